@@ -1,0 +1,1384 @@
+// The database layer over SQLite's C API (see db.h for the storage conventions).
+#include "platform/db/db.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace db {
+
+// ================================================================ errors
+
+bool is_lock_conflict(int n)
+{
+    switch (n) {
+    case 3046: case 3186: case 3188: case 3197: case 3202: case 3218: case 3260:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Error::Error(int number, QString description, QString source)
+    : std::runtime_error(description.toStdString()), number_(number), description_(std::move(description)),
+      source_(std::move(source))
+{
+}
+
+QString type_name(Type t)
+{
+    switch (t) {
+    case Type::Text: return QStringLiteral("Text");
+    case Type::Memo: return QStringLiteral("Memo");
+    case Type::Byte: return QStringLiteral("Byte");
+    case Type::Integer: return QStringLiteral("Integer");
+    case Type::Long: return QStringLiteral("Long Integer");
+    case Type::Single: return QStringLiteral("Single");
+    case Type::Double: return QStringLiteral("Double");
+    case Type::Currency: return QStringLiteral("Currency");
+    case Type::DateTime: return QStringLiteral("Date/Time");
+    case Type::YesNo: return QStringLiteral("Yes/No");
+    case Type::AutoNumber: return QStringLiteral("AutoNumber");
+    }
+    return {};
+}
+
+QString sql_date(const QDate& d)
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+// ================================================================ case folding
+
+namespace {
+int nocase_collate(void*, int n1, const void* p1, int n2, const void* p2);
+}
+
+QString fold_case(const QString& s)
+{
+    return s.toCaseFolded();
+}
+
+int compare_nocase(const QString& a, const QString& b)
+{
+    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+    return nocase_collate(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());
+}
+
+namespace {
+
+bool all_ascii(const unsigned char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] & 0x80)
+            return false;
+    return true;
+}
+
+// The order of text: letters first by their base letter, ignoring case and
+// accents (a, ā and Ā sort together); texts that differ only by accents
+// then by their accents. Equal means equal but for letter case.
+QString base_letters(const QString& s)
+{
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(d.size());
+    for (const QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toCaseFolded();
+}
+
+int ordered(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
+
+int nocase_collate(void*, int n1, const void* p1, int n2, const void* p2)
+{
+    auto a = static_cast<const unsigned char*>(p1);
+    auto b = static_cast<const unsigned char*>(p2);
+    if (all_ascii(a, n1) && all_ascii(b, n2)) {
+        const int n = std::min(n1, n2);
+        for (int i = 0; i < n; ++i) {
+            int ca = a[i], cb = b[i];
+            if (ca >= 'A' && ca <= 'Z') ca += 32;
+            if (cb >= 'A' && cb <= 'Z') cb += 32;
+            if (ca != cb)
+                return ca - cb;
+        }
+        return n1 - n2;
+    }
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a), n1);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b), n2);
+    const int primary = QString::compare(base_letters(sa), base_letters(sb), Qt::CaseSensitive);
+    if (primary)
+        return ordered(primary);
+    return ordered(QString::compare(sa.toCaseFolded(), sb.toCaseFolded(), Qt::CaseSensitive));
+}
+
+// LIKE with % and _ (and an optional escape), ignoring case for every letter.
+bool like_match(const QString& pat, int pi, const QString& str, int si, QChar esc)
+{
+    while (pi < pat.size()) {
+        QChar c = pat[pi];
+        if (!esc.isNull() && c == esc && pi + 1 < pat.size()) {
+            if (si >= str.size() || str[si] != pat[pi + 1])
+                return false;
+            pi += 2;
+            ++si;
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            while (pi < pat.size() && pat[pi] == QLatin1Char('%'))
+                ++pi;
+            if (pi == pat.size())
+                return true;
+            for (int k = si; k <= str.size(); ++k)
+                if (like_match(pat, pi, str, k, esc))
+                    return true;
+            return false;
+        }
+        if (si >= str.size())
+            return false;
+        if (c != QLatin1Char('_') && c != str[si])
+            return false;
+        ++pi;
+        ++si;
+    }
+    return si == str.size();
+}
+
+void like_function(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString pat = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).toCaseFolded();
+    const QString str = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1]))).toCaseFolded();
+    QChar esc;
+    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        const QString e = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e[0];
+    }
+    sqlite3_result_int(ctx, like_match(pat, 0, str, 0, esc) ? 1 : 0);
+}
+
+// SUM, TOTAL and AVG that stay exact for money: values with at most four
+// decimals are added as whole ten-thousandths; anything else falls back to a
+// compensated floating sum.
+struct ExactSum {
+    std::int64_t count = 0;
+    // SQLite hands the state over zeroed, so every flag starts false.
+    bool notInteger = false;
+    bool inexact = false;
+    bool overflow = false;
+    std::int64_t isum = 0;
+    std::int64_t scaled = 0;   // ten-thousandths while exact
+    double fsum = 0, comp = 0;
+};
+
+void exact_step(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    if (!s)
+        return;
+    const int type = sqlite3_value_numeric_type(argv[0]);
+    if (type == SQLITE_NULL)
+        return;
+    ++s->count;
+    if (type == SQLITE_INTEGER) {
+        const std::int64_t v = sqlite3_value_int64(argv[0]);
+        if (__builtin_add_overflow(s->isum, v, &s->isum))
+            s->overflow = true;
+        std::int64_t sv;
+        if (__builtin_mul_overflow(v, std::int64_t(10000), &sv) || __builtin_add_overflow(s->scaled, sv, &s->scaled))
+            s->inexact = true;
+        const double d = double(v);
+        const double t = s->fsum + d;
+        s->comp += std::fabs(s->fsum) >= std::fabs(d) ? (s->fsum - t) + d : (d - t) + s->fsum;
+        s->fsum = t;
+        return;
+    }
+    s->notInteger = true;
+    const double d = type == SQLITE_FLOAT ? sqlite3_value_double(argv[0]) : 0.0;
+    const double t = s->fsum + d;
+    s->comp += std::fabs(s->fsum) >= std::fabs(d) ? (s->fsum - t) + d : (d - t) + s->fsum;
+    s->fsum = t;
+    if (!s->inexact) {
+        const double x = d * 10000.0;
+        const double r = std::nearbyint(x);
+        if (!(std::fabs(x) < 9e15 && std::fabs(x - r) <= 1e-6 * std::max(1.0, std::fabs(x))) ||
+            __builtin_add_overflow(s->scaled, std::int64_t(r), &s->scaled))
+            s->inexact = true;
+    }
+}
+
+double exact_value(const ExactSum& s)
+{
+    if (!s.inexact)
+        return double(s.scaled) / 10000.0;
+    return s.fsum + s.comp;
+}
+
+void sum_final(sqlite3_context* ctx)
+{
+    auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!s->notInteger) {
+        if (s->overflow)
+            sqlite3_result_error(ctx, "integer overflow", -1);
+        else
+            sqlite3_result_int64(ctx, s->isum);
+        return;
+    }
+    sqlite3_result_double(ctx, exact_value(*s));
+}
+
+void total_final(sqlite3_context* ctx)
+{
+    auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    sqlite3_result_double(ctx, s && s->count ? exact_value(*s) : 0.0);
+}
+
+void avg_final(sqlite3_context* ctx)
+{
+    auto* s = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || s->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!s->inexact)
+        sqlite3_result_double(ctx, double(s->scaled) / 10000.0 / double(s->count));
+    else
+        sqlite3_result_double(ctx, (s->fsum + s->comp) / double(s->count));
+}
+
+void install_functions(sqlite3* h)
+{
+    sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, nocase_collate);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(h, "like", 2, flags, nullptr, like_function, nullptr, nullptr);
+    sqlite3_create_function(h, "like", 3, flags, nullptr, like_function, nullptr, nullptr);
+    sqlite3_create_function(h, "sum", 1, flags, nullptr, nullptr, exact_step, sum_final);
+    sqlite3_create_function(h, "total", 1, flags, nullptr, nullptr, exact_step, total_final);
+    sqlite3_create_function(h, "avg", 1, flags, nullptr, nullptr, exact_step, avg_final);
+}
+
+QString quote_ident(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString quote_text(const QString& s)
+{
+    QString q = s;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+// ---- column kinds from declared types
+
+struct DeclInfo {
+    Type type = Type::Text;
+    int size = 0;
+    bool known = false;
+};
+
+DeclInfo decl_info(const QString& declared, bool pk)
+{
+    const QString d = declared.trimmed().toUpper();
+    DeclInfo r;
+    r.known = true;
+    if (pk && d.startsWith(QLatin1String("INTEGER"))) { r.type = Type::AutoNumber; return r; }
+    if (d.startsWith(QLatin1String("TEXT"))) {
+        r.type = Type::Text;
+        static const QRegularExpression re(QStringLiteral("\\((\\d+)\\)"));
+        auto m = re.match(d);
+        r.size = m.hasMatch() ? m.captured(1).toInt() : 255;
+        return r;
+    }
+    if (d == QLatin1String("LONGTEXT")) { r.type = Type::Memo; return r; }
+    if (d == QLatin1String("TINYINT")) { r.type = Type::Byte; return r; }
+    if (d == QLatin1String("SMALLINT")) { r.type = Type::Integer; return r; }
+    if (d == QLatin1String("INTEGER")) { r.type = Type::Long; return r; }
+    if (d == QLatin1String("FLOAT")) { r.type = Type::Single; return r; }
+    if (d == QLatin1String("DOUBLE")) { r.type = Type::Double; return r; }
+    if (d == QLatin1String("CURRENCY")) { r.type = Type::Currency; return r; }
+    if (d == QLatin1String("DATETIME")) { r.type = Type::DateTime; return r; }
+    if (d == QLatin1String("YESNO")) { r.type = Type::YesNo; return r; }
+    r.known = false;
+    return r;
+}
+
+QString decl_of(Type t, int size)
+{
+    switch (t) {
+    case Type::Text: return QStringLiteral("TEXT(%1)").arg(size > 0 ? size : 50);
+    case Type::Memo: return QStringLiteral("LONGTEXT");
+    case Type::Byte: return QStringLiteral("TINYINT");
+    case Type::Integer: return QStringLiteral("SMALLINT");
+    case Type::Long: return QStringLiteral("INTEGER");
+    case Type::Single: return QStringLiteral("FLOAT");
+    case Type::Double: return QStringLiteral("DOUBLE");
+    case Type::Currency: return QStringLiteral("CURRENCY");
+    case Type::DateTime: return QStringLiteral("DATETIME");
+    case Type::YesNo: return QStringLiteral("YESNO");
+    case Type::AutoNumber: return QStringLiteral("INTEGER");
+    }
+    return {};
+}
+
+QString size_constraint(const QString& col) { return QStringLiteral("cv_size_") + col; }
+QString zlen_constraint(const QString& col) { return QStringLiteral("cv_zlen_") + col; }
+
+QString literal_of(const Value& v, Type t)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (t) {
+    case Type::Text:
+    case Type::Memo: return quote_text(v.text());
+    case Type::YesNo: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case Type::DateTime: return quote_text(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case Type::Currency: return v.toCurrency().toString();
+    case Type::Byte:
+    case Type::Integer:
+    case Type::Long:
+    case Type::AutoNumber: return QString::number(v.toLong());
+    case Type::Single:
+    case Type::Double: return QString::number(v.toDouble(), 'g', 17);
+    }
+    return QStringLiteral("NULL");
+}
+
+// Parses the literal that PRAGMA table_info gives as a column's default.
+std::optional<Value> parse_default(const char* raw, Type t)
+{
+    if (!raw)
+        return std::nullopt;
+    QString s = QString::fromUtf8(raw).trimmed();
+    if (s.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2) {
+        s = s.mid(1, s.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        if (t == Type::DateTime)
+            return Value(parse_date(s));
+        return Value(s);
+    }
+    if (t == Type::Currency)
+        return Value(Value(s).toCurrency());
+    bool ok = false;
+    qint64 n = s.toLongLong(&ok);
+    if (ok)
+        return Value(static_cast<long long>(n));
+    double d = s.toDouble(&ok);
+    if (ok)
+        return Value(d);
+    return Value(s);
+}
+
+QString column_sql(const Column& c, bool forAppend)
+{
+    QString s = quote_ident(c.name) + QLatin1Char(' ');
+    if (c.type == Type::AutoNumber)
+        return s + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    s += decl_of(c.type, c.size);
+    if (c.type == Type::Text || c.type == Type::Memo)
+        s += QStringLiteral(" COLLATE NOCASE");
+    if (c.type == Type::YesNo) {
+        s += QStringLiteral(" NOT NULL DEFAULT ") + (c.defaultValue && c.defaultValue->toBool() ? QStringLiteral("-1")
+                                                                                                : QStringLiteral("0"));
+        return s;
+    }
+    if (c.required && !forAppend)
+        s += QStringLiteral(" NOT NULL");
+    if (c.defaultValue && !forAppend)
+        s += QStringLiteral(" DEFAULT (") + literal_of(*c.defaultValue, c.type) + QLatin1Char(')');
+    if (c.type == Type::Text)
+        s += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                 .arg(quote_ident(size_constraint(c.name)), quote_ident(c.name))
+                 .arg(c.size > 0 ? c.size : 50);
+    if ((c.type == Type::Text || c.type == Type::Memo) && !c.allowZeroLength)
+        s += QStringLiteral(" CONSTRAINT %1 CHECK (%2 <> '')").arg(quote_ident(zlen_constraint(c.name)),
+                                                                   quote_ident(c.name));
+    return s;
+}
+
+}  // namespace
+
+// ================================================================ database
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Database::raise(int rc, const QString& context) const
+{
+    const int ext = handle_ ? sqlite3_extended_errcode(handle_) : rc;
+    const int primary = rc & 0xff;
+    const QString msg = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString src = QStringLiteral("DAO.Database");
+    auto with = [&](const QString& d) { return context.isEmpty() ? d : d; };
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw Error(errLocked, with(QStringLiteral("Couldn't update; currently locked by another user (%1).").arg(msg)),
+                    src);
+    case SQLITE_CONSTRAINT: {
+        if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+            QString field = msg.section(QStringLiteral(": "), 1);
+            throw Error(errRequired, QStringLiteral("You must enter a value in the '%1' field.").arg(field), src);
+        }
+        if (ext == SQLITE_CONSTRAINT_CHECK) {
+            QString name = msg.section(QStringLiteral(": "), 1);
+            if (name.startsWith(QLatin1String("cv_size_")))
+                throw Error(errFieldTooSmall,
+                            QStringLiteral("The field '%1' is too small to accept the amount of data you attempted "
+                                           "to add. Try inserting or pasting less data.")
+                                .arg(name.mid(8)),
+                            src);
+            if (name.startsWith(QLatin1String("cv_zlen_")))
+                throw Error(errZeroLength, QStringLiteral("Field '%1' cannot be a zero-length string.").arg(name.mid(8)),
+                            src);
+        }
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw Error(errDuplicate,
+                        QStringLiteral("The changes you requested to the table were not successful because they would "
+                                       "create duplicate values in the index or primary key (%1).")
+                            .arg(msg),
+                        src);
+        throw Error(errGeneral, msg, src);
+    }
+    case SQLITE_NOTADB:
+        throw Error(errNotDatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path_), src);
+    case SQLITE_CANTOPEN:
+        throw Error(errFileNotFound, QStringLiteral("Could not open file '%1'.").arg(path_), src);
+    case SQLITE_READONLY:
+        throw Error(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."), src);
+    case SQLITE_MISMATCH:
+        throw Error(errDataType, QStringLiteral("Data type mismatch in criteria expression."), src);
+    case SQLITE_ERROR:
+        if (msg.startsWith(QLatin1String("no such table")))
+            throw Error(errNoSuchTable,
+                        QStringLiteral("Cannot find the input table or query '%1'.").arg(msg.section(QStringLiteral(": "), 1)),
+                        src);
+        if (msg.startsWith(QLatin1String("no such column")))
+            throw Error(errTooFewParameters,
+                        QStringLiteral("Too few parameters: unknown column '%1'.").arg(msg.section(QStringLiteral(": "), 1)),
+                        src);
+        if (msg.contains(QLatin1String("already exists")))
+            throw Error(errTableExists, QStringLiteral("Table already exists: %1").arg(msg), src);
+        if (msg.startsWith(QLatin1String("duplicate column name")))
+            throw Error(errFieldExists, QStringLiteral("Cannot define field more than once: %1").arg(msg), src);
+        if (msg.contains(QLatin1String("syntax error")))
+            throw Error(errSyntax, QStringLiteral("Syntax error in query expression: %1").arg(msg), src);
+        throw Error(errGeneral, msg, src);
+    default:
+        throw Error(errGeneral, msg, src);
+    }
+}
+
+static void configure(sqlite3* h, int busyMs)
+{
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, busyMs);
+    install_functions(h);
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, OpenOptions options)
+{
+    QFileInfo fi(path);
+    if (path.isEmpty() || !fi.exists() || fi.isDir())
+        throw Error(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    std::unique_ptr<Database> d(new Database);
+    d->path_ = path;
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const QByteArray p = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(p.constData(), &d->handle_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (d->handle_) {
+            sqlite3_close_v2(d->handle_);
+            d->handle_ = nullptr;
+        }
+        d->raise(rc);
+    }
+    configure(d->handle_, d->busyMs_);
+    // Refuse a file that is not one of ours before any query depends on it.
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(d->handle_, "PRAGMA application_id", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    int id = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) {
+        const int e = rc;
+        Database* raw = d.get();
+        if ((e & 0xff) == SQLITE_NOTADB || (e & 0xff) == SQLITE_CORRUPT) {
+            d->close();
+            throw Error(errNotDatabase, QStringLiteral("'%1' is not a Corvale database (unrecognized database format).").arg(path));
+        }
+        raw->raise(e);
+    }
+    if (id != kApplicationId) {
+        d->close();
+        throw Error(errNotDatabase, QStringLiteral("'%1' is not a Corvale database (unrecognized database format).").arg(path));
+    }
+    return d;
+}
+
+std::unique_ptr<Database> Database::create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(errTableExists, QStringLiteral("Database '%1' already exists.").arg(path));
+    std::unique_ptr<Database> d(new Database);
+    d->path_ = path;
+    const QByteArray p = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(p.constData(), &d->handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        d->raise(rc);
+    configure(d->handle_, d->busyMs_);
+    d->execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+    d->execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    return d;
+}
+
+void Database::close()
+{
+    if (!handle_)
+        return;
+    clearCache();
+    if (txDepth_ > 0) {
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        txDepth_ = 0;
+    }
+    const int rc = sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+    if (rc != SQLITE_OK)
+        throw Error(errGeneral, QStringLiteral("The database '%1' could not be closed.").arg(path_));
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    busyMs_ = ms;
+    if (handle_)
+        sqlite3_busy_timeout(handle_, ms);
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql, const char** tail)
+{
+    if (!handle_)
+        throw Error(errGeneral, QStringLiteral("The database is not open."));
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* t = nullptr;
+    const int rc = sqlite3_prepare_v2(handle_, u.constData(), int(u.size()), &st, &t);
+    if (rc != SQLITE_OK)
+        raise(rc, sql);
+    if (tail)
+        *tail = t;
+    return st;
+}
+
+sqlite3_stmt* Database::cached(const QString& sql)
+{
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->sql == sql) {
+            sqlite3_stmt* st = it->stmt;
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            return st;
+        }
+    }
+    sqlite3_stmt* st = prepare(sql);
+    if (cache_.size() >= 16) {
+        sqlite3_finalize(cache_.front().stmt);
+        cache_.erase(cache_.begin());
+    }
+    cache_.push_back({sql, st});
+    return st;
+}
+
+void Database::clearCache()
+{
+    for (auto& e : cache_)
+        sqlite3_finalize(e.stmt);
+    cache_.clear();
+}
+
+void Database::bind(sqlite3_stmt* st, const std::vector<Value>& params)
+{
+    const int n = sqlite3_bind_parameter_count(st);
+    if (int(params.size()) < n)
+        throw Error(errTooFewParameters, QStringLiteral("Too few parameters. Expected %1.").arg(n));
+    for (int i = 0; i < n; ++i) {
+        const Value& v = params[size_t(i)];
+        int rc = SQLITE_OK;
+        switch (v.kind()) {
+        case Value::Kind::Null: rc = sqlite3_bind_null(st, i + 1); break;
+        case Value::Kind::Integer: rc = sqlite3_bind_int64(st, i + 1, v.toLong()); break;
+        case Value::Kind::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+        case Value::Kind::Currency: rc = sqlite3_bind_double(st, i + 1, v.toCurrency().toDouble()); break;
+        case Value::Kind::Text: {
+            const QByteArray u = v.text().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Kind::DateTime: {
+            const QByteArray u = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Kind::Blob: {
+            const QByteArray b = v.toBlob();
+            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            raise(rc);
+    }
+}
+
+Value Database::columnValue(sqlite3_stmt* st, int i, Type hint, bool hinted) const
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return Value();
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_column_int64(st, i);
+        if (hinted) {
+            if (hint == Type::Currency)
+                return Value(Currency{n * 10000});
+            if (hint == Type::Single || hint == Type::Double)
+                return Value(double(n));
+            if (hint == Type::YesNo)
+                return Value(static_cast<long long>(n ? -1 : 0));
+            if (hint == Type::Text || hint == Type::Memo)
+                return Value(QString::number(n));
+        }
+        return Value(static_cast<long long>(n));
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, i);
+        if (hinted) {
+            if (hint == Type::Currency)
+                return Value(Currency::fromDouble(d));
+            if (hint == Type::Text || hint == Type::Memo)
+                return Value(Value(d).text());
+        }
+        return Value(d);
+    }
+    case SQLITE_TEXT: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        QString s = QString::fromUtf8(t, n);
+        if (hinted && hint == Type::DateTime) {
+            QDateTime d = parse_date(s);
+            if (d.isValid())
+                return Value(d);
+        }
+        return Value(s);
+    }
+    case SQLITE_BLOB: {
+        const void* b = sqlite3_column_blob(st, i);
+        const int n = sqlite3_column_bytes(st, i);
+        return Value(QByteArray(static_cast<const char*>(b), n));
+    }
+    }
+    return Value();
+}
+
+int Database::execute(const QString& sql, const std::vector<Value>& params)
+{
+    if (!handle_)
+        throw Error(errGeneral, QStringLiteral("The database is not open."));
+    const QByteArray u = sql.toUtf8();
+    const char* p = u.constData();
+    const char* end = p + u.size();
+    int changed = 0;
+    size_t used = 0;
+    while (p < end) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(handle_, p, int(end - p), &st, &tail);
+        if (rc != SQLITE_OK)
+            raise(rc, sql);
+        if (!st) {   // only blanks or a comment remained
+            p = tail;
+            continue;
+        }
+        const int n = sqlite3_bind_parameter_count(st);
+        if (n > 0) {
+            std::vector<Value> mine(params.begin() + std::min(used, params.size()), params.end());
+            try {
+                bind(st, mine);
+            } catch (...) {
+                sqlite3_finalize(st);
+                throw;
+            }
+            used += size_t(n);
+        }
+        do {
+            rc = sqlite3_step(st);
+        } while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            raise(rc, sql);
+        }
+        changed = sqlite3_changes(handle_);
+        sqlite3_finalize(st);
+        p = tail;
+    }
+    return changed;
+}
+
+Value Database::scalar(const QString& sql, const std::vector<Value>& params)
+{
+    auto rs = openRecordset(sql, params);
+    if (rs->eof() || rs->fieldCount() == 0)
+        return Value();
+    return rs->field(0);
+}
+
+void Database::beginTrans()
+{
+    if (txDepth_ == 0)
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        execute(QStringLiteral("SAVEPOINT cv_%1").arg(txDepth_));
+    ++txDepth_;
+}
+
+void Database::commitTrans()
+{
+    if (txDepth_ <= 0)
+        throw Error(errGeneral, QStringLiteral("Commit without a transaction."));
+    if (txDepth_ == 1) {
+        execute(QStringLiteral("COMMIT"));
+    } else {
+        execute(QStringLiteral("RELEASE cv_%1").arg(txDepth_ - 1));
+    }
+    --txDepth_;
+}
+
+void Database::rollback()
+{
+    if (txDepth_ <= 0)
+        return;
+    --txDepth_;
+    if (txDepth_ == 0) {
+        clearCache();
+        sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        execute(QStringLiteral("ROLLBACK TO cv_%1; RELEASE cv_%1").arg(txDepth_));
+    }
+}
+
+std::int64_t Database::lastInsertKey() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
+int Database::changes() const { return handle_ ? sqlite3_changes(handle_) : 0; }
+
+// ---------------------------------------------------------------- table definitions
+
+bool Database::tableExists(const QString& table)
+{
+    return !scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                   {table})
+                .isNull();
+}
+
+QStringList Database::tableNames()
+{
+    QStringList out;
+    auto rs = openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                           "'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->field(0).text();
+    return out;
+}
+
+std::vector<Column> Database::columns(const QString& table)
+{
+    std::vector<Column> out;
+    const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(quote_ident(table));
+    sqlite3_stmt* st = prepare(sql);
+    QString createSql;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Column c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        const bool pk = sqlite3_column_int(st, 5) != 0;
+        DeclInfo info = decl_info(decl, pk);
+        c.type = info.type;
+        c.size = info.size;
+        c.required = sqlite3_column_int(st, 3) != 0 && c.type != Type::YesNo;
+        c.defaultValue = parse_default(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)), c.type);
+        if (c.type == Type::YesNo && c.defaultValue && !c.defaultValue->toBool())
+            c.defaultValue.reset();
+        out.push_back(std::move(c));
+    }
+    sqlite3_finalize(st);
+    if (out.empty() && !tableExists(table))
+        throw Error(errNoSuchTable, QStringLiteral("Cannot find the input table or query '%1'.").arg(table));
+    createSql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                       {table})
+                    .text();
+    for (auto& c : out)
+        if (createSql.contains(quote_ident(zlen_constraint(c.name))))
+            c.allowZeroLength = false;
+    return out;
+}
+
+QStringList Database::columnNames(const QString& table)
+{
+    QStringList out;
+    for (const auto& c : columns(table))
+        out << c.name;
+    return out;
+}
+
+QString Database::columnName(const QString& table, int position)
+{
+    const QStringList names = columnNames(table);
+    return position >= 0 && position < names.size() ? names[position] : QString();
+}
+
+int Database::columnCount(const QString& table) { return int(columnNames(table).size()); }
+
+void Database::createTable(const QString& table, const std::vector<Column>& cols)
+{
+    QStringList defs;
+    for (const auto& c : cols)
+        defs << column_sql(c, false);
+    clearCache();
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quote_ident(table), defs.join(QStringLiteral(", "))));
+}
+
+void Database::appendColumn(const QString& table, const Column& column)
+{
+    if (column.type == Type::AutoNumber)
+        throw Error(errGeneral, QStringLiteral("An AutoNumber column can only be made with its table."));
+    clearCache();
+    // Rows that exist now hold no value in the new column (a Yes/No column
+    // reads No); a default and "required" apply only to rows added later,
+    // so they are put in place after the column exists.
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quote_ident(table), column_sql(column, true)));
+    if (column.type != Type::YesNo && (column.defaultValue || column.required)) {
+        std::vector<Column> cols = columns(table);
+        cols.back().defaultValue = column.defaultValue;
+        // A rule that old rows would break cannot be kept by the file; the
+        // column stays optional and its writers supply the value.
+        cols.back().required = false;
+        rebuildTable(table, cols);
+    }
+}
+
+void Database::setTextSize(const QString& table, const QString& column, int size)
+{
+    std::vector<Column> cols = columns(table);
+    bool found = false;
+    for (auto& c : cols) {
+        if (compare_nocase(c.name, column) == 0) {
+            if (c.type != Type::Text)
+                throw Error(errDataType, QStringLiteral("Column '%1' of '%2' is not a text column.").arg(column, table));
+            c.size = size;
+            found = true;
+        }
+    }
+    if (!found)
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection: column '%1' of '%2'.").arg(column, table));
+    rebuildTable(table, cols);
+}
+
+void Database::rebuildTable(const QString& table, const std::vector<Column>& cols)
+{
+    clearCache();
+    QStringList indexSql;
+    {
+        auto rs = openRecordset(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                               "COLLATE NOCASE AND sql IS NOT NULL"),
+                                {table});
+        for (; !rs->eof(); rs->moveNext())
+            indexSql << rs->field(0).text();
+    }
+    const Value seq = tableExists(QStringLiteral("sqlite_sequence"))
+                          ? scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), {table})
+                          : Value();
+    QStringList names;
+    QStringList defs;
+    for (const auto& c : cols) {
+        names << quote_ident(c.name);
+        defs << column_sql(c, false);
+    }
+    const QString tmp = QStringLiteral("cv_rebuild_tmp");
+    beginTrans();
+    try {
+        execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quote_ident(tmp), defs.join(QStringLiteral(", "))));
+        execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                    .arg(quote_ident(tmp), names.join(QStringLiteral(", ")), quote_ident(table)));
+        execute(QStringLiteral("DROP TABLE %1").arg(quote_ident(table)));
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote_ident(tmp), quote_ident(table)));
+        if (!seq.isNull())
+            execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {seq, table});
+        for (const auto& s : indexSql)
+            execute(s);
+        commitTrans();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void Database::createIndex(const QString& table, const QString& name, const QStringList& cols, bool unique)
+{
+    // The key column is already the table's own index.
+    const auto all = columns(table);
+    if (cols.size() == 1 && !all.empty() && all.front().type == Type::AutoNumber &&
+        compare_nocase(cols.front(), all.front().name) == 0)
+        return;
+    QStringList q;
+    for (const auto& c : cols)
+        q << quote_ident(c);
+    // Index names belong to the whole file, so each carries its table's name.
+    execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quote_ident(table + QLatin1Char('.') + name),
+                     quote_ident(table), q.join(QStringLiteral(", "))));
+}
+
+void Database::dropTable(const QString& table)
+{
+    clearCache();
+    execute(QStringLiteral("DROP TABLE %1").arg(quote_ident(table)));
+}
+
+// ================================================================ record sets
+
+namespace {
+
+struct TableMeta {
+    std::vector<Column> cols;
+};
+
+}  // namespace
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std::vector<Value>& params)
+{
+    std::unique_ptr<Recordset> rs(new Recordset(*this));
+    rs->sql_ = sql;
+    sqlite3_stmt* st = prepare(sql);
+    try {
+        bind(st, params);
+        const int n = sqlite3_column_count(st);
+        // Which table do the columns come from? One table with its key among
+        // the columns makes the record set updatable.
+        QString table;
+        bool oneTable = n > 0;
+        for (int i = 0; i < n && oneTable; ++i) {
+            const char* t = sqlite3_column_table_name(st, i);
+            const char* dbn = sqlite3_column_database_name(st, i);
+            if (!t || !dbn || std::strcmp(dbn, "main") != 0) {
+                oneTable = false;
+                break;
+            }
+            const QString tn = QString::fromUtf8(t);
+            if (table.isEmpty())
+                table = tn;
+            else if (table != tn)
+                oneTable = false;
+        }
+        std::vector<Type> hints(size_t(n), Type::Text);
+        std::vector<char> hinted(size_t(n), 0);
+        rs->tableCol_.assign(size_t(n), -1);
+        for (int i = 0; i < n; ++i)
+            rs->names_ << QString::fromUtf8(sqlite3_column_name(st, i));
+        if (oneTable && !table.startsWith(QLatin1String("sqlite_"))) {
+            std::vector<Column> cols = columns(table);
+            for (int i = 0; i < n; ++i) {
+                const QString origin = QString::fromUtf8(sqlite3_column_origin_name(st, i));
+                for (size_t k = 0; k < cols.size(); ++k) {
+                    if (cols[k].name == origin) {
+                        rs->tableCol_[size_t(i)] = int(k);
+                        hints[size_t(i)] = cols[k].type;
+                        hinted[size_t(i)] = 1;
+                        if (cols[k].type == Type::AutoNumber)
+                            rs->keyCol_ = i;
+                        break;
+                    }
+                }
+            }
+            if (rs->keyCol_ >= 0) {
+                rs->table_ = table;
+                rs->types_.clear();
+                for (const auto& c : cols)
+                    rs->types_.push_back(c.type);
+                rs->tableCols_ = std::move(cols);
+            }
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const char* decl = sqlite3_column_decltype(st, i);
+                if (decl) {
+                    DeclInfo info = decl_info(QString::fromUtf8(decl), false);
+                    if (info.known) {
+                        hints[size_t(i)] = info.type;
+                        hinted[size_t(i)] = 1;
+                    }
+                }
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::vector<Value> row;
+            row.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                row.push_back(columnValue(st, i, hints[size_t(i)], hinted[size_t(i)]));
+            rs->rows_.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            raise(rc, sql);
+        sqlite3_finalize(st);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    rs->deleted_.assign(rs->rows_.size(), 0);
+    rs->pos_ = 0;
+    return rs;
+}
+
+Recordset::Recordset(Database& db) : db_(&db) {}
+Recordset::~Recordset() = default;
+
+void Recordset::close() { closed_ = true; rows_.clear(); deleted_.clear(); }
+
+bool Recordset::eof() const { return pos_ >= int(rows_.size()); }
+bool Recordset::bof() const { return bof_ || rows_.empty(); }
+
+int Recordset::recordCount() const
+{
+    return int(std::count(deleted_.begin(), deleted_.end(), 0));
+}
+
+void Recordset::moveFirst()
+{
+    pos_ = 0;
+    bof_ = false;
+    while (pos_ < int(rows_.size()) && deleted_[size_t(pos_)])
+        ++pos_;
+}
+
+void Recordset::moveNext()
+{
+    if (eof())
+        throw Error(errNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
+    bof_ = false;
+    ++pos_;
+    while (pos_ < int(rows_.size()) && deleted_[size_t(pos_)])
+        ++pos_;
+}
+
+void Recordset::movePrevious()
+{
+    --pos_;
+    while (pos_ >= 0 && deleted_[size_t(pos_)])
+        --pos_;
+    if (pos_ < 0) {
+        pos_ = 0;
+        bof_ = true;
+    }
+}
+
+void Recordset::moveLast()
+{
+    pos_ = int(rows_.size()) - 1;
+    while (pos_ >= 0 && deleted_[size_t(pos_)])
+        --pos_;
+    if (pos_ < 0)
+        pos_ = int(rows_.size());
+    bof_ = false;
+}
+
+QString Recordset::fieldName(int i) const
+{
+    if (i < 0 || i >= names_.size())
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection (field %1).").arg(i),
+                    QStringLiteral("DAO.Fields"));
+    return names_[i];
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < names_.size(); ++i)
+        if (compare_nocase(names_[i], name) == 0)
+            return i;
+    return -1;
+}
+
+int Recordset::colIndex(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection (field '%1').").arg(name),
+                    QStringLiteral("DAO.Fields"));
+    return i;
+}
+
+void Recordset::requireCurrent() const
+{
+    if (bof_ || eof())
+        throw Error(errNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
+    if (deleted_[size_t(pos_)])
+        throw Error(3167, QStringLiteral("Record is deleted."), QStringLiteral("DAO.Recordset"));
+}
+
+const Value& Recordset::field(int i) const
+{
+    if (i < 0 || i >= names_.size())
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection (field %1).").arg(i),
+                    QStringLiteral("DAO.Fields"));
+    if (mode_ != EditMode::None)
+        return buffer_[size_t(i)];
+    requireCurrent();
+    return rows_[size_t(pos_)][size_t(i)];
+}
+
+const Value& Recordset::field(const QString& name) const { return field(colIndex(name)); }
+
+namespace {
+
+// Brings a value to the form a column of the given kind keeps.
+Value coerce(const Value& v, const Column& c)
+{
+    const auto conversion = [&]() -> Error {
+        return Error(3421, QStringLiteral("Data type conversion error: '%1' cannot be stored in '%2' (%3).")
+                               .arg(v.text(), c.name, type_name(c.type)),
+                     QStringLiteral("DAO.Field"));
+    };
+    if (c.type == Type::YesNo) {
+        if (v.isNull())
+            return Value(0);
+        try {
+            return Value(static_cast<long long>(v.toBool() ? -1 : 0));
+        } catch (const Error&) {
+            throw conversion();
+        }
+    }
+    if (v.isNull())
+        return v;
+    const bool emptyText = v.kind() == Value::Kind::Text && v.text().trimmed().isEmpty();
+    try {
+        switch (c.type) {
+        case Type::Text:
+        case Type::Memo: {
+            QString s = v.text();
+            if (c.type == Type::Text && s.size() > c.size)
+                throw Error(errFieldTooSmall,
+                            QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to "
+                                           "add. Try inserting or pasting less data.")
+                                .arg(c.name),
+                            QStringLiteral("DAO.Field"));
+            return Value(s);
+        }
+        case Type::Byte:
+        case Type::Integer:
+        case Type::Long:
+        case Type::AutoNumber: {
+            if (emptyText)
+                return Value();
+            const std::int64_t n = v.toLong();
+            const bool fits = c.type == Type::Byte      ? (n >= 0 && n <= 255)
+                              : c.type == Type::Integer ? (n >= -32768 && n <= 32767)
+                                                        : (n >= INT32_MIN && n <= INT32_MAX);
+            if (!fits)
+                throw Error(3349, QStringLiteral("Numeric field overflow in '%1'.").arg(c.name), QStringLiteral("DAO.Field"));
+            return Value(static_cast<long long>(n));
+        }
+        case Type::Single:
+            if (emptyText)
+                return Value();
+            return Value(double(float(v.toDouble())));
+        case Type::Double:
+            if (emptyText)
+                return Value();
+            return Value(v.toDouble());
+        case Type::Currency:
+            if (emptyText)
+                return Value();
+            return Value(v.toCurrency());
+        case Type::DateTime:
+            if (emptyText)
+                return Value();
+            return Value(v.toDateTime());
+        case Type::YesNo: break;
+        }
+    } catch (const Error& e) {
+        if (e.number() == errFieldTooSmall || e.number() == 3349)
+            throw;
+        throw conversion();
+    }
+    return v;
+}
+
+}  // namespace
+
+void Recordset::set(int i, const Value& v)
+{
+    if (mode_ == EditMode::None)
+        throw Error(errNotEditing, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+                    QStringLiteral("DAO.Field"));
+    if (i < 0 || i >= names_.size())
+        throw Error(errItemNotFound, QStringLiteral("Item not found in this collection (field %1).").arg(i),
+                    QStringLiteral("DAO.Fields"));
+    const int tc = tableCol_[size_t(i)];
+    if (tc < 0)
+        throw Error(errReadOnly, QStringLiteral("Field '%1' cannot be updated.").arg(names_[i]), QStringLiteral("DAO.Field"));
+    const Column& c = tableCols_[size_t(tc)];
+    if (c.type == Type::AutoNumber)
+        throw Error(3164, QStringLiteral("Field '%1' cannot be updated.").arg(names_[i]), QStringLiteral("DAO.Field"));
+    buffer_[size_t(i)] = coerce(v, c);
+    dirty_[size_t(i)] = 1;
+}
+
+void Recordset::set(const QString& name, const Value& v) { set(colIndex(name), v); }
+
+void Recordset::addNew()
+{
+    if (!updatable())
+        throw Error(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."),
+                    QStringLiteral("DAO.Recordset"));
+    buffer_.assign(size_t(names_.size()), Value());
+    dirty_.assign(size_t(names_.size()), 0);
+    for (int i = 0; i < names_.size(); ++i) {
+        const int tc = tableCol_[size_t(i)];
+        if (tc < 0)
+            continue;
+        const Column& c = tableCols_[size_t(tc)];
+        if (c.type == Type::YesNo)
+            buffer_[size_t(i)] = Value(static_cast<long long>(c.defaultValue && c.defaultValue->toBool() ? -1 : 0));
+        else if (c.defaultValue)
+            buffer_[size_t(i)] = coerce(*c.defaultValue, c);
+        if (c.type != Type::AutoNumber)
+            dirty_[size_t(i)] = 1;
+    }
+    mode_ = EditMode::Add;
+}
+
+void Recordset::edit()
+{
+    if (!updatable())
+        throw Error(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."),
+                    QStringLiteral("DAO.Recordset"));
+    requireCurrent();
+    buffer_ = rows_[size_t(pos_)];
+    dirty_.assign(size_t(names_.size()), 0);
+    mode_ = EditMode::Edit;
+}
+
+void Recordset::cancelUpdate()
+{
+    mode_ = EditMode::None;
+    buffer_.clear();
+    dirty_.clear();
+}
+
+static QString ident(const QString& n)
+{
+    QString q = n;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+void Recordset::update()
+{
+    if (mode_ == EditMode::None)
+        throw Error(errNotEditing, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+                    QStringLiteral("DAO.Recordset"));
+    QStringList cols;
+    std::vector<Value> params;
+    for (int i = 0; i < names_.size(); ++i) {
+        if (!dirty_[size_t(i)])
+            continue;
+        cols << ident(tableCols_[size_t(tableCol_[size_t(i)])].name);
+        params.push_back(buffer_[size_t(i)]);
+    }
+    if (mode_ == EditMode::Add) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table_));
+        } else {
+            QStringList marks;
+            for (int k = 0; k < cols.size(); ++k)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(ident(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        db_->runCached(sql, params);
+        lastKey_ = db_->lastInsertKey();
+        buffer_[size_t(keyCol_)] = Value(static_cast<long long>(lastKey_));
+        rows_.push_back(std::move(buffer_));
+        deleted_.push_back(0);
+        // The new record becomes the current one, so its key is at hand.
+        pos_ = int(rows_.size()) - 1;
+        bof_ = false;
+    } else {
+        const Value key = rows_[size_t(pos_)][size_t(keyCol_)];
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const auto& c : cols)
+                sets << c + QStringLiteral(" = ?");
+            params.push_back(key);
+            db_->runCached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(ident(table_), sets.join(QStringLiteral(", ")),
+                                    ident(tableCols_[size_t(tableCol_[size_t(keyCol_)])].name)),
+                           params);
+        }
+        lastKey_ = key.toLong();
+        rows_[size_t(pos_)] = std::move(buffer_);
+    }
+    buffer_.clear();
+    dirty_.clear();
+    mode_ = EditMode::None;
+}
+
+void Recordset::remove()
+{
+    if (!updatable())
+        throw Error(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."),
+                    QStringLiteral("DAO.Recordset"));
+    if (mode_ != EditMode::None)
+        cancelUpdate();
+    requireCurrent();
+    const Value key = rows_[size_t(pos_)][size_t(keyCol_)];
+    db_->runCached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                       .arg(ident(table_), ident(tableCols_[size_t(tableCol_[size_t(keyCol_)])].name)),
+                   {key});
+    deleted_[size_t(pos_)] = 1;
+}
+
+void Database::runCached(const QString& sql, const std::vector<Value>& params)
+{
+    sqlite3_stmt* st = cached(sql);
+    bind(st, params);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        raise(rc, sql);
+}
+
+}  // namespace db

@@ -1,0 +1,351 @@
+// The database engine of the year database: a small layer over SQLite's C API
+// that offers what the program's code expects of a database engine —
+// a workspace, databases opened shared, record sets opened from SQL text and
+// read by column position or name, record actions, executed statements,
+// transactions and table definitions.
+//
+// Storage conventions (the file stays readable by the stock sqlite3 tool):
+//   * every table's column 0 is "INTEGER PRIMARY KEY AUTOINCREMENT" (AutoNumber);
+//   * each column's declared type names its kind: TEXT(n), LONGTEXT (Memo),
+//     TINYINT (Byte), SMALLINT (Integer), INTEGER (Long Integer), FLOAT (Single),
+//     DOUBLE, CURRENCY, DATETIME, YESNO;
+//   * text columns collate NOCASE; this layer replaces NOCASE and LIKE on its
+//     own connections with a comparison that ignores case for every letter,
+//     macronised vowels included;
+//   * Yes/No is stored -1/0 and is never null; Date/Time is stored as ISO text
+//     "yyyy-MM-dd hh:mm:ss"; Currency as a number rounded to four decimals;
+//   * a text column's size, "required" and "no empty text" are named CHECK and
+//     NOT NULL constraints, reported under the engine's own error numbers.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// ---------------------------------------------------------------- errors
+
+// Error numbers the engine reports; the lock-conflict numbers are those that
+// recordset_action waits out.
+enum ErrorNumber : int {
+    errFileNotFound = 3024,        // Could not find file
+    errNotDatabase = 3343,         // Unrecognized database format
+    errNoCurrentRecord = 3021,     // No current record
+    errReadOnly = 3027,            // Cannot update. Database or object is read-only
+    errNotEditing = 3020,          // Update or CancelUpdate without AddNew or Edit
+    errDuplicate = 3022,           // duplicate values in the index or primary key
+    errFieldTooSmall = 3163,       // The field is too small to accept the data
+    errRequired = 3314,            // You must enter a value in the field
+    errZeroLength = 3315,          // Field cannot be a zero-length string
+    errItemNotFound = 3265,        // Item not found in this collection
+    errNoSuchTable = 3078,         // The engine cannot find the input table
+    errSyntax = 3075,              // Syntax error in query expression
+    errTooFewParameters = 3061,    // Too few parameters (an unknown column)
+    errTableExists = 3010,         // Table already exists
+    errFieldExists = 3191,         // Cannot define field more than once
+    errDataType = 3464,            // Data type mismatch in criteria expression
+    errLocked = 3260,              // Couldn't update; currently locked
+    errLockedTable = 3218,         // Could not update; currently locked
+    errCouldNotLock = 3186,        // Could not save; currently locked
+    errCouldNotLockTable = 3211,   // Could not lock table; currently in use
+    errGeneral = 3000,             // Reserved error (any other engine failure)
+};
+
+bool is_lock_conflict(int number);
+
+class Error : public std::runtime_error {
+public:
+    Error(int number, QString description, QString source = QStringLiteral("DAO.Database"));
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& source() const { return source_; }
+    bool lockConflict() const { return is_lock_conflict(number_); }
+
+private:
+    int number_;
+    QString description_;
+    QString source_;
+};
+
+// ---------------------------------------------------------------- values
+
+// An exact money amount: ten-thousandths of a unit.
+struct Currency {
+    std::int64_t scaled = 0;
+    static Currency fromDouble(double v);
+    double toDouble() const { return double(scaled) / 10000.0; }
+    QString toString() const;   // "12.5", "0.0001", "-3"
+    bool operator==(const Currency&) const = default;
+};
+
+// A field's value: Null, a whole number, a floating number, money, text,
+// a date and time, or binary data. Null is distinct from the empty text.
+class Value {
+public:
+    enum class Kind { Null, Integer, Double, Currency, Text, DateTime, Blob };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(int v) : v_(std::int64_t(v)) {}
+    Value(long v) : v_(std::int64_t(v)) {}
+    Value(long long v) : v_(std::int64_t(v)) {}
+    Value(bool b) : v_(std::int64_t(b ? -1 : 0)) {}
+    Value(double v) : v_(v) {}
+    Value(db::Currency c) : v_(c) {}
+    Value(const QString& s) : v_(s) {}
+    Value(const char* s) : v_(QString::fromUtf8(s)) {}
+    Value(const QDateTime& d) : v_(d) {}
+    Value(const QDate& d) : v_(d.startOfDay()) {}
+    Value(const QByteArray& b) : v_(b) {}
+
+    Kind kind() const { return Kind(v_.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+
+    // The value as text, the way joining it to the empty text would give it:
+    // Null is "", a date is "dd/mm/yyyy" (with the time when it has one),
+    // Yes/No is "-1"/"0", numbers without needless zeros.
+    QString text() const;
+    // Conversions that fail on Null or on text that is no number, raising
+    // the engine's type mismatch error.
+    std::int64_t toLong() const;
+    double toDouble() const;
+    db::Currency toCurrency() const;
+    bool toBool() const;          // any non-zero number is true
+    QDateTime toDateTime() const; // text is read day first
+    QByteArray toBlob() const;
+
+    // Helpers that tolerate Null: 0 / 0.0 / false / invalid date.
+    std::int64_t longOr(std::int64_t fallback = 0) const;
+    double doubleOr(double fallback = 0.0) const;
+
+    bool operator==(const Value& o) const { return v_ == o.v_; }
+
+private:
+    std::variant<std::monostate, std::int64_t, double, db::Currency, QString, QDateTime, QByteArray> v_;
+};
+
+// ---------------------------------------------------------------- table definitions
+
+enum class Type { Text, Memo, Byte, Integer, Long, Single, Double, Currency, DateTime, YesNo, AutoNumber };
+
+struct Column {
+    QString name;
+    Type type = Type::Text;
+    int size = 50;                 // Text only
+    bool required = false;
+    bool allowZeroLength = true;   // Text and Memo only
+    std::optional<Value> defaultValue;  // applies to rows added later
+
+    static Column text(QString n, int size) { return make(std::move(n), Type::Text, size); }
+    static Column memo(QString n) { return make(std::move(n), Type::Memo, 0); }
+    static Column of(QString n, Type t) { return make(std::move(n), t, t == Type::Text ? 50 : 0); }
+    static Column make(QString n, Type t, int size)
+    {
+        Column c;
+        c.name = std::move(n);
+        c.type = t;
+        c.size = size;
+        return c;
+    }
+    Column& withDefault(Value v) { defaultValue = std::move(v); return *this; }
+    Column& notRequired() { required = false; return *this; }
+    Column& isRequired() { required = true; return *this; }
+    Column& noZeroLength() { allowZeroLength = false; return *this; }
+};
+
+QString type_name(Type t);   // "Text", "Memo", "Long Integer", ... as a user would name it
+
+class Database;
+
+// ---------------------------------------------------------------- record sets
+
+// The rows of one query, read when the record set is opened; no statement
+// stays open afterwards. When every column comes from one table whose key is
+// among them, the record set is updatable: add, edit, update, delete, cancel.
+class Recordset {
+public:
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    bool eof() const;
+    bool bof() const;
+    int recordCount() const;   // rows not deleted
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    int absolutePosition() const { return pos_; }
+
+    int fieldCount() const { return int(names_.size()); }
+    QString fieldName(int i) const;
+    int fieldIndex(const QString& name) const;   // -1 when absent (case ignored)
+
+    // The current row's value (or, between add/edit and update, the edited
+    // buffer's value).
+    const Value& operator[](int i) const { return field(i); }
+    const Value& operator[](const QString& name) const { return field(name); }
+    const Value& field(int i) const;
+    const Value& field(const QString& name) const;
+
+    // Sets a field of the record being added or edited.
+    void set(int i, const Value& v);
+    void set(const QString& name, const Value& v);
+
+    bool updatable() const { return !table_.isEmpty(); }
+    Database& database() const { return *db_; }
+    const QString& table() const { return table_; }
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void remove();        // deletes the current record
+    enum class EditMode { None, Edit, Add };
+    EditMode editMode() const { return mode_; }
+    void close();
+
+    // After update, the key of the row last added or changed.
+    std::int64_t lastModified() const { return lastKey_; }
+
+private:
+    friend class Database;
+    explicit Recordset(Database& db);
+    void requireCurrent() const;
+    int colIndex(const QString& name) const;
+
+    Database* db_;
+    QString sql_;
+    QStringList names_;
+    std::vector<std::vector<Value>> rows_;
+    std::vector<char> deleted_;
+    std::vector<Type> types_;          // kinds of the table's columns (updatable only)
+    std::vector<Column> tableCols_;    // the table's columns (updatable only)
+    std::vector<int> tableCol_;        // result column -> table column position, -1 if not
+    QString table_;
+    int keyCol_ = -1;                  // result column holding the table's key
+    int pos_ = 0;
+    bool bof_ = false;
+    EditMode mode_ = EditMode::None;
+    std::vector<Value> buffer_;
+    std::vector<char> dirty_;
+    std::int64_t lastKey_ = 0;
+    bool closed_ = false;
+};
+
+// ---------------------------------------------------------------- database
+
+struct OpenOptions {
+    bool readOnly = false;
+};
+
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing year database, shared and read-write. A missing file
+    // is never created (errFileNotFound); a file that is not a database of
+    // this program is refused (errNotDatabase).
+    static std::unique_ptr<Database> open(const QString& path, OpenOptions options = {});
+    // Makes a new, empty database file of this program (the template build).
+    static std::unique_ptr<Database> create(const QString& path);
+
+    const QString& path() const { return path_; }
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+
+    std::unique_ptr<Recordset> openRecordset(const QString& sql, const std::vector<Value>& params = {});
+    // Executes one statement (or several separated by ";") and returns the
+    // number of rows the last one touched.
+    int execute(const QString& sql, const std::vector<Value>& params = {});
+    // The first column of the first row, or Null.
+    Value scalar(const QString& sql, const std::vector<Value>& params = {});
+
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    int transactionDepth() const { return txDepth_; }
+
+    // Table definitions.
+    bool tableExists(const QString& table);
+    QStringList tableNames();
+    QStringList columnNames(const QString& table);
+    QString columnName(const QString& table, int position);   // "" when beyond the last
+    int columnCount(const QString& table);
+    std::vector<Column> columns(const QString& table);
+    void createTable(const QString& table, const std::vector<Column>& columns);
+    void appendColumn(const QString& table, const Column& column);
+    void setTextSize(const QString& table, const QString& column, int size);
+    void createIndex(const QString& table, const QString& name, const QStringList& columns, bool unique = false);
+    void dropTable(const QString& table);
+
+    std::int64_t lastInsertKey() const;
+    int changes() const;
+
+    // Milliseconds a statement outside record actions waits for another
+    // copy's lock before it reports a lock conflict.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyMs_; }
+
+    sqlite3* handle() const { return handle_; }
+
+    // The application id this program writes into its database files.
+    static constexpr int kApplicationId = 0x43566462;   // "CVdb"
+
+private:
+    friend class Recordset;
+    friend class Statement;
+    Database() = default;
+    [[noreturn]] void raise(int rc, const QString& context = {}) const;
+    sqlite3_stmt* prepare(const QString& sql, const char** tail = nullptr);
+    void bind(sqlite3_stmt* st, const std::vector<Value>& params);
+    Value columnValue(sqlite3_stmt* st, int i, Type hint, bool hinted) const;
+    void rebuildTable(const QString& table, const std::vector<Column>& cols);
+    sqlite3_stmt* cached(const QString& sql);
+    void runCached(const QString& sql, const std::vector<Value>& params);
+    void clearCache();
+
+    sqlite3* handle_ = nullptr;
+    QString path_;
+    int txDepth_ = 0;
+    int busyMs_ = 5000;
+    struct CacheEntry { QString sql; sqlite3_stmt* stmt; };
+    std::vector<CacheEntry> cache_;
+};
+
+// The one workspace of the run. It only names the user; databases are opened
+// through it so that the program reads as it always has.
+class Workspace {
+public:
+    Workspace(QString user = QStringLiteral("admin")) : user_(std::move(user)) {}
+    std::unique_ptr<Database> openDatabase(const QString& path, OpenOptions o = {}) { return Database::open(path, o); }
+    const QString& user() const { return user_; }
+
+private:
+    QString user_;
+};
+
+// A date as an SQL literal in the form the file keeps dates: 'yyyy-MM-dd'.
+QString sql_date(const QDate& d);
+// Reads a date written as text: ISO, or day first with "/", "." or "-".
+// An invalid QDateTime when the text is no date.
+QDateTime parse_date(const QString& s);
+
+// The case fold used for every text comparison: upper case and lower case of
+// every letter (ā and Ā, é and É) compare equal.
+QString fold_case(const QString& s);
+int compare_nocase(const QString& a, const QString& b);
+
+}  // namespace db

@@ -1,0 +1,98 @@
+#include "platform/errors/errors.h"
+
+#include "platform/db/db.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+namespace errors {
+
+namespace {
+std::function<void(const Report&)>& observer()
+{
+    static std::function<void(const Report&)> o;
+    return o;
+}
+
+QString dialog_text(const Report& r)
+{
+    return QStringLiteral("An error has occurred in Corvale.\r\rModule: %1\rProcedure: %2\rError number: %3\r"
+                          "Description: %4")
+        .arg(r.module, r.procedure)
+        .arg(r.number)
+        .arg(r.description);
+}
+
+void append_log(const Report& r, const QString& comment)
+{
+    QFile f(log_path());
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t' << r.module << '\t'
+        << r.procedure << '\t' << r.number << '\t' << QString(r.description).replace(QLatin1Char('\n'), QLatin1Char(' '))
+        << '\t' << QString(comment).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+}
+}  // namespace
+
+QString log_path() { return shell::program_file(QStringLiteral("errors.log")); }
+
+void set_observer(std::function<void(const Report&)> o) { observer() = std::move(o); }
+
+Report describe_current(const char* module, const char* procedure)
+{
+    Report r;
+    r.module = QString::fromUtf8(module);
+    r.procedure = QString::fromUtf8(procedure);
+    try {
+        throw;
+    } catch (const db::Error& e) {
+        r.number = e.number();
+        r.description = e.description();
+        r.source = e.source();
+    } catch (const std::exception& e) {
+        r.number = 5;   // invalid procedure call or argument
+        r.description = QString::fromUtf8(e.what());
+    } catch (...) {
+        r.number = 5;
+        r.description = QStringLiteral("Unknown error");
+    }
+    return r;
+}
+
+void report(const Report& r)
+{
+    if (observer())
+        observer()(r);
+    QString comment;
+    if (ui::script::active() || !QApplication::instance()) {
+        ui::MsgBox(dialog_text(r), ui::vbCritical, QStringLiteral("Corvale error"));
+    } else {
+        QDialog dlg(QApplication::activeWindow());
+        dlg.setWindowTitle(QStringLiteral("Corvale error"));
+        auto* lay = new QVBoxLayout(&dlg);
+        auto* text = new QLabel(QString(dialog_text(r)).replace(QLatin1Char('\r'), QLatin1Char('\n')), &dlg);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lay->addWidget(text);
+        lay->addWidget(new QLabel(QStringLiteral("What were you doing when the error occurred?"), &dlg));
+        auto* box = new QPlainTextEdit(&dlg);
+        lay->addWidget(box);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+        lay->addWidget(buttons);
+        dlg.exec();
+        comment = box->toPlainText();
+    }
+    append_log(r, comment);
+}
+
+}  // namespace errors

@@ -1,0 +1,340 @@
+#include "platform/ui/ui.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QVariant>
+#include <QWidget>
+#include <deque>
+
+namespace ui {
+
+namespace {
+
+struct Answer {
+    Shown::Kind kind;
+    int button = 0;
+    QString text;
+};
+
+struct Script {
+    bool active = false;
+    std::function<void(const QString&)> onUnanswered;
+    std::deque<Answer> answers;
+    std::vector<Shown> shown;
+    bool ended = false;
+};
+
+Script& S()
+{
+    static Script s;
+    return s;
+}
+
+const char* kind_name(Shown::Kind k)
+{
+    switch (k) {
+    case Shown::Kind::Message: return "message box";
+    case Shown::Kind::Input: return "input box";
+    case Shown::Kind::FileOpen: return "file-open dialog";
+    case Shown::Kind::FileSave: return "file-save dialog";
+    case Shown::Kind::Folder: return "folder chooser";
+    }
+    return "dialog";
+}
+
+bool is_file(Shown::Kind k) { return k == Shown::Kind::FileOpen || k == Shown::Kind::FileSave; }
+
+// Takes the queued answer for a dialog of this kind, or reports the dialog as
+// unanswered.
+std::optional<Answer> take(Shown::Kind kind, const QString& prompt)
+{
+    Script& s = S();
+    if (!s.answers.empty()) {
+        const Answer& a = s.answers.front();
+        if (a.kind == kind || (is_file(a.kind) && is_file(kind))) {
+            Answer out = a;
+            s.answers.pop_front();
+            return out;
+        }
+    }
+    const QString why = QStringLiteral("A %1 came that no test answered: \"%2\"")
+                            .arg(QString::fromLatin1(kind_name(kind)), prompt);
+    if (s.onUnanswered)
+        s.onUnanswered(why);
+    return std::nullopt;
+}
+
+QString title_or_default(const QString& t) { return t.isEmpty() ? kDefaultTitle : t; }
+
+int default_answer(int style)
+{
+    switch (style & 7) {
+    case vbOKCancel: return vbCancel;
+    case vbAbortRetryIgnore: return vbAbort;
+    case vbYesNoCancel: return vbCancel;
+    case vbYesNo: return vbNo;
+    case vbRetryCancel: return vbCancel;
+    default: return vbOK;
+    }
+}
+
+QWidget* parent_widget() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+int MsgBox(const QString& prompt, int style, const QString& title)
+{
+    const QString shownTitle = title_or_default(title);
+    if (S().active) {
+        S().shown.push_back({Shown::Kind::Message, prompt, shownTitle, style});
+        auto a = take(Shown::Kind::Message, prompt);
+        return a ? a->button : default_answer(style);
+    }
+    QMessageBox box(parent_widget());
+    box.setWindowTitle(shownTitle);
+    QString text = prompt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
+    switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { int result; const char* label; };
+    std::vector<B> buttons;
+    switch (style & 7) {
+    case vbOKCancel: buttons = {{vbOK, "OK"}, {vbCancel, "Cancel"}}; break;
+    case vbAbortRetryIgnore: buttons = {{vbAbort, "&Abort"}, {vbRetry, "&Retry"}, {vbIgnore, "&Ignore"}}; break;
+    case vbYesNoCancel: buttons = {{vbYes, "&Yes"}, {vbNo, "&No"}, {vbCancel, "Cancel"}}; break;
+    case vbYesNo: buttons = {{vbYes, "&Yes"}, {vbNo, "&No"}}; break;
+    case vbRetryCancel: buttons = {{vbRetry, "&Retry"}, {vbCancel, "Cancel"}}; break;
+    default: buttons = {{vbOK, "OK"}}; break;
+    }
+    std::vector<QPushButton*> made;
+    for (const B& b : buttons) {
+        const bool isCancel = b.result == vbCancel || (buttons.size() == 2 && b.result == vbNo);
+        made.push_back(box.addButton(QString::fromLatin1(b.label),
+                                     isCancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    const size_t def = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
+    if (def < made.size())
+        box.setDefaultButton(made[def]);
+    if (buttons.size() == 1)
+        box.setEscapeButton(made[0]);
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return buttons[i].result;
+    return default_answer(style);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    const QString shownTitle = title_or_default(title);
+    if (S().active) {
+        S().shown.push_back({Shown::Kind::Input, prompt, shownTitle, 0});
+        auto a = take(Shown::Kind::Input, prompt);
+        return a ? a->text : QString();
+    }
+    bool ok = false;
+    QString text = prompt;
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString r = QInputDialog::getText(parent_widget(), shownTitle, text, QLineEdit::Normal, defaultText, &ok);
+    return ok ? r : QString();
+}
+
+namespace {
+
+// "Text (*.txt)|*.txt|All (*.*)|*.*" becomes "Text (*.txt);;All (*.*)".
+QString qt_filter(const QString& f)
+{
+    if (!f.contains(QLatin1Char('|')))
+        return f;
+    const QStringList parts = f.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!label.contains(QLatin1Char('(')))
+            label += QStringLiteral(" (") + pattern + QLatin1Char(')');
+        out << label;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+bool FileDialog::showOpen()
+{
+    cancelled = false;
+    if (S().active) {
+        S().shown.push_back({Shown::Kind::FileOpen, title, title_or_default(title), 0});
+        auto a = take(Shown::Kind::FileOpen, title);
+        if (!a || a->text.isEmpty()) {
+            cancelled = true;
+            return false;
+        }
+        fileName = a->text;
+        return true;
+    }
+    const QString start = initDir.isEmpty() ? fileName : initDir + QLatin1Char('/') + fileName;
+    const QString r = QFileDialog::getOpenFileName(parent_widget(), title, start, qt_filter(filter));
+    if (r.isEmpty()) {
+        cancelled = true;
+        return false;
+    }
+    fileName = r;
+    return true;
+}
+
+bool FileDialog::showSave()
+{
+    cancelled = false;
+    if (S().active) {
+        S().shown.push_back({Shown::Kind::FileSave, title, title_or_default(title), 0});
+        auto a = take(Shown::Kind::FileSave, title);
+        if (!a || a->text.isEmpty()) {
+            cancelled = true;
+            return false;
+        }
+        fileName = a->text;
+        return true;
+    }
+    const QString start = initDir.isEmpty() ? fileName : initDir + QLatin1Char('/') + fileName;
+    const QString r = QFileDialog::getSaveFileName(parent_widget(), title, start, qt_filter(filter));
+    if (r.isEmpty()) {
+        cancelled = true;
+        return false;
+    }
+    fileName = r;
+    return true;
+}
+
+QString choose_folder(const QString& title, const QString& start)
+{
+    if (S().active) {
+        S().shown.push_back({Shown::Kind::Folder, title, title_or_default(title), 0});
+        auto a = take(Shown::Kind::Folder, title);
+        return a ? a->text : QString();
+    }
+    return QFileDialog::getExistingDirectory(parent_widget(), title_or_default(title), start);
+}
+
+void end_program(int code)
+{
+    if (S().active) {
+        S().ended = true;
+        return;
+    }
+    QApplication::closeAllWindows();
+    std::exit(code);
+}
+
+bool program_ended() { return S().ended; }
+
+QColor colour(std::uint32_t value)
+{
+    if (value & 0x80000000u) {
+        const QPalette pal = QApplication::palette();
+        switch (value & 0xFF) {
+        case 0x01: return pal.color(QPalette::Window);        // desktop
+        case 0x04: return pal.color(QPalette::Window);        // menu
+        case 0x05: return pal.color(QPalette::Base);          // window background
+        case 0x08: return pal.color(QPalette::WindowText);    // window text
+        case 0x0C: return pal.color(QPalette::Dark);          // application workspace
+        case 0x0D: return pal.color(QPalette::Highlight);
+        case 0x0E: return pal.color(QPalette::HighlightedText);
+        case 0x0F: return pal.color(QPalette::Button);        // button face
+        case 0x10: return pal.color(QPalette::Shadow);        // button shadow
+        case 0x11: return pal.color(QPalette::PlaceholderText);  // grey text
+        case 0x12: return pal.color(QPalette::ButtonText);
+        case 0x14: return pal.color(QPalette::Light);         // 3D highlight
+        case 0x17: return pal.color(QPalette::ToolTipText);
+        case 0x18: return pal.color(QPalette::ToolTipBase);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+void set_back_colour(QWidget* w, std::uint32_t value)
+{
+    if (!w)
+        return;
+    w->setProperty("vbBackColor", QVariant::fromValue<qulonglong>(value));
+    QPalette pal = w->palette();
+    const QColor c = colour(value);
+    pal.setColor(QPalette::Button, c);
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    if (qobject_cast<QPushButton*>(w)) {
+        // The platform style may ignore the palette of a push button.
+        if (value & 0x80000000u)
+            w->setStyleSheet(QString());
+        else
+            w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(c.name()));
+    }
+}
+
+std::uint32_t back_colour(const QWidget* w)
+{
+    if (!w)
+        return kButtonFace;
+    const QVariant v = w->property("vbBackColor");
+    return v.isValid() ? std::uint32_t(v.toULongLong()) : kButtonFace;
+}
+
+void hourglass(bool on)
+{
+    if (!QApplication::instance())
+        return;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+namespace script {
+
+void begin(std::function<void(const QString&)> onUnanswered)
+{
+    Script& s = S();
+    s = Script{};
+    s.active = true;
+    s.onUnanswered = std::move(onUnanswered);
+}
+
+void end()
+{
+    S() = Script{};
+}
+
+bool active() { return S().active; }
+void answer(int button) { S().answers.push_back({Shown::Kind::Message, button, {}}); }
+void answer_input(const QString& text) { S().answers.push_back({Shown::Kind::Input, 0, text}); }
+void answer_file(const QString& path) { S().answers.push_back({Shown::Kind::FileOpen, 0, path}); }
+void answer_folder(const QString& path) { S().answers.push_back({Shown::Kind::Folder, 0, path}); }
+int pending() { return int(S().answers.size()); }
+const std::vector<Shown>& shown() { return S().shown; }
+QStringList messages()
+{
+    QStringList out;
+    for (const auto& s : S().shown)
+        out << s.prompt;
+    return out;
+}
+void clear_shown() { S().shown.clear(); }
+void reset_ended() { S().ended = false; }
+
+}  // namespace script
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+// Message boxes, the input box, file dialogs, the end of the program, colours
+// and twips — the pieces of the Windows user interface the program's code
+// calls on, each scriptable in tests: a test queues the answers, reads back
+// every text shown, and a message nobody answered fails the test at once
+// instead of waiting for a click that never comes.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// Buttons, icons and answers of a message box, numbered as the program has
+// always numbered them.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+inline const QString kDefaultTitle = QStringLiteral("Corvale");
+
+// Shows a message and returns the button pressed. A single carriage return in
+// the prompt breaks a line; an empty title shows the program's default title.
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
+
+// Asks for a line of text; returns "" when the user cancels.
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+
+// The common dialog's file-open and file-save choices.
+struct FileDialog {
+    QString title;
+    QString filter;       // "Text files (*.txt)|*.txt|All files (*.*)|*.*" or Qt's own form
+    QString initDir;
+    QString fileName;     // in: the proposed name; out: the chosen path
+    bool cancelled = false;
+    bool showOpen();      // false and cancelled when the user cancels
+    bool showSave();
+};
+
+// The folder chooser used where the program asks for a folder.
+QString choose_folder(const QString& title, const QString& start = {});
+
+// Ends the program at once. Callers return straight after the call: under a
+// test script nothing is ended, program_ended() becomes true instead.
+void end_program(int code = 0);
+bool program_ended();
+
+// Colours written &H00BBGGRR; values from &H80000000 up name system colours.
+QColor colour(std::uint32_t value);
+// Sets a widget's back colour and remembers the value as written, so that the
+// code (and tests) can read back exactly what was set.
+void set_back_colour(QWidget* w, std::uint32_t value);
+std::uint32_t back_colour(const QWidget* w);
+
+constexpr std::uint32_t kButtonFace = 0x8000000F;
+constexpr std::uint32_t kAppWorkspace = 0x8000000C;
+constexpr std::uint32_t kLightRed = 0x8080FF;
+constexpr std::uint32_t kLightGreen = 0x80FF80;
+constexpr std::uint32_t kLightOrange = 0xC0E0FF;
+
+// Twips to pixels: 15 twips to a pixel at 96 dots per inch.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int twips(int pixels) { return pixels * 15; }
+
+// Pointer shapes for long jobs.
+void hourglass(bool on);
+
+// ---------------------------------------------------------------- scripting
+
+// What a script records of each dialog shown.
+struct Shown {
+    enum class Kind { Message, Input, FileOpen, FileSave, Folder } kind = Kind::Message;
+    QString prompt;
+    QString title;   // as shown (the default title filled in)
+    int style = 0;
+};
+
+namespace script {
+// Starts scripting: from now on no dialog is shown on screen. The failure
+// handler is called with a description when a dialog comes that no queued
+// answer meets (tests install one that fails the running test).
+void begin(std::function<void(const QString&)> onUnanswered);
+void end();
+bool active();
+
+void answer(int button);                    // the next message box's button
+void answer_input(const QString& text);     // the next input box (empty: cancel)
+void answer_file(const QString& path);      // the next file dialog (empty: cancel)
+void answer_folder(const QString& path);    // the next folder chooser (empty: cancel)
+int pending();                              // answers not yet used
+
+const std::vector<Shown>& shown();
+QStringList messages();                     // every prompt shown, in order
+void clear_shown();
+void reset_ended();
+}  // namespace script
+
+}  // namespace ui

@@ -1,0 +1,330 @@
+#include "store/basCV.h"
+
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace basCV {
+
+std::unique_ptr<db::Workspace> wsMain;
+QString sDbpath;
+std::unique_ptr<db::Database> dbYear;
+std::int16_t iDbusers = 0;
+std::int32_t lLockwait = 0;
+
+QString sLogon;
+QString sRights;
+QString sSchoolname;
+std::int16_t bFirstrun = 0;
+QString sCMPath;
+std::int16_t bExportlink = 0;
+std::int16_t bStudentchanged = 0;
+std::int16_t bNotypeahead = 0;
+
+// ================================================================ connection
+
+void create_workspace()
+{
+    QDir::setCurrent(shell::program_folder());
+    wsMain = std::make_unique<db::Workspace>(QStringLiteral("admin"));
+}
+
+void open_database(const QString&)
+{
+    if (sDbpath.isEmpty())
+        return;
+    if (iDbusers == 0 || !dbYear) {
+        if (!wsMain)
+            wsMain = std::make_unique<db::Workspace>(QStringLiteral("admin"));
+        // On failure the engine's error reaches the caller; nothing changes.
+        auto opened = wsMain->openDatabase(sDbpath);
+        dbYear = std::move(opened);
+    }
+    ++iDbusers;
+}
+
+void close_database(const QString&)
+{
+    if (!dbYear)
+        return;
+    if (iDbusers == 1) {
+        dbYear->close();
+        dbYear.reset();
+    }
+    --iDbusers;
+    if (iDbusers < 0)
+        iDbusers = 0;
+}
+
+DbJob::DbJob(const QString& job) : job_(job)
+{
+    open_database(job_);
+    held_ = dbYear != nullptr;
+    if (!held_)
+        throw db::Error(db::errGeneral, QStringLiteral("No year database is open."));
+}
+
+DbJob::~DbJob()
+{
+    if (!held_)
+        return;
+    try {
+        close_database(job_);
+    } catch (...) {
+        // A failing close leaves the count as it was; nothing more to do here.
+    }
+}
+
+void release_database()
+{
+    if (dbYear) {
+        try {
+            dbYear->close();
+        } catch (...) {
+        }
+        dbYear.reset();
+    }
+    iDbusers = 0;
+}
+
+// ================================================================ record actions
+
+void recordset_action(db::Recordset& rs, int code)
+{
+    if (code < rsAdd || code > rsDelete)
+        return;
+    db::Database& d = rs.database();
+    // Each attempt waits only briefly for the other copy's lock, so that the
+    // window events are processed between attempts.
+    const int savedTimeout = d.busyTimeout();
+    d.setBusyTimeout(25);
+    QElapsedTimer mark;
+    mark.start();
+    for (;;) {
+        try {
+            switch (code) {
+            case rsAdd: rs.addNew(); break;
+            case rsEdit: rs.edit(); break;
+            case rsUpdate: rs.update(); break;
+            case rsDelete: rs.remove(); break;
+            }
+            break;
+        } catch (const db::Error& e) {
+            if (!e.lockConflict()) {
+                d.setBusyTimeout(savedTimeout);
+                throw;
+            }
+            QCoreApplication::processEvents();
+            const double r = QRandomGenerator::global()->generateDouble();
+            if (double(mark.elapsed()) > (2.0 + r) * 1000.0) {
+                if (lLockwait == 0)
+                    lLockwait = 8;
+                mark.restart();
+            }
+        }
+    }
+    d.setBusyTimeout(savedTimeout);
+    if (code == rsDelete && lLockwait > 0)
+        wait_ticks(lLockwait);
+}
+
+void wait_ticks(std::int32_t milliseconds)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents();
+        if (t.elapsed() <= milliseconds)
+            QThread::msleep(1);
+    } while (t.elapsed() <= milliseconds);
+}
+
+QString sql_quote(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return s;
+}
+
+// ================================================================ settings store
+
+void save_global_detail(const QString& key, const QString& value)
+{
+    DbJob job(QStringLiteral("Save global detail"));
+    const QString where = QStringLiteral(" where [Description] = '") + sql_quote(key) + QLatin1Char('\'');
+    if (value.trimmed().isEmpty()) {
+        job->execute(QStringLiteral("Delete from [Defaults]") + where);
+        return;
+    }
+    auto rs = job->openRecordset(QStringLiteral("Select * from [Defaults]") + where);
+    recordset_action(*rs, rs->eof() ? rsAdd : rsEdit);
+    rs->set(1, key);
+    rs->set(2, value);
+    recordset_action(*rs, rsUpdate);
+    rs->close();
+}
+
+QString get_global_default(const QString& key)
+{
+    DbJob job(QStringLiteral("Get global default"));
+    auto rs = job->openRecordset(QStringLiteral("Select * from [Defaults] where [Description] = '") + sql_quote(key) +
+                                 QLatin1Char('\''));
+    // A row without a value reads as the empty text.
+    return rs->eof() ? QString() : rs->field(2).text();
+}
+
+QString get_user_default(const QString& key)
+{
+    DbJob job(QStringLiteral("Get user default"));
+    auto rs = job->openRecordset(QStringLiteral("Select * from [User Defaults] where [Logon] = '") + sql_quote(sLogon) +
+                                 QStringLiteral("' and [Description] = '") + sql_quote(key) + QLatin1Char('\''));
+    return rs->eof() ? QString() : rs->field(3).text();
+}
+
+// ================================================================ text and date helpers
+
+QString nodots(QString& sTemp)
+{
+    sTemp.replace(QLatin1Char('.'), QLatin1Char('/'));
+    return sTemp;
+}
+
+namespace {
+
+// Recognises a typed date: day first with "/", "." or "-" between its parts,
+// or with the month's name ("3 March 2024", "3-Mar-24"), or ISO.
+QDate recognise_date(const QString& typed)
+{
+    const QString s = typed.trimmed();
+    if (s.isEmpty())
+        return {};
+    QDateTime d = db::parse_date(s);
+    if (d.isValid() && d.time() == QTime(0, 0))
+        return d.date();
+    const QLocale en(QLocale::English, QLocale::NewZealand);
+    for (const char* f : {"d MMMM yyyy", "d MMM yyyy", "d-MMM-yyyy", "d-MMMM-yyyy", "d MMM yy", "d-MMM-yy", "d/MMM/yyyy",
+                          "MMMM d yyyy", "MMMM d, yyyy", "MMM d, yyyy"}) {
+        QDate q = en.toDate(s, QString::fromLatin1(f));
+        if (q.isValid()) {
+            if (q.year() < 100)
+                q = q.addYears(q.year() < 30 ? 2000 : 1900);
+            return q;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+QString check_date(const QString& sText)
+{
+    if (sText.isEmpty())
+        return {};
+    const QDate d = recognise_date(sText);
+    if (!d.isValid()) {
+        ui::MsgBox(QStringLiteral("Invalid date format - please use dd/mm/yyyy"), ui::vbOKOnly);
+        return {};
+    }
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString sTidy(const QString& sTest)
+{
+    // Each double-quoted field loses its quotes and every comma inside it
+    // becomes a blank, so that splitting the line at commas keeps the field
+    // whole. A last quote without a partner is dropped and blanks nothing.
+    const int quotes = int(sTest.count(QLatin1Char('"')));
+    const int paired = quotes - quotes % 2;
+    QString out;
+    out.reserve(sTest.size());
+    bool quoted = false;
+    int seen = 0;
+    for (const QChar c : sTest) {
+        if (c == QLatin1Char('"')) {
+            ++seen;
+            quoted = seen <= paired && !quoted;
+            continue;
+        }
+        out += (quoted && c == QLatin1Char(',')) ? QLatin1Char(' ') : c;
+    }
+    return out;
+}
+
+void ComboTypeAhead(QComboBox* combo)
+{
+    if (bNotypeahead || !combo)
+        return;
+    const QString typed = combo->currentText().toUpper();
+    const int n = int(typed.size());
+    if (n == 0)
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString entry = combo->itemText(i);
+        if (entry.size() < n || entry.left(n).toUpper() != typed)
+            continue;
+        if (!combo->isEnabled())
+            return;
+        combo->setFocus();
+        combo->setCurrentIndex(i);
+        if (QLineEdit* le = combo->lineEdit()) {
+            le->setText(entry);
+            le->setSelection(n, int(entry.size()) - n);
+        }
+        return;
+    }
+}
+
+QString GetShellFolderPath(long csidl)
+{
+    switch (csidl) {
+    case 0:    // the desktop
+    case 16:   // the desktop folder
+        return shell::desktop_folder();
+    case 5: {  // the user's documents
+        const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QDir(d).exists() ? d : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+QString ethnic_group(const QString& ethnicity)
+{
+    struct Group {
+        const char* name;
+        std::initializer_list<const char*> texts;
+    };
+    static const Group groups[] = {
+        {"Maori", {"Maori", "New Zealand Maori"}},
+        {"European",
+         {"European", "NZ European", "NZ European/Pakeha", "Australian", "British/Irish", "German", "Dutch", "Greek",
+          "Other European", "Italian", "Polish", "South Slav Gps", "South Slav"}},
+        {"Polynesian",
+         {"Polynesian", "Pasifka", "Niue", "Niuean", "Tongan", "Tokelauan", "Samoan", "Fijian", "Pacific Isl.",
+          "Other Pacific Island Groups", "Cook Isl Maori", "Cook Island Maori", "Other Pacific Peoples", "Other Pasifika",
+          "Other Pacific"}},
+        // The students window offers "Other Southeast Asian" too.
+        {"Asian",
+         {"Asian", "Chinese", "Indian", "Japanese", "SE Asian Other", "Other South East Asian", "Sri Lankan", "Vietnamese",
+          "Taiwanese", "Other Asian", "Filipino", "Khymer", "Khymer/Kampuchean/Cambodian", "Korean", "Sth East Asian",
+          "Khmer,Kamp/Cam", "Cambodian", "Other Southeast Asian"}},
+    };
+    for (const Group& g : groups)
+        for (const char* t : g.texts)
+            if (ethnicity == QLatin1String(t))
+                return QString::fromLatin1(g.name);
+    return QStringLiteral("Other");
+}
+
+}  // namespace basCV

@@ -1,0 +1,369 @@
+// The database layer over SQLite: opening, types, record sets, table
+// definitions, case-insensitive text, exact money and lock conflicts.
+#include "platform/db/db.h"
+#include "support/qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using db::Column;
+using db::Type;
+using db::Value;
+
+namespace {
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(QStringLiteral("cv2026.mdb"));
+        db::Database::create(file);
+        d = db::Database::open(file);
+    }
+
+    // A table with one column of every kind.
+    void make_kinds()
+    {
+        d->createTable(QStringLiteral("Kinds"),
+                       {Column::of(QStringLiteral("ID"), Type::AutoNumber), Column::text(QStringLiteral("Name"), 10),
+                        Column::memo(QStringLiteral("Notes")), Column::of(QStringLiteral("B"), Type::Byte),
+                        Column::of(QStringLiteral("I"), Type::Integer), Column::of(QStringLiteral("L"), Type::Long),
+                        Column::of(QStringLiteral("S"), Type::Single), Column::of(QStringLiteral("D"), Type::Double),
+                        Column::of(QStringLiteral("Cost"), Type::Currency),
+                        Column::of(QStringLiteral("When"), Type::DateTime),
+                        Column::of(QStringLiteral("Done"), Type::YesNo)});
+    }
+
+    int sqlite3_tool(const QString& sql, QString* out = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file, sql});
+        p.waitForFinished(30000);
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return p.exitCode();
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<db::Database> d;
+};
+
+int error_number(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const db::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(DbOpen, RefusesWhatIsNotAYearDatabase)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("cv1999.mdb"));
+    EXPECT_EQ(error_number([&] { db::Database::open(missing); }), db::errFileNotFound);
+    EXPECT_FALSE(QFile::exists(missing)) << "opening must never create the file";
+
+    const QString text = dir.filePath(QStringLiteral("notes.mdb"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_EQ(error_number([&] { db::Database::open(text); }), db::errNotDatabase);
+
+    // An SQLite file of some other program is refused too, before any query.
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    QProcess::execute(QStringLiteral("sqlite3"), {other, QStringLiteral("create table t(x); insert into t values(1);")});
+    ASSERT_TRUE(QFile::exists(other));
+    try {
+        db::Database::open(other);
+        FAIL() << "a foreign database was opened";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::errNotDatabase);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("not a Corvale database")));
+    }
+}
+
+TEST_F(DbTest, ValuesKeepTheirKindsAndNullStaysApartFromEmptyText)
+{
+    make_kinds();
+    auto rs = d->openRecordset(QStringLiteral("Select * from [Kinds] where 1 = 2"));
+    rs->addNew();
+    rs->set(QStringLiteral("Name"), QString());   // the empty text
+    rs->set(3, 200);
+    rs->set(4, -300);
+    rs->set(5, 70000);
+    rs->set(6, 1.5);
+    rs->set(7, 0.1);
+    rs->set(8, QStringLiteral("12.34"));
+    rs->set(9, QStringLiteral("25/12/2026"));
+    rs->set(10, true);
+    rs->update();
+    const auto key = rs->field(0).toLong();
+    EXPECT_GT(key, 0) << "the new key is read back once the row is stored";
+
+    rs->addNew();   // nothing set: every value Null but the Yes/No
+    rs->update();
+
+    auto back = d->openRecordset(QStringLiteral("Select * from [Kinds] order by [ID]"));
+    ASSERT_FALSE(back->eof());
+    EXPECT_EQ(back->field(0).toLong(), key);
+    EXPECT_EQ(back->field(1).kind(), Value::Kind::Text);
+    EXPECT_EQ(back->field(1).text(), QString());
+    EXPECT_TRUE(back->field(2).isNull());
+    EXPECT_EQ(back->field(3).toLong(), 200);
+    EXPECT_EQ(back->field(4).toLong(), -300);
+    EXPECT_EQ(back->field(5).toLong(), 70000);
+    EXPECT_DOUBLE_EQ(back->field(6).toDouble(), 1.5);
+    EXPECT_EQ(back->field(7).text(), QStringLiteral("0.1"));
+    EXPECT_EQ(back->field(8).kind(), Value::Kind::Currency);
+    EXPECT_EQ(back->field(8).toCurrency().scaled, 123400);
+    EXPECT_EQ(back->field(9).toDateTime().date(), QDate(2026, 12, 25));
+    EXPECT_EQ(back->field(9).text(), QStringLiteral("25/12/2026"));
+    EXPECT_EQ(back->field(10).toLong(), -1);
+    back->moveNext();
+    EXPECT_TRUE(back->field(1).isNull());
+    EXPECT_EQ(back->field(1).text(), QString()) << "Null joins to the empty text";
+    EXPECT_EQ(back->field(10).toLong(), 0) << "Yes/No is never Null";
+    EXPECT_EQ(back->field(QStringLiteral("done")).toLong(), 0) << "fields are found by name ignoring case";
+
+    // The stock tool reads the file, and Yes/No is stored as -1/0.
+    QString out;
+    ASSERT_EQ(sqlite3_tool(QStringLiteral("select Done from Kinds order by ID;"), &out), 0);
+    EXPECT_EQ(out, QStringLiteral("-1\n0"));
+    ASSERT_EQ(sqlite3_tool(QStringLiteral("pragma integrity_check;"), &out), 0);
+    EXPECT_EQ(out, QStringLiteral("ok"));
+}
+
+TEST_F(DbTest, WritesOutsideAColumnsRulesGiveTheEnginesErrors)
+{
+    d->createTable(QStringLiteral("Users"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                             Column::text(QStringLiteral("Logon"), 20).isRequired(),
+                                             Column::text(QStringLiteral("Code"), 4).noZeroLength(),
+                                             Column::of(QStringLiteral("Small"), Type::Byte)});
+    struct Case {
+        const char* what;
+        std::function<void(db::Recordset&)> write;
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"required left empty", [](db::Recordset& r) { r.set(2, QStringLiteral("x")); }, db::errRequired},
+        {"text too long", [](db::Recordset& r) { r.set(1, QString(21, QLatin1Char('a'))); }, db::errFieldTooSmall},
+        {"empty text refused", [](db::Recordset& r) { r.set(1, QStringLiteral("a")); r.set(2, QString()); },
+         db::errZeroLength},
+        {"number too large", [](db::Recordset& r) { r.set(3, 256); }, 3349},
+        {"text for a number", [](db::Recordset& r) { r.set(3, QStringLiteral("abc")); }, 3421},
+    };
+    for (const auto& c : cases) {
+        auto rs = d->openRecordset(QStringLiteral("Select * from [Users] where 1 = 2"));
+        const int n = error_number([&] {
+            rs->addNew();
+            c.write(*rs);
+            rs->update();
+        });
+        EXPECT_EQ(n, c.number) << c.what;
+    }
+    // SQL written by other means meets the same rules.
+    EXPECT_EQ(error_number([&] { d->execute(QStringLiteral("insert into [Users] ([Code]) values ('x')")); }),
+              db::errRequired);
+    EXPECT_EQ(error_number([&] {
+                  d->execute(QStringLiteral("insert into [Users] ([Logon]) values ('%1')").arg(QString(21, QLatin1Char('z'))));
+              }),
+              db::errFieldTooSmall);
+    EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from [Users]")).toLong(), 0);
+}
+
+TEST_F(DbTest, RecordsetEditDeleteAndCancel)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::text(QStringLiteral("Name"), 50)});
+    for (const char* n : {"Aroha", "Ben", "Cara", "Dan"})
+        d->execute(QStringLiteral("insert into T (Name) values (?)"), {QString::fromUtf8(n)});
+
+    auto rs = d->openRecordset(QStringLiteral("Select * from [T] order by [Name]"));
+    EXPECT_EQ(rs->recordCount(), 4);
+    rs->edit();
+    rs->set(1, QStringLiteral("Arohanui"));
+    EXPECT_EQ(rs->field(1).text(), QStringLiteral("Arohanui"));
+    rs->update();
+    rs->moveNext();
+    rs->edit();
+    rs->set(1, QStringLiteral("Never stored"));
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->field(1).text(), QStringLiteral("Ben"));
+    // Delete every row the usual way: delete, move next, until the end.
+    rs->moveFirst();
+    int deleted = 0;
+    while (!rs->eof()) {
+        if (rs->field(1).text() != QStringLiteral("Cara")) {
+            rs->remove();
+            ++deleted;
+            EXPECT_EQ(error_number([&] { (void)rs->field(1); }), 3167) << "a deleted record cannot be read";
+        }
+        rs->moveNext();
+    }
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(d->scalar(QStringLiteral("select group_concat(Name) from T")).text(), QStringLiteral("Cara"));
+
+    // A record set over two tables can be read but not changed.
+    auto joined = d->openRecordset(QStringLiteral("Select a.Name, b.Name from T a, T b"));
+    EXPECT_FALSE(joined->updatable());
+    EXPECT_EQ(error_number([&] { joined->edit(); }), db::errReadOnly);
+    EXPECT_EQ(error_number([&] { joined->moveNext(); joined->moveNext(); }), db::errNoCurrentRecord);
+}
+
+TEST_F(DbTest, TextComparisonsIgnoreCaseOfEveryLetter)
+{
+    d->createTable(QStringLiteral("People"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                              Column::text(QStringLiteral("Name"), 50)});
+    for (const char* n : {"ĀWHINA", "mere", "Ōtautahi", "zed", "Ārama", "ōtaki", "Émile", "anaru"})
+        d->execute(QStringLiteral("insert into People (Name) values (?)"), {QString::fromUtf8(n)});
+
+    struct Case {
+        const char* where;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"[Name] = 'āwhina'", 1},   {"[Name] = 'MERE'", 1},       {"[Name] = 'ŌTAUTAHI'", 1},
+        {"[Name] like 'ō%'", 2},    {"[Name] like '_rama'", 1},   {"[Name] = 'émile'", 1},
+        {"[Name] = 'awhina'", 0},   {"[Name] in ('ZED','x')", 1}, {"[Name] > 'Y'", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from People where ") + QString::fromUtf8(c.where)).toLong(),
+                  c.count)
+            << c.where;
+
+    QStringList order;
+    auto rs = d->openRecordset(QStringLiteral("Select [Name] from [People] order by [Name]"));
+    for (; !rs->eof(); rs->moveNext())
+        order << rs->field(0).text();
+    EXPECT_EQ(order.join(QLatin1Char(',')), QString::fromUtf8("anaru,Ārama,ĀWHINA,Émile,mere,ōtaki,Ōtautahi,zed"));
+    EXPECT_EQ(db::compare_nocase(QString::fromUtf8("ā"), QString::fromUtf8("Ā")), 0);
+}
+
+TEST_F(DbTest, MoneyAddsUpExactly)
+{
+    d->createTable(QStringLiteral("Costs"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                             Column::of(QStringLiteral("Cost"), Type::Currency)});
+    d->beginTrans();
+    auto rs = d->openRecordset(QStringLiteral("Select * from [Costs] where 1 = 2"));
+    for (int i = 0; i < 10000; ++i) {
+        rs->addNew();
+        rs->set(1, db::Currency{i % 3 == 0 ? 1000 : 100});   // 10c and 1c
+        rs->update();
+    }
+    d->commitTrans();
+    // 3334 x 0.10 + 6666 x 0.01
+    const Value sum = d->scalar(QStringLiteral("select sum(Cost) from Costs"));
+    EXPECT_EQ(db::Currency::fromDouble(sum.toDouble()).scaled, 3334 * 1000 + 6666 * 100);
+    EXPECT_EQ(sum.text(), QStringLiteral("400.06"));
+    EXPECT_EQ(d->scalar(QStringLiteral("select total(Cost) from Costs where ID < 0")).toDouble(), 0.0);
+    EXPECT_TRUE(d->scalar(QStringLiteral("select sum(Cost) from Costs where ID < 0")).isNull());
+    EXPECT_EQ(d->scalar(QStringLiteral("select sum(ID) from Costs")).kind(), Value::Kind::Integer);
+    EXPECT_EQ(Value(QStringLiteral("0.3")).toCurrency().scaled, 3000) << "decimal text never passes through binary";
+    EXPECT_EQ(db::Currency{-12345}.toString(), QStringLiteral("-1.2345"));
+}
+
+TEST_F(DbTest, AppendedColumnsLeaveOldRowsWithoutValue)
+{
+    d->createTable(QStringLiteral("Students"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                                Column::text(QStringLiteral("Name"), 50)});
+    d->createIndex(QStringLiteral("Students"), QStringLiteral("Name"), {QStringLiteral("Name")});
+    d->execute(QStringLiteral("insert into Students (Name) values ('Old')"));
+    d->execute(QStringLiteral("delete from Students; insert into Students (Name) values ('Older')"));
+
+    d->appendColumn(QStringLiteral("Students"), Column::text(QStringLiteral("Form"), 10).withDefault(QStringLiteral("12A")));
+    d->appendColumn(QStringLiteral("Students"), Column::of(QStringLiteral("Current"), Type::YesNo));
+    d->appendColumn(QStringLiteral("Students"), Column::of(QStringLiteral("Fee"), Type::Currency).withDefault(db::Currency{50000}));
+    d->setTextSize(QStringLiteral("Students"), QStringLiteral("Name"), 100);
+
+    EXPECT_EQ(d->columnNames(QStringLiteral("Students")),
+              (QStringList{"ID", "Name", "Form", "Current", "Fee"}));
+    EXPECT_EQ(d->columnName(QStringLiteral("Students"), 2), QStringLiteral("Form"));
+    EXPECT_EQ(d->columnName(QStringLiteral("Students"), 9), QString());
+    const auto cols = d->columns(QStringLiteral("Students"));
+    EXPECT_EQ(cols[1].size, 100);
+    EXPECT_EQ(cols[3].type, Type::YesNo);
+    EXPECT_EQ(cols[4].type, Type::Currency);
+
+    d->execute(QStringLiteral("insert into Students (Name) values ('New')"));
+    auto rs = d->openRecordset(QStringLiteral("Select * from Students order by ID"));
+    EXPECT_EQ(rs->field(1).text(), QStringLiteral("Older"));
+    EXPECT_TRUE(rs->field(2).isNull()) << "a default is not given to rows that existed";
+    EXPECT_EQ(rs->field(3).toLong(), 0);
+    EXPECT_TRUE(rs->field(4).isNull());
+    EXPECT_EQ(rs->field(0).toLong(), 2) << "keys go on from the last one ever given";
+    rs->moveNext();
+    EXPECT_EQ(rs->field(2).text(), QStringLiteral("12A"));
+    EXPECT_EQ(rs->field(4).toCurrency().scaled, 50000);
+    EXPECT_EQ(rs->field(0).toLong(), 3);
+    // The index came through the rebuild; a longer name now fits.
+    EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='Students'"))
+                  .toLong(),
+              1);
+    d->execute(QStringLiteral("update Students set Name = ? where ID = 3"), {QString(100, QLatin1Char('n'))});
+
+    // Indexes of one name on several tables do not collide.
+    d->createTable(QStringLiteral("Other"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                             Column::text(QStringLiteral("Name"), 50)});
+    d->createIndex(QStringLiteral("Other"), QStringLiteral("Name"), {QStringLiteral("Name")});
+    d->createIndex(QStringLiteral("Other"), QStringLiteral("PrimaryKey"), {QStringLiteral("ID")}, true);
+    EXPECT_EQ(error_number([&] { d->appendColumn(QStringLiteral("Other"), Column::text(QStringLiteral("name"), 5)); }),
+              db::errFieldExists);
+    EXPECT_TRUE(d->tableExists(QStringLiteral("other")));
+    EXPECT_FALSE(d->tableExists(QStringLiteral("Missing")));
+    EXPECT_EQ(error_number([&] { d->openRecordset(QStringLiteral("select * from Missing")); }), db::errNoSuchTable);
+}
+
+TEST_F(DbTest, TransactionsAreWholeOrNothing)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::text(QStringLiteral("Name"), 5)});
+    d->beginTrans();
+    d->appendColumn(QStringLiteral("T"), Column::text(QStringLiteral("Extra"), 5).withDefault(QStringLiteral("x")));
+    d->execute(QStringLiteral("insert into T (Name) values ('a')"));
+    d->rollback();
+    EXPECT_EQ(d->columnCount(QStringLiteral("T")), 2);
+    EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from T")).toLong(), 0);
+
+    d->beginTrans();
+    d->beginTrans();
+    d->execute(QStringLiteral("insert into T (Name) values ('in')"));
+    d->rollback();
+    d->execute(QStringLiteral("insert into T (Name) values ('out')"));
+    d->commitTrans();
+    EXPECT_EQ(d->scalar(QStringLiteral("select group_concat(Name) from T")).text(), QStringLiteral("out"));
+    EXPECT_EQ(d->execute(QStringLiteral("update T set Name = 'x'")), 1);
+}
+
+TEST_F(DbTest, AnotherCopysLockIsReportedAsALockConflict)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::text(QStringLiteral("Name"), 5)});
+    d->execute(QStringLiteral("insert into T (Name) values ('a')"));
+    auto rs = d->openRecordset(QStringLiteral("select * from T"));
+
+    auto other = db::Database::open(file);
+    other->beginTrans();
+    other->execute(QStringLiteral("update T set Name = 'b'"));
+    d->setBusyTimeout(10);
+    try {
+        rs->edit();
+        rs->set(1, QStringLiteral("c"));
+        rs->update();
+        FAIL() << "the write went through a held lock";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.lockConflict()) << e.number();
+    }
+    other->commitTrans();
+    rs->update();   // the edit is still pending and now goes through
+    EXPECT_EQ(d->scalar(QStringLiteral("select Name from T")).text(), QStringLiteral("c"));
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "support/program_folder.h"
+
+#include "platform/errors/errors.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace testing_support {
+
+void ProgramFolderTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    shell::set_program_folder(dir_.path());
+    ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+    basCV::release_database();
+    basCV::sDbpath.clear();
+    basCV::lLockwait = 0;
+    basCV::sLogon.clear();
+    basCV::sRights.clear();
+    basCV::bFirstrun = 0;
+    basCV::bStudentchanged = 0;
+    basCV::bNotypeahead = 0;
+    basCV::create_workspace();
+}
+
+void ProgramFolderTest::TearDown()
+{
+    basCV::release_database();
+    basCV::sDbpath.clear();
+    EXPECT_EQ(ui::script::pending(), 0) << "answers queued for dialogs that never came";
+    ui::script::end();
+    errors::set_observer(nullptr);
+    shell::set_shell_handler(nullptr);
+    QDir::setCurrent(QDir::tempPath());
+}
+
+QString ProgramFolderTest::path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+QString built_template() { return QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"); }
+
+QString ProgramFolderTest::copy_template(int year, const QString& name)
+{
+    const QString target = path(name.isEmpty() ? QStringLiteral("cv%1.mdb").arg(year) : name);
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(built_template(), target)) << "no template at " << built_template().toStdString();
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return target;
+}
+
+void ProgramFolderTest::use_database(const QString& file)
+{
+    basCV::release_database();
+    basCV::sDbpath = file;
+}
+
+int run_shell(const QString& commandLine)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
+    p.waitForFinished(120000);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,32 @@
+// A fresh program folder in a temporary directory for each test, with the
+// dialogs scripted: a message box that the test did not answer fails it.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path of a file in the program folder.
+    QString path(const QString& name) const;
+    // Copies the built template into the program folder as "cv" + year +
+    // ".mdb" and returns its path.
+    QString copy_template(int year, const QString& name = {});
+    // Points the year database path at a file and forgets any open one.
+    void use_database(const QString& file);
+
+    QTemporaryDir dir_;
+};
+
+// The template database made by the build.
+QString built_template();
+// Runs a shell command line and returns its exit status (output to stderr).
+int run_shell(const QString& commandLine);
+
+}  // namespace testing_support
