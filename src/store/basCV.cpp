@@ -214,10 +214,12 @@ QDate recognise_date(const QString& typed)
     const QLocale en(QLocale::English, QLocale::NewZealand);
     for (const char* f : {"d MMMM yyyy", "d MMM yyyy", "d-MMM-yyyy", "d-MMMM-yyyy", "d MMM yy", "d-MMM-yy", "d/MMM/yyyy",
                           "MMMM d yyyy", "MMMM d, yyyy", "MMM d, yyyy"}) {
-        QDate q = en.toDate(s, QString::fromLatin1(f));
+        const QString format = QString::fromLatin1(f);
+        QDate q = en.toDate(s, format);
         if (q.isValid()) {
-            if (q.year() < 100)
-                q = q.addYears(q.year() < 30 ? 2000 : 1900);
+            // Two-digit years are read as 1930 to 2029.
+            if (!format.contains(QLatin1String("yyyy")) && q.year() < 1930)
+                q = q.addYears(100);
             return q;
         }
     }

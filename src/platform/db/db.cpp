@@ -694,7 +694,7 @@ Value Database::columnValue(sqlite3_stmt* st, int i, Type hint, bool hinted) con
             if (d.isValid())
                 return Value(d);
         }
-        return Value(s);
+        return Value(std::move(s));
     }
     case SQLITE_BLOB: {
         const void* b = sqlite3_column_blob(st, i);
@@ -1042,12 +1042,11 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
             }
         }
         int rc;
+        rs->cells_.reserve(size_t(n) * 16);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::vector<Value> row;
-            row.reserve(size_t(n));
             for (int i = 0; i < n; ++i)
-                row.push_back(columnValue(st, i, hints[size_t(i)], hinted[size_t(i)]));
-            rs->rows_.push_back(std::move(row));
+                rs->cells_.push_back(columnValue(st, i, hints[size_t(i)], hinted[size_t(i)]));
+            rs->deleted_.push_back(0);
         }
         if (rc != SQLITE_DONE)
             raise(rc, sql);
@@ -1056,7 +1055,6 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
         sqlite3_finalize(st);
         throw;
     }
-    rs->deleted_.assign(rs->rows_.size(), 0);
     rs->pos_ = 0;
     return rs;
 }
@@ -1064,10 +1062,10 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
 Recordset::Recordset(Database& db) : db_(&db) {}
 Recordset::~Recordset() = default;
 
-void Recordset::close() { closed_ = true; rows_.clear(); deleted_.clear(); }
+void Recordset::close() { closed_ = true; cells_.clear(); deleted_.clear(); }
 
-bool Recordset::eof() const { return pos_ >= int(rows_.size()); }
-bool Recordset::bof() const { return bof_ || rows_.empty(); }
+bool Recordset::eof() const { return pos_ >= int(deleted_.size()); }
+bool Recordset::bof() const { return bof_ || deleted_.empty(); }
 
 int Recordset::recordCount() const
 {
@@ -1078,7 +1076,7 @@ void Recordset::moveFirst()
 {
     pos_ = 0;
     bof_ = false;
-    while (pos_ < int(rows_.size()) && deleted_[size_t(pos_)])
+    while (pos_ < int(deleted_.size()) && deleted_[size_t(pos_)])
         ++pos_;
 }
 
@@ -1088,7 +1086,7 @@ void Recordset::moveNext()
         throw Error(errNoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("DAO.Recordset"));
     bof_ = false;
     ++pos_;
-    while (pos_ < int(rows_.size()) && deleted_[size_t(pos_)])
+    while (pos_ < int(deleted_.size()) && deleted_[size_t(pos_)])
         ++pos_;
 }
 
@@ -1105,11 +1103,11 @@ void Recordset::movePrevious()
 
 void Recordset::moveLast()
 {
-    pos_ = int(rows_.size()) - 1;
+    pos_ = int(deleted_.size()) - 1;
     while (pos_ >= 0 && deleted_[size_t(pos_)])
         --pos_;
     if (pos_ < 0)
-        pos_ = int(rows_.size());
+        pos_ = int(deleted_.size());
     bof_ = false;
 }
 
@@ -1154,7 +1152,7 @@ const Value& Recordset::field(int i) const
     if (mode_ != EditMode::None)
         return buffer_[size_t(i)];
     requireCurrent();
-    return rows_[size_t(pos_)][size_t(i)];
+    return cells_[size_t(pos_) * size_t(names_.size()) + size_t(i)];
 }
 
 const Value& Recordset::field(const QString& name) const { return field(colIndex(name)); }
@@ -1284,7 +1282,8 @@ void Recordset::edit()
         throw Error(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."),
                     QStringLiteral("DAO.Recordset"));
     requireCurrent();
-    buffer_ = rows_[size_t(pos_)];
+    const auto row = cells_.begin() + std::ptrdiff_t(size_t(pos_) * size_t(names_.size()));
+    buffer_.assign(row, row + names_.size());
     dirty_.assign(size_t(names_.size()), 0);
     mode_ = EditMode::Edit;
 }
@@ -1308,51 +1307,62 @@ void Recordset::update()
     if (mode_ == EditMode::None)
         throw Error(errNotEditing, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
                     QStringLiteral("DAO.Recordset"));
-    QStringList cols;
     std::vector<Value> params;
-    for (int i = 0; i < names_.size(); ++i) {
-        if (!dirty_[size_t(i)])
-            continue;
-        cols << ident(tableCols_[size_t(tableCol_[size_t(i)])].name);
-        params.push_back(buffer_[size_t(i)]);
+    params.reserve(buffer_.size() + 1);
+    for (int i = 0; i < names_.size(); ++i)
+        if (dirty_[size_t(i)])
+            params.push_back(buffer_[size_t(i)]);
+    // The statement text depends only on which columns changed; repeated adds
+    // reuse it (and the connection's prepared statement).
+    std::vector<char> shape = dirty_;
+    shape.push_back(mode_ == EditMode::Add ? 1 : 0);
+    if (shape != lastShape_) {
+        lastShape_ = shape;
+        lastSql_ = statementFor(mode_ == EditMode::Add);
     }
     if (mode_ == EditMode::Add) {
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table_));
-        } else {
-            QStringList marks;
-            for (int k = 0; k < cols.size(); ++k)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(ident(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        }
-        db_->runCached(sql, params);
+        db_->runCached(lastSql_, params);
         lastKey_ = db_->lastInsertKey();
         buffer_[size_t(keyCol_)] = Value(static_cast<long long>(lastKey_));
-        rows_.push_back(std::move(buffer_));
+        cells_.insert(cells_.end(), std::make_move_iterator(buffer_.begin()), std::make_move_iterator(buffer_.end()));
         deleted_.push_back(0);
         // The new record becomes the current one, so its key is at hand.
-        pos_ = int(rows_.size()) - 1;
+        pos_ = int(deleted_.size()) - 1;
         bof_ = false;
     } else {
-        const Value key = rows_[size_t(pos_)][size_t(keyCol_)];
-        if (!cols.isEmpty()) {
-            QStringList sets;
-            for (const auto& c : cols)
-                sets << c + QStringLiteral(" = ?");
+        const Value key = cells_[size_t(pos_) * size_t(names_.size()) + size_t(keyCol_)];
+        if (!params.empty()) {
             params.push_back(key);
-            db_->runCached(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                               .arg(ident(table_), sets.join(QStringLiteral(", ")),
-                                    ident(tableCols_[size_t(tableCol_[size_t(keyCol_)])].name)),
-                           params);
+            db_->runCached(lastSql_, params);
         }
         lastKey_ = key.toLong();
-        rows_[size_t(pos_)] = std::move(buffer_);
+        std::move(buffer_.begin(), buffer_.end(), cells_.begin() + std::ptrdiff_t(size_t(pos_) * size_t(names_.size())));
     }
     buffer_.clear();
     dirty_.clear();
     mode_ = EditMode::None;
+}
+
+QString Recordset::statementFor(bool add) const
+{
+    QStringList cols;
+    for (int i = 0; i < names_.size(); ++i)
+        if (dirty_[size_t(i)])
+            cols << ident(tableCols_[size_t(tableCol_[size_t(i)])].name);
+    if (add) {
+        if (cols.isEmpty())
+            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(ident(table_));
+        QStringList marks;
+        for (int k = 0; k < cols.size(); ++k)
+            marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(ident(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    QStringList sets;
+    for (const auto& c : cols)
+        sets << c + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        .arg(ident(table_), sets.join(QStringLiteral(", ")), ident(tableCols_[size_t(tableCol_[size_t(keyCol_)])].name));
 }
 
 void Recordset::remove()
@@ -1363,7 +1373,7 @@ void Recordset::remove()
     if (mode_ != EditMode::None)
         cancelUpdate();
     requireCurrent();
-    const Value key = rows_[size_t(pos_)][size_t(keyCol_)];
+    const Value key = cells_[size_t(pos_) * size_t(names_.size()) + size_t(keyCol_)];
     db_->runCached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                        .arg(ident(table_), ident(tableCols_[size_t(tableCol_[size_t(keyCol_)])].name)),
                    {key});

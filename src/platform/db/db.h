@@ -104,6 +104,7 @@ public:
     Value(double v) : v_(v) {}
     Value(db::Currency c) : v_(c) {}
     Value(const QString& s) : v_(s) {}
+    Value(QString&& s) : v_(std::move(s)) {}
     Value(const char* s) : v_(QString::fromUtf8(s)) {}
     Value(const QDateTime& d) : v_(d) {}
     Value(const QDate& d) : v_(d.startOfDay()) {}
@@ -227,7 +228,7 @@ private:
     Database* db_;
     QString sql_;
     QStringList names_;
-    std::vector<std::vector<Value>> rows_;
+    std::vector<Value> cells_;          // the rows, one after another
     std::vector<char> deleted_;
     std::vector<Type> types_;          // kinds of the table's columns (updatable only)
     std::vector<Column> tableCols_;    // the table's columns (updatable only)
@@ -241,6 +242,9 @@ private:
     std::vector<char> dirty_;
     std::int64_t lastKey_ = 0;
     bool closed_ = false;
+    std::vector<char> lastShape_;
+    QString lastSql_;
+    QString statementFor(bool add) const;
 };
 
 // ---------------------------------------------------------------- database

@@ -1,0 +1,50 @@
+// The error reporter: the dialog, the log, and leaving the procedure.
+#include "platform/errors/errors.h"
+
+#include "platform/db/db.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "support/qt_print.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ErrorReporter, ReportsLogsAndLeavesTheProcedure)
+{
+    QTemporaryDir dir;
+    shell::set_program_folder(dir.path());
+    QStringList unanswered;
+    ui::script::begin([&](const QString& why) { unanswered << why; });
+    ui::script::answer(ui::vbOK);
+
+    bool after = false;
+    const bool completed = errors::guard("frmCVMain", "Form_Load", [&] {
+        throw db::Error(3078, QStringLiteral("Cannot find the input table or query 'Users'."));
+        after = true;
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(after) << "the procedure is left at the error";
+    ASSERT_EQ(ui::script::messages().size(), 1);
+    const QString shown = ui::script::messages().front();
+    for (const char* part : {"frmCVMain", "Form_Load", "3078", "Cannot find the input table"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part;
+
+    // Other exceptions are reported too, and every report is logged.
+    ui::script::answer(ui::vbOK);
+    EXPECT_FALSE(errors::guard("basCV", "sTidy", [] { throw std::runtime_error("bad line"); }));
+    EXPECT_TRUE(errors::guard("basCV", "nodots", [] {}));
+
+    QFile log(errors::log_path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("frmCVMain\tForm_Load\t3078")));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("basCV\tsTidy\t5\tbad line")));
+    EXPECT_TRUE(unanswered.isEmpty());
+    ui::script::end();
+}
+
+}  // namespace

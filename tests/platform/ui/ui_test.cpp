@@ -1,0 +1,83 @@
+// Scripted dialogs, colours and twips.
+#include "platform/ui/ui.h"
+#include "support/qt_print.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UiScript : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::script::begin([this](const QString& why) { unanswered << why; });
+    }
+    void TearDown() override { ui::script::end(); }
+    QStringList unanswered;
+};
+
+TEST_F(UiScript, AnswersAreTakenInOrderAndEveryTextIsRecorded)
+{
+    ui::script::answer(ui::vbRetry);
+    ui::script::answer(ui::vbNo);
+    ui::script::answer_input(QStringLiteral("Room 12"));
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("User name not recognised."), ui::vbRetryCancel), ui::vbRetry);
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Are you SURE?"), ui::vbYesNo + ui::vbQuestion, QStringLiteral("Delete")), ui::vbNo);
+    EXPECT_EQ(ui::InputBox(QStringLiteral("Which room?")), QStringLiteral("Room 12"));
+    ASSERT_EQ(ui::script::shown().size(), 3u);
+    EXPECT_EQ(ui::script::shown()[0].title, QStringLiteral("Corvale")) << "no title shows the default title";
+    EXPECT_EQ(ui::script::shown()[1].title, QStringLiteral("Delete"));
+    EXPECT_EQ(ui::script::shown()[1].style, ui::vbYesNo + ui::vbQuestion);
+    EXPECT_EQ(ui::script::pending(), 0);
+    EXPECT_TRUE(unanswered.isEmpty());
+}
+
+TEST_F(UiScript, ADialogNobodyAnsweredIsReportedAtOnce)
+{
+    // The answer queued is for a message box, but a file dialog comes first.
+    ui::script::answer(ui::vbOK);
+    ui::FileDialog fd;
+    fd.title = QStringLiteral("Choose the export file");
+    EXPECT_FALSE(fd.showOpen());
+    EXPECT_TRUE(fd.cancelled);
+    ASSERT_EQ(unanswered.size(), 1);
+    EXPECT_TRUE(unanswered[0].contains(QStringLiteral("Choose the export file")));
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Done")), ui::vbOK);
+
+    // Without an answer a Yes/No question reads as No, so nothing destructive follows.
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
+    EXPECT_EQ(unanswered.size(), 2);
+
+    ui::script::answer_file(QStringLiteral("/tmp/out.pdf"));
+    fd.title = QStringLiteral("Save as");
+    EXPECT_TRUE(fd.showSave());
+    EXPECT_EQ(fd.fileName, QStringLiteral("/tmp/out.pdf"));
+
+    EXPECT_FALSE(ui::program_ended());
+    ui::end_program();
+    EXPECT_TRUE(ui::program_ended()) << "under a script the end is recorded, not carried out";
+}
+
+TEST(UiColours, WindowsColourValues)
+{
+    EXPECT_EQ(ui::colour(ui::kLightRed), QColor(255, 128, 128));
+    EXPECT_EQ(ui::colour(ui::kLightGreen), QColor(128, 255, 128));
+    EXPECT_EQ(ui::colour(ui::kLightOrange), QColor(255, 224, 192));
+    EXPECT_EQ(ui::colour(0x000000FF), QColor(255, 0, 0));
+    EXPECT_EQ(ui::colour(ui::kButtonFace), QApplication::palette().color(QPalette::Button));
+
+    QPushButton b;
+    EXPECT_EQ(ui::back_colour(&b), ui::kButtonFace);
+    ui::set_back_colour(&b, ui::kLightRed);
+    EXPECT_EQ(ui::back_colour(&b), ui::kLightRed);
+    ui::set_back_colour(&b, ui::kButtonFace);
+    EXPECT_EQ(ui::back_colour(&b), ui::kButtonFace);
+
+    EXPECT_EQ(ui::px(1440), 96);
+    EXPECT_EQ(ui::px(15), 1);
+    EXPECT_EQ(ui::twips(96), 1440);
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+// The common module: the shared connection and its use count, record actions
+// that wait out another copy's lock, the settings store and the helpers.
+#include "store/basCV.h"
+
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "support/program_folder.h"
+#include "support/qt_print.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QThread>
+
+using namespace basCV;
+using db::Column;
+using db::Type;
+
+namespace {
+
+class StoreTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        file = path(QStringLiteral("cv2026.mdb"));
+        auto d = db::Database::create(file);
+        d->createTable(QStringLiteral("Defaults"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                                    Column::text(QStringLiteral("Description"), 50),
+                                                    Column::memo(QStringLiteral("Detail"))});
+        d->createTable(QStringLiteral("User Defaults"),
+                       {Column::of(QStringLiteral("ID"), Type::AutoNumber), Column::text(QStringLiteral("Logon"), 20),
+                        Column::text(QStringLiteral("Description"), 50), Column::text(QStringLiteral("Detail"), 255)});
+        d->createTable(QStringLiteral("Users"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                                 Column::text(QStringLiteral("Logon"), 20).isRequired()});
+        d->close();
+        use_database(file);
+    }
+
+    int rows(const QString& where)
+    {
+        DbJob job(QStringLiteral("test"));
+        return int(job->scalar(QStringLiteral("select count(*) from ") + where).toLong());
+    }
+
+    QString file;
+};
+
+// ---------------------------------------------------------------- the connection
+
+TEST_F(StoreTest, NestedUsesOpenTheFileOnceAndCloseItOnce)
+{
+    open_database(QStringLiteral("outer"));
+    db::Database* first = dbYear.get();
+    ASSERT_NE(first, nullptr);
+    open_database(QStringLiteral("inner"));
+    EXPECT_EQ(dbYear.get(), first) << "the inner job shares the open file";
+    EXPECT_EQ(iDbusers, 2);
+    close_database(QStringLiteral("inner"));
+    EXPECT_EQ(dbYear.get(), first);
+    EXPECT_EQ(iDbusers, 1);
+    close_database(QStringLiteral("outer"));
+    EXPECT_EQ(dbYear, nullptr);
+    EXPECT_EQ(iDbusers, 0);
+    close_database(QStringLiteral("extra"));
+    EXPECT_EQ(iDbusers, 0) << "the count never falls below 0";
+
+    // An empty path opens nothing, and the following close does nothing.
+    sDbpath.clear();
+    open_database(QStringLiteral("none"));
+    EXPECT_EQ(dbYear, nullptr);
+    EXPECT_EQ(iDbusers, 0);
+    close_database(QStringLiteral("none"));
+    EXPECT_EQ(iDbusers, 0);
+
+    // A file that cannot be opened leaves everything as it was.
+    sDbpath = path(QStringLiteral("cv1999.mdb"));
+    EXPECT_THROW(open_database(QStringLiteral("missing")), db::Error);
+    EXPECT_EQ(iDbusers, 0);
+    EXPECT_FALSE(QFile::exists(sDbpath));
+}
+
+TEST_F(StoreTest, AFailedJobGivesItsUseBack)
+{
+    try {
+        DbJob job(QStringLiteral("failing"));
+        EXPECT_EQ(iDbusers, 1);
+        job->execute(QStringLiteral("select * from [No such table]"));
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::errNoSuchTable);
+    }
+    EXPECT_EQ(iDbusers, 0);
+    EXPECT_EQ(dbYear, nullptr) << "the file is no longer held after the last use";
+
+    // The settings store fails the same way and still gives the use back.
+    QFile::remove(file);
+    EXPECT_THROW(get_global_default(QStringLiteral("CMPath")), db::Error);
+    EXPECT_EQ(iDbusers, 0);
+}
+
+// ---------------------------------------------------------------- record actions
+
+// Holds an exclusive lock on the file from the stock sqlite3 tool for a while.
+class LockHolder {
+public:
+    LockHolder(const QString& file, double seconds)
+    {
+        proc.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("(echo 'BEGIN EXCLUSIVE;'; echo '.print locked'; sleep %1; echo 'COMMIT;') | sqlite3 '%2'")
+                        .arg(seconds)
+                        .arg(file)});
+        proc.waitForStarted();
+        // Wait until the tool says it holds the lock.
+        QElapsedTimer t;
+        t.start();
+        while (!proc.readAllStandardOutput().contains("locked") && t.elapsed() < 10000)
+            proc.waitForReadyRead(100);
+    }
+    ~LockHolder() { proc.waitForFinished(30000); }
+    QProcess proc;
+};
+
+TEST_F(StoreTest, RecordActionsWaitOutAnotherCopysLock)
+{
+    {
+        DbJob job(QStringLiteral("fill"));
+        for (int i = 0; i < 3; ++i)
+            job->execute(QStringLiteral("insert into [Defaults] (Description, Detail) values ('k%1', 'v')").arg(i));
+    }
+    DbJob job(QStringLiteral("test"));
+    auto rs = job->openRecordset(QStringLiteral("Select * from [Defaults] order by [ID]"));
+
+    // Codes outside 1 to 4 do nothing.
+    recordset_action(*rs, 0);
+    recordset_action(*rs, 5);
+    EXPECT_EQ(rs->editMode(), db::Recordset::EditMode::None);
+
+    struct Case {
+        double lockSeconds;
+        int lockwaitAfter;
+    };
+    for (const Case c : {Case{1.0, 0}, Case{4.0, 8}}) {
+        recordset_action(*rs, rsEdit);
+        rs->set(2, QStringLiteral("after %1 s").arg(c.lockSeconds));
+        QElapsedTimer t;
+        {
+            LockHolder lock(file, c.lockSeconds);
+            t.start();
+            recordset_action(*rs, rsUpdate);
+        }
+        EXPECT_GE(t.elapsed(), qint64(c.lockSeconds * 1000) - 600) << "the update waited for the lock";
+        EXPECT_EQ(lLockwait, c.lockwaitAfter) << "after a lock of " << c.lockSeconds << " s";
+        EXPECT_EQ(job->scalar(QStringLiteral("select Detail from Defaults where ID = ?"), {rs->field(0)}).text(),
+                  QStringLiteral("after %1 s").arg(c.lockSeconds));
+    }
+    // From now on every deletion pauses.
+    QElapsedTimer t;
+    t.start();
+    recordset_action(*rs, rsDelete);
+    EXPECT_GE(t.elapsed(), 8);
+    EXPECT_EQ(rows(QStringLiteral("Defaults")), 2);
+}
+
+TEST_F(StoreTest, AnUpdateThatBreaksARuleReachesTheCaller)
+{
+    DbJob job(QStringLiteral("test"));
+    auto rs = job->openRecordset(QStringLiteral("Select * from [Users] where 1 = 2"));
+    recordset_action(*rs, rsAdd);
+    try {
+        recordset_action(*rs, rsUpdate);
+        FAIL() << "a user without a logon was stored";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::errRequired);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Logon")));
+    }
+    EXPECT_EQ(lLockwait, 0);
+}
+
+TEST(SqlQuote, DoublesEveryApostrophe)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"O'Brien", "O''Brien"}, {"", ""}, {"''", "''''"}, {"Te Rangi", "Te Rangi"}, {"'", "''"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(sql_quote(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
+// ---------------------------------------------------------------- settings store
+
+TEST_F(StoreTest, SettingsStore)
+{
+    EXPECT_EQ(get_global_default(QStringLiteral("Never saved")), QString());
+
+    save_global_detail(QStringLiteral("Schoolnumber"), QStringLiteral("  123  "));
+    EXPECT_EQ(get_global_default(QStringLiteral("Schoolnumber")), QStringLiteral("  123  ")) << "blanks are kept";
+    save_global_detail(QStringLiteral("Schoolnumber"), QStringLiteral("456"));
+    EXPECT_EQ(rows(QStringLiteral("Defaults where Description = 'Schoolnumber'")), 1) << "saved twice, one row";
+    EXPECT_EQ(get_global_default(QStringLiteral("Schoolnumber")), QStringLiteral("456"));
+    save_global_detail(QStringLiteral("Schoolnumber"), QStringLiteral("   "));
+    EXPECT_EQ(get_global_default(QStringLiteral("Schoolnumber")), QString());
+    EXPECT_EQ(rows(QStringLiteral("Defaults")), 0);
+
+    // Keys that differ only in letter case are one key.
+    save_global_detail(QStringLiteral("Emergency Relationships"), QStringLiteral("Mother|Father|"));
+    EXPECT_EQ(get_global_default(QStringLiteral("Emergency relationships")), QStringLiteral("Mother|Father|"));
+
+    // A key with several rows: the first is changed, blanks remove them all.
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into Defaults (Description, Detail) values ('Dup', 'one'), ('Dup', 'two')"));
+    }
+    save_global_detail(QStringLiteral("Dup"), QStringLiteral("changed"));
+    EXPECT_EQ(rows(QStringLiteral("Defaults where Detail = 'changed'")), 1);
+    EXPECT_EQ(rows(QStringLiteral("Defaults where Detail = 'two'")), 1);
+    save_global_detail(QStringLiteral("Dup"), QString());
+    EXPECT_EQ(rows(QStringLiteral("Defaults where Description = 'Dup'")), 0);
+
+    // A row without a value reads as the empty text; a value may hold anything.
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into Defaults (Description) values ('Empty')"));
+    }
+    EXPECT_EQ(get_global_default(QStringLiteral("Empty")), QString());
+    save_global_detail(QStringLiteral("Quote's"), QString::fromUtf8("Māori | 'x' \"y\""));
+    EXPECT_EQ(get_global_default(QStringLiteral("Quote's")), QString::fromUtf8("Māori | 'x' \"y\""));
+    EXPECT_EQ(iDbusers, 0);
+}
+
+TEST_F(StoreTest, UserDefaultsAreReadForTheLoggedOnUserOnly)
+{
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [User Defaults] (Logon, Description, Detail) values "
+                                    "('mere', 'User_pages', '2'), ('o''neill', 'User_pages', '5')"));
+    }
+    sLogon = QStringLiteral("MERE");
+    EXPECT_EQ(get_user_default(QStringLiteral("User_pages")), QStringLiteral("2"));
+    sLogon = QStringLiteral("o'neill");
+    EXPECT_EQ(get_user_default(QStringLiteral("User_pages")), QStringLiteral("5"));
+    sLogon = QStringLiteral("x' or '1'='1");
+    EXPECT_EQ(get_user_default(QStringLiteral("User_pages")), QString());
+    sLogon = QStringLiteral("ben");
+    EXPECT_EQ(get_user_default(QStringLiteral("User_pages")), QString());
+}
+
+// ---------------------------------------------------------------- helpers
+
+TEST(Helpers, Nodots)
+{
+    const std::pair<const char*, const char*> cases[] = {{"", ""}, {"...", "///"}, {"1.2.2026", "1/2/2026"},
+                                                         {"12/03/2026", "12/03/2026"}};
+    for (const auto& [in, out] : cases) {
+        QString s = QString::fromUtf8(in);
+        EXPECT_EQ(nodots(s), QString::fromUtf8(out));
+        EXPECT_EQ(s, QString::fromUtf8(out)) << "the variable passed is changed too";
+    }
+}
+
+TEST_F(StoreTest, CheckDate)
+{
+    struct Case {
+        const char* typed;
+        const char* result;
+        bool message;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"3.4.2026", "03/04/2026", false},
+        {"3/4/2026", "03/04/2026", false},
+        {"31.12.2026", "31/12/2026", false},
+        {"29/02/2024", "29/02/2024", false},
+        {"3 March 2026", "03/03/2026", false},
+        {"3-Mar-26", "03/03/2026", false},
+        {"31/02/2026", "", true},
+        {"next week", "", true},
+    };
+    for (const auto& c : cases) {
+        ui::script::clear_shown();
+        if (c.message)
+            ui::script::answer(ui::vbOK);
+        EXPECT_EQ(check_date(QString::fromUtf8(c.typed)), QString::fromUtf8(c.result)) << c.typed;
+        const QStringList shown = ui::script::messages();
+        if (c.message)
+            EXPECT_EQ(shown, QStringList{QStringLiteral("Invalid date format - please use dd/mm/yyyy")}) << c.typed;
+        else
+            EXPECT_TRUE(shown.isEmpty()) << c.typed;
+    }
+}
+
+TEST(Helpers, STidy)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"S,123,Smith,John", "S,123,Smith,John"},
+        {"S,123,\"Smith, John\",M", "S,123,Smith  John,M"},
+        {"S,\"12 Main St, Ponsonby, Auckland\",1010", "S,12 Main St  Ponsonby  Auckland,1010"},
+        {"S,\"Smith\",\"\",x", "S,Smith,,x"},
+        {"S,1,\"last\"", "S,1,last"},
+        {"S,\"a,b\",\"c,d\"", "S,a b,c d"},
+        {"S,\"open, field", "S,open, field"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(sTidy(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    // Splitting a tidied line at commas keeps the quoted field in one place.
+    EXPECT_EQ(sTidy(QStringLiteral("S,\"12 Main St, Ponsonby, Auckland\",1010")).split(QLatin1Char(','))[2],
+              QStringLiteral("1010"));
+}
+
+TEST(Helpers, ComboTypeAhead)
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({QStringLiteral("Tuesday"), QStringLiteral("Thursday"), QStringLiteral("Fri")});
+    struct Case {
+        const char* typed;
+        bool enabled;
+        const char* text;
+        int selStart;
+        int selLength;
+    };
+    const Case cases[] = {
+        {"t", true, "Tuesday", 1, 6},  {"T", true, "Tuesday", 1, 6}, {"th", true, "Thursday", 2, 6},
+        {"friday", true, "friday", -1, 0}, {"t", false, "t", -1, 0},
+    };
+    for (const auto& c : cases) {
+        combo.setEnabled(c.enabled);
+        combo.setCurrentIndex(-1);
+        combo.setEditText(QString::fromUtf8(c.typed));
+        combo.lineEdit()->deselect();
+        ComboTypeAhead(&combo);
+        EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.typed;
+        EXPECT_EQ(combo.lineEdit()->selectionStart(), c.selStart) << c.typed;
+        EXPECT_EQ(combo.lineEdit()->selectedText().size(), c.selLength) << c.typed;
+    }
+    bNotypeahead = -1;
+    combo.setEnabled(true);
+    combo.setEditText(QStringLiteral("t"));
+    ComboTypeAhead(&combo);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("t"));
+    bNotypeahead = 0;
+}
+
+TEST(Helpers, GetShellFolderPath)
+{
+    const QString desktop = GetShellFolderPath(0);
+    if (!desktop.isEmpty()) {
+        EXPECT_TRUE(QDir(desktop).exists());
+        EXPECT_FALSE(desktop.contains(QChar(0)));
+    }
+    EXPECT_EQ(GetShellFolderPath(9999), QString());
+}
+
+TEST(Helpers, EthnicGroups)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Maori", "Maori"},
+        {"New Zealand Maori", "Maori"},
+        {"NZ European/Pakeha", "European"},
+        {"Other European", "European"},
+        {"South Slav", "European"},
+        {"Samoan", "Polynesian"},
+        {"Cook Island Maori", "Polynesian"},
+        {"Cook Isl Maori", "Polynesian"},
+        {"Other Pacific", "Polynesian"},
+        {"Chinese", "Asian"},
+        {"Other Asian", "Asian"},
+        {"Khmer,Kamp/Cam", "Asian"},
+        {"Other Southeast Asian", "Asian"},
+        {"Not Stated", "Other"},
+        {"Middle Eastern", "Other"},
+        {"maori", "Other"},
+        {"MAORI", "Other"},
+        {" Maori", "Other"},
+        {"Maori ", "Other"},
+        {"", "Other"},
+        {"Martian", "Other"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ethnic_group(QString::fromUtf8(in)), QString::fromUtf8(out)) << '"' << in << '"';
+}
+
+TEST(ProgramFolder, FindsFilesWhateverTheirLetterCase)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("Standards.TXT")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(shell::find_file(dir.path(), QStringLiteral("standards.txt")), f.fileName());
+    EXPECT_EQ(shell::find_file(dir.path(), QStringLiteral("vps.txt")), dir.filePath(QStringLiteral("vps.txt")));
+}
+
+}  // namespace
