@@ -1,10 +1,23 @@
+// Corvale: the program starts on its logon window.
+#include "platform/ui/ui.h"
+#include "shell/frmCVSplash.h"
+#include "shell/workwindows.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel l("Corvale");
-    l.show();
+    QApplication::setApplicationName(QStringLiteral("Corvale"));
+    QApplication::setApplicationVersion(QStringLiteral(CORVALE_VERSION));
+    shell::register_windows();
+
+    auto* splash = new frmCVSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->Form_Load();
+    if (ui::program_ended())
+        return 0;
+    splash->show();
+    splash->activateWindow();
     return app.exec();
 }

@@ -22,6 +22,7 @@ std::unique_ptr<db::Database> dbYear;
 std::int16_t iDbusers = 0;
 std::int32_t lLockwait = 0;
 
+QString sPrefyear;
 QString sLogon;
 QString sRights;
 QString sSchoolname;

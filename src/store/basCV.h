@@ -23,6 +23,7 @@ extern std::int32_t lLockwait;                   // pause after each deletion (m
 
 // ---------------------------------------------------------------- shared state
 
+extern QString sPrefyear;         // the year chosen at start, four digits
 extern QString sLogon;            // the current user's logon
 extern QString sRights;           // and rights string
 extern QString sSchoolname;       // the school's name

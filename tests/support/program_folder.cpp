@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "store/structure_tests.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,17 @@ QString ProgramFolderTest::copy_template(int year, const QString& name)
     EXPECT_TRUE(QFile::copy(built_template(), target)) << "no template at " << built_template().toStdString();
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return target;
+}
+
+QString ProgramFolderTest::prepared_year(int year)
+{
+    const QString file = copy_template(year);
+    use_database(file);
+    auto handler = ui::script::set_unanswered_handler(nullptr);
+    basCV::structure_tests();
+    ui::script::set_unanswered_handler(std::move(handler));
+    ui::script::clear_shown();
+    return file;
 }
 
 void ProgramFolderTest::use_database(const QString& file)

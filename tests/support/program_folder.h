@@ -18,6 +18,9 @@ protected:
     // Copies the built template into the program folder as "cv" + year +
     // ".mdb" and returns its path.
     QString copy_template(int year, const QString& name = {});
+    // A year database copied from the template and upgraded once, whatever
+    // the upgrade said; the year database path then names it.
+    QString prepared_year(int year);
     // Points the year database path at a file and forgets any open one.
     void use_database(const QString& file);
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -79,6 +80,7 @@ void report(const Report& r)
     } else {
         QDialog dlg(QApplication::activeWindow());
         dlg.setWindowTitle(QStringLiteral("Corvale error"));
+        ui::set_transient(&dlg);
         auto* lay = new QVBoxLayout(&dlg);
         auto* text = new QLabel(QString(dialog_text(r)).replace(QLatin1Char('\r'), QLatin1Char('\n')), &dlg);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -313,6 +313,13 @@ void begin(std::function<void(const QString&)> onUnanswered)
     s.onUnanswered = std::move(onUnanswered);
 }
 
+std::function<void(const QString&)> set_unanswered_handler(std::function<void(const QString&)> h)
+{
+    auto old = std::move(S().onUnanswered);
+    S().onUnanswered = std::move(h);
+    return old;
+}
+
 void end()
 {
     S() = Script{};

@@ -98,6 +98,8 @@ namespace script {
 // handler is called with a description when a dialog comes that no queued
 // answer meets (tests install one that fails the running test).
 void begin(std::function<void(const QString&)> onUnanswered);
+// Replaces the handler of unanswered dialogs; returns the one it replaced.
+std::function<void(const QString&)> set_unanswered_handler(std::function<void(const QString&)> onUnanswered);
 void end();
 bool active();
 

@@ -1,0 +1,296 @@
+#include "shell/frmCVSplash.h"
+
+#include "platform/errors/errors.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/activation.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "shell/password.h"
+#include "store/basCV.h"
+#include "store/structure_tests.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTextStream>
+
+using namespace basCV;
+
+namespace shell {
+
+QString preferred_year_file() { return program_file(QStringLiteral("{prefyear}.cfg")); }
+
+bool write_preferred_year(const QString& year)
+{
+    QFile f(preferred_year_file());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray line = year.toLatin1() + "\r\n";
+    return f.write(line) == line.size() && f.flush();
+}
+
+QString read_school_name()
+{
+    QFile f(program_file(QStringLiteral("school.txt")));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    return in.readLine().trimmed();
+}
+
+QString version_text() { return QStringLiteral(CORVALE_VERSION); }
+
+}  // namespace shell
+
+namespace {
+
+QString year_file(const QString& year) { return shell::program_file(QStringLiteral("cv") + year + QStringLiteral(".mdb")); }
+
+QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
+    return l;
+}
+
+}  // namespace
+
+frmCVSplash::frmCVSplash(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCVSplash"));
+    setWindowTitle(QStringLiteral("Corvale Management Logon"));
+    setFixedSize(ui::px(9030), ui::px(5865));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::colour(0x0000CCF7));
+    setPalette(pal);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    picSplash = label(this, {}, -30, -30, 4635, 5940);
+    picSplash->setObjectName(QStringLiteral("picSplash"));
+    picSplash->setPixmap(QPixmap(QStringLiteral(":/shell/splash.png")));
+    picSplash->setScaledContents(true);
+    Picture2 = label(this, {}, 4455, 420, 4500, 1275);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setPixmap(QPixmap(QStringLiteral(":/shell/title.png")));
+    Picture2->setScaledContents(true);
+
+    lblVersion = label(this, QStringLiteral("Version"), 5925, 1785, 1995, 285);
+    QFont vf(QStringLiteral("Tahoma"));
+    vf.setPointSizeF(12);
+    vf.setBold(true);
+    lblVersion->setFont(vf);
+
+    vseSitename = label(this, {}, 4590, 2385, 4410, 480);
+    vseSitename->setAlignment(Qt::AlignCenter);
+    QFont sf(QStringLiteral("Tahoma"));
+    sf.setPointSizeF(14);
+    sf.setBold(true);
+    vseSitename->setFont(sf);
+
+    QFont lf(QStringLiteral("Tahoma"));
+    lf.setPointSizeF(9.75);
+    lf.setBold(true);
+    lblLogon = label(this, QStringLiteral("Logon"), 5085, 3690, 1080, 285);
+    lblLogon->setFont(lf);
+    lblPassword = label(this, QStringLiteral("Password"), 5085, 4110, 1080, 255);
+    lblPassword->setFont(lf);
+
+    txtLogon = new QLineEdit(this);
+    txtLogon->setObjectName(QStringLiteral("txtLogon"));
+    txtLogon->setGeometry(ui::px(6375), ui::px(3705), ui::px(1650), ui::px(330));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setGeometry(ui::px(6375), ui::px(4095), ui::px(1650), ui::px(330));
+    cmdEnter = new QPushButton(QStringLiteral("Enter"), this);
+    cmdEnter->setObjectName(QStringLiteral("cmdEnter"));
+    cmdEnter->setGeometry(ui::px(6360), ui::px(4485), ui::px(1680), ui::px(375));
+    ucButton1 = new QPushButton(QStringLiteral("Exit"), this);
+    ucButton1->setObjectName(QStringLiteral("ucButton1"));
+    ucButton1->setGeometry(ui::px(8325), ui::px(5310), ui::px(570), ui::px(375));
+
+    txtLogon->installEventFilter(this);
+    txtPassword->installEventFilter(this);
+    connect(cmdEnter, &QPushButton::clicked, this, [this] { cmdEnter_Click(); });
+    connect(ucButton1, &QPushButton::clicked, this, [this] { ucButton1_Click(); });
+    ui::on_activate(this, [this] { Form_Activate(); });
+}
+
+void frmCVSplash::Form_Load()
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    sDbpath = year_file(year);
+    create_workspace();
+    if (!QFileInfo(sDbpath).isFile()) {
+        if (QFileInfo(year_file(lastYear)).isFile()) {
+            // The year has not been rolled over yet.
+            sDbpath = year_file(lastYear);
+            ui::MsgBox(QStringLiteral("The database for the year ") + year + QStringLiteral(" has not yet been rolled over ") +
+                       QLatin1Char('\r') +
+                       QStringLiteral(" from last year. Please use 'Utilities \\ End of year process' to do so"));
+            sPrefyear = lastYear;
+            if (!shell::write_preferred_year(lastYear)) {
+                ui::MsgBox(QStringLiteral("The file ") + shell::preferred_year_file() +
+                               QStringLiteral(" could not be written.") + QLatin1Char('\r') +
+                               QStringLiteral("Please check that the program folder may be written to."),
+                           ui::vbCritical);
+                ui::end_program();
+                return;
+            }
+        } else {
+            bFirstrun = -1;
+            const QString base = shell::program_file(QStringLiteral("cvbase.mdb"));
+            if (!QFileInfo(base).isFile()) {
+                ui::MsgBox(QStringLiteral("The program cannot find one or more essential files") + QLatin1Char('\r') +
+                           QStringLiteral("This suggests that it has not been installed into a correct corvale directory."));
+                ui::end_program();
+                return;
+            }
+            if (!QFile::copy(base, sDbpath)) {
+                ui::MsgBox(QStringLiteral("The new year database ") + sDbpath +
+                               QStringLiteral(" could not be made from the template.") + QLatin1Char('\r') +
+                               QStringLiteral("Please check that the program folder may be written to and has space."),
+                           ui::vbCritical);
+                ui::end_program();
+                return;
+            }
+            QFile::setPermissions(sDbpath, QFile::permissions(sDbpath) | QFile::WriteOwner);
+        }
+    }
+    retrieve_preferred_year();
+    if (ui::program_ended())
+        return;
+    lblVersion->setText(QStringLiteral("Version ") + shell::version_text());
+}
+
+void frmCVSplash::retrieve_preferred_year()
+{
+    errors::guard("frmCVSplash", "retrieve_preferred_year", [&] {
+        QFile f(shell::preferred_year_file());
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+                throw std::runtime_error("The preferred-year file cannot be read.");
+            const QString line = QString::fromLatin1(f.readLine()).trimmed();
+            const QString item = line.section(QLatin1Char(','), 0, 0).trimmed();
+            if (item.isEmpty())
+                throw std::runtime_error("Input past end of file: the preferred-year file holds no year.");
+            sPrefyear = item;
+        } else if (sPrefyear.isEmpty()) {
+            sPrefyear = QString::number(QDate::currentDate().year());
+        }
+        const QString path = year_file(sPrefyear);
+        if (QFileInfo(path).isFile()) {
+            sDbpath = path;
+            return;
+        }
+        ui::MsgBox(QStringLiteral("Unable to find the database for your preferred year (") + sPrefyear +
+                   QStringLiteral(")") + QLatin1Char('\r') + QStringLiteral("Please contact Tarnwick Software for assistance"));
+        ui::end_program();
+    });
+}
+
+void frmCVSplash::Form_Activate()
+{
+    sSchoolname = shell::read_school_name();
+    vseSitename->setText(sSchoolname);
+    txtLogon->setFocus();
+}
+
+void frmCVSplash::logon_lookup(bool& succeeded)
+{
+    DbJob job(QStringLiteral("Logon"));
+    // The typed logon is a bound value: an apostrophe in it is only a letter.
+    auto rs = job->openRecordset(QStringLiteral("Select * from [Users] where [Logon] = ?"), {txtLogon->text()});
+    if (rs->eof()) {
+        if (ui::MsgBox(QStringLiteral("User name not recognised."), ui::vbRetryCancel) == ui::vbCancel) {
+            ui::end_program();
+            return;
+        }
+        txtLogon->setSelection(0, int(txtLogon->text().size()));
+        txtLogon->setFocus();
+        return;
+    }
+    sRights = rs->field(QStringLiteral("Rights")).text();
+    const db::Value stored = rs->field(QStringLiteral("Password"));
+    // A user without a stored password cannot log on, as with a wrong one.
+    if (!stored.isNull()) {
+        const QString s = (stored.text() + QStringLiteral("      ")).left(10);
+        if (password::decode(s).toUpper() == txtPassword->text().toUpper()) {
+            succeeded = true;
+            return;
+        }
+    }
+    if (ui::MsgBox(QStringLiteral("User name found but password incorrect."), ui::vbRetryCancel) == ui::vbCancel) {
+        ui::end_program();
+        return;
+    }
+    txtPassword->setSelection(0, int(txtPassword->text().size()));
+    txtPassword->setFocus();
+}
+
+void frmCVSplash::cmdEnter_Click()
+{
+    errors::guard("frmCVSplash", "cmdEnter_Click", [&] {
+        if (txtLogon->text().isEmpty() || txtPassword->text().isEmpty()) {
+            ui::MsgBox(QStringLiteral("Please enter your logon and password"));
+            return;
+        }
+        sLogon = txtLogon->text();
+        ++iTries;
+        if (iTries == 3) {
+            ui::MsgBox(QStringLiteral("Please contact your supervisor to obtain a valid password"));
+            ui::end_program();
+            return;
+        }
+        bool succeeded = false;
+        logon_lookup(succeeded);
+        if (ui::program_ended())
+            return;
+        structure_tests();
+        if (!succeeded)
+            return;
+        loggedOn_ = true;
+        auto* main = frmCVMain::create();
+        main->showMaximized();
+        main->MDIForm_Load();
+        close();
+        deleteLater();
+    });
+}
+
+void frmCVSplash::ucButton1_Click() { ui::end_program(); }
+
+bool frmCVSplash::eventFilter(QObject* obj, QEvent* ev)
+{
+    if (ev->type() != QEvent::KeyPress)
+        return false;
+    auto* ke = static_cast<QKeyEvent*>(ev);
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    if (obj == txtLogon && (ke->key() == Qt::Key_Down || enter)) {
+        txtPassword->setSelection(0, int(txtPassword->text().size()));
+        txtPassword->setFocus();
+        return true;
+    }
+    if (obj == txtPassword) {
+        if (ke->key() == Qt::Key_Down) {
+            cmdEnter->setFocus();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Up) {
+            txtLogon->setSelection(0, int(txtLogon->text().size()));
+            txtLogon->setFocus();
+            return true;
+        }
+        if (enter) {
+            cmdEnter_Click();
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,39 @@
+// The work windows that the main window's buttons open, by name. Each area
+// registers the factory of its own window; a name without one gets an empty
+// window with the right caption, so that the program runs end to end.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace shell {
+
+// What the main window asks of the students window.
+class StudentsWindow {
+public:
+    virtual ~StudentsWindow() = default;
+    // Saves the student shown; false when it refused (its own message shown).
+    virtual bool save_student() = 0;
+};
+
+// What the main window asks of the utilities window.
+class UtilitiesWindow {
+public:
+    virtual ~UtilitiesWindow() = default;
+    virtual void set_tag(const QString& tag) = 0;
+    virtual QString tag() const = 0;
+};
+
+using WindowFactory = std::function<QWidget*()>;
+
+void register_work_window(const QString& name, WindowFactory factory);
+// A new window of that name: the registered one, or an empty one. Its object
+// name is the window's name and its title the caption.
+QWidget* make_work_window(const QString& name);
+QString work_window_caption(const QString& name);
+
+// Registers every window the program has (called once at start and by tests).
+void register_windows();
+
+}  // namespace shell

@@ -1,0 +1,420 @@
+// The main window: loading, activation, the rights that gate the work
+// buttons, one work window at a time, and the year menu and switch.
+#include "shell/frmCVMain.h"
+
+#include "platform/shell/shell.h"
+#include "platform/ui/activation.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVSplash.h"
+#include "shell/workwindows.h"
+#include "store/basCV.h"
+#include "support/program_folder.h"
+#include "support/qt_print.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+
+using namespace basCV;
+
+namespace {
+
+class MainWindowTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ui::script::reset_ended();
+        ui::reset_activation();
+        prepared_year(2026);
+        sPrefyear = QStringLiteral("2026");
+        sLogon = QStringLiteral("admin");
+        sRights = QStringLiteral("11111100000000000000");
+        sSchoolname = QStringLiteral("Te Kura");
+    }
+    void TearDown() override
+    {
+        delete frmCVMain::instance();
+        ProgramFolderTest::TearDown();
+    }
+
+    frmCVMain* load()
+    {
+        auto* m = frmCVMain::create();
+        m->MDIForm_Load();
+        return m;
+    }
+
+    // The names of the work windows open in the main window.
+    QStringList open_windows(frmCVMain* m)
+    {
+        QStringList out;
+        for (QMdiSubWindow* s : m->mdi->subWindowList())
+            out << s->widget()->objectName();
+        return out;
+    }
+
+    void export_file_aged(int days)
+    {
+        QFile f(path(QStringLiteral("tarnwick.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("H,KAMAR\r\n");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime(QDate::currentDate().addDays(-days), QTime(12, 0)), QFileDevice::FileModificationTime);
+        f.close();
+    }
+};
+
+TEST_F(MainWindowTest, RightsOpenOrRefuseTheButtons)
+{
+    struct Case {
+        const char* rights;
+        const char* opens;   // one letter a button: S U C P T (utilities); "-" refused
+    };
+    const Case cases[] = {
+        {"11111100000000000000", "SUCPT"},
+        {"01000000000000000000", "S----"},
+        {"10000000000000000000", "S----"},
+        {"00100000000000000000", "-U---"},
+        {"00001000000000000000", "--C--"},
+        {"00000100000000000000", "----T"},
+        {"", "-----"},
+        {"0", "-----"},
+    };
+    auto* m = load();
+    using Click = void (frmCVMain::*)();
+    const std::pair<Click, const char*> buttons[] = {{&frmCVMain::cmdStudents_Click, "frmCVStudents"},
+                                                    {&frmCVMain::cmdUsers_Click, "frmCVUsers"},
+                                                    {&frmCVMain::cmdConfig_Click, "frmCVConfig"},
+                                                    {&frmCVMain::cmdPrints_Click, "frmCVPrints"},
+                                                    {&frmCVMain::cmdUtilities_Click, "frmCVUtilities"}};
+    for (const auto& c : cases) {
+        sRights = QString::fromLatin1(c.rights);
+        for (size_t b = 0; b < 5; ++b) {
+            m->unload_others();
+            ui::script::clear_shown();
+            const bool opens = c.opens[b] != '-';
+            if (!opens)
+                ui::script::answer(ui::vbOK);
+            (m->*buttons[b].first)();
+            const QString name = QString::fromLatin1(buttons[b].second);
+            if (opens) {
+                EXPECT_EQ(open_windows(m), QStringList{name}) << c.rights << " " << buttons[b].second;
+                EXPECT_TRUE(ui::script::messages().isEmpty());
+            } else {
+                EXPECT_TRUE(open_windows(m).isEmpty()) << c.rights << " " << buttons[b].second;
+                EXPECT_EQ(ui::script::messages(),
+                          QStringList{QStringLiteral("Your rights do not allow you access to this area.")});
+            }
+        }
+    }
+    // The progress report and Exit are open to all.
+    sRights.clear();
+    m->cmdProgress_Click();
+    ASSERT_NE(m->progress_window(), nullptr);
+    EXPECT_EQ(m->progress_window()->windowTitle(), QStringLiteral("Instant Progress Report"));
+    EXPECT_EQ(ui::back_colour(m->cmdProgress), ui::kLightGreen);
+    m->cmdExit_Click();
+    EXPECT_TRUE(ui::program_ended());
+}
+
+TEST_F(MainWindowTest, OneWorkWindowAtATimeAndTheGreenButton)
+{
+    auto* m = load();
+    m->cmdStudents_Click();
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVStudents")});
+    EXPECT_EQ(ui::back_colour(m->cmdStudents), ui::kLightGreen);
+    QWidget* first = m->work_window(QStringLiteral("frmCVStudents"));
+
+    m->cmdUsers_Click();
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVUsers")});
+    EXPECT_EQ(ui::back_colour(m->cmdStudents), ui::kButtonFace);
+    EXPECT_EQ(ui::back_colour(m->cmdUsers), ui::kLightGreen);
+
+    // The progress report stays beside the work window.
+    m->cmdProgress_Click();
+    m->cmdPrints_Click();
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVPrints")});
+    EXPECT_NE(m->progress_window(), nullptr);
+
+    // The same button again opens its window afresh.
+    m->cmdStudents_Click();
+    m->cmdStudents_Click();
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVStudents")});
+    EXPECT_NE(m->work_window(QStringLiteral("frmCVStudents")), first);
+
+    // A refusal leaves the open window open and no button green.
+    sRights = QStringLiteral("10000000000000000000");
+    ui::script::answer(ui::vbOK);
+    m->cmdUsers_Click();
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVStudents")});
+    for (QPushButton* b : {m->cmdStudents, m->cmdUsers, m->cmdConfig, m->cmdPrints, m->cmdUtilities, m->cmdProgress})
+        EXPECT_EQ(ui::back_colour(b), ui::kButtonFace) << b->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, AChangedStudentIsOfferedForSaving)
+{
+    auto* m = load();
+    m->cmdStudents_Click();
+    // "No": the edits go, the button goes on.
+    bStudentchanged = -1;
+    ui::script::answer(ui::vbNo);
+    m->cmdPrints_Click();
+    EXPECT_EQ(bStudentchanged, 0);
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVPrints")});
+
+    // "Yes" with a save that refuses: the button stops, the window and the flag stay.
+    m->cmdStudents_Click();
+    bStudentchanged = -1;
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    m->cmdUsers_Click();
+    EXPECT_EQ(ui::script::messages(),
+              (QStringList{QStringLiteral("Save changes to the student?"), QStringLiteral("No family name specified")}));
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVStudents")});
+    EXPECT_EQ(bStudentchanged, -1);
+    EXPECT_EQ(ui::back_colour(m->cmdStudents), ui::kLightGreen);
+}
+
+TEST_F(MainWindowTest, LoadReadsTheLinkAndShowsTheExportFilesAge)
+{
+    struct Case {
+        const char* cmpath;
+        int ageDays;
+        bool visible;
+        const char* labelStart;
+        std::uint32_t colour;
+        const char* sCMPath;
+        int exportlink;
+    };
+    const Case cases[] = {
+        {"KAMAR", 30, true, "Last Kamar Export ", 0x00C0FFC0, "", -1},
+        {"KAMAR", 31, true, "Last Kamar Export ", ui::kLightOrange, "", -1},
+        {"KAMAR", 60, true, "Last Kamar Export ", ui::kLightOrange, "", -1},
+        {"KAMAR", 61, true, "Last Kamar Export ", ui::kLightRed, "", -1},
+        {"The Edge", 5, true, "Last Edge Export ", 0x00C0FFC0, "The Edge", -1},
+        {"Neither", 5, false, "Last Kamar Export", 0x00C0FFC0, "", 0},
+        {"/no/such/folder", 5, false, "Last Kamar Export", 0x00C0FFC0, "", 0},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path(QStringLiteral("tarnwick.csv")));
+        for (const QString& f : QDir(dir_.path()).entryList({QStringLiteral("tarnwick*.csv")}))
+            QFile::remove(path(f));
+        export_file_aged(c.ageDays);
+        save_global_detail(QStringLiteral("CMPath"), QString::fromUtf8(c.cmpath));
+        auto* m = load();
+        const QDate fileDate = QDate::currentDate().addDays(-c.ageDays);
+        EXPECT_EQ(m->Label3->isVisibleTo(m), c.visible) << c.cmpath;
+        EXPECT_TRUE(m->Label3->text().startsWith(QString::fromUtf8(c.labelStart))) << c.cmpath;
+        EXPECT_EQ(ui::back_colour(m->Label3), c.colour) << c.cmpath << " " << c.ageDays;
+        EXPECT_EQ(sCMPath, QString::fromUtf8(c.sCMPath)) << c.cmpath;
+        EXPECT_EQ(bExportlink, c.exportlink) << c.cmpath;
+        const bool copied = QFile::exists(path(QStringLiteral("tarnwick%1.csv").arg(fileDate.year())));
+        EXPECT_EQ(copied, c.exportlink == -1) << c.cmpath;
+        if (c.exportlink == -1)
+            EXPECT_EQ(m->Label3->text().right(10), fileDate.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    auto* m = frmCVMain::instance();
+    EXPECT_EQ(m->cmbYear->currentText(), QStringLiteral("2026"));
+    EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
+    EXPECT_TRUE(m->windowTitle().startsWith(QStringLiteral("Corvale Manager    Te Kura        User : admin       Version : ")));
+}
+
+TEST_F(MainWindowTest, ActivationMakesTheFoldersAndAsksTheFirstRunQuestionOnce)
+{
+    QFile f(path(QStringLiteral("backup")));   // a file of that name: no folder is made
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    bFirstrun = -1;
+    auto* m = load();
+    ui::script::answer(ui::vbNo);
+    m->show();
+    QEvent first(QEvent::WindowActivate);
+    QApplication::sendEvent(m, &first);
+    for (const char* folder : {"Emailed returns", "Emailed documents", "pdf documents"})
+        EXPECT_TRUE(QFileInfo(path(QString::fromLatin1(folder))).isDir()) << folder;
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("backup"))).isFile());
+    EXPECT_EQ(ui::script::messages().size(), 1);
+    EXPECT_EQ(bFirstrun, 0);
+
+    // "Yes" opens the configuration for any user; coming back from a message
+    // box or another program asks nothing more.
+    bFirstrun = -1;
+    sRights.clear();
+    ui::reset_activation();
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(m, &activate);
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVConfig")});
+    EXPECT_EQ(ui::script::messages().size(), 1) << "no refusal during a first run";
+    QApplication::sendEvent(m, &activate);
+    QApplication::sendEvent(m, &activate);
+    EXPECT_EQ(ui::script::messages().size(), 1) << "the question is not asked again until another window was active";
+    EXPECT_EQ(bFirstrun, -1);
+
+    // Another window of the program, then the main window again: asked again.
+    QWidget other;
+    other.show();
+    QApplication::sendEvent(&other, &activate);
+    ui::script::answer(ui::vbNo);
+    QApplication::sendEvent(m, &activate);
+    EXPECT_EQ(ui::script::messages().size(), 2);
+    EXPECT_EQ(bFirstrun, 0);
+}
+
+TEST_F(MainWindowTest, ANewerStandardsFileOpensTheUtilities)
+{
+    QFile f(path(QStringLiteral("standards.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NZQA standards list*20261101\r\n1234*1*x\r\n");
+    f.close();
+    const QString announce =
+        QStringLiteral("A new file of standards has been found for Corvale\rThese will now be imported");
+    struct Case {
+        const char* unitsDate;
+        const char* rights;
+        QStringList messages;
+        bool utilities;
+    };
+    const Case cases[] = {
+        {"", "11111100000000000000", {announce}, true},
+        {"20261001", "11111100000000000000", {announce}, true},
+        {"20261101", "11111100000000000000", {}, false},
+        {"20261201", "11111100000000000000", {}, false},
+        {"", "11111000000000000000", {announce, QStringLiteral("Your rights do not allow you access to this area.")}, false},
+    };
+    for (const auto& c : cases) {
+        save_global_detail(QStringLiteral("Units date"), QString::fromLatin1(c.unitsDate));
+        sRights = QString::fromLatin1(c.rights);
+        ui::script::clear_shown();
+        for (int i = 0; i < c.messages.size(); ++i)
+            ui::script::answer(ui::vbOK);
+        auto* m = load();
+        EXPECT_EQ(ui::script::messages(), c.messages) << c.unitsDate << " " << c.rights;
+        QWidget* u = m->work_window(QStringLiteral("frmCVUtilities"));
+        EXPECT_EQ(u != nullptr, c.utilities) << c.unitsDate << " " << c.rights;
+        if (u) {
+            EXPECT_EQ(dynamic_cast<shell::UtilitiesWindow*>(u)->tag(), QStringLiteral("New units"));
+            EXPECT_EQ(ui::back_colour(m->cmdUtilities), ui::kLightGreen);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheYearMenuListsTheYearFiles)
+{
+    for (int y : {2014, 2015})
+        copy_template(y);
+    for (const char* other : {"cv16.mdb", "cv20160.mdb", "cvbase.mdb", "CV2017.MDB", "cvabcd.mdb", "notes.txt"}) {
+        QFile f(path(QString::fromLatin1(other)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto* m = load();
+    QStringList shown;
+    int hidden = 0;
+    for (QAction* a : m->dbases) {
+        if (a->isVisible())
+            shown << a->text();
+        else
+            ++hidden;
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"The 2014 database", "The 2015 database", "The 2017 database", "The 2026 database"}));
+    EXPECT_EQ(hidden, 8);
+
+    // Thirteen years and more all appear.
+    for (int y = 2000; y < 2012; ++y)
+        copy_template(y);
+    m->load_databases();
+    int visible = 0;
+    for (QAction* a : m->dbases)
+        visible += a->isVisible();
+    EXPECT_EQ(visible, 16);
+}
+
+TEST_F(MainWindowTest, SwitchingYears)
+{
+    copy_template(2025);
+    auto* m = load();
+    auto index_of = [&](const QString& caption) {
+        for (size_t i = 0; i < m->dbases.size(); ++i)
+            if (m->dbases[i]->text() == caption)
+                return int(i);
+        return -1;
+    };
+    const int i2026 = index_of(QStringLiteral("The 2026 database"));
+    const int i2025 = index_of(QStringLiteral("The 2025 database"));
+    ASSERT_GE(i2025, 0);
+
+    ui::script::answer(ui::vbOK);
+    m->dbases_Click(i2026);
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("You are already accessing The 2026 database")});
+
+    // "No": nothing changes, no window closes.
+    m->cmdUsers_Click();
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    m->dbases_Click(i2025);
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVUsers")});
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2026.mdb")));
+
+    // "Yes", then "No" to the default year: the program works on 2025.
+    open_database(QStringLiteral("a window's use"));
+    ui::script::answer(ui::vbYes);
+    auto handler = ui::script::set_unanswered_handler(nullptr);   // the new year's first upgrade may speak
+    ui::script::answer(ui::vbNo);
+    m->dbases_Click(i2025);
+    ui::script::set_unanswered_handler(std::move(handler));
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2025.mdb")));
+    EXPECT_EQ(m->cmbYear->currentText(), QStringLiteral("2025"));
+    EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2025"));
+    EXPECT_TRUE(open_windows(m).isEmpty());
+    EXPECT_EQ(iDbusers, 0);
+    EXPECT_EQ(ui::back_colour(m->cmdUsers), ui::kButtonFace);
+    EXPECT_FALSE(QFile::exists(shell::preferred_year_file()));
+    {
+        DbJob job(QStringLiteral("test"));
+        EXPECT_GT(job->scalar(QStringLiteral("select count(*) from [Structests]")).toLong(), 40)
+            << "the new year was upgraded";
+    }
+
+    // Back to 2026, "Yes" to the default year.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbYes);
+    m->dbases_Click(i2026);
+    QFile pref(shell::preferred_year_file());
+    ASSERT_TRUE(pref.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pref.readAll(), QByteArray("2026\r\n"));
+
+    // A changed student is offered for saving first; a refused save stops the switch.
+    m->cmdStudents_Click();
+    bStudentchanged = -1;
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);   // switch
+    ui::script::answer(ui::vbYes);   // save the student
+    ui::script::answer(ui::vbOK);    // the save refuses
+    m->dbases_Click(i2025);
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2026.mdb")));
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVStudents")});
+    bStudentchanged = 0;
+
+    // A year whose file has vanished leaves the current year open and says why.
+    QFile::remove(path(QStringLiteral("cv2025.mdb")));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    m->dbases_Click(i2025);
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2026.mdb")));
+    EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
+    ASSERT_EQ(ui::script::messages().size(), 2);
+    EXPECT_TRUE(ui::script::messages()[1].contains(QStringLiteral("can no longer be found")));
+}
+
+}  // namespace

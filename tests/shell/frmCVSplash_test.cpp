@@ -1,0 +1,301 @@
+// Start-up: the choice of the year database, the preferred-year file, and the
+// logon against [Users].
+#include "shell/frmCVSplash.h"
+
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "shell/password.h"
+#include "store/basCV.h"
+#include "support/program_folder.h"
+#include "support/qt_print.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace basCV;
+
+namespace {
+
+const QString kThisYear = QString::number(QDate::currentDate().year());
+const QString kLastYear = QString::number(QDate::currentDate().year() - 1);
+
+class StartupTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        sPrefyear.clear();
+        ui::script::reset_ended();
+    }
+    void TearDown() override
+    {
+        delete frmCVMain::instance();
+        ProgramFolderTest::TearDown();
+    }
+
+    void write(const QString& name, const QByteArray& content)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray read(const QString& name)
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void put_template() { QFile::copy(testing_support::built_template(), path(QStringLiteral("cvbase.mdb"))); }
+};
+
+TEST_F(StartupTest, ThisYearsDatabaseIsUsedWithoutAWord)
+{
+    copy_template(kThisYear.toInt());
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_FALSE(ui::program_ended());
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv%1.mdb").arg(kThisYear)));
+    EXPECT_EQ(sPrefyear, kThisYear);
+    EXPECT_EQ(bFirstrun, 0);
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(shell::preferred_year_file())) << "nothing is written";
+    EXPECT_EQ(w.lblVersion->text(), QStringLiteral("Version ") + QStringLiteral(CORVALE_VERSION));
+    EXPECT_EQ(iDbusers, 0) << "no database is open after the load";
+}
+
+TEST_F(StartupTest, LastYearsDatabaseWhenTheYearHasNotBeenRolledOver)
+{
+    copy_template(kLastYear.toInt());
+    write(QStringLiteral("{prefyear}.cfg"), "1999\r\n");
+    ui::script::answer(ui::vbOK);
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_FALSE(ui::program_ended());
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("The database for the year ") + kThisYear +
+                          QStringLiteral(" has not yet been rolled over \r from last year. Please use 'Utilities \\ End "
+                                         "of year process' to do so")});
+    EXPECT_EQ(read(QStringLiteral("{prefyear}.cfg")), kLastYear.toLatin1() + "\r\n");
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv%1.mdb").arg(kLastYear)));
+    EXPECT_EQ(sPrefyear, kLastYear);
+}
+
+TEST_F(StartupTest, AFirstRunCopiesTheTemplate)
+{
+    put_template();
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_FALSE(ui::program_ended());
+    EXPECT_EQ(bFirstrun, -1);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("cv%1.mdb").arg(kThisYear))));
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv%1.mdb").arg(kThisYear)));
+    // The copy is a year database that can be opened and written.
+    save_global_detail(QStringLiteral("Schoolnumber"), QStringLiteral("42"));
+    EXPECT_EQ(get_global_default(QStringLiteral("Schoolnumber")), QStringLiteral("42"));
+}
+
+TEST_F(StartupTest, NothingToStartFromEndsTheProgram)
+{
+    ui::script::answer(ui::vbOK);
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_TRUE(ui::program_ended());
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("The program cannot find one or more essential files\rThis suggests that it "
+                                         "has not been installed into a correct corvale directory.")});
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty()) << "nothing is written";
+}
+
+TEST_F(StartupTest, APreferredYearWhoseFileIsMissingEndsTheProgram)
+{
+    copy_template(kThisYear.toInt());
+    write(QStringLiteral("{PrefYear}.CFG"), "2003,extra\r\n");   // found whatever the letter case
+    ui::script::answer(ui::vbOK);
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_TRUE(ui::program_ended());
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Unable to find the database for your preferred year "
+                                                                 "(2003)\rPlease contact Tarnwick Software for assistance")});
+}
+
+TEST_F(StartupTest, APreferredYearWhoseFileExistsIsUsed)
+{
+    copy_template(kThisYear.toInt());
+    copy_template(2019);
+    write(QStringLiteral("{prefyear}.cfg"), "2019\r\n");
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_FALSE(ui::program_ended());
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2019.mdb")));
+    EXPECT_EQ(sPrefyear, QStringLiteral("2019"));
+}
+
+TEST_F(StartupTest, AFailedCopyOfTheTemplateEndsWithAClearMessage)
+{
+    put_template();
+    // A folder in the way of the new year file makes the copy fail.
+    QDir(dir_.path()).mkdir(QStringLiteral("cv%1.mdb").arg(kThisYear));
+    ui::script::answer(ui::vbOK);
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_TRUE(ui::program_ended());
+    ASSERT_EQ(ui::script::messages().size(), 1);
+    EXPECT_TRUE(ui::script::messages()[0].contains(QStringLiteral("could not be made from the template")));
+}
+
+// ---------------------------------------------------------------- logon
+
+class LogonTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        prepared_year(kThisYear.toInt());
+        w = std::make_unique<frmCVSplash>();
+        w->Form_Load();
+        ASSERT_FALSE(ui::program_ended());
+    }
+    void TearDown() override
+    {
+        w.reset();
+        StartupTest::TearDown();
+    }
+    void press(const QString& logon, const QString& pw)
+    {
+        w->txtLogon->setText(logon);
+        w->txtPassword->setText(pw);
+        w->cmdEnter_Click();
+    }
+    int upgrade_titles()
+    {
+        DbJob job(QStringLiteral("test"));
+        return int(job->scalar(QStringLiteral("select count(*) from [Structests]")).toLong());
+    }
+    void add_user(const QString& logon, const QString& typed, const QString& rights)
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Users] ([Logon], [Password], [Rights]) values (?, ?, ?)"),
+                     {logon, *password::scramble(typed), rights});
+    }
+    std::unique_ptr<frmCVSplash> w;
+};
+
+TEST_F(LogonTest, EmptyBoxesDoNotCount)
+{
+    for (const auto& [logon, pw] : std::vector<std::pair<QString, QString>>{
+             {QString(), QString()}, {QStringLiteral("admin"), QString()}, {QString(), QStringLiteral("admin")}}) {
+        ui::script::answer(ui::vbOK);
+        press(logon, pw);
+    }
+    EXPECT_EQ(ui::script::messages(), QStringList(3, QStringLiteral("Please enter your logon and password")));
+    EXPECT_EQ(w->tries(), 0);
+    EXPECT_FALSE(ui::program_ended());
+}
+
+TEST_F(LogonTest, UnknownLogonThenRetrySelectsTheLogon)
+{
+    ui::script::answer(ui::vbRetry);
+    press(QStringLiteral("nobody"), QStringLiteral("admin"));
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("User name not recognised.")});
+    EXPECT_EQ(w->txtLogon->selectedText(), QStringLiteral("nobody"));
+    EXPECT_FALSE(w->loggedOn());
+    EXPECT_EQ(upgrade_titles(), 44) << "the upgrade runs after every lookup";
+
+    ui::script::answer(ui::vbCancel);
+    press(QStringLiteral("nobody"), QStringLiteral("admin"));
+    EXPECT_TRUE(ui::program_ended()) << "Cancel ends the program";
+}
+
+TEST_F(LogonTest, WrongPasswordThenTheRightOneLogsOn)
+{
+    ui::script::answer(ui::vbRetry);
+    press(QStringLiteral("ADMIN"), QStringLiteral("wrong"));
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("User name found but password incorrect.")});
+    EXPECT_EQ(w->txtPassword->selectedText(), QStringLiteral("wrong"));
+    EXPECT_EQ(sRights, QStringLiteral("11111100000000000000")) << "set by every lookup that finds the logon";
+
+    w->txtPassword->setText(QStringLiteral("AdMiN"));
+    w->cmdEnter_Click();
+    EXPECT_TRUE(w->loggedOn());
+    EXPECT_EQ(sLogon, QStringLiteral("ADMIN")) << "the logon as typed";
+    EXPECT_EQ(upgrade_titles(), 44) << "the upgrade ran again";
+    ASSERT_NE(frmCVMain::instance(), nullptr);
+    EXPECT_EQ(frmCVMain::instance()->lblYear->text(), QStringLiteral("Year ") + kThisYear);
+}
+
+TEST_F(LogonTest, TheThirdFilledPressEndsTheProgramWithoutALookup)
+{
+    ui::script::answer(ui::vbRetry);
+    press(QStringLiteral("admin"), QStringLiteral("x"));
+    ui::script::answer(ui::vbRetry);
+    press(QStringLiteral("admin"), QStringLiteral("y"));
+    ui::script::answer(ui::vbOK);
+    {
+        // A lookup now would fail: the year database is gone.
+        QFile::rename(sDbpath, sDbpath + QStringLiteral(".away"));
+    }
+    press(QStringLiteral("admin"), QStringLiteral("admin"));
+    EXPECT_TRUE(ui::program_ended());
+    EXPECT_EQ(ui::script::messages().last(), QStringLiteral("Please contact your supervisor to obtain a valid password"));
+    EXPECT_FALSE(w->loggedOn());
+}
+
+TEST_F(LogonTest, PasswordsAndUnsafeLogons)
+{
+    add_user(QStringLiteral("mere"), QStringLiteral("kia ora"), QStringLiteral("01000000000000000000"));
+    add_user(QStringLiteral("o'neill"), QStringLiteral("pa_ss"), QStringLiteral("10000000000000000000"));
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Users] ([Logon], [Rights]) values ('nopass', '1')"));
+    }
+    struct Case {
+        const char* logon;
+        const char* password;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"mere", " kia ora", false},     // a blank in front is refused
+        {"mere", "kia ora ", false},     // and behind
+        {"nopass", "anything", false},   // no stored password: refused without an error
+        {"x' or '1'='1", "admin", false},
+        {"o'neill", "pa_ss", false},     // a typed "_" reads as a blank
+        {"O'NEILL", "PA SS", true},
+        {"Mere", "KIA ORA", true},
+    };
+    for (const auto& c : cases) {
+        LogonTest::TearDown();
+        LogonTest::SetUp();
+        add_user(QStringLiteral("mere"), QStringLiteral("kia ora"), QStringLiteral("01000000000000000000"));
+        add_user(QStringLiteral("o'neill"), QStringLiteral("pa_ss"), QStringLiteral("10000000000000000000"));
+        {
+            DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("insert into [Users] ([Logon], [Rights]) values ('nopass', '1')"));
+        }
+        if (!c.succeeds)
+            ui::script::answer(ui::vbRetry);
+        press(QString::fromUtf8(c.logon), QString::fromUtf8(c.password));
+        EXPECT_EQ(w->loggedOn(), c.succeeds) << c.logon << " / " << c.password;
+        EXPECT_EQ(ui::script::pending(), 0) << c.logon << " / " << c.password;
+    }
+}
+
+TEST_F(LogonTest, KeysMoveBetweenTheBoxes)
+{
+    w->show();
+    w->txtLogon->setText(QStringLiteral("admin"));
+    w->txtPassword->setText(QStringLiteral("secret"));
+    w->txtLogon->setFocus();
+    QTest::keyClick(w->txtLogon, Qt::Key_Down);
+    EXPECT_EQ(w->txtPassword->selectedText(), QStringLiteral("secret"));
+    QTest::keyClick(w->txtPassword, Qt::Key_Up);
+    EXPECT_EQ(w->txtLogon->selectedText(), QStringLiteral("admin"));
+    w->txtPassword->setText(QStringLiteral("admin"));
+    QTest::keyClick(w->txtPassword, Qt::Key_Return);
+    EXPECT_TRUE(w->loggedOn()) << "Enter in the password box logs on";
+}
+
+}  // namespace
