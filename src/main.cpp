@@ -4,6 +4,7 @@
 #include "shell/workwindows.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     if (ui::program_ended())
         return 0;
     splash->show();
+    if (QScreen* screen = splash->screen())
+        splash->move(screen->availableGeometry().center() - splash->rect().center());
     splash->activateWindow();
     return app.exec();
 }

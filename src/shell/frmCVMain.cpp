@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -92,11 +93,20 @@ frmCVMain::frmCVMain(QWidget* parent) : QMainWindow(parent)
     Command2 = bar_button(Picture1, "Command2", QStringLiteral("The manual (Requires web)"), 6285);
     cmdProgress = bar_button(Picture1, "cmdProgress", QStringLiteral("Instant Progress Report"), 7500);
     cmdExit = bar_button(Picture1, "cmdExit", QStringLiteral("E&xit"), 8715);
+    // Captions wider than their button wrap onto more lines, word by word.
     for (QPushButton* b : {cmdStudents, cmdUsers, cmdConfig, cmdPrints, cmdUtilities, Command2, cmdProgress, cmdExit}) {
-        QString t = b->text();
-        // Long captions wrap on the button as they always have.
-        if (!t.contains(QLatin1Char('&')) && t.size() > 14)
-            b->setText(t.replace(t.indexOf(QLatin1Char(' '), 8), 1, QLatin1Char('\n')));
+        const QFontMetrics fm(b->font());
+        const int room = b->width() - 8;
+        if (fm.horizontalAdvance(b->text()) <= room)
+            continue;
+        QStringList lines;
+        for (const QString& word : b->text().split(QLatin1Char(' '))) {
+            if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room)
+                lines.last() += QLatin1Char(' ') + word;
+            else
+                lines << word;
+        }
+        b->setText(lines.join(QLatin1Char('\n')));
     }
 
     lblYear = new QLabel(QStringLiteral("Year :"), Picture1);

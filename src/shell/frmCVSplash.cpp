@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QTextStream>
 
 using namespace basCV;
@@ -47,6 +50,25 @@ namespace {
 
 QString year_file(const QString& year) { return shell::program_file(QStringLiteral("cv") + year + QStringLiteral(".mdb")); }
 
+// The picture on the left of the window: bands of the programme's colours.
+QPixmap splash_picture(const QSize& size)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0.0, QColor(0x1f, 0x4e, 0x79));
+    g.setColorAt(1.0, QColor(0x2e, 0x8b, 0x57));
+    p.fillRect(pm.rect(), g);
+    p.setPen(QColor(0xf7, 0xcc, 0x00));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(20, 0, -20, -40), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
+               QStringLiteral("Learning\nat work"));
+    return pm;
+}
+
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height)
 {
     auto* l = new QLabel(text, parent);
@@ -72,12 +94,15 @@ frmCVSplash::frmCVSplash(QWidget* parent) : QWidget(parent)
 
     picSplash = label(this, {}, -30, -30, 4635, 5940);
     picSplash->setObjectName(QStringLiteral("picSplash"));
-    picSplash->setPixmap(QPixmap(QStringLiteral(":/shell/splash.png")));
-    picSplash->setScaledContents(true);
+    picSplash->setPixmap(splash_picture(picSplash->size()));
     Picture2 = label(this, {}, 4455, 420, 4500, 1275);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setPixmap(QPixmap(QStringLiteral(":/shell/title.png")));
-    Picture2->setScaledContents(true);
+    Picture2->setText(QStringLiteral("Corvale"));
+    Picture2->setAlignment(Qt::AlignCenter);
+    QFont tf(QStringLiteral("Tahoma"));
+    tf.setPointSizeF(28);
+    tf.setBold(true);
+    Picture2->setFont(tf);
 
     lblVersion = label(this, QStringLiteral("Version"), 5925, 1785, 1995, 285);
     QFont vf(QStringLiteral("Tahoma"));
