@@ -878,8 +878,12 @@ void Database::appendColumn(const QString& table, const Column& column)
     // Rows that exist now hold no value in the new column (a Yes/No column
     // reads No); a default and "required" apply only to rows added later,
     // so they are put in place after the column exists.
-    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quote_ident(table), column_sql(column, true)));
-    if (column.type != Type::YesNo && (column.defaultValue || column.required)) {
+    Column added = column;
+    if (added.type == Type::YesNo)
+        added.defaultValue.reset();   // old rows read No whatever the default
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quote_ident(table), column_sql(added, true)));
+    const bool yesDefault = column.type == Type::YesNo && column.defaultValue && column.defaultValue->toBool();
+    if (yesDefault || (column.type != Type::YesNo && (column.defaultValue || column.required))) {
         std::vector<Column> cols = columns(table);
         cols.back().defaultValue = column.defaultValue;
         // A rule that old rows would break cannot be kept by the file; the
@@ -934,8 +938,13 @@ void Database::rebuildTable(const QString& table, const std::vector<Column>& col
                     .arg(quote_ident(tmp), names.join(QStringLiteral(", ")), quote_ident(table)));
         execute(QStringLiteral("DROP TABLE %1").arg(quote_ident(table)));
         execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote_ident(tmp), quote_ident(table)));
-        if (!seq.isNull())
-            execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {seq, table});
+        if (!seq.isNull()) {
+            // Keys go on from the last one ever given, even in an emptied table.
+            const Value now = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+            execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
+            execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                    {table, Value(static_cast<long long>(std::max(seq.longOr(0), now.longOr(0))))});
+        }
         for (const auto& s : indexSql)
             execute(s);
         commitTrans();
@@ -953,8 +962,15 @@ void Database::createIndex(const QString& table, const QString& name, const QStr
         compare_nocase(cols.front(), all.front().name) == 0)
         return;
     QStringList q;
-    for (const auto& c : cols)
+    for (const auto& c : cols) {
+        // The file's text order ignores case for every letter, the stock
+        // sqlite3 tool's only for ASCII: an index on text would look damaged
+        // to that tool once a name holds a macron.
+        for (const auto& def : all)
+            if (compare_nocase(def.name, c) == 0 && (def.type == Type::Text || def.type == Type::Memo))
+                throw Error(errGeneral, QStringLiteral("Text column '%1' of '%2' cannot be indexed.").arg(c, table));
         q << quote_ident(c);
+    }
     // Index names belong to the whole file, so each carries its table's name.
     execute(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quote_ident(table + QLatin1Char('.') + name),

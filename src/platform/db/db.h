@@ -15,7 +15,9 @@
 //   * Yes/No is stored -1/0 and is never null; Date/Time is stored as ISO text
 //     "yyyy-MM-dd hh:mm:ss"; Currency as a number rounded to four decimals;
 //   * a text column's size, "required" and "no empty text" are named CHECK and
-//     NOT NULL constraints, reported under the engine's own error numbers.
+//     NOT NULL constraints, reported under the engine's own error numbers;
+//   * text columns are not indexed: this layer's text order differs from the
+//     stock tool's beyond ASCII, so such an index would look damaged there.
 #pragma once
 
 #include <QDate>

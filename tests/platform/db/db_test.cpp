@@ -274,46 +274,59 @@ TEST_F(DbTest, AppendedColumnsLeaveOldRowsWithoutValue)
 {
     d->createTable(QStringLiteral("Students"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
                                                 Column::text(QStringLiteral("Name"), 50)});
-    d->createIndex(QStringLiteral("Students"), QStringLiteral("Name"), {QStringLiteral("Name")});
+    d->appendColumn(QStringLiteral("Students"), Column::of(QStringLiteral("Year level"), Type::Integer));
+    d->createIndex(QStringLiteral("Students"), QStringLiteral("Year level"), {QStringLiteral("Year level")});
+    EXPECT_EQ(error_number([&] { d->createIndex(QStringLiteral("Students"), QStringLiteral("Name"), {QStringLiteral("Name")}); }),
+              db::errGeneral)
+        << "text columns are not indexed";
     d->execute(QStringLiteral("insert into Students (Name) values ('Old')"));
     d->execute(QStringLiteral("delete from Students; insert into Students (Name) values ('Older')"));
 
     d->appendColumn(QStringLiteral("Students"), Column::text(QStringLiteral("Form"), 10).withDefault(QStringLiteral("12A")));
-    d->appendColumn(QStringLiteral("Students"), Column::of(QStringLiteral("Current"), Type::YesNo));
+    d->appendColumn(QStringLiteral("Students"), Column::of(QStringLiteral("Current"), Type::YesNo).withDefault(true));
     d->appendColumn(QStringLiteral("Students"), Column::of(QStringLiteral("Fee"), Type::Currency).withDefault(db::Currency{50000}));
     d->setTextSize(QStringLiteral("Students"), QStringLiteral("Name"), 100);
 
     EXPECT_EQ(d->columnNames(QStringLiteral("Students")),
-              (QStringList{"ID", "Name", "Form", "Current", "Fee"}));
-    EXPECT_EQ(d->columnName(QStringLiteral("Students"), 2), QStringLiteral("Form"));
+              (QStringList{"ID", "Name", "Year level", "Form", "Current", "Fee"}));
+    EXPECT_EQ(d->columnName(QStringLiteral("Students"), 3), QStringLiteral("Form"));
     EXPECT_EQ(d->columnName(QStringLiteral("Students"), 9), QString());
     const auto cols = d->columns(QStringLiteral("Students"));
     EXPECT_EQ(cols[1].size, 100);
-    EXPECT_EQ(cols[3].type, Type::YesNo);
-    EXPECT_EQ(cols[4].type, Type::Currency);
+    EXPECT_EQ(cols[4].type, Type::YesNo);
+    EXPECT_EQ(cols[5].type, Type::Currency);
 
     d->execute(QStringLiteral("insert into Students (Name) values ('New')"));
     auto rs = d->openRecordset(QStringLiteral("Select * from Students order by ID"));
     EXPECT_EQ(rs->field(1).text(), QStringLiteral("Older"));
-    EXPECT_TRUE(rs->field(2).isNull()) << "a default is not given to rows that existed";
-    EXPECT_EQ(rs->field(3).toLong(), 0);
-    EXPECT_TRUE(rs->field(4).isNull());
+    EXPECT_TRUE(rs->field(3).isNull()) << "a default is not given to rows that existed";
+    EXPECT_EQ(rs->field(4).toLong(), 0) << "an old row reads No whatever the default";
+    EXPECT_TRUE(rs->field(5).isNull());
     EXPECT_EQ(rs->field(0).toLong(), 2) << "keys go on from the last one ever given";
     rs->moveNext();
-    EXPECT_EQ(rs->field(2).text(), QStringLiteral("12A"));
-    EXPECT_EQ(rs->field(4).toCurrency().scaled, 50000);
+    EXPECT_EQ(rs->field(3).text(), QStringLiteral("12A"));
+    EXPECT_EQ(rs->field(4).toLong(), -1);
+    EXPECT_EQ(rs->field(5).toCurrency().scaled, 50000);
     EXPECT_EQ(rs->field(0).toLong(), 3);
     // The index came through the rebuild; a longer name now fits.
     EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='Students'"))
                   .toLong(),
-              1);
+              1) << "the index came through the rebuilds";
     d->execute(QStringLiteral("update Students set Name = ? where ID = 3"), {QString(100, QLatin1Char('n'))});
+
+    // An emptied table keeps counting through a rebuild.
+    d->execute(QStringLiteral("delete from Students"));
+    d->setTextSize(QStringLiteral("Students"), QStringLiteral("Form"), 20);
+    d->execute(QStringLiteral("insert into Students (Name) values ('After')"));
+    EXPECT_EQ(d->scalar(QStringLiteral("select ID from Students")).toLong(), 4);
 
     // Indexes of one name on several tables do not collide.
     d->createTable(QStringLiteral("Other"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
                                              Column::text(QStringLiteral("Name"), 50)});
-    d->createIndex(QStringLiteral("Other"), QStringLiteral("Name"), {QStringLiteral("Name")});
+    d->appendColumn(QStringLiteral("Other"), Column::of(QStringLiteral("Year level"), Type::Integer));
+    d->createIndex(QStringLiteral("Other"), QStringLiteral("Year level"), {QStringLiteral("Year level")});
     d->createIndex(QStringLiteral("Other"), QStringLiteral("PrimaryKey"), {QStringLiteral("ID")}, true);
+    EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from sqlite_master where type='index'")).toLong(), 2);
     EXPECT_EQ(error_number([&] { d->appendColumn(QStringLiteral("Other"), Column::text(QStringLiteral("name"), 5)); }),
               db::errFieldExists);
     EXPECT_TRUE(d->tableExists(QStringLiteral("other")));
