@@ -4,7 +4,9 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
+#include "shell/frmCVAbout.h"
 #include "shell/frmCVSplash.h"
+#include "shell/weblinks.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
 #include "store/structure_tests.h"
@@ -157,6 +159,28 @@ frmCVMain::frmCVMain(QWidget* parent) : QMainWindow(parent)
     }
     for (int i = 0; i < int(dbases.size()); ++i)
         connect(dbases[size_t(i)], &QAction::triggered, this, [this, i] { dbases_Click(i); });
+
+    // Each menu's entries share one handler, given the entry's index.
+    auto entries = [this](QMenu* menu, std::vector<QAction*>& items, const QStringList& captions,
+                          void (frmCVMain::*handler)(short)) {
+        for (short i = 0; i < short(captions.size()); ++i) {
+            QAction* a = menu->addAction(captions[i]);
+            connect(a, &QAction::triggered, this, [this, handler, i] { (this->*handler)(i); });
+            items.push_back(a);
+        }
+    };
+    entries(mnuHelp, help, {QStringLiteral("Help"), QStringLiteral("About")}, &frmCVMain::help_Click);
+    ws = menuBar()->addMenu(QStringLiteral("Tarnwick Software Web Site"));
+    entries(ws, wsweb,
+            {QStringLiteral("Go to the website"), QStringLiteral("Download latest version of Corvale"),
+             QStringLiteral("Instructions of downloading and installing"), QStringLiteral("Details of latest changes")},
+            &frmCVMain::wsweb_Click);
+    tec0 = menuBar()->addMenu(QStringLiteral("TEC Website"));
+    entries(tec0, tec1, {QStringLiteral("TECC Website"), QStringLiteral("TEC ERS Logon")}, &frmCVMain::tec1_Click);
+    ows = menuBar()->addMenu(QStringLiteral("Other Tarnwick Software"));
+    entries(ows, os, {QStringLiteral("Kelp Course Management"), QStringLiteral("Marrowby (Careers)")},
+            &frmCVMain::os_Click);
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
     connect(cmdStudents, &QPushButton::clicked, this, [this] { cmdStudents_Click(); });
     connect(cmdUsers, &QPushButton::clicked, this, [this] { cmdUsers_Click(); });
@@ -509,5 +533,71 @@ void frmCVMain::dbases_Click(int index)
         if (!shell::write_preferred_year(year))
             errors::report({QStringLiteral("frmCVMain"), QStringLiteral("dbases_Click"), 75,
                             QStringLiteral("The preferred-year file could not be written."), {}});
+    }
+}
+
+// ================================================================ help, manual and web links
+
+void frmCVMain::Command2_Click()
+{
+    if (ui::MsgBox(QStringLiteral("To access the manual you must be on the internet") + QLatin1Char('\r') +
+                       QStringLiteral("Proceed?"),
+                   ui::vbYesNo) != ui::vbYes)
+        return;
+    weblinks::open(weblinks::manual());
+}
+
+void frmCVMain::help_Click(short index)
+{
+    if (index == 0) {
+        ui::MsgBox(QStringLiteral("Please refer to the Corvale manual which can be found on the package CDrom") +
+                   QLatin1Char('\r') +
+                   QStringLiteral("It may also be accessed via the web using the large main-menu button titled 'The "
+                                  "manual'"));
+        return;
+    }
+    frmCVAbout about(this);
+    about.exec();
+}
+
+void frmCVMain::wsweb_Click(short index)
+{
+    QString address;
+    switch (index) {
+    case 0: address = weblinks::maker_site(); break;
+    case 2: address = weblinks::install_instructions(); break;
+    case 3: address = weblinks::latest_changes(); break;
+    case 1:
+        if (ui::MsgBox(QStringLiteral("Please note that this process will NOT actually install the latest version, but "
+                                      "will simply download it from the website, ready for installation.") +
+                           QLatin1Char('\r') +
+                           QStringLiteral("One of the other menu items provides instructions for the installation "
+                                          "process.") +
+                           QLatin1Char('\r') + QStringLiteral("do you wish to proceed?"),
+                       ui::vbYesNo) == ui::vbYes)
+            address = weblinks::latest_version();
+        break;
+    default: break;
+    }
+    if (!address.isEmpty())
+        weblinks::open(address);
+}
+
+void frmCVMain::tec1_Click(short index)
+{
+    if (index == 0)
+        weblinks::open(weblinks::tec_site());
+    else if (index == 1)
+        weblinks::open(weblinks::tec_logon());
+}
+
+void frmCVMain::os_Click(short index)
+{
+    if (index == 0) {
+        frmCVKelp panel(this);
+        panel.exec();
+    } else {
+        frmCVMb panel(this);
+        panel.exec();
     }
 }

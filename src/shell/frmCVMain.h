@@ -37,6 +37,13 @@ public:
     void load_databases();
     void dbases_Click(int index);
 
+    // The manual button and the help, web-site, TEC and other-products menus.
+    void Command2_Click();
+    void help_Click(short index);
+    void wsweb_Click(short index);
+    void tec1_Click(short index);
+    void os_Click(short index);
+
     // The open work window of that name, or null.
     QWidget* work_window(const QString& name) const;
     // The instant progress report, when open.
@@ -60,6 +67,13 @@ public:
     QMenu* mnuHelp;
     QMenu* dbase0;
     std::vector<QAction*> dbases;
+    QMenu* ws;
+    QMenu* tec0;
+    QMenu* ows;
+    std::vector<QAction*> help;
+    std::vector<QAction*> wsweb;
+    std::vector<QAction*> tec1;
+    std::vector<QAction*> os;
 
 private:
     explicit frmCVMain(QWidget* parent = nullptr);

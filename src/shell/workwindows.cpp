@@ -1,6 +1,8 @@
 #include "shell/workwindows.h"
 
+#include "config/frmCVConfig.h"
 #include "platform/ui/ui.h"
+#include "shell/frmCVUsers.h"
 
 #include <QMap>
 
@@ -73,6 +75,8 @@ QWidget* make_work_window(const QString& name)
 void register_windows()
 {
     // Each area adds its window here as it is built.
+    register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
+    register_work_window(QStringLiteral("frmCVUsers"), [] { auto* w = new frmCVUsers; w->Form_Load(); return w; });
 }
 
 }  // namespace shell

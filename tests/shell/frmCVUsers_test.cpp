@@ -1,0 +1,491 @@
+// The users window: the list of logons, a user's logon, password and rights,
+// adding, saving and deleting with their questions, and the stored password
+// that the logon window reads back.
+#include "shell/frmCVUsers.h"
+
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "shell/frmCVSplash.h"
+#include "shell/password.h"
+#include "shell/workwindows.h"
+#include "store/basCV.h"
+#include "support/program_folder.h"
+#include "support/qt_print.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFocusEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+
+using namespace basCV;
+
+namespace {
+
+const QString kAdminRights = QStringLiteral("11111100000000000000");
+const QString kNewUserRights = QStringLiteral("10111100000000000000");
+
+struct Row {
+    qint64 id;
+    QString logon, stored, rights;
+};
+
+class UsersTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ui::script::reset_ended();
+        // The logon window works on this year's database.
+        prepared_year(QDate::currentDate().year());
+        sLogon = QStringLiteral("admin");
+        sRights = kAdminRights;
+        w = std::make_unique<frmCVUsers>();
+        w->Form_Load();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        delete frmCVMain::instance();
+        ProgramFolderTest::TearDown();
+    }
+
+    std::vector<Row> rows()
+    {
+        DbJob job(QStringLiteral("test"));
+        auto rs = job->openRecordset(QStringLiteral("select * from [Users] order by [ID]"));
+        std::vector<Row> out;
+        for (; !rs->eof(); rs->moveNext())
+            out.push_back({rs->field(0).toLong(), rs->field(1).text(), rs->field(2).text(), rs->field(3).text()});
+        return out;
+    }
+    Row row(const QString& logon)
+    {
+        for (const Row& r : rows())
+            if (r.logon.compare(logon, Qt::CaseInsensitive) == 0)
+                return r;
+        ADD_FAILURE() << "no row for " << logon.toStdString();
+        return {};
+    }
+    qint64 add_row(const QString& logon, const QString& stored, const QString& rights)
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Users] ([Logon], [Password], [Rights]) values (?, ?, ?)"),
+                     {logon, stored, rights});
+        return job->lastInsertKey();
+    }
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int i = 0; i < w->lstUsers->count(); ++i)
+            out << w->lstUsers->item(i)->text();
+        return out;
+    }
+    void choose(const QString& logon)
+    {
+        const auto found = w->lstUsers->findItems(logon, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << logon.toStdString();
+        // A click on the entry already chosen shows it afresh.
+        if (w->lstUsers->currentItem() == found[0]) {
+            const QRect r = w->lstUsers->visualItemRect(found[0]);
+            QTest::mouseClick(w->lstUsers->viewport(), Qt::LeftButton, {}, r.center());
+        } else {
+            w->lstUsers->setCurrentItem(found[0]);
+        }
+    }
+    // Types into a box and leaves it, as the user would.
+    void type(QLineEdit* box, const QString& text)
+    {
+        box->setText(text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+    void new_user(const QString& logon, const QString& pw)
+    {
+        w->cmdAdd_Click();
+        type(w->txtLogon, logon);
+        type(w->txtPassword, pw);
+    }
+    std::array<bool, 6> ticks() const
+    {
+        return {w->chkEditstudents->isChecked(), w->chkViewstudents->isChecked(), w->chkEditusers->isChecked(),
+                w->chkPrintlists->isChecked(),   w->chkAccessConfig->isChecked(),  w->chkAccessUtilities->isChecked()};
+    }
+
+    std::unique_ptr<frmCVUsers> w;
+};
+
+TEST_F(UsersTest, TheWindowOpensWithTheListAndNothingChosen)
+{
+    add_row(QStringLiteral("Mere"), *password::scramble(QStringLiteral("kiaora")), kNewUserRights);
+    w->load_users();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvale Users details"));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Mere"), QStringLiteral("admin")})) << "sorted";
+    EXPECT_EQ(w->lstUsers->item(1)->data(Qt::UserRole).toLongLong(), row(QStringLiteral("admin")).id);
+    EXPECT_EQ(w->lstUsers->currentItem(), nullptr);
+    EXPECT_EQ(w->current_user(), 0);
+    EXPECT_TRUE(w->txtLogon->text().isEmpty());
+    EXPECT_TRUE(w->txtPassword->text().isEmpty());
+    EXPECT_EQ(ticks(), (std::array<bool, 6>{}));
+    EXPECT_EQ(w->lblpword->text(), QStringLiteral("password encoded"));
+    EXPECT_TRUE(w->lblpword->isHidden());
+    EXPECT_EQ(w->txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(iDbusers, 0);
+}
+
+TEST_F(UsersTest, TheUsersButtonOpensTheWindowInTheMainWindow)
+{
+    shell::register_windows();
+    auto* m = frmCVMain::create();
+    m->cmdUsers_Click();
+    auto* opened = qobject_cast<frmCVUsers*>(m->work_window(QStringLiteral("frmCVUsers")));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->lstUsers->count(), 1) << "loaded as it opens";
+    ASSERT_EQ(m->mdi->subWindowList().size(), 1);
+    EXPECT_TRUE(m->mdi->subWindowList()[0]->isMaximized());
+}
+
+TEST_F(UsersTest, ChoosingAUserShowsItAndSavingItUntouchedWritesTheSameRow)
+{
+    // Stored forms that the box's text would not scramble back to: a blank
+    // and an "_" at the start, and a stored form made by an older scramble.
+    const QString leading = *password::scramble(QStringLiteral(" _ab"));
+    add_row(QStringLiteral("Hemi"), leading, QStringLiteral("01000000000000000000"));
+    add_row(QStringLiteral("Old"), QStringLiteral("\u0100\u00A0xyz_____"), QStringLiteral("00010000000000000000"));
+    w->load_users();
+    const auto before = rows();
+
+    choose(QStringLiteral("admin"));
+    EXPECT_EQ(w->txtLogon->text(), QStringLiteral("admin"));
+    EXPECT_EQ(w->txtPassword->text(), QStringLiteral("admin"));
+    EXPECT_EQ(w->lblpword->text(), row(QStringLiteral("admin")).stored);
+    EXPECT_EQ(ticks(), (std::array<bool, 6>{true, true, true, true, true, true}));
+    EXPECT_EQ(w->current_user(), row(QStringLiteral("admin")).id);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace) << "loading is no change";
+
+    for (const char* logon : {"admin", "Hemi", "Old"}) {
+        choose(QString::fromLatin1(logon));
+        w->cmdSave_Click();
+    }
+    EXPECT_EQ(rows().size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(rows()[i].logon, before[i].logon);
+        EXPECT_EQ(rows()[i].stored, before[i].stored) << before[i].logon.toStdString();
+        EXPECT_EQ(rows()[i].rights, before[i].rights);
+    }
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+}
+
+TEST_F(UsersTest, TheSaveButtonShowsUnsavedChanges)
+{
+    choose(QStringLiteral("admin"));
+    w->chkViewstudents->setChecked(false);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace) << "View only students has no handler";
+    w->chkPrintlists->setChecked(false);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    w->cmdSave_Click();
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(row(QStringLiteral("admin")).rights, QStringLiteral("10101100000000000000"));
+    w->txtPassword->setText(QStringLiteral("x"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    choose(QStringLiteral("admin"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+}
+
+TEST_F(UsersTest, NewUsersAreStoredByTheRules)
+{
+    struct Case {
+        QString typedLogon, typedPassword;
+        QString logon;      // as stored
+        QString plain;      // the plain form of the password
+        QString decoded;    // what the logon window makes of it
+    };
+    const QString long25 = QStringLiteral("Abcdefghijklmnopqrstuvwxy");
+    const Case cases[] = {
+        {QStringLiteral("  Rua  "), QStringLiteral("abcdefghijkl"), QStringLiteral("Rua"), QStringLiteral("abcdefghij"),
+         QStringLiteral("abcdefghij")},
+        {long25, QStringLiteral("abc"), long25.left(20), QStringLiteral("abc_______"), QStringLiteral("abc")},
+        {QStringLiteral("Toru"), QStringLiteral("a b_c"), QStringLiteral("Toru"), QStringLiteral("a_b_c_____"),
+         QStringLiteral("a b c")},
+        {QStringLiteral("O'Brien"), QStringLiteral("it's"), QStringLiteral("O'Brien"), QStringLiteral("it's______"),
+         QStringLiteral("it's")},
+        // Cut at 20 first, then trimmed: the blanks at positions 19 and 20 go too.
+        {QStringLiteral("Ng\u0101 Tamariki Katoa  Ake"), QStringLiteral("x"), QStringLiteral("Ng\u0101 Tamariki Katoa"),
+         QStringLiteral("x_________"), QStringLiteral("x")},
+    };
+    for (const Case& c : cases) {
+        new_user(c.typedLogon, c.typedPassword);
+        EXPECT_EQ(w->txtLogon->text(), c.logon) << "cut and trimmed as the box is left";
+        QString typed = c.typedPassword, stored;
+        std::int16_t refused = 1;
+        w->encode_password(typed, stored, refused);
+        EXPECT_EQ(typed, c.plain);
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(w->lblpword->text(), stored);
+        w->cmdSave_Click();
+        const Row r = row(c.logon);
+        EXPECT_EQ(r.logon, c.logon);
+        EXPECT_EQ(r.stored, stored);
+        EXPECT_EQ(r.stored.size(), 10);
+        EXPECT_FALSE(r.stored.contains(QLatin1Char(' ')));
+        EXPECT_EQ(password::decode(r.stored), c.decoded);
+        EXPECT_EQ(r.rights, kNewUserRights) << "the new user's default ticks";
+        EXPECT_EQ(w->current_user(), 0) << "the window stays ready for another new user";
+        EXPECT_EQ(w->lstUsers->currentItem(), nullptr);
+        EXPECT_TRUE(listed().contains(c.logon));
+        EXPECT_EQ(w->lstUsers->findItems(c.logon, Qt::MatchExactly)[0]->data(Qt::UserRole).toLongLong(), r.id);
+    }
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+}
+
+TEST_F(UsersTest, RightsStrings)
+{
+    new_user(QStringLiteral("Both"), QStringLiteral("pw"));
+    w->chkViewstudents->setChecked(true);
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("Both")).rights, kAdminRights) << "both student rights may be held";
+
+    // None ticked: the question, No writes nothing, Yes twenty noughts.
+    new_user(QStringLiteral("Nobody"), QStringLiteral("pw"));
+    for (QCheckBox* b : {w->chkEditstudents, w->chkViewstudents, w->chkEditusers, w->chkPrintlists,
+                         w->chkAccessConfig, w->chkAccessUtilities})
+        b->setChecked(false);
+    ui::script::answer(ui::vbNo);
+    w->cmdSave_Click();
+    EXPECT_EQ(rows().size(), 2u);
+    ui::script::answer(ui::vbYes);
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("Nobody")).rights, QString(20, QLatin1Char('0')));
+    EXPECT_EQ(ui::script::messages(),
+              QStringList(2, QStringLiteral("This user has no rights.\rDo you wish to proceed")));
+    const auto& shown = ui::script::shown();
+    EXPECT_EQ(shown[0].style, ui::vbYesNo);
+}
+
+TEST_F(UsersTest, EmptyBoxesAreRefused)
+{
+    w->cmdAdd_Click();
+    ui::script::answer(ui::vbOK);
+    w->cmdSave_Click();
+    type(w->txtLogon, QStringLiteral("Rua"));
+    ui::script::answer(ui::vbOK);
+    w->cmdSave_Click();
+    // A logon of blanks is emptied as its box is left.
+    type(w->txtLogon, QStringLiteral("    "));
+    EXPECT_TRUE(w->txtLogon->text().isEmpty());
+    EXPECT_EQ(ui::script::messages(),
+              (QStringList{QStringLiteral("No logon specified"), QStringLiteral("No password specified")}));
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(UsersTest, AnExistingLogonIsOnlyOverwrittenWhenTheUserSaysSo)
+{
+    const qint64 mere = add_row(QStringLiteral("Mere"), *password::scramble(QStringLiteral("mere")), kNewUserRights);
+    w->load_users();
+    auto question = [](const char* logon) {
+        return QStringLiteral("A logon already exists for ") + QLatin1String(logon) +
+               QStringLiteral("\rDo you wish to update the existing entry?");
+    };
+
+    // A new user whose logon differs only in letter case.
+    new_user(QStringLiteral("ADMIN"), QStringLiteral("secret"));
+    ui::script::answer(ui::vbNo);
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("admin")).logon, QStringLiteral("admin")) << "No writes nothing";
+    ui::script::answer(ui::vbYes);
+    w->cmdSave_Click();
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(row(QStringLiteral("admin")).logon, QStringLiteral("ADMIN"));
+    EXPECT_EQ(password::decode(row(QStringLiteral("admin")).stored), QStringLiteral("secret"));
+    EXPECT_EQ(row(QStringLiteral("admin")).rights, kNewUserRights);
+    EXPECT_EQ(w->lstUsers->count(), 2) << "the list gains no entry";
+    // Saving the same new user again asks again.
+    ui::script::answer(ui::vbYes);
+    w->cmdSave_Click();
+    EXPECT_EQ(rows().size(), 2u);
+
+    // Renaming a chosen user to a logon another row holds asks too.
+    choose(QStringLiteral("Mere"));
+    type(w->txtLogon, QStringLiteral("admin"));
+    w->chkViewstudents->setChecked(true);
+    ui::script::answer(ui::vbNo);
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("Mere")).rights, kNewUserRights) << "No writes nothing";
+    EXPECT_EQ(row(QStringLiteral("admin")).rights, kNewUserRights);
+    ui::script::answer(ui::vbYes);
+    w->cmdSave_Click();
+    EXPECT_EQ(rows().size(), 2u) << "no second row of the same logon";
+    EXPECT_EQ(row(QStringLiteral("admin")).rights, kAdminRights);
+    EXPECT_EQ(password::decode(row(QStringLiteral("admin")).stored), QStringLiteral("mere"));
+    EXPECT_EQ(row(QStringLiteral("Mere")).id, mere) << "the chosen user's own row is left as it was";
+    EXPECT_EQ(row(QStringLiteral("Mere")).rights, kNewUserRights);
+    EXPECT_EQ(w->current_user(), row(QStringLiteral("admin")).id) << "the window shows the entry it updated";
+    EXPECT_EQ(w->lstUsers->currentItem()->text(), QStringLiteral("admin"));
+    EXPECT_EQ(ui::script::messages(),
+              (QStringList{question("ADMIN"), question("ADMIN"), question("ADMIN"), question("admin"),
+                           question("admin")}));
+
+    // A rename to a logon nobody else holds needs no question and shows at once.
+    choose(QStringLiteral("Mere"));
+    type(w->txtLogon, QStringLiteral("Mere Tane"));
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("Mere Tane")).id, mere);
+    EXPECT_TRUE(listed().contains(QStringLiteral("Mere Tane")));
+    EXPECT_EQ(ui::script::messages().size(), 5);
+}
+
+TEST_F(UsersTest, ThePasswordSavedIsTheOneInTheBox)
+{
+    const QString refusal = QStringLiteral(
+        "I'm sorry, but, when encoded, this password results in the generation of characters which could cause "
+        "problems when stored in a data file. Please enter another password.");
+    const Row admin = row(QStringLiteral("admin"));
+
+    // Typed and saved without leaving the box: the new password is written.
+    choose(QStringLiteral("admin"));
+    w->txtPassword->setText(QStringLiteral("Kapa haka"));
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("admin")).stored, *password::scramble(QStringLiteral("Kapa haka")));
+
+    // A password the scramble refuses: told when leaving the box (the stored
+    // form shown stays), told again at Save, and nothing written.
+    choose(QStringLiteral("admin"));
+    const QString storedBefore = row(QStringLiteral("admin")).stored;
+    for (const QString& bad : {QStringLiteral("t\u0113n\u0101"), QStringLiteral("tab\there")}) {
+        ui::script::answer(ui::vbOK);
+        type(w->txtPassword, bad);
+        EXPECT_EQ(w->lblpword->text(), storedBefore);
+        EXPECT_EQ(w->txtPassword->text(), bad) << "the typed text stays";
+        ui::script::answer(ui::vbOK);
+        w->cmdSave_Click();
+        EXPECT_EQ(row(QStringLiteral("admin")).stored, storedBefore);
+    }
+
+    // A new user with a refused password is not added at all: neither the
+    // placeholder nor the last user's stored form is saved for it.
+    new_user(QStringLiteral("Rua"), QStringLiteral("ok"));
+    ui::script::answer(ui::vbOK);
+    type(w->txtPassword, QStringLiteral("\u0101"));
+    ui::script::answer(ui::vbOK);
+    w->cmdSave_Click();
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(ui::script::messages(), QStringList(6, refusal));
+    EXPECT_NE(admin.stored, storedBefore);
+}
+
+TEST_F(UsersTest, NobodyIsLockedOutOfTheUsersWindow)
+{
+    choose(QStringLiteral("admin"));
+    ui::script::answer(ui::vbOK);
+    w->cmdDelete_Click();
+    EXPECT_EQ(rows().size(), 1u) << "the only user who may edit users stays";
+    w->chkEditusers->setChecked(false);
+    ui::script::answer(ui::vbOK);
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("admin")).rights, kAdminRights) << "and keeps that right";
+    EXPECT_EQ(ui::script::messages(),
+              (QStringList{QStringLiteral("This is the only user who may edit users.\rIt cannot be deleted while no "
+                                          "other user may edit users."),
+                           QStringLiteral("This is the only user who may edit users.\rIts right to edit users cannot "
+                                          "be taken away while no other user may edit users.")}));
+
+    // With a second user who may edit users, both are allowed.
+    add_row(QStringLiteral("Rua"), *password::scramble(QStringLiteral("rua")), QStringLiteral("00100000000000000000"));
+    ui::script::clear_shown();
+    w->cmdSave_Click();
+    EXPECT_EQ(row(QStringLiteral("admin")).rights, QStringLiteral("11011100000000000000"));
+    ui::script::answer(ui::vbYes);
+    w->cmdDelete_Click();
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].logon, QStringLiteral("Rua"));
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete this user?")});
+}
+
+TEST_F(UsersTest, DeletingRemovesTheUserChosenInTheList)
+{
+    const QString none = QStringLiteral("No user selected");
+    const QString sure = QStringLiteral("Are you SURE that you wish to delete this user?");
+    add_row(QStringLiteral("Mere"), *password::scramble(QStringLiteral("m")), kNewUserRights);
+    add_row(QStringLiteral("Kahu"), *password::scramble(QStringLiteral("k")), kNewUserRights);
+    w->load_users();
+
+    ui::script::answer(ui::vbOK);
+    w->cmdDelete_Click();
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("No user selected")});
+
+    choose(QStringLiteral("Kahu"));
+    ui::script::answer(ui::vbNo);
+    w->cmdDelete_Click();
+    EXPECT_EQ(rows().size(), 3u) << "No deletes nothing";
+
+    // Another copy of the program removes Mere; choosing her entry says so
+    // and leaves nobody chosen, so the next deletion cannot hit Kahu by mistake.
+    {
+        DbJob job(QStringLiteral("other copy"));
+        job->execute(QStringLiteral("delete from [Users] where [Logon] = 'Mere'"));
+    }
+    ui::script::answer(ui::vbOK);
+    choose(QStringLiteral("Mere"));
+    EXPECT_EQ(w->current_user(), 0);
+    EXPECT_FALSE(listed().contains(QStringLiteral("Mere")));
+    ui::script::answer(ui::vbOK);
+    w->cmdDelete_Click();
+    EXPECT_EQ(rows().size(), 2u);
+
+    choose(QStringLiteral("Kahu"));
+    ui::script::answer(ui::vbYes);
+    w->cmdDelete_Click();
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].logon, QStringLiteral("admin"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("admin")});
+    // The window is back in the new-user state.
+    EXPECT_EQ(w->current_user(), 0);
+    EXPECT_TRUE(w->txtLogon->text().isEmpty());
+    EXPECT_EQ(ticks(), (std::array<bool, 6>{true, false, true, true, true, true}));
+    EXPECT_EQ(ui::script::messages(),
+              (QStringList{none, sure, QStringLiteral("This user is no longer in the database."), none, sure}));
+}
+
+TEST_F(UsersTest, TheKeysMoveBetweenTheBoxes)
+{
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Down}) {
+        w->txtLogon->setFocus();
+        w->txtLogon->setText(QStringLiteral("  Rua  "));
+        QTest::keyClick(w->txtLogon, key);
+        EXPECT_TRUE(w->txtPassword->hasFocus()) << key;
+        EXPECT_EQ(w->txtLogon->text(), QStringLiteral("Rua")) << "trimmed as the focus leaves";
+        QTest::keyClick(w->txtPassword, Qt::Key_Up);
+        EXPECT_TRUE(w->txtLogon->hasFocus());
+    }
+}
+
+TEST_F(UsersTest, AUserMadeHereLogsOnThroughTheLogonWindow)
+{
+    new_user(QStringLiteral("  Mere Tane"), QStringLiteral("kia ora"));
+    w->chkPrintlists->setChecked(false);
+    w->cmdSave_Click();
+    w.reset();
+
+    // The logon window lets itself go after a good logon.
+    QPointer<frmCVSplash> logon = new frmCVSplash;
+    logon->Form_Load();
+    ASSERT_FALSE(ui::program_ended());
+    // A blank typed as "_" is not the password; the blank itself is.
+    ui::script::answer(ui::vbRetry);
+    logon->txtLogon->setText(QStringLiteral("MERE TANE"));
+    logon->txtPassword->setText(QStringLiteral("kia_ora"));
+    logon->cmdEnter_Click();
+    EXPECT_FALSE(logon->loggedOn());
+    logon->txtPassword->setText(QStringLiteral("KIA ORA"));
+    logon->cmdEnter_Click();
+    EXPECT_TRUE(logon->loggedOn());
+    delete logon.data();
+    EXPECT_EQ(sRights, QStringLiteral("10101100000000000000"));
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("User name found but password incorrect.")});
+}
+
+}  // namespace
