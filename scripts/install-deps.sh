@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   mdbtools mdbtools-dev libglib2.0-dev
   googletest libgtest-dev
-  unrtf fonts-dejavu-core xdg-utils
+  unrtf fonts-dejavu-core xdg-utils python3
 )
 
 missing=()

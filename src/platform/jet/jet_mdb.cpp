@@ -426,17 +426,18 @@ bool is_cp1252(const QByteArray& charset)
 // threads. Kept open for the run.
 bool warm_charset(const QByteArray& charset)
 {
+    struct Pair {
+        iconv_t in, out;
+    };
     static std::mutex m;
-    static std::map<QByteArray, bool> known;
+    static auto* known = new std::map<QByteArray, Pair>;   // never freed: the handles stay open
     std::lock_guard<std::mutex> lock(m);
-    auto it = known.find(charset);
-    if (it != known.end())
-        return it->second;
-    const iconv_t in = iconv_open("UTF-8", charset.constData());
-    const iconv_t out = iconv_open(charset.constData(), "UTF-8");
-    const bool ok = in != iconv_t(-1) && out != iconv_t(-1);
-    known[charset] = ok;
-    return ok;
+    auto it = known->find(charset);
+    if (it == known->end())
+        it = known->emplace(charset, Pair{iconv_open("UTF-8", charset.constData()),
+                                         iconv_open(charset.constData(), "UTF-8")})
+                 .first;
+    return it->second.in != iconv_t(-1) && it->second.out != iconv_t(-1);
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "config/DetailsCard.h"
+
+#include "platform/ui/ui.h"
+#include "shell/sclsExecute.h"
+#include "store/basCV.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace config {
+
+DetailsCard::DetailsCard(QWidget* parent, const QString& title, const std::vector<Row>& rows, int emailLabel)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), emailLabel_(emailLabel)
+{
+    setWindowTitle(title);
+    setModal(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(ui::px(4350), ui::px(5640) - ui::px(400));
+
+    int top = 240;
+    int value = 6;
+    for (const Row& row : rows) {
+        auto* cap = new QLabel(QString::fromLatin1(row.text), this);
+        cap->setObjectName(QStringLiteral("Label1_%1").arg(row.caption));
+        cap->setGeometry(ui::px(120), ui::px(top), ui::px(1500), ui::px(255));
+        Label1[size_t(row.caption)] = cap;
+        for (int line = 0; line < row.lines; ++line, ++value) {
+            auto* v = new QLabel(this);
+            v->setObjectName(QStringLiteral("Label1_%1").arg(value));
+            v->setGeometry(ui::px(1680), ui::px(top), ui::px(2505), ui::px(255));
+            Label1[size_t(value)] = v;
+            top += 285;
+        }
+        top += 45;
+    }
+    lastValue_ = value - 1;
+
+    // The e-mail address reads as a link.
+    QLabel* mail = Label1[size_t(emailLabel_)];
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setUnderline(true);
+    mail->setFont(f);
+    QPalette p = mail->palette();
+    p.setColor(QPalette::WindowText, ui::colour(0x00C00000));
+    mail->setPalette(p);
+    mail->setCursor(Qt::PointingHandCursor);
+
+    for (QLabel* l : Label1)
+        if (l)
+            l->installEventFilter(this);
+
+    Command1 = new QPushButton(QStringLiteral("Close"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(width() - ui::px(1215) - ui::px(120), height() - ui::px(420) - ui::px(120), ui::px(1215),
+                          ui::px(420));
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void DetailsCard::show_values(const std::vector<QString>& values)
+{
+    for (int i = 6; i <= lastValue_; ++i) {
+        const size_t column = size_t(i - 5);
+        Label1[size_t(i)]->setText(column < values.size() ? values[column] : QString());
+    }
+}
+
+void DetailsCard::clear_values()
+{
+    for (int i = 6; i <= lastValue_; ++i)
+        Label1[size_t(i)]->clear();
+}
+
+bool DetailsCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (int i = 0; i < int(Label1.size()); ++i)
+            if (Label1[size_t(i)] == watched) {
+                Label1_Click(i);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DetailsCard::Label1_Click(int Index)
+{
+    if (Index != emailLabel_)
+        return;
+    const QString address = Label1[size_t(emailLabel_)]->text();
+    if (address.isEmpty()) {
+        ui::MsgBox(QStringLiteral("No email address"));
+        return;
+    }
+    // A failure while the message is handed over leaves the card as it is.
+    try {
+        sclsExecute mail;
+        mail.Calling_Form = this;
+        mail.Address = address;
+        mail.Body = QString();
+        mail.Subject = QString(basCV::sSchoolname).remove(QLatin1Char('\''));
+        mail.Attach = QString();
+        mail.Send_Mail();
+    } catch (...) {
+    }
+    ui::hourglass(false);
+}
+
+void DetailsCard::Command1_Click() { close(); }
+
+void DetailsCard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+}  // namespace config

@@ -1,0 +1,229 @@
+#include "config/DoctorsPage.h"
+
+#include "config/RegisterFields.h"
+#include "platform/errors/errors.h"
+#include "platform/jet/jet.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+
+using namespace basCV;
+
+namespace config {
+
+namespace {
+
+// Empty rows offered below the doctors for typing new ones.
+constexpr int kNewRows = 50;
+
+}  // namespace
+
+void setup_vsfdoctors(ui::FlexGrid* g)
+{
+    g->Clear();
+    g->setCols(4);
+    g->setFixedRows(1);
+    const char* heads[] = {"ID", "Name", "Address", "Phone"};
+    const int widths[] = {0, 2500, 4500, 1500};
+    for (int c = 0; c < 4; ++c) {
+        g->setTextMatrix(0, c, QString::fromLatin1(heads[c]));
+        g->setColWidth(c, widths[c]);
+    }
+}
+
+DoctorsPage::DoctorsPage(QWidget* parent) : RegisterPage(parent)
+{
+    setObjectName(QStringLiteral("picPopups4"));
+    resize(ui::px(11880), ui::px(7155));
+
+    Label21 = new QLabel(QStringLiteral("Doctors"), this);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    Label21->setGeometry(ui::px(240), ui::px(195), ui::px(2715), ui::px(315));
+    QFont heading(QStringLiteral("Tahoma"));
+    heading.setPointSizeF(9.75);
+    heading.setBold(true);
+    Label21->setFont(heading);
+
+    vsfDoctors = new ui::FlexGrid(this);
+    vsfDoctors->setObjectName(QStringLiteral("vsfDoctors"));
+    vsfDoctors->setGeometry(ui::px(240), ui::px(600), ui::px(8900), ui::px(5655));
+    vsfDoctors->setEditable(true);
+
+    cmdImport = new QPushButton(QStringLiteral("Import doctors from Student Manager"), this);
+    cmdImport->setObjectName(QStringLiteral("cmdImport"));
+    cmdImport->setGeometry(ui::px(240), ui::px(6360), ui::px(3200), ui::px(495));
+    cmdImport->setAutoDefault(false);
+
+    connect(vsfDoctors, &ui::FlexGrid::Click, this, [this] { vsfDoctors_Click(); });
+    connect(vsfDoctors, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfDoctors_AfterEdit(r, c); });
+    connect(vsfDoctors, &ui::FlexGrid::MouseDown, this,
+            [this](int b, int s, float x, float y) { vsfDoctors_MouseDown(b, s, x, y); });
+    connect(cmdImport, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
+}
+
+void DoctorsPage::setup_vsfdoctors() { config::setup_vsfdoctors(vsfDoctors); }
+
+void DoctorsPage::show_cm_import(bool shown) { cmdImport->setVisible(shown); }
+
+void DoctorsPage::leave() { vsfDoctors->FinishEditing(); }
+
+// ================================================================ filling and storing
+
+void DoctorsPage::load_doctors()
+{
+    vsfDoctors->FinishEditing(true);
+    setup_vsfdoctors();
+    vsfDoctors->setRows(1);
+    errors::guard("frmCVConfig", "load_doctors", [&] {
+        DbJob job(QStringLiteral("Load doctors"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Doctors] order by [Name]"));
+        while (!rs->eof()) {
+            const int r = vsfDoctors->AddItem();
+            for (int c = 0; c < 4; ++c)
+                vsfDoctors->setTextMatrix(r, c, rs->field(c).text());
+            rs->moveNext();
+        }
+        rs->close();
+    });
+    vsfDoctors->setRows(vsfDoctors->Rows() + kNewRows);
+}
+
+// A click opens the clicked cell for typing at once.
+void DoctorsPage::vsfDoctors_Click() { vsfDoctors->EditCell(); }
+
+void DoctorsPage::vsfDoctors_AfterEdit(int Row, int)
+{
+    if (Row < vsfDoctors->FixedRows() || Row >= vsfDoctors->Rows())
+        return;
+    if (vsfDoctors->TextMatrix(Row, 1).isEmpty())
+        return;
+    errors::guard("frmCVConfig", "vsfDoctors_AfterEdit", [&] {
+        DbJob job(QStringLiteral("Save doctor"));
+        const std::int32_t key = std::int32_t(val(vsfDoctors->TextMatrix(Row, 0)));
+        std::unique_ptr<db::Recordset> rs;
+        if (key > 0) {
+            rs = job->openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {key});
+            rs->edit();
+        } else {
+            rs = job->openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
+            rs->addNew();
+        }
+        for (int c = 1; c <= 3; ++c)
+            rs->set(c, vsfDoctors->TextMatrix(Row, c));
+        rs->update();
+        // Only a stored row gets its key, so that later edits of the grid
+        // row change this doctor.
+        if (key <= 0)
+            vsfDoctors->setTextMatrix(Row, 0, QString::number(rs->lastModified()));
+        rs->close();
+    });
+}
+
+void DoctorsPage::vsfDoctors_MouseDown(int Button, int, float, float)
+{
+    if (Button != 2)
+        return;
+    const int r = vsfDoctors->MouseRow();
+    if (r <= 0 || r >= vsfDoctors->Rows() || vsfDoctors->TextMatrix(r, 1).isEmpty())
+        return;
+    const QString id = vsfDoctors->TextMatrix(r, 0);
+    const std::int32_t key = std::int32_t(val(id));
+    errors::guard("frmCVConfig", "vsfDoctors_MouseDown", [&] {
+        DbJob job(QStringLiteral("Kill doctor"));
+        db::Database& d = job.db();
+        int students = 0;
+        if (key > 0) {
+            auto rs = d.openRecordset(QStringLiteral("Select [ID] from [Students] where [Doctor ID] = ?"), {key});
+            if (!rs->eof()) {
+                rs->moveLast();
+                students = rs->recordCount();
+            }
+            rs->close();
+        }
+        int answer;
+        if (students == 0)
+            answer = ui::MsgBox(QStringLiteral("Delete this doctor?"), ui::vbYesNo);
+        else
+            answer = ui::MsgBox(QStringLiteral("Delete this doctor?") + QLatin1Char('\r') + QString::number(students) +
+                                    QStringLiteral(" students have this doctor.") + QLatin1Char('\r') +
+                                    QStringLiteral("These connections will be lost if you proceed."),
+                                ui::vbYesNo + ui::vbCritical);
+        if (answer != ui::vbYes)
+            return;
+        if (key > 0) {
+            // The doctor and the students' links to it go together.
+            d.beginTrans();
+            try {
+                d.execute(QStringLiteral("Delete from [Doctors] where [ID] = ?"), {key});
+                d.execute(QStringLiteral("Update [Students] set [Doctor ID] = 0 where [Doctor ID] = ?"), {key});
+                d.commitTrans();
+            } catch (...) {
+                try {
+                    d.rollback();
+                } catch (...) {
+                }
+                throw;
+            }
+        }
+        vsfDoctors->RemoveItem(r);
+    });
+}
+
+// ================================================================ import from Classroom Manager
+
+void DoctorsPage::cmdImport_Click()
+{
+    if (sCMPath.trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("No Classroom Manager folder has been set.") + QLatin1Char('\r') +
+                   QStringLiteral("Choose the folder under \"Links to your Student Management System\" on the "
+                                  "Configuration tab first."));
+        return;
+    }
+    const QString path = shell::find_file(QDir::cleanPath(sCMPath), QStringLiteral("cm.mdb"));
+    if (!QFileInfo(path).isFile()) {
+        ui::MsgBox(QStringLiteral("Unable to find the Classroom Manager database at ") + QDir::toNativeSeparators(path));
+        return;
+    }
+    errors::guard("frmCVConfig", "cmdImport_Click", [&] {
+        auto cm = jet::open(path);
+        const jet::Table& doctors = cm->table(QStringLiteral("Doctors"));
+        DbJob job(QStringLiteral("Import doctors"));
+        db::Database& d = job.db();
+        d.beginTrans();
+        try {
+            for (int r = 0; r < doctors.rowCount(); ++r) {
+                const QString name = doctors.value(r, 1).text();
+                const QString phone = doctors.value(r, 3).text();
+                const QString address = doctors.value(r, 4).text();
+                auto same = d.openRecordset(
+                    QStringLiteral("Select [ID] from [Doctors] where [Name] = ? and [Address] = ? and [Phone] = ?"),
+                    {name, address, phone});
+                const bool known = !same->eof();
+                same->close();
+                if (known)
+                    continue;
+                auto add = d.openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
+                add->addNew();
+                add->set(1, name);
+                add->set(2, address);
+                add->set(3, phone);
+                add->update();
+                add->close();
+            }
+            d.commitTrans();
+        } catch (...) {
+            try {
+                d.rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+    });
+    load_doctors();
+}
+
+}  // namespace config

@@ -1,0 +1,429 @@
+#include "config/EmployersPage.h"
+
+#include "config/RegisterFields.h"
+#include "platform/errors/errors.h"
+#include "platform/richtext/richtext.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+
+using namespace basCV;
+
+namespace config {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width = 1000)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(300));
+    return l;
+}
+
+const char* module_of(EmployersPage::Mode m)
+{
+    return m == EmployersPage::Mode::Window ? "frmCVEmployers" : "frmCVConfig";
+}
+
+// Restores the loading flag however the block is left.
+struct Loading {
+    explicit Loading(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Loading() { flag_ = false; }
+    bool& flag_;
+};
+
+}  // namespace
+
+EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent), mode_(mode)
+{
+    setObjectName(QStringLiteral("picPopups2"));
+    resize(ui::px(11880), ui::px(7155));
+
+    Label21 = new QLabel(QStringLiteral("Employers"), this);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    Label21->setGeometry(ui::px(240), ui::px(195), ui::px(2715), ui::px(315));
+    QFont heading(QStringLiteral("Tahoma"));
+    heading.setPointSizeF(9.75);
+    heading.setBold(true);
+    Label21->setFont(heading);
+
+    Label22 = caption(this, QStringLiteral("Currently listed employers"), 240, 600, 3135);
+    Label22->setObjectName(QStringLiteral("Label22"));
+    lstEmployers = new QListWidget(this);
+    lstEmployers->setObjectName(QStringLiteral("lstEmployers"));
+    lstEmployers->setGeometry(ui::px(240), ui::px(900), ui::px(3135), ui::px(5370));
+    lstEmployers->setSortingEnabled(false);
+    lstEmployers->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstEmployers->viewport()->installEventFilter(this);
+
+    cmdAddemployer = new QPushButton(QStringLiteral("Add a new employer"), this);
+    cmdAddemployer->setObjectName(QStringLiteral("cmdAddemployer"));
+    cmdAddemployer->setGeometry(ui::px(240), ui::px(6360), ui::px(1530), ui::px(495));
+    cmdAddemployer->setAutoDefault(false);
+    cmdDeleteemployer = new QPushButton(QStringLiteral("Delete selected employer"), this);
+    cmdDeleteemployer->setObjectName(QStringLiteral("cmdDeleteemployer"));
+    cmdDeleteemployer->setGeometry(ui::px(1845), ui::px(6360), ui::px(1530), ui::px(495));
+    cmdDeleteemployer->setAutoDefault(false);
+
+    // The middle column: captions on the left, boxes on the right.
+    const int capLeft = 3570, boxLeft = 4620, boxWidth = 3060;
+    auto box = [&](int i, int top) {
+        auto* t = new QLineEdit(this);
+        t->setObjectName(QStringLiteral("txtEmp%1").arg(i));
+        t->setGeometry(ui::px(boxLeft), ui::px(top), ui::px(boxWidth), ui::px(315));
+        txtEmp[size_t(i)] = t;
+    };
+    Label23[0] = caption(this, QStringLiteral("Employer"), capLeft, 795);
+    box(0, 750);
+    Label23[1] = caption(this, QStringLiteral("Current"), capLeft, 1200);
+    chkCurrent = new QCheckBox(this);
+    chkCurrent->setObjectName(QStringLiteral("chkCurrent"));
+    chkCurrent->setGeometry(ui::px(boxLeft), ui::px(1155), ui::px(300), ui::px(315));
+    chkCurrent->setChecked(true);
+    Label23[9] = caption(this, QStringLiteral("Category"), capLeft, 1605, 675);
+    cmbCategory = new QComboBox(this);
+    cmbCategory->setObjectName(QStringLiteral("cmbCategory"));
+    cmbCategory->setEditable(true);
+    cmbCategory->setInsertPolicy(QComboBox::NoInsert);
+    cmbCategory->setGeometry(ui::px(boxLeft), ui::px(1530), ui::px(boxWidth), ui::px(315));
+    cmdCategories = new QPushButton(QStringLiteral("..."), this);
+    cmdCategories->setObjectName(QStringLiteral("cmdCategories"));
+    cmdCategories->setGeometry(ui::px(boxLeft + boxWidth), ui::px(1515), ui::px(300), ui::px(315));
+    cmdCategories->setAutoDefault(false);
+    Label23[2] = caption(this, QStringLiteral("Contact"), capLeft, 1965);
+    box(1, 1920);
+    Label23[3] = caption(this, QStringLiteral("Address (Postal}"), capLeft, 2355);
+    for (int i = 2; i <= 5; ++i)
+        box(i, 2310 + (i - 2) * 330);
+    Label23[4] = caption(this, QStringLiteral("Address (Physical)"), capLeft, 3705);
+    for (int i = 10; i <= 13; ++i)
+        box(i, 3660 + (i - 10) * 330);
+    Label23[5] = caption(this, QStringLiteral("Phone"), capLeft, 5055);
+    box(6, 5010);
+    Label23[6] = caption(this, QStringLiteral("Cell phone"), capLeft, 5385);
+    box(7, 5340);
+    Label23[7] = caption(this, QStringLiteral("Email"), capLeft, 5715);
+    box(8, 5670);
+    Label23[8] = caption(this, QStringLiteral("Website"), capLeft, 6045);
+    box(14, 6000);
+
+    Label23[10] = caption(this, QStringLiteral("Notes"), 8160, 600);
+    rtbEmpNotes = new QTextEdit(this);
+    rtbEmpNotes->setObjectName(QStringLiteral("rtbEmpNotes"));
+    rtbEmpNotes->setGeometry(ui::px(8160), ui::px(900), ui::px(3555), ui::px(5955));
+    rtbEmpNotes->setAcceptRichText(true);
+
+    // Leaving a field stores the page (or warns).
+    for (int i = 0; i < 15; ++i)
+        if (QLineEdit* t = txtEmp[size_t(i)])
+            on_lost_focus(t, [this, i] { txtEmp_LostFocus(i); });
+    on_lost_focus(rtbEmpNotes, [this] { rtbEmpNotes_Lostfocus(); });
+    connect(chkCurrent, &QCheckBox::clicked, this, [this] { chkCurrent_Click(); });
+    connect(cmbCategory, &QComboBox::activated, this, [this] { cmbCategory_Click(); });
+    connect(cmdAddemployer, &QPushButton::clicked, this, [this] { cmdAddemployer_Click(); });
+    connect(cmdDeleteemployer, &QPushButton::clicked, this, [this] { cmdDeleteemployer_Click(); });
+    connect(lstEmployers, &QListWidget::itemClicked, this, [this] { lstEmployers_Click(); });
+    connect(lstEmployers, &QListWidget::currentRowChanged, this, [this] {
+        // A mouse click is handled when it is complete (itemClicked).
+        if (!listFilling_ && !listMouse_)
+            lstEmployers_Click();
+    });
+
+    // Up, Down and Enter walk the fields.
+    auto t = [this](int i) -> QWidget* { return txtEmp[size_t(i)]; };
+    walk_keys(t(0), nullptr, cmbCategory);
+    walk_keys(cmbCategory, t(0), t(1));
+    walk_keys(t(1), cmbCategory, t(2));
+    walk_keys(t(2), t(1), t(3));
+    walk_keys(t(3), t(2), t(4));
+    walk_keys(t(4), t(3), t(5));
+    walk_keys(t(5), t(4), t(10));
+    walk_keys(t(10), t(5), t(11));
+    walk_keys(t(11), t(10), t(12));
+    walk_keys(t(12), t(11), t(13));
+    walk_keys(t(13), t(12), t(6));
+    walk_keys(t(6), t(13), t(7));
+    walk_keys(t(7), t(6), t(8));
+    walk_keys(t(8), t(7), t(14));
+    walk_keys(t(14), t(8), rtbEmpNotes);
+
+    // The Tab key follows the same order.
+    QWidget* order[] = {t(0), chkCurrent, cmbCategory, t(1), t(2), t(3), t(4), t(5), t(10), t(11), t(12), t(13),
+                        t(6), t(7), t(8), t(14), rtbEmpNotes};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+bool EmployersPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstEmployers->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            listMouse_ = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            listMouse_ = false;
+    }
+    return RegisterPage::eventFilter(watched, event);
+}
+
+EmployersPage::~EmployersPage() { stop_field_handlers(this); }
+
+// ================================================================ the list
+
+void EmployersPage::load_employers()
+{
+    listFilling_ = true;
+    lstEmployers->clear();
+    listFilling_ = false;
+    errors::guard(module_of(mode_), "load_employers", [&] {
+        DbJob job(QStringLiteral("Load employers"));
+        limit_boxes();
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Employers] order by [Employer]"));
+        listFilling_ = true;
+        while (!rs->eof()) {
+            auto* it = new QListWidgetItem(rs->field(1).text());
+            it->setData(kKeyRole, QVariant::fromValue<qint64>(rs->field(0).longOr(0)));
+            lstEmployers->addItem(it);
+            rs->moveNext();
+        }
+        rs->close();
+        listFilling_ = false;
+    });
+    listFilling_ = false;
+}
+
+// The boxes take no more than their columns hold, so that a save is never
+// refused for a text too long.
+void EmployersPage::limit_boxes()
+{
+    const std::vector<db::Column> cols = dbYear->columns(QStringLiteral("Employers"));
+    for (int i = 0; i < 15; ++i) {
+        QLineEdit* t = txtEmp[size_t(i)];
+        if (!t || size_t(i + 1) >= cols.size())
+            continue;
+        const db::Column& c = cols[size_t(i + 1)];
+        if (c.type == db::Type::Text && c.size > 0)
+            t->setMaxLength(c.size);
+    }
+}
+
+void EmployersPage::lstEmployers_Click()
+{
+    const QList<QListWidgetItem*> chosen = lstEmployers->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    const std::int32_t key = std::int32_t(chosen.first()->data(kKeyRole).toLongLong());
+    clear_employer();
+    lCurremployer = key;
+    errors::guard(module_of(mode_), "lstEmployers_Click", [&] {
+        DbJob job(QStringLiteral("Get employer"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"), {key});
+        Loading loading(bLoadingemployer);
+        if (rs->eof())
+            return;   // deleted meanwhile by another copy: the page stays empty
+        for (int i = 0; i < 15; ++i)
+            if (QLineEdit* t = txtEmp[size_t(i)])
+                t->setText(rs->field(i + 1).text());
+        const QString notes = rs->field(10).text();
+        if (notes.isEmpty())
+            rtbEmpNotes->clear();
+        else
+            richtext::read_rtf(notes, rtbEmpNotes->document());
+        chkCurrent->setChecked(rs->field(16).isNull() ? false : rs->field(16).toBool());
+        cmbCategory->setEditText(rs->field(17).text());
+        rs->close();
+    });
+}
+
+void EmployersPage::clear_employer()
+{
+    Loading loading(bLoadingemployer);
+    for (QLineEdit* t : txtEmp)
+        if (t)
+            t->clear();
+    rtbEmpNotes->clear();
+    cmbCategory->setEditText(QString());
+    lCurremployer = 0;
+    chkCurrent->setChecked(true);
+}
+
+// ================================================================ storing
+
+void EmployersPage::warn_no_name() { ui::MsgBox(QStringLiteral("This employer does not yet have a name")); }
+
+bool EmployersPage::save_employer(bool notesOnly)
+{
+    bool stored = false;
+    errors::guard(module_of(mode_), "save_employer", [&] {
+        DbJob job(QStringLiteral("Save employer"));
+        const bool isNew = lCurremployer == 0;
+        std::unique_ptr<db::Recordset> rs;
+        if (isNew) {
+            rs = job->openRecordset(QStringLiteral("Select * from [Employers] where 1 = 2"));
+            rs->addNew();
+        } else {
+            rs = job->openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"), {lCurremployer});
+            rs->edit();
+        }
+        const int last = notesOnly ? 8 : 14;
+        for (int i = 0; i <= last; ++i)
+            if (QLineEdit* t = txtEmp[size_t(i)])
+                rs->set(i + 1, t->text());
+        rs->set(10, richtext::write_rtf(rtbEmpNotes->document()));
+        if (!notesOnly) {
+            rs->set(16, chkCurrent->isChecked());
+            rs->set(17, cmbCategory->currentText().left(30).trimmed());
+        }
+        rs->update();
+        // Only a stored row gets its key and its place in the list.
+        if (isNew) {
+            lCurremployer = std::int32_t(rs->lastModified());
+            auto* it = new QListWidgetItem(txtEmp[0]->text());
+            it->setData(kKeyRole, QVariant::fromValue<qint64>(lCurremployer));
+            listFilling_ = true;
+            lstEmployers->addItem(it);
+            listFilling_ = false;
+        }
+        rs->close();
+        stored = true;
+    });
+    return stored;
+}
+
+void EmployersPage::txtEmp_LostFocus(int Index)
+{
+    if (bLoadingemployer)
+        return;
+    QLineEdit* box = Index >= 0 && Index < 15 ? txtEmp[size_t(Index)] : nullptr;
+    if (!box)
+        return;
+    if (txtEmp[0]->text().isEmpty()) {
+        if (Index == 0)
+            return;
+        // The employers window lets empty boxes of an unnamed employer pass.
+        if (mode_ == Mode::Window && box->text().isEmpty())
+            return;
+        warn_no_name();
+        return;
+    }
+    save_employer();
+}
+
+void EmployersPage::chkCurrent_Click()
+{
+    if (bLoadingemployer)
+        return;
+    if (txtEmp[0]->text().trimmed().isEmpty()) {
+        warn_no_name();
+        return;
+    }
+    save_employer();
+}
+
+void EmployersPage::cmbCategory_Click()
+{
+    if (bLoadingemployer)
+        return;
+    if (txtEmp[0]->text().trimmed().isEmpty()) {
+        warn_no_name();
+        return;
+    }
+    save_employer();
+}
+
+void EmployersPage::rtbEmpNotes_Lostfocus()
+{
+    if (bLoadingemployer)
+        return;
+    if (txtEmp[0]->text().isEmpty()) {
+        if (mode_ == Mode::Window && richtext::plain_text(rtbEmpNotes->document()).isEmpty())
+            return;
+        warn_no_name();
+        return;
+    }
+    save_employer(true);
+}
+
+void EmployersPage::leave()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !has_focus_within(this))
+        return;
+    // Store what the field being edited holds, as leaving it would.
+    for (int i = 0; i < 15; ++i)
+        if (txtEmp[size_t(i)] && f == txtEmp[size_t(i)])
+            txtEmp_LostFocus(i);
+    if (f == rtbEmpNotes)
+        rtbEmpNotes_Lostfocus();
+    if (f == cmbCategory && !bLoadingemployer && !txtEmp[0]->text().trimmed().isEmpty())
+        save_employer();
+    // The field has been dealt with: its own loss of focus must not store again.
+    QWidget* keep = f;
+    bLoadingemployer = true;
+    keep->clearFocus();
+    bLoadingemployer = false;
+}
+
+// ================================================================ adding and deleting
+
+void EmployersPage::cmdAddemployer_Click()
+{
+    clear_employer();
+    lCurremployer = 0;
+    txtEmp[0]->setFocus(Qt::OtherFocusReason);
+}
+
+QString EmployersPage::stored_name(std::int32_t key)
+{
+    auto rs = dbYear->openRecordset(QStringLiteral("Select [Employer] from [Employers] where [ID] = ?"), {key});
+    return rs->eof() ? QString() : rs->field(0).text();
+}
+
+void EmployersPage::cmdDeleteemployer_Click()
+{
+    const QList<QListWidgetItem*> chosen = lstEmployers->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    QListWidgetItem* entry = chosen.first();
+    lCurremployer = std::int32_t(entry->data(kKeyRole).toLongLong());
+    if (lCurremployer < 1)
+        return;
+    const std::int32_t key = lCurremployer;
+    errors::guard(module_of(mode_), "cmdDeleteemployer_Click", [&] {
+        DbJob job(QStringLiteral("Kill employer"));
+        // The question names the employer that would go: the one chosen in
+        // the list, whatever the boxes hold after "Add a new employer".
+        QString name = stored_name(key);
+        if (name.isEmpty())
+            name = entry->text();
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Placements] where [Employer ID] = ?"), {key});
+        if (!rs->eof()) {
+            rs->moveLast();
+            const int count = rs->recordCount();
+            rs->close();
+            ui::MsgBox(QStringLiteral("You cannot delete an employer who is currently attached to one or more "
+                                      "placements.") +
+                       QLatin1Char('\r') + name + QStringLiteral(" is attached to ") + QString::number(count) +
+                       QStringLiteral(" placement(s)."));
+            return;
+        }
+        rs->close();
+        if (ui::MsgBox(QStringLiteral("Are you SURE that you wish to delete ") + name + QStringLiteral("?"),
+                       ui::vbYesNo) != ui::vbYes)
+            return;
+        job->execute(QStringLiteral("Delete from [Employers] where [ID] = ?"), {key});
+        listFilling_ = true;
+        delete lstEmployers->takeItem(lstEmployers->row(entry));
+        lstEmployers->clearSelection();
+        lstEmployers->setCurrentRow(-1);
+        listFilling_ = false;
+    });
+    lCurremployer = 0;
+    clear_employer();
+}
+
+}  // namespace config

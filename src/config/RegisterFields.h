@@ -1,0 +1,52 @@
+// What the register pages share: boxes that store when they lose the focus,
+// the arrow and Enter keys that walk from box to box, and the reading of a
+// typed number.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace config {
+
+// Calls handler each time w loses the focus to another control of the
+// program (not when another window or a popup list takes it: the box keeps
+// its focus there, and nothing has been left). The handler runs before the
+// control that takes the focus sees the click or key that moved it.
+void on_lost_focus(QWidget* w, std::function<void()> handler);
+
+// Turns off the lost-focus handlers of every control within w: a page runs
+// it as it is destroyed, so that the boxes losing their focus on the way out
+// do not call into a page that is no longer there.
+void stop_field_handlers(QWidget* w);
+
+// Up arrow moves the focus to `up`, Down arrow and Enter to `down`; a null
+// target leaves the focus where it is. The three keys are swallowed either
+// way, so that a box never beeps at Enter and a list box never changes its
+// choice on an arrow. Other keys behave as usual.
+void walk_keys(QWidget* w, QWidget* up, QWidget* down);
+
+// Whether the focus is in w or one of its children.
+bool has_focus_within(const QWidget* w);
+
+// The number a typed text begins with: blanks anywhere are skipped, then an
+// optional sign, digits with at most one decimal point, and an optional
+// exponent; reading stops at the first character that cannot continue the
+// number. 0 when the text begins with none ("B12", "").
+double val(const QString& text);
+
+// Whether two code texts name the same code: as numbers when both read
+// wholly as numbers ("0225" and "225"), else as texts without regard to case.
+bool same_code(const QString& a, const QString& b);
+
+// Shows a text in a box that limits typing to `limit` characters (0: no
+// limit) without cutting a longer stored text: the box then takes that text
+// whole, and the limit applies again once the page empties the box.
+void show_in_box(QLineEdit* box, const QString& text, int limit);
+
+// A number written out in decimal without needless zeros: 123, 1.5, -0.25.
+QString decimal_text(double value);
+
+}  // namespace config

@@ -1,0 +1,19 @@
+// The assessor card: one assessor of [Assessors], found by name (letter case
+// aside), shown read-only. The caller sets sAssname, calls display() and
+// shows the card modally.
+#pragma once
+
+#include "config/DetailsCard.h"
+
+class frmCVAssessor : public config::DetailsCard {
+    Q_OBJECT
+public:
+    explicit frmCVAssessor(QWidget* parent = nullptr);
+
+    // The name of the assessor to show.
+    QString sAssname;
+
+    // Reads the assessor and fills the value labels: Label1(6) to Label1(19)
+    // show columns 1 to 14. A name that no assessor has leaves them empty.
+    void display();
+};

@@ -1,0 +1,1030 @@
+#include "config/frmCVConfig.h"
+
+#include "config/categories.h"
+#include "config/email_allocation.h"
+#include "config/frmCVPath.h"
+#include "config/photo_settings.h"
+#include "config/picklist.h"
+#include "platform/errors/errors.h"
+#include "platform/jet/jet.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "store/basCV.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+using namespace basCV;
+
+namespace {
+
+const char* const kModule = "frmCVConfig";
+const QString kNotSpecified = QStringLiteral("Not Specified");
+const QString kDefaultDomain = QStringLiteral("???.school.nz");
+const QString kRelationships = QStringLiteral("Emergency Relationships");
+const QString kDefaultRelationships = QStringLiteral("Mother|Father|Guardian|");
+// Classroom Manager gives its databases this password.
+const QString kCMPassword = QStringLiteral("tovek19");
+
+// A setting read as a number: the whole number its text begins with (after
+// blanks, with an optional sign), 0 when it begins with none.
+int setting_number(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        negative = text.at(i++) == QLatin1Char('-');
+    long long n = 0;
+    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9') && n < 1000000000LL)
+        n = n * 10 + (text.at(i++).unicode() - u'0');
+    return int(negative ? -n : n);
+}
+
+// A folder that exists, named by a full path (a drive letter and colon
+// alone included). Texts such as "Not using CM" never count, whatever lies
+// in the current folder.
+bool is_folder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const bool driveOnly = path.size() == 2 && path.at(1) == QLatin1Char(':');
+    if (!driveOnly && !QDir::isAbsolutePath(path))
+        return false;
+    return QFileInfo(driveOnly ? path + QLatin1Char('/') : path).isDir();
+}
+
+// Chooses element n of an option group; a number with no element chooses none.
+void choose_option(QButtonGroup* group, int n)
+{
+    if (QAbstractButton* b = group->button(n)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
+}
+
+QString zero_one(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void save(const char* procedure, const QString& key, const QString& value)
+{
+    errors::guard(kModule, procedure, [&] { save_global_detail(key, value); });
+}
+
+template <class W>
+W* placed(W* w, const char* name, int left, int top, int width, int height)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
+    return w;
+}
+
+QFont bold_tahoma()
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
+
+QGroupBox* frame(const QString& caption, QWidget* parent)
+{
+    auto* g = new QGroupBox(caption, parent);
+    return g;
+}
+
+}  // namespace
+
+// ================================================================ building
+
+frmCVConfig::frmCVConfig(QWidget* parent) : QWidget(parent), dbPath_(sDbpath)
+{
+    setObjectName(QStringLiteral("frmCVConfig"));
+    setWindowTitle(QStringLiteral("Corvale Manager Configuration"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    vsiConfig = new QTabWidget(this);
+    vsiConfig->setObjectName(QStringLiteral("vsiConfig"));
+    vsiConfig->setGeometry(ui::px(195), ui::px(480), ui::px(14000), ui::px(8000));
+    picConfig[1] = build_settings_page();
+    picConfig[0] = build_popups_page();
+    // The two expenditure pages are filled by the expenditure work.
+    picConfig[3] = new QWidget;
+    picConfig[3]->setObjectName(QStringLiteral("picConfig_3"));
+    picConfig[2] = new QWidget;
+    picConfig[2]->setObjectName(QStringLiteral("picConfig_2"));
+    vsiConfig->addTab(picConfig[1], QStringLiteral("Configuration"));
+    vsiConfig->addTab(picConfig[0], QStringLiteral("Popups"));
+    vsiConfig->addTab(picConfig[3], QStringLiteral("Expenditure Overheads"));
+    vsiConfig->addTab(picConfig[2], QStringLiteral("Expenditure Management"));
+    for (QWidget* p : picConfig)
+        p->installEventFilter(this);
+    connect(vsiConfig, &QTabWidget::currentChanged, this, [this](int tab) {
+        const int old = currentTab_;
+        currentTab_ = tab;
+        vsiConfig_Switch(old, tab);
+    });
+
+    config::make_register_pages(this);
+    Form_Load();
+}
+
+frmCVConfig::~frmCVConfig()
+{
+    // Last chance for a box left by the window's destruction alone.
+    if (pendingBox_)
+        commit_pending();
+}
+
+QWidget* frmCVConfig::build_settings_page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("picConfig_1"));
+    auto* columns = new QHBoxLayout(page);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    // -- the link to the school's system
+    fraLink = frame(QStringLiteral(" Links to your Student Management System "), page);
+    {
+        auto* g = new QGridLayout(fraLink);
+        Label1_0 = new QLabel(QStringLiteral("Is your school using one of these systems?"));
+        Label3 = new QLabel(QStringLiteral("Path to ClassRoom Manager"));
+        Option1[0] = new QRadioButton(QStringLiteral("We are using MUSAC's Classroom Manager"));
+        Option1[1] = new QRadioButton(QStringLiteral("We are using KAMAR, PCSchool or IES"));
+        Option1[3] = new QRadioButton(QStringLiteral("We are using The Edge from MUSAC"));
+        Option1[2] = new QRadioButton(QStringLiteral("We are using non of the above"));
+        txtCMPath = new QLineEdit;
+        txtCMPath->setReadOnly(true);   // a click or a key opens the folder dialog
+        Command1 = new QPushButton(QStringLiteral("What to do to link to KAMAR"));
+        Command4 = new QPushButton(QStringLiteral("What to do to link to The Edge"));
+        g->addWidget(Label1_0, 0, 0, 1, 2);
+        g->addWidget(Label3, 1, 1);
+        g->addWidget(Option1[0], 2, 0);
+        g->addWidget(txtCMPath, 2, 1);
+        g->addWidget(Option1[1], 3, 0);
+        g->addWidget(Command1, 3, 1);
+        g->addWidget(Option1[3], 4, 0);
+        g->addWidget(Command4, 4, 1);
+        g->addWidget(Option1[2], 5, 0);
+        grpLink = new QButtonGroup(this);
+        for (int i = 0; i < 4; ++i) {
+            Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+            grpLink->addButton(Option1[size_t(i)], i);
+        }
+        txtCMPath->setObjectName(QStringLiteral("txtCMPath"));
+        Command1->setObjectName(QStringLiteral("Command1"));
+        Command4->setObjectName(QStringLiteral("Command4"));
+        connect(grpLink, &QButtonGroup::idClicked, this, [this](int i) { Option1_Click(i); });
+        connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+        connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+        txtCMPath->installEventFilter(this);
+    }
+    left->addWidget(fraLink);
+
+    // -- the school's number
+    {
+        auto* g = frame(QStringLiteral(" Your school's MOE number "), page);
+        auto* l = new QHBoxLayout(g);
+        l->addWidget(new QLabel(QStringLiteral("What is your school's MOE number ?")));
+        txtSchoolno = new QLineEdit;
+        txtSchoolno->setObjectName(QStringLiteral("txtSchoolno"));
+        l->addWidget(txtSchoolno);
+        left->addWidget(g);
+    }
+    // -- standard versions
+    {
+        auto* g = frame(QStringLiteral(" Select of Standards "), page);
+        auto* l = new QHBoxLayout(g);
+        l->addWidget(new QLabel(QStringLiteral("When selecting standards, show")));
+        optVersion[0] = new QRadioButton(QStringLiteral("All versions"));
+        optVersion[1] = new QRadioButton(QStringLiteral("Only latest versions"));
+        grpVersion = new QButtonGroup(this);
+        for (int i = 0; i < 2; ++i) {
+            optVersion[size_t(i)]->setObjectName(QStringLiteral("optVersion_%1").arg(i));
+            grpVersion->addButton(optVersion[size_t(i)], i);
+            l->addWidget(optVersion[size_t(i)]);
+        }
+        connect(grpVersion, &QButtonGroup::idClicked, this, [this](int i) { optVersion_Click(i); });
+        left->addWidget(g);
+    }
+    // -- the programme number
+    {
+        auto* g = frame(QStringLiteral(" Corvale Programme Number "), page);
+        auto* l = new QHBoxLayout(g);
+        l->addWidget(new QLabel(QStringLiteral("What is your Corvale Programme Number?")));
+        txtProg = new QLineEdit;
+        txtProg->setObjectName(QStringLiteral("txtProg"));
+        l->addWidget(txtProg);
+        left->addWidget(g);
+    }
+    // -- hidden grid columns
+    {
+        auto* g = frame(QStringLiteral(" Cost details "), page);
+        auto* l = new QVBoxLayout(g);
+        chkHide[0] = new QCheckBox(QStringLiteral("Hide the cost columns relating to order Number, Paid, and Invoice Number"));
+        chkHide[1] = new QCheckBox(QStringLiteral("Hide the unit standard columns relating to dates due, completed, resubmitted etc"));
+        for (int i = 0; i < 2; ++i) {
+            chkHide[size_t(i)]->setObjectName(QStringLiteral("chkHide_%1").arg(i));
+            l->addWidget(chkHide[size_t(i)]);
+            connect(chkHide[size_t(i)], &QCheckBox::clicked, this, [this, i] { chkHide_Click(i); });
+        }
+        left->addWidget(g);
+    }
+    // -- the employer address of the TEC forms
+    {
+        auto* g = frame(QStringLiteral(" Employer's address "), page);
+        auto* l = new QVBoxLayout(g);
+        optAddress[0] = new QRadioButton(QStringLiteral("When printing TEC forms use the employer's          Physical address"));
+        optAddress[1] = new QRadioButton(QStringLiteral("Postal address"));
+        grpAddress = new QButtonGroup(this);
+        for (int i = 0; i < 2; ++i) {
+            QRadioButton* b = optAddress[size_t(i)];
+            b->setObjectName(QStringLiteral("optAddress_%1").arg(i));
+            b->setLayoutDirection(Qt::RightToLeft);   // the button at the right of its caption
+            grpAddress->addButton(b, i);
+            l->addWidget(b, 0, Qt::AlignRight);
+        }
+        optAddress[0]->setChecked(true);
+        connect(grpAddress, &QButtonGroup::idClicked, this, [this](int i) { optAddress_Click(i); });
+        left->addWidget(g);
+    }
+    left->addStretch(1);
+
+    // -- photographs
+    {
+        auto* g = frame(QStringLiteral(" Student photographs "), page);
+        auto* l = new QVBoxLayout(g);
+        l->addWidget(new QLabel(QStringLiteral("Photographs are in the directory :")));
+        txtPhotodir = new QLineEdit;
+        txtPhotodir->setObjectName(QStringLiteral("txtPhotodir"));
+        txtPhotodir->setReadOnly(true);   // chosen through the folder picker only
+        l->addWidget(txtPhotodir);
+        l->addWidget(new QLabel(QStringLiteral("Photograph file names follow the format:")));
+        cmbPhotoformat = new QComboBox;
+        cmbPhotoformat->setObjectName(QStringLiteral("cmbPhotoformat"));
+        cmbPhotoformat->setEditable(true);
+        cmbPhotoformat->setInsertPolicy(QComboBox::NoInsert);
+        l->addWidget(cmbPhotoformat);
+        txtPhotodir->installEventFilter(this);
+        right->addWidget(g);
+    }
+    // -- the students' e-mail addresses
+    {
+        auto* g = frame(QStringLiteral(" Student internal emails "), page);
+        auto* l = new QGridLayout(g);
+        l->addWidget(new QLabel(QStringLiteral("Set all student email addresses to :")), 0, 0, 1, 3);
+        cmbEmails = new QComboBox;
+        cmbEmails->setObjectName(QStringLiteral("cmbEmails"));
+        cmbEmails->setEditable(true);
+        cmbEmails->setInsertPolicy(QComboBox::NoInsert);
+        cmbEmails->addItems(config::email_patterns());
+        cmbEmails->setCurrentIndex(-1);
+        cmbEmails->setEditText(QStringLiteral("Select"));
+        txtEmail = new QLineEdit(kDefaultDomain);
+        txtEmail->setObjectName(QStringLiteral("txtEmail"));
+        l->addWidget(cmbEmails, 1, 0);
+        l->addWidget(new QLabel(QStringLiteral("@")), 1, 1);
+        l->addWidget(txtEmail, 1, 2);
+        chkEmail = new QCheckBox(QStringLiteral("Overwrite existing email adresses"));
+        chkEmail->setObjectName(QStringLiteral("chkEmail"));
+        l->addWidget(chkEmail, 2, 0, 1, 3);
+        // The label lies under the button and is seen only while the button
+        // is hidden, during an allocation.
+        auto* area = new QWidget;
+        area->setFixedSize(ui::px(2400), ui::px(400));
+        lblEmails = new QLabel(area);
+        lblEmails->setObjectName(QStringLiteral("lblEmails"));
+        lblEmails->setGeometry(0, 0, ui::px(2400), ui::px(400));
+        cmdEmails = new QPushButton(QStringLiteral("Allocate email addresses"), area);
+        cmdEmails->setObjectName(QStringLiteral("cmdEmails"));
+        cmdEmails->setGeometry(0, 0, ui::px(2400), ui::px(400));
+        cmdEmails->raise();
+        l->addWidget(area, 3, 0, 1, 3);
+        connect(cmdEmails, &QPushButton::clicked, this, [this] { cmdEmails_Click(); });
+        right->addWidget(g);
+    }
+    // -- accumulation of student costs
+    {
+        auto* g = frame(QStringLiteral(" Accumulation of student costs "), page);
+        auto* l = new QVBoxLayout(g);
+        chkAccumulate = new QCheckBox(QStringLiteral("Automatically accumulate student costs"));
+        chkAccumulate->setObjectName(QStringLiteral("chkAccumulate"));
+        l->addWidget(chkAccumulate);
+        connect(chkAccumulate, &QCheckBox::clicked, this, [this] { chkAccumulate_Click(); });
+        right->addWidget(g);
+    }
+    // -- the students window's selector
+    {
+        auto* g = frame(QStringLiteral(" Student Selector pop-out "), page);
+        auto* l = new QVBoxLayout(g);
+        optSelector[0] = new QRadioButton(QStringLiteral("Out when mouse passes over"));
+        optSelector[1] = new QRadioButton(QStringLiteral("Out when mouse clicks"));
+        grpSelector = new QButtonGroup(this);
+        for (int i = 0; i < 2; ++i) {
+            optSelector[size_t(i)]->setObjectName(QStringLiteral("optSelector_%1").arg(i));
+            grpSelector->addButton(optSelector[size_t(i)], i);
+            l->addWidget(optSelector[size_t(i)]);
+        }
+        connect(grpSelector, &QButtonGroup::idClicked, this, [this](int i) { optSelector_Click(i); });
+        right->addWidget(g);
+    }
+    right->addStretch(1);
+
+    for (QWidget* box : {static_cast<QWidget*>(txtSchoolno), static_cast<QWidget*>(txtProg),
+                         static_cast<QWidget*>(cmbPhotoformat)})
+        box->installEventFilter(this);
+    return page;
+}
+
+QWidget* frmCVConfig::build_popups_page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("picConfig_0"));
+    Label4_0 = placed(new QLabel(QStringLiteral("Maintenance of popup entries."), page), "Label4_0", 225, 225, 1575, 645);
+    Label4_0->setFont(bold_tahoma());
+    Label4_0->setWordWrap(true);
+    Label5_0 = placed(new QLabel(QStringLiteral("Select from :"), page), "Label5_0", 240, 900, 1140, 210);
+    lstPopups = placed(new QListWidget(page), "lstPopups", 255, 1215, 2010, 2010);
+    vsiPopups = placed(new QStackedWidget(page), "vsiPopups", 2685, 120, 11970, 7530);
+    for (int i = 0; i < config::kPopupPageCount; ++i) {
+        QWidget* p = i == config::kRelationshipsPage ? build_relationships_page() : new QWidget;
+        p->setObjectName(QStringLiteral("picPopups_%1").arg(i));
+        picPopups[size_t(i)] = p;
+        vsiPopups->addWidget(p);
+    }
+    // No page is chosen until a kind is chosen in the list.
+    vsiPopups->hide();
+    connect(lstPopups, &QListWidget::itemSelectionChanged, this, [this] { lstPopups_Click(); });
+    return page;
+}
+
+QWidget* frmCVConfig::build_relationships_page()
+{
+    auto* page = new QWidget;
+    auto* title = placed(new QLabel(QStringLiteral("Emergency relationships"), page), "Label21_3", 240, 195, 2715, 315);
+    title->setFont(bold_tahoma());
+    lstRelats = placed(new QListWidget(page), "lstRelats", 255, 675, 2595, 2790);
+    QFont lf(QStringLiteral("MS Sans Serif"));
+    lf.setPointSizeF(8.25);
+    lstRelats->setFont(lf);
+    placed(new QLabel(QStringLiteral("Either select from the list to delete or ..."), page), "Label7", 255, 3660, 2595, 240);
+    placed(new QLabel(QStringLiteral("Or enter a new relationship below"), page), "Label6_0", 255, 3975, 2715, 240);
+    txtRelationship = placed(new QLineEdit(page), "txtRelationship", 240, 4230, 2595, 330);
+    txtRelationship->installEventFilter(this);
+    connect(lstRelats, &QListWidget::itemSelectionChanged, this, [this] { lstRelats_Click(); });
+    return page;
+}
+
+void frmCVConfig::install_register_page(int index, config::RegisterPage* page)
+{
+    if (!page)
+        return;
+    if (index != config::kEmployersPage && index != config::kProvidersPage && index != config::kDoctorsPage &&
+        index != config::kAssessorsPage)
+        throw std::invalid_argument("install_register_page: no register's page belongs at that place");
+    QWidget* old = picPopups[size_t(index)];
+    const bool wasCurrent = vsiPopups->currentWidget() == old;
+    vsiPopups->removeWidget(old);
+    delete old;
+    page->setObjectName(QStringLiteral("picPopups_%1").arg(index));
+    vsiPopups->insertWidget(index, page);
+    picPopups[size_t(index)] = page;
+    if (wasCurrent)
+        vsiPopups->setCurrentIndex(index);
+    if (QAbstractButton* b = page->category_button())
+        connect(b, &QAbstractButton::clicked, this, [this] { cmdCategories_Click(); });
+    if (cmImportShown_)
+        page->show_cm_import(*cmImportShown_);
+}
+
+config::RegisterPage* frmCVConfig::register_page(int index) const
+{
+    if (index < 0 || index >= config::kPopupPageCount)
+        return nullptr;
+    return qobject_cast<config::RegisterPage*>(picPopups[size_t(index)]);
+}
+
+// ================================================================ frame
+
+void frmCVConfig::Form_Load()
+{
+    errors::guard(kModule, "Form_Load", [&] {
+        txtSchoolno->setText(get_global_default(QStringLiteral("Schoolnumber")));
+        vsiConfig->setCurrentIndex(0);
+        shownPage_ = -1;
+        vsiPopups->hide();
+        load_popups();
+        load_categories();
+        const QString format = get_global_default(QStringLiteral("Email format"));
+        if (!format.isEmpty())
+            cmbEmails->setEditText(format);
+        const QString extension = get_global_default(QStringLiteral("Email extension"));
+        if (!extension.isEmpty())
+            txtEmail->setText(extension);
+        chkAccumulate->setChecked(setting_number(get_global_default(QStringLiteral("Accumulate costs"))) == 1);
+        choose_option(grpSelector,
+                      setting_number(get_global_default(QStringLiteral("Mouse over or click"))) == 0 ? 0 : 1);
+    });
+}
+
+void frmCVConfig::Form_Activate()
+{
+    bLoadingconfig = -1;
+    errors::guard(kModule, "Form_Activate", [&] {
+        show_link();
+        choose_option(grpVersion, setting_number(get_global_default(QStringLiteral("Load versions"))));
+        txtProg->setText(get_global_default(QStringLiteral("Programme Number")));
+        chkHide[0]->setChecked(setting_number(get_global_default(QStringLiteral("Hide cost columns"))) == 1);
+        chkHide[1]->setChecked(setting_number(get_global_default(QStringLiteral("Hide date columns"))) == 1);
+        choose_option(grpAddress, setting_number(get_global_default(QStringLiteral("Employer address"))));
+        show_photo_settings();
+    });
+    bLoadingconfig = 0;
+}
+
+void frmCVConfig::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (activated_)
+        return;
+    activated_ = true;
+    // Later activations: the window becomes the main window's active work
+    // window again after another one was.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        lastActiveSub_ = sub;
+        if (QMdiArea* area = sub->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+                if (!w)
+                    return;
+                const bool again = w == sub && lastActiveSub_ && lastActiveSub_ != sub;
+                lastActiveSub_ = w;
+                if (again)
+                    Form_Activate();
+            });
+    }
+    Form_Activate();
+}
+
+void frmCVConfig::hideEvent(QHideEvent* event)
+{
+    commit_pending();
+    QWidget::hideEvent(event);
+}
+
+void frmCVConfig::closeEvent(QCloseEvent* event)
+{
+    commit_pending();
+    QWidget::closeEvent(event);
+}
+
+void frmCVConfig::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (ui::twips(height()) <= 200)
+        return;
+    const int left = ui::px(195), top = ui::px(480);
+    vsiConfig->setGeometry(left, top, std::max(0, width() - 2 * left), std::max(0, height() - 2 * top));
+}
+
+void frmCVConfig::picConfig_Resize(int)
+{
+    QWidget* page = picConfig[0];
+    const int left = ui::px(2685), top = ui::px(120);
+    vsiPopups->setGeometry(left, top, std::max(0, page->width() - left), std::max(0, page->height() - top));
+}
+
+void frmCVConfig::vsiConfig_Switch(int oldTab, int)
+{
+    // The expenditure pages fill themselves when chosen; leaving a page
+    // stores what its boxes still hold.
+    if (pendingBox_) {
+        QObject* box = pendingBox_;
+        pendingBox_ = nullptr;
+        leave_box(box);
+    }
+    if (oldTab == 1)
+        leave_page();
+}
+
+bool frmCVConfig::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (watched == txtSchoolno || watched == txtProg || watched == cmbPhotoformat)
+            pendingBox_ = watched;
+        break;
+    case QEvent::FocusOut: {
+        // Opening a drop-down list or another window does not leave the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool away = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                          !QApplication::activePopupWidget();
+        if (watched == pendingBox_ && away) {
+            pendingBox_ = nullptr;
+            leave_box(watched);
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if ((watched == txtCMPath || watched == txtPhotodir) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (watched == txtCMPath)
+                txtCMPath_Click();
+            else
+                txtPhotodir_Click();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == txtCMPath) {
+            // Any key but those that move the focus on or only modify others.
+            const bool passes = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift ||
+                                key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+            if (!passes) {
+                txtCMPath_Click();
+                return true;
+            }
+        } else if (watched == txtRelationship && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            Save_relat_entry(13, false);
+            return true;
+        }
+        break;
+    }
+    case QEvent::Resize:
+        for (int i = 0; i < 4; ++i)
+            if (watched == picConfig[size_t(i)])
+                picConfig_Resize(i);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+template <class F>
+void frmCVConfig::in_window_year(F&& body)
+{
+    // After a switch of year the window may be closed when the year database
+    // path already names the new year: what it stores belongs to its own.
+    const bool elsewhere = !dbPath_.isEmpty() && sDbpath != dbPath_ && iDbusers == 0;
+    const QString current = sDbpath;
+    if (elsewhere)
+        sDbpath = dbPath_;
+    struct Restore {
+        bool on;
+        QString path;
+        ~Restore()
+        {
+            if (on) {
+                release_database();
+                sDbpath = path;
+            }
+        }
+    } restore{elsewhere, current};
+    body();
+}
+
+void frmCVConfig::commit_pending()
+{
+    in_window_year([&] {
+        if (pendingBox_) {
+            QObject* box = pendingBox_;
+            pendingBox_ = nullptr;
+            leave_box(box);
+        }
+        if (vsiConfig->currentIndex() == 1)
+            leave_page();
+    });
+}
+
+void frmCVConfig::leave_box(QObject* box)
+{
+    if (box == txtSchoolno)
+        txtSchoolno_LostFocus();
+    else if (box == txtProg)
+        txtProg_LostFocus();
+    else if (box == cmbPhotoformat)
+        cmbPhotoformat_LostFocus();
+}
+
+void frmCVConfig::leave_page()
+{
+    if (config::RegisterPage* p = register_page(shownPage_))
+        errors::guard(kModule, "leave", [&] { p->leave(); });
+}
+
+// ================================================================ general settings
+
+void frmCVConfig::txtSchoolno_LostFocus() { save("txtSchoolno_LostFocus", QStringLiteral("Schoolnumber"), txtSchoolno->text()); }
+
+void frmCVConfig::txtProg_LostFocus() { save("txtProg_LostFocus", QStringLiteral("Programme Number"), txtProg->text()); }
+
+void frmCVConfig::optVersion_Click(int index)
+{
+    if (bLoadingconfig)
+        return;
+    save("optVersion_Click", QStringLiteral("Load versions"), QString::number(index));
+}
+
+void frmCVConfig::chkHide_Click(int index)
+{
+    if (index == 0)
+        save("chkHide_Click", QStringLiteral("Hide cost columns"), zero_one(chkHide[0]->isChecked()));
+    else
+        save("chkHide_Click", QStringLiteral("Hide date columns"), zero_one(chkHide[1]->isChecked()));
+}
+
+void frmCVConfig::optAddress_Click(int index)
+{
+    save("optAddress_Click", QStringLiteral("Employer address"), QString::number(index));
+}
+
+void frmCVConfig::optSelector_Click(int index)
+{
+    if (bLoadingconfig)
+        return;
+    save("optSelector_Click", QStringLiteral("Mouse over or click"), QString::number(index));
+}
+
+void frmCVConfig::chkAccumulate_Click()
+{
+    save("chkAccumulate_Click", QStringLiteral("Accumulate costs"), zero_one(chkAccumulate->isChecked()));
+}
+
+// ================================================================ school-system link
+
+void frmCVConfig::show_link()
+{
+    const QString link = get_global_default(QStringLiteral("CMPath"));
+    txtCMPath->setText(link);
+    std::optional<bool> import;
+    if (link == QLatin1String("KAMAR")) {
+        choose_option(grpLink, 1);
+        import = false;
+    } else if (link == QLatin1String("The Edge")) {
+        choose_option(grpLink, 3);
+        import = false;
+    } else if (link == QLatin1String("Neither")) {
+        choose_option(grpLink, 2);
+        import = false;
+    } else if (!link.isEmpty() && link != frmCVPath::kNotUsingCM) {
+        choose_option(grpLink, 0);
+        import = true;
+    }
+    if (import) {
+        cmImportShown_ = import;
+        for (int i = 0; i < config::kPopupPageCount; ++i)
+            if (config::RegisterPage* p = register_page(i))
+                p->show_cm_import(*import);
+    }
+    if (link == QLatin1String("KAMAR") || link == QLatin1String("Neither") || link == QLatin1String("The Edge"))
+        txtCMPath->setText(frmCVPath::kNotUsingCM);
+}
+
+void frmCVConfig::Option1_Click(int index)
+{
+    if (bLoadingconfig || index == 0)
+        return;
+    txtCMPath->setText(frmCVPath::kNotUsingCM);
+    sCMPath.clear();
+    bExportlink = 0;
+    const QString value = index == 1 ? QStringLiteral("KAMAR") : index == 2 ? QStringLiteral("Neither") : QStringLiteral("The Edge");
+    save("Option1_Click", QStringLiteral("CMPath"), value);
+    if (index == 1 || index == 3)
+        bExportlink = -1;
+}
+
+void frmCVConfig::txtCMPath_Click()
+{
+    Option1[0]->setChecked(true);
+    auto picker = std::make_unique<frmCVPath>(this);
+    picker->show_modal();
+    const QString tag = picker->Tag;
+    QString text;
+    if (tag == frmCVPath::kNotUsingCM) {
+        text = frmCVPath::kNotUsingCM;
+    } else {
+        if (!is_folder(tag)) {
+            ui::MsgBox(QStringLiteral("Could not find the path : ") + tag);
+            text = kNotSpecified;
+        } else {
+            text = config::without_trailing_separator(tag);
+        }
+    }
+    txtCMPath->setText(text);
+    picker.reset();
+
+    sCMPath = text;
+    save("txtCMPath_Click", QStringLiteral("CMPath"), text);
+    bExportlink = 0;
+    if (!is_folder(sCMPath))
+        sCMPath.clear();
+    if (bFirstrun == -1)
+        end_first_run(this);   // the window is gone afterwards
+}
+
+void frmCVConfig::end_first_run(frmCVConfig* old)
+{
+    bFirstrun = 0;
+    frmCVMain* main = frmCVMain::instance();
+
+    // The window closes; it is destroyed once the event that led here is done.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(old->parentWidget())) {
+        sub->close();
+        if (main)
+            main->mdi->removeSubWindow(sub);
+        sub->deleteLater();
+    } else {
+        old->close();
+        old->deleteLater();
+    }
+    if (main)
+        ui::set_back_colour(main->cmdConfig, ui::kButtonFace);
+
+    // The school's number from Classroom Manager, when there is a
+    // Classroom Manager folder to read it from.
+    std::optional<QString> number;
+    if (!sCMPath.isEmpty()) {
+        const QString file = shell::find_file(sCMPath, QStringLiteral("cm.mdb"));
+        if (QFileInfo(file).isFile()) {
+            errors::guard(kModule, "txtCMPath_Click", [&] {
+                jet::OpenOptions options;
+                options.password = kCMPassword;
+                auto cm = jet::open(file, options);
+                const jet::Table& details = cm->table(QStringLiteral("Details"));
+                const int row = details.first({{QStringLiteral("Pointer"), db::Value(10)}, {QStringLiteral("School"), db::Value(0)}});
+                if (row >= 0)
+                    number = QString::number(setting_number(details.value(row, QStringLiteral("Detail")).text()));
+            });
+        }
+    }
+
+    // The window again, afresh.
+    auto* fresh = new frmCVConfig;
+    if (main) {
+        QMdiSubWindow* sub = main->mdi->addSubWindow(fresh);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    }
+    fresh->show();
+    if (number) {
+        fresh->txtSchoolno->setText(*number);
+        fresh->activateWindow();
+        fresh->setFocus();
+    }
+    save("txtCMPath_Click", QStringLiteral("Schoolnumber"), fresh->txtSchoolno->text());
+}
+
+void frmCVConfig::Command1_Click()
+{
+    const QChar cr(13);
+    const QStringList lines = {
+        QStringLiteral("KAMAR software has the ability to generate an export file titled 'Tarnwick.csv'."),
+        QStringLiteral("Use KAMAR to make this file and copy it to your \\cv directory."),
+        QStringLiteral("The students in this file will then be available through Corvale."),
+        QString(),
+        QStringLiteral("Instructions received from Kamar are : "),
+        QString(),
+        QStringLiteral("From the main menu select 'Printing'"),
+        QStringLiteral("Select 'External Programs'"),
+        QStringLiteral("Select 'Tarnwick KELP'"),
+        QStringLiteral("Select 'Search for Students'"),
+        QStringLiteral("Select 'Find'"),
+        QStringLiteral("Select 'Continue'"),
+        QStringLiteral("Save the file into your \\cv directory."),
+    };
+    ui::MsgBox(lines.join(cr));
+}
+
+void frmCVConfig::Command4_Click()
+{
+    const QChar cr(13);
+    const QStringList lines = {
+        QStringLiteral("The Edge software has the ability to generate an export file titled 'Tarnwick.csv'."),
+        QStringLiteral("Use The Edge to make this file and copy it to your \\cv directory."),
+        QStringLiteral("The students in this file will then be available through Corvale."),
+    };
+    ui::MsgBox(lines.join(cr));
+}
+
+// ================================================================ photographs
+
+void frmCVConfig::show_photo_settings()
+{
+    txtPhotodir->setText(get_global_default(QStringLiteral("Picdir")));
+    cmbPhotoformat->clear();
+    cmbPhotoformat->addItems(config::photo_formats());
+    const QString format = get_global_default(QStringLiteral("Picformat"));
+    const int i = cmbPhotoformat->findText(format, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cmbPhotoformat->setCurrentIndex(i);
+    if (i < 0)
+        cmbPhotoformat->setEditText(format);
+}
+
+void frmCVConfig::txtPhotodir_Click()
+{
+    auto picker = std::make_unique<frmCVPath>(this);
+    picker->Command1[1]->setText(QStringLiteral("Cancel"));
+    picker->Label2->setText(QStringLiteral("Identify the directory where student photographs are kept"));
+    picker->show_modal();
+    const QString tag = picker->Tag;
+    if (tag == frmCVPath::kNotUsingCM || tag.isEmpty()) {
+        txtPhotodir->clear();
+    } else if (!is_folder(tag)) {
+        ui::MsgBox(QStringLiteral("Could not find the path : ") + tag);
+        txtPhotodir->setText(kNotSpecified);
+    } else {
+        txtPhotodir->setText(config::without_trailing_separator(tag));
+    }
+    picker.reset();
+    save("txtPhotodir_Click", QStringLiteral("Picdir"), txtPhotodir->text());
+}
+
+void frmCVConfig::cmbPhotoformat_LostFocus()
+{
+    const int i = cmbPhotoformat->currentIndex();
+    const bool chosen = i >= 0 && cmbPhotoformat->itemText(i) == cmbPhotoformat->currentText();
+    if (chosen && i >= config::kFirstNamedPhotoFormat)
+        ui::MsgBox(QStringLiteral("Please note that apostrophes will be removed from students' names when preparing the "
+                                  "photograph file name"));
+    save("cmbPhotoformat_LostFocus", QStringLiteral("Picformat"), cmbPhotoformat->currentText());
+}
+
+// ================================================================ e-mail addresses
+
+void frmCVConfig::cmdEmails_Click()
+{
+    const QString pattern = cmbEmails->currentText();
+    const QString domain = txtEmail->text();
+    const QString example = QStringLiteral("Please enter your email extension e.g. 'ourschool.school.nz'");
+    if (pattern == QLatin1String("Select")) {
+        ui::MsgBox(QStringLiteral("Please select an email format"));
+        return;
+    }
+    if (domain == kDefaultDomain) {
+        ui::MsgBox(example);
+        return;
+    }
+    if (!config::valid_domain(domain)) {
+        ui::MsgBox(QStringLiteral("'") + domain + QStringLiteral("' cannot end an email address.") + QLatin1Char('\r') +
+                   example);
+        return;
+    }
+    save("cmdEmails_Click", QStringLiteral("Email format"), pattern);
+    save("cmdEmails_Click", QStringLiteral("Email extension"), domain);
+    const bool overwrite = chkEmail->isChecked();
+    if (overwrite &&
+        ui::MsgBox(QStringLiteral("Please confirm that you DO wish to replace any existing student emails with e.g. ") +
+                       pattern + QLatin1Char('@') + domain,
+                   ui::vbYesNo) != ui::vbYes)
+        return;
+
+    cmdEmails->hide();
+    cmdEmails->repaint();
+    config::AllocationResult result;
+    const bool done = errors::guard(kModule, "cmdEmails_Click", [&] {
+        result = config::allocate_emails(pattern, domain, overwrite, [this](const QString& address) {
+            lblEmails->setText(address);
+            lblEmails->repaint();
+        });
+    });
+    cmdEmails->show();
+    cmdEmails->repaint();
+    if (done)
+        ui::MsgBox(config::allocation_message(result, bExportlink != 0, sCMPath));
+}
+
+// ================================================================ "Popups" tab
+
+void frmCVConfig::load_popups()
+{
+    QSignalBlocker block(lstPopups);
+    lstPopups->clear();
+    lstPopups->addItems({QStringLiteral("Employers"), QStringLiteral("Providers"), QStringLiteral("Assessors"),
+                         QStringLiteral("Doctors"), QStringLiteral("Emergency Relationships")});
+    lstPopups->setCurrentRow(-1);
+}
+
+void frmCVConfig::lstPopups_Click()
+{
+    const QList<QListWidgetItem*> chosen = lstPopups->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    const int row = lstPopups->row(chosen.first());
+    if (row < 0 || row > 4)
+        return;
+    static const int pages[5] = {config::kEmployersPage, config::kProvidersPage, config::kAssessorsPage,
+                                 config::kDoctorsPage, config::kRelationshipsPage};
+    leave_page();
+    const int page = pages[row];
+    if (page == config::kRelationshipsPage)
+        load_relationships();
+    else if (config::RegisterPage* p = register_page(page))
+        errors::guard(kModule, "lstPopups_Click", [&] { p->load(); });
+    vsiPopups->setCurrentIndex(page);
+    vsiPopups->show();
+    shownPage_ = page;
+}
+
+void frmCVConfig::load_relationships()
+{
+    QSignalBlocker block(lstRelats);
+    lstRelats->clear();
+    errors::guard(kModule, "load_relationships", [&] {
+        lstRelats->addItems(config::read_list(kRelationships).value_or(config::split_list(kDefaultRelationships)));
+    });
+}
+
+bool frmCVConfig::save_the_relat_entries()
+{
+    QStringList entries;
+    for (int i = 0; i < lstRelats->count(); ++i)
+        entries << lstRelats->item(i)->text();
+    return errors::guard(kModule, "save_the_relat_entries", [&] { config::write_list(kRelationships, entries); });
+}
+
+void frmCVConfig::Save_relat_entry(int KeyAscii, bool bOutside)
+{
+    if (KeyAscii != 13)
+        return;
+    const QString text = txtRelationship->text();
+    if (!config::acceptable_entry(text)) {
+        if (!bOutside && text.trimmed().isEmpty()) {
+            txtRelationship->clear();
+            txtRelationship->setFocus();
+        }
+        return;
+    }
+    {
+        QSignalBlocker block(lstRelats);
+        lstRelats->addItem(text);
+    }
+    if (!save_the_relat_entries()) {
+        // Not stored: the list shows what is stored and the text stays.
+        QSignalBlocker block(lstRelats);
+        delete lstRelats->takeItem(lstRelats->count() - 1);
+        return;
+    }
+    if (!bOutside) {
+        txtRelationship->clear();
+        txtRelationship->setFocus();
+    }
+}
+
+void frmCVConfig::lstRelats_Click()
+{
+    const QList<QListWidgetItem*> chosen = lstRelats->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    QListWidgetItem* item = chosen.first();
+    const int row = lstRelats->row(item);
+    if (ui::MsgBox(QStringLiteral("Delete ") + item->text() + QStringLiteral(" from the list?"), ui::vbYesNo) ==
+        ui::vbYes) {
+        QSignalBlocker block(lstRelats);
+        QListWidgetItem* taken = lstRelats->takeItem(row);
+        if (!save_the_relat_entries())
+            lstRelats->insertItem(row, taken);   // not stored: it stays in the list
+        else
+            delete taken;
+    }
+    QSignalBlocker block(lstRelats);
+    lstRelats->clearSelection();
+    lstRelats->setCurrentRow(-1);
+}
+
+void frmCVConfig::load_categories()
+{
+    if (config::RegisterPage* p = register_page(config::kEmployersPage))
+        config::load_categories(p->category_box());
+}
+
+void frmCVConfig::cmdCategories_Click()
+{
+    config::RegisterPage* p = register_page(config::kEmployersPage);
+    if (!p || !p->category_box())
+        return;
+    config::edit_categories(this, p->category_box(), QStringLiteral("Category"), [this] { load_categories(); });
+}

@@ -1,0 +1,20 @@
+// The provider card: one provider of [Providers], found by its provider code,
+// shown read-only. The caller sets sEmpid, calls display() and shows the
+// card modally.
+#pragma once
+
+#include "config/DetailsCard.h"
+
+class frmCVProvider : public config::DetailsCard {
+    Q_OBJECT
+public:
+    explicit frmCVProvider(QWidget* parent = nullptr);
+
+    // The provider code to show, as the caller's grid or label shows it.
+    QString sEmpid;
+
+    // Reads the provider and fills the value labels: Label1(6) to Label1(20)
+    // show columns 1 to 15. A code that is empty, is no number or that no
+    // provider has leaves the labels empty.
+    void display();
+};

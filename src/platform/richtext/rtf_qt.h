@@ -1,0 +1,32 @@
+// What the reader and the writer agree on about the Qt side: units and the
+// format properties that keep RTF details a QTextDocument has no place for.
+// Internal to the rich-text layer.
+#pragma once
+
+#include <QTextFormat>
+#include <QtGlobal>
+
+namespace richtext::detail {
+
+// One Qt layout unit is a pixel at 96 dots per inch.
+constexpr double kTwipsPerUnit = 15.0;
+
+inline qreal to_units(int twips) { return twips / kTwipsPerUnit; }
+inline int to_twips(qreal units) { return qRound(units * kTwipsPerUnit); }
+
+enum Property {
+    // QTextCharFormat: the text's language (\lang) where it is not the
+    // document's default language.
+    Language = QTextFormat::UserProperty + 0x5201,
+    // QTextBlockFormat of a bullet paragraph: its hanging indent in twips
+    // (the bullet stands that far left of the text).
+    HangingIndent,
+    // Root frame format: the document's default language (\deflang).
+    DefaultLanguage,
+    // QTextImageFormat of a picture that could not be shown: its RTF kind
+    // ("wmetafile8", "emfblip", ...) and its bytes, written back unchanged.
+    PictureKind,
+    PictureData,
+};
+
+}  // namespace richtext::detail

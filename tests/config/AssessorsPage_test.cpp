@@ -1,0 +1,251 @@
+// The assessors page: the grid in name order, choosing an assessor, storing
+// on leaving a box (the number as a number, names kept distinct for new
+// assessors), adding, the key walk, and deleting with the use counts.
+#include "config/AssessorsPage.h"
+#include "register_fixture.h"
+
+using config::AssessorsPage;
+using register_testing::RegisterTest;
+
+namespace {
+
+class AssessorsTest : public RegisterTest {
+protected:
+    qint64 assessor(const QString& name, const QString& number = {}, const QString& physical4 = {})
+    {
+        return insert(QStringLiteral("Insert into [Assessors] ([Name], [Number], [Physical4]) values (?, ?, ?)"),
+                      {name, number, physical4});
+    }
+    QStringList grid_column(const AssessorsPage& p, int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < p.vsfAssessors->Rows(); ++r)
+            out << p.vsfAssessors->TextMatrix(r, col);
+        return out;
+    }
+    void choose(AssessorsPage& p, const QString& name)
+    {
+        for (int r = 1; r < p.vsfAssessors->Rows(); ++r)
+            if (p.vsfAssessors->TextMatrix(r, 1) == name) {
+                click_cell(p.vsfAssessors, r, 1);
+                return;
+            }
+        ADD_FAILURE() << "no row for " << name.toStdString();
+    }
+    QStringList table() const { return rows(QStringLiteral("Select * from [Assessors] order by [ID]")); }
+    std::unique_ptr<AssessorsPage> page()
+    {
+        auto p = std::make_unique<AssessorsPage>();
+        show(p.get());
+        p->load();
+        return p;
+    }
+};
+
+TEST_F(AssessorsTest, TheGridListsAssessorsByNameAndRemembersWhatWasStored)
+{
+    const qint64 mere = assessor(QStringLiteral("mere Kingi"), QStringLiteral("12"), QStringLiteral("Gore 9710"));
+    assessor(QStringLiteral("Adam Smith"), QStringLiteral("7"));
+    auto p = page();
+    ui::FlexGrid* g = p->vsfAssessors;
+    EXPECT_EQ(g->Cols(), 16);
+    EXPECT_EQ(g->TextMatrix(0, 2), QStringLiteral("Number"));
+    EXPECT_EQ(g->ColWidth(1), 2400);
+    EXPECT_EQ(g->ColWidth(3), 0);
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Adam Smith", "mere Kingi"}));
+
+    // With no data row current a click only disables Delete.
+    click_cell(g, 0, 1);
+    EXPECT_FALSE(p->cmdDeleteassessor->isEnabled());
+    EXPECT_EQ(p->txtAssessor[0]->text(), QString());
+
+    choose(*p, QStringLiteral("mere Kingi"));
+    EXPECT_EQ(p->txtAssessor[0]->text(), QStringLiteral("mere Kingi"));
+    EXPECT_EQ(p->txtAssessor[1]->text(), QStringLiteral("12"));
+    EXPECT_EQ(p->txtAssessor[13]->text(), QStringLiteral("Gore 9710"));
+    EXPECT_TRUE(p->cmdDeleteassessor->isEnabled());
+    EXPECT_EQ(p->lCurrassessor, mere);
+
+    // Change the fourth physical line, choose another, come back: the grid
+    // holds what was stored.
+    focus(p->txtAssessor[13]);
+    p->txtAssessor[13]->setText(QStringLiteral("Mataura 9712"));
+    choose(*p, QStringLiteral("Adam Smith"));
+    EXPECT_EQ(p->txtAssessor[13]->text(), QString());
+    choose(*p, QStringLiteral("mere Kingi"));
+    EXPECT_EQ(p->txtAssessor[13]->text(), QStringLiteral("Mataura 9712"));
+    EXPECT_EQ(value(QStringLiteral("Select [Physical4] from [Assessors] where [ID] = ?"), {mere}),
+              QStringLiteral("Mataura 9712"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(AssessorsTest, TheNumberIsStoredAsTheNumberTheTextBeginsWith)
+{
+    const qint64 adam = assessor(QStringLiteral("Adam Smith"));
+    auto p = page();
+    choose(*p, QStringLiteral("Adam Smith"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"0123", "123"}, {"1.50", "1.5"}, {"12B", "12"}, {"B12", "0"}, {"", "0"}, {" 4 5", "45"}, {"-3", "-3"},
+    };
+    for (const auto& [typed, kept] : cases) {
+        focus(p->txtAssessor[1]);
+        p->txtAssessor[1]->setText(QString::fromLatin1(typed));
+        focus(p->txtAssessor[2]);
+        EXPECT_EQ(value(QStringLiteral("Select [Number] from [Assessors] where [ID] = ?"), {adam}),
+                  QString::fromLatin1(kept))
+            << "typed " << typed;
+        EXPECT_EQ(p->vsfAssessors->TextMatrix(p->iCurrassessorrow, 2), QString::fromLatin1(kept));
+    }
+}
+
+TEST_F(AssessorsTest, ANewNameAlreadyInTheRegisterIsRefusedWhateverItsCase)
+{
+    assessor(QStringLiteral("Sean O'Neil"));
+    assessor(QStringLiteral("Adam Smith"));
+    auto p = page();
+    const QStringList before = table();
+    const QStringList grid = grid_column(*p, 1);
+
+    for (const char* name : {"sean o'neil", "ADAM SMITH"}) {
+        p->cmdAddassessor->click();
+        EXPECT_EQ(QApplication::focusWidget(), p->txtAssessor[0]);
+        type(QString::fromLatin1(name));
+        ui::script::answer(ui::vbOK);
+        focus(p->txtAssessor[1]);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("You already have an assessor of this name.\rPlease select them "
+                                                         "in order to edit them.")});
+        EXPECT_EQ(p->txtAssessor[0]->text(), QString());
+        EXPECT_EQ(p->lCurrassessor, 0);
+        EXPECT_EQ(table(), before);
+        EXPECT_EQ(grid_column(*p, 1), grid);
+    }
+
+    // Without a name nothing is written, whatever else is typed.
+    focus(p->txtAssessor[2]);
+    type(QStringLiteral("555 0199"));
+    focus(p->txtAssessor[3]);
+    EXPECT_EQ(table(), before);
+
+    // A new name is added at the bottom, and sorted in at the next fill.
+    focus(p->txtAssessor[0]);
+    type(QStringLiteral("Aroha Te Whata"));
+    focus(p->txtAssessor[3]);
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Adam Smith", "Sean O'Neil", "Aroha Te Whata"}));
+    EXPECT_EQ(value(QStringLiteral("Select [Contact] from [Assessors] where [ID] = ?"), {p->lCurrassessor}),
+              QStringLiteral("555 0199"));
+    EXPECT_EQ(p->iCurrassessorrow, 3);
+    p->load();
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Adam Smith", "Aroha Te Whata", "Sean O'Neil"}));
+
+    // A rename of a chosen assessor is not tested against the others.
+    choose(*p, QStringLiteral("Aroha Te Whata"));
+    focus(p->txtAssessor[0]);
+    p->txtAssessor[0]->setText(QStringLiteral("Adam Smith"));
+    focus(p->txtAssessor[1]);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Assessors] where [Name] = 'Adam Smith'")), 2);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(AssessorsTest, AfterTheGridIsFilledAgainASaveWritesTheAssessorsOwnRow)
+{
+    assessor(QStringLiteral("Kiri Rua"));
+    const qint64 zoe = assessor(QStringLiteral("Zoe Tait"));
+    auto p = page();
+    choose(*p, QStringLiteral("Zoe Tait"));
+    assessor(QStringLiteral("Anna Bell"));
+    p->load();
+    focus(p->txtAssessor[3]);
+    type(QStringLiteral("027 555"));
+    focus(p->txtAssessor[4]);
+    EXPECT_EQ(p->vsfAssessors->TextMatrix(3, 0), QString::number(zoe));
+    EXPECT_EQ(p->vsfAssessors->TextMatrix(3, 4), QStringLiteral("027 555"));
+    EXPECT_EQ(p->vsfAssessors->TextMatrix(2, 4), QString()) << "Kiri's row is untouched";
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Anna Bell", "Kiri Rua", "Zoe Tait"}));
+}
+
+TEST_F(AssessorsTest, ARefusedNewAssessorGetsNoKeyAndNoGridRow)
+{
+    sql(QStringLiteral("Create trigger refuse before insert on Assessors begin select raise(abort, 'refused'); end"));
+    auto p = page();
+    p->cmdAddassessor_Click();
+    type(QStringLiteral("Kiri Rua"));
+    ui::script::answer(ui::vbOK);
+    focus(p->txtAssessor[1]);
+    ASSERT_EQ(errors_.size(), 1);
+    errors_.clear();
+    messages();
+    EXPECT_EQ(p->lCurrassessor, 0);
+    EXPECT_EQ(p->vsfAssessors->Rows(), 1);
+
+    sql(QStringLiteral("Drop trigger refuse"));
+    focus(p->txtAssessor[0]);
+    focus(p->txtAssessor[1]);
+    EXPECT_EQ(p->vsfAssessors->Rows(), 2);
+    EXPECT_EQ(p->vsfAssessors->TextMatrix(1, 0), QString::number(p->lCurrassessor));
+    EXPECT_EQ(rows(QStringLiteral("Select [Name] from [Assessors]")), QStringList{"Kiri Rua"});
+}
+
+TEST_F(AssessorsTest, TheKeysWalkTheBoxesAndStopAtTheEnds)
+{
+    assessor(QStringLiteral("Adam Smith"));
+    auto p = page();
+    choose(*p, QStringLiteral("Adam Smith"));
+    focus(p->txtAssessor[0]);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), p->txtAssessor[0]);
+    for (int i = 1; i <= 13; ++i) {
+        key(i % 2 ? Qt::Key_Enter : Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), p->txtAssessor[size_t(i)]);
+    }
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), p->txtAssessor[13]);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), p->txtAssessor[12]);
+}
+
+TEST_F(AssessorsTest, DeletingCountsTheStandardsThatNameTheAssessorAndAsks)
+{
+    const qint64 sean = assessor(QStringLiteral("Sean O'Neil"));
+    assessor(QStringLiteral("Adam Smith"));
+    for (int i = 0; i < 2; ++i)
+        insert(QStringLiteral("Insert into [Placement units] ([Student ID], [Unit], [Assessor]) values (1, '1', ?)"),
+               {QStringLiteral("sean o'neil")});
+    insert(QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Assessor]) values (1, '1', ?)"),
+           {QStringLiteral("Sean O'Neil")});
+    insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Unit], [Assessor]) values (1, '1', ?)"),
+           {QStringLiteral("Sean O'Neil")});
+    auto p = page();
+
+    ui::script::answer(ui::vbOK);
+    p->cmdDeleteassessor_Click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No assessor selected")});
+
+    choose(*p, QStringLiteral("Sean O'Neil"));
+    ui::script::answer(ui::vbNo);
+    p->cmdDeleteassessor->click();
+    EXPECT_EQ(last_style(), ui::vbYesNo + ui::vbCritical);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete this assessor?\rThere are 3 "
+                                                     "standards or other assessments which have this assessor")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Assessors]")), 2);
+    EXPECT_EQ(p->txtAssessor[0]->text(), QString()) << "No still empties the page";
+    EXPECT_FALSE(p->cmdDeleteassessor->isEnabled());
+    EXPECT_EQ(p->lCurrassessor, 0);
+
+    choose(*p, QStringLiteral("Sean O'Neil"));
+    ui::script::answer(ui::vbYes);
+    p->cmdDeleteassessor->click();
+    messages();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Assessors] where [ID] = ?"), {sean}), 0);
+    EXPECT_EQ(grid_column(*p, 1), QStringList{"Adam Smith"});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units] where [Assessor] <> ''")), 2)
+        << "the standards keep the name";
+
+    choose(*p, QStringLiteral("Adam Smith"));
+    ui::script::answer(ui::vbYes);
+    p->cmdDeleteassessor->click();
+    EXPECT_EQ(last_style(), ui::vbYesNo);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete Adam Smith?")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Assessors]")), 0);
+}
+
+}  // namespace

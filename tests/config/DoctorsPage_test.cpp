@@ -1,0 +1,275 @@
+// The doctors page: the grid filled by name with empty rows below, a row
+// stored after each edit of its cells, the right mouse button deleting a
+// doctor (the doctor's students then having none), and the import of
+// Classroom Manager's doctors.
+#include "config/DoctorsPage.h"
+#include "platform/jet/jet.h"
+#include "register_fixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+using namespace basCV;
+using config::DoctorsPage;
+using register_testing::RegisterTest;
+
+namespace {
+
+class DoctorsTest : public RegisterTest {
+protected:
+    qint64 doctor(const QString& name, const QString& address = {}, const QString& phone = {})
+    {
+        return insert(QStringLiteral("Insert into [Doctors] ([Name], [Address], [Phone]) values (?, ?, ?)"),
+                      {name, address, phone});
+    }
+    qint64 student(const QString& family, qint64 doctorKey)
+    {
+        return insert(QStringLiteral("Insert into [Students] ([Family name], [First names], [Medications], [Doctor "
+                                     "ID]) values (?, 'Aroha', 'Inhaler', ?)"),
+                      {family, doctorKey});
+    }
+    QStringList names(const DoctorsPage& p) const
+    {
+        QStringList out;
+        for (int r = 1; r < p.vsfDoctors->Rows() && !p.vsfDoctors->TextMatrix(r, 1).isEmpty(); ++r)
+            out << p.vsfDoctors->TextMatrix(r, 1);
+        return out;
+    }
+    QStringList table() const { return rows(QStringLiteral("Select [Name], [Address], [Phone] from [Doctors] order by [ID]")); }
+
+    // Types into a cell as the user does: a click opens it, Enter ends it.
+    void type_cell(DoctorsPage& p, int row, int col, const QString& text)
+    {
+        click_cell(p.vsfDoctors, row, col);
+        ASSERT_TRUE(p.vsfDoctors->isEditing()) << "the click did not open the cell";
+        auto* line = qobject_cast<QLineEdit*>(p.vsfDoctors->editor());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        if (text.isEmpty())
+            QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void right_click(DoctorsPage& p, int row, int col = 1) { click_cell(p.vsfDoctors, row, col, Qt::RightButton); }
+
+    std::unique_ptr<DoctorsPage> page()
+    {
+        auto p = std::make_unique<DoctorsPage>();
+        p->resize(900, 700);
+        show(p.get());
+        p->load();
+        return p;
+    }
+};
+
+TEST_F(DoctorsTest, TheGridListsDoctorsByNameWithFiftyEmptyRowsBelow)
+{
+    const qint64 hone = doctor(QStringLiteral("Dr Hone Heke"), QStringLiteral("1 Main St"), QStringLiteral("555 1"));
+    doctor(QStringLiteral("dr ana lee"));
+    auto p = page();
+    ui::FlexGrid* g = p->vsfDoctors;
+    EXPECT_EQ(g->Cols(), 4);
+    EXPECT_EQ(g->TextMatrix(0, 0), QStringLiteral("ID"));
+    EXPECT_EQ(g->TextMatrix(0, 3), QStringLiteral("Phone"));
+    EXPECT_EQ(g->ColWidth(0), 0);
+    EXPECT_EQ(g->ColWidth(1), 2500);
+    EXPECT_EQ(g->ColWidth(2), 4500);
+    EXPECT_EQ(g->ColWidth(3), 1500);
+    EXPECT_EQ(names(*p), (QStringList{"dr ana lee", "Dr Hone Heke"}));
+    EXPECT_EQ(g->TextMatrix(2, 0), QString::number(hone));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("1 Main St"));
+    EXPECT_EQ(g->Rows(), 1 + 2 + 50);
+    EXPECT_EQ(g->TextMatrix(52, 1), QString());
+
+    // A fresh fill after typing: same order rules, again 50 empty rows.
+    type_cell(*p, 3, 1, QStringLiteral("Dr Bea Ng"));
+    p->load();
+    EXPECT_EQ(names(*p), (QStringList{"dr ana lee", "Dr Bea Ng", "Dr Hone Heke"}));
+    EXPECT_EQ(g->Rows(), 1 + 3 + 50);
+}
+
+TEST_F(DoctorsTest, ARowIsStoredWholeAfterEachEditOnceItHasAName)
+{
+    auto p = page();
+    ui::FlexGrid* g = p->vsfDoctors;
+
+    // An address typed first stores nothing.
+    type_cell(*p, 1, 2, QStringLiteral("12 O'Rorke Rd"));
+    EXPECT_TRUE(table().isEmpty());
+    EXPECT_EQ(g->TextMatrix(1, 0), QString());
+
+    // The name stores the whole row and the row takes its key at once.
+    type_cell(*p, 1, 1, QStringLiteral("Dr Tui O'Brien"));
+    const QStringList stored = rows(QStringLiteral("Select [ID], [Name], [Address], [Phone] from [Doctors]"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0], g->TextMatrix(1, 0) + QStringLiteral("|Dr Tui O'Brien|12 O'Rorke Rd|"));
+
+    // Later edits of the row change the same doctor.
+    type_cell(*p, 1, 3, QStringLiteral("555 0123"));
+    EXPECT_EQ(table(), QStringList{"Dr Tui O'Brien|12 O'Rorke Rd|555 0123"});
+
+    // Emptying the name stores nothing; the right button then does nothing.
+    type_cell(*p, 1, 1, QString());
+    EXPECT_EQ(g->TextMatrix(1, 1), QString());
+    EXPECT_EQ(table(), QStringList{"Dr Tui O'Brien|12 O'Rorke Rd|555 0123"});
+    right_click(*p, 1);
+    EXPECT_TRUE(messages().isEmpty());
+    p->load();
+    EXPECT_EQ(names(*p), QStringList{"Dr Tui O'Brien"}) << "the stored name comes back at the next fill";
+}
+
+TEST_F(DoctorsTest, ARefusedStoreLeavesTheRowWithoutAKey)
+{
+    sql(QStringLiteral("Create trigger refuse_doctors before insert on Doctors begin select raise(abort, 'refused'); "
+                       "end"));
+    auto p = page();
+    ui::script::answer(ui::vbOK);   // the error report
+    type_cell(*p, 1, 1, QStringLiteral("Dr Kim"));
+    ASSERT_EQ(errors_.size(), 1);
+    errors_.clear();
+    messages();
+    EXPECT_EQ(p->vsfDoctors->TextMatrix(1, 0), QString());
+
+    sql(QStringLiteral("Drop trigger refuse_doctors"));
+    type_cell(*p, 1, 2, QStringLiteral("3 Bay Rd"));
+    EXPECT_EQ(table(), QStringList{"Dr Kim|3 Bay Rd|"});
+    EXPECT_EQ(p->vsfDoctors->TextMatrix(1, 0), value(QStringLiteral("Select [ID] from [Doctors]")));
+}
+
+TEST_F(DoctorsTest, TheRightButtonDeletesADoctorAndItsStudentsKeepTheirRows)
+{
+    const qint64 ana = doctor(QStringLiteral("Dr Ana Lee"));
+    const qint64 hone = doctor(QStringLiteral("Dr Hone Heke"));
+    const qint64 s1 = student(QStringLiteral("Parata"), hone);
+    const qint64 s2 = student(QStringLiteral("Smith"), hone);
+    student(QStringLiteral("Ngata"), ana);
+    auto p = page();
+
+    // Nothing on the heading, on an empty row, or with the left button.
+    right_click(*p, 0);
+    right_click(*p, 10);
+    click_cell(p->vsfDoctors, 2, 1);
+    p->vsfDoctors->FinishEditing(true);
+    EXPECT_TRUE(messages().isEmpty());
+
+    ui::script::answer(ui::vbNo);
+    right_click(*p, 2, 2);
+    EXPECT_EQ(last_style(), ui::vbYesNo + ui::vbCritical);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete this doctor?\r2 students have this doctor.\rThese "
+                                                     "connections will be lost if you proceed.")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Doctors]")), 2);
+    EXPECT_EQ(names(*p), (QStringList{"Dr Ana Lee", "Dr Hone Heke"}));
+
+    ui::script::answer(ui::vbYes);
+    right_click(*p, 2);
+    messages();
+    EXPECT_EQ(names(*p), QStringList{"Dr Ana Lee"});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Doctors] where [ID] = ?"), {hone}), 0);
+    EXPECT_EQ(rows(QStringLiteral("Select [ID], [Family name], [Medications], [Doctor ID] from [Students] where [ID] "
+                                  "in (?, ?) order by [ID]"),
+                   {s1, s2}),
+              (QStringList{QStringLiteral("%1|Parata|Inhaler|0").arg(s1), QStringLiteral("%1|Smith|Inhaler|0").arg(s2)}));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Students] where [Doctor ID] = ?"), {ana}), 1);
+
+    // A doctor without students is asked about without an icon.
+    doctor(QStringLiteral("Dr Zed"));
+    p->load();
+    ui::script::answer(ui::vbYes);
+    right_click(*p, 2);
+    EXPECT_EQ(last_style(), ui::vbYesNo);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete this doctor?")});
+    EXPECT_EQ(table(), QStringList{"Dr Ana Lee||"});
+}
+
+// ---------------------------------------------------------------- the import
+
+class DoctorsImportTest : public DoctorsTest {
+protected:
+    // A Classroom Manager folder whose cm.mdb holds these doctors (name,
+    // phone, address at columns 1, 3 and 4).
+    QString cm_folder(const std::vector<std::array<const char*, 3>>& doctors)
+    {
+        const QString folder = path(QStringLiteral("CM"));
+        QDir().mkpath(folder);
+        QString sql = QStringLiteral("create table Doctors (DocID integer primary key, DocName text, Practice text, "
+                                     "DocPhone text, DocAddress text);");
+        for (const auto& d : doctors)
+            sql += QStringLiteral("insert into Doctors (DocName, Practice, DocPhone, DocAddress) values (%1, 'x', %2, "
+                                  "%3);")
+                       .arg(literal(d[0]), literal(d[1]), literal(d[2]));
+        jet::create_sqlite_file(QDir(folder).filePath(QStringLiteral("cm.mdb")), sql);
+        return folder;
+    }
+    static QString literal(const char* s)
+    {
+        if (!s)
+            return QStringLiteral("null");
+        return QLatin1Char('\'') + QString::fromUtf8(s).replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
+    }
+};
+
+TEST_F(DoctorsImportTest, ClassroomManagersDoctorsAreAddedOnceEach)
+{
+    doctor(QStringLiteral("Dr Hone Heke"), QStringLiteral("1 Main St"), QStringLiteral("555 1"));
+    doctor(QStringLiteral("Dr Ana Lee"), QStringLiteral("2 Bay Rd"), QStringLiteral("555 2"));
+    sCMPath = cm_folder({{"DR HONE HEKE", "555 1", "1 MAIN ST"},           // a stored doctor but for case
+                         {"Dr Ana Lee", "555 9999", "2 Bay Rd"},           // the phone differs: a second row
+                         {"Dr Mere O'Connor", "555 3", "4 O'Rorke Rd"},    // apostrophes
+                         {"Dr Mere O'Connor", "555 3", "4 O'Rorke Rd"},    // listed twice by Classroom Manager
+                         {"Dr No Phone", nullptr, nullptr}});
+    auto p = page();
+    p->cmdImport->click();
+    EXPECT_TRUE(messages().isEmpty()) << "nothing reports the end";
+    EXPECT_EQ(table(), (QStringList{"Dr Hone Heke|1 Main St|555 1", "Dr Ana Lee|2 Bay Rd|555 2",
+                                    "Dr Ana Lee|2 Bay Rd|555 9999", "Dr Mere O'Connor|4 O'Rorke Rd|555 3",
+                                    "Dr No Phone||"}));
+    EXPECT_EQ(names(*p), (QStringList{"Dr Ana Lee", "Dr Ana Lee", "Dr Hone Heke", "Dr Mere O'Connor", "Dr No Phone"}))
+        << "the grid is filled again in name order";
+    EXPECT_EQ(p->vsfDoctors->Rows(), 1 + 5 + 50);
+
+    // A second press adds nothing.
+    p->cmdImport->click();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Doctors]")), 5);
+}
+
+TEST_F(DoctorsImportTest, AnEmptyListAMissingFileAndNoFolderAreHandled)
+{
+    doctor(QStringLiteral("Dr Ana Lee"));
+    auto p = page();
+
+    // No Classroom Manager folder: said so, nothing read.
+    sCMPath.clear();
+    ui::script::answer(ui::vbOK);
+    p->cmdImport_Click();
+    const QStringList none = messages();
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_TRUE(none[0].startsWith(QStringLiteral("No Classroom Manager folder has been set."))) << none[0].toStdString();
+
+    // A folder without cm.mdb.
+    const QString empty = path(QStringLiteral("Empty CM"));
+    QDir().mkpath(empty);
+    sCMPath = empty;
+    ui::script::answer(ui::vbOK);
+    p->cmdImport_Click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Unable to find the Classroom Manager database at ") +
+                                      QDir(empty).filePath(QStringLiteral("cm.mdb"))});
+
+    // An empty list adds nothing and fills the grid again.
+    sCMPath = cm_folder({});
+    p->vsfDoctors->setTextMatrix(5, 1, QStringLiteral("typed, not stored"));
+    p->cmdImport_Click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(table(), QStringList{"Dr Ana Lee||"});
+    EXPECT_EQ(names(*p), QStringList{"Dr Ana Lee"});
+    EXPECT_EQ(p->vsfDoctors->TextMatrix(5, 1), QString());
+
+    // The button follows the school-system link.
+    p->show_cm_import(false);
+    EXPECT_FALSE(p->cmdImport->isVisible());
+    p->show_cm_import(true);
+    EXPECT_TRUE(p->cmdImport->isVisible());
+}
+
+}  // namespace

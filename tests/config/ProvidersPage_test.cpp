@@ -1,0 +1,336 @@
+// The providers page: the grid in name order, choosing a provider, storing on
+// leaving a box (numbers, codes carried into the placement standards, the
+// name warning), adding, the key walk, and deleting with the use counts.
+#include "config/ProvidersPage.h"
+#include "register_fixture.h"
+
+using config::ProvidersPage;
+using register_testing::RegisterTest;
+
+namespace {
+
+class ProvidersTest : public RegisterTest {
+protected:
+    qint64 provider(const QString& name, int code, int location, const QString& contact = {},
+                    const QString& physical4 = {})
+    {
+        return insert(QStringLiteral("Insert into [Providers] ([Provider], [Provider code], [Location], [Contact], "
+                                     "[Physical4]) values (?, ?, ?, ?, ?)"),
+                      {name, code, location, contact, physical4});
+    }
+    void standard(const QString& name, const QString& code, const QString& location)
+    {
+        insert(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Provider], [Code], "
+                              "[Location]) values (1, 1, '1234', ?, ?, ?)"),
+               {name, code, location});
+    }
+    void course(const QString& name, const QString& code)
+    {
+        insert(QStringLiteral("Insert into [Courses] ([Course], [Provider], [Code]) values ('Barista', ?, ?)"),
+               {name, code});
+    }
+    QStringList grid_column(const ProvidersPage& p, int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < p.vsfProviders->Rows(); ++r)
+            out << p.vsfProviders->TextMatrix(r, col);
+        return out;
+    }
+    int grid_row(const ProvidersPage& p, const QString& name) const
+    {
+        for (int r = 1; r < p.vsfProviders->Rows(); ++r)
+            if (p.vsfProviders->TextMatrix(r, 1) == name)
+                return r;
+        return -1;
+    }
+    void choose(ProvidersPage& p, const QString& name)
+    {
+        const int r = grid_row(p, name);
+        ASSERT_GT(r, 0) << name.toStdString();
+        click_cell(p.vsfProviders, r, 1);
+    }
+    QStringList stored(qint64 key) const
+    {
+        return rows(QStringLiteral("Select * from [Providers] where [ID] = ?"), {key});
+    }
+    std::unique_ptr<ProvidersPage> page()
+    {
+        auto p = std::make_unique<ProvidersPage>();
+        show(p.get());
+        p->load();
+        return p;
+    }
+};
+
+TEST_F(ProvidersTest, TheGridListsProvidersByNameAndAChoiceFillsEveryBox)
+{
+    provider(QStringLiteral("waikato Polytech"), 6010, 1);
+    const qint64 ara = provider(QStringLiteral("Ara Institute"), 6004, 2, QStringLiteral("Hine"),
+                                QStringLiteral("Christchurch 8011"));
+    provider(QStringLiteral("NZ Army"), 225, 12);
+    auto p = page();
+    ui::FlexGrid* g = p->vsfProviders;
+    EXPECT_EQ(g->Cols(), 16);
+    EXPECT_EQ(g->TextMatrix(0, 1), QStringLiteral("Provider"));
+    EXPECT_EQ(g->TextMatrix(0, 3), QStringLiteral("Loc."));
+    EXPECT_EQ(g->ColWidth(0), 0);
+    EXPECT_EQ(g->ColWidth(1), 2400);
+    EXPECT_EQ(g->ColWidth(7), 0);
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Ara Institute", "NZ Army", "waikato Polytech"}));
+    EXPECT_EQ(grid_column(*p, 2), (QStringList{"6004", "225", "6010"}));
+    EXPECT_EQ(g->Col(), -1) << "no column is left current";
+
+    // A click while no data row is current disables Delete and changes
+    // nothing else.
+    EXPECT_TRUE(p->cmdKillit->isEnabled());
+    click_cell(g, 0, 1);
+    EXPECT_FALSE(p->cmdKillit->isEnabled());
+    EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("1"));
+    EXPECT_EQ(p->lCurrprovider, 0);
+
+    choose(*p, QStringLiteral("Ara Institute"));
+    EXPECT_EQ(p->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
+    EXPECT_EQ(p->txtProvider[1]->text(), QStringLiteral("6004"));
+    EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("2"));
+    EXPECT_EQ(p->txtProvider[3]->text(), QStringLiteral("Hine"));
+    EXPECT_EQ(p->txtProvider[14]->text(), QStringLiteral("Christchurch 8011"));
+    EXPECT_TRUE(p->cmdKillit->isEnabled());
+    EXPECT_EQ(p->lCurrprovider, ara);
+    EXPECT_EQ(p->iCurrproviderrow, 1);
+
+    // A stored location longer than the box allows is shown whole, so that
+    // a save does not cut it.
+    choose(*p, QStringLiteral("NZ Army"));
+    EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("12"));
+    focus(p->txtProvider[3]);
+    focus(p->txtProvider[4]);
+    EXPECT_EQ(value(QStringLiteral("Select [Location] from [Providers] where [Provider] = 'NZ Army'")),
+              QStringLiteral("12"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ProvidersTest, ACodeTypedAs0225IsStoredAsANumberAndGoesToTheStandardsAsTyped)
+{
+    const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
+    standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("1"));
+    standard(QStringLiteral("nz army"), QStringLiteral("999"), QStringLiteral("3"));
+    standard(QStringLiteral("Army Reserve"), QStringLiteral("225"), QStringLiteral("1"));
+    auto p = page();
+    choose(*p, QStringLiteral("NZ Army"));
+
+    focus(p->txtProvider[1]);
+    p->txtProvider[1]->setText(QStringLiteral("0225"));
+    focus(p->txtProvider[2]);
+    EXPECT_EQ(stored(army), QStringList{QStringLiteral("%1|NZ Army|225|1||||||||||||").arg(army)});
+    EXPECT_EQ(p->vsfProviders->TextMatrix(1, 2), QStringLiteral("225"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Provider], [Code], [Location] from [Placement units] order by [Id]")),
+              (QStringList{"NZ Army|0225|1", "nz army|0225|3", "Army Reserve|225|1"}))
+        << "every standard under the name (case aside) takes the code as typed; nothing else changes";
+
+    // Letters in the code give 0; an emptied location gives 0.
+    p->txtProvider[1]->setText(QStringLiteral("AB"));
+    p->txtProvider[2]->clear();
+    focus(p->txtProvider[3]);
+    EXPECT_EQ(value(QStringLiteral("Select [Provider code] || '/' || [Location] from [Providers] where [ID] = ?"),
+                    {army}),
+              QStringLiteral("0/0"));
+
+    // Renaming: the standards under the old name keep it; those already under
+    // the new name take the provider's code.
+    p->txtProvider[0]->setText(QStringLiteral("Army Reserve"));
+    p->txtProvider[1]->setText(QStringLiteral("77"));
+    focus(p->txtProvider[4]);
+    EXPECT_EQ(rows(QStringLiteral("Select [Provider], [Code] from [Placement units] order by [Id]")),
+              (QStringList{"NZ Army|AB", "nz army|AB", "Army Reserve|77"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ProvidersTest, ANewProviderNeedsANameAndACodeAndIsAddedAtTheBottom)
+{
+    provider(QStringLiteral("NZ Army"), 225, 1);
+    auto p = page();
+    choose(*p, QStringLiteral("NZ Army"));
+    p->cmdAddone->click();
+    EXPECT_EQ(QApplication::focusWidget(), p->txtProvider[0]);
+    EXPECT_EQ(p->txtProvider[0]->text(), QString());
+    EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("1"));
+    EXPECT_FALSE(p->cmdKillit->isEnabled());
+    EXPECT_EQ(p->lCurrprovider, 0);
+    EXPECT_EQ(p->iCurrproviderrow, 0);
+
+    // A code without a name warns at every box left; a name without a code
+    // passes silently; neither stores.
+    focus(p->txtProvider[1]);
+    type(QStringLiteral("8123"));
+    ui::script::answer(ui::vbOK);
+    ui::script::answer(ui::vbOK);
+    focus(p->txtProvider[2]);
+    focus(p->txtProvider[3]);
+    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("This provider does not yet have a name")));
+    p->txtProvider[1]->clear();
+    focus(p->txtProvider[0]);
+    type(QStringLiteral("Able Training"));
+    focus(p->txtProvider[1]);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 1);
+
+    type(QStringLiteral("8123"));
+    focus(p->txtProvider[3]);
+    const QStringList added = rows(QStringLiteral("Select [ID], [Provider code], [Location] from [Providers] where "
+                                                  "[Provider] = 'Able Training'"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0], QStringLiteral("%1|8123|1").arg(p->lCurrprovider));
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"NZ Army", "Able Training"})) << "at the bottom until the next fill";
+    EXPECT_EQ(p->iCurrproviderrow, 2);
+    EXPECT_EQ(p->vsfProviders->TextMatrix(2, 0), QString::number(p->lCurrprovider));
+    EXPECT_FALSE(p->cmdKillit->isEnabled()) << "Delete stays as Add left it";
+
+    // Later boxes edit the same row.
+    type(QStringLiteral("Rangi"));
+    focus(p->txtProvider[4]);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 2);
+    EXPECT_EQ(p->vsfProviders->TextMatrix(2, 4), QStringLiteral("Rangi"));
+
+    p->load();
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Able Training", "NZ Army"}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ProvidersTest, AfterTheGridIsFilledAgainASaveWritesTheProvidersOwnRow)
+{
+    provider(QStringLiteral("Kiwi Skills"), 300, 1);
+    const qint64 zeal = provider(QStringLiteral("Zeal Training"), 400, 1);
+    auto p = page();
+    choose(*p, QStringLiteral("Zeal Training"));
+    ASSERT_EQ(p->iCurrproviderrow, 2);
+
+    // Another provider sorts in above it: Zeal's row moves down.
+    provider(QStringLiteral("Ako Learning"), 500, 1);
+    p->load();
+    ASSERT_EQ(grid_row(*p, QStringLiteral("Zeal Training")), 3);
+    focus(p->txtProvider[3]);
+    type(QStringLiteral("Wiremu"));
+    focus(p->txtProvider[4]);
+    EXPECT_EQ(p->vsfProviders->TextMatrix(3, 4), QStringLiteral("Wiremu"));
+    EXPECT_EQ(p->vsfProviders->TextMatrix(3, 0), QString::number(zeal));
+    EXPECT_EQ(p->vsfProviders->TextMatrix(2, 1), QStringLiteral("Kiwi Skills")) << "the row above is untouched";
+    EXPECT_EQ(p->vsfProviders->TextMatrix(2, 4), QString());
+    EXPECT_EQ(p->iCurrproviderrow, 3);
+    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Ako Learning", "Kiwi Skills", "Zeal Training"}));
+}
+
+TEST_F(ProvidersTest, ARefusedStoreChangesNothingAndLeavesNothingPointingAtAMissingRow)
+{
+    const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
+    standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("1"));
+    sql(QStringLiteral("Create trigger refuse_insert before insert on Providers begin select raise(abort, 'refused'); "
+                       "end"));
+    sql(QStringLiteral("Create trigger refuse_update before update on Providers begin select raise(abort, 'refused'); "
+                       "end"));
+    auto p = page();
+
+    // A new provider refused: no key, no grid row.
+    p->cmdAddone_Click();
+    type(QStringLiteral("Kea Tours"));
+    focus(p->txtProvider[1]);
+    type(QStringLiteral("500"));
+    ui::script::answer(ui::vbOK);
+    focus(p->txtProvider[2]);
+    EXPECT_EQ(p->lCurrprovider, 0);
+    EXPECT_EQ(p->vsfProviders->Rows(), 2);
+
+    // An edit refused: the standards keep their code, the grid its row.
+    ui::script::answer(ui::vbOK);   // leaving the box tries the new provider again
+    choose(*p, QStringLiteral("NZ Army"));
+    focus(p->txtProvider[1]);
+    p->txtProvider[1]->setText(QStringLiteral("0226"));
+    ui::script::answer(ui::vbOK);
+    focus(p->txtProvider[2]);
+    EXPECT_EQ(value(QStringLiteral("Select [Code] from [Placement units]")), QStringLiteral("225"));
+    EXPECT_EQ(p->vsfProviders->TextMatrix(1, 2), QStringLiteral("225"));
+    EXPECT_EQ(errors_.size(), 3);
+    errors_.clear();
+    messages();
+
+    sql(QStringLiteral("Drop trigger refuse_insert"));
+    sql(QStringLiteral("Drop trigger refuse_update"));
+    focus(p->txtProvider[1]);
+    focus(p->txtProvider[2]);
+    EXPECT_EQ(value(QStringLiteral("Select [Provider code] from [Providers] where [ID] = ?"), {army}),
+              QStringLiteral("226"));
+    EXPECT_EQ(value(QStringLiteral("Select [Code] from [Placement units]")), QStringLiteral("0226"));
+}
+
+TEST_F(ProvidersTest, TheKeysWalkTheBoxesAndStoreAtEachStep)
+{
+    const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
+    auto p = page();
+    choose(*p, QStringLiteral("NZ Army"));
+    focus(p->txtProvider[0]);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), p->txtProvider[0]) << "Up in the first box stays";
+    for (int i = 0; i < 14; ++i) {
+        key(i % 2 ? Qt::Key_Down : Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), p->txtProvider[size_t(i + 1)]);
+    }
+    type(QStringLiteral("Burnham"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), p->txtProvider[14]) << "Down in the last box stays";
+    EXPECT_EQ(p->txtProvider[14]->text(), QStringLiteral("Burnham"));
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), p->txtProvider[13]);
+    EXPECT_EQ(value(QStringLiteral("Select [Physical4] from [Providers] where [ID] = ?"), {army}),
+              QStringLiteral("Burnham"));
+}
+
+TEST_F(ProvidersTest, DeletingCountsTheProvidersUsesAndAsks)
+{
+    const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
+    const qint64 obrien = provider(QStringLiteral("O'Brien Training"), 300, 2);
+    standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("1"));
+    standard(QStringLiteral("NZ Army"), QStringLiteral("0225"), QStringLiteral("1"));   // the code as once typed
+    standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("4"));    // another location
+    course(QStringLiteral("NZ Army"), QStringLiteral("225"));
+    course(QStringLiteral("NZ Army"), QStringLiteral("300"));                           // another code
+    standard(QStringLiteral("O'Brien Training"), QStringLiteral("300"), QStringLiteral("2"));
+    auto p = page();
+
+    // No current row.
+    ui::script::answer(ui::vbOK);
+    p->cmdKillit_Click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No provider selected")});
+
+    choose(*p, QStringLiteral("NZ Army"));
+    ui::script::answer(ui::vbNo);
+    p->cmdKillit->click();
+    EXPECT_EQ(last_style(), ui::vbYesNo + ui::vbCritical);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete this provider?\rThere are 3 "
+                                                     "standards or other assessments which have this provider")});
+    EXPECT_EQ(stored(army).size(), 1) << "No deletes nothing";
+    EXPECT_EQ(p->txtProvider[0]->text(), QString()) << "but the boxes are emptied";
+    EXPECT_FALSE(p->cmdKillit->isEnabled());
+    EXPECT_EQ(p->lCurrprovider, 0);
+
+    choose(*p, QStringLiteral("O'Brien Training"));
+    ui::script::answer(ui::vbYes);
+    p->cmdKillit->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete this provider?\rThere are 1 "
+                                                     "standards or other assessments which have this provider")});
+    EXPECT_TRUE(stored(obrien).isEmpty());
+    EXPECT_EQ(grid_column(*p, 1), QStringList{"NZ Army"});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units] where [Provider] = ?"),
+                    {QStringLiteral("O'Brien Training")}),
+              1)
+        << "the standards keep the provider's name";
+
+    // An unused provider is asked about by name alone.
+    provider(QStringLiteral("Kea Tours"), 500, 1);
+    p->load();
+    choose(*p, QStringLiteral("Kea Tours"));
+    ui::script::answer(ui::vbYes);
+    p->cmdKillit->click();
+    EXPECT_EQ(last_style(), ui::vbYesNo);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete Kea Tours?")});
+    EXPECT_EQ(grid_column(*p, 1), QStringList{"NZ Army"});
+}
+
+}  // namespace

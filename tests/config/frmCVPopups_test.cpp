@@ -1,0 +1,269 @@
+// The pick-list editor: the protocol each caller follows, the rewrite of the
+// list's row at every change, the entries it refuses, "Use Areas of Study",
+// and a failed rewrite that must leave the stored list whole.
+#include "config_fixture.h"
+
+#include "config/categories.h"
+#include "config/picklist.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace basCV;
+using namespace config_testing;
+
+namespace {
+
+class PickListTest : public ConfigTest {
+protected:
+    static QStringList items(QListWidget* l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    static QStringList items(QComboBox* c)
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+    static void type_entry(frmCVPopups* d, const QString& text)
+    {
+        d->txtNew->setText(text);
+        QTest::keyClick(d->txtNew, Qt::Key_Return);
+    }
+};
+
+TEST_F(PickListTest, EditorFollowsTheProtocolOfEachCaller)
+{
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    auto* employersPage = new FakePage(true);
+    w->install_register_page(config::kEmployersPage, employersPage);
+    QWidget employersWindow;
+    auto* areaBox = new QComboBox(&employersWindow);
+    areaBox->setEditable(true);
+    QWidget studentsWindow;
+    QComboBox transport0(&studentsWindow), transport1(&studentsWindow), relat0(&studentsWindow), relat1(&studentsWindow);
+    for (QComboBox* c : {&transport0, &transport1, &relat0, &relat1})
+        c->setEditable(true);
+    auto refill = [](std::vector<QComboBox*> boxes, QString list) {
+        return [boxes, list] {
+            for (QComboBox* c : boxes) {
+                c->clear();
+                c->addItems(config::read_list(list).value_or(QStringList{}));
+            }
+        };
+    };
+
+    struct Caller {
+        const char* name;
+        QString list;
+        QString noun;
+        QString storedBefore;        // "" for no row
+        std::vector<QComboBox*> boxes;
+        std::function<void()> open;
+        QStringList shownFirst;      // the entries the editor opens with
+        bool areas;                  // "Use Areas of Study" offered
+        QString storedAfter;
+    };
+    const Caller callers[] = {
+        {"configuration window", QStringLiteral("Categories"), QStringLiteral("Category"), QStringLiteral("Retail|Farming|"),
+         {employersPage->box}, [employersPage] { employersPage->button->click(); },
+         {"Farming", "Retail"}, true, QStringLiteral("Farming|Retail|Walk|Zed|")},
+        {"employers window", QStringLiteral("Categories"), QStringLiteral("Area"), QString(), {areaBox},
+         [&] {
+             config::edit_categories(&employersWindow, areaBox, QStringLiteral("Area"), [&] { config::load_categories(areaBox); });
+         },
+         {}, true, QStringLiteral("Walk|Zed|")},
+        {"students window, transport", QStringLiteral("Transport"), QStringLiteral("Transport"), QString(),
+         {&transport0, &transport1},
+         [&] {
+             config::edit_pick_list(&studentsWindow, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(),
+                                                      {&transport0, &transport1},
+                                                      refill({&transport0, &transport1}, QStringLiteral("Transport"))});
+         },
+         {}, false, QStringLiteral("Walk|Zed|")},
+        {"students window, relationships", QStringLiteral("Emergency relationships"), QStringLiteral("Relationship"),
+         QString(), {&relat0, &relat1},
+         [&] {
+             config::edit_pick_list(&studentsWindow,
+                                    {QStringLiteral("Emergency relationships"), QStringLiteral("Relationship"),
+                                     QStringLiteral("Mother|Father|Caregiver|"), {&relat0, &relat1},
+                                     refill({&relat0, &relat1}, QStringLiteral("Emergency relationships"))});
+         },
+         {"Caregiver", "Father", "Mother"}, false, QStringLiteral("Caregiver|Father|Mother|Walk|Zed|")},
+    };
+    for (const Caller& c : callers) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("Delete from [Defaults] where [Description] = '%1'").arg(c.list));
+        if (!c.storedBefore.isEmpty())
+            store(c.list, c.storedBefore);
+        for (QComboBox* b : c.boxes)
+            b->setEditText(QStringLiteral("shown before"));
+        ui::script::clear_shown();
+        QStringList seen;
+        when_editor_shown([&](frmCVPopups* d) {
+            seen = items(d->lstUpdate);
+            EXPECT_EQ(d->lblUpdate->text(), QStringLiteral("Maintenance of ") + c.list);
+            EXPECT_EQ(d->lblNewdetail->text(), QStringLiteral("Enter a new ") + c.noun);
+            EXPECT_EQ(d->cmdAreas->isVisible(), c.areas);
+            EXPECT_EQ(config::sPopuplist, c.list);
+            EXPECT_EQ(config::sPopupitem, c.noun);
+            EXPECT_EQ(d->focusWidget(), d->txtNew);
+            type_entry(d, QStringLiteral("Walk"));
+            EXPECT_EQ(d->txtNew->text(), QString());
+            d->txtNew->setText(QStringLiteral("Zed"));   // left in the box
+            d->cmdFinished->click();
+        });
+        ui::script::answer(ui::vbYes);   // "Save Zed?"
+        c.open();
+        EXPECT_EQ(seen, c.shownFirst);
+        EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save Zed?")});
+        EXPECT_EQ(sqlite3_reads(c.list), c.storedAfter);
+        for (QComboBox* b : c.boxes) {
+            EXPECT_EQ(items(b), config::split_list(c.storedAfter)) << "the caller's box was not refilled";
+            EXPECT_EQ(b->currentText(), QStringLiteral("shown before"));
+        }
+    }
+}
+
+TEST_F(PickListTest, EveryChangeRewritesTheRowInAlphabeticalOrder)
+{
+    QComboBox box;
+    box.setEditable(true);
+    // Two rows of the name in another spelling collapse into the caller's.
+    sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Transport'"));
+    sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values ('TRANSPORT', 'Train|')"));
+    sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values ('transport', 'Old|')"));
+    when_editor_shown([&](frmCVPopups* d) {
+        EXPECT_EQ(items(d->lstUpdate), QStringList{QStringLiteral("Train")}) << "the first row is read";
+        type_entry(d, QStringLiteral("walk"));
+        EXPECT_EQ(all_settings().filter(QRegularExpression(QStringLiteral("^transport="),
+                                                           QRegularExpression::CaseInsensitiveOption)),
+                  QStringList{QStringLiteral("Transport=Train|walk|")});
+        type_entry(d, QStringLiteral("Bus"));
+        type_entry(d, QStringLiteral("Car"));
+        type_entry(d, QStringLiteral("Bus"));   // a repeat is kept
+        EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Bus|Car|Train|walk|")});
+        // Blanks alone add nothing and empty the box.
+        type_entry(d, QStringLiteral("   "));
+        EXPECT_EQ(d->txtNew->text(), QString());
+        // A bar would split the entry: refused, the text stays to be put right.
+        ui::script::answer(ui::vbOK);
+        type_entry(d, QStringLiteral("Bike|Scooter"));
+        EXPECT_EQ(d->txtNew->text(), QStringLiteral("Bike|Scooter"));
+        EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Bus|Car|Train|walk|")});
+        // Choosing an entry offers to delete it.
+        ui::script::answer(ui::vbNo);
+        d->lstUpdate->setCurrentRow(2);
+        EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Bus|Car|Train|walk|")});
+        ui::script::answer(ui::vbYes);
+        d->lstUpdate->setCurrentRow(2);   // the same entry again
+        EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Bus|Train|walk|")});
+        for (int i = 0; i < 4; ++i) {
+            ui::script::answer(ui::vbYes);
+            d->lstUpdate->setCurrentRow(0);
+        }
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("Transport")), QStringLiteral(" "));
+        EXPECT_TRUE(config::read_list(QStringLiteral("Transport"))->isEmpty());
+        type_entry(d, QStringLiteral("Walk"));
+        d->txtNew->setText(QStringLiteral("Ferry"));
+        ui::script::answer(ui::vbNo);   // "Save Ferry?"
+    });
+    config::edit_pick_list(nullptr, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(), {&box}, {}});
+    EXPECT_EQ(message_boxes().filter(QStringLiteral("Delete")).size(), 6);
+    EXPECT_EQ(message_boxes().first(), QStringLiteral("An entry cannot contain the character \"|\": it separates the "
+                                                      "entries of the list.\rPlease remove it from \"Bike|Scooter\"."));
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Save Ferry?"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("Transport")), QStringLiteral("Walk|"));
+}
+
+TEST_F(PickListTest, UseAreasOfStudyReplacesTheCategories)
+{
+    const QStringList areas = config::split_list(rows(QStringLiteral("Areas of Study")).value(0));
+    ASSERT_FALSE(areas.isEmpty()) << "the upgraded year has no areas of study";
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    auto* employersPage = new FakePage(true);
+    w->install_register_page(config::kEmployersPage, employersPage);
+    store(QStringLiteral("Categories"), QStringLiteral("Retail|"));
+    w->load_categories();
+    EXPECT_EQ(items(employersPage->box), QStringList{QStringLiteral("Retail")});
+    const QString question = QStringLiteral("This will remove any Categories you have already set up and replace them "
+                                            "with the official Areas of Study\rAre you SURE that you wish to proceed?");
+
+    when_editor_shown([&](frmCVPopups* d) {
+        ui::script::answer(ui::vbNo);
+        d->cmdAreas->click();
+        EXPECT_EQ(items(d->lstUpdate), QStringList{QStringLiteral("Retail")});
+        EXPECT_EQ(rows(QStringLiteral("Categories")), QStringList{QStringLiteral("Retail|")});
+        ui::script::answer(ui::vbYes);
+        d->cmdAreas->click();
+        EXPECT_EQ(items(d->lstUpdate), areas);
+        EXPECT_EQ(items(employersPage->box), areas) << "the window's box is reloaded while the editor is open";
+    });
+    employersPage->button->click();
+    EXPECT_EQ(message_boxes(), (QStringList{question, question}));
+    EXPECT_EQ(rows(QStringLiteral("Categories")), QStringList{config::join_list(areas)});
+
+    // No areas of study: the categories become the empty list.
+    sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Areas of Study'"));
+    when_editor_shown([&](frmCVPopups* d) {
+        ui::script::answer(ui::vbYes);
+        d->cmdAreas->click();
+    });
+    employersPage->button->click();
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("Categories")), QStringLiteral(" "));
+    EXPECT_EQ(employersPage->box->count(), 0);
+}
+
+TEST_F(PickListTest, AFailedRewriteKeepsTheStoredListAndTheEditorsEntries)
+{
+    store(QStringLiteral("Transport"), QStringLiteral("Bus|Car|"));
+    sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Defaults WHEN NEW.Description = 'Transport' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    when_editor_shown([&](frmCVPopups* d) {
+        ui::script::answer(ui::vbOK);   // the error report
+        type_entry(d, QStringLiteral("Walk"));
+        EXPECT_EQ(items(d->lstUpdate), (QStringList{"Bus", "Car"}));
+        EXPECT_EQ(d->txtNew->text(), QStringLiteral("Walk"));
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);
+        d->lstUpdate->setCurrentRow(0);
+        EXPECT_EQ(items(d->lstUpdate), (QStringList{"Bus", "Car"}));
+        d->txtNew->clear();
+    });
+    config::edit_pick_list(nullptr, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(), {}, {}});
+    EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Car|")});
+    int reports = 0;
+    for (const ui::Shown& s : ui::script::shown())
+        reports += s.title == QStringLiteral("Corvale error");
+    EXPECT_EQ(reports, 2);
+}
+
+TEST(PickListText, SplittingAndJoining)
+{
+    struct Case {
+        const char* stored;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"Bus|Car|Walk|", {"Bus", "Car", "Walk"}},
+        {" ", {}},
+        {"", {}},
+        {"|Bus|", {"", "Bus"}},
+        {"A|B|trailing", {"A", "B"}},
+        {"Mother|Father||", {"Mother", "Father", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(config::split_list(QString::fromLatin1(c.stored)), c.entries) << c.stored;
+    EXPECT_EQ(config::join_list({}), QStringLiteral(" "));
+    EXPECT_EQ(config::join_list({"Bus", "Car", "Walk"}), QStringLiteral("Bus|Car|Walk|"));
+    EXPECT_EQ(config::join_list({""}), QStringLiteral("|"));
+}
+
+}  // namespace
