@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Corvale needs to build, run and test, when any
-# is missing. Runs apt-get as root (through sudo when not root).
+# Installs the Debian packages Corvale needs to build and run, when any is
+# missing; with --tests also what the tests use (GoogleTest, and the programs
+# the tests compare the program's files with). Runs apt-get as root (through
+# sudo when not root).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libsqlite3-dev sqlite3
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  libsqlite3-dev
   mdbtools mdbtools-dev libglib2.0-dev
-  googletest libgtest-dev
-  unrtf fonts-dejavu-core xdg-utils python3
+  xdg-utils
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    googletest libgtest-dev
+    sqlite3 unrtf python3 libreoffice-writer-nogui
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,4 +35,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -77,41 +77,33 @@ AllocationResult allocate_emails(const QString& pattern, const QString& domain, 
         if (QString::compare(c.name, QLatin1String("Email"), Qt::CaseInsensitive) == 0)
             width = c.type == db::Type::Text ? c.size : 0;
 
-    d.beginTrans();
-    try {
-        auto rs = d.openRecordset(QStringLiteral("Select [ID],[LocalID],[Family name],[First names],[Preferred],[Email] "
-                                                 "from [Students] order by [Family name],[First names]"));
-        for (; !rs->eof(); rs->moveNext()) {
-            if (!overwrite && !rs->field(5).text().isEmpty())
-                continue;
-            const QString raw =
-                raw_address(pattern, rs->field(1).text(), rs->field(2).text(), rs->field(4).text());
-            const QString local = clean_local_part(raw);
-            if (raw.isEmpty() || !valid_local_part(local)) {
-                ++r.faulty;
-                continue;
-            }
-            const QString address = local + QLatin1Char('@') + domain;
-            if (width > 0 && address.size() > width) {
-                ++r.tooLong;
-                continue;
-            }
-            if (written)
-                written(address);
-            basCV::recordset_action(*rs, basCV::rsEdit);
-            rs->set(5, address);
-            basCV::recordset_action(*rs, basCV::rsUpdate);
-            ++r.allocated;
+    db::Transaction tx(d);
+    auto rs = d.openRecordset(QStringLiteral("Select [ID],[LocalID],[Family name],[First names],[Preferred],[Email] "
+                                             "from [Students] order by [Family name],[First names]"));
+    for (; !rs->eof(); rs->moveNext()) {
+        if (!overwrite && !rs->field(5).text().isEmpty())
+            continue;
+        const QString raw =
+            raw_address(pattern, rs->field(1).text(), rs->field(2).text(), rs->field(4).text());
+        const QString local = clean_local_part(raw);
+        if (raw.isEmpty() || !valid_local_part(local)) {
+            ++r.faulty;
+            continue;
         }
-        rs->close();
-        d.commitTrans();
-    } catch (...) {
-        try {
-            d.rollback();
-        } catch (...) {
+        const QString address = local + QLatin1Char('@') + domain;
+        if (width > 0 && address.size() > width) {
+            ++r.tooLong;
+            continue;
         }
-        throw;
+        if (written)
+            written(address);
+        basCV::recordset_action(*rs, basCV::rsEdit);
+        rs->set(5, address);
+        basCV::recordset_action(*rs, basCV::rsUpdate);
+        ++r.allocated;
     }
+    rs->close();
+    tx.commit();
     return r;
 }
 

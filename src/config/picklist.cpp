@@ -33,24 +33,15 @@ void write_list(const QString& name, const QStringList& entries)
 {
     basCV::DbJob job(QStringLiteral("Save pick list"));
     db::Database& d = job.db();
-    d.beginTrans();
-    try {
-        d.execute(QStringLiteral("Delete from [Defaults] where [Description] = ?"), {name});
-        auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults] where 1 = 2"));
-        basCV::recordset_action(*rs, basCV::rsAdd);
-        rs->set(1, name);
-        rs->set(2, join_list(entries));
-        basCV::recordset_action(*rs, basCV::rsUpdate);
-        rs->close();
-        d.commitTrans();
-    } catch (...) {
-        try {
-            d.rollback();
-        } catch (...) {
-            // The original failure is the one worth reporting.
-        }
-        throw;
-    }
+    db::Transaction tx(d);
+    d.execute(QStringLiteral("Delete from [Defaults] where [Description] = ?"), {name});
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults] where 1 = 2"));
+    basCV::recordset_action(*rs, basCV::rsAdd);
+    rs->set(1, name);
+    rs->set(2, join_list(entries));
+    basCV::recordset_action(*rs, basCV::rsUpdate);
+    rs->close();
+    tx.commit();
 }
 
 bool acceptable_entry(const QString& text)

@@ -331,6 +331,34 @@ private:
     std::vector<CacheEntry> cache_;
 };
 
+// A transaction for a block: begun at construction, rolled back on leaving
+// the block unless commit() was called (an error on the way included).
+class Transaction {
+public:
+    explicit Transaction(Database& d) : d_(&d) { d_->beginTrans(); }
+    ~Transaction()
+    {
+        if (open_) {
+            try {
+                d_->rollback();
+            } catch (...) {
+                // The failure that left the block is the one worth reporting.
+            }
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit()
+    {
+        d_->commitTrans();
+        open_ = false;
+    }
+
+private:
+    Database* d_;
+    bool open_ = true;
+};
+
 // The one workspace of the run. It only names the user; databases are opened
 // through it so that the program reads as it always has.
 class Workspace {
