@@ -5,7 +5,7 @@
 // already in the register (letter case aside) is refused.
 #pragma once
 
-#include "config/register_pages.h"
+#include "config/GridRegisterPage.h"
 #include "platform/ui/grid.h"
 
 #include <QLabel>
@@ -16,14 +16,12 @@
 
 namespace config {
 
-class AssessorsPage : public RegisterPage {
+class AssessorsPage : public GridRegisterPage {
     Q_OBJECT
 public:
-    ~AssessorsPage() override;
     explicit AssessorsPage(QWidget* parent = nullptr);
 
     void load() override { load_assessors(); }
-    void leave() override;
 
     void load_assessors();
     void clear_assessors();
@@ -46,11 +44,8 @@ public:
     QPushButton* cmdAddassessor;
     QPushButton* cmdDeleteassessor;
 
-private:
-    void show_box(int index, const QString& text);
-    int grid_row_of(std::int32_t key) const;
-
-    bool leaving_ = false;
+protected:
+    void box_lost_focus(int index) override { txtAssessor_LostFocus(index); }
 };
 
 }  // namespace config

@@ -1,5 +1,6 @@
 #include "config/DetailsCard.h"
 
+#include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "shell/sclsExecute.h"
 #include "store/basCV.h"
@@ -12,9 +13,25 @@
 
 namespace config {
 
-DetailsCard::DetailsCard(QWidget* parent, const QString& title, const std::vector<Row>& rows, int emailLabel)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), emailLabel_(emailLabel)
+namespace {
+
+// The caption label of the e-mail row.
+constexpr int kEmailCaption = 3;
+
+}  // namespace
+
+DetailsCard::DetailsCard(QWidget* parent, const char* objectName, const QString& title,
+                         const std::vector<Row>& ownRows)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    setObjectName(QString::fromLatin1(objectName));
+    std::vector<Row> rows = ownRows;
+    rows.insert(rows.end(), {{25, "Contact", 1},
+                             {1, "Telephone", 1},
+                             {2, "Cell phone", 1},
+                             {kEmailCaption, "Email", 1},
+                             {4, "Postal Address", 4},
+                             {0, "Physical Address", 4}});
     setWindowTitle(title);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -27,6 +44,8 @@ DetailsCard::DetailsCard(QWidget* parent, const QString& title, const std::vecto
         cap->setObjectName(QStringLiteral("Label1_%1").arg(row.caption));
         cap->setGeometry(ui::px(120), ui::px(top), ui::px(1500), ui::px(255));
         Label1[size_t(row.caption)] = cap;
+        if (row.caption == kEmailCaption)
+            emailLabel_ = value;
         for (int line = 0; line < row.lines; ++line, ++value) {
             auto* v = new QLabel(this);
             v->setObjectName(QStringLiteral("Label1_%1").arg(value));
@@ -58,6 +77,21 @@ DetailsCard::DetailsCard(QWidget* parent, const QString& title, const std::vecto
     Command1->setGeometry(width() - ui::px(1215) - ui::px(120), height() - ui::px(420) - ui::px(120), ui::px(1215),
                           ui::px(420));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void DetailsCard::show_first(const char* module, const QString& job, const QString& sql, const db::Value& key)
+{
+    errors::guard(module, "display", [&] {
+        basCV::DbJob use(job);
+        auto rs = use->openRecordset(sql, {key});
+        if (!rs->eof()) {
+            std::vector<QString> values;
+            for (int c = 0; c < rs->fieldCount(); ++c)
+                values.push_back(rs->field(c).text());
+            show_values(values);
+        }
+        rs->close();
+    });
 }
 
 void DetailsCard::show_values(const std::vector<QString>& values)

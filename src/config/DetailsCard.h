@@ -4,10 +4,13 @@
 // key, calls display() and shows the card modally; Close discards it.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <array>
+#include <vector>
 
 namespace config {
 
@@ -28,19 +31,25 @@ protected:
         const char* text;   // its text
         int lines;          // value labels beside it, one under the other
     };
-    // Lays the card out: the rows top to bottom, value labels numbered from 6
-    // in order; emailLabel is the value label of the e-mail address.
-    DetailsCard(QWidget* parent, const QString& title, const std::vector<Row>& rows, int emailLabel);
+    // Lays the card out: the rows that name the provider or assessor, then
+    // the contact rows both cards have (contact, telephone, cell phone,
+    // e-mail, four lines each of the postal and the physical address), top to
+    // bottom, value labels numbered from 6 in order.
+    DetailsCard(QWidget* parent, const char* objectName, const QString& title, const std::vector<Row>& ownRows);
 
-    // Fills value labels 6 onwards from columns 1 onwards of the record.
-    void show_values(const std::vector<QString>& values);
     void clear_values();
+    // Fills the value labels (6 onwards from columns 1 onwards) from the
+    // first row the query finds; none leaves them as they are. Errors are
+    // reported as the procedure "display" of `module`.
+    void show_first(const char* module, const QString& job, const QString& sql, const db::Value& key);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    int emailLabel_;
+    void show_values(const std::vector<QString>& values);
+
+    int emailLabel_ = 0;
     int lastValue_;
 };
 

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 
 using namespace basCV;
 
@@ -37,26 +36,10 @@ void setup_vsfdoctors(ui::FlexGrid* g)
 
 DoctorsPage::DoctorsPage(QWidget* parent) : RegisterPage(parent)
 {
-    setObjectName(QStringLiteral("picPopups4"));
-    resize(ui::px(11880), ui::px(7155));
-
-    Label21 = new QLabel(QStringLiteral("Doctors"), this);
-    Label21->setObjectName(QStringLiteral("Label21"));
-    Label21->setGeometry(ui::px(240), ui::px(195), ui::px(2715), ui::px(315));
-    QFont heading(QStringLiteral("Tahoma"));
-    heading.setPointSizeF(9.75);
-    heading.setBold(true);
-    Label21->setFont(heading);
-
-    vsfDoctors = new ui::FlexGrid(this);
-    vsfDoctors->setObjectName(QStringLiteral("vsfDoctors"));
-    vsfDoctors->setGeometry(ui::px(240), ui::px(600), ui::px(8900), ui::px(5655));
+    Label21 = page_heading(this, "picPopups4", QStringLiteral("Doctors"));
+    vsfDoctors = page_grid(this, "vsfDoctors", 8900);
     vsfDoctors->setEditable(true);
-
-    cmdImport = new QPushButton(QStringLiteral("Import doctors from Student Manager"), this);
-    cmdImport->setObjectName(QStringLiteral("cmdImport"));
-    cmdImport->setGeometry(ui::px(240), ui::px(6360), ui::px(3200), ui::px(495));
-    cmdImport->setAutoDefault(false);
+    cmdImport = page_button(this, QStringLiteral("Import doctors from Student Manager"), "cmdImport", 240, 3200);
 
     connect(vsfDoctors, &ui::FlexGrid::Click, this, [this] { vsfDoctors_Click(); });
     connect(vsfDoctors, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfDoctors_AfterEdit(r, c); });
@@ -104,14 +87,7 @@ void DoctorsPage::vsfDoctors_AfterEdit(int Row, int)
     errors::guard("frmCVConfig", "vsfDoctors_AfterEdit", [&] {
         DbJob job(QStringLiteral("Save doctor"));
         const std::int32_t key = std::int32_t(val(vsfDoctors->TextMatrix(Row, 0)));
-        std::unique_ptr<db::Recordset> rs;
-        if (key > 0) {
-            rs = job->openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {key});
-            rs->edit();
-        } else {
-            rs = job->openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
-            rs->addNew();
-        }
+        auto rs = open_row(job.db(), QStringLiteral("Doctors"), key <= 0, key);
         for (int c = 1; c <= 3; ++c)
             rs->set(c, vsfDoctors->TextMatrix(Row, c));
         rs->update();
@@ -135,15 +111,8 @@ void DoctorsPage::vsfDoctors_MouseDown(int Button, int, float, float)
     errors::guard("frmCVConfig", "vsfDoctors_MouseDown", [&] {
         DbJob job(QStringLiteral("Kill doctor"));
         db::Database& d = job.db();
-        int students = 0;
-        if (key > 0) {
-            auto rs = d.openRecordset(QStringLiteral("Select [ID] from [Students] where [Doctor ID] = ?"), {key});
-            if (!rs->eof()) {
-                rs->moveLast();
-                students = rs->recordCount();
-            }
-            rs->close();
-        }
+        const int students =
+            key > 0 ? count_rows(d, QStringLiteral("Select [ID] from [Students] where [Doctor ID] = ?"), {key}) : 0;
         int answer;
         if (students == 0)
             answer = ui::MsgBox(QStringLiteral("Delete this doctor?"), ui::vbYesNo);
@@ -156,18 +125,10 @@ void DoctorsPage::vsfDoctors_MouseDown(int Button, int, float, float)
             return;
         if (key > 0) {
             // The doctor and the students' links to it go together.
-            d.beginTrans();
-            try {
-                d.execute(QStringLiteral("Delete from [Doctors] where [ID] = ?"), {key});
-                d.execute(QStringLiteral("Update [Students] set [Doctor ID] = 0 where [Doctor ID] = ?"), {key});
-                d.commitTrans();
-            } catch (...) {
-                try {
-                    d.rollback();
-                } catch (...) {
-                }
-                throw;
-            }
+            db::Transaction tx(d);
+            d.execute(QStringLiteral("Delete from [Doctors] where [ID] = ?"), {key});
+            d.execute(QStringLiteral("Update [Students] set [Doctor ID] = 0 where [Doctor ID] = ?"), {key});
+            tx.commit();
         }
         vsfDoctors->RemoveItem(r);
     });
@@ -193,35 +154,26 @@ void DoctorsPage::cmdImport_Click()
         const jet::Table& doctors = cm->table(QStringLiteral("Doctors"));
         DbJob job(QStringLiteral("Import doctors"));
         db::Database& d = job.db();
-        d.beginTrans();
-        try {
-            for (int r = 0; r < doctors.rowCount(); ++r) {
-                const QString name = doctors.value(r, 1).text();
-                const QString phone = doctors.value(r, 3).text();
-                const QString address = doctors.value(r, 4).text();
-                auto same = d.openRecordset(
-                    QStringLiteral("Select [ID] from [Doctors] where [Name] = ? and [Address] = ? and [Phone] = ?"),
-                    {name, address, phone});
-                const bool known = !same->eof();
-                same->close();
-                if (known)
-                    continue;
-                auto add = d.openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
-                add->addNew();
-                add->set(1, name);
-                add->set(2, address);
-                add->set(3, phone);
-                add->update();
-                add->close();
-            }
-            d.commitTrans();
-        } catch (...) {
-            try {
-                d.rollback();
-            } catch (...) {
-            }
-            throw;
+        db::Transaction tx(d);
+        for (int r = 0; r < doctors.rowCount(); ++r) {
+            const QString name = doctors.value(r, 1).text();
+            const QString phone = doctors.value(r, 3).text();
+            const QString address = doctors.value(r, 4).text();
+            auto same = d.openRecordset(
+                QStringLiteral("Select [ID] from [Doctors] where [Name] = ? and [Address] = ? and [Phone] = ?"),
+                {name, address, phone});
+            const bool known = !same->eof();
+            same->close();
+            if (known)
+                continue;
+            auto add = open_row(d, QStringLiteral("Doctors"), true, 0);
+            add->set(1, name);
+            add->set(2, address);
+            add->set(3, phone);
+            add->update();
+            add->close();
         }
+        tx.commit();
     });
     load_doctors();
 }

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 
 using namespace basCV;
 
@@ -41,16 +40,7 @@ struct Loading {
 
 EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent), mode_(mode)
 {
-    setObjectName(QStringLiteral("picPopups2"));
-    resize(ui::px(11880), ui::px(7155));
-
-    Label21 = new QLabel(QStringLiteral("Employers"), this);
-    Label21->setObjectName(QStringLiteral("Label21"));
-    Label21->setGeometry(ui::px(240), ui::px(195), ui::px(2715), ui::px(315));
-    QFont heading(QStringLiteral("Tahoma"));
-    heading.setPointSizeF(9.75);
-    heading.setBold(true);
-    Label21->setFont(heading);
+    Label21 = page_heading(this, "picPopups2", QStringLiteral("Employers"));
 
     Label22 = caption(this, QStringLiteral("Currently listed employers"), 240, 600, 3135);
     Label22->setObjectName(QStringLiteral("Label22"));
@@ -61,14 +51,8 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
     lstEmployers->setSelectionMode(QAbstractItemView::SingleSelection);
     lstEmployers->viewport()->installEventFilter(this);
 
-    cmdAddemployer = new QPushButton(QStringLiteral("Add a new employer"), this);
-    cmdAddemployer->setObjectName(QStringLiteral("cmdAddemployer"));
-    cmdAddemployer->setGeometry(ui::px(240), ui::px(6360), ui::px(1530), ui::px(495));
-    cmdAddemployer->setAutoDefault(false);
-    cmdDeleteemployer = new QPushButton(QStringLiteral("Delete selected employer"), this);
-    cmdDeleteemployer->setObjectName(QStringLiteral("cmdDeleteemployer"));
-    cmdDeleteemployer->setGeometry(ui::px(1845), ui::px(6360), ui::px(1530), ui::px(495));
-    cmdDeleteemployer->setAutoDefault(false);
+    cmdAddemployer = page_button(this, QStringLiteral("Add a new employer"), "cmdAddemployer", 240, 1530);
+    cmdDeleteemployer = page_button(this, QStringLiteral("Delete selected employer"), "cmdDeleteemployer", 1845, 1530);
 
     // The middle column: captions on the left, boxes on the right.
     const int capLeft = 3570, boxLeft = 4620, boxWidth = 3060;
@@ -261,14 +245,7 @@ bool EmployersPage::save_employer(bool notesOnly)
     errors::guard(module_of(mode_), "save_employer", [&] {
         DbJob job(QStringLiteral("Save employer"));
         const bool isNew = lCurremployer == 0;
-        std::unique_ptr<db::Recordset> rs;
-        if (isNew) {
-            rs = job->openRecordset(QStringLiteral("Select * from [Employers] where 1 = 2"));
-            rs->addNew();
-        } else {
-            rs = job->openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"), {lCurremployer});
-            rs->edit();
-        }
+        auto rs = open_row(job.db(), QStringLiteral("Employers"), isNew, lCurremployer);
         const int last = notesOnly ? 8 : 14;
         for (int i = 0; i <= last; ++i)
             if (QLineEdit* t = txtEmp[size_t(i)])
@@ -313,7 +290,8 @@ void EmployersPage::txtEmp_LostFocus(int Index)
     save_employer();
 }
 
-void EmployersPage::chkCurrent_Click()
+// Ticking Current or choosing a category stores the page, or warns.
+void EmployersPage::store_named()
 {
     if (bLoadingemployer)
         return;
@@ -324,16 +302,9 @@ void EmployersPage::chkCurrent_Click()
     save_employer();
 }
 
-void EmployersPage::cmbCategory_Click()
-{
-    if (bLoadingemployer)
-        return;
-    if (txtEmp[0]->text().trimmed().isEmpty()) {
-        warn_no_name();
-        return;
-    }
-    save_employer();
-}
+void EmployersPage::chkCurrent_Click() { store_named(); }
+
+void EmployersPage::cmbCategory_Click() { store_named(); }
 
 void EmployersPage::rtbEmpNotes_Lostfocus()
 {

@@ -75,6 +75,7 @@ protected:
 
 private:
     void warn_no_name();
+    void store_named();
     void limit_boxes();
     QString stored_name(std::int32_t key);
 

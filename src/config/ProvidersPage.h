@@ -4,7 +4,7 @@
 // provider is stored each time one of its boxes loses the focus.
 #pragma once
 
-#include "config/register_pages.h"
+#include "config/GridRegisterPage.h"
 #include "platform/ui/grid.h"
 
 #include <QLabel>
@@ -15,14 +15,12 @@
 
 namespace config {
 
-class ProvidersPage : public RegisterPage {
+class ProvidersPage : public GridRegisterPage {
     Q_OBJECT
 public:
-    ~ProvidersPage() override;
     explicit ProvidersPage(QWidget* parent = nullptr);
 
     void load() override { load_providers(); }
-    void leave() override;
 
     void load_providers();
     void clear_providers();
@@ -45,12 +43,11 @@ public:
     QPushButton* cmdAddone;
     QPushButton* cmdKillit;
 
+protected:
+    void box_lost_focus(int index) override { txtProvider_LostFocus(index); }
+
 private:
     void save_provider();
-    void show_box(int index, const QString& text);
-    int grid_row_of(std::int32_t key) const;
-
-    bool leaving_ = false;
 };
 
 }  // namespace config

@@ -1,12 +1,18 @@
 #include "config/RegisterFields.h"
 
+#include "config/placed.h"
+#include "platform/ui/grid.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -73,6 +79,30 @@ private:
 };
 
 }  // namespace
+
+QLabel* page_heading(QWidget* page, const char* objectName, const QString& title)
+{
+    page->setObjectName(QString::fromLatin1(objectName));
+    page->resize(ui::px(11880), ui::px(7155));
+    auto* heading = placed(new QLabel(title, page), "Label21", 240, 195, 2715, 315);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    heading->setFont(font);
+    return heading;
+}
+
+ui::FlexGrid* page_grid(QWidget* page, const char* name, int width)
+{
+    return placed(new ui::FlexGrid(page), name, 240, 600, width, 5655);
+}
+
+QPushButton* page_button(QWidget* page, const QString& caption, const char* name, int left, int width)
+{
+    auto* b = placed(new QPushButton(caption, page), name, left, 6360, width, 495);
+    b->setAutoDefault(false);
+    return b;
+}
 
 void on_lost_focus(QWidget* w, std::function<void()> handler) { new FocusWatcher(w, std::move(handler)); }
 
@@ -158,6 +188,31 @@ QString decimal_text(double value)
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<long long>(value));
     return QString::number(value, 'g', 15);
+}
+
+std::unique_ptr<db::Recordset> open_row(db::Database& d, const QString& table, bool isNew, std::int32_t key)
+{
+    std::unique_ptr<db::Recordset> rs;
+    if (isNew) {
+        rs = d.openRecordset(QStringLiteral("Select * from [") + table + QStringLiteral("] where 1 = 2"));
+        rs->addNew();
+    } else {
+        rs = d.openRecordset(QStringLiteral("Select * from [") + table + QStringLiteral("] where [ID] = ?"), {key});
+        rs->edit();
+    }
+    return rs;
+}
+
+int count_rows(db::Database& d, const QString& sql, const std::vector<db::Value>& params)
+{
+    auto rs = d.openRecordset(sql, params);
+    int n = 0;
+    if (!rs->eof()) {
+        rs->moveLast();
+        n = rs->recordCount();
+    }
+    rs->close();
+    return n;
 }
 
 }  // namespace config

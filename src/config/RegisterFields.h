@@ -1,15 +1,39 @@
-// What the register pages share: boxes that store when they lose the focus,
-// the arrow and Enter keys that walk from box to box, and the reading of a
-// typed number.
+// What the register pages share: the heading, grid and buttons every page
+// lays out alike, boxes that store when they lose the focus, the arrow and
+// Enter keys that walk from box to box, the reading of a typed number, and
+// the opening of the row a page stores.
 #pragma once
 
-#include <QString>
-#include <functional>
+#include "platform/db/db.h"
 
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
+namespace ui {
+class FlexGrid;
+}
+
 namespace config {
+
+// Names a register's page and gives it the page's size, with the register's
+// name as the bold heading Label21 at its top left; returns the heading.
+QLabel* page_heading(QWidget* page, const char* objectName, const QString& title);
+
+// The grid of a register's page, below the heading on the left, that wide
+// (twips).
+ui::FlexGrid* page_grid(QWidget* page, const char* name, int width);
+
+// A button in the row along a register's page's foot, at `left` and that
+// wide (twips). Enter never presses it.
+QPushButton* page_button(QWidget* page, const QString& caption, const char* name, int left, int width);
 
 // Calls handler each time w loses the focus to another control of the
 // program (not when another window or a popup list takes it: the box keeps
@@ -48,5 +72,12 @@ void show_in_box(QLineEdit* box, const QString& text, int limit);
 
 // A number written out in decimal without needless zeros: 123, 1.5, -0.25.
 QString decimal_text(double value);
+
+// The row of [table] that a page stores, ready for its fields: a new row
+// being added (isNew), or the row of that key being edited.
+std::unique_ptr<db::Recordset> open_row(db::Database& d, const QString& table, bool isNew, std::int32_t key);
+
+// How many rows a query finds.
+int count_rows(db::Database& d, const QString& sql, const std::vector<db::Value>& params);
 
 }  // namespace config

@@ -1,5 +1,6 @@
 #include "config/frmCVPath.h"
 
+#include "config/placed.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -38,15 +39,9 @@ const int kPathRole = Qt::UserRole;
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-template <class W>
-W* placed(W* w, const char* name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
-}
-
 }  // namespace
+
+using config::placed;
 
 frmCVPath::frmCVPath(QWidget* parent) : QDialog(parent)
 {

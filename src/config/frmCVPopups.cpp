@@ -1,6 +1,7 @@
 #include "config/frmCVPopups.h"
 
 #include "config/picklist.h"
+#include "config/placed.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 
@@ -17,20 +18,9 @@ QString sPopupitem;
 
 }  // namespace config
 
+using config::placed;
 using config::sPopupitem;
 using config::sPopuplist;
-
-namespace {
-
-template <class W>
-W* placed(W* w, const char* name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
-}
-
-}  // namespace
 
 frmCVPopups::frmCVPopups(QWidget* parent) : QDialog(parent)
 {

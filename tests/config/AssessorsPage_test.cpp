@@ -16,22 +16,6 @@ protected:
         return insert(QStringLiteral("Insert into [Assessors] ([Name], [Number], [Physical4]) values (?, ?, ?)"),
                       {name, number, physical4});
     }
-    QStringList grid_column(const AssessorsPage& p, int col) const
-    {
-        QStringList out;
-        for (int r = 1; r < p.vsfAssessors->Rows(); ++r)
-            out << p.vsfAssessors->TextMatrix(r, col);
-        return out;
-    }
-    void choose(AssessorsPage& p, const QString& name)
-    {
-        for (int r = 1; r < p.vsfAssessors->Rows(); ++r)
-            if (p.vsfAssessors->TextMatrix(r, 1) == name) {
-                click_cell(p.vsfAssessors, r, 1);
-                return;
-            }
-        ADD_FAILURE() << "no row for " << name.toStdString();
-    }
     QStringList table() const { return rows(QStringLiteral("Select * from [Assessors] order by [ID]")); }
     std::unique_ptr<AssessorsPage> page()
     {
@@ -52,14 +36,14 @@ TEST_F(AssessorsTest, TheGridListsAssessorsByNameAndRemembersWhatWasStored)
     EXPECT_EQ(g->TextMatrix(0, 2), QStringLiteral("Number"));
     EXPECT_EQ(g->ColWidth(1), 2400);
     EXPECT_EQ(g->ColWidth(3), 0);
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Adam Smith", "mere Kingi"}));
+    EXPECT_EQ(grid_column(p->vsfAssessors, 1), (QStringList{"Adam Smith", "mere Kingi"}));
 
     // With no data row current a click only disables Delete.
     click_cell(g, 0, 1);
     EXPECT_FALSE(p->cmdDeleteassessor->isEnabled());
     EXPECT_EQ(p->txtAssessor[0]->text(), QString());
 
-    choose(*p, QStringLiteral("mere Kingi"));
+    choose(p->vsfAssessors, QStringLiteral("mere Kingi"));
     EXPECT_EQ(p->txtAssessor[0]->text(), QStringLiteral("mere Kingi"));
     EXPECT_EQ(p->txtAssessor[1]->text(), QStringLiteral("12"));
     EXPECT_EQ(p->txtAssessor[13]->text(), QStringLiteral("Gore 9710"));
@@ -70,9 +54,9 @@ TEST_F(AssessorsTest, TheGridListsAssessorsByNameAndRemembersWhatWasStored)
     // holds what was stored.
     focus(p->txtAssessor[13]);
     p->txtAssessor[13]->setText(QStringLiteral("Mataura 9712"));
-    choose(*p, QStringLiteral("Adam Smith"));
+    choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
     EXPECT_EQ(p->txtAssessor[13]->text(), QString());
-    choose(*p, QStringLiteral("mere Kingi"));
+    choose(p->vsfAssessors, QStringLiteral("mere Kingi"));
     EXPECT_EQ(p->txtAssessor[13]->text(), QStringLiteral("Mataura 9712"));
     EXPECT_EQ(value(QStringLiteral("Select [Physical4] from [Assessors] where [ID] = ?"), {mere}),
               QStringLiteral("Mataura 9712"));
@@ -83,7 +67,7 @@ TEST_F(AssessorsTest, TheNumberIsStoredAsTheNumberTheTextBeginsWith)
 {
     const qint64 adam = assessor(QStringLiteral("Adam Smith"));
     auto p = page();
-    choose(*p, QStringLiteral("Adam Smith"));
+    choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
     const std::pair<const char*, const char*> cases[] = {
         {"0123", "123"}, {"1.50", "1.5"}, {"12B", "12"}, {"B12", "0"}, {"", "0"}, {" 4 5", "45"}, {"-3", "-3"},
     };
@@ -104,7 +88,7 @@ TEST_F(AssessorsTest, ANewNameAlreadyInTheRegisterIsRefusedWhateverItsCase)
     assessor(QStringLiteral("Adam Smith"));
     auto p = page();
     const QStringList before = table();
-    const QStringList grid = grid_column(*p, 1);
+    const QStringList grid = grid_column(p->vsfAssessors, 1);
 
     for (const char* name : {"sean o'neil", "ADAM SMITH"}) {
         p->cmdAddassessor->click();
@@ -117,7 +101,7 @@ TEST_F(AssessorsTest, ANewNameAlreadyInTheRegisterIsRefusedWhateverItsCase)
         EXPECT_EQ(p->txtAssessor[0]->text(), QString());
         EXPECT_EQ(p->lCurrassessor, 0);
         EXPECT_EQ(table(), before);
-        EXPECT_EQ(grid_column(*p, 1), grid);
+        EXPECT_EQ(grid_column(p->vsfAssessors, 1), grid);
     }
 
     // Without a name nothing is written, whatever else is typed.
@@ -130,15 +114,15 @@ TEST_F(AssessorsTest, ANewNameAlreadyInTheRegisterIsRefusedWhateverItsCase)
     focus(p->txtAssessor[0]);
     type(QStringLiteral("Aroha Te Whata"));
     focus(p->txtAssessor[3]);
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Adam Smith", "Sean O'Neil", "Aroha Te Whata"}));
+    EXPECT_EQ(grid_column(p->vsfAssessors, 1), (QStringList{"Adam Smith", "Sean O'Neil", "Aroha Te Whata"}));
     EXPECT_EQ(value(QStringLiteral("Select [Contact] from [Assessors] where [ID] = ?"), {p->lCurrassessor}),
               QStringLiteral("555 0199"));
     EXPECT_EQ(p->iCurrassessorrow, 3);
     p->load();
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Adam Smith", "Aroha Te Whata", "Sean O'Neil"}));
+    EXPECT_EQ(grid_column(p->vsfAssessors, 1), (QStringList{"Adam Smith", "Aroha Te Whata", "Sean O'Neil"}));
 
     // A rename of a chosen assessor is not tested against the others.
-    choose(*p, QStringLiteral("Aroha Te Whata"));
+    choose(p->vsfAssessors, QStringLiteral("Aroha Te Whata"));
     focus(p->txtAssessor[0]);
     p->txtAssessor[0]->setText(QStringLiteral("Adam Smith"));
     focus(p->txtAssessor[1]);
@@ -151,7 +135,7 @@ TEST_F(AssessorsTest, AfterTheGridIsFilledAgainASaveWritesTheAssessorsOwnRow)
     assessor(QStringLiteral("Kiri Rua"));
     const qint64 zoe = assessor(QStringLiteral("Zoe Tait"));
     auto p = page();
-    choose(*p, QStringLiteral("Zoe Tait"));
+    choose(p->vsfAssessors, QStringLiteral("Zoe Tait"));
     assessor(QStringLiteral("Anna Bell"));
     p->load();
     focus(p->txtAssessor[3]);
@@ -160,7 +144,7 @@ TEST_F(AssessorsTest, AfterTheGridIsFilledAgainASaveWritesTheAssessorsOwnRow)
     EXPECT_EQ(p->vsfAssessors->TextMatrix(3, 0), QString::number(zoe));
     EXPECT_EQ(p->vsfAssessors->TextMatrix(3, 4), QStringLiteral("027 555"));
     EXPECT_EQ(p->vsfAssessors->TextMatrix(2, 4), QString()) << "Kiri's row is untouched";
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Anna Bell", "Kiri Rua", "Zoe Tait"}));
+    EXPECT_EQ(grid_column(p->vsfAssessors, 1), (QStringList{"Anna Bell", "Kiri Rua", "Zoe Tait"}));
 }
 
 TEST_F(AssessorsTest, ARefusedNewAssessorGetsNoKeyAndNoGridRow)
@@ -189,7 +173,7 @@ TEST_F(AssessorsTest, TheKeysWalkTheBoxesAndStopAtTheEnds)
 {
     assessor(QStringLiteral("Adam Smith"));
     auto p = page();
-    choose(*p, QStringLiteral("Adam Smith"));
+    choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
     focus(p->txtAssessor[0]);
     key(Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), p->txtAssessor[0]);
@@ -220,7 +204,7 @@ TEST_F(AssessorsTest, DeletingCountsTheStandardsThatNameTheAssessorAndAsks)
     p->cmdDeleteassessor_Click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("No assessor selected")});
 
-    choose(*p, QStringLiteral("Sean O'Neil"));
+    choose(p->vsfAssessors, QStringLiteral("Sean O'Neil"));
     ui::script::answer(ui::vbNo);
     p->cmdDeleteassessor->click();
     EXPECT_EQ(last_style(), ui::vbYesNo + ui::vbCritical);
@@ -231,16 +215,16 @@ TEST_F(AssessorsTest, DeletingCountsTheStandardsThatNameTheAssessorAndAsks)
     EXPECT_FALSE(p->cmdDeleteassessor->isEnabled());
     EXPECT_EQ(p->lCurrassessor, 0);
 
-    choose(*p, QStringLiteral("Sean O'Neil"));
+    choose(p->vsfAssessors, QStringLiteral("Sean O'Neil"));
     ui::script::answer(ui::vbYes);
     p->cmdDeleteassessor->click();
     messages();
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Assessors] where [ID] = ?"), {sean}), 0);
-    EXPECT_EQ(grid_column(*p, 1), QStringList{"Adam Smith"});
+    EXPECT_EQ(grid_column(p->vsfAssessors, 1), QStringList{"Adam Smith"});
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units] where [Assessor] <> ''")), 2)
         << "the standards keep the name";
 
-    choose(*p, QStringLiteral("Adam Smith"));
+    choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
     ui::script::answer(ui::vbYes);
     p->cmdDeleteassessor->click();
     EXPECT_EQ(last_style(), ui::vbYesNo);

@@ -29,26 +29,6 @@ protected:
         insert(QStringLiteral("Insert into [Courses] ([Course], [Provider], [Code]) values ('Barista', ?, ?)"),
                {name, code});
     }
-    QStringList grid_column(const ProvidersPage& p, int col) const
-    {
-        QStringList out;
-        for (int r = 1; r < p.vsfProviders->Rows(); ++r)
-            out << p.vsfProviders->TextMatrix(r, col);
-        return out;
-    }
-    int grid_row(const ProvidersPage& p, const QString& name) const
-    {
-        for (int r = 1; r < p.vsfProviders->Rows(); ++r)
-            if (p.vsfProviders->TextMatrix(r, 1) == name)
-                return r;
-        return -1;
-    }
-    void choose(ProvidersPage& p, const QString& name)
-    {
-        const int r = grid_row(p, name);
-        ASSERT_GT(r, 0) << name.toStdString();
-        click_cell(p.vsfProviders, r, 1);
-    }
     QStringList stored(qint64 key) const
     {
         return rows(QStringLiteral("Select * from [Providers] where [ID] = ?"), {key});
@@ -76,8 +56,8 @@ TEST_F(ProvidersTest, TheGridListsProvidersByNameAndAChoiceFillsEveryBox)
     EXPECT_EQ(g->ColWidth(0), 0);
     EXPECT_EQ(g->ColWidth(1), 2400);
     EXPECT_EQ(g->ColWidth(7), 0);
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Ara Institute", "NZ Army", "waikato Polytech"}));
-    EXPECT_EQ(grid_column(*p, 2), (QStringList{"6004", "225", "6010"}));
+    EXPECT_EQ(grid_column(p->vsfProviders, 1), (QStringList{"Ara Institute", "NZ Army", "waikato Polytech"}));
+    EXPECT_EQ(grid_column(p->vsfProviders, 2), (QStringList{"6004", "225", "6010"}));
     EXPECT_EQ(g->Col(), -1) << "no column is left current";
 
     // A click while no data row is current disables Delete and changes
@@ -88,7 +68,7 @@ TEST_F(ProvidersTest, TheGridListsProvidersByNameAndAChoiceFillsEveryBox)
     EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("1"));
     EXPECT_EQ(p->lCurrprovider, 0);
 
-    choose(*p, QStringLiteral("Ara Institute"));
+    choose(p->vsfProviders, QStringLiteral("Ara Institute"));
     EXPECT_EQ(p->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
     EXPECT_EQ(p->txtProvider[1]->text(), QStringLiteral("6004"));
     EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("2"));
@@ -100,7 +80,7 @@ TEST_F(ProvidersTest, TheGridListsProvidersByNameAndAChoiceFillsEveryBox)
 
     // A stored location longer than the box allows is shown whole, so that
     // a save does not cut it.
-    choose(*p, QStringLiteral("NZ Army"));
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
     EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("12"));
     focus(p->txtProvider[3]);
     focus(p->txtProvider[4]);
@@ -116,7 +96,7 @@ TEST_F(ProvidersTest, ACodeTypedAs0225IsStoredAsANumberAndGoesToTheStandardsAsTy
     standard(QStringLiteral("nz army"), QStringLiteral("999"), QStringLiteral("3"));
     standard(QStringLiteral("Army Reserve"), QStringLiteral("225"), QStringLiteral("1"));
     auto p = page();
-    choose(*p, QStringLiteral("NZ Army"));
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
 
     focus(p->txtProvider[1]);
     p->txtProvider[1]->setText(QStringLiteral("0225"));
@@ -149,7 +129,7 @@ TEST_F(ProvidersTest, ANewProviderNeedsANameAndACodeAndIsAddedAtTheBottom)
 {
     provider(QStringLiteral("NZ Army"), 225, 1);
     auto p = page();
-    choose(*p, QStringLiteral("NZ Army"));
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
     p->cmdAddone->click();
     EXPECT_EQ(QApplication::focusWidget(), p->txtProvider[0]);
     EXPECT_EQ(p->txtProvider[0]->text(), QString());
@@ -179,7 +159,7 @@ TEST_F(ProvidersTest, ANewProviderNeedsANameAndACodeAndIsAddedAtTheBottom)
                                                   "[Provider] = 'Able Training'"));
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(added[0], QStringLiteral("%1|8123|1").arg(p->lCurrprovider));
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"NZ Army", "Able Training"})) << "at the bottom until the next fill";
+    EXPECT_EQ(grid_column(p->vsfProviders, 1), (QStringList{"NZ Army", "Able Training"})) << "at the bottom until the next fill";
     EXPECT_EQ(p->iCurrproviderrow, 2);
     EXPECT_EQ(p->vsfProviders->TextMatrix(2, 0), QString::number(p->lCurrprovider));
     EXPECT_FALSE(p->cmdKillit->isEnabled()) << "Delete stays as Add left it";
@@ -191,7 +171,7 @@ TEST_F(ProvidersTest, ANewProviderNeedsANameAndACodeAndIsAddedAtTheBottom)
     EXPECT_EQ(p->vsfProviders->TextMatrix(2, 4), QStringLiteral("Rangi"));
 
     p->load();
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Able Training", "NZ Army"}));
+    EXPECT_EQ(grid_column(p->vsfProviders, 1), (QStringList{"Able Training", "NZ Army"}));
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -200,13 +180,13 @@ TEST_F(ProvidersTest, AfterTheGridIsFilledAgainASaveWritesTheProvidersOwnRow)
     provider(QStringLiteral("Kiwi Skills"), 300, 1);
     const qint64 zeal = provider(QStringLiteral("Zeal Training"), 400, 1);
     auto p = page();
-    choose(*p, QStringLiteral("Zeal Training"));
+    choose(p->vsfProviders, QStringLiteral("Zeal Training"));
     ASSERT_EQ(p->iCurrproviderrow, 2);
 
     // Another provider sorts in above it: Zeal's row moves down.
     provider(QStringLiteral("Ako Learning"), 500, 1);
     p->load();
-    ASSERT_EQ(grid_row(*p, QStringLiteral("Zeal Training")), 3);
+    ASSERT_EQ(grid_row(p->vsfProviders, QStringLiteral("Zeal Training")), 3);
     focus(p->txtProvider[3]);
     type(QStringLiteral("Wiremu"));
     focus(p->txtProvider[4]);
@@ -215,7 +195,7 @@ TEST_F(ProvidersTest, AfterTheGridIsFilledAgainASaveWritesTheProvidersOwnRow)
     EXPECT_EQ(p->vsfProviders->TextMatrix(2, 1), QStringLiteral("Kiwi Skills")) << "the row above is untouched";
     EXPECT_EQ(p->vsfProviders->TextMatrix(2, 4), QString());
     EXPECT_EQ(p->iCurrproviderrow, 3);
-    EXPECT_EQ(grid_column(*p, 1), (QStringList{"Ako Learning", "Kiwi Skills", "Zeal Training"}));
+    EXPECT_EQ(grid_column(p->vsfProviders, 1), (QStringList{"Ako Learning", "Kiwi Skills", "Zeal Training"}));
 }
 
 TEST_F(ProvidersTest, ARefusedStoreChangesNothingAndLeavesNothingPointingAtAMissingRow)
@@ -240,7 +220,7 @@ TEST_F(ProvidersTest, ARefusedStoreChangesNothingAndLeavesNothingPointingAtAMiss
 
     // An edit refused: the standards keep their code, the grid its row.
     ui::script::answer(ui::vbOK);   // leaving the box tries the new provider again
-    choose(*p, QStringLiteral("NZ Army"));
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
     focus(p->txtProvider[1]);
     p->txtProvider[1]->setText(QStringLiteral("0226"));
     ui::script::answer(ui::vbOK);
@@ -264,7 +244,7 @@ TEST_F(ProvidersTest, TheKeysWalkTheBoxesAndStoreAtEachStep)
 {
     const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
     auto p = page();
-    choose(*p, QStringLiteral("NZ Army"));
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
     focus(p->txtProvider[0]);
     key(Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), p->txtProvider[0]) << "Up in the first box stays";
@@ -299,7 +279,7 @@ TEST_F(ProvidersTest, DeletingCountsTheProvidersUsesAndAsks)
     p->cmdKillit_Click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("No provider selected")});
 
-    choose(*p, QStringLiteral("NZ Army"));
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
     ui::script::answer(ui::vbNo);
     p->cmdKillit->click();
     EXPECT_EQ(last_style(), ui::vbYesNo + ui::vbCritical);
@@ -310,13 +290,13 @@ TEST_F(ProvidersTest, DeletingCountsTheProvidersUsesAndAsks)
     EXPECT_FALSE(p->cmdKillit->isEnabled());
     EXPECT_EQ(p->lCurrprovider, 0);
 
-    choose(*p, QStringLiteral("O'Brien Training"));
+    choose(p->vsfProviders, QStringLiteral("O'Brien Training"));
     ui::script::answer(ui::vbYes);
     p->cmdKillit->click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete this provider?\rThere are 1 "
                                                      "standards or other assessments which have this provider")});
     EXPECT_TRUE(stored(obrien).isEmpty());
-    EXPECT_EQ(grid_column(*p, 1), QStringList{"NZ Army"});
+    EXPECT_EQ(grid_column(p->vsfProviders, 1), QStringList{"NZ Army"});
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units] where [Provider] = ?"),
                     {QStringLiteral("O'Brien Training")}),
               1)
@@ -325,12 +305,12 @@ TEST_F(ProvidersTest, DeletingCountsTheProvidersUsesAndAsks)
     // An unused provider is asked about by name alone.
     provider(QStringLiteral("Kea Tours"), 500, 1);
     p->load();
-    choose(*p, QStringLiteral("Kea Tours"));
+    choose(p->vsfProviders, QStringLiteral("Kea Tours"));
     ui::script::answer(ui::vbYes);
     p->cmdKillit->click();
     EXPECT_EQ(last_style(), ui::vbYesNo);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete Kea Tours?")});
-    EXPECT_EQ(grid_column(*p, 1), QStringList{"NZ Army"});
+    EXPECT_EQ(grid_column(p->vsfProviders, 1), QStringList{"NZ Army"});
 }
 
 }  // namespace

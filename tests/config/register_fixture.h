@@ -80,6 +80,30 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The texts of a grid's column, the heading row left out.
+    static QStringList grid_column(const ui::FlexGrid* g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << g->TextMatrix(r, col);
+        return out;
+    }
+    // The first grid row whose name (column 1) is this; -1 for none.
+    static int grid_row(const ui::FlexGrid* g, const QString& name)
+    {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == name)
+                return r;
+        return -1;
+    }
+    // Chooses the row of that name with a click, as the user does.
+    static void choose(ui::FlexGrid* g, const QString& name)
+    {
+        const int r = grid_row(g, name);
+        ASSERT_GT(r, 0) << "no row for " << name.toStdString();
+        click_cell(g, r, 1);
+    }
+
     // The prompts of the message boxes shown since the last call.
     static QStringList messages()
     {
