@@ -89,6 +89,17 @@ void frmCVComment::Form_Activate()
 
 void frmCVComment::Command1_Click(int index) { hand_back(index != 1); }
 
+void frmCVComment::keyPressEvent(QKeyEvent* e)
+{
+    // Neither button is the dialog's cancel button: Escape does not throw
+    // the comment away.
+    if (e->matches(QKeySequence::Cancel)) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void frmCVComment::reject() { hand_back(true); }
 
 void frmCVComment::hand_back(bool cancelled)

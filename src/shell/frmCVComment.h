@@ -55,7 +55,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;   // the close box and Escape
+    void reject() override;   // the close box
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:

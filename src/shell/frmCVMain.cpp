@@ -197,7 +197,10 @@ frmCVMain::frmCVMain(QWidget* parent) : QMainWindow(parent)
 void frmCVMain::MDIForm_Load()
 {
     cmbYear->setEditText(sPrefyear);
-    const QString cmpath = get_global_default(QStringLiteral("CMPath"));
+    // The main window opens whatever the load meets: a link that cannot be
+    // read is reported and counts as none.
+    QString cmpath;
+    errors::guard("frmCVMain", "MDIForm_Load", [&] { cmpath = get_global_default(QStringLiteral("CMPath")); });
     sCMPath = cmpath;
     if (cmpath == QLatin1String("KAMAR")) {
         bExportlink = -1;
@@ -308,17 +311,13 @@ bool frmCVMain::check_right(int position)
 
 bool frmCVMain::check_for_changes()
 {
-    if (bStudentchanged == -1) {
+    // Changes left behind by a students window that has since closed went
+    // with it: there is nothing to offer, and nothing to refuse.
+    auto* students = dynamic_cast<shell::StudentsWindow*>(work_window(QStringLiteral("frmCVStudents")));
+    if (bStudentchanged == -1 && students) {
         if (ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo) == ui::vbYes) {
-            QWidget* w = work_window(QStringLiteral("frmCVStudents"));
-            std::unique_ptr<QWidget> hidden;
-            if (!w) {
-                hidden.reset(shell::make_work_window(QStringLiteral("frmCVStudents")));
-                w = hidden.get();
-            }
-            auto* students = dynamic_cast<shell::StudentsWindow*>(w);
             // A refused save keeps the edits: the button that asked stops.
-            if (students && !students->save_student())
+            if (!students->save_student())
                 return false;
         }
     }

@@ -131,6 +131,7 @@ frmCVSplash::frmCVSplash(QWidget* parent) : QWidget(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*" for every character
     txtPassword->setGeometry(ui::px(6375), ui::px(4095), ui::px(1650), ui::px(330));
     cmdEnter = new QPushButton(QStringLiteral("Enter"), this);
     cmdEnter->setObjectName(QStringLiteral("cmdEnter"));
@@ -196,7 +197,7 @@ void frmCVSplash::Form_Load()
 
 void frmCVSplash::retrieve_preferred_year()
 {
-    errors::guard("frmCVSplash", "retrieve_preferred_year", [&] {
+    const bool read = errors::guard("frmCVSplash", "retrieve_preferred_year", [&] {
         QFile f(shell::preferred_year_file());
         if (f.exists()) {
             if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -218,6 +219,10 @@ void frmCVSplash::retrieve_preferred_year()
                    QStringLiteral(")") + QLatin1Char('\r') + QStringLiteral("Please contact Tarnwick Software for assistance"));
         ui::end_program();
     });
+    // A preferred-year file with nothing to read has been reported; the run
+    // goes on with the database the load chose, and shows that year.
+    if (!read && sPrefyear.isEmpty())
+        sPrefyear = QFileInfo(sDbpath).fileName().mid(2, 4);
 }
 
 void frmCVSplash::Form_Activate()
@@ -281,11 +286,12 @@ void frmCVSplash::cmdEnter_Click()
         if (!succeeded)
             return;
         loggedOn_ = true;
+        // The main window loads before it shows, so that its activation
+        // (folders, first-run question) follows everything the load says.
         auto* main = frmCVMain::create();
-        main->showMaximized();
         main->MDIForm_Load();
-        close();
-        deleteLater();
+        main->showMaximized();
+        close();   // the program made the window with WA_DeleteOnClose
     });
 }
 

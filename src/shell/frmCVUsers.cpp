@@ -6,6 +6,8 @@
 #include "store/basCV.h"
 
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalBlocker>
 
 using namespace basCV;
@@ -52,6 +54,21 @@ W* place(W* w, const char* name, int left, int top, int width, int height)
     return w;
 }
 
+// A list entry: the list keeps its logons in alphabetical order, letter case
+// aside.
+class UserEntry : public QListWidgetItem {
+public:
+    UserEntry(const QString& logon, std::int64_t id) : QListWidgetItem(logon)
+    {
+        setData(Qt::UserRole, QVariant::fromValue<qlonglong>(id));
+    }
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        const int c = QString::compare(text(), other.text(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : text() < other.text();
+    }
+};
+
 // How many users other than the row given may edit users.
 std::int64_t other_user_editors(db::Database& d, std::int64_t id)
 {
@@ -92,6 +109,7 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     lblPassword = label(this, "lblPassword", QStringLiteral("Password"), 3480, 1560, 1335, 255);
     txtPassword = place(new QLineEdit(this), "txtPassword", 4920, 1530, 2535, 315);
     txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*" for every character
     lblpword = label(this, "lblpword", QStringLiteral("password encoded"), 7560, 1560, 1335, 255);
     lblpword->hide();
 
@@ -155,6 +173,27 @@ void frmCVUsers::changed()
 
 void frmCVUsers::Form_Load() { load_users(); }
 
+void frmCVUsers::Form_Activate()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMaximized();
+}
+
+void frmCVUsers::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (activationWatched_ || !sub || !sub->mdiArea())
+        return;
+    activationWatched_ = true;
+    // The window is activated each time it becomes the main window's active
+    // work window.
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+        if (w == sub)
+            Form_Activate();
+    });
+}
+
 void frmCVUsers::load_users()
 {
     errors::guard("frmCVUsers", "load_users", [&] {
@@ -163,9 +202,7 @@ void frmCVUsers::load_users()
         DbJob job(QStringLiteral("Load users"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Users]"));
         for (; !rs->eof(); rs->moveNext()) {
-            auto* item = new QListWidgetItem(rs->field(1).text());
-            item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(rs->field(0).toLong()));
-            lstUsers->addItem(item);
+            lstUsers->addItem(new UserEntry(rs->field(1).text(), rs->field(0).toLong()));
         }
         lstUsers->setCurrentRow(-1);
     });
@@ -293,7 +330,8 @@ std::optional<QString> frmCVUsers::stored_for_save()
 void frmCVUsers::cmdSave_Click()
 {
     errors::guard("frmCVUsers", "cmdSave_Click", [&] {
-        if (txtLogon->text().isEmpty()) {
+        // A logon of blanks is no logon, whether or not its box was left.
+        if (users::clean_logon(txtLogon->text()).isEmpty()) {
             ui::MsgBox(QStringLiteral("No logon specified"));
             return;
         }
@@ -363,10 +401,8 @@ void frmCVUsers::cmdSave_Click()
         lblpword->setText(*stored);
         if (target == 0) {
             // A new user joins the list; the window stays ready for another.
-            auto* item = new QListWidgetItem(logon);
-            item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(written));
             const QSignalBlocker block(lstUsers);
-            lstUsers->addItem(item);
+            lstUsers->addItem(new UserEntry(logon, written));
             lstUsers->setCurrentRow(-1);
         } else {
             if (QListWidgetItem* item = entry_of(written))
@@ -419,6 +455,11 @@ void frmCVUsers::encode_password(QString& typed, QString& stored, std::int16_t& 
 bool frmCVUsers::eventFilter(QObject* obj, QEvent* ev)
 {
     if (ev->type() == QEvent::FocusOut) {
+        // Only the focus moving within the program's windows leaves a box: not
+        // a message box opening over it, nor a switch to another program.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(ev)->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+            return false;
         if (obj == txtLogon)
             txtLogon_LostFocus();
         else if (obj == txtPassword)

@@ -34,6 +34,8 @@ public:
     explicit frmCVUsers(QWidget* parent = nullptr);
 
     void Form_Load();
+    // Maximises the window inside the main window.
+    void Form_Activate();
     void load_users();
     void lstUsers_Click();
     void cmdAdd_Click();
@@ -71,6 +73,7 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::array<QCheckBox*, users::kRights> rights_boxes() const;
@@ -86,5 +89,6 @@ private:
     std::int32_t lCurruser = 0;
     bool bLoadinguser = false;
     bool pressedCurrent_ = false;
+    bool activationWatched_ = false;
     QString loadedStored_;
 };

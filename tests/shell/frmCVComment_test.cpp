@@ -130,12 +130,16 @@ TEST_F(CommentTest, TheUtilitiesWindowLearnsOfACancelByTheFlag)
     EXPECT_FALSE(utilities.bCommentCancelled);
 }
 
-TEST_F(CommentTest, EnterProceedsAndCtrlEnterBeginsANewLine)
+TEST_F(CommentTest, EnterProceedsCtrlEnterBeginsANewLineAndEscapeDoesNothing)
 {
     frmCVComment dlg;
     dlg.sFrom = QStringLiteral("frmCVStudents");
     dlg.txtComment->setPlainText(QStringLiteral("First line"));
     QTimer::singleShot(0, [&] {
+        // Neither button is the cancel button: Escape keeps the dialog and the text.
+        QTest::keyClick(dlg.txtComment, Qt::Key_Escape);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.isVisible());
         QTest::keyClick(dlg.txtComment, Qt::Key_Return, Qt::ControlModifier);
         QTest::keyClicks(dlg.txtComment, QStringLiteral("second"));
         QTest::keyClick(dlg.txtComment, Qt::Key_Return);

@@ -180,6 +180,16 @@ TEST_F(MainWindowTest, AChangedStudentIsOfferedForSaving)
     EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVStudents")});
     EXPECT_EQ(bStudentchanged, -1);
     EXPECT_EQ(ui::back_colour(m->cmdStudents), ui::kLightGreen);
+
+    // Changes left by a students window that has closed since (its own close
+    // button keeps the flag): nothing to offer, and the buttons go on.
+    m->unload_others();
+    ASSERT_EQ(bStudentchanged, -1);
+    ui::script::clear_shown();
+    m->cmdPrints_Click();
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVPrints")});
+    EXPECT_EQ(bStudentchanged, 0);
 }
 
 TEST_F(MainWindowTest, LoadReadsTheLinkAndShowsTheExportFilesAge)
@@ -224,6 +234,30 @@ TEST_F(MainWindowTest, LoadReadsTheLinkAndShowsTheExportFilesAge)
     EXPECT_EQ(m->cmbYear->currentText(), QStringLiteral("2026"));
     EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
     EXPECT_TRUE(m->windowTitle().startsWith(QStringLiteral("Corvale Manager    Te Kura        User : admin       Version : ")));
+}
+
+TEST_F(MainWindowTest, ALoadThatCannotReadTheSettingsStillOpensTheWindow)
+{
+    export_file_aged(5);
+    save_global_detail(QStringLiteral("CMPath"), QStringLiteral("KAMAR"));
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("drop table [Defaults]"));
+    }
+    QFile f(path(QStringLiteral("standards.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NZQA standards list*20261101\r\n");
+    f.close();
+    ui::script::answer(ui::vbOK);   // the link
+    ui::script::answer(ui::vbOK);   // the standards date
+    auto* m = load();
+    EXPECT_EQ(ui::script::messages().size(), 2);
+    EXPECT_EQ(bExportlink, 0);
+    EXPECT_TRUE(sCMPath.isEmpty());
+    EXPECT_FALSE(m->Label3->isVisibleTo(m));
+    EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
+    EXPECT_TRUE(m->windowTitle().startsWith(QStringLiteral("Corvale Manager    Te Kura")));
+    EXPECT_TRUE(m->dbases[0]->text().startsWith(QStringLiteral("The ")));
 }
 
 TEST_F(MainWindowTest, ActivationMakesTheFoldersAndAsksTheFirstRunQuestionOnce)

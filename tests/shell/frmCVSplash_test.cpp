@@ -134,6 +134,24 @@ TEST_F(StartupTest, APreferredYearWhoseFileExistsIsUsed)
     EXPECT_EQ(sPrefyear, QStringLiteral("2019"));
 }
 
+TEST_F(StartupTest, APreferredYearFileWithNothingToReadIsReportedAndTheLoadsChoiceStays)
+{
+    copy_template(kThisYear.toInt());
+    copy_template(2019);
+    for (const QByteArray& content : {QByteArray(), QByteArray("\r\n"), QByteArray(",2019\r\n")}) {
+        sPrefyear.clear();
+        write(QStringLiteral("{prefyear}.cfg"), content);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);   // the error reporter
+        frmCVSplash w;
+        w.Form_Load();
+        EXPECT_FALSE(ui::program_ended()) << content.toStdString();
+        EXPECT_EQ(ui::script::messages().size(), 1) << content.toStdString();
+        EXPECT_EQ(sDbpath, path(QStringLiteral("cv%1.mdb").arg(kThisYear))) << content.toStdString();
+        EXPECT_EQ(sPrefyear, kThisYear) << "the year shown is the year opened: " << content.toStdString();
+    }
+}
+
 TEST_F(StartupTest, AFailedCopyOfTheTemplateEndsWithAClearMessage)
 {
     put_template();
@@ -281,6 +299,46 @@ TEST_F(LogonTest, PasswordsAndUnsafeLogons)
         EXPECT_EQ(w->loggedOn(), c.succeeds) << c.logon << " / " << c.password;
         EXPECT_EQ(ui::script::pending(), 0) << c.logon << " / " << c.password;
     }
+}
+
+TEST_F(LogonTest, TheWindowsCaptions)
+{
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvale Management Logon"));
+    const std::pair<QAbstractButton*, const char*> buttons[] = {{w->cmdEnter, "Enter"}, {w->ucButton1, "Exit"}};
+    for (const auto& [b, text] : buttons)
+        EXPECT_EQ(b->text(), QString::fromLatin1(text));
+    const std::pair<QLabel*, const char*> labels[] = {{w->lblLogon, "Logon"}, {w->lblPassword, "Password"}};
+    for (const auto& [l, text] : labels)
+        EXPECT_EQ(l->text(), QString::fromLatin1(text));
+    // The password shows a "*" for every character typed.
+    w->txtPassword->setText(QStringLiteral("ab cd"));
+    EXPECT_EQ(w->txtPassword->displayText(), QStringLiteral("*****"));
+    EXPECT_EQ(w->txtLogon->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(LogonTest, TheMainWindowLoadsBeforeItShows)
+{
+    // A newer standards file makes the main window's load speak: by then
+    // nothing of the main window may be on the screen yet.
+    QFile f(path(QStringLiteral("standards.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NZQA standards list*99991231\r\n");
+    f.close();
+    QStringList spoken;
+    bool shownDuringLoad = true;
+    auto handler = ui::script::set_unanswered_handler([&](const QString& what) {
+        spoken << what;
+        shownDuringLoad = frmCVMain::instance() && frmCVMain::instance()->isVisible();
+    });
+    press(QStringLiteral("admin"), QStringLiteral("admin"));
+    ui::script::set_unanswered_handler(std::move(handler));
+    EXPECT_TRUE(w->loggedOn());
+    ASSERT_EQ(spoken.size(), 1);
+    EXPECT_TRUE(spoken[0].contains(QStringLiteral("A new file of standards has been found for Corvale")));
+    EXPECT_FALSE(shownDuringLoad);
+    ASSERT_NE(frmCVMain::instance(), nullptr);
+    EXPECT_TRUE(frmCVMain::instance()->isVisible());
+    EXPECT_TRUE(frmCVMain::instance()->isMaximized());
 }
 
 TEST_F(LogonTest, KeysMoveBetweenTheBoxes)

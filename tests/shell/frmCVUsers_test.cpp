@@ -118,11 +118,12 @@ protected:
 
 TEST_F(UsersTest, TheWindowOpensWithTheListAndNothingChosen)
 {
-    add_row(QStringLiteral("Mere"), *password::scramble(QStringLiteral("kiaora")), kNewUserRights);
+    for (const char* logon : {"Mere", "zoe", "Kahu", "bella"})
+        add_row(QString::fromLatin1(logon), *password::scramble(QStringLiteral("kiaora")), kNewUserRights);
     w->load_users();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvale Users details"));
-    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Mere"), QStringLiteral("admin")})) << "sorted";
-    EXPECT_EQ(w->lstUsers->item(1)->data(Qt::UserRole).toLongLong(), row(QStringLiteral("admin")).id);
+    EXPECT_EQ(listed(), (QStringList{"admin", "bella", "Kahu", "Mere", "zoe"})) << "sorted, letter case aside";
+    EXPECT_EQ(w->lstUsers->item(0)->data(Qt::UserRole).toLongLong(), row(QStringLiteral("admin")).id);
     EXPECT_EQ(w->lstUsers->currentItem(), nullptr);
     EXPECT_EQ(w->current_user(), 0);
     EXPECT_TRUE(w->txtLogon->text().isEmpty());
@@ -131,7 +132,15 @@ TEST_F(UsersTest, TheWindowOpensWithTheListAndNothingChosen)
     EXPECT_EQ(w->lblpword->text(), QStringLiteral("password encoded"));
     EXPECT_TRUE(w->lblpword->isHidden());
     EXPECT_EQ(w->txtPassword->echoMode(), QLineEdit::Password);
+    w->txtPassword->setText(QStringLiteral("kia ora"));
+    EXPECT_EQ(w->txtPassword->displayText(), QString(7, QLatin1Char('*')));
+    w->txtPassword->clear();
     EXPECT_EQ(iDbusers, 0);
+
+    // A user added here takes its place in that order.
+    new_user(QStringLiteral("Aroha"), QStringLiteral("pw"));
+    w->cmdSave_Click();
+    EXPECT_EQ(listed(), (QStringList{"admin", "Aroha", "bella", "Kahu", "Mere", "zoe"}));
 }
 
 TEST_F(UsersTest, TheUsersButtonOpensTheWindowInTheMainWindow)
@@ -143,7 +152,16 @@ TEST_F(UsersTest, TheUsersButtonOpensTheWindowInTheMainWindow)
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->lstUsers->count(), 1) << "loaded as it opens";
     ASSERT_EQ(m->mdi->subWindowList().size(), 1);
-    EXPECT_TRUE(m->mdi->subWindowList()[0]->isMaximized());
+    QMdiSubWindow* sub = m->mdi->subWindowList()[0];
+    EXPECT_TRUE(sub->isMaximized());
+
+    // Made smaller, it is maximised again when it is next activated.
+    m->show();
+    sub->showNormal();
+    ASSERT_FALSE(sub->isMaximized());
+    m->mdi->setActiveSubWindow(nullptr);
+    m->mdi->setActiveSubWindow(sub);
+    EXPECT_TRUE(sub->isMaximized());
 }
 
 TEST_F(UsersTest, ChoosingAUserShowsItAndSavingItUntouchedWritesTheSameRow)
@@ -271,11 +289,17 @@ TEST_F(UsersTest, EmptyBoxesAreRefused)
     type(w->txtLogon, QStringLiteral("Rua"));
     ui::script::answer(ui::vbOK);
     w->cmdSave_Click();
-    // A logon of blanks is emptied as its box is left.
+    // A logon of blanks is emptied as its box is left, and is no logon
+    // even when Save comes before that.
     type(w->txtLogon, QStringLiteral("    "));
     EXPECT_TRUE(w->txtLogon->text().isEmpty());
-    EXPECT_EQ(ui::script::messages(),
-              (QStringList{QStringLiteral("No logon specified"), QStringLiteral("No password specified")}));
+    w->txtLogon->setText(QStringLiteral("   "));
+    type(w->txtPassword, QStringLiteral("pw"));
+    ui::script::answer(ui::vbOK);
+    w->cmdSave_Click();
+    EXPECT_EQ(ui::script::messages(), (QStringList{QStringLiteral("No logon specified"),
+                                                   QStringLiteral("No password specified"),
+                                                   QStringLiteral("No logon specified")}));
     EXPECT_EQ(rows().size(), 1u);
 }
 
@@ -372,6 +396,40 @@ TEST_F(UsersTest, ThePasswordSavedIsTheOneInTheBox)
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(ui::script::messages(), QStringList(6, refusal));
     EXPECT_NE(admin.stored, storedBefore);
+}
+
+TEST_F(UsersTest, ABoxIsLeftOnlyWhenTheFocusMovesWithinTheProgram)
+{
+    // A message box opening over the window, or a switch to another program,
+    // takes the focus from the box without leaving it.
+    struct Case {
+        Qt::FocusReason reason;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {Qt::TabFocusReason, true},
+        {Qt::BacktabFocusReason, true},
+        {Qt::MouseFocusReason, true},
+        {Qt::OtherFocusReason, true},
+        {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false},
+    };
+    for (const Case& c : cases) {
+        choose(QStringLiteral("admin"));
+        const QString storedBefore = w->lblpword->text();
+        ui::script::clear_shown();
+        if (c.leaves)
+            ui::script::answer(ui::vbOK);
+        w->txtLogon->setText(QStringLiteral("  admin  "));
+        w->txtPassword->setText(QStringLiteral("t\u0113n\u0101"));   // refused by the scramble
+        for (QLineEdit* box : {w->txtLogon, w->txtPassword}) {
+            QFocusEvent out(QEvent::FocusOut, c.reason);
+            QApplication::sendEvent(box, &out);
+        }
+        EXPECT_EQ(w->txtLogon->text(), c.leaves ? QStringLiteral("admin") : QStringLiteral("  admin  ")) << c.reason;
+        EXPECT_EQ(ui::script::messages().size(), c.leaves ? 1 : 0) << c.reason;
+        EXPECT_EQ(w->lblpword->text(), storedBefore) << c.reason;
+    }
 }
 
 TEST_F(UsersTest, NobodyIsLockedOutOfTheUsersWindow)
