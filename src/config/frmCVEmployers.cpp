@@ -16,11 +16,13 @@ frmCVEmployers::frmCVEmployers(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(ui::px(11820), ui::px(7320));
 
+    // The window's controls stand 30 twips right of and 15 below their
+    // places on the configuration window's page.
     page = new config::EmployersPage(config::EmployersPage::Mode::Window, this);
-    page->setGeometry(0, 0, ui::px(11820), ui::px(6900));
+    page->setGeometry(ui::px(30), ui::px(15), ui::px(11820 - 30), ui::px(6870));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(ui::px(10440), ui::px(6840), ui::px(1215), ui::px(420));
+    cmdClose->setGeometry(ui::px(10440), ui::px(6885), ui::px(1215), ui::px(420));
     cmdClose->setAutoDefault(false);
 
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 const QString frmCVPath::kNotUsingCM = QStringLiteral("Not using CM");
 
@@ -193,6 +195,9 @@ void frmCVPath::show_modal()
 void frmCVPath::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // In the middle of the screen, wherever its caller stands.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
     Label1->setText(shown(openFolder_));
 }
 

@@ -136,10 +136,14 @@ void frmCVPopups::cmdAreas_Click()
                        QLatin1Char('\r') + QStringLiteral("Are you SURE that you wish to proceed?"),
                    ui::vbYesNo) != ui::vbYes)
         return;
-    QStringList areas;
+    QStringList stored;
     if (!errors::guard("frmCVPopups", "cmdAreas_Click",
-                       [&] { areas = config::read_list(QStringLiteral("Areas of Study")).value_or(QStringList()); }))
+                       [&] { stored = config::read_list(QStringLiteral("Areas of Study")).value_or(QStringList()); }))
         return;
+    // Into the list, each in its alphabetical place, as any entry goes.
+    QStringList areas;
+    for (const QString& a : stored)
+        areas.insert(config::sorted_position(areas, a), a);
     if (!store(areas))
         return;
     set_entries(areas);

@@ -451,6 +451,39 @@ TEST_F(EmployersWindowTest, OpensWithCategoriesAndListAndCloseStoresTheFieldBein
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// The category's caption, box and "..." button stand where each design puts
+// them, in twips from the corner of the configuration window's page or of
+// the employers window.
+TEST_F(EmployersWindowTest, TheCategoryControlsStandWhereEachDesignPutsThem)
+{
+    EmployersPage onPage(EmployersPage::Mode::Config);
+    frmCVEmployers window;
+    EmployersPage* inWindow = window.page;
+    struct Place {
+        const char* name;
+        QWidget* control;
+        QWidget* within;
+        int left, top, width, height;
+    };
+    const Place places[] = {
+        {"page: caption", onPage.Label23[9], &onPage, 3570, 1605, 675, 300},
+        {"page: box", onPage.cmbCategory, &onPage, 4620, 1530, 3060, 315},
+        {"page: button", onPage.cmdCategories, &onPage, 7680, 1515, 300, 315},
+        {"window: caption", inWindow->Label23[9], &window, 3600, 1620, 675, 300},
+        {"window: box", inWindow->cmbCategory, &window, 4650, 1545, 3060, 315},
+        {"window: button", inWindow->cmdCategories, &window, 7710, 1530, 300, 315},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(QRect(p.control->mapTo(p.within, QPoint(0, 0)), p.control->size()),
+                  QRect(ui::px(p.left), ui::px(p.top), ui::px(p.width), ui::px(p.height)));
+    }
+    for (EmployersPage* p : {&onPage, inWindow}) {
+        EXPECT_EQ(p->Label23[9]->text(), QStringLiteral("Category"));
+        EXPECT_EQ(p->cmdCategories->text(), QStringLiteral("..."));
+    }
+}
+
 TEST_F(EmployersWindowTest, EmptyBoxesAndNotesOfAFreshWindowPassSilentlyToTheClose)
 {
     const QStringList before = table();

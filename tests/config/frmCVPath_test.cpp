@@ -64,6 +64,21 @@ TEST_F(FolderPickerTest, OpensOnTheProgramFolderWithItsOwnCaptions)
     EXPECT_EQ(listed(d.get(), QStringLiteral("Deeper")), nullptr) << "only the open folder's own subfolders";
 }
 
+TEST_F(FolderPickerTest, StandsInTheMiddleOfTheScreenWhereverItsCallerIs)
+{
+    QWidget caller;
+    caller.setGeometry(10, 10, 200, 150);
+    caller.show();
+    frmCVPath d(&caller);
+    d.show();
+    QCoreApplication::processEvents();
+    const QPoint middle = d.screen()->availableGeometry().center();
+    // Within the few pixels that the window's frame and rounding take.
+    EXPECT_LE((d.frameGeometry().center() - middle).manhattanLength(), 4)
+        << "centred at " << d.frameGeometry().center().x() << "," << d.frameGeometry().center().y();
+    d.hide();
+}
+
 TEST_F(FolderPickerTest, EachWayOfLeavingPutsItsAnswerInTag)
 {
     struct Way {

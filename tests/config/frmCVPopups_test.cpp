@@ -184,8 +184,13 @@ TEST_F(PickListTest, EveryChangeRewritesTheRowInAlphabeticalOrder)
 
 TEST_F(PickListTest, UseAreasOfStudyReplacesTheCategories)
 {
-    const QStringList areas = config::split_list(rows(QStringLiteral("Areas of Study")).value(0));
-    ASSERT_FALSE(areas.isEmpty()) << "the upgraded year has no areas of study";
+    const QStringList official = config::split_list(rows(QStringLiteral("Areas of Study")).value(0));
+    ASSERT_FALSE(official.isEmpty()) << "the upgraded year has no areas of study";
+    // The list box keeps its entries in alphabetical order, whatever order
+    // the official list gives them in.
+    QStringList areas = official;
+    areas.sort(Qt::CaseInsensitive);
+    ASSERT_NE(areas, official) << "the official list is already in order: this case shows nothing";
     frmCVConfig* w = open_config();
     ASSERT_NE(w, nullptr);
     auto* employersPage = new FakePage(true);
