@@ -170,51 +170,35 @@ QString qt_filter(const QString& f)
 
 }  // namespace
 
-bool FileDialog::showOpen()
+namespace {
+
+// The common dialog's choice of a file, to open or to save.
+bool choose_file(FileDialog& fd, bool save)
 {
-    cancelled = false;
+    fd.cancelled = false;
+    const Shown::Kind kind = save ? Shown::Kind::FileSave : Shown::Kind::FileOpen;
+    QString chosen;
     if (S().active) {
-        S().shown.push_back({Shown::Kind::FileOpen, title, title_or_default(title), 0});
-        auto a = take(Shown::Kind::FileOpen, title);
-        if (!a || a->text.isEmpty()) {
-            cancelled = true;
-            return false;
-        }
-        fileName = a->text;
-        return true;
+        S().shown.push_back({kind, fd.title, title_or_default(fd.title), 0});
+        auto a = take(kind, fd.title);
+        chosen = a ? a->text : QString();
+    } else {
+        const QString start = fd.initDir.isEmpty() ? fd.fileName : fd.initDir + QLatin1Char('/') + fd.fileName;
+        chosen = save ? QFileDialog::getSaveFileName(parent_widget(), fd.title, start, qt_filter(fd.filter))
+                      : QFileDialog::getOpenFileName(parent_widget(), fd.title, start, qt_filter(fd.filter));
     }
-    const QString start = initDir.isEmpty() ? fileName : initDir + QLatin1Char('/') + fileName;
-    const QString r = QFileDialog::getOpenFileName(parent_widget(), title, start, qt_filter(filter));
-    if (r.isEmpty()) {
-        cancelled = true;
+    if (chosen.isEmpty()) {
+        fd.cancelled = true;
         return false;
     }
-    fileName = r;
+    fd.fileName = chosen;
     return true;
 }
 
-bool FileDialog::showSave()
-{
-    cancelled = false;
-    if (S().active) {
-        S().shown.push_back({Shown::Kind::FileSave, title, title_or_default(title), 0});
-        auto a = take(Shown::Kind::FileSave, title);
-        if (!a || a->text.isEmpty()) {
-            cancelled = true;
-            return false;
-        }
-        fileName = a->text;
-        return true;
-    }
-    const QString start = initDir.isEmpty() ? fileName : initDir + QLatin1Char('/') + fileName;
-    const QString r = QFileDialog::getSaveFileName(parent_widget(), title, start, qt_filter(filter));
-    if (r.isEmpty()) {
-        cancelled = true;
-        return false;
-    }
-    fileName = r;
-    return true;
-}
+}  // namespace
+
+bool FileDialog::showOpen() { return choose_file(*this, false); }
+bool FileDialog::showSave() { return choose_file(*this, true); }
 
 QString choose_folder(const QString& title, const QString& start)
 {
