@@ -93,7 +93,7 @@ void frmCVComment::keyPressEvent(QKeyEvent* e)
 {
     // Neither button is the dialog's cancel button: Escape does not throw
     // the comment away.
-    if (e->matches(QKeySequence::Cancel)) {
+    if (e->key() == Qt::Key_Escape || e->matches(QKeySequence::Cancel)) {
         e->accept();
         return;
     }

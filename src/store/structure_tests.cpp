@@ -393,13 +393,21 @@ void structure_tests()
 {
     DbJob job(kJob);
     db::Database& d = job.db();
-    ensure_structests(d);
-    load_done_steps(d);
-    const bool auditRecorded = check(QStringLiteral("add_audit"));
     UpgradeRun run;
     // One transaction for the run, one savepoint for each step: the steps
-    // that completed are kept when a later one fails.
+    // that completed are kept when a later one fails. The titles are read
+    // once the run holds the database, so that a step another copy of the
+    // program recorded while this one waited is not run a second time.
     d.beginTrans();
+    bool auditRecorded = false;
+    try {
+        ensure_structests(d);
+        load_done_steps(d);
+        auditRecorded = check(QStringLiteral("add_audit"));
+    } catch (...) {
+        d.rollback();
+        throw;
+    }
     try {
         for (int i = 0; i < int(std::size(kEntries)); ++i) {
             const Entry& e = kEntries[i];

@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <map>
+#include <optional>
 
 using db::Type;
 
@@ -319,6 +320,74 @@ TEST_F(SchemaTest, DefaultsRequiredAndEmptyTextFollowTheLayouts)
     d.execute(QStringLiteral("Insert into [Audit Trail] ([User], [Action], [Student]) values ('', '', '')"));
     d.execute(QStringLiteral("Insert into [Assessors] ([Name]) values ('')"));
     EXPECT_EQ(d.scalar(QStringLiteral("Select [Number] from [Assessors]")), db::Value(QString()));
+}
+
+// Required, empty text and default of every column the upgrade makes. A
+// column appended to a template table is not required and accepts the empty
+// text; its default is the empty text (text and memo) or No (Yes/No) unless
+// its layout names another or none. A table made whole has exactly the
+// settings its layout gives.
+TEST_F(SchemaTest, EveryColumnTheUpgradeMakesHasTheSettingsOfItsLayout)
+{
+    use_database(copy_template(2026));
+    ui::script::answer(ui::vbOK);
+    basCV::structure_tests();
+    auto d = db::Database::open(basCV::sDbpath);
+    using Default = std::optional<QString>;
+    const Default none;
+
+    const std::map<QString, Default> appendedDefaults = {
+        {"Students.VPathway", "N"},          {"Students.Iwi", none},
+        {"Placements.Outcome code", none},   {"Placements.Date Reported", none},
+        {"Placements.FinalDestination", none}, {"Placements.FinalContact", none},
+        {"Placements.FinalPhone", none},     {"Placements.Outcome-Employment", none},
+        {"Placements.Outcome-Education", "School - Corvale"}, {"Placements.TPF", "N"},
+        {"Employers.Current", "-1"},         {"Student courses.Placement ID", none},
+        {"Course units.Cost", "0"},          {"Course others.Cost", "0"},
+    };
+    for (const auto& [table, cols] : template_layouts()) {
+        const auto have = d->columns(table);
+        for (size_t i = cols.size(); i < have.size(); ++i) {
+            const db::Column& c = have[i];
+            const QString key = table + QLatin1Char('.') + c.name;
+            SCOPED_TRACE(key.toStdString());
+            Default want = c.type == Type::YesNo ? none : Default(QString());
+            if (const auto it = appendedDefaults.find(key); it != appendedDefaults.end())
+                want = it->second;
+            EXPECT_EQ(c.defaultValue ? Default(c.defaultValue->text()) : none, want);
+            EXPECT_FALSE(c.required);
+            EXPECT_TRUE(c.allowZeroLength);
+        }
+    }
+
+    enum : int { Required = 1, RefusesEmpty = 2, EmptyDefault = 4 };
+    // Per made table: the settings of named columns; "*" for every other
+    // column but the key.
+    const std::map<QString, std::map<QString, int>> made = {
+        {"Notes", {{"Date", Required | RefusesEmpty}, {"Detail", Required | RefusesEmpty}, {"*", 0}}},
+        {"Costs", {{"*", 0}}},
+        {"User lists", {{"Title", Required | RefusesEmpty}, {"*", 0}}},
+        {"Assessors", {{"Name", Required | EmptyDefault}, {"*", EmptyDefault}}},
+        {"Audit Trail", {{"Date", Required | EmptyDefault}, {"Time", Required | EmptyDefault}, {"*", EmptyDefault}}},
+        {"Standards", {{"*", RefusesEmpty}}},
+        {"Missing_Standards", {{"*", 0}}},
+        {"Structests", {{"Title", Required | RefusesEmpty}, {"Date", Required}}},
+    };
+    for (const auto& [table, settings] : made) {
+        const auto have = d->columns(table);
+        for (size_t i = 1; i < have.size(); ++i) {
+            const db::Column& c = have[i];
+            SCOPED_TRACE((table + QLatin1Char('.') + c.name).toStdString());
+            const auto it = settings.count(c.name) ? settings.find(c.name) : settings.find(QStringLiteral("*"));
+            ASSERT_NE(it, settings.end());
+            EXPECT_EQ(c.required, (it->second & Required) != 0);
+            if (c.type == Type::Text || c.type == Type::Memo)
+                EXPECT_EQ(c.allowZeroLength, (it->second & RefusesEmpty) == 0);
+            EXPECT_EQ(c.defaultValue ? Default(c.defaultValue->text()) : none,
+                      (it->second & EmptyDefault) ? Default(QString()) : none);
+        }
+        EXPECT_EQ(have.front().type, Type::AutoNumber);
+    }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace {
 QString F(int n) { return QStringLiteral("{cv.spec(%1)}").arg(n); }
 QString U(int n) { return QString(n, QLatin1Char('_')); }
 QString TAB(int n) { return QString(n, QLatin1Char('\t')); }
-QString bullet(const QString& text) { return QStringLiteral("\u2022 ") + text; }
+// A bullet paragraph: the bullet and its tab, then the text.
+QString bullet(const QString& text) { return QStringLiteral("\u2022\t") + text; }
 
 struct Paragraphs {
     QStringList list;
@@ -204,6 +205,61 @@ QStringList squeezed(const QStringList& l)
     return out;
 }
 
+// The paragraphs of a rich text exactly, blanks and tabs as written: the
+// text of every paragraph that a paragraph mark ends. Font tables and other
+// destinations are skipped; a numbering text's bullet ('b7 of the Symbol
+// font) reads as a bullet.
+QStringList paragraphs_exactly(const QString& rtf)
+{
+    static const QRegularExpression word(QStringLiteral("\\G\\\\([a-z]+)(-?\\d+)? ?"));
+    QStringList out;
+    QString text;
+    std::vector<bool> skipping{false};
+    for (int i = 0; i < rtf.size();) {
+        const QChar c = rtf.at(i);
+        if (c == u'{') {
+            skipping.push_back(skipping.back());
+            ++i;
+        } else if (c == u'}') {
+            if (skipping.size() > 1)
+                skipping.pop_back();
+            ++i;
+        } else if (c == u'\r' || c == u'\n') {
+            ++i;
+        } else if (c != u'\\') {
+            if (!skipping.back())
+                text += c;
+            ++i;
+        } else if (i + 1 < rtf.size() && QStringLiteral("{}\\").contains(rtf.at(i + 1))) {
+            if (!skipping.back())
+                text += rtf.at(i + 1);
+            i += 2;
+        } else if (rtf.mid(i, 2) == QLatin1String("\\'")) {
+            if (!skipping.back())
+                text += rtf.mid(i + 2, 2) == QLatin1String("b7") ? QChar(0x2022) : QChar(rtf.mid(i + 2, 2).toInt(nullptr, 16));
+            i += 4;
+        } else if (rtf.mid(i, 2) == QLatin1String("\\*")) {
+            skipping.back() = true;
+            i += 2;
+        } else {
+            const auto m = word.match(rtf, i);
+            if (!m.hasMatch())
+                return out << QStringLiteral("<unreadable at %1>").arg(i);
+            i = int(m.capturedEnd());
+            const QString w = m.captured(1);
+            if (w == QLatin1String("fonttbl"))
+                skipping.back() = true;
+            else if (skipping.back())
+                continue;
+            else if (w == QLatin1String("par"))
+                out << std::exchange(text, QString());
+            else if (w == QLatin1String("tab"))
+                text += QLatin1Char('\t');
+        }
+    }
+    return out;
+}
+
 QString decode_entities(const QString& html)
 {
     static const QRegularExpression entity(QStringLiteral("&(#?\\w+);"));
@@ -263,6 +319,33 @@ QStringList paragraphs_by_unrtf(const QString& file, QString* error)
     if (!out.isEmpty() && out.last().isEmpty())
         out.removeLast();
     return out;
+}
+
+// Each template: its title, the header line of its rich text, and its
+// paragraphs.
+struct Expected {
+    const char* title;
+    QString header;
+    QStringList paragraphs;
+};
+
+std::vector<Expected> expected_templates()
+{
+    const QString arial = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}");
+    const QString arialSymbol = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+        "{\\f1\\fnil\\fcharset2 Symbol;}}");
+    const QString arialNz = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang5129{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}");
+    return {
+        {"Corvale Withdrawal", arialSymbol, withdrawal()},
+        {"Corvale Change", arial, change()},
+        {"Student Detail Form", arial, student_detail_form()},
+        {"Sample Standards Report", arialNz, sample_standards_report()},
+        {"Learning Plan Sample", arial, learning_plan_sample()},
+        {"Placement Report Sample", arialNz, placement_report_sample()},
+    };
 }
 
 class SeededTemplatesTest : public testing_support::ProgramFolderTest {
@@ -339,16 +422,8 @@ TEST_F(SeededTemplatesTest, UnrtfReadsEachTemplateIntoItsParagraphs)
     use_database(copy_template(2026));
     upgrade();
     auto d = db::Database::open(basCV::sDbpath);
-    const std::pair<const char*, QStringList> want[] = {
-        {"Corvale Withdrawal", withdrawal()},
-        {"Corvale Change", change()},
-        {"Student Detail Form", student_detail_form()},
-        {"Sample Standards Report", sample_standards_report()},
-        {"Learning Plan Sample", learning_plan_sample()},
-        {"Placement Report Sample", placement_report_sample()},
-    };
     static const QRegularExpression field(QStringLiteral("\\{cv\\.spec\\(\\d+\\)\\}"));
-    for (const auto& [title, paragraphs] : want) {
+    for (const auto& [title, header, paragraphs] : expected_templates()) {
         SCOPED_TRACE(title);
         const QString rtf = d->scalar(QStringLiteral("Select [Details] from [Documents] where [Title] = ?"),
                                       {QString::fromUtf8(title)})
@@ -371,6 +446,33 @@ TEST_F(SeededTemplatesTest, UnrtfReadsEachTemplateIntoItsParagraphs)
             fieldsRead << it.next().captured();
         EXPECT_EQ(fieldsRead, fieldsWanted);
         EXPECT_FALSE(fieldsWanted.isEmpty());
+    }
+}
+
+// The stored text itself: lines joined by a carriage return alone, the
+// header of the template's fonts, the line that opens the body, one line per
+// paragraph mark, and every paragraph letter for letter, each blank and tab
+// where it belongs.
+TEST_F(SeededTemplatesTest, EachTemplateIsStoredLetterForLetter)
+{
+    use_database(copy_template(2026));
+    upgrade();
+    auto d = db::Database::open(basCV::sDbpath);
+    for (const auto& [title, header, paragraphs] : expected_templates()) {
+        SCOPED_TRACE(title);
+        const QString rtf = d->scalar(QStringLiteral("Select [Details] from [Documents] where [Title] = ?"),
+                                      {QString::fromUtf8(title)})
+                                .text();
+        EXPECT_FALSE(rtf.contains(QLatin1Char('\n')));
+        const QStringList lines = rtf.split(QLatin1Char('\r'));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines.first(), header);
+        EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("\\viewkind4\\uc1\\pard"))) << lines.at(1).toStdString();
+        for (int i = 2; i < lines.size(); ++i)
+            EXPECT_TRUE(lines.at(i).startsWith(QStringLiteral("\\par"))) << lines.at(i).toStdString();
+        EXPECT_EQ(lines.last(), QStringLiteral("\\par }"));
+        EXPECT_EQ(lines.size() - 2, paragraphs.size());
+        EXPECT_EQ(paragraphs_exactly(rtf), paragraphs);
     }
 }
 

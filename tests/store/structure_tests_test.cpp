@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <map>
+#include <sqlite3.h>
 
 namespace {
 
@@ -109,6 +110,10 @@ TEST_F(UpgradeTest, TheFirstRunRecords43TitlesTheSecondTheAuditWidening)
     fresh();
     upgrade(1);
     EXPECT_EQ(ui::script::messages(), QStringList{no_placements_message()});
+    // OK only, no icon, the program's own title.
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown().front().style, ui::vbOKOnly);
+    EXPECT_EQ(ui::script::shown().front().title, ui::kDefaultTitle);
     EXPECT_EQ(titles(), without(kTitles, QStringLiteral("check_audit_action_size")));
     {
         auto d = open();
@@ -223,6 +228,64 @@ TEST_F(UpgradeTest, WithItsTitlesLostEveryStepFindsItsWorkDone)
     EXPECT_EQ(titles(), without(kTitles, QStringLiteral("check_audit_action_size")));
     EXPECT_EQ(d->scalar(QStringLiteral("Select count(*) from [Documents]")).toLong(), 6);
     EXPECT_EQ(d->scalar(QStringLiteral("Select count(*) from [Defaults]")).toLong(), 2);
+}
+
+TEST_F(UpgradeTest, TitlesBeyondThreeHundredAreAllSeen)
+{
+    fresh();
+    upgrade(1);
+    upgrade();
+    // 300 titles of other releases recorded before this release's own.
+    sql(QStringLiteral(
+        "Update [Structests] set [ID] = [ID] + 1000;"
+        "With recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+        "Insert into [Structests] ([ID], [Title], [Date]) select i, 'older release step ' || i, '2015-01-01' from n;"
+        "Update [Defaults] set [Detail] = 'Ours|' where [Description] = 'Areas of Study'"));
+    upgrade();   // adjust_categories would tell the user
+    EXPECT_EQ(basCV::iDonesteps, 344);
+    EXPECT_TRUE(basCV::check(QStringLiteral("Oct_2015_for_TEC")));
+    EXPECT_EQ(titles().size(), 344);
+    EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Areas of Study'")).text(),
+              QStringLiteral("Ours|"));
+}
+
+// Stands in for another copy of the program that finishes its upgrade run
+// while this one waits for the database.
+int commit_other_copy(void* other, int)
+{
+    auto* d = static_cast<db::Database*>(other);
+    try {
+        if (d->transactionDepth() > 0)
+            d->commitTrans();
+    } catch (...) {
+        return 0;
+    }
+    return 1;   // try again
+}
+
+TEST_F(UpgradeTest, AStepAnotherCopyRecordsWhileTheRunWaitsIsNotRunAgain)
+{
+    fresh();
+    upgrade(1);
+    upgrade();
+    sql(QStringLiteral("Delete from [Structests] where [Title] = 'adjust_categories';"
+                       "Update [Defaults] set [Detail] = 'Ours|' where [Description] = 'Areas of Study'"));
+    // The other copy has run the step and recorded it, not yet committed.
+    auto other = open();
+    other->beginTrans();
+    other->execute(QStringLiteral("Insert into [Structests] ([Title], [Date]) values ('adjust_categories', ?)"),
+                   {QDate::currentDate()});
+    basCV::open_database(QStringLiteral("test"));
+    sqlite3_busy_handler(basCV::dbYear->handle(), commit_other_copy, other.get());
+    ui::script::clear_shown();
+    basCV::structure_tests();   // no dialog may come
+    basCV::close_database(QStringLiteral("test"));
+    EXPECT_EQ(other->transactionDepth(), 0);
+    other.reset();
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_EQ(titles().size(), 44);
+    EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Areas of Study'")).text(),
+              QStringLiteral("Ours|"));
 }
 
 // ---------------------------------------------------------------- whole or not at all
