@@ -29,7 +29,7 @@ QString merged_body(const QString& details, int student)
                                          QStringLiteral("T\\u257?maki"), QStringLiteral("Brown")};
     QString body = details.section(QLatin1Char('\r'), 1);   // without the header line
     body.chop(QStringLiteral("\r\\par }").size());
-    static const QRegularExpression field(QStringLiteral("\\\\\\{cv\\.spec\\(([0-9]+)\\)\\\\\\}"));
+    static const QRegularExpression field = store::field_pattern(true);
     QString out;
     qsizetype from = 0;
     for (auto it = field.globalMatch(body); it.hasNext();) {

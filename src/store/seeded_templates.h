@@ -5,6 +5,7 @@
 // by a carriage return (character 13), the form the rich-text box writes.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -36,6 +37,18 @@ inline QString underscores(int n) { return QString(n, QLatin1Char('_')); }
 inline QString tabs(int n) { return QStringLiteral("\\tab").repeated(n); }
 
 inline QString field(int n) { return QStringLiteral("\\{cv.spec(%1)\\}").arg(n); }
+
+}  // namespace seeded_detail
+
+// Finds merge fields, their number captured: as the templates store them
+// ("\{cv.spec(N)\}"), or as a reader of the text shows them ("{cv.spec(N)}").
+inline QRegularExpression field_pattern(bool stored)
+{
+    const QString f = stored ? seeded_detail::field(0) : QStringLiteral("{cv.spec(0)}");
+    return QRegularExpression(QRegularExpression::escape(f).replace(QLatin1Char('0'), QStringLiteral("([0-9]+)")));
+}
+
+namespace seeded_detail {
 
 // n lines of "\par": n empty paragraphs.
 inline QStringList empty(int n)

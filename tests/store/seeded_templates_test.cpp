@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "store/seeded_templates.h"
 #include "store/structure_tests.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
@@ -422,7 +423,7 @@ TEST_F(SeededTemplatesTest, UnrtfReadsEachTemplateIntoItsParagraphs)
     use_database(copy_template(2026));
     upgrade();
     auto d = db::Database::open(basCV::sDbpath);
-    static const QRegularExpression field(QStringLiteral("\\{cv\\.spec\\(\\d+\\)\\}"));
+    static const QRegularExpression field = store::field_pattern(false);
     for (const auto& [title, header, paragraphs] : expected_templates()) {
         SCOPED_TRACE(title);
         const QString rtf = d->scalar(QStringLiteral("Select [Details] from [Documents] where [Title] = ?"),

@@ -223,7 +223,7 @@ TEST(RtfReader, PicturesShowOrKeepTheirPlace)
 TEST(RtfReader, MergeFieldIsOneRunWhateverItsFormatting)
 {
     QTextDocument doc;
-    richtext::read_rtf(doc_of("Dear \\b\\{cv.\\b0 spec(\\i 2\\i0 )\\}\\b  and \\{cv.spec(1)\\}\\b0  and \\par "), &doc);
+    richtext::read_rtf(doc_of("Dear \\b\\{cv.sp\\b0 ec(\\i 2\\i0 )\\}\\b  and \\{cv.spec(1)\\}\\b0  and \\par "), &doc);
     const QTextBlock b = doc.begin();
     ASSERT_EQ(b.text(), QStringLiteral("Dear {cv.spec(2)} and {cv.spec(1)} and "));
     QStringList runs;
