@@ -10,6 +10,7 @@
 #include "shell/workwindows.h"
 #include "store/basCV.h"
 #include "store/structure_tests.h"
+#include "store/text_file.h"
 
 #include <QApplication>
 #include <QDate>
@@ -231,13 +232,11 @@ void frmCVMain::MDIForm_Load()
     // A newer standards file in the program folder is imported at once.
     errors::guard("frmCVMain", "MDIForm_Load", [&] {
         const QString unitsDate = get_global_default(QStringLiteral("Units date"));
-        QFile f(shell::program_file(QStringLiteral("standards.txt")));
-        if (!f.open(QIODevice::ReadOnly))
+        const QString standards = shell::program_file(QStringLiteral("standards.txt"));
+        if (!QFileInfo::exists(standards))
             return;
-        QByteArray first = f.readLine();
-        while (first.endsWith('\n') || first.endsWith('\r'))
-            first.chop(1);
-        const QString line = QString::fromLatin1(first);
+        QString line;
+        store::TextFile(standards).readLine(line);
         if (line.isEmpty())
             return;
         if (QString::compare(line.right(8), unitsDate, Qt::CaseSensitive) > 0) {

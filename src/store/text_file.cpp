@@ -1,0 +1,148 @@
+#include "store/text_file.h"
+
+#include "platform/db/db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdint>
+#include <cstring>
+
+namespace store {
+
+namespace {
+
+// Windows-1252 gives 0x80 to 0x9F printable characters of its own; the five
+// codes it leaves undefined stay the control characters of the same number,
+// as Windows itself decodes them.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString from_windows_1252(const char* p, qsizetype n)
+{
+    QString s(n, Qt::Uninitialized);
+    QChar* out = s.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        out[i] = b >= 0x80 && b <= 0x9F ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
+    }
+    return s;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+bool valid_utf8(const char* data, qsizetype n)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* end = p + n;
+    while (p < end) {
+        // Runs of ASCII go eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        unsigned char lo = 0x80, hi = 0xBF;   // range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            if (b == 0xE0)
+                lo = 0xA0;
+            else if (b == 0xED)
+                hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            if (b == 0xF0)
+                lo = 0x90;
+            else if (b == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        if (p[1] < lo || p[1] > hi)
+            return false;
+        for (int k = 2; k <= more; ++k)
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+[[noreturn]] void file_error(int number, const QString& what)
+{
+    throw db::Error(number, what, QStringLiteral("Corvale"));
+}
+
+}  // namespace
+
+TextFile::TextFile(const QString& path) : path_(path)
+{
+    QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        file_error(53, QStringLiteral("File not found: '%1'.").arg(path));
+    QFile f(path);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+        file_error(75, QStringLiteral("Path/File access error: '%1' cannot be read.").arg(path));
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        file_error(75, QStringLiteral("Path/File access error: '%1' cannot be read (%2).").arg(path, f.errorString()));
+    take(std::move(bytes));
+}
+
+TextFile TextFile::fromBytes(QByteArray bytes)
+{
+    TextFile t;
+    t.take(std::move(bytes));
+    return t;
+}
+
+void TextFile::take(QByteArray bytes)
+{
+    bytes_ = std::move(bytes);
+    pos_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    encoding_ = valid_utf8(bytes_.constData() + pos_, bytes_.size() - pos_) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+bool TextFile::readLine(QString& line)
+{
+    if (atEnd()) {
+        line.clear();
+        return false;
+    }
+    const char* data = bytes_.constData();
+    const qsizetype size = bytes_.size();
+    qsizetype end = pos_;
+    while (end < size && data[end] != '\n' && data[end] != '\r')
+        ++end;
+    line = encoding_ == Encoding::Utf8 ? QString::fromUtf8(data + pos_, end - pos_)
+                                       : from_windows_1252(data + pos_, end - pos_);
+    if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
+        ++end;
+    pos_ = end < size ? end + 1 : end;
+    ++lines_;
+    return true;
+}
+
+QString TextFile::readLine()
+{
+    QString line;
+    if (!readLine(line))
+        file_error(62, QStringLiteral("Input past end of file: '%1' has no line %2.").arg(path_).arg(lines_ + 1));
+    return line;
+}
+
+}  // namespace store
