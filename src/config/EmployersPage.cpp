@@ -3,6 +3,7 @@
 #include "config/RegisterFields.h"
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -105,8 +106,8 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
     // Leaving a field stores the page (or warns).
     for (int i = 0; i < 15; ++i)
         if (QLineEdit* t = txtEmp[size_t(i)])
-            on_lost_focus(t, [this, i] { txtEmp_LostFocus(i); });
-    on_lost_focus(rtbEmpNotes, [this] { rtbEmpNotes_Lostfocus(); });
+            ui::on_lost_focus(t, [this, i] { txtEmp_LostFocus(i); });
+    ui::on_lost_focus(rtbEmpNotes, [this] { rtbEmpNotes_Lostfocus(); });
     connect(chkCurrent, &QCheckBox::clicked, this, [this] { chkCurrent_Click(); });
     connect(cmbCategory, &QComboBox::activated, this, [this] { cmbCategory_Click(); });
     connect(cmdAddemployer, &QPushButton::clicked, this, [this] { cmdAddemployer_Click(); });
@@ -120,21 +121,21 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
 
     // Up, Down and Enter walk the fields.
     auto t = [this](int i) -> QWidget* { return txtEmp[size_t(i)]; };
-    walk_keys(t(0), nullptr, cmbCategory);
-    walk_keys(cmbCategory, t(0), t(1));
-    walk_keys(t(1), cmbCategory, t(2));
-    walk_keys(t(2), t(1), t(3));
-    walk_keys(t(3), t(2), t(4));
-    walk_keys(t(4), t(3), t(5));
-    walk_keys(t(5), t(4), t(10));
-    walk_keys(t(10), t(5), t(11));
-    walk_keys(t(11), t(10), t(12));
-    walk_keys(t(12), t(11), t(13));
-    walk_keys(t(13), t(12), t(6));
-    walk_keys(t(6), t(13), t(7));
-    walk_keys(t(7), t(6), t(8));
-    walk_keys(t(8), t(7), t(14));
-    walk_keys(t(14), t(8), rtbEmpNotes);
+    ui::walk_keys(t(0), nullptr, cmbCategory);
+    ui::walk_keys(cmbCategory, t(0), t(1));
+    ui::walk_keys(t(1), cmbCategory, t(2));
+    ui::walk_keys(t(2), t(1), t(3));
+    ui::walk_keys(t(3), t(2), t(4));
+    ui::walk_keys(t(4), t(3), t(5));
+    ui::walk_keys(t(5), t(4), t(10));
+    ui::walk_keys(t(10), t(5), t(11));
+    ui::walk_keys(t(11), t(10), t(12));
+    ui::walk_keys(t(12), t(11), t(13));
+    ui::walk_keys(t(13), t(12), t(6));
+    ui::walk_keys(t(6), t(13), t(7));
+    ui::walk_keys(t(7), t(6), t(8));
+    ui::walk_keys(t(8), t(7), t(14));
+    ui::walk_keys(t(14), t(8), rtbEmpNotes);
 
     // The Tab key follows the same order.
     QWidget* order[] = {t(0), chkCurrent, cmbCategory, t(1), t(2), t(3), t(4), t(5), t(10), t(11), t(12), t(13),
@@ -154,7 +155,7 @@ bool EmployersPage::eventFilter(QObject* watched, QEvent* event)
     return RegisterPage::eventFilter(watched, event);
 }
 
-EmployersPage::~EmployersPage() { stop_field_handlers(this); }
+EmployersPage::~EmployersPage() { ui::stop_field_handlers(this); }
 
 // ================================================================ the list
 
@@ -322,7 +323,7 @@ void EmployersPage::rtbEmpNotes_Lostfocus()
 void EmployersPage::leave()
 {
     QWidget* f = QApplication::focusWidget();
-    if (!f || !has_focus_within(this))
+    if (!f || !ui::has_focus_within(this))
         return;
     // Store what the field being edited holds, as leaving it would.
     for (int i = 0; i < 15; ++i)

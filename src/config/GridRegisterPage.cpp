@@ -2,6 +2,7 @@
 
 #include "config/RegisterFields.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -23,7 +24,7 @@ constexpr int kGridCols = 16;
 
 }  // namespace
 
-GridRegisterPage::~GridRegisterPage() { stop_field_handlers(this); }
+GridRegisterPage::~GridRegisterPage() { ui::stop_field_handlers(this); }
 
 void GridRegisterPage::make_boxes(ui::FlexGrid* grid, QPushButton* deleteButton, std::span<QLineEdit*> boxes,
                                   std::span<QLabel*> captions, std::span<const int> limits, const BoxLayout& layout)
@@ -56,11 +57,11 @@ void GridRegisterPage::make_boxes(ui::FlexGrid* grid, QPushButton* deleteButton,
     boxes_.assign(boxes.begin(), boxes.end());
 
     for (int i = 0; i < n; ++i) {
-        on_lost_focus(boxes_[size_t(i)], [this, i] {
+        ui::on_lost_focus(boxes_[size_t(i)], [this, i] {
             if (!leaving_)
                 box_lost_focus(i);
         });
-        walk_keys(boxes_[size_t(i)], i > 0 ? boxes_[size_t(i - 1)] : nullptr,
+        ui::walk_keys(boxes_[size_t(i)], i > 0 ? boxes_[size_t(i - 1)] : nullptr,
                   i < n - 1 ? boxes_[size_t(i + 1)] : nullptr);
     }
 }
@@ -68,7 +69,7 @@ void GridRegisterPage::make_boxes(ui::FlexGrid* grid, QPushButton* deleteButton,
 void GridRegisterPage::leave()
 {
     QWidget* f = QApplication::focusWidget();
-    if (!f || !has_focus_within(this))
+    if (!f || !ui::has_focus_within(this))
         return;
     for (int i = 0; i < int(boxes_.size()); ++i) {
         if (f != boxes_[size_t(i)])
@@ -107,7 +108,7 @@ void GridRegisterPage::fill_grid(db::Database& d, const QString& table, std::spa
     g->setCol(-1);
 }
 
-std::int32_t GridRegisterPage::grid_key(int row) const { return std::int32_t(val(grid_->TextMatrix(row, 0))); }
+std::int32_t GridRegisterPage::grid_key(int row) const { return std::int32_t(basCV::val(grid_->TextMatrix(row, 0))); }
 
 int GridRegisterPage::grid_row_of(std::int32_t key) const
 {
@@ -155,7 +156,7 @@ std::vector<QString> GridRegisterPage::row_cells(db::Recordset& rs, int cells)
 
 GridRegisterPage::Shown GridRegisterPage::show_stored(const std::vector<QString>& cells, bool isNew)
 {
-    const std::int32_t key = std::int32_t(val(cells[0]));
+    const std::int32_t key = std::int32_t(basCV::val(cells[0]));
     int r = isNew ? -1 : grid_row_of(key);
     if (r < 0)
         r = grid_->AddItem();
@@ -174,13 +175,13 @@ bool GridRegisterPage::delete_chosen(const char* procedure, const QString& noun,
     }
     const QString id = grid_->TextMatrix(r, 0);
     const QString name = grid_->TextMatrix(r, 1);
-    if (val(id) > 0 && !name.isEmpty()) {
+    if (basCV::val(id) > 0 && !name.isEmpty()) {
         errors::guard("frmCVConfig", procedure, [&] {
             basCV::DbJob job(QStringLiteral("Kill ") + noun);
             if (!ask_delete(noun, name, uses(job.db(), r)))
                 return;
             job->execute(QStringLiteral("Delete from [") + table + QStringLiteral("] where [ID] = ?"),
-                         {std::int32_t(val(id))});
+                         {std::int32_t(basCV::val(id))});
             load();
         });
     }

@@ -1,14 +1,14 @@
 // What the register pages share: the heading, grid and buttons every page
-// lays out alike, boxes that store when they lose the focus, the arrow and
-// Enter keys that walk from box to box, the reading of a typed number, and
-// the opening of the row a page stores.
+// lays out alike, the comparing and showing of codes and numbers, and the
+// opening of the row a page stores. (The focus walk and the leave-on-focus
+// handlers are ui::walk_keys and ui::on_lost_focus; a typed number is read
+// with basCV::val.)
 #pragma once
 
 #include "platform/db/db.h"
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,32 +34,6 @@ ui::FlexGrid* page_grid(QWidget* page, const char* name, int width);
 // A button in the row along a register's page's foot, at `left` and that
 // wide (twips). Enter never presses it.
 QPushButton* page_button(QWidget* page, const QString& caption, const char* name, int left, int width);
-
-// Calls handler each time w loses the focus to another control of the
-// program (not when another window or a popup list takes it: the box keeps
-// its focus there, and nothing has been left). The handler runs before the
-// control that takes the focus sees the click or key that moved it.
-void on_lost_focus(QWidget* w, std::function<void()> handler);
-
-// Turns off the lost-focus handlers of every control within w: a page runs
-// it as it is destroyed, so that the boxes losing their focus on the way out
-// do not call into a page that is no longer there.
-void stop_field_handlers(QWidget* w);
-
-// Up arrow moves the focus to `up`, Down arrow and Enter to `down`; a null
-// target leaves the focus where it is. The three keys are swallowed either
-// way, so that a box never beeps at Enter and a list box never changes its
-// choice on an arrow. Other keys behave as usual.
-void walk_keys(QWidget* w, QWidget* up, QWidget* down);
-
-// Whether the focus is in w or one of its children.
-bool has_focus_within(const QWidget* w);
-
-// The number a typed text begins with: blanks anywhere are skipped, then an
-// optional sign, digits with at most one decimal point, and an optional
-// exponent; reading stops at the first character that cannot continue the
-// number. 0 when the text begins with none ("B12", "").
-double val(const QString& text);
 
 // Whether two code texts name the same code: as numbers when both read
 // wholly as numbers ("0225" and "225"), else as texts without regard to case.

@@ -2,14 +2,13 @@
 
 #include "config/categories.h"
 #include "config/email_allocation.h"
+#include "config/frmCVConfig_shared.h"
 #include "config/frmCVPath.h"
 #include "config/photo_settings.h"
 #include "config/picklist.h"
+#include "config/placed.h"
 #include "platform/errors/errors.h"
-#include "platform/jet/jet.h"
-#include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
-#include "shell/frmCVMain.h"
 #include "store/basCV.h"
 
 #include <QApplication>
@@ -29,47 +28,16 @@
 #include <stdexcept>
 
 using namespace basCV;
+using namespace config::cfgwin;
+using config::placed;
 
-namespace {
+namespace config::cfgwin {
 
-const char* const kModule = "frmCVConfig";
-const QString kNotSpecified = QStringLiteral("Not Specified");
-const QString kDefaultDomain = QStringLiteral("???.school.nz");
-const QString kRelationships = QStringLiteral("Emergency Relationships");
-const QString kDefaultRelationships = QStringLiteral("Mother|Father|Guardian|");
-// Classroom Manager gives its databases this password.
-const QString kCMPassword = QStringLiteral("tovek19");
-
-// A setting read as a number: the whole number its text begins with (after
-// blanks, with an optional sign), 0 when it begins with none.
-int setting_number(const QString& text)
+void save(const char* procedure, const QString& key, const QString& value)
 {
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        negative = text.at(i++) == QLatin1Char('-');
-    long long n = 0;
-    while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9') && n < 1000000000LL)
-        n = n * 10 + (text.at(i++).unicode() - u'0');
-    return int(negative ? -n : n);
+    errors::guard(kModule, procedure, [&] { basCV::save_global_detail(key, value); });
 }
 
-// A folder that exists, named by a full path (a drive letter and colon
-// alone included). Texts such as "Not using CM" never count, whatever lies
-// in the current folder.
-bool is_folder(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const bool driveOnly = path.size() == 2 && path.at(1) == QLatin1Char(':');
-    if (!driveOnly && !QDir::isAbsolutePath(path))
-        return false;
-    return QFileInfo(driveOnly ? path + QLatin1Char('/') : path).isDir();
-}
-
-// Chooses element n of an option group; a number with no element chooses none.
 void choose_option(QButtonGroup* group, int n)
 {
     if (QAbstractButton* b = group->button(n)) {
@@ -82,19 +50,14 @@ void choose_option(QButtonGroup* group, int n)
     group->setExclusive(true);
 }
 
-QString zero_one(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
-
-void save(const char* procedure, const QString& key, const QString& value)
+bool is_folder(const QString& path)
 {
-    errors::guard(kModule, procedure, [&] { save_global_detail(key, value); });
-}
-
-template <class W>
-W* placed(W* w, const char* name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
+    if (path.isEmpty())
+        return false;
+    const bool driveOnly = path.size() == 2 && path.at(1) == QLatin1Char(':');
+    if (!driveOnly && !QDir::isAbsolutePath(path))
+        return false;
+    return QFileInfo(driveOnly ? path + QLatin1Char('/') : path).isDir();
 }
 
 QFont bold_tahoma()
@@ -105,11 +68,15 @@ QFont bold_tahoma()
     return f;
 }
 
-QGroupBox* frame(const QString& caption, QWidget* parent)
-{
-    auto* g = new QGroupBox(caption, parent);
-    return g;
-}
+}  // namespace config::cfgwin
+
+namespace {
+
+const QString kDefaultDomain = QStringLiteral("???.school.nz");
+
+QString zero_one(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QGroupBox* frame(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
 
 }  // namespace
 
@@ -166,43 +133,8 @@ QWidget* frmCVConfig::build_settings_page()
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    // -- the link to the school's system
-    fraLink = frame(QStringLiteral(" Links to your Student Management System "), page);
-    {
-        auto* g = new QGridLayout(fraLink);
-        Label1_0 = new QLabel(QStringLiteral("Is your school using one of these systems?"));
-        Label3 = new QLabel(QStringLiteral("Path to ClassRoom Manager"));
-        Option1[0] = new QRadioButton(QStringLiteral("We are using MUSAC's Classroom Manager"));
-        Option1[1] = new QRadioButton(QStringLiteral("We are using KAMAR, PCSchool or IES"));
-        Option1[3] = new QRadioButton(QStringLiteral("We are using The Edge from MUSAC"));
-        Option1[2] = new QRadioButton(QStringLiteral("We are using non of the above"));
-        txtCMPath = new QLineEdit;
-        txtCMPath->setReadOnly(true);   // a click or a key opens the folder dialog
-        Command1 = new QPushButton(QStringLiteral("What to do to link to KAMAR"));
-        Command4 = new QPushButton(QStringLiteral("What to do to link to The Edge"));
-        g->addWidget(Label1_0, 0, 0, 1, 2);
-        g->addWidget(Label3, 1, 1);
-        g->addWidget(Option1[0], 2, 0);
-        g->addWidget(txtCMPath, 2, 1);
-        g->addWidget(Option1[1], 3, 0);
-        g->addWidget(Command1, 3, 1);
-        g->addWidget(Option1[3], 4, 0);
-        g->addWidget(Command4, 4, 1);
-        g->addWidget(Option1[2], 5, 0);
-        grpLink = new QButtonGroup(this);
-        for (int i = 0; i < 4; ++i) {
-            Option1[size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
-            grpLink->addButton(Option1[size_t(i)], i);
-        }
-        txtCMPath->setObjectName(QStringLiteral("txtCMPath"));
-        Command1->setObjectName(QStringLiteral("Command1"));
-        Command4->setObjectName(QStringLiteral("Command4"));
-        connect(grpLink, &QButtonGroup::idClicked, this, [this](int i) { Option1_Click(i); });
-        connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-        connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-        txtCMPath->installEventFilter(this);
-    }
-    left->addWidget(fraLink);
+    left->addWidget(build_link_frame(page));
+
 
     // -- the school's number
     {
@@ -381,22 +313,6 @@ QWidget* frmCVConfig::build_popups_page()
     return page;
 }
 
-QWidget* frmCVConfig::build_relationships_page()
-{
-    auto* page = new QWidget;
-    auto* title = placed(new QLabel(QStringLiteral("Emergency relationships"), page), "Label21_3", 240, 195, 2715, 315);
-    title->setFont(bold_tahoma());
-    lstRelats = placed(new QListWidget(page), "lstRelats", 255, 675, 2595, 2790);
-    QFont lf(QStringLiteral("MS Sans Serif"));
-    lf.setPointSizeF(8.25);
-    lstRelats->setFont(lf);
-    placed(new QLabel(QStringLiteral("Either select from the list to delete or ..."), page), "Label7", 255, 3660, 2595, 240);
-    placed(new QLabel(QStringLiteral("Or enter a new relationship below"), page), "Label6_0", 255, 3975, 2715, 240);
-    txtRelationship = placed(new QLineEdit(page), "txtRelationship", 240, 4230, 2595, 330);
-    txtRelationship->installEventFilter(this);
-    connect(lstRelats, &QListWidget::itemSelectionChanged, this, [this] { lstRelats_Click(); });
-    return page;
-}
 
 void frmCVConfig::install_register_page(int index, config::RegisterPage* page)
 {
@@ -674,162 +590,6 @@ void frmCVConfig::chkAccumulate_Click()
     save("chkAccumulate_Click", QStringLiteral("Accumulate costs"), zero_one(chkAccumulate->isChecked()));
 }
 
-// ================================================================ school-system link
-
-void frmCVConfig::show_link()
-{
-    const QString link = get_global_default(QStringLiteral("CMPath"));
-    txtCMPath->setText(link);
-    std::optional<bool> import;
-    if (link == QLatin1String("KAMAR")) {
-        choose_option(grpLink, 1);
-        import = false;
-    } else if (link == QLatin1String("The Edge")) {
-        choose_option(grpLink, 3);
-        import = false;
-    } else if (link == QLatin1String("Neither")) {
-        choose_option(grpLink, 2);
-        import = false;
-    } else if (!link.isEmpty() && link != frmCVPath::kNotUsingCM) {
-        choose_option(grpLink, 0);
-        import = true;
-    }
-    if (import) {
-        cmImportShown_ = import;
-        for (int i = 0; i < config::kPopupPageCount; ++i)
-            if (config::RegisterPage* p = register_page(i))
-                p->show_cm_import(*import);
-    }
-    if (link == QLatin1String("KAMAR") || link == QLatin1String("Neither") || link == QLatin1String("The Edge"))
-        txtCMPath->setText(frmCVPath::kNotUsingCM);
-}
-
-void frmCVConfig::Option1_Click(int index)
-{
-    if (bLoadingconfig || index == 0)
-        return;
-    txtCMPath->setText(frmCVPath::kNotUsingCM);
-    sCMPath.clear();
-    bExportlink = 0;
-    const QString value = index == 1 ? QStringLiteral("KAMAR") : index == 2 ? QStringLiteral("Neither") : QStringLiteral("The Edge");
-    save("Option1_Click", QStringLiteral("CMPath"), value);
-    if (index == 1 || index == 3)
-        bExportlink = -1;
-}
-
-void frmCVConfig::txtCMPath_Click()
-{
-    Option1[0]->setChecked(true);
-    auto picker = std::make_unique<frmCVPath>(this);
-    picker->show_modal();
-    const QString tag = picker->Tag;
-    QString text;
-    if (tag == frmCVPath::kNotUsingCM) {
-        text = frmCVPath::kNotUsingCM;
-    } else {
-        if (!is_folder(tag)) {
-            ui::MsgBox(QStringLiteral("Could not find the path : ") + tag);
-            text = kNotSpecified;
-        } else {
-            text = config::without_trailing_separator(tag);
-        }
-    }
-    txtCMPath->setText(text);
-    picker.reset();
-
-    sCMPath = text;
-    save("txtCMPath_Click", QStringLiteral("CMPath"), text);
-    bExportlink = 0;
-    if (!is_folder(sCMPath))
-        sCMPath.clear();
-    if (bFirstrun == -1)
-        end_first_run(this);   // the window is gone afterwards
-}
-
-void frmCVConfig::end_first_run(frmCVConfig* old)
-{
-    bFirstrun = 0;
-    frmCVMain* main = frmCVMain::instance();
-
-    // The window closes; it is destroyed once the event that led here is done.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(old->parentWidget())) {
-        sub->close();
-        if (main)
-            main->mdi->removeSubWindow(sub);
-        sub->deleteLater();
-    } else {
-        old->close();
-        old->deleteLater();
-    }
-    if (main)
-        ui::set_back_colour(main->cmdConfig, ui::kButtonFace);
-
-    // The school's number from Classroom Manager, when there is a
-    // Classroom Manager folder to read it from.
-    std::optional<QString> number;
-    if (!sCMPath.isEmpty()) {
-        const QString file = shell::find_file(sCMPath, QStringLiteral("cm.mdb"));
-        if (QFileInfo(file).isFile()) {
-            errors::guard(kModule, "txtCMPath_Click", [&] {
-                jet::OpenOptions options;
-                options.password = kCMPassword;
-                auto cm = jet::open(file, options);
-                const jet::Table& details = cm->table(QStringLiteral("Details"));
-                const int row = details.first({{QStringLiteral("Pointer"), db::Value(10)}, {QStringLiteral("School"), db::Value(0)}});
-                if (row >= 0)
-                    number = QString::number(setting_number(details.value(row, QStringLiteral("Detail")).text()));
-            });
-        }
-    }
-
-    // The window again, afresh.
-    auto* fresh = new frmCVConfig;
-    if (main) {
-        QMdiSubWindow* sub = main->mdi->addSubWindow(fresh);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-    }
-    fresh->show();
-    if (number) {
-        fresh->txtSchoolno->setText(*number);
-        fresh->activateWindow();
-        fresh->setFocus();
-    }
-    save("txtCMPath_Click", QStringLiteral("Schoolnumber"), fresh->txtSchoolno->text());
-}
-
-void frmCVConfig::Command1_Click()
-{
-    const QChar cr(13);
-    const QStringList lines = {
-        QStringLiteral("KAMAR software has the ability to generate an export file titled 'Tarnwick.csv'."),
-        QStringLiteral("Use KAMAR to make this file and copy it to your \\cv directory."),
-        QStringLiteral("The students in this file will then be available through Corvale."),
-        QString(),
-        QStringLiteral("Instructions received from Kamar are : "),
-        QString(),
-        QStringLiteral("From the main menu select 'Printing'"),
-        QStringLiteral("Select 'External Programs'"),
-        QStringLiteral("Select 'Tarnwick KELP'"),
-        QStringLiteral("Select 'Search for Students'"),
-        QStringLiteral("Select 'Find'"),
-        QStringLiteral("Select 'Continue'"),
-        QStringLiteral("Save the file into your \\cv directory."),
-    };
-    ui::MsgBox(lines.join(cr));
-}
-
-void frmCVConfig::Command4_Click()
-{
-    const QChar cr(13);
-    const QStringList lines = {
-        QStringLiteral("The Edge software has the ability to generate an export file titled 'Tarnwick.csv'."),
-        QStringLiteral("Use The Edge to make this file and copy it to your \\cv directory."),
-        QStringLiteral("The students in this file will then be available through Corvale."),
-    };
-    ui::MsgBox(lines.join(cr));
-}
-
 // ================================================================ photographs
 
 void frmCVConfig::show_photo_settings()
@@ -947,72 +707,6 @@ void frmCVConfig::lstPopups_Click()
     vsiPopups->setCurrentIndex(page);
     vsiPopups->show();
     shownPage_ = page;
-}
-
-void frmCVConfig::load_relationships()
-{
-    QSignalBlocker block(lstRelats);
-    lstRelats->clear();
-    errors::guard(kModule, "load_relationships", [&] {
-        lstRelats->addItems(config::read_list(kRelationships).value_or(config::split_list(kDefaultRelationships)));
-    });
-}
-
-bool frmCVConfig::save_the_relat_entries()
-{
-    QStringList entries;
-    for (int i = 0; i < lstRelats->count(); ++i)
-        entries << lstRelats->item(i)->text();
-    return errors::guard(kModule, "save_the_relat_entries", [&] { config::write_list(kRelationships, entries); });
-}
-
-void frmCVConfig::Save_relat_entry(int KeyAscii, bool bOutside)
-{
-    if (KeyAscii != 13)
-        return;
-    const QString text = txtRelationship->text();
-    if (!config::acceptable_entry(text)) {
-        if (!bOutside && text.trimmed().isEmpty()) {
-            txtRelationship->clear();
-            txtRelationship->setFocus();
-        }
-        return;
-    }
-    {
-        QSignalBlocker block(lstRelats);
-        lstRelats->addItem(text);
-    }
-    if (!save_the_relat_entries()) {
-        // Not stored: the list shows what is stored and the text stays.
-        QSignalBlocker block(lstRelats);
-        delete lstRelats->takeItem(lstRelats->count() - 1);
-        return;
-    }
-    if (!bOutside) {
-        txtRelationship->clear();
-        txtRelationship->setFocus();
-    }
-}
-
-void frmCVConfig::lstRelats_Click()
-{
-    const QList<QListWidgetItem*> chosen = lstRelats->selectedItems();
-    if (chosen.isEmpty())
-        return;
-    QListWidgetItem* item = chosen.first();
-    const int row = lstRelats->row(item);
-    if (ui::MsgBox(QStringLiteral("Delete ") + item->text() + QStringLiteral(" from the list?"), ui::vbYesNo) ==
-        ui::vbYes) {
-        QSignalBlocker block(lstRelats);
-        QListWidgetItem* taken = lstRelats->takeItem(row);
-        if (!save_the_relat_entries())
-            lstRelats->insertItem(row, taken);   // not stored: it stays in the list
-        else
-            delete taken;
-    }
-    QSignalBlocker block(lstRelats);
-    lstRelats->clearSelection();
-    lstRelats->setCurrentRow(-1);
 }
 
 void frmCVConfig::load_categories()

@@ -160,6 +160,7 @@ private:
     QWidget* build_settings_page();
     QWidget* build_popups_page();
     QWidget* build_relationships_page();
+    QGroupBox* build_link_frame(QWidget* page);
     void picConfig_Resize(int index);
     void show_link();
     void show_photo_settings();

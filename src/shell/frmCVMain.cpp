@@ -5,7 +5,7 @@
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVAbout.h"
-#include "shell/frmCVSplash.h"
+#include "shell/program_info.h"
 #include "shell/weblinks.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"

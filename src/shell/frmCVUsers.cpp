@@ -2,8 +2,8 @@
 
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
-#include "shell/password.h"
 #include "store/basCV.h"
+#include "store/password.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>

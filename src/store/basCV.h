@@ -74,6 +74,16 @@ QString get_user_default(const QString& key);
 
 // ---------------------------------------------------------------- common helpers
 
+// The number a typed text begins with, as VB's Val reads it: blanks
+// anywhere are skipped, then an optional sign, digits with at most one
+// decimal point, and an optional exponent; reading stops at the first
+// character that cannot continue the number. 0 when the text begins with
+// none ("B12", "").
+double val(const QString& text);
+// A setting read as a number: the whole number its text begins with (after
+// blanks, with an optional sign), 0 when it begins with none or is empty.
+int setting_number(const QString& text);
+
 QString nodots(QString& sTemp);
 QString check_date(const QString& sText);
 QString sTidy(const QString& sTest);

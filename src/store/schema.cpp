@@ -1,6 +1,6 @@
 #include "store/schema.h"
 
-#include "shell/password.h"
+#include "store/password.h"
 
 #include <QFile>
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVSplash.h"
+#include "shell/program_info.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"

@@ -5,8 +5,9 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
-#include "shell/password.h"
+#include "shell/program_info.h"
 #include "store/basCV.h"
+#include "store/password.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 

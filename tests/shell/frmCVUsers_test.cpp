@@ -6,9 +6,9 @@
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "shell/frmCVSplash.h"
-#include "shell/password.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
+#include "store/password.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 

@@ -309,6 +309,42 @@ TEST(Helpers, STidy)
               QStringLiteral("1010"));
 }
 
+TEST(Helpers, NumbersReadFromText)
+{
+    // val reads a typed number as VB's Val does; setting_number reads a
+    // stored setting as the whole number it begins with.
+    struct Case {
+        const char* text;
+        double val;
+        int setting;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"B12", 0, 0},
+        {"12B", 12, 12},
+        {"  42", 42, 42},
+        {"4 5", 45, 4},
+        {"-3", -3, -3},
+        {"+7", 7, 7},
+        {"1.5", 1.5, 1},
+        {".5", 0.5, 0},
+        {"1.2.3", 1.2, 1},
+        {"2e3", 2000, 2},
+        {"2D2", 200, 2},
+        {"3e", 3, 3},
+        {"1e999", 0, 1},
+        {"0225", 225, 225},
+        {"\u0661", 0, 0},
+        {"99999999999999", 99999999999999.0, 2147483647},
+        {"-99999999999999", -99999999999999.0, -2147483647},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_DOUBLE_EQ(val(text), c.val) << c.text;
+        EXPECT_EQ(setting_number(text), c.setting) << c.text;
+    }
+}
+
 TEST(Helpers, ComboTypeAhead)
 {
     QComboBox combo;

@@ -3,8 +3,8 @@
 // written out here as the tables of expected columns.
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
-#include "shell/password.h"
 #include "store/basCV.h"
+#include "store/password.h"
 #include "store/schema.h"
 #include "store/structure_tests.h"
 #include "support/program_folder.h"

@@ -1,0 +1,105 @@
+// The emergency relationships page of the configuration window's "Popups"
+// tab: the pick list of relationships a student's emergency contact may
+// have, deleted by choosing one and added by typing one and pressing Enter.
+#include "config/frmCVConfig.h"
+
+#include "config/frmCVConfig_shared.h"
+#include "config/picklist.h"
+#include "config/placed.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/ui.h"
+
+#include <QSignalBlocker>
+
+using namespace config::cfgwin;
+using config::placed;
+
+namespace {
+
+const QString kRelationships = QStringLiteral("Emergency Relationships");
+const QString kDefaultRelationships = QStringLiteral("Mother|Father|Guardian|");
+
+}  // namespace
+
+QWidget* frmCVConfig::build_relationships_page()
+{
+    auto* page = new QWidget;
+    auto* title = placed(new QLabel(QStringLiteral("Emergency relationships"), page), "Label21_3", 240, 195, 2715, 315);
+    title->setFont(bold_tahoma());
+    lstRelats = placed(new QListWidget(page), "lstRelats", 255, 675, 2595, 2790);
+    QFont lf(QStringLiteral("MS Sans Serif"));
+    lf.setPointSizeF(8.25);
+    lstRelats->setFont(lf);
+    placed(new QLabel(QStringLiteral("Either select from the list to delete or ..."), page), "Label7", 255, 3660, 2595, 240);
+    placed(new QLabel(QStringLiteral("Or enter a new relationship below"), page), "Label6_0", 255, 3975, 2715, 240);
+    txtRelationship = placed(new QLineEdit(page), "txtRelationship", 240, 4230, 2595, 330);
+    txtRelationship->installEventFilter(this);
+    connect(lstRelats, &QListWidget::itemSelectionChanged, this, [this] { lstRelats_Click(); });
+    return page;
+}
+
+void frmCVConfig::load_relationships()
+{
+    QSignalBlocker block(lstRelats);
+    lstRelats->clear();
+    errors::guard(kModule, "load_relationships", [&] {
+        lstRelats->addItems(config::read_list(kRelationships).value_or(config::split_list(kDefaultRelationships)));
+    });
+}
+
+bool frmCVConfig::save_the_relat_entries()
+{
+    QStringList entries;
+    for (int i = 0; i < lstRelats->count(); ++i)
+        entries << lstRelats->item(i)->text();
+    return errors::guard(kModule, "save_the_relat_entries", [&] { config::write_list(kRelationships, entries); });
+}
+
+void frmCVConfig::Save_relat_entry(int KeyAscii, bool bOutside)
+{
+    if (KeyAscii != 13)
+        return;
+    const QString text = txtRelationship->text();
+    if (!config::acceptable_entry(text)) {
+        if (!bOutside && text.trimmed().isEmpty()) {
+            txtRelationship->clear();
+            txtRelationship->setFocus();
+        }
+        return;
+    }
+    {
+        QSignalBlocker block(lstRelats);
+        lstRelats->addItem(text);
+    }
+    if (!save_the_relat_entries()) {
+        // Not stored: the list shows what is stored and the text stays.
+        QSignalBlocker block(lstRelats);
+        delete lstRelats->takeItem(lstRelats->count() - 1);
+        return;
+    }
+    if (!bOutside) {
+        txtRelationship->clear();
+        txtRelationship->setFocus();
+    }
+}
+
+void frmCVConfig::lstRelats_Click()
+{
+    const QList<QListWidgetItem*> chosen = lstRelats->selectedItems();
+    if (chosen.isEmpty())
+        return;
+    QListWidgetItem* item = chosen.first();
+    const int row = lstRelats->row(item);
+    if (ui::MsgBox(QStringLiteral("Delete ") + item->text() + QStringLiteral(" from the list?"), ui::vbYesNo) ==
+        ui::vbYes) {
+        QSignalBlocker block(lstRelats);
+        QListWidgetItem* taken = lstRelats->takeItem(row);
+        if (!save_the_relat_entries())
+            lstRelats->insertItem(row, taken);   // not stored: it stays in the list
+        else
+            delete taken;
+    }
+    QSignalBlocker block(lstRelats);
+    lstRelats->clearSelection();
+    lstRelats->setCurrentRow(-1);
+}

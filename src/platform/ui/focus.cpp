@@ -1,0 +1,90 @@
+#include "platform/ui/focus.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QWidget* w, std::function<void()> handler) : QObject(w), handler_(std::move(handler))
+    {
+        w->installEventFilter(this);
+    }
+
+    void stop() { handler_ = nullptr; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut && handler_) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason)
+                handler_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+class KeyWalker : public QObject {
+public:
+    KeyWalker(QWidget* w, QWidget* up, QWidget* down) : QObject(w), up_(up), down_(down) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const int key = k->key();
+        const bool up = key == Qt::Key_Up;
+        const bool down = key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (!up && !down)
+            return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Claim the key, so that no shortcut (a default button) takes it.
+            e->accept();
+            return true;
+        }
+        QWidget* to = up ? up_.data() : down_.data();
+        if (to)
+            to->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> up_;
+    QPointer<QWidget> down_;
+};
+
+}  // namespace
+
+void on_lost_focus(QWidget* w, std::function<void()> handler) { new FocusWatcher(w, std::move(handler)); }
+
+void walk_keys(QWidget* w, QWidget* up, QWidget* down) { new KeyWalker(w, up, down); }
+
+void stop_field_handlers(QWidget* w)
+{
+    for (QObject* o : w->findChildren<QObject*>())
+        if (auto* watcher = dynamic_cast<FocusWatcher*>(o))
+            watcher->stop();
+}
+
+bool has_focus_within(const QWidget* w)
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f && w && (f == w || w->isAncestorOf(f));
+}
+
+}  // namespace ui

@@ -1,0 +1,33 @@
+// Moving about a window by keyboard and acting when a box is left: the
+// program's entry boxes store what they hold when the focus leaves them, and
+// the arrow keys and Enter walk from one box to the next.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Calls handler each time w loses the focus to another control of the
+// program (not when another window or a popup list takes it: the box keeps
+// its focus there, and nothing has been left). The handler runs before the
+// control that takes the focus sees the click or key that moved it.
+void on_lost_focus(QWidget* w, std::function<void()> handler);
+
+// Turns off the lost-focus handlers of every control within w: a window or
+// page runs it as it is destroyed, so that the boxes losing their focus on
+// the way out do not call into code that is no longer there.
+void stop_field_handlers(QWidget* w);
+
+// Up arrow moves the focus to `up`, Down arrow and Enter to `down`; a null
+// target leaves the focus where it is. The three keys are swallowed either
+// way, so that a box never beeps at Enter and a list box never changes its
+// choice on an arrow. Other keys, and the three with Ctrl or Alt held,
+// behave as usual.
+void walk_keys(QWidget* w, QWidget* up, QWidget* down);
+
+// Whether the focus is in w or one of its children.
+bool has_focus_within(const QWidget* w);
+
+}  // namespace ui

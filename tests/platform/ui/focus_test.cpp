@@ -1,0 +1,119 @@
+// The focus walk by arrow keys and Enter, and the handlers run when a box is
+// left.
+#include "platform/ui/focus.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class Focus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto* l = new QVBoxLayout(window.get());
+        for (auto*& b : box) {
+            b = new QLineEdit;
+            l->addWidget(b);
+        }
+        list = new QListWidget;
+        list->addItems({QStringLiteral("Mother"), QStringLiteral("Father"), QStringLiteral("Guardian")});
+        list->setCurrentRow(1);
+        l->addWidget(list);
+        button = new QPushButton(QStringLiteral("Save"));
+        button->setDefault(true);
+        l->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++pressed; });
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void focus(QWidget* w)
+    {
+        w->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit* box[3]{};
+    QListWidget* list = nullptr;
+    QPushButton* button = nullptr;
+    int pressed = 0;
+};
+
+TEST_F(Focus, ArrowsAndEnterWalkFromBoxToBox)
+{
+    ui::walk_keys(box[0], nullptr, box[1]);
+    ui::walk_keys(box[1], box[0], box[2]);
+    ui::walk_keys(box[2], box[1], list);
+    ui::walk_keys(list, box[2], nullptr);
+
+    struct Step {
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    };
+    const Step steps[] = {
+        {box[0], Qt::Key_Down, box[1]},   {box[1], Qt::Key_Return, box[2]}, {box[2], Qt::Key_Enter, list},
+        {list, Qt::Key_Up, box[2]},       {box[2], Qt::Key_Up, box[1]},     {box[0], Qt::Key_Up, box[0]},
+        {list, Qt::Key_Down, list},       {list, Qt::Key_Return, list},
+    };
+    for (const Step& s : steps) {
+        focus(s.from);
+        QTest::keyClick(s.from, s.key);
+        EXPECT_EQ(QApplication::focusWidget(), s.to) << s.from->objectName().toStdString() << " key " << s.key;
+    }
+    EXPECT_EQ(pressed, 0) << "Enter never reaches the default button";
+    EXPECT_EQ(list->currentRow(), 1) << "an arrow on a walking list box does not change its choice";
+
+    // Other keys, and the arrows with Ctrl held, behave as usual.
+    focus(box[1]);
+    QTest::keyClicks(box[1], QStringLiteral("Aroha"));
+    EXPECT_EQ(box[1]->text(), QStringLiteral("Aroha"));
+    focus(list);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+}
+
+TEST_F(Focus, LeavingABoxRunsItsHandlerUntilStopped)
+{
+    int left0 = 0, left1 = 0;
+    ui::on_lost_focus(box[0], [&] { ++left0; });
+    ui::on_lost_focus(box[1], [&] { ++left1; });
+
+    focus(box[0]);
+    EXPECT_TRUE(ui::has_focus_within(window.get()));
+    EXPECT_TRUE(ui::has_focus_within(box[0]));
+    EXPECT_FALSE(ui::has_focus_within(box[1]));
+    focus(box[1]);
+    EXPECT_EQ(left0, 1);
+    box[2]->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(left1, 1);
+
+    // A popup or another window taking the focus leaves nothing.
+    focus(box[0]);
+    left0 = 0;
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(box[0], &popup);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(box[0], &away);
+    EXPECT_EQ(left0, 0);
+
+    ui::stop_field_handlers(window.get());
+    focus(box[1]);
+    focus(box[2]);
+    EXPECT_EQ(left0, 0);
+    EXPECT_EQ(left1, 1);
+}
+
+}  // namespace
