@@ -4,10 +4,13 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "platform/print/print.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <QVariant>
 
 class QComboBox;
 
@@ -90,5 +93,51 @@ QString sTidy(const QString& sTest);
 void ComboTypeAhead(QComboBox* combo);
 QString GetShellFolderPath(long csidl);
 QString ethnic_group(const QString& ethnicity);
+
+// ---------------------------------------------------------------- print drawing
+// (basCV_drawing.cpp)
+
+// A caption in a box of the page canvas's device pixels, in a font made for
+// the call: face fnt ("" Arial), fntsize points (3 or less: 10; the caller's
+// value is not changed) as the font's cell height at the canvas resolution,
+// bold (weight 1000) when fntbold is -1, italic when fontitalic is -1. With
+// ptop 0 the caption is centred vertically in the box (caption_band); tflags
+// are DrawText's: 0 left, 1 centred, 2 right, 16 word-wrapped. The text takes
+// the document's text colour, has no background and is clipped to its box.
+// An empty caption draws nothing. Boxes are 32-bit: no caption is lost at
+// high resolutions.
+void Drawcaption(const QString& captn, print::Canvas desthdc, int Left, int Top, int width, int height,
+                 int tflags, const QString& fnt, float fntsize, int fntbold, int fontitalic, int ptop = 0);
+// The font's cell height in device pixels: fntsize / 72 x dpi, halves to even.
+int caption_font_height(float fntsize, int dpi);
+// The band a caption of the measured extent takes, centred in a box: top and
+// bottom, halves to even.
+struct CaptionBand { int top; int bottom; };
+CaptionBand caption_band(int boxTop, int boxHeight, int measuredTop, int measuredBottom);
+// The page scale of the forms: 1440 / dpi, or 1.0 when dpi is 0 or less; and
+// twips turned into device pixels with it, halves to even.
+float device_scale(int dpi);
+int twips_to_device(double twips, int dpi);
+
+// One text or shape on a print document, with the caller's font, pen and
+// brush; the document's settings are put back exactly afterwards (the current
+// position excepted: Draw_text leaves it where its text ended). Positions in
+// twips.
+// Draw_text prints sHead (a number as its text form) as one run at (iLeft,
+// iTop), centred across iwidth with hCenter and between iTop and iTop +
+// iHeight with vCenter; never clipped, shortened or wrapped.
+void Draw_text(print::Document& vsp, const QVariant& sHead, double iLeft, double iTop, double iwidth,
+               double iHeight, const QString& fntname, float fntsize, bool fntbold, bool fntitalic,
+               bool hCenter, bool vCenter, std::uint32_t lColor = 0);
+// A circle centred on (iLeft, iTop), in the document's pen style.
+void Draw_circle(print::Document& vsp, double iLeft, double iTop, double iRadius, int iBrushstyle,
+                 double iPenwidth, std::uint32_t lPencolor, std::uint32_t lBackColor);
+void Draw_line(print::Document& vsp, double xLeft, double ytop, double xright, double yBottom, int iPenstyle,
+               double iPenwidth, std::uint32_t iPencolor);
+// iBrushcolor below 1 keeps the document's brush colour; the optional pen
+// settings left out keep the document's.
+void Draw_rectangle(print::Document& vsp, double iLeft, double iTop, double iwidth, double iHeight,
+                    int iBrushstyle, std::int64_t iBrushcolor = 0, std::optional<double> iPenwidth = {},
+                    std::optional<int> iPenstyle = {}, std::optional<std::uint32_t> iPencolor = {});
 
 }  // namespace basCV

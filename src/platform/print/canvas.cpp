@@ -1,0 +1,179 @@
+// The page canvas: text in boxes of device pixels (the captions of the
+// printed forms) and rich text laid out into rectangles of twips.
+#include "platform/print/print_private.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+
+namespace print {
+
+using detail::split_lines;
+using detail::wrap_line;
+
+int Canvas::Resolution() const { return doc_->canvasDpi_; }
+
+std::uint32_t Canvas::TextColor() const { return doc_->textColour_; }
+
+namespace {
+
+// The print font whose cell height (ascent plus descent) is `cellTwips`.
+Font font_for_cell(const CanvasFont& f, double cellTwips)
+{
+    Font probe{f.face.isEmpty() ? QStringLiteral("Arial") : f.face, 50, f.weight >= 600, f.italic};
+    const double ratio = cell_height(probe) / (50 * 20);
+    Font font = probe;
+    font.size = ratio > 0 ? cellTwips / ratio / 20 : cellTwips / 20;
+    return font;
+}
+
+}  // namespace
+
+QRect Canvas::DrawText(const QString& text, const QRect& box, const CanvasFont& cf, int flags)
+{
+    const int dpi = doc_->canvasDpi_ > 0 ? doc_->canvasDpi_ : 1440;
+    const double unit = 1440.0 / dpi;   // twips per device pixel
+    const int cellPx = std::max(1, std::abs(cf.cellHeight));
+    const Font font = font_for_cell(cf, cellPx * unit);
+    const double boxW = (box.right() + 1 - box.left()) * unit;
+
+    QStringList lines;
+    for (const QString& l : split_lines(text)) {
+        if ((flags & DT_WORDBREAK) && !l.isEmpty())
+            lines << wrap_line(font, l, boxW, boxW);
+        else
+            lines << l;
+    }
+    // box.right()/bottom() are QRect's inclusive edges: work with left/top
+    // and the exclusive right and bottom of the Windows box.
+    const int left = box.left(), top = box.top();
+    const int right = box.left() + box.width(), bottom = box.top() + box.height();
+    if (flags & DT_CALCRECT) {
+        double widest = 0;
+        for (const QString& l : lines)
+            widest = std::max(widest, text_width(font, l));
+        const int h = int(lines.size()) * cellPx;
+        const int w = (flags & DT_WORDBREAK) ? right - left : int(std::ceil(widest / unit - 0.001));
+        return QRect(left, top, w, h);
+    }
+    CaptionOp op;
+    op.box = box;
+    op.resolution = dpi;
+    op.flags = flags;
+    op.text = text;
+    op.clip = QRectF(left * unit, top * unit, (right - left) * unit, (bottom - top) * unit);
+    const std::uint32_t colour = doc_->textColour_;
+    double y = top * unit;
+    for (const QString& l : lines) {
+        if (!l.isEmpty()) {
+            const double w = text_width(font, l);
+            double x = left * unit;
+            if (flags & DT_CENTER)
+                x = (left * unit + right * unit - w) / 2;
+            else if (flags & DT_RIGHT)
+                x = right * unit - w;
+            op.lines.push_back(TextOp{x, y, l, font, colour, 0});
+        }
+        y += cellPx * unit;
+    }
+    if (!text.isEmpty())
+        doc_->record(std::move(op));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// ---------------------------------------------------------------- rich text
+
+namespace {
+
+// The layout device: 96 dots per inch, so that one layout unit is 15 twips
+// on every machine, whatever the screen.
+QPaintDevice* layout_device()
+{
+    static QImage* device = [] {
+        auto* img = new QImage(1, 1, QImage::Format_RGB32);
+        img->setDotsPerMeterX(3780);
+        img->setDotsPerMeterY(3780);
+        return img;
+    }();
+    return device;
+}
+
+struct LineRef {
+    double top, bottom;   // layout units
+    int start;            // document position of the line's first character
+};
+
+std::vector<LineRef> all_lines(QTextDocument* doc)
+{
+    std::vector<LineRef> out;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b);
+        QTextLayout* tl = b.layout();
+        if (!tl || tl->lineCount() == 0) {
+            out.push_back({br.top(), br.bottom(), b.position()});
+            continue;
+        }
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const double t = tl->position().y() + line.y();
+            out.push_back({t, t + line.height(), b.position() + line.textStart()});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, const QRectF& rect)
+{
+    RichTextResult result;
+    result.bottom = rect.top();
+    auto doc = std::shared_ptr<QTextDocument>(source.clone());
+    doc->documentLayout()->setPaintDevice(layout_device());
+    doc->setDocumentMargin(0);
+    doc->setUseDesignMetrics(true);
+    doc->setTextWidth(rect.width() / 15.0);
+    doc->documentLayout()->documentSize();   // lays the document out
+
+    const int end = std::max(0, doc->characterCount() - 1);
+    const std::vector<LineRef> lines = all_lines(doc.get());
+    if (position >= end || lines.empty()) {
+        result.done = true;
+        result.next = end;
+        return result;
+    }
+    // The line holding the position.
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].start <= position)
+            first = i;
+    const double top = lines[first].top;
+    const double room = rect.height() / 15.0;
+    std::size_t last = first;   // one past the last line that fits
+    while (last < lines.size() && lines[last].bottom - top <= room + 1e-6)
+        ++last;
+    if (last == first) {
+        result.nothingFitted = true;
+        result.next = lines[first].start;
+        return result;
+    }
+    const double height = lines[last - 1].bottom - top;
+    result.bottom = rect.top() + height * 15.0;
+    result.done = last == lines.size();
+    result.next = result.done ? end : lines[last].start;
+
+    RichTextOp op;
+    op.rect = rect;
+    op.height = height * 15.0;
+    op.layoutTop = top;
+    op.from = lines[first].start;
+    op.to = result.next;
+    op.doc = std::move(doc);
+    doc_->record(std::move(op));
+    return result;
+}
+
+}  // namespace print

@@ -1,0 +1,274 @@
+// The print document: pages, the drawing state, flowing text, shapes and the
+// new-page event.
+#include "platform/print/print_private.h"
+
+#include "platform/errors/errors.h"
+
+#include <cmath>
+
+namespace print {
+
+using detail::split_lines;
+using detail::wrap_line;
+
+Document::Document(QObject* parent) : QObject(parent) {}
+Document::~Document() = default;
+
+void Document::setPaperSize(double width, double height)
+{
+    if (width > 0 && height > 0)
+        paper_ = QSizeF(width, height);
+}
+
+double Document::PageWidth() const
+{
+    if (open_ && !pages_.empty())
+        return pages_.back().width;
+    return orientation_ == orLandscape ? paper_.height() : paper_.width();
+}
+
+double Document::PageHeight() const
+{
+    if (open_ && !pages_.empty())
+        return pages_.back().height;
+    return orientation_ == orLandscape ? paper_.width() : paper_.height();
+}
+
+void Document::ResetState()
+{
+    font_ = Font();
+    textColour_ = 0;
+    angle_ = 0;
+    pen_ = Pen();
+    brush_ = Brush();
+}
+
+// ---------------------------------------------------------------- pages
+
+void Document::Clear()
+{
+    pages_.clear();
+    open_ = false;
+    untouched_ = false;
+    pendingBreak_ = false;
+    table_.reset();
+}
+
+void Document::StartDoc()
+{
+    if (open_ && untouched_ && pages_.size() == 1)
+        return;
+    pages_.clear();
+    table_.reset();
+    open_ = true;
+    begin_page();
+    untouched_ = true;
+    raise_new_page();
+}
+
+void Document::NewPage()
+{
+    if (!open_) {
+        StartDoc();
+        return;
+    }
+    break_page();
+}
+
+bool Document::EndDoc()
+{
+    if (!open_)
+        return true;
+    finish_page();
+    open_ = false;
+    untouched_ = false;
+    pendingBreak_ = false;
+    ended_ = std::make_shared<const Pages>(pages_);
+    printError_.clear();
+    Q_EMIT ended();
+    if (!preview_)
+        return send_to_printer(*ended_, 0, &printError_);
+    return true;
+}
+
+bool Document::Action(int action)
+{
+    switch (action) {
+    case 3: StartDoc(); return true;
+    case 4: NewPage(); return true;
+    case 6: return EndDoc();
+    default: return true;
+    }
+}
+
+void Document::ensure_page()
+{
+    if (!open_)
+        StartDoc();
+}
+
+void Document::begin_page()
+{
+    Page p;
+    p.orientation = orientation_;
+    p.width = orientation_ == orLandscape ? paper_.height() : paper_.width();
+    p.height = orientation_ == orLandscape ? paper_.width() : paper_.height();
+    pages_.push_back(std::move(p));
+    x_ = margins_[0];
+    y_ = margins_[1];
+    pendingBreak_ = false;
+    pageTopAfterHandler_ = y_;
+}
+
+void Document::raise_new_page()
+{
+    if (onNewPage_ && !inHandler_) {
+        inHandler_ = true;
+        try {
+            onNewPage_(*this);
+        } catch (...) {
+            errors::report(errors::describe_current("print", "NewPage"));
+        }
+        inHandler_ = false;
+    }
+    pageTopAfterHandler_ = y_;
+}
+
+void Document::break_page()
+{
+    finish_page();
+    untouched_ = false;
+    begin_page();
+    raise_new_page();
+}
+
+void Document::finish_page()
+{
+    if (pages_.empty())
+        return;
+    Page& page = pages_.back();
+    const double lh = line_spacing(hdrFont_);
+    auto band = [&](bool footer) {
+        const QString text = footer ? footer_ : header_;
+        if (text.isEmpty())
+            return;
+        HeaderOp op;
+        op.footer = footer;
+        op.text = text;
+        const QStringList parts = text.split(QLatin1Char('|'));
+        const double y = footer ? page.height - margins_[3] / 2 - lh / 2 : margins_[1] / 2 - lh / 2;
+        const double left = margins_[0], right = page.width - margins_[2];
+        for (int i = 0; i < parts.size() && i < 3; ++i) {
+            const QString s = QString(parts[i]).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            if (s.isEmpty())
+                continue;
+            const double w = text_width(hdrFont_, s);
+            const double x = i == 0 ? left : i == 1 ? (left + right - w) / 2 : right - w;
+            op.lines.push_back(TextOp{x, y, s, hdrFont_, textColour_, 0});
+        }
+        page.ops.emplace_back(std::move(op));
+    };
+    band(false);
+    band(true);
+}
+
+void Document::record(Op op)
+{
+    ensure_page();
+    untouched_ = false;
+    pages_.back().ops.push_back(std::move(op));
+}
+
+// ---------------------------------------------------------------- text
+
+void Document::flow_text(const QString& s, bool wrap, bool fromMargin)
+{
+    ensure_page();
+    if (pendingBreak_ && (wrap || fromMargin)) {
+        break_page();
+    }
+    pendingBreak_ = false;
+    const double lh = line_spacing(font_);
+    const bool upright = angle_ == 0;
+    const double lineLeft = fromMargin || wrap ? margins_[0] : x_;
+    double x = fromMargin ? margins_[0] : x_;
+    if (fromMargin && y_ + lh > bottom_limit() && y_ > pageTopAfterHandler_ + 0.5) {
+        break_page();
+        x = margins_[0];
+    }
+    const QStringList lines = split_lines(s);
+    const double right = PageWidth() - margins_[2];
+    bool first = true;
+    for (int i = 0; i < lines.size(); ++i) {
+        QStringList pieces;
+        if (wrap && upright && !lines[i].isEmpty())
+            pieces = wrap_line(font_, lines[i], std::max(0.0, right - x), std::max(1.0, right - lineLeft));
+        else
+            pieces << lines[i];
+        for (int j = 0; j < pieces.size(); ++j) {
+            if (!first) {
+                // A line end: the next line, below, from the left edge.
+                if (upright)
+                    y_ += lh;   // rotated text keeps its place: no line advance
+                x = lineLeft;
+                const bool last = i == lines.size() - 1 && j == pieces.size() - 1;
+                if (wrap && upright && y_ + lh > bottom_limit() && y_ > pageTopAfterHandler_ + 0.5) {
+                    if (last && pieces[j].isEmpty()) {
+                        pendingBreak_ = true;   // only when more is printed
+                    } else {
+                        break_page();
+                        x = margins_[0];
+                    }
+                }
+            }
+            first = false;
+            if (!pieces[j].isEmpty()) {
+                record(TextOp{x, y_, pieces[j], font_, textColour_, angle_});
+                if (upright)
+                    x += text_width(font_, pieces[j]);
+            }
+        }
+    }
+    x_ = x;
+}
+
+void Document::Text(const QString& s) { flow_text(s, true, false); }
+
+void Document::TextRun(const QString& s) { flow_text(s, false, false); }
+
+void Document::Paragraph(const QString& s)
+{
+    QString t = s;
+    if (!t.endsWith(QLatin1Char('\r')) && !t.endsWith(QLatin1Char('\n')))
+        t += QLatin1Char('\r');
+    flow_text(t, true, true);
+    x_ = margins_[0];
+}
+
+// ---------------------------------------------------------------- shapes
+
+void Document::DrawLine(double x1, double y1, double x2, double y2)
+{
+    record(LineOp{x1, y1, x2, y2, pen_});
+}
+
+void Document::DrawRectangle(double x1, double y1, double x2, double y2)
+{
+    record(RectOp{x1, y1, x2, y2, pen_, brush_});
+}
+
+void Document::DrawCircle(double cx, double cy, double radius)
+{
+    record(CircleOp{cx, cy, std::abs(radius), pen_, brush_});
+}
+
+void Document::DrawPicture(const QImage& image, double x1, double y1, double x2, double y2)
+{
+    if (image.isNull())
+        return;
+    record(PictureOp{QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), image});
+}
+
+QSizeF Document::NaturalSize(const QImage& image) { return {image.width() * 15.0, image.height() * 15.0}; }
+
+}  // namespace print

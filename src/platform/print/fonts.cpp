@@ -1,0 +1,153 @@
+// Fonts of the print surface: the families drawn for the program's font
+// names, and metrics without hinting or kerning, the same on every device.
+#include "platform/print/print_private.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace print {
+
+QColor qcolour(std::uint32_t c)
+{
+    return QColor(int(c & 255), int((c >> 8) & 255), int((c >> 16) & 255));
+}
+
+QString font_family(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty() || n.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0
+        || n.compare(QLatin1String("Helvetica"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    if (n.compare(QLatin1String("Times New Roman"), Qt::CaseInsensitive) == 0
+        || n.compare(QLatin1String("Times"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Serif");
+    if (n.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0
+        || n.compare(QLatin1String("Courier"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Mono");
+    return n;
+}
+
+namespace detail {
+
+QFont qfont(const Font& f)
+{
+    QFont q(font_family(f.name));
+    q.setPixelSize(std::max(1, int(std::lround(f.size * 20))));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setKerning(false);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    q.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferAntialias));
+    return q;
+}
+
+const QFontMetricsF& metrics(const Font& f)
+{
+    static QHash<QString, QFontMetricsF*> cache;
+    const QString key = f.name + QLatin1Char('\x1f') + QString::number(std::lround(f.size * 20))
+                        + (f.bold ? QLatin1Char('b') : QLatin1Char('-')) + (f.italic ? QLatin1Char('i') : QLatin1Char('-'));
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return **it;
+    auto* m = new QFontMetricsF(qfont(f));
+    cache.insert(key, m);
+    return *m;
+}
+
+double ascent(const Font& f) { return metrics(f).ascent(); }
+
+QStringList split_lines(const QString& text)
+{
+    QStringList out;
+    QString cur;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out << cur;
+            cur.clear();
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+QStringList wrap_line(const Font& font, const QString& line, double firstWidth, double width)
+{
+    QStringList out;
+    const QFontMetricsF& fm = metrics(font);
+    QString rest = line;
+    double avail = firstWidth;
+    while (true) {
+        if (fm.horizontalAdvance(rest) <= avail + 0.01 || rest.size() <= 1) {
+            out << rest;
+            return out;
+        }
+        // The longest prefix that fits, then back to the last blank in it.
+        int lo = 1, hi = rest.size();
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (fm.horizontalAdvance(rest.left(mid)) <= avail + 0.01)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        int cut = lo;
+        if (fm.horizontalAdvance(rest.left(cut)) > avail + 0.01)
+            cut = 1;   // not even one character fits: take one, never loop
+        int blank = -1;
+        for (int i = cut; i > 0; --i)
+            if (rest.at(i) == QLatin1Char(' ')) { blank = i; break; }
+        if (blank > 0) {
+            out << rest.left(blank);
+            int next = blank;
+            while (next < rest.size() && rest.at(next) == QLatin1Char(' '))
+                ++next;
+            rest = rest.mid(next);
+        } else {
+            out << rest.left(cut);
+            rest = rest.mid(cut);
+        }
+        if (rest.isEmpty())
+            return out;
+        avail = width;
+    }
+}
+
+QString num(double v)
+{
+    if (std::abs(v - std::round(v)) < 0.005)
+        return QString::number(qint64(std::llround(v)));
+    QString s = QString::number(v, 'f', 2);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+}  // namespace detail
+
+QSizeF measure(const Font& font, const QString& text)
+{
+    const QStringList lines = detail::split_lines(text);
+    double w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, detail::metrics(font).horizontalAdvance(l));
+    return {w, lines.size() * line_spacing(font)};
+}
+
+double text_width(const Font& font, const QString& line) { return detail::metrics(font).horizontalAdvance(line); }
+
+double line_spacing(const Font& font) { return detail::metrics(font).lineSpacing(); }
+
+double cell_height(const Font& font)
+{
+    const QFontMetricsF& m = detail::metrics(font);
+    return m.ascent() + m.descent();
+}
+
+}  // namespace print

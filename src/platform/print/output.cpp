@@ -1,0 +1,179 @@
+// Output of complete documents: PDF files, printers, and printing capture.
+#include "platform/print/print_private.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <cmath>
+
+namespace print {
+
+namespace {
+
+QPageLayout layout_of(const Page& page)
+{
+    // The paper upright, then the page's orientation.
+    const bool landscape = page.orientation == orLandscape;
+    const double w = landscape ? page.height : page.width;
+    const double h = landscape ? page.width : page.height;
+    QPageSize size;
+    if (std::abs(w - kA4Width) <= 2 && std::abs(h - kA4Height) <= 2)
+        size = QPageSize(QPageSize::A4);
+    else
+        size = QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+QString& capture_folder()
+{
+    static QString folder;
+    return folder;
+}
+QStringList& captured()
+{
+    static QStringList files;
+    return files;
+}
+
+void set_error(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+}
+
+}  // namespace
+
+bool save_pdf(const Pages& pages, const QString& path, QString* error)
+{
+    if (pages.empty()) {
+        set_error(error, QStringLiteral("The document has no pages to save."));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1440);
+        writer.setCreator(QStringLiteral("Corvale"));
+        writer.setPageLayout(layout_of(pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            set_error(error, QStringLiteral("Cannot write %1: the PDF could not be started.").arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(layout_of(pages[i]));
+                writer.newPage();
+            }
+            render_page(pages[i], painter, 1440);
+        }
+        painter.end();
+    }
+    if (file.error() != QFileDevice::NoError || !file.commit()) {
+        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool save_pdf(const Document& doc, const QString& path, QString* error)
+{
+    return save_pdf(doc.pages(), path, error);
+}
+
+bool print_document(const Pages& pages, QPrinter& printer, int page, QString* error)
+{
+    if (pages.empty()) {
+        set_error(error, QStringLiteral("The document has no pages to print."));
+        return false;
+    }
+    if (page < 0 || page > int(pages.size())) {
+        set_error(error, QStringLiteral("The document has no page %1.").arg(page));
+        return false;
+    }
+    if (!printer.isValid()) {
+        set_error(error, QStringLiteral("The printer %1 is not available.").arg(printer.printerName()));
+        return false;
+    }
+    const std::size_t first = page == 0 ? 0 : std::size_t(page - 1);
+    const std::size_t last = page == 0 ? pages.size() : std::size_t(page);
+    printer.setFullPage(true);
+    printer.setPageLayout(layout_of(pages[first]));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        set_error(error, QStringLiteral("The printer %1 refused the document.").arg(printer.printerName()));
+        return false;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first) {
+            printer.setPageLayout(layout_of(pages[i]));
+            if (!printer.newPage()) {
+                painter.end();
+                set_error(error, QStringLiteral("The printer %1 stopped the document.").arg(printer.printerName()));
+                return false;
+            }
+        }
+        render_page(pages[i], painter, printer.resolution());
+    }
+    painter.end();
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+        set_error(error, QStringLiteral("The printer %1 could not print the document.").arg(printer.printerName()));
+        return false;
+    }
+    return true;
+}
+
+void set_print_capture(const QString& folder)
+{
+    capture_folder() = folder;
+    captured().clear();
+}
+
+QString print_capture() { return capture_folder(); }
+
+QStringList captured_files() { return captured(); }
+
+bool printer_available()
+{
+    return !capture_folder().isEmpty() || !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool send_to_printer(const Pages& pages, int page, QString* error)
+{
+    if (!capture_folder().isEmpty()) {
+        Pages chosen;
+        if (page == 0)
+            chosen = pages;
+        else if (page >= 1 && page <= int(pages.size()))
+            chosen.push_back(pages[std::size_t(page - 1)]);
+        const QString path = QDir(capture_folder()).filePath(
+            QStringLiteral("print-%1.pdf").arg(captured().size() + 1, 4, 10, QLatin1Char('0')));
+        if (!save_pdf(chosen, path, error))
+            return false;
+        captured() << path;
+        return true;
+    }
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (all.isEmpty()) {
+            set_error(error, QStringLiteral("No printer is installed on this computer."));
+            return false;
+        }
+        info = all.front();
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    return print_document(pages, printer, page, error);
+}
+
+}  // namespace print

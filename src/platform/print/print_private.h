@@ -1,0 +1,58 @@
+// What the print layer's files share: fonts as drawn, line splitting and
+// wrapping.
+#pragma once
+
+#include "platform/print/print.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <optional>
+#include <vector>
+
+namespace print {
+
+struct Document::TableDef {
+    struct Cell {
+        QString text;
+        std::optional<bool> bold;
+        std::optional<int> align;
+        std::uint32_t back = kNoColour;
+    };
+    std::vector<Column> cols;
+    std::vector<std::vector<Cell>> rows;
+
+    void resize(int nrows, int ncols)
+    {
+        if (ncols >= 0 && ncols != int(cols.size()))
+            cols.resize(std::size_t(ncols), Column{1440, LeftTop});
+        if (nrows >= 0)
+            rows.resize(std::size_t(nrows));
+        for (auto& r : rows)
+            r.resize(cols.size());
+    }
+    Cell* cell(int row, int col)
+    {
+        if (row < 1 || col < 1 || row > int(rows.size()) || col > int(cols.size()))
+            return nullptr;
+        return &rows[std::size_t(row - 1)][std::size_t(col - 1)];
+    }
+};
+
+}  // namespace print
+
+namespace print::detail {
+
+// The font as drawn in the twips coordinate space (its pixel size in twips).
+QFont qfont(const Font& font);
+const QFontMetricsF& metrics(const Font& font);
+double ascent(const Font& font);
+
+// Lines of a text: CR, LF and CR LF each end one line.
+QStringList split_lines(const QString& text);
+// One line broken between words so that each piece fits `width` (the first
+// piece `firstWidth`); a word wider than a line is cut. Never empty.
+QStringList wrap_line(const Font& font, const QString& line, double firstWidth, double width);
+
+QString num(double v);
+
+}  // namespace print::detail
