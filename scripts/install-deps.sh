@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2
   libsqlite3-dev
   mdbtools mdbtools-dev libglib2.0-dev
   xdg-utils
@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
     googletest libgtest-dev
-    sqlite3 unrtf python3 libreoffice-writer-nogui
+    sqlite3 unrtf python3 libreoffice-writer-nogui poppler-utils
   )
 fi
 

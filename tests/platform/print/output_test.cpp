@@ -1,0 +1,436 @@
+// Real output of print documents, read back with poppler's tools: where words
+// land in the PDF, page sizes and counts, embedded fonts, colours and dotted
+// lines in pixels, printing through QPrinter, capture, failures, the preview,
+// and golden pictures of a form-like page and a list page.
+#include "platform/print/preview.h"
+#include "platform/print/print.h"
+#include "support/qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+
+namespace {
+
+using print::Document;
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program << " " << args.join(' ') << " failed: " << QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Word {
+    double xMin, yMin, xMax, yMax;
+};
+
+// Words of a PDF with their boxes in points (pdftotext -bbox).
+std::vector<std::pair<QString, Word>> words(const QString& pdf)
+{
+    std::vector<std::pair<QString, Word>> out;
+    static const QRegularExpression re(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                       m.captured(4).toDouble()}});
+    }
+    return out;
+}
+
+Word word(const QString& pdf, const QString& text, int nth = 0)
+{
+    for (const auto& [w, box] : words(pdf))
+        if (w == text && nth-- == 0)
+            return box;
+    ADD_FAILURE() << "no word " << text << " in " << pdf;
+    return {};
+}
+
+// Page sizes in points, in page order (pdfinfo).
+std::vector<QSizeF> page_sizes(const QString& pdf)
+{
+    std::vector<QSizeF> out;
+    const QString info = run("pdfinfo", {"-f", "1", "-l", "999", pdf});
+    static const QRegularExpression re(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
+    for (auto it = re.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return out;
+}
+
+QImage raster(const QString& pdf, int page, int dpi, const QString& dir)
+{
+    const QString base = QDir(dir).filePath(QStringLiteral("r%1-%2").arg(page).arg(dpi));
+    run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page), "-png",
+                     "-singlefile", pdf, base});
+    return QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb at_twips(const QImage& img, double x, double y, int dpi)
+{
+    return img.pixel(int(x * dpi / 1440), int(y * dpi / 1440));
+}
+
+// Share of pixels whose colour differs by more than 64 in a channel.
+double difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1.0;
+    long differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 || std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++differ;
+        }
+    return double(differ) / (a.width() * a.height());
+}
+
+// A page like the printed forms: bars, captions, the office-use box, dotted
+// writing lines, a rising tick.
+void form_page(Document& d)
+{
+    d.setMarginLeft(400);
+    d.setMarginTop(400);
+    d.setMarginRight(400);
+    d.setMarginBottom(400);
+    d.StartDoc();
+    d.setBrushStyle(print::bsSolid);
+    d.setBrushColor(print::RGB(0, 88, 165));
+    d.DrawRectangle(800, 860, 7700, 1820);
+    d.DrawRectangle(800, 3700, 11200, 4200);
+    d.setTextColor(print::RGB(255, 255, 255));
+    print::Canvas c = d.Canvas();
+    c.DrawText("Corvale Student Enrolment", QRect(900, 880, 6600, 800), print::CanvasFont{"Arial", 520, 400, false}, 0);
+    c.DrawText("Student Details", QRect(900, 3600, 6600, 800), print::CanvasFont{"Arial", 360, 400, false}, 0);
+    d.setBrushColor(print::RGB(255, 255, 255));
+    d.setPenColor(print::RGB(0, 88, 165));
+    d.setPenWidth(4);
+    d.DrawRectangle(8000, 2300, 11200, 3400);
+    d.setBrushColor(print::RGB(0, 88, 165));
+    d.DrawRectangle(8000, 2300, 8500, 3400);
+    d.setTextAngle(900);
+    d.setFontSize(10);
+    d.setCurrentX(8140);
+    d.setCurrentY(3300);
+    d.Text("Office Use\r");
+    d.setTextColor(0);
+    d.setTextAngle(0);
+    d.setPenStyle(print::psDot);
+    d.setPenColor(0);
+    for (int k = 0; k < 4; ++k)
+        d.DrawLine(800, 8200 + 540 * k, 11200, 8200 + 540 * k);
+    d.setPenStyle(print::psSolid);
+    d.setPenWidth(30);
+    d.DrawLine(5900, 5320, 6000, 5420);
+    d.DrawLine(6000, 5420, 6160, 5060);
+    d.setCurrentX(900);
+    d.setCurrentY(3600 + 1800);
+    d.Text("Hello");
+    d.EndDoc();
+}
+
+// A list page: header, footer, a shaded head and rows with a right-aligned column.
+void list_document(Document& d, int rows, bool landscapeSecond = false)
+{
+    d.setMarginLeft(800);
+    d.setMarginRight(800);
+    d.setHeader("Tarnwick High School||Student basic details");
+    d.setFooter("12 Dec, 2026||Year : 2026");
+    d.SetNewPageHandler([](Document& doc) {
+        doc.setFontBold(true);
+        doc.AddTable("<1300|<1900|>1200;", "Name|Details|Credits", {}, print::RGB(220, 220, 220));
+        doc.setFontBold(false);
+    });
+    d.StartDoc();
+    for (int i = 0; i < rows; ++i) {
+        if (landscapeSecond && i == rows / 2) {
+            d.setOrientation(print::orLandscape);
+            d.NewPage();
+        }
+        d.Table(QStringLiteral("1300|1900|>1200;Row%1|Something|%2").arg(i).arg(i * 7));
+    }
+    d.EndDoc();
+}
+
+TEST(PrintOutput, WordsLandWhereTheyWereDrawn)
+{
+    QTemporaryDir dir;
+    Document d;
+    form_page(d);
+    Document l;
+    list_document(l, 3);
+    const QString pdf = dir.filePath("form.pdf"), list = dir.filePath("list.pdf");
+    ASSERT_TRUE(print::save_pdf(d, pdf));
+    ASSERT_TRUE(print::save_pdf(l, list));
+
+    const Word hello = word(pdf, "Hello");
+    EXPECT_NEAR(hello.xMin, 900 / 20.0 + 0, 1.0);
+    EXPECT_NEAR(hello.yMin, 5400 / 20.0, 1.0);
+    EXPECT_NEAR(hello.xMax - hello.xMin, print::text_width(print::Font(), "Hello") / 20, 0.3) << "agrees with the measure";
+
+    // The right-aligned cell ends its padding short of the column's right edge.
+    const Word credits = word(list, "14");
+    EXPECT_NEAR(credits.xMax, (800 + 1300 + 1900 + 1200 - print::kCellPadX) / 20.0, 0.5);
+    const Word row2 = word(list, "Row2");
+    EXPECT_NEAR(row2.xMin, (800 + print::kCellPadX) / 20.0, 0.5);
+
+    // "Office Use" reads upwards from (8140, 3300).
+    const Word office = word(pdf, "Office"), use = word(pdf, "Use");
+    EXPECT_NEAR(office.yMax, 3300 / 20.0, 1.0);
+    EXPECT_NEAR(office.xMin, 8140 / 20.0, 1.0);
+    EXPECT_GT(office.yMin, use.yMax) << "the second word stands above the first";
+
+    // The fonts are embedded: Liberation Sans for Arial.
+    const QString fonts = run("pdffonts", {pdf});
+    EXPECT_TRUE(QRegularExpression(R"(LiberationSans\s.*\syes\s)").match(fonts).hasMatch()) << fonts;
+    EXPECT_FALSE(fonts.contains(QRegularExpression(R"(\sno\s+(no|yes)\s+(no|yes)\s+\d)"))) << "every font embedded\n" << fonts;
+}
+
+TEST(PrintOutput, PageSizesOrientationsAndCounts)
+{
+    QTemporaryDir dir;
+    Document d;
+    d.StartDoc();
+    d.setOrientation(print::orLandscape);
+    d.NewPage();
+    d.setOrientation(print::orPortrait);
+    d.setPaperSize(11906, 16800);
+    d.NewPage();
+    d.EndDoc();
+    const QString pdf = dir.filePath("sizes.pdf");
+    ASSERT_TRUE(print::save_pdf(d, pdf));
+    const std::vector<QSizeF> sizes = page_sizes(pdf);
+    ASSERT_EQ(sizes.size(), 3u);
+    const QSizeF expected[] = {{595.3, 841.9}, {841.9, 595.3}, {595.3, 840.0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(sizes[i].width(), expected[i].width(), 0.5) << "page " << i + 1;
+        EXPECT_NEAR(sizes[i].height(), expected[i].height(), 0.5) << "page " << i + 1;
+    }
+}
+
+TEST(PrintOutput, ColoursDottedLinesAndGoldenPages)
+{
+    QTemporaryDir dir;
+    Document d;
+    form_page(d);
+    const QString pdf = dir.filePath("form.pdf");
+    ASSERT_TRUE(print::save_pdf(d, pdf));
+    const QImage img = raster(pdf, 1, 150, dir.path());
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(QColor(at_twips(img, 4000, 1700, 150)), QColor(0, 88, 165)) << "the form blue fill";
+
+    // A dotted 4-twip line at 150 dpi: dots and gaps along it, both visible.
+    const int y = int(8200 * 150 / 1440.0);
+    int dark = 0, light = 0, changes = 0;
+    bool wasDark = false;
+    for (int x = int(1000 * 150 / 1440.0); x < int(11000 * 150 / 1440.0); ++x) {
+        int darkest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            darkest = std::min(darkest, qGray(img.pixel(x, y + dy)));
+        const bool isDark = darkest < 160;
+        (isDark ? dark : light) += 1;
+        if (isDark != wasDark)
+            ++changes;
+        wasDark = isDark;
+    }
+    EXPECT_GT(dark, 100) << "dots are visible";
+    EXPECT_GT(light, 100) << "gaps are visible";
+    EXPECT_GT(changes, 100);
+
+    // "Office Use" in white on the blue strip.
+    int white = 0;
+    for (double ty = 2400; ty < 3300; ty += 10)
+        for (double tx = 8140; tx < 8400; tx += 10)
+            if (qGray(at_twips(img, tx, ty, 150)) > 200)
+                ++white;
+    EXPECT_GT(white, 20);
+
+    // Golden pictures, regenerated by scripts/regen-print-goldens.sh after a look.
+    Document list;
+    list_document(list, 30);
+    const struct {
+        const char* name;
+        const print::Pages& pages;
+    } goldens[] = {{"form", d.pages()}, {"list", list.pages()}};
+    for (const auto& g : goldens) {
+        const QImage now = print::page_image(g.pages, 1, 60);
+        const QString path = QStringLiteral(CORVALE_TESTS_DIR "/platform/print/golden/%1.png").arg(g.name);
+        if (qEnvironmentVariableIsSet("CORVALE_REGEN_GOLDENS")) {
+            QDir().mkpath(QFileInfo(path).path());
+            ASSERT_TRUE(now.save(path));
+            continue;
+        }
+        const QImage golden = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(golden.isNull()) << path;
+        EXPECT_LT(difference(now, golden), 0.002) << g.name;
+    }
+}
+
+TEST(PrintOutput, PrintingThroughQPrinterAndThePreview)
+{
+    QTemporaryDir dir;
+    Document d;
+    list_document(d, 120);
+    ASSERT_GE(d.PageCount(), 3);
+    const QString exported = dir.filePath("export.pdf");
+    ASSERT_TRUE(print::save_pdf(d, exported));
+
+    QPrinter all(QPrinter::HighResolution);
+    all.setOutputFormat(QPrinter::PdfFormat);
+    all.setOutputFileName(dir.filePath("all.pdf"));
+    QString error;
+    ASSERT_TRUE(print::print_document(d.pages(), all, 0, &error)) << error;
+    EXPECT_EQ(run("pdftotext", {"-layout", dir.filePath("all.pdf"), "-"}), run("pdftotext", {"-layout", exported, "-"}));
+
+    QPrinter one(QPrinter::HighResolution);
+    one.setOutputFormat(QPrinter::PdfFormat);
+    one.setOutputFileName(dir.filePath("one.pdf"));
+    ASSERT_TRUE(print::print_document(d.pages(), one, 2, &error)) << error;
+    EXPECT_EQ(page_sizes(dir.filePath("one.pdf")).size(), 1u);
+    EXPECT_EQ(run("pdftotext", {"-layout", dir.filePath("one.pdf"), "-"}),
+              run("pdftotext", {"-layout", "-f", "2", "-l", "2", exported, "-"}));
+    EXPECT_FALSE(print::print_document(d.pages(), one, 99, &error));
+
+    // The offscreen preview of page 2 looks like the PDF's page 2.
+    print::Preview preview;
+    preview.setDocument(&d);
+    EXPECT_EQ(preview.PageCount(), d.PageCount());
+    EXPECT_EQ(preview.Page(), 1);
+    preview.setZoom(100);
+    preview.setPage(2);
+    EXPECT_EQ(preview.Page(), 2);
+    const QImage shown = preview.pageImage();
+    const QImage pdfPage = raster(exported, 2, 96, dir.path());
+    if (qEnvironmentVariableIsSet("CORVALE_KEEP_PICTURES")) {
+        shown.save("/tmp/preview-page2.png");
+        pdfPage.save("/tmp/pdf-page2.png");
+    }
+    // Compared a quarter the size, so that the two renderers' smoothing of
+    // edges does not count, while a moved line or row would.
+    const auto quarter = [](const QImage& i) { return i.scaled(i.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); };
+    EXPECT_LT(difference(quarter(shown), quarter(pdfPage)), 0.005);
+    preview.setPage(99);
+    EXPECT_EQ(preview.Page(), d.PageCount());
+
+    // The preview shows the last ended document: a new one once it ends.
+    const int before = preview.PageCount();
+    d.SetNewPageHandler(nullptr);
+    d.StartDoc();
+    d.Text("new");
+    EXPECT_EQ(preview.PageCount(), before) << "still the old one while the new one is composed";
+    d.EndDoc();
+    EXPECT_EQ(preview.PageCount(), 1);
+    EXPECT_EQ(preview.Page(), 1);
+}
+
+TEST(PrintOutput, CaptureAndMissingPrinters)
+{
+    QTemporaryDir dir;
+    print::set_print_capture(dir.path());
+    EXPECT_TRUE(print::printer_available());
+    Document first;
+    first.setPreview(false);
+    first.StartDoc();
+    first.NewPage();
+    EXPECT_TRUE(first.EndDoc()) << first.PrintError();
+    Document second;
+    second.setPreview(false);
+    second.StartDoc();
+    second.setOrientation(print::orLandscape);
+    second.NewPage();
+    second.setOrientation(print::orPortrait);
+    second.NewPage();
+    EXPECT_TRUE(second.EndDoc());
+    const QStringList files = print::captured_files();
+    print::set_print_capture(QString());
+    ASSERT_EQ(files, QStringList({dir.filePath("print-0001.pdf"), dir.filePath("print-0002.pdf")}));
+    EXPECT_EQ(page_sizes(files[0]).size(), 2u);
+    const std::vector<QSizeF> sizes = page_sizes(files[1]);
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_LT(sizes[0].width(), sizes[0].height());
+    EXPECT_GT(sizes[1].width(), sizes[1].height());
+    EXPECT_LT(sizes[2].width(), sizes[2].height());
+
+    // Without a printer and without capture the caller is told, once.
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    EXPECT_FALSE(print::printer_available());
+    Document d;
+    d.setPreview(false);
+    d.StartDoc();
+    EXPECT_FALSE(d.EndDoc());
+    EXPECT_EQ(d.PrintError(), "No printer is installed on this computer.");
+    EXPECT_TRUE(d.EndDoc()) << "a second end does not print again";
+}
+
+TEST(PrintOutput, FailedExportsLeaveNoFileAndKeepTheOlderOne)
+{
+    QTemporaryDir dir;
+    Document d;
+    list_document(d, 80);
+    QString error;
+
+    // An empty document is refused.
+    Document empty;
+    EXPECT_FALSE(print::save_pdf(empty, dir.filePath("empty.pdf"), &error));
+    EXPECT_EQ(error, "The document has no pages to save.");
+    EXPECT_FALSE(QFile::exists(dir.filePath("empty.pdf")));
+
+    // A folder that cannot be written to.
+    QString readOnly = QStringLiteral("/proc/corvale-print-test.pdf");
+    if (geteuid() != 0) {
+        QDir(dir.path()).mkdir("ro");
+        QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
+        readOnly = dir.filePath("ro/list.pdf");
+    }
+    error.clear();
+    EXPECT_FALSE(print::save_pdf(d, readOnly, &error));
+    EXPECT_TRUE(error.startsWith("Cannot write")) << error;
+    EXPECT_FALSE(QFile::exists(readOnly));
+
+    // A full disk while writing: the older file stays, nothing partial is left.
+    const QString older = dir.filePath("older.pdf");
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older");
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit small = was;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    error.clear();
+    const bool saved = print::save_pdf(d, older, &error);
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(older);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("older"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"older.pdf"}));
+}
+
+}  // namespace
