@@ -1,6 +1,7 @@
 #include "shell/workwindows.h"
 
 #include "config/frmCVConfig.h"
+#include "imports/frmCVUtilities.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVUsers.h"
 
@@ -25,15 +26,6 @@ public:
         ui::MsgBox(QStringLiteral("No family name specified"));
         return false;
     }
-};
-
-class EmptyUtilitiesWindow : public QWidget, public UtilitiesWindow {
-public:
-    void set_tag(const QString& t) override { tag_ = t; }
-    QString tag() const override { return tag_; }
-
-private:
-    QString tag_;
 };
 
 }  // namespace
@@ -62,8 +54,6 @@ QWidget* make_work_window(const QString& name)
     if (!w) {
         if (name == QLatin1String("frmCVStudents"))
             w = new EmptyStudentsWindow;
-        else if (name == QLatin1String("frmCVUtilities"))
-            w = new EmptyUtilitiesWindow;
         else
             w = new QWidget;
         w->setWindowTitle(work_window_caption(name));
@@ -76,6 +66,7 @@ void register_windows()
 {
     // Each area adds its window here as it is built.
     register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
+    register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
     register_work_window(QStringLiteral("frmCVUsers"), [] { auto* w = new frmCVUsers; w->Form_Load(); return w; });
 }
 

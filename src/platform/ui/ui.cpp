@@ -1,7 +1,9 @@
 #include "platform/ui/ui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPalette>
@@ -274,6 +276,25 @@ std::uint32_t back_colour(const QWidget* w)
         return kButtonFace;
     const QVariant v = w->property("vbBackColor");
     return v.isValid() ? std::uint32_t(v.toULongLong()) : kButtonFace;
+}
+
+void wrap_caption(QAbstractButton* button)
+{
+    const QString text = button->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QFontMetrics fm(button->font());
+    const int room = button->width() - 8;
+    if (fm.horizontalAdvance(text) <= room) {
+        button->setText(text);
+        return;
+    }
+    QStringList lines;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    button->setText(lines.join(QLatin1Char('\n')));
 }
 
 void hourglass(bool on)

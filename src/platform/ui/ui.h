@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace ui {
@@ -79,6 +80,10 @@ constexpr std::uint32_t kLightOrange = 0xC0E0FF;
 // Twips to pixels: 15 twips to a pixel at 96 dots per inch.
 constexpr int px(int twips) { return (twips + 7) / 15; }
 constexpr int twips(int pixels) { return pixels * 15; }
+
+// Breaks a button's caption onto more lines, word by word, where it is
+// wider than the button (at the button's font).
+void wrap_caption(QAbstractButton* button);
 
 // Pointer shapes for long jobs.
 void hourglass(bool on);

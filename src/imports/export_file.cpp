@@ -1,0 +1,226 @@
+#include "imports/export_file.h"
+
+#include "platform/db/db.h"
+#include "platform/shell/shell.h"
+#include "store/basCV.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace imports {
+
+namespace {
+
+const QString kExportName = QStringLiteral("tarnwick.csv");
+
+// The characters Windows-1252 puts at 0x80 to 0x9F (0 where it has none).
+const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QString decode(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+QStringList split_lines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+bool blank(const QString& line)
+{
+    for (const QChar c : line)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    return true;
+}
+
+RecordType type_of(const QString& line, LineReading reading)
+{
+    if (reading == LineReading::Raw) {
+        if (line.startsWith(QLatin1Char('S')))
+            return RecordType::Student;
+        if (line.startsWith(QLatin1Char('R')))
+            return RecordType::Result;
+        return RecordType::Unknown;
+    }
+    if (line.size() < 2 || line.at(1) != QLatin1Char(','))
+        return RecordType::Unknown;
+    switch (line.at(0).unicode()) {
+    case 'H': return RecordType::Header;
+    case 'S': return RecordType::Student;
+    case 'R': return RecordType::Result;
+    case 'M': return RecordType::M;
+    case 'F': return RecordType::F;
+    default: return RecordType::Unknown;
+    }
+}
+
+}  // namespace
+
+QString export_file_path() { return shell::program_file(kExportName); }
+bool export_file_exists() { return QFileInfo(export_file_path()).isFile(); }
+
+QString missing_export_file_message()
+{
+    return QStringLiteral("You have indicated that you are using KAMAR as your Student Management System but the "
+                          "export file 'tarnwick.csv' cannot be found.");
+}
+
+QString old_format_message()
+{
+    return QStringLiteral("To use this process you must use the new format of the Kamar export file.") +
+           QLatin1Char('\r') + QStringLiteral("You currently have the old format in your Corvale directory.");
+}
+
+QString ExportRecord::field(int n) const { return has(n) ? fields.at(n - 1) : QString(); }
+
+QStringList ExportRecord::classes() const
+{
+    const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+    if (comma < 0)
+        return {};
+    QStringList codes = text.mid(comma + 1).split(QLatin1Char(';'));
+    codes.removeAll(QString());
+    return codes;
+}
+
+const ExportRecord* ExportFile::first_unknown() const
+{
+    for (const ExportRecord& r : records)
+        if (r.type == RecordType::Unknown)
+            return &r;
+    return nullptr;
+}
+
+ExportFile read_export_file(const QString& path, LineReading reading)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile())
+        throw db::Error(db::errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::Error(db::errGeneral, QStringLiteral("The file '%1' cannot be read: %2").arg(path, f.errorString()));
+    ExportFile file;
+    file.path = path;
+    const QStringList lines = split_lines(decode(f.readAll()));
+    file.records.reserve(size_t(lines.size()));
+    int number = 0;
+    for (const QString& raw : lines) {
+        ++number;
+        if (blank(raw))
+            continue;
+        ExportRecord r;
+        r.line = number;
+        r.text = reading == LineReading::Tidied ? basCV::sTidy(raw) : raw;
+        r.type = type_of(r.text, reading);
+        r.fields = r.text.split(QLatin1Char(','));
+        file.records.push_back(std::move(r));
+    }
+    return file;
+}
+
+QString date_text(const QString& field)
+{
+    const QDateTime d = db::parse_date(field);
+    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+ExportStudent read_student(const ExportRecord& r, const QString& schoolName)
+{
+    ExportStudent s;
+    s.localId = r.field(2);
+    s.nsn = r.field(3);
+    s.familyName = r.field(5).isEmpty() ? r.field(4) : r.field(5);
+    s.preferred = r.field(7).isEmpty() ? r.field(6) : r.field(7);
+    s.firstNames = !r.field(9).isEmpty() ? r.field(9) : !r.field(8).isEmpty() ? r.field(8) : s.preferred;
+    s.yearLevel = r.field(13);
+    if (r.has(14))
+        s.gender = r.field(14) == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female");
+    if (r.has(15))
+        s.ethnicity = basCV::ethnic_group(r.field(15));
+    if (schoolName == QLatin1String("Quillmere College"))
+        s.ethnicity = r.has(16) ? basCV::ethnic_group(r.field(16)) : QString();
+    s.dob = r.field(17);
+    if (!s.dob.isEmpty()) {
+        const QString d = date_text(s.dob);
+        if (!d.isEmpty())
+            s.dob = d;
+    }
+    s.salutation = r.field(18);
+    s.caregiver1 = r.field(19);
+    if (const QString d = date_text(s.caregiver1); !d.isEmpty())
+        s.caregiver1 = d;
+    s.caregiver2 = r.field(20);
+    s.homePhone = r.field(23);
+    s.email = r.field(24);
+    s.address1 = r.field(25);
+    s.address2 = r.field(26);
+    if (r.has(27)) {
+        if (s.address2.isEmpty())
+            s.address2 = r.field(27);
+        else
+            s.address3 = r.field(27);
+    }
+    if (r.has(28)) {
+        if (s.address3.isEmpty())
+            s.address3 = r.field(28);
+        else
+            s.address4 = r.field(28);
+    }
+    s.postcode = r.field(29);
+    s.classes = r.classes();
+    return s;
+}
+
+ExportResult read_result(const ExportRecord& r)
+{
+    return {r.field(3), r.field(4), r.field(5), r.field(6)};
+}
+
+QStringList export_classes(const ExportFile& file)
+{
+    QStringList codes;
+    QSet<QString> seen;
+    for (const ExportRecord& r : file.records) {
+        if (r.type != RecordType::Student && r.type != RecordType::Unknown)
+            continue;
+        for (const QString& c : r.classes()) {
+            if (!seen.contains(c)) {
+                seen.insert(c);
+                codes << c;
+            }
+        }
+    }
+    return codes;
+}
+
+}  // namespace imports

@@ -1,0 +1,169 @@
+#include "imports/job.h"
+
+#include "platform/errors/errors.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+
+#include <algorithm>
+
+namespace imports::job {
+
+namespace {
+const char* const kModule = "frmCVUtilities";
+}
+
+QString nothing_stored() { return QStringLiteral("Nothing has been stored: the process was stopped by an error."); }
+
+void report_current(const char* procedure, const char* module)
+{
+    errors::report(errors::describe_current(module, procedure));
+}
+
+bool run(const char* procedure, const QString& label, ProgressList& list,
+         const std::function<void(db::Database&)>& body)
+{
+    try {
+        basCV::DbJob use(label);
+        db::Transaction tx(use.db());
+        body(use.db());
+        tx.commit();
+        return true;
+    } catch (...) {
+        const errors::Report r = errors::describe_current(kModule, procedure);
+        list.add(nothing_stored());
+        list.scroll_when_count_over(20);
+        list.show();
+        errors::report(r);
+        return false;
+    }
+}
+
+Hourglass::Hourglass() { ui::hourglass(true); }
+Hourglass::~Hourglass() { ui::hourglass(false); }
+
+StudentRows::StudentRows(db::Database& d, const QString& sql) : db_(d)
+{
+    for (const db::Column& c : d.columns(QStringLiteral("Students"))) {
+        names_ << c.name;
+        widths_.push_back(c.type == db::Type::Text ? c.size : 0);
+    }
+    auto rs = d.openRecordset(sql);
+    const int n = rs->fieldCount();
+    for (; !rs->eof(); rs->moveNext()) {
+        Row r;
+        r.values.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            r.values.push_back(rs->field(i));
+        rows_.push_back(std::move(r));
+    }
+}
+
+QString StudentRows::fit(int col, const QString& text) const
+{
+    const int w = col < int(widths_.size()) ? widths_[size_t(col)] : 0;
+    return (w > 0 && text.size() > w) ? text.left(w) : text;
+}
+
+void StudentRows::set(int row, int col, const db::Value& v)
+{
+    Row& r = rows_[size_t(row)];
+    r.values[size_t(col)] = v;
+    if (std::find(r.changed.begin(), r.changed.end(), col) == r.changed.end())
+        r.changed.push_back(col);
+}
+
+void StudentRows::save(int row)
+{
+    Row& r = rows_[size_t(row)];
+    if (r.changed.empty())
+        return;
+    QString sql = QStringLiteral("Update [Students] set ");
+    std::vector<db::Value> params;
+    for (size_t i = 0; i < r.changed.size(); ++i) {
+        const int col = r.changed[i];
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += QLatin1Char('[') + names_[col] + QStringLiteral("] = ?");
+        params.push_back(r.values[size_t(col)]);
+    }
+    sql += QStringLiteral(" where [") + names_[0] + QStringLiteral("] = ?");
+    params.push_back(r.values[0]);
+    db_.execute(sql, params);
+    r.changed.clear();
+}
+
+StandardRows::StandardRows(db::Database& d, const QString& table, int resultColumn, bool withCode)
+    : db_(d), table_(table)
+{
+    for (const db::Column& c : d.columns(table))
+        if (c.type == db::Type::Text)
+            widths_.insert(c.name, c.size);
+    keyName_ = d.columnName(table, 0);
+    resultName_ = d.columnName(table, resultColumn);
+    auto rs = d.openRecordset(QStringLiteral("Select [%1], [Student ID], [Unit], [Version], [%2]%3 from [%4]")
+                                  .arg(keyName_, resultName_, withCode ? QStringLiteral(", [Code]") : QString(), table));
+    for (; !rs->eof(); rs->moveNext()) {
+        Row r{rs->field(0).longOr(0), rs->field(1).longOr(0), rs->field(2).text(), rs->field(3).text(),
+              withCode ? rs->field(5).text() : QString(), rs->field(4).text()};
+        if (rs->field(1).isNull())
+            continue;   // belongs to no student
+        byStudent_[r.student].push_back(int(rows_.size()));
+        rows_.push_back(std::move(r));
+    }
+}
+
+const std::vector<int>& StandardRows::of_student(std::int64_t student) const
+{
+    static const std::vector<int> none;
+    const auto it = byStudent_.constFind(student);
+    return it == byStudent_.constEnd() ? none : *it;
+}
+
+int StandardRows::first(std::int64_t student, const QString& unit) const
+{
+    const QString u = db::fold_case(unit);
+    for (int r : of_student(student))
+        if (db::fold_case(rows_[size_t(r)].unit) == u)
+            return r;
+    return -1;
+}
+
+int StandardRows::first(std::int64_t student, const QString& unit, const QString& version) const
+{
+    const QString u = db::fold_case(unit);
+    const QString v = db::fold_case(version);
+    for (int r : of_student(student))
+        if (db::fold_case(rows_[size_t(r)].unit) == u && db::fold_case(rows_[size_t(r)].version) == v)
+            return r;
+    return -1;
+}
+
+QString StandardRows::fit(const QString& column, const QString& text) const
+{
+    const int w = widths_.value(column, 0);
+    return (w > 0 && text.size() > w) ? text.left(w) : text;
+}
+
+void StandardRows::set_result(int row, const QString& result, const QString& dateGiven)
+{
+    Row& r = rows_[size_t(row)];
+    r.result = fit(resultName_, result);
+    const QString dateName = QStringLiteral("Date given");
+    if (dateGiven.isNull())
+        db_.execute(QStringLiteral("Update [%1] set [%2] = ? where [%3] = ?").arg(table_, resultName_, keyName_),
+                    {r.result, db::Value(qint64(r.key))});
+    else
+        db_.execute(QStringLiteral("Update [%1] set [%2] = ?, [%3] = ? where [%4] = ?")
+                        .arg(table_, resultName_, dateName, keyName_),
+                    {r.result, fit(dateName, dateGiven), db::Value(qint64(r.key))});
+}
+
+void StandardRows::set_code(int row, const QString& code)
+{
+    Row& r = rows_[size_t(row)];
+    r.code = fit(QStringLiteral("Code"), code);
+    db_.execute(QStringLiteral("Update [%1] set [Code] = ? where [%2] = ?").arg(table_, keyName_),
+                {r.code, db::Value(qint64(r.key))});
+}
+
+}  // namespace imports::job

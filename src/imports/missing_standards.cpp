@@ -1,0 +1,195 @@
+#include "imports/missing_standards.h"
+
+namespace imports {
+
+namespace {
+
+// Column positions of [Missing_Standards].
+enum : int { cID = 0, cNSN = 1, cStandard = 2, cVersion = 3, cLevel = 4, cCredits = 5, cResult = 6 };
+
+db::Value text_or_null(const QString& s) { return s.isNull() ? db::Value() : db::Value(s); }
+
+// A version as the number [Units] keeps, written plainly; "" when the text
+// is empty or no number.
+QString version_number(const QString& version)
+{
+    bool ok = false;
+    const double v = version.trimmed().toDouble(&ok);
+    return ok ? QString::number(v, 'g', 15) : QString();
+}
+
+}  // namespace
+
+QString normalised_nsn(const QString& nsn)
+{
+    // Blanks anywhere are passed over, as the number reader of the school
+    // system's NSN always has.
+    QString digits;
+    bool negative = false;
+    bool started = false;
+    for (const QChar c : nsn) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (!started && digits.isEmpty() && !negative && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            negative = c == QLatin1Char('-');
+            started = true;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        started = true;
+        if (digits.isEmpty() && c == QLatin1Char('0'))
+            continue;
+        digits += c;
+    }
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+int result_rank(const QString& result)
+{
+    if (result.isEmpty())
+        return 0;
+    return int(QStringLiteral("NAME").indexOf(result, 0, Qt::CaseSensitive)) + 1;
+}
+
+bool result_replaces(const QString& stored, const QString& incoming)
+{
+    if (incoming.isEmpty() || stored == QLatin1String("X"))
+        return false;
+    return stored.isEmpty() || result_rank(incoming) > result_rank(stored);
+}
+
+MissingStandards::MissingStandards(db::Database& d) : db_(d)
+{
+    for (const db::Column& c : d.columns(QStringLiteral("Missing_Standards")))
+        widths_.push_back(c.type == db::Type::Text ? c.size : 0);
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Missing_Standards]"));
+    for (; !rs->eof(); rs->moveNext()) {
+        Row r;
+        r.id = rs->field(cID).toLong();
+        r.m = {rs->field(cNSN).text(),     rs->field(cStandard).text(), rs->field(cVersion).text(),
+               rs->field(cLevel).text(),   rs->field(cCredits).text(),  rs->field(cResult).text()};
+        const QString k = key(r.m.nsn, r.m.standard, r.m.version);
+        if (!byTriple_.contains(k))
+            byTriple_.insert(k, rows_.size());
+        rows_.push_back(std::move(r));
+    }
+    auto units = d.openRecordset(QStringLiteral("Select [Code], [Version], [Level], [Credits] from [Units]"));
+    for (; !units->eof(); units->moveNext()) {
+        const db::Value& v = units->field(1);
+        if (v.isNull())
+            continue;
+        const QString k = db::fold_case(units->field(0).text()) + QLatin1Char('|') + QString::number(v.toDouble(), 'g', 15);
+        if (!units_.contains(k))
+            units_.insert(k, {units->field(2).text(), units->field(3).text(), true});
+    }
+}
+
+QString MissingStandards::key(const QString& nsn, const QString& standard, const QString& version)
+{
+    // Text compared as the database compares it: without regard to case.
+    return db::fold_case(nsn) + QChar(0x1F) + db::fold_case(standard) + QChar(0x1F) + db::fold_case(version);
+}
+
+std::vector<MissingStandard> MissingStandards::of_student(const QString& nsn) const
+{
+    const QString n = db::fold_case(normalised_nsn(nsn));
+    std::vector<MissingStandard> out;
+    for (const Row& r : rows_)
+        if (db::fold_case(r.m.nsn) == n)
+            out.push_back(r.m);
+    return out;
+}
+
+UnitFacts MissingStandards::unit(const QString& standard, const QString& version) const
+{
+    const QString v = version_number(version);
+    if (v.isEmpty())
+        return {};
+    return units_.value(db::fold_case(standard) + QLatin1Char('|') + v);
+}
+
+QString MissingStandards::fit(int column, const QString& value) const
+{
+    const int w = column < int(widths_.size()) ? widths_[size_t(column)] : 0;
+    return (w > 0 && value.size() > w) ? value.left(w) : value;
+}
+
+MissingStandards::Row* MissingStandards::find(const QString& nsn, const QString& standard, const QString& version)
+{
+    auto it = byTriple_.constFind(key(fit(cNSN, nsn), fit(cStandard, standard), fit(cVersion, version)));
+    return it == byTriple_.constEnd() ? nullptr : &rows_[*it];
+}
+
+MissingStandards::Row& MissingStandards::add(const MissingStandard& m)
+{
+    Row r;
+    r.m = {fit(cNSN, m.nsn),           fit(cStandard, m.standard), fit(cVersion, m.version),
+           fit(cLevel, m.level),       fit(cCredits, m.credits),   fit(cResult, m.result)};
+    db_.execute(QStringLiteral("Insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], "
+                               "[Credits], [Result]) values (?, ?, ?, ?, ?, ?)"),
+                {text_or_null(r.m.nsn), text_or_null(r.m.standard), text_or_null(r.m.version),
+                 text_or_null(r.m.level), text_or_null(r.m.credits), text_or_null(r.m.result)});
+    r.id = db_.lastInsertKey();
+    byTriple_.insert(key(r.m.nsn, r.m.standard, r.m.version), rows_.size());
+    rows_.push_back(std::move(r));
+    return rows_.back();
+}
+
+void MissingStandards::write(const Row& row)
+{
+    db_.execute(QStringLiteral("Update [Missing_Standards] set [Version] = ?, [Level] = ?, [Credits] = ?, "
+                               "[Result] = ? where [ID] = ?"),
+                {text_or_null(row.m.version), text_or_null(row.m.level), text_or_null(row.m.credits),
+                 text_or_null(row.m.result), db::Value(qint64(row.id))});
+}
+
+void MissingStandards::store(const MissingStandard& row)
+{
+    MissingStandard m = row;
+    m.nsn = normalised_nsn(row.nsn);
+    // Every column is written, an empty one as the empty text.
+    for (QString* s : {&m.standard, &m.version, &m.level, &m.credits, &m.result})
+        if (s->isNull())
+            *s = QLatin1String("");
+    Row* r = find(m.nsn, m.standard, m.version);
+    if (!r) {
+        add(m);
+        return;
+    }
+    r->m.version = fit(cVersion, m.version);
+    r->m.level = fit(cLevel, m.level);
+    r->m.credits = fit(cCredits, m.credits);
+    r->m.result = fit(cResult, m.result);
+    write(*r);
+}
+
+void MissingStandards::store_result(const QString& nsn, const QString& standard, const QString& version,
+                                    const QString& result)
+{
+    const auto text = [](const QString& v) { return v.isNull() ? QString(QLatin1String("")) : v; };
+    const QString n = normalised_nsn(nsn);
+    Row* r = find(n, standard, version);
+    const bool known = r != nullptr;
+    MissingStandard m = known ? r->m : MissingStandard{n, text(standard), text(version), QString(), QString(), {}};
+    m.result = text(result);
+    if (m.level.isEmpty() || m.credits.isEmpty()) {
+        const UnitFacts u = unit(standard, version);
+        if (u.known) {
+            m.level = u.level;
+            m.credits = u.credits;
+        }
+    }
+    if (!known) {
+        add(m);
+        return;
+    }
+    r->m.result = fit(cResult, m.result);
+    r->m.level = fit(cLevel, m.level);
+    r->m.credits = fit(cCredits, m.credits);
+    write(*r);
+}
+
+}  // namespace imports
