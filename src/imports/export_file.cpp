@@ -4,57 +4,16 @@
 #include "platform/shell/shell.h"
 #include "store/basCV.h"
 
-#include <QFile>
+#include "store/text_file.h"
+
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QSet>
 
 namespace imports {
 
 namespace {
 
 const QString kExportName = QStringLiteral("tarnwick.csv");
-
-// The characters Windows-1252 puts at 0x80 to 0x9F (0 where it has none).
-const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-QString decode(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text += (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
-
-QStringList split_lines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << text.mid(start);
-    return lines;
-}
 
 bool blank(const QString& line)
 {
@@ -124,22 +83,15 @@ const ExportRecord* ExportFile::first_unknown() const
 
 ExportFile read_export_file(const QString& path, LineReading reading)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile())
-        throw db::Error(db::errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
-    if (!f.open(QIODevice::ReadOnly))
-        throw db::Error(db::errGeneral, QStringLiteral("The file '%1' cannot be read: %2").arg(path, f.errorString()));
+    store::TextFile text(path);
     ExportFile file;
     file.path = path;
-    const QStringList lines = split_lines(decode(f.readAll()));
-    file.records.reserve(size_t(lines.size()));
-    int number = 0;
-    for (const QString& raw : lines) {
-        ++number;
+    QString raw;
+    while (text.readLine(raw)) {
         if (blank(raw))
             continue;
         ExportRecord r;
-        r.line = number;
+        r.line = text.lineNumber();
         r.text = reading == LineReading::Tidied ? basCV::sTidy(raw) : raw;
         r.type = type_of(r.text, reading);
         r.fields = r.text.split(QLatin1Char(','));

@@ -19,9 +19,9 @@
 //         }
 //     }
 //
-// The file is decoded as UTF-8 (with or without a byte-order mark) or else
-// Windows-1252, with CR LF, LF or CR line ends. Empty lines and lines of
-// blanks are no records.
+// The file is read by store::TextFile: UTF-8 (with or without a byte-order
+// mark) or else Windows-1252, CR LF, LF or CR line ends. Empty lines and
+// lines of blanks are no records.
 #pragma once
 
 #include <QString>
@@ -80,8 +80,8 @@ struct ExportFile {
     const ExportRecord* first_unknown() const;
 };
 
-// Reads the whole file. A missing file is a db::Error errFileNotFound, an
-// unreadable one errGeneral.
+// Reads the whole file (through store::TextFile: a missing file is run-time
+// error 53, an unreadable one 75).
 ExportFile read_export_file(const QString& path, LineReading reading = LineReading::Tidied);
 
 // One student ("S" record), with the format's rules applied: the second

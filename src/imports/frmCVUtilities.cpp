@@ -178,7 +178,7 @@ void frmCVUtilities::build_pages()
             auto* lay = new QVBoxLayout(page);
             lay->setContentsMargins(0, 0, 0, 0);
             imports::UtilityPanel* panel = nullptr;
-            if (auto it = imports::panel_makers().find(p.page); it != imports::panel_makers().end())
+            if (auto it = imports::panel_makers().find(p.page); it != imports::panel_makers().end() && it->second)
                 panel = it->second();
             if (!panel)
                 panel = new TitlePanel(QString::fromLatin1(p.title));

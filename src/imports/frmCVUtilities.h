@@ -7,6 +7,7 @@
 // a page whose panel is not registered shows its title alone.
 #pragma once
 
+#include "shell/frmCVComment.h"
 #include "shell/workwindows.h"
 
 #include <QLabel>
@@ -39,12 +40,14 @@ public:
 };
 
 // Registers the panel of a page (1 to 7, 11, 12); each window made from
-// then on holds one made by `make`.
+// then on holds one made by `make` (none: the page's title alone).
 void register_utility_panel(int page, std::function<UtilityPanel*()> make);
 
 }  // namespace imports
 
-class frmCVUtilities : public QWidget, public shell::UtilitiesWindow {
+// The comment dialog, opened from the general-notes panel, answers into the
+// window's sComment (shell::CommentReceiver).
+class frmCVUtilities : public QWidget, public shell::UtilitiesWindow, public shell::CommentReceiver {
     Q_OBJECT
 public:
     explicit frmCVUtilities(QWidget* parent = nullptr);
@@ -85,9 +88,6 @@ public:
     void Command4_Click();
     void Command6_Click();
     void Command7_Click();
-
-    // The comment dialog's answer when opened from this window.
-    QString sComment;
 
     QPushButton* cmdYearend;
     QPushButton* cmdEmails;

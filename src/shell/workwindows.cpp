@@ -28,6 +28,15 @@ public:
     }
 };
 
+class EmptyUtilitiesWindow : public QWidget, public UtilitiesWindow {
+public:
+    void set_tag(const QString& t) override { tag_ = t; }
+    QString tag() const override { return tag_; }
+
+private:
+    QString tag_;
+};
+
 }  // namespace
 
 QString work_window_caption(const QString& name)
@@ -54,6 +63,8 @@ QWidget* make_work_window(const QString& name)
     if (!w) {
         if (name == QLatin1String("frmCVStudents"))
             w = new EmptyStudentsWindow;
+        else if (name == QLatin1String("frmCVUtilities"))
+            w = new EmptyUtilitiesWindow;
         else
             w = new QWidget;
         w->setWindowTitle(work_window_caption(name));

@@ -151,7 +151,7 @@ TEST_F(ExportFileTest, MissingFileIsAnError)
         imports::read_export_file(path(QStringLiteral("none.csv")));
         FAIL() << "no error";
     } catch (const db::Error& e) {
-        EXPECT_EQ(e.number(), db::errFileNotFound);
+        EXPECT_EQ(e.number(), 53);
     }
     EXPECT_FALSE(imports::export_file_exists());
     write_file(QStringLiteral("TARNWICK.CSV"), "H,1\r\n");
