@@ -32,8 +32,13 @@ QTextCharFormat char_format(const Document& d, const CharProps& p)
         f.setFontWeight(QFont::Bold);
     if (p.italic)
         f.setFontItalic(true);
-    if (p.underline)
+    if (p.underline) {
         f.setFontUnderline(true);
+    } else if (p.hidden) {
+        f.setUnderlineStyle(QTextCharFormat::DotLine);
+    }
+    if (p.hidden)
+        f.setProperty(Hidden, true);
     if (p.strike)
         f.setFontStrikeOut(true);
     if (p.colour > 0 && p.colour < int(d.colours.size()) && d.colours[size_t(p.colour)].isValid())

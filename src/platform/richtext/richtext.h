@@ -20,6 +20,10 @@
 // the document's last \par ends the last paragraph and opens none (as in a
 // rich-text box, whose text never ends with a line break of its own).
 //
+// Text without a font family of its own is written as Arial, whatever the
+// machine's default font. Hidden text (\v) is kept, shown with a dotted
+// underline and written back hidden.
+//
 // Lengths: one Qt layout unit is a pixel at 96 dots per inch, 15 twips.
 #pragma once
 
@@ -47,8 +51,8 @@ QString write_rtf(const QTextDocument* doc);
 
 // The plain text of an RTF document (TextRTF set, then Text get): one line
 // break (CR LF) between paragraphs and for each \line, a tab for each \tab,
-// no bullets, a picture as U+FFFC. A text that is not RTF comes back
-// unchanged.
+// hidden text included, no bullets, a picture as U+FFFC; a table row is one
+// line, its cells apart by tabs. A text that is not RTF comes back unchanged.
 QString rtf_to_plain(const QString& rtf);
 
 // The plain text of a document, in the same form.

@@ -114,6 +114,7 @@ const char* codec_name(int codepage)
 int codepage_for_charset(int charset, int documentCodepage)
 {
     switch (charset) {
+    case 0: return 1252;
     case 2: return kSymbolCodepage;
     case 77: return 10000;
     case 128: return 932;

@@ -10,8 +10,9 @@ namespace richtext::detail {
 // The code page standing for a symbol font (\fcharset2).
 constexpr int kSymbolCodepage = 42;
 
-// The code page of a font's \fcharset; charset 0 and 1 (and any unknown one)
-// give the document's code page.
+// The code page of a font's \fcharset: 0 is the Western code page 1252
+// whatever the document's \ansicpg; 1 (the default charset), an unknown one
+// and none given (-1) give the document's code page.
 int codepage_for_charset(int charset, int documentCodepage);
 
 // Bytes in a code page as text. A symbol-font byte becomes the Unicode

@@ -21,7 +21,7 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    bool hidden = false;    // \v: not shown
+    bool hidden = false;    // \v: hidden text (kept, and part of the plain text)
 
     bool operator==(const CharProps&) const = default;
 };
@@ -69,7 +69,7 @@ struct Paragraph {
 
 struct Font {
     QString name;
-    int charset = 0;
+    int charset = -1;       // \fcharset; -1 when not given
     int codepage = 0;       // \cpg, 0 when not given
 };
 

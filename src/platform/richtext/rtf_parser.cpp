@@ -20,22 +20,23 @@ constexpr int kMaxTwips = 31680;       // 22 inches: the largest RTF page
 constexpr int kMaxPictureTwips = 1440 * 50;
 constexpr char16_t kObject = 0xFFFC;
 
-enum class Dest { Text, Skip, FontTable, ColourTable, Picture, ListText };
+enum class Dest { Text, Skip, FontTable, ColourTable, Picture, ListText, NestedRowEnd };
 
 enum class Kw {
     Unknown,
     // destinations
-    FontTable, ColourTable, Pict, PnText, ListText, SkipDest, Shppict,
+    FontTable, ColourTable, Pict, PnText, ListText, SkipDest, Shppict, NestTableProps,
     // document
     AnsiCpg, Ansi, Mac, Pc, Pca, Deff, DefLang, DefTab, Uc, U, Bin,
     // font and colour tables
     F, FCharset, Cpg, Red, Green, Blue,
     // characters
     Plain, B, I, Ul, UlNone, UlColour, Strike, StrikeD, V, Fs, Cf, Lang, Super, Sub, NoSuperSub,
+    Up, Dn,
     // paragraphs
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Tx, Tqr, Tqc, Tqdec, Tb,
     // text
-    Par, Line, Tab, Cell, Row, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
+    Par, Line, Tab, Cell, Row, NestRow, FootnoteMark, EmDash, EnDash, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,
     EmSpace, EnSpace, QmSpace,
     // pictures
     PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
@@ -47,6 +48,7 @@ const std::unordered_map<std::string_view, Kw>& keywords()
         std::unordered_map<std::string_view, Kw> m = {
             {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColourTable}, {"pict", Kw::Pict},
             {"pntext", Kw::PnText}, {"listtext", Kw::ListText}, {"shppict", Kw::Shppict},
+            {"nesttableprops", Kw::NestTableProps},
             {"ansicpg", Kw::AnsiCpg}, {"ansi", Kw::Ansi}, {"mac", Kw::Mac}, {"pc", Kw::Pc},
             {"pca", Kw::Pca}, {"deff", Kw::Deff}, {"deflang", Kw::DefLang},
             {"deftab", Kw::DefTab}, {"uc", Kw::Uc}, {"u", Kw::U}, {"bin", Kw::Bin},
@@ -56,14 +58,14 @@ const std::unordered_map<std::string_view, Kw>& keywords()
             {"ulnone", Kw::UlNone}, {"ulc", Kw::UlColour}, {"strike", Kw::Strike},
             {"striked", Kw::StrikeD}, {"v", Kw::V}, {"fs", Kw::Fs}, {"cf", Kw::Cf},
             {"lang", Kw::Lang}, {"super", Kw::Super}, {"sub", Kw::Sub},
-            {"nosupersub", Kw::NoSuperSub},
+            {"nosupersub", Kw::NoSuperSub}, {"up", Kw::Up}, {"dn", Kw::Dn},
             {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
             {"qd", Kw::Qj}, {"li", Kw::Li}, {"lin", Kw::Li}, {"ri", Kw::Ri}, {"rin", Kw::Ri},
             {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa}, {"tx", Kw::Tx}, {"tqr", Kw::Tqr},
             {"tqc", Kw::Tqc}, {"tqdec", Kw::Tqdec}, {"tb", Kw::Tb},
             {"par", Kw::Par}, {"sect", Kw::Par}, {"page", Kw::Par}, {"line", Kw::Line},
             {"tab", Kw::Tab}, {"cell", Kw::Cell}, {"nestcell", Kw::Cell}, {"row", Kw::Row},
-            {"nestrow", Kw::Row}, {"emdash", Kw::EmDash}, {"endash", Kw::EnDash},
+            {"nestrow", Kw::NestRow}, {"chftn", Kw::FootnoteMark}, {"emdash", Kw::EmDash}, {"endash", Kw::EnDash},
             {"bullet", Kw::Bullet}, {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote},
             {"ldblquote", Kw::LDblQuote}, {"rdblquote", Kw::RDblQuote},
             {"emspace", Kw::EmSpace}, {"enspace", Kw::EnSpace}, {"qmspace", Kw::QmSpace},
@@ -94,7 +96,10 @@ const std::unordered_map<std::string_view, Kw>& keywords()
                  "category", "doccomm", "hlinkbase", "creatim", "revtim", "printim", "buptim",
                  "private", "xmlnstbl", "wgrffmtfilter", "pntxta", "pntxtb", "fchars",
                  "lchars", "protusertbl", "listpicture", "picprop", "blipuid", "fldtype",
-                 "falt", "panose", "fname", "do", "formfield", "datafield", "ud"})
+                 "falt", "panose", "fname", "do", "formfield", "datafield", "ud",
+                 // The text a reader without nested tables shows in their
+                 // place: the nested table itself is read instead.
+                 "nonesttables"})
             m.emplace(w, Kw::SkipDest);
         return m;
     }();
@@ -173,7 +178,10 @@ public:
                 ++pos_;
                 flush_bytes();
                 group_start_ = false;
-                text(QStringLiteral("\t"));
+                if (skip_ > 0)
+                    --skip_;   // a tab can be the replacement of a \u character
+                else
+                    text(QStringLiteral("\t"));
                 break;
             default:
                 plain_text();
@@ -335,7 +343,6 @@ private:
     void plain_text()
     {
         flush_bytes();
-        group_start_ = false;
         const qsizetype n = src_.size();
         const qsizetype start = pos_;
         while (pos_ < n) {
@@ -345,6 +352,11 @@ private:
             ++pos_;
         }
         QStringView chunk = QStringView(src_).mid(start, pos_ - start);
+        // Blanks between "{" and a control word are text, and the word can
+        // still open a destination ("{ \fonttbl ...}").
+        if (!(group_start_ && pos_ < n && src_[pos_] == u'\\' &&
+              std::all_of(chunk.begin(), chunk.end(), [](QChar c) { return c == u' '; })))
+            group_start_ = false;
         if (skip_ > 0) {
             const qsizetype dropped = std::min<qsizetype>(skip_, chunk.size());
             skip_ -= int(dropped);
@@ -428,7 +440,9 @@ private:
         if (star_) {
             star_ = false;
             group_start_ = false;
-            if (kw != Kw::Shppict)
+            if (kw == Kw::NestTableProps && st_.dest == Dest::Text)
+                st_.dest = Dest::NestedRowEnd;   // only its \nestrow counts
+            else if (kw != Kw::Shppict)
                 st_.dest = Dest::Skip;
             return;
         }
@@ -475,6 +489,10 @@ private:
         }
 
         switch (st_.dest) {
+        case Dest::NestedRowEnd:
+            if (kw == Kw::NestRow)
+                end_row();
+            return;
         case Dest::FontTable: font_table_word(kw, hasParam, param); return;
         case Dest::ColourTable: colour_table_word(kw, param); return;
         case Dest::Picture: picture_word(kw, w, hasParam, param); return;
@@ -533,6 +551,10 @@ private:
         case Kw::Super: chr.valign = 1; break;
         case Kw::Sub: chr.valign = 2; break;
         case Kw::NoSuperSub: chr.valign = 0; break;
+        // Text raised or lowered by some half points is shown as
+        // superscript or subscript.
+        case Kw::Up: chr.valign = hasParam && param == 0 ? 0 : 1; break;
+        case Kw::Dn: chr.valign = hasParam && param == 0 ? 0 : 2; break;
         // paragraphs
         case Kw::Pard:
             para = ParaProps{};
@@ -572,13 +594,19 @@ private:
             if (st_.dest == Dest::Text) {
                 text(QStringLiteral("\t"));
                 cell_tab_ = true;
+                row_has_cells_ = true;
             }
             break;
         case Kw::Row:
-            if (st_.dest == Dest::Text) {
-                drop_cell_tab();
-                paragraph_end();
-            }
+        case Kw::NestRow:
+            if (st_.dest == Dest::Text)
+                end_row();
+            break;
+        case Kw::FootnoteMark:
+            // The footnote's number where the note is referred to; the
+            // note's own text is not part of the document's text.
+            if (st_.dest == Dest::Text)
+                text(QString::number(++footnotes_));
             break;
         case Kw::EmDash: text(QString(QChar(0x2014))); break;
         case Kw::EnDash: text(QString(QChar(0x2013))); break;
@@ -672,8 +700,7 @@ private:
     {
         switch (st_.dest) {
         case Dest::Text:
-            if (!st_.chr.hidden)
-                append_run(cur_.runs, s, st_.chr);
+            append_run(cur_.runs, s, st_.chr);
             break;
         case Dest::ListText:
             append_run(list_runs_, s, st_.chr);
@@ -704,7 +731,8 @@ private:
                 }
             }
             break;
-        case Dest::Skip: break;
+        case Dest::Skip:
+        case Dest::NestedRowEnd: break;
         }
     }
 
@@ -750,6 +778,18 @@ private:
         }
     }
 
+    // A table row is one paragraph, its cells apart by tabs. A row without
+    // cells ("\\trowd\\row") is no paragraph.
+    void end_row()
+    {
+        if (!row_has_cells_ && !has_content_)
+            return;
+        drop_cell_tab();
+        cur_.para = st_.para;
+        cur_.mark = st_.chr;
+        close_paragraph();
+    }
+
     void drop_cell_tab()
     {
         if (!cell_tab_ || cur_.runs.empty())
@@ -781,6 +821,7 @@ private:
         cur_ = Paragraph{};
         has_content_ = false;
         cell_tab_ = false;
+        row_has_cells_ = false;
     }
 
     // The end of the document: the last paragraph mark of a document closes
@@ -926,7 +967,7 @@ private:
     State st_;
     std::vector<State> stack_;
     int overflow_ = 0;            // depth inside groups nested beyond kMaxDepth
-    bool group_start_ = false;    // nothing but "\*" read since the last "{"
+    bool group_start_ = false;    // nothing but blanks and "\*" read since the last "{"
     bool star_ = false;           // "\*" opened the group
     int skip_ = 0;                // replacement characters of a \u still to skip
     QByteArray bytes_;            // \'hh bytes not yet decoded
@@ -935,6 +976,8 @@ private:
     Paragraph cur_;
     bool has_content_ = false;
     bool cell_tab_ = false;       // the paragraph ends in the tab of a \cell
+    bool row_has_cells_ = false;  // a \cell since the last paragraph
+    int footnotes_ = 0;           // footnote marks so far
 
     int font_entry_ = -1;
     bool font_name_done_ = false;

@@ -27,6 +27,10 @@ enum Property {
     // ("wmetafile8", "emfblip", ...) and its bytes, written back unchanged.
     PictureKind,
     PictureData,
+    // QTextCharFormat: hidden text (\v). A text document cannot hide it,
+    // so it is shown with a dotted underline, as word processors show hidden
+    // text, and written back hidden.
+    Hidden,
 };
 
 }  // namespace richtext::detail

@@ -21,6 +21,9 @@ namespace {
 
 using namespace detail;
 
+// The family written for text that has none.
+constexpr char kUnsetFamily[] = "Arial";
+
 struct CharState {
     int font = -1;
     int halfPoints = -1;
@@ -31,6 +34,7 @@ struct CharState {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;
     bool operator==(const CharState&) const = default;
 };
 
@@ -159,7 +163,10 @@ private:
         const QString family = f.property(QTextFormat::FontFamily).toString();
         if (!family.isEmpty())
             return family;
-        return default_font_.family();
+        // Text without a font of its own shows in the machine's default
+        // font; it is written with a fixed one, so that one document gives
+        // the same RTF on every machine.
+        return QString::fromLatin1(kUnsetFamily);
     }
 
     int font_index(const QString& family)
@@ -221,6 +228,7 @@ private:
         s.italic = f.fontItalic();
         s.underline = f.fontUnderline();
         s.strike = f.fontStrikeOut();
+        s.hidden = f.boolProperty(Hidden);
         if (f.hasProperty(QTextFormat::ForegroundBrush)) {
             const QBrush brush = f.foreground();
             if (brush.style() != Qt::NoBrush)
@@ -249,6 +257,8 @@ private:
             word(to.bold ? QStringLiteral("\\b") : QStringLiteral("\\b0"));
         if (to.italic != state_.italic)
             word(to.italic ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
+        if (to.hidden != state_.hidden)
+            word(to.hidden ? QStringLiteral("\\v") : QStringLiteral("\\v0"));
         if (to.valign != state_.valign)
             word(to.valign == 1   ? QStringLiteral("\\super")
                  : to.valign == 2 ? QStringLiteral("\\sub")
@@ -515,7 +525,7 @@ private:
     std::vector<bool> symbol_;
     QList<QRgb> colours_;
     QString body_;
-    CharState state_{-1, -1, 0, 0, 0, false, false, false, false};
+    CharState state_{-1, -1, 0, 0, 0, false, false, false, false, false};
     bool delimit_ = false;   // the last thing written is a control word
 };
 

@@ -1,5 +1,5 @@
-// Thousands of mutated RTF texts (from the seeded templates and the
-// LibreOffice fixtures, with a fixed seed) through the reader and writer:
+// Thousands of mutated RTF texts (from the seeded templates, the
+// LibreOffice fixtures and a few files of other programs, with a fixed seed) through the reader and writer:
 // nothing may crash or hang, and whatever the reader makes of a text, the
 // writer writes it so that it reads back to the same RTF. Build with
 // CORVALE_ASAN to run it under AddressSanitizer.
@@ -25,6 +25,15 @@ QStringList corpus()
         if (f.open(QIODevice::ReadOnly))
             out << QString::fromLatin1(f.readAll());
     }
+    // Tabs as \u replacements, a blank before the font table, nested
+    // tables with their fallback, footnotes, a Word table.
+    for (const char* name : {"js-TX_RTF32_18.0.541.501", "js-issue_55", "pd-table_nested", "pd-footnote",
+                             "js-calcium_score"}) {
+        QFile f(QStringLiteral(CORVALE_SHARED_DIR "/fixtures/external/rtf/") + QString::fromLatin1(name) +
+                QStringLiteral(".rtf"));
+        if (f.open(QIODevice::ReadOnly))
+            out << QString::fromLatin1(f.readAll());
+    }
     return out;
 }
 
@@ -37,7 +46,9 @@ const QStringList kPieces = {
     "{\\pntext\\f1\\'b7\\tab}", "{\\listtext 1.\\tab}", "\\cell", "\\row", "\\par", "\\pard", "\\plain",
     "\\line", "\\tab", "\\tx", "\\tx-5", "\\tqr\\tx99999", "\\fs-4", "\\fs0", "\\f-1", "\\f99999",
     "\\cf-1", "\\cf999", "\\li-99999", "\\fi99999", "\\ansicpg932 ", "\\ansicpg-1 ", "\\deff999 ",
-    "\\lang0", "\\v", "\\super", "{\\field{\\*\\fldinst x}{\\fldrslt y}}", "\\{cv.spec(", ")\\}",
+    "\\lang0", "\\v", "\\v0", "\\super", "\\up6", "\\dn4", "\\up0", "\\chftn", "{\\footnote\\chftn x}",
+    "\\u8804\t", "{ \\fonttbl", "{ ", "\\fcharset0", "\\nestcell", "{\\*\\nesttableprops\\trowd\\nestrow}",
+    "{\\nonesttables\\par}", "\\trowd\\row", "\\nestrow", "{\\field{\\*\\fldinst x}{\\fldrslt y}}", "\\{cv.spec(", ")\\}",
     "\r\n", QString(QChar(0)), QString(QChar(0xFFFC)), QString(QChar(0xD800)), QString(QChar(0x2029)),
     "\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-195\\li195 "};
 
@@ -87,7 +98,7 @@ std::string first_difference(const QString& a, const QString& b)
 TEST(RtfFuzz, MutatedInputsNeitherCrashNorChangeOnRewriting)
 {
     const QStringList seeds = corpus();
-    ASSERT_EQ(seeds.size(), 10);
+    ASSERT_EQ(seeds.size(), 15);
     std::mt19937 random(20240611);
     for (int i = 0; i < 4000; ++i) {
         const QString input = mutate(seeds[i % seeds.size()], random);

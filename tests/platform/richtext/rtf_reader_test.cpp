@@ -1,6 +1,7 @@
 // The RTF reader: text, characters, paragraphs, bullets, tables, pictures
 // and malformed input, into a QTextDocument and into plain text.
 #include "platform/richtext/richtext.h"
+#include "platform/richtext/rtf_qt.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -60,7 +61,30 @@ std::vector<PlainCase> plain_cases()
         {"TableBecomesTabbedText",
          doc_of("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard after\\par "),
          "a\tb\r\nc\td\r\nafter"},
-        {"HiddenText", doc_of("a{\\v hidden}b\\par "), "ab"},
+        {"HiddenTextKept", doc_of("a{\\v hidden}b\\par "), "ahiddenb"},
+        // A literal tab can be the replacement of a \u character.
+        {"TabAsUnicodeReplacement", doc_of("<=\t\\u8804\t\t8804\\par "), "<=\t\u2264\t8804"},
+        {"TabAfterReplacementIsText", doc_of("\\u8804?\t8804\\par "), "\u2264\t8804"},
+        // A blank after "{" is text, and the word after it still opens a
+        // destination.
+        {"BlankBeforeDestination",
+         QStringLiteral("{\\rtf1\\ansi { \\fonttbl{\\f0 Arial;}}{ \\*\\generator x;}{  \\colortbl;\\red1;}a{ \\b b}\\par}"),
+         "    a b"},
+        // A font's \fcharset names its code page whatever the document's.
+        {"FontCharsetOverDocumentCodePage",
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset128 MS Gothic;}"
+                        "{\\f2 Plain;}{\\f3\\fcharset1 Default;}}\\f0 Espa\\'f1a \\f1\\'83\\'5c\\f2\\'83\\'5c\\f3\\'83\\'5c\\par}"),
+         "Espa\u00f1a \u30bd\u30bd\u30bd"},
+        // A nested table's row ends in its properties group; the text for
+        // readers without nested tables is left out.
+        {"NestedTableWithoutItsFallback",
+         doc_of("\\trowd\\cellx3000\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\cellx900\\nestrow}"
+                "{\\nonesttables x y\\par}\\pard\\intbl z\\cell\\row\\pard after\\par "),
+         "x\ty\r\nz\r\nafter"},
+        {"RowWithoutCellsIsNoParagraph", doc_of("\\trowd\\row\\trowd\\cellx900 a\\cell\\row after\\par "), "a\r\nafter"},
+        // A footnote shows its number where it is referred to.
+        {"FootnoteNumbers", doc_of("one\\chftn{\\footnote{\\up6\\chftn} note} two{\\super\\chftn}{\\footnote x}\\par "),
+         "one1 two2"},
         {"TextAfterLastBraceIgnored", doc_of("a\\par ") + QStringLiteral("trailing text {\\b x}"), "a"},
         {"MissingLastBrace", kHead + QStringLiteral("a\\par b"), "a\r\nb"},
         {"StrayClosingBraces", doc_of("{a}}}b"), "a"},
@@ -126,6 +150,42 @@ TEST(RtfReader, CharacterFormatting)
     EXPECT_EQ(at(11).fontPointSize(), 12);
     EXPECT_EQ(at(11).fontFamilies().toStringList(), QStringList{"Arial"});
     EXPECT_EQ(at(12).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
+struct RaisedCase {
+    const char* rtf;
+    QTextCharFormat::VerticalAlignment valign;
+    bool hidden;
+    const char* written;   // how the writer gives "b" back
+};
+
+// Raised, lowered and hidden text keeps its formatting and is written back.
+TEST(RtfReader, RaisedLoweredAndHiddenText)
+{
+    const RaisedCase cases[] = {
+        {"a{\\super b}c", QTextCharFormat::AlignSuperScript, false, "a\\super b\\nosupersub c"},
+        {"a{\\sub b}c", QTextCharFormat::AlignSubScript, false, "a\\sub b\\nosupersub c"},
+        {"a{\\up6 b}c", QTextCharFormat::AlignSuperScript, false, "a\\super b\\nosupersub c"},
+        {"a{\\dn4 b}c", QTextCharFormat::AlignSubScript, false, "a\\sub b\\nosupersub c"},
+        {"a\\up6\\up0 b\\dn2\\dn0 c", QTextCharFormat::AlignNormal, false, "abc"},
+        {"a{\\v b}c", QTextCharFormat::AlignNormal, true, "a\\v b\\v0 c"},
+        {"a{\\v\\super b}c", QTextCharFormat::AlignSuperScript, true, "a\\v\\super b\\v0\\nosupersub c"},
+    };
+    for (const RaisedCase& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        QTextDocument doc;
+        richtext::read_rtf(doc_of(QString::fromLatin1(c.rtf) + QStringLiteral("\\par ")), &doc);
+        ASSERT_EQ(doc.toPlainText(), QStringLiteral("abc"));
+        const QTextCharFormat b = format_at(doc, 1);
+        EXPECT_EQ(b.verticalAlignment(), c.valign);
+        EXPECT_EQ(b.boolProperty(richtext::detail::Hidden), c.hidden);
+        // Hidden text shows with a dotted underline, which is no underline.
+        EXPECT_EQ(b.underlineStyle(), c.hidden ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline);
+        EXPECT_FALSE(format_at(doc, 2).boolProperty(richtext::detail::Hidden));
+        const QString written = richtext::write_rtf(&doc);
+        EXPECT_TRUE(written.contains(QString::fromLatin1(c.written))) << written.toStdString();
+        EXPECT_FALSE(written.contains(QStringLiteral("\\ul")));
+    }
 }
 
 TEST(RtfReader, ParagraphFormatting)

@@ -135,6 +135,32 @@ TEST(RtfWriter, FontsNumberedInOrderOfUseAndNoColourTableWithoutColours)
     EXPECT_FALSE(rtf.contains(QStringLiteral("colortbl")));
 }
 
+// Text without a family of its own is written in one fixed family, not in
+// whatever default font the machine has.
+TEST(RtfWriter, TextWithoutAFamilyIsWrittenInArialOnEveryMachine)
+{
+    QStringList written;
+    for (const char* machineFont : {"DejaVu Serif", "Courier New"}) {
+        QTextDocument doc;
+        doc.setDefaultFont(QFont(QString::fromLatin1(machineFont), 10));
+        QTextCursor c(&doc);
+        QTextCharFormat sized;
+        sized.setFontPointSize(10);
+        c.insertText(QStringLiteral("no family "), sized);
+        c.insertText(QStringLiteral("Times"), [] {
+            QTextCharFormat f;
+            f.setFontFamilies({QStringLiteral("Times New Roman")});
+            f.setFontPointSize(10);
+            return f;
+        }());
+        written << richtext::write_rtf(&doc);
+    }
+    EXPECT_EQ(lines(written[0]), lines(written[1]));
+    EXPECT_TRUE(written[0].contains(QStringLiteral("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+                                                   "{\\f1\\fnil\\fcharset0 Times New Roman;}}")))
+        << lines(written[0]);
+}
+
 // Whatever formatting lies over a merge field, it is written as one run: no
 // control word or group between its marks, which is what the merge needs.
 TEST(RtfWriter, MergeFieldsStayOneRunUnderAnyFormatting)
