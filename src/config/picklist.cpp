@@ -1,5 +1,6 @@
 #include "config/picklist.h"
 
+#include "platform/text/collation.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -59,7 +60,7 @@ bool acceptable_entry(const QString& text)
 int sorted_position(const QStringList& entries, const QString& entry)
 {
     auto before = [](const QString& a, const QString& b) {
-        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        const int c = text::compare(a, b);
         return c != 0 ? c < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
     };
     int i = 0;

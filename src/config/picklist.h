@@ -30,8 +30,9 @@ void write_list(const QString& name, const QStringList& entries);
 // as two entries and is refused with a message (false).
 bool acceptable_entry(const QString& text);
 
-// The place of a new entry in a list kept in alphabetical order (letter case
-// ignored; entries equal but for case keep upper case first).
+// The place of a new entry in a list kept in alphabetical order, the order the
+// database sorts text in (letter case and accents set aside: "Ōtaki" among the
+// O's); entries equal but for case keep upper case first.
 int sorted_position(const QStringList& entries, const QString& entry);
 
 }  // namespace config

@@ -5,6 +5,7 @@
 
 #include "config/categories.h"
 #include "config/picklist.h"
+#include "platform/ui/grid.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -180,6 +181,50 @@ TEST_F(PickListTest, EveryChangeRewritesTheRowInAlphabeticalOrder)
                                                       "entries of the list.\rPlease remove it from \"Bike|Scooter\"."));
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Save Ferry?"));
     EXPECT_EQ(sqlite3_reads(QStringLiteral("Transport")), QStringLiteral("Walk|"));
+}
+
+// The pick list, the grid's generic sort and the database put names in one
+// and the same order: case and macrons set aside ("Ōtaki" among the O's).
+TEST_F(PickListTest, ThePickListTheGridAndTheDatabaseShareOneOrder)
+{
+    const QStringList towns = {"Paeroa", "Ōtaki", "opotiki", "Oamaru", "Ōhope", "Otorohanga", "O'Brien", "ōtaki"};
+    const QStringList expected = {"O'Brien", "Oamaru", "Ōhope", "opotiki", "Ōtaki", "ōtaki", "Otorohanga", "Paeroa"};
+
+    // The pick-list editor, an entry at a time.
+    store(QStringLiteral("Towns"), QStringLiteral(" "));
+    QStringList listed;
+    when_editor_shown([&](frmCVPopups* d) {
+        for (const QString& t : towns)
+            type_entry(d, t);
+        listed = items(d->lstUpdate);
+    });
+    config::edit_pick_list(nullptr, {QStringLiteral("Towns"), QStringLiteral("Towns"), QString(), {}, {}});
+    EXPECT_EQ(listed, expected);
+
+    // The database, ordering a text column.
+    for (const QString& t : towns)
+        sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values ('%1', 'town')")
+                .arg(QString(t).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    auto d = db::Database::open(year_);
+    auto rs = d->openRecordset(
+        QStringLiteral("Select [Description] from [Defaults] where [Detail] = 'town' order by [Description], [ID]"));
+    QStringList ordered;
+    for (; !rs->eof(); rs->moveNext())
+        ordered << rs->field(0).text();
+    EXPECT_EQ(ordered, expected);
+
+    // The grid's generic sort.
+    ui::FlexGrid grid;
+    grid.setCols(1);
+    grid.setRows(1);
+    for (const QString& t : towns)
+        grid.AddItem(t);
+    grid.setCol(0);
+    grid.Sort(ui::FlexGrid::flexSortGenericAscending);
+    QStringList sorted;
+    for (int r = 1; r < grid.Rows(); ++r)
+        sorted << grid.TextMatrix(r, 0);
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST_F(PickListTest, UseAreasOfStudyReplacesTheCategories)

@@ -1,6 +1,8 @@
 // The database layer over SQLite's C API (see db.h for the storage conventions).
 #include "platform/db/db.h"
 
+#include "platform/text/collation.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -55,68 +57,17 @@ QString sql_date(const QDate& d)
 // ================================================================ case folding
 
 namespace {
-int nocase_collate(void*, int n1, const void* p1, int n2, const void* p2);
-}
-
-QString fold_case(const QString& s)
-{
-    return s.toCaseFolded();
-}
-
-int compare_nocase(const QString& a, const QString& b)
-{
-    const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
-    return nocase_collate(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());
-}
-
-namespace {
-
-bool all_ascii(const unsigned char* p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] & 0x80)
-            return false;
-    return true;
-}
-
-// The order of text: letters first by their base letter, ignoring case and
-// accents (a, ā and Ā sort together); texts that differ only by accents
-// then by their accents. Equal means equal but for letter case.
-QString base_letters(const QString& s)
-{
-    const QString d = s.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(d.size());
-    for (const QChar c : d)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c;
-    return out.toCaseFolded();
-}
-
-int ordered(int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; }
-
 int nocase_collate(void*, int n1, const void* p1, int n2, const void* p2)
 {
-    auto a = static_cast<const unsigned char*>(p1);
-    auto b = static_cast<const unsigned char*>(p2);
-    if (all_ascii(a, n1) && all_ascii(b, n2)) {
-        const int n = std::min(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            int ca = a[i], cb = b[i];
-            if (ca >= 'A' && ca <= 'Z') ca += 32;
-            if (cb >= 'A' && cb <= 'Z') cb += 32;
-            if (ca != cb)
-                return ca - cb;
-        }
-        return n1 - n2;
-    }
-    const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a), n1);
-    const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b), n2);
-    const int primary = QString::compare(base_letters(sa), base_letters(sb), Qt::CaseSensitive);
-    if (primary)
-        return ordered(primary);
-    return ordered(QString::compare(sa.toCaseFolded(), sb.toCaseFolded(), Qt::CaseSensitive));
+    return text::compare_utf8(static_cast<const char*>(p1), n1, static_cast<const char*>(p2), n2);
 }
+}  // namespace
+
+QString fold_case(const QString& s) { return text::fold_case(s); }
+
+int compare_nocase(const QString& a, const QString& b) { return text::compare(a, b); }
+
+namespace {
 
 // LIKE with % and _ (and an optional escape), ignoring case for every letter.
 bool like_match(const QString& pat, int pi, const QString& str, int si, QChar esc)

@@ -380,6 +380,8 @@ QDateTime parse_date(const QString& s);
 // The case fold used for every text comparison: upper case and lower case of
 // every letter (ā and Ā, é and É) compare equal.
 QString fold_case(const QString& s);
+// The order of text columns (NOCASE): the program's one text order
+// (platform/text/collation.h), which the grids and pick lists share.
 int compare_nocase(const QString& a, const QString& b);
 
 }  // namespace db

@@ -1,16 +1,24 @@
 #include "platform/ui/grid.h"
 
+#include "platform/text/collation.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -22,14 +30,16 @@ constexpr int kColourRole = Qt::UserRole + 1;
 constexpr const char* kEditRow = "flexgrid_row";
 constexpr const char* kEditCol = "flexgrid_col";
 
-int button_code(Qt::MouseButton b)
+int button_code(Qt::MouseButtons b)
 {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
+    int code = 0;
+    if (b & Qt::LeftButton)
+        code |= 1;
+    if (b & Qt::RightButton)
+        code |= 2;
+    if (b & Qt::MiddleButton)
+        code |= 4;
+    return code;
 }
 
 int shift_code(Qt::KeyboardModifiers m)
@@ -58,12 +68,54 @@ bool read_number(const QString& text, double* out)
     return ok;
 }
 
+// A cell keeps its text as written; on screen a carriage return (alone or
+// before a line feed) breaks the line as the program's texts mean it to.
+class GridItem : public QTableWidgetItem {
+public:
+    explicit GridItem(const QString& text = {}) : QTableWidgetItem(text) {}
+    QTableWidgetItem* clone() const override { return new GridItem(*this); }
+    QVariant data(int role) const override
+    {
+        const QVariant v = QTableWidgetItem::data(role);
+        if (role != Qt::DisplayRole)
+            return v;
+        QString s = v.toString();
+        if (!s.contains(QLatin1Char('\r')))
+            return v;
+        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return s;
+    }
+};
+
+QString raw(const QTableWidgetItem* it) { return it ? it->data(Qt::EditRole).toString() : QString(); }
+
+Qt::Alignment alignment_of(int setting, const QString& text)
+{
+    switch (setting) {
+    case FlexGrid::flexAlignLeftTop: return Qt::AlignLeft | Qt::AlignTop;
+    case FlexGrid::flexAlignLeftCenter: return Qt::AlignLeft | Qt::AlignVCenter;
+    case FlexGrid::flexAlignLeftBottom: return Qt::AlignLeft | Qt::AlignBottom;
+    case FlexGrid::flexAlignCenterTop: return Qt::AlignHCenter | Qt::AlignTop;
+    case FlexGrid::flexAlignCenterCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case FlexGrid::flexAlignCenterBottom: return Qt::AlignHCenter | Qt::AlignBottom;
+    case FlexGrid::flexAlignRightTop: return Qt::AlignRight | Qt::AlignTop;
+    case FlexGrid::flexAlignRightCenter: return Qt::AlignRight | Qt::AlignVCenter;
+    case FlexGrid::flexAlignRightBottom: return Qt::AlignRight | Qt::AlignBottom;
+    default: {
+        double v;
+        return (read_number(text, &v) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    }
+}
+
 }  // namespace
 
 // ================================================================ cell editor
 
-// Edits a cell as free text, or through a drop-down list when the cell's
-// column (or the grid's next edit) has a combo list.
+// Draws cells with their column's alignment, and edits a cell as free text,
+// or through a drop-down list when the cell's column (or the grid's next
+// edit) has a combo list.
 class FlexGrid::Delegate : public QStyledItemDelegate {
 public:
     explicit Delegate(FlexGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -71,11 +123,14 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const int row = grid_->grow(index.row());
-        const QString list = grid_->combo_for(row, index.column());
+        const int col = index.column();
+        const QString list = grid_->combo_for(row, col);
         grid_->comboList_.clear();   // it served this one edit
         QWidget* editor = nullptr;
+        QLineEdit* line = nullptr;
         if (list.isEmpty()) {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
+            line = qobject_cast<QLineEdit*>(editor);
         } else {
             auto* combo = new QComboBox(parent);
             const bool typing = list.startsWith(QLatin1Char('|'));
@@ -91,10 +146,14 @@ public:
                     Q_EMIT const_cast<Delegate*>(this)->closeEditor(combo, QAbstractItemDelegate::NoHint);
                 });
             }
+            line = combo->lineEdit();
             editor = combo;
         }
+        const int limit = grid_->colMaxLength_[size_t(col)];
+        if (line && limit > 0)
+            line->setMaxLength(std::max(limit, int(index.data(Qt::EditRole).toString().size())));
         editor->setProperty(kEditRow, row);
-        editor->setProperty(kEditCol, index.column());
+        editor->setProperty(kEditCol, col);
         current_ = editor;
         return editor;
     }
@@ -126,6 +185,15 @@ public:
 
     QWidget* current() const { return current_; }
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int col = index.column();
+        if (col >= 0 && col < int(grid_->colAlign_.size()))
+            option->displayAlignment = alignment_of(grid_->colAlign_[size_t(col)], option->text);
+    }
+
 private:
     FlexGrid* grid_;
     mutable QPointer<QWidget> current_;
@@ -135,15 +203,19 @@ private:
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), delegate_(new Delegate(this))
 {
+    setItemPrototype(new GridItem);
     setItemDelegate(delegate_);
     setSortingEnabled(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    QTableWidget::setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
+    QTableWidget::setWordWrap(false);
+    setCornerButtonEnabled(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(std::max(px(255), fontMetrics().height() + 4));
+    defaultRowPx_ = std::max(px(255), fontMetrics().height() + 4);
+    verticalHeader()->setDefaultSectionSize(defaultRowPx_);
+    verticalHeader()->setMinimumSectionSize(0);
     QHeaderView* h = horizontalHeader();
     h->setSectionsClickable(false);
     h->setHighlightSections(false);
@@ -155,11 +227,19 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), delegate_(new Delega
     viewport()->setMouseTracking(true);
     viewport()->installEventFilter(this);
 
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int tr, int tc, int, int) {
-        if (syncing_ || tr < 0 || tc < 0)
-            return;
-        row_ = grow(tr);
-        col_ = tc;
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int tr, int tc, int, int) { current_moved(tr, tc); });
+    connect(h, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        // A width the user dragged is the column's width from now on.
+        if (!fitting_ && size > 0 && c < int(colWidths_.size()))
+            colWidths_[size_t(c)] = twips(size);
+        fit_last_col();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int tr, int, int) { sync_row(tr); });
+    // LostFocus: the focus leaves the grid and its editors for another
+    // control of the same window (a dialog in front takes nothing away).
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (from && within(from) && to && !within(to) && to->window() == window())
+            Q_EMIT LostFocus();
     });
 
     // The shape of a new grid: two rows (a heading and one more), two columns.
@@ -167,7 +247,17 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), delegate_(new Delega
     setRows(2);
 }
 
-FlexGrid::~FlexGrid() = default;
+FlexGrid::~FlexGrid() { disconnect(focusWatch_); }
+
+bool FlexGrid::within(const QWidget* w) const
+{
+    // Parent by parent, across windows: a drop-down list's popup belongs to
+    // its editor.
+    for (; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
 
 // ================================================================ shape
 
@@ -203,16 +293,23 @@ void FlexGrid::setCols(int cols)
     syncing_ = false;
     colWidths_.resize(size_t(cols), -1);
     colCombos_.resize(size_t(cols));
+    colAlign_.resize(size_t(cols), flexAlignGeneral);
+    colMaxLength_.resize(size_t(cols), 0);
     for (int c = before; c < cols; ++c) {
         // An empty heading, not the column's number.
         if (!horizontalHeaderItem(c))
-            setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+            setHorizontalHeaderItem(c, new GridItem);
         for (int tr = 0; tr < rowCount(); ++tr)
             if (grow(tr) < fixed_)
                 style_fixed_row(tr);
     }
+    if (fixedCols_ > cols)
+        fixedCols_ = cols;
     if (col_ >= cols)
         col_ = cols - 1;
+    if (col_ >= 0 && col_ < fixedCols_)
+        col_ = -1;
+    layout_columns();
     sync_current();
 }
 
@@ -229,7 +326,7 @@ void FlexGrid::setFixedRows(int rows)
         // The top row moves into the header.
         for (int c = 0; c < columnCount(); ++c) {
             QTableWidgetItem* from = takeItem(0, c);
-            auto* to = new QTableWidgetItem(from ? from->text() : QString());
+            auto* to = new GridItem(raw(from));
             if (from && from->data(kColourRole).isValid()) {
                 to->setData(kColourRole, from->data(kColourRole));
                 to->setBackground(from->background());
@@ -246,42 +343,54 @@ void FlexGrid::setFixedRows(int rows)
         insertRow(0);
         for (int c = 0; c < columnCount(); ++c) {
             QTableWidgetItem* h = horizontalHeaderItem(c);
-            auto* to = new QTableWidgetItem(h ? h->text() : QString());
+            auto* to = new GridItem(raw(h));
             if (h && h->data(kColourRole).isValid()) {
                 to->setData(kColourRole, h->data(kColourRole));
                 to->setBackground(h->background());
             }
             setItem(0, c, to);
-            setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+            setHorizontalHeaderItem(c, new GridItem);
         }
         horizontalHeader()->hide();
     } else {
         fixed_ = rows;
     }
     syncing_ = false;
-    // Restyle every table row: heading rows are not edited or chosen.
-    for (int tr = 0; tr < rowCount(); ++tr) {
-        const bool fixedRow = grow(tr) < fixed_;
-        for (int c = 0; c < columnCount(); ++c) {
-            QTableWidgetItem* it = item(tr, c);
-            if (!it)
-                continue;
-            if (fixedRow) {
-                it->setFlags(Qt::ItemIsEnabled);
-                if (!it->data(kColourRole).isValid())
-                    it->setBackground(colour(kButtonFace));
-            } else {
-                it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-                if (!it->data(kColourRole).isValid())
-                    it->setBackground(QBrush());
-            }
-        }
-        if (fixedRow)
-            style_fixed_row(tr);
-    }
+    restyle_all();
     if (row_ < fixed_)
         row_ = -1;
     sync_current();
+    updateGeometries();
+}
+
+void FlexGrid::setFixedCols(int cols)
+{
+    cols = std::max(cols, 0);
+    if (cols > Cols())
+        setCols(cols);
+    if (cols == fixedCols_)
+        return;
+    fixedCols_ = cols;
+    if (cols > 0 && !frozen_)
+        make_frozen();
+    restyle_all();
+    if (col_ >= 0 && col_ < fixedCols_)
+        col_ = fixedCols_ < Cols() ? fixedCols_ : -1;
+    layout_columns();
+    sync_current();
+}
+
+// Heading rows and fixed columns are drawn as headings and never edited or
+// chosen; a coloured cell keeps its colour.
+void FlexGrid::style_item(QTableWidgetItem* it, int row, int col)
+{
+    const bool fixedRow = row < fixed_;
+    if (fixedRow || col < fixedCols_)
+        it->setFlags(Qt::ItemIsEnabled);
+    else
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    if (!it->data(kColourRole).isValid())
+        it->setBackground(fixedRow ? QBrush(colour(kButtonFace)) : QBrush());
 }
 
 void FlexGrid::style_fixed_row(int tableRow)
@@ -289,18 +398,176 @@ void FlexGrid::style_fixed_row(int tableRow)
     for (int c = 0; c < columnCount(); ++c) {
         QTableWidgetItem* it = item(tableRow, c);
         if (!it) {
-            it = new QTableWidgetItem(QString());
+            it = new GridItem;
             setItem(tableRow, c, it);
         }
-        it->setFlags(Qt::ItemIsEnabled);
-        if (!it->data(kColourRole).isValid())
-            it->setBackground(colour(kButtonFace));
+        style_item(it, grow(tableRow), c);
     }
+}
+
+void FlexGrid::restyle_all()
+{
+    for (int tr = 0; tr < rowCount(); ++tr) {
+        if (grow(tr) < fixed_) {
+            style_fixed_row(tr);
+            continue;
+        }
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* it = item(tr, c))
+                style_item(it, grow(tr), c);
+    }
+}
+
+// ================================================================ fixed columns
+
+void FlexGrid::make_frozen()
+{
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName(QStringLiteral("fixedColumns"));
+    frozen_->setModel(model());
+    frozen_->setItemDelegate(new Delegate(this));   // draws only: the fixed cells are never edited
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setSelectionMode(QAbstractItemView::NoSelection);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(verticalScrollMode());
+    frozen_->setCornerButtonEnabled(false);
+    frozen_->setWordWrap(wordWrap());
+    frozen_->verticalHeader()->hide();
+    frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->verticalHeader()->setMinimumSectionSize(0);
+    frozen_->verticalHeader()->setDefaultSectionSize(defaultRowPx_);
+    QHeaderView* h = frozen_->horizontalHeader();
+    h->setSectionsClickable(false);
+    h->setHighlightSections(false);
+    h->setDefaultAlignment(horizontalHeader()->defaultAlignment());
+    h->setSectionResizeMode(QHeaderView::Fixed);
+    h->setMinimumSectionSize(0);
+    QPalette pal = frozen_->palette();
+    pal.setColor(QPalette::Base, colour(kButtonFace));
+    frozen_->setPalette(pal);
+    for (QWidget* w : {frozen_->viewport(), h->viewport()}) {
+        w->installEventFilter(this);
+        w->setMouseTracking(true);
+    }
+    // The grid leads: the fixed columns follow its vertical scrolling, and
+    // the wheel over them scrolls the grid.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+    for (int tr = 0; tr < rowCount(); ++tr)
+        sync_row(tr);
+}
+
+void FlexGrid::sync_row(int tableRow)
+{
+    if (!frozen_ || tableRow < 0 || tableRow >= rowCount())
+        return;
+    frozen_->setRowHidden(tableRow, isRowHidden(tableRow));
+    if (!isRowHidden(tableRow))
+        frozen_->setRowHeight(tableRow, rowHeight(tableRow));
+}
+
+int FlexGrid::frozen_width() const
+{
+    int w = 0;
+    for (int c = 0; c < fixedCols_; ++c)
+        if (!frozen_->isColumnHidden(c))
+            w += frozen_->columnWidth(c);
+    return w;
+}
+
+// Shows each column in the view it belongs to, at its width: fixed columns in
+// the fixed view only, the others in the grid itself.
+void FlexGrid::layout_columns()
+{
+    const bool wasFitting = fitting_;
+    fitting_ = true;
+    for (int c = 0; c < Cols(); ++c) {
+        const int tw = colWidths_[size_t(c)];
+        const bool fixedCol = c < fixedCols_;
+        if (!fixedCol && tw > 0)
+            QTableWidget::setColumnWidth(c, px(tw));
+        setColumnHidden(c, fixedCol || tw == 0);
+        if (frozen_) {
+            frozen_->setColumnHidden(c, !fixedCol || tw == 0);
+            if (fixedCol && tw > 0)
+                frozen_->setColumnWidth(c, px(tw));
+        }
+    }
+    if (frozen_) {
+        const bool on = fixedCols_ > 0;
+        frozen_->setVisible(on);
+        verticalHeader()->setVisible(on);
+        verticalHeader()->setFixedWidth(on ? frozen_width() : 0);
+    }
+    fitting_ = wasFitting;
+    fit_last_col();
+    updateGeometries();
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    if (!frozen_ || fixedCols_ == 0)
+        return;
+    const bool heading = !horizontalHeader()->isHidden();
+    const int headerPx = heading ? horizontalHeader()->height() : 0;
+    frozen_->horizontalHeader()->setVisible(heading);
+    if (heading)
+        frozen_->horizontalHeader()->setFixedHeight(headerPx);
+    frozen_->setGeometry(frameWidth(), frameWidth(), frozen_width(), headerPx + viewport()->height());
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    frozen_->raise();
+}
+
+void FlexGrid::fit_last_col()
+{
+    if (fitting_ || !extendLastCol_)
+        return;
+    int last = -1;
+    for (int c = Cols() - 1; c >= 0 && last < 0; --c)
+        if (!isColumnHidden(c))
+            last = c;
+    if (last < 0)
+        return;
+    fitting_ = true;
+    int others = 0;
+    for (int c = 0; c < last; ++c)
+        if (!isColumnHidden(c))
+            others += columnWidth(c);
+    const int tw = colWidths_[size_t(last)];
+    const int base = tw > 0 ? px(tw) : horizontalHeader()->defaultSectionSize();
+    const int want = std::max(base, viewport()->width() - others);
+    if (columnWidth(last) != want)
+        QTableWidget::setColumnWidth(last, want);
+    fitting_ = false;
+}
+
+void FlexGrid::setExtendLastCol(bool on)
+{
+    extendLastCol_ = on;
+    if (!on) {
+        // Every column back to its own width.
+        fitting_ = true;
+        for (int c = 0; c < Cols(); ++c)
+            if (colWidths_[size_t(c)] < 0)
+                QTableWidget::setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+        fitting_ = false;
+        layout_columns();
+    }
+    fit_last_col();
 }
 
 // ================================================================ cells
 
 bool FlexGrid::in_range(int row, int col) const { return row >= 0 && row < Rows() && col >= 0 && col < Cols(); }
+
+void FlexGrid::check_col(int col) const
+{
+    if (col < 0 || col >= Cols())
+        throw std::out_of_range("Subscript out of range: grid column " + std::to_string(col));
+}
 
 const QTableWidgetItem* FlexGrid::cell(int row, int col) const
 {
@@ -319,30 +586,23 @@ QTableWidgetItem* FlexGrid::cell(int row, int col)
     if (header() && row == 0) {
         QTableWidgetItem* h = horizontalHeaderItem(col);
         if (!h) {
-            h = new QTableWidgetItem(QString());
+            h = new GridItem;
             setHorizontalHeaderItem(col, h);
         }
         return h;
     }
     QTableWidgetItem* it = item(trow(row), col);
     if (!it) {
-        it = new QTableWidgetItem(QString());
-        if (row < fixed_) {
-            it->setFlags(Qt::ItemIsEnabled);
-            it->setBackground(colour(kButtonFace));
-        }
+        it = new GridItem;
+        style_item(it, row, col);
         setItem(trow(row), col, it);
     }
     return it;
 }
 
-QString FlexGrid::TextMatrix(int row, int col) const
-{
-    const QTableWidgetItem* it = cell(row, col);
-    return it ? it->text() : QString();
-}
+QString FlexGrid::TextMatrix(int row, int col) const { return raw(cell(row, col)); }
 
-void FlexGrid::setTextMatrix(int row, int col, const QString& text) { cell(row, col)->setText(text); }
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) { cell(row, col)->setData(Qt::EditRole, text); }
 
 std::uint32_t FlexGrid::CellBackColor(int row, int col) const
 {
@@ -364,24 +624,20 @@ void FlexGrid::setCellBackColor(int row, int col, std::uint32_t value)
 
 int FlexGrid::ColWidth(int col) const
 {
-    if (col < 0 || col >= Cols())
-        throw std::out_of_range("Subscript out of range: grid column " + std::to_string(col));
+    check_col(col);
     const int w = colWidths_[size_t(col)];
-    return w >= 0 ? w : twips(columnWidth(col));
+    if (w >= 0)
+        return w;
+    if (col < fixedCols_ && frozen_)
+        return twips(frozen_->columnWidth(col));
+    return twips(columnWidth(col));
 }
 
 void FlexGrid::setColWidth(int col, int tw)
 {
-    if (col < 0 || col >= Cols())
-        throw std::out_of_range("Subscript out of range: grid column " + std::to_string(col));
-    tw = std::max(tw, 0);
-    colWidths_[size_t(col)] = tw;
-    if (tw == 0) {
-        setColumnHidden(col, true);
-    } else {
-        setColumnHidden(col, false);
-        setColumnWidth(col, px(tw));
-    }
+    check_col(col);
+    colWidths_[size_t(col)] = std::max(tw, 0);
+    layout_columns();
 }
 
 int FlexGrid::RowHeight(int row) const
@@ -402,6 +658,7 @@ void FlexGrid::setRowHeight(int row, int tw)
     if (header() && row == 0) {
         headerHeight_ = tw;
         horizontalHeader()->setFixedHeight(px(tw));
+        updateGeometries();
         return;
     }
     const int tr = trow(row);
@@ -410,6 +667,60 @@ void FlexGrid::setRowHeight(int row, int tw)
     } else {
         setRowHidden(tr, false);
         QTableWidget::setRowHeight(tr, px(tw));
+    }
+    sync_row(tr);
+}
+
+int FlexGrid::ColAlignment(int col) const
+{
+    check_col(col);
+    return colAlign_[size_t(col)];
+}
+
+void FlexGrid::setColAlignment(int col, int alignment)
+{
+    check_col(col);
+    colAlign_[size_t(col)] = alignment;
+    viewport()->update();
+    if (frozen_)
+        frozen_->viewport()->update();
+}
+
+void FlexGrid::setWordWrap(bool on)
+{
+    QTableWidget::setWordWrap(on);
+    if (frozen_)
+        frozen_->setWordWrap(on);
+}
+
+void FlexGrid::AutoSize(int col1, int col2)
+{
+    if (col2 < 0)
+        col2 = col1;
+    check_col(col1);
+    check_col(col2);
+    if (col2 < col1)
+        std::swap(col1, col2);
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    if (wordWrap())
+        base.features |= QStyleOptionViewItem::WrapText;
+    const int grid = showGrid() ? 1 : 0;
+    for (int tr = 0; tr < rowCount(); ++tr) {
+        if (isRowHidden(tr))
+            continue;
+        int h = defaultRowPx_;
+        for (int c = col1; c <= col2; ++c) {
+            const bool fixedCol = c < fixedCols_ && frozen_;
+            const int w = fixedCol ? frozen_->columnWidth(c) : columnWidth(c);
+            if (w <= 0 || (fixedCol ? frozen_->isColumnHidden(c) : isColumnHidden(c)))
+                continue;
+            QStyleOptionViewItem opt = base;
+            opt.rect = QRect(0, 0, w - grid, defaultRowPx_);
+            h = std::max(h, delegate_->sizeHint(opt, model()->index(tr, c)).height() + grid);
+        }
+        QTableWidget::setRowHeight(tr, h);
+        sync_row(tr);
     }
 }
 
@@ -478,13 +789,173 @@ void FlexGrid::setCol(int col)
 void FlexGrid::sync_current()
 {
     syncing_ = true;
-    if (row_ >= fixed_ && row_ < Rows() && col_ >= 0 && col_ < Cols())
+    if (row_ >= fixed_ && row_ < Rows() && col_ >= fixedCols_ && col_ < Cols())
         setCurrentCell(trow(row_), col_);
     else {
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     syncing_ = false;
+}
+
+// The user moved the current cell: LeaveCell with the old cell still current,
+// then EnterCell with the new one.
+void FlexGrid::current_moved(int tableRow, int col)
+{
+    if (syncing_ || tableRow < 0 || col < 0)
+        return;
+    const int row = grow(tableRow);
+    if (row == row_ && col == col_)
+        return;
+    QPointer<FlexGrid> alive(this);
+    // An edit still open on the cell left ends first, so that the new cell
+    // can open its own editor at once.
+    FinishEditing();
+    if (!alive)
+        return;
+    if (row_ >= 0 && col_ >= 0)
+        Q_EMIT LeaveCell();
+    if (!alive)
+        return;
+    row_ = row;
+    col_ = col;
+    Q_EMIT EnterCell();
+}
+
+int FlexGrid::TopRow() const
+{
+    const int tr = rowAt(0);
+    return tr < 0 ? -1 : std::max(grow(tr), fixed_);
+}
+
+void FlexGrid::setTopRow(int row)
+{
+    if (row < 0 || row >= Rows())
+        throw std::out_of_range("Subscript out of range: grid row " + std::to_string(row));
+    const int tr = std::max(trow(row), trow(fixed_));
+    if (tr >= rowCount())
+        return;
+    updateGeometries();
+    if (verticalScrollMode() == ScrollPerItem) {
+        // Scrolling by rows counts the rows in view: hidden ones are passed over.
+        int shown = 0;
+        for (int r = 0; r < tr; ++r)
+            shown += isRowHidden(r) ? 0 : 1;
+        verticalScrollBar()->setValue(shown);
+    } else
+        verticalScrollBar()->setValue(verticalHeader()->sectionPosition(tr));
+}
+
+QModelIndex FlexGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    // The keys never make a heading row's or a fixed column's cell current
+    // (the fixed columns are hidden in this view, the heading rows are not).
+    const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
+    if (next.isValid() && (grow(next.row()) < fixed_ || next.column() < fixedCols_))
+        return currentIndex();
+    return next;
+}
+
+// ================================================================ selection
+
+void FlexGrid::setSelectionMode(SelectionModeSettings mode)
+{
+    selectionMode_ = mode;
+    switch (mode) {
+    case flexSelectionListBox:
+        QTableWidget::setSelectionMode(QAbstractItemView::ExtendedSelection);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        break;
+    case flexSelectionByRow:
+        QTableWidget::setSelectionMode(QAbstractItemView::SingleSelection);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        break;
+    default:
+        QTableWidget::setSelectionMode(QAbstractItemView::SingleSelection);
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        break;
+    }
+    sync_current();
+}
+
+std::vector<int> FlexGrid::selected_rows() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        for (int tr = r.top(); tr <= r.bottom(); ++tr)
+            if (grow(tr) >= fixed_)
+                rows.push_back(grow(tr));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int FlexGrid::SelectedRows() const { return int(selected_rows().size()); }
+
+int FlexGrid::SelectedRow(int index) const
+{
+    const std::vector<int> rows = selected_rows();
+    if (index < 0 || index >= int(rows.size()))
+        throw std::out_of_range("Subscript out of range: selected row " + std::to_string(index));
+    return rows[size_t(index)];
+}
+
+bool FlexGrid::IsSelected(int row) const
+{
+    if (row < fixed_ || row >= Rows())
+        return false;
+    return std::ranges::binary_search(selected_rows(), row);
+}
+
+void FlexGrid::setIsSelected(int row, bool selected)
+{
+    if (row < 0 || row >= Rows())
+        throw std::out_of_range("Subscript out of range: grid row " + std::to_string(row));
+    if (row < fixed_ || Cols() == 0)
+        return;
+    const QItemSelection line(model()->index(trow(row), 0), model()->index(trow(row), Cols() - 1));
+    selectionModel()->select(line, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+// ================================================================ look and feel
+
+void FlexGrid::setToolTipText(const QString& text)
+{
+    if (text == toolTip_)
+        return;
+    toolTip_ = text;
+    // A tip on show follows at once.
+    if (QToolTip::isVisible()) {
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(QCursor::pos(), text, viewport());
+    }
+}
+
+bool FlexGrid::show_tip(QHelpEvent* e, QWidget* over)
+{
+    if (toolTip_.isEmpty()) {
+        QToolTip::hideText();
+        e->ignore();
+    } else {
+        QToolTip::showText(e->globalPos(), toolTip_, over);
+    }
+    return true;
+}
+
+void FlexGrid::setAllowUserResizing(int setting)
+{
+    allowResizing_ = setting == flexResizeNone ? flexResizeNone : flexResizeColumns;
+    horizontalHeader()->setSectionResizeMode(allowResizing_ == flexResizeNone ? QHeaderView::Fixed
+                                                                              : QHeaderView::Interactive);
+}
+
+void FlexGrid::setScrollBars(int setting)
+{
+    scrollBars_ = setting;
+    setHorizontalScrollBarPolicy(setting & flexScrollBarHorizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(setting & flexScrollBarVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 // ================================================================ editing
@@ -499,11 +970,46 @@ void FlexGrid::setEditable(bool on)
 
 void FlexGrid::EditCell()
 {
-    if (row_ < fixed_ || row_ >= Rows() || col_ < 0 || col_ >= Cols() || isColumnHidden(col_))
+    if (row_ < fixed_ || row_ >= Rows() || col_ < fixedCols_ || col_ >= Cols() || isColumnHidden(col_))
         return;
+    if (QWidget* open = editor()) {
+        // Already open on this cell: it stays as it is; open on another: that
+        // edit ends first.
+        if (open->property(kEditRow).toInt() == row_ && open->property(kEditCol).toInt() == col_)
+            return;
+        QPointer<FlexGrid> alive(this);
+        FinishEditing();
+        if (!alive)
+            return;
+    }
     cell(row_, col_);   // an editor needs an item under it
     sync_current();
-    edit(model()->index(trow(row_), col_));
+    QTableWidget::edit(model()->index(trow(row_), col_));
+}
+
+// Every way an editor opens comes here: BeforeEdit may fill the cell, choose
+// its list or keep the editor shut.
+bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opens = index.isValid() && state() != EditingState &&
+                       (model()->flags(index) & Qt::ItemIsEditable) &&
+                       (trigger == AllEditTriggers || (trigger != SelectedClicked && (editTriggers() & trigger)));
+    if (opens) {
+        const int r = grow(index.row());
+        const int c = index.column();
+        if (r < fixed_ || c < fixedCols_)
+            return false;
+        bool cancel = false;
+        QPointer<FlexGrid> alive(this);
+        Q_EMIT BeforeEdit(r, c, cancel);
+        if (!alive)
+            return false;
+        if (cancel) {
+            comboList_.clear();
+            return false;
+        }
+    }
+    return QTableWidget::edit(index, trigger, event);
 }
 
 void FlexGrid::FinishEditing(bool cancel)
@@ -522,15 +1028,13 @@ QWidget* FlexGrid::editor() const { return isEditing() ? delegate_->current() : 
 
 QString FlexGrid::ColComboList(int col) const
 {
-    if (col < 0 || col >= Cols())
-        throw std::out_of_range("Subscript out of range: grid column " + std::to_string(col));
+    check_col(col);
     return colCombos_[size_t(col)];
 }
 
 void FlexGrid::setColComboList(int col, const QString& list)
 {
-    if (col < 0 || col >= Cols())
-        throw std::out_of_range("Subscript out of range: grid column " + std::to_string(col));
+    check_col(col);
     colCombos_[size_t(col)] = list;
 }
 
@@ -541,8 +1045,24 @@ QString FlexGrid::combo_for(int, int col) const
     return col >= 0 && col < int(colCombos_.size()) ? colCombos_[size_t(col)] : QString();
 }
 
+int FlexGrid::ColMaxLength(int col) const
+{
+    check_col(col);
+    return colMaxLength_[size_t(col)];
+}
+
+void FlexGrid::setColMaxLength(int col, int characters)
+{
+    check_col(col);
+    colMaxLength_[size_t(col)] = std::max(characters, 0);
+}
+
 void FlexGrid::commitData(QWidget* editor)
 {
+    // An editor already closed (its end was queued behind a move) has
+    // nothing left to give.
+    if (editor != this->editor())
+        return;
     QTableWidget::commitData(editor);
     const QVariant r = editor->property(kEditRow);
     const QVariant c = editor->property(kEditCol);
@@ -554,14 +1074,43 @@ void FlexGrid::commitData(QWidget* editor)
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTableWidget::closeEditor(editor, hint);
-    if (committedRow_ < 0)
+    // Tab in an editor moves on to the next cell without opening its editor:
+    // what the next cell offers is for EnterCell to decide.
+    if (editor != this->editor())
         return;
-    const int r = committedRow_;
-    const int c = committedCol_;
-    committedRow_ = committedCol_ = -1;
-    Q_EMIT AfterEdit(r, c);
+    const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableWidget::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
+    if (committedRow_ >= 0) {
+        const int r = committedRow_;
+        const int c = committedCol_;
+        committedRow_ = committedCol_ = -1;
+        QPointer<FlexGrid> alive(this);
+        Q_EMIT AfterEdit(r, c);
+        if (!alive)
+            return;
+    }
+    if (onward && !isEditing()) {
+        const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious,
+                                            Qt::NoModifier);
+        if (next.isValid())
+            setCurrentIndex(next);
+    }
 }
+
+void FlexGrid::keyPressEvent(QKeyEvent* e)
+{
+    // Enter opens the current cell's editor as F2 does.
+    if (editable_ && !isEditing() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        currentIndex().isValid()) {
+        edit(currentIndex(), EditKeyPressed, e);
+        e->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+// Typing never jumps to a row that begins with the key typed.
+void FlexGrid::keyboardSearch(const QString&) {}
 
 // ================================================================ sorting
 
@@ -574,13 +1123,30 @@ int FlexGrid::generic_compare(const QString& a, const QString& b)
         return x < y ? -1 : x > y ? 1 : 0;
     if (nx != ny)
         return nx ? -1 : 1;
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    return text::compare(a, b);
+}
+
+double FlexGrid::leading_number(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eEdD][+-]?[0-9]+)?"));
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\r\\n]"));
+    QString t = text;
+    t.remove(blanks);
+    const QRegularExpressionMatch m = number.match(t);
+    if (!m.hasMatch())
+        return 0;
+    QString n = m.captured(0);
+    n.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(n, &ok);
+    return ok && std::isfinite(v) ? v : 0;
 }
 
 void FlexGrid::Sort(int order)
 {
-    if (order != flexSortGenericAscending && order != flexSortGenericDescending)
+    const bool generic = order == flexSortGenericAscending || order == flexSortGenericDescending;
+    const bool numeric = order == flexSortNumericAscending || order == flexSortNumericDescending;
+    if (!generic && !numeric)
         return;
     if (col_ < 0 || col_ >= Cols())
         return;
@@ -593,6 +1159,7 @@ void FlexGrid::Sort(int order)
         int height;
         bool hidden;
         QString key;
+        double number;
     };
     std::vector<Line> lines;
     lines.reserve(size_t(n - first));
@@ -603,12 +1170,14 @@ void FlexGrid::Sort(int order)
         l.hidden = isRowHidden(tr);
         for (int c = 0; c < columnCount(); ++c)
             l.items.push_back(takeItem(tr, c));
-        l.key = l.items[size_t(col_)] ? l.items[size_t(col_)]->text() : QString();
+        l.key = raw(l.items[size_t(col_)]);
+        l.number = numeric ? leading_number(l.key) : 0;
         lines.push_back(std::move(l));
     }
-    const bool down = order == flexSortGenericDescending;
-    std::stable_sort(lines.begin(), lines.end(), [down](const Line& a, const Line& b) {
-        const int c = generic_compare(a.key, b.key);
+    const bool down = order == flexSortGenericDescending || order == flexSortNumericDescending;
+    std::stable_sort(lines.begin(), lines.end(), [down, numeric](const Line& a, const Line& b) {
+        const int c = numeric ? (a.number < b.number ? -1 : a.number > b.number ? 1 : 0)
+                              : generic_compare(a.key, b.key);
         return down ? c > 0 : c < 0;
     });
     for (int i = 0; i < int(lines.size()); ++i) {
@@ -618,6 +1187,7 @@ void FlexGrid::Sort(int order)
                 setItem(tr, c, it);
         QTableWidget::setRowHeight(tr, lines[size_t(i)].height);
         setRowHidden(tr, lines[size_t(i)].hidden);
+        sync_row(tr);
     }
     syncing_ = false;
     sync_current();
@@ -627,14 +1197,17 @@ void FlexGrid::Sort(int order)
 
 void FlexGrid::track_mouse(QWidget* from, const QPoint& pos)
 {
-    if (from == horizontalHeader()->viewport()) {
+    const QWidget* hv = horizontalHeader()->viewport();
+    const QWidget* fhv = frozen_ ? frozen_->horizontalHeader()->viewport() : nullptr;
+    if (from == hv || from == fhv) {
         mouseRow_ = header() ? 0 : -1;
-        mouseCol_ = horizontalHeader()->logicalIndexAt(pos.x());
+        mouseCol_ = (from == hv ? horizontalHeader() : frozen_->horizontalHeader())->logicalIndexAt(pos.x());
         return;
     }
-    const int tr = rowAt(pos.y());
+    const QTableView* view = frozen_ && from == frozen_->viewport() ? frozen_ : this;
+    const int tr = view->rowAt(pos.y());
     mouseRow_ = tr < 0 ? -1 : grow(tr);
-    mouseCol_ = columnAt(pos.x());
+    mouseCol_ = view->columnAt(pos.x());
 }
 
 void FlexGrid::press(QWidget* from, QMouseEvent* e)
@@ -645,6 +1218,23 @@ void FlexGrid::press(QWidget* from, QMouseEvent* e)
     const QPoint at = from->mapTo(this, e->position().toPoint());
     Q_EMIT MouseDown(button_code(e->button()), shift_code(e->modifiers()), float(twips(at.x())),
                      float(twips(at.y())));
+}
+
+void FlexGrid::move(QWidget* from, QMouseEvent* e)
+{
+    track_mouse(from, e->position().toPoint());
+    const QPoint at = from->mapTo(this, e->position().toPoint());
+    Q_EMIT MouseMove(button_code(e->buttons()), shift_code(e->modifiers()), float(twips(at.x())),
+                     float(twips(at.y())));
+}
+
+bool FlexGrid::release(QWidget* from, QMouseEvent* e)
+{
+    track_mouse(from, e->position().toPoint());
+    const bool click = leftDown_ && e->button() == Qt::LeftButton;
+    if (e->button() == Qt::LeftButton)
+        leftDown_ = false;
+    return click;
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent* e)
@@ -663,10 +1253,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 {
-    track_mouse(viewport(), e->position().toPoint());
-    const bool click = leftDown_ && e->button() == Qt::LeftButton;
-    if (e->button() == Qt::LeftButton)
-        leftDown_ = false;
+    const bool click = release(viewport(), e);
     QPointer<FlexGrid> alive(this);
     if (e->button() == Qt::LeftButton)
         QTableWidget::mouseReleaseEvent(e);
@@ -678,8 +1265,10 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* e)
 {
-    track_mouse(viewport(), e->position().toPoint());
-    QTableWidget::mouseMoveEvent(e);
+    QPointer<FlexGrid> alive(this);
+    move(viewport(), e);
+    if (alive)
+        QTableWidget::mouseMoveEvent(e);
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
@@ -704,37 +1293,60 @@ void FlexGrid::focusInEvent(QFocusEvent* e)
         sync_current();
 }
 
+bool FlexGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip)
+        return show_tip(static_cast<QHelpEvent*>(e), viewport());
+    return QTableWidget::viewportEvent(e);
+}
+
+// The heading row and the fixed columns answer the mouse as the cells do, but
+// a click there never moves the current cell.
+bool FlexGrid::outer_mouse(QWidget* from, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        press(from, static_cast<QMouseEvent*>(e));
+        return true;
+    case QEvent::MouseButtonDblClick:
+        track_mouse(from, static_cast<QMouseEvent*>(e)->position().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        QPointer<FlexGrid> alive(this);
+        if (release(from, static_cast<QMouseEvent*>(e)) && alive)
+            Q_EMIT Click();
+        return true;
+    }
+    case QEvent::MouseMove:
+        move(from, static_cast<QMouseEvent*>(e));
+        return false;
+    case QEvent::ToolTip:
+        return show_tip(static_cast<QHelpEvent*>(e), from);
+    case QEvent::Leave:
+        mouseRow_ = mouseCol_ = -1;
+        return false;
+    case QEvent::Wheel:
+        if (frozen_ && from == frozen_->viewport()) {
+            QCoreApplication::sendEvent(viewport(), e);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
 bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
 {
-    QWidget* hv = horizontalHeader()->viewport();
-    if (watched == hv) {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            press(hv, static_cast<QMouseEvent*>(e));
-            return true;
-        case QEvent::MouseButtonDblClick:
-            track_mouse(hv, static_cast<QMouseEvent*>(e)->position().toPoint());
-            return true;
-        case QEvent::MouseButtonRelease: {
-            auto* me = static_cast<QMouseEvent*>(e);
-            track_mouse(hv, me->position().toPoint());
-            const bool click = leftDown_ && me->button() == Qt::LeftButton;
-            if (me->button() == Qt::LeftButton)
-                leftDown_ = false;
-            if (click)
-                Q_EMIT Click();
-            return true;
-        }
-        case QEvent::MouseMove:
-            track_mouse(hv, static_cast<QMouseEvent*>(e)->position().toPoint());
-            return false;
-        case QEvent::Leave:
+    QWidget* outer[] = {horizontalHeader()->viewport(), frozen_ ? frozen_->viewport() : nullptr,
+                        frozen_ ? frozen_->horizontalHeader()->viewport() : nullptr};
+    for (QWidget* w : outer)
+        if (w && watched == w)
+            return outer_mouse(w, e);
+    if (watched == viewport()) {
+        if (e->type() == QEvent::Leave)
             mouseRow_ = mouseCol_ = -1;
-            return false;
-        default: break;
-        }
-    } else if (watched == viewport() && e->type() == QEvent::Leave) {
-        mouseRow_ = mouseCol_ = -1;
+        else if (e->type() == QEvent::Resize)
+            fit_last_col();
     }
     return QTableWidget::eventFilter(watched, e);
 }
@@ -744,18 +1356,22 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
 FlexGrid::CellTarget FlexGrid::target(int row, int col) const
 {
     CellTarget t;
-    if (!in_range(row, col) || isColumnHidden(col))
+    if (!in_range(row, col))
+        return t;
+    const bool fixedCol = col < fixedCols_ && frozen_;
+    const QTableView* view = fixedCol ? static_cast<const QTableView*>(frozen_) : this;
+    if (view->isColumnHidden(col))
         return t;
     if (header() && row == 0) {
-        const QHeaderView* h = horizontalHeader();
+        const QHeaderView* h = view->horizontalHeader();
         t.widget = h->viewport();
         t.pos = QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
         return t;
     }
-    const QRect r = visualRect(model()->index(trow(row), col));
-    if (!r.isValid())
+    const QRect r = view->visualRect(model()->index(trow(row), col));
+    if (!r.isValid() || !view->viewport()->rect().contains(r.center()))
         return t;
-    t.widget = viewport();
+    t.widget = view->viewport();
     t.pos = r.center();
     return t;
 }

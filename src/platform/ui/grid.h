@@ -5,15 +5,15 @@
 // heading rows: they are drawn as headings, stay in view when the grid
 // scrolls, are never edited and never sorted. Row 0 of a grid with a heading
 // is shown in the grid's header; further heading rows sit at the top of the
-// table. All sizes are in twips.
+// table. The first FixedCols columns are fixed columns: drawn as headings,
+// never edited or made current, and never scrolled out of view sideways.
+// All sizes are in twips.
 //
-// Events (signals):
+// Events (signals), raised by what the user does; changes made by code
+// (TextMatrix, Rows, Row, Col, Sort ...) raise none:
 //   Click()                the user clicked the grid (left button released);
 //                          the current cell has already moved to the cell
 //                          clicked, when it was a cell below the headings;
-//   AfterEdit(Row, Col)    the user finished editing a cell and its text was
-//                          taken into the grid (whether or not it changed);
-//                          an edit abandoned with Escape raises nothing;
 //   MouseDown(Button, Shift, X, Y)
 //                          a mouse button was pressed over the grid (Button
 //                          1 left, 2 right, 4 middle; Shift 1 shift, 2 ctrl,
@@ -21,16 +21,36 @@
 //                          MouseRow and MouseCol already name the cell under
 //                          the pointer. The right button never moves the
 //                          current cell.
-//
-// Changes made by code (TextMatrix, Rows, Sort ...) raise no event.
+//   MouseMove(Button, Shift, X, Y)
+//                          the pointer moved over the grid (Button: the
+//                          buttons held, added up); MouseRow and MouseCol
+//                          name the cell under it. The usual place to set
+//                          ToolTipText.
+//   LeaveCell()            the current cell is about to move: Row and Col
+//                          still name the cell being left;
+//   EnterCell()            the current cell has moved (a click, the arrow or
+//                          Tab keys): Row and Col name the new cell;
+//   BeforeEdit(Row, Col, Cancel)
+//                          an editor is about to open on the cell, by typing,
+//                          a double click, F2, Enter or EditCell; the handler
+//                          may fill the cell or set ComboList first, or set
+//                          Cancel to keep the editor shut;
+//   AfterEdit(Row, Col)    the user finished editing a cell and its text was
+//                          taken into the grid (whether or not it changed);
+//                          an edit abandoned with Escape raises nothing;
+//   LostFocus()            the focus went from the grid (or its editor) to
+//                          another control of the same window.
 #pragma once
 
 #include <QString>
 #include <QTableWidget>
+#include <QMetaObject>
 #include <cstdint>
 #include <vector>
 
 class QAbstractItemDelegate;
+class QHelpEvent;
+class QTableView;
 
 namespace ui {
 
@@ -42,8 +62,34 @@ public:
 
     enum SortSettings : int {
         flexSortNone = 0,
-        flexSortGenericAscending = 1,   // numbers as numbers, other text as text, case ignored
+        flexSortGenericAscending = 1,   // numbers as numbers, other text in the database's text order
         flexSortGenericDescending = 2,
+        flexSortNumericAscending = 3,   // every cell as the number its text begins with (none: 0)
+        flexSortNumericDescending = 4,
+    };
+    enum AlignmentSettings : int {
+        flexAlignLeftTop = 0,
+        flexAlignLeftCenter = 1,
+        flexAlignLeftBottom = 2,
+        flexAlignCenterTop = 3,
+        flexAlignCenterCenter = 4,
+        flexAlignCenterBottom = 5,
+        flexAlignRightTop = 6,
+        flexAlignRightCenter = 7,
+        flexAlignRightBottom = 8,
+        flexAlignGeneral = 9,           // numbers to the right, other text to the left
+    };
+    enum SelectionModeSettings : int {
+        flexSelectionFree = 0,          // one cell at a time
+        flexSelectionByRow = 1,         // the current cell's whole row shows selected
+        flexSelectionListBox = 3,       // whole rows, several at once (ctrl- and shift-click)
+    };
+    enum AllowUserResizeSettings : int { flexResizeNone = 0, flexResizeColumns = 1 };
+    enum ScrollBarsSettings : int {
+        flexScrollBarNone = 0,
+        flexScrollBarHorizontal = 1,
+        flexScrollBarVertical = 2,
+        flexScrollBarBoth = 3,
     };
 
     // ---------------------------------------------------------------- shape
@@ -54,13 +100,17 @@ public:
     void setCols(int cols);
     int FixedRows() const { return fixed_; }
     void setFixedRows(int rows);         // adds rows when the grid has fewer
+    int FixedCols() const { return fixedCols_; }
+    void setFixedCols(int cols);         // adds columns when the grid has fewer
 
     // ---------------------------------------------------------------- cells
 
     // "" for a cell out of range.
     QString TextMatrix(int row, int col) const;
     // A cell out of range raises std::out_of_range (the grid's "subscript out
-    // of range"), as writing past the grid always has.
+    // of range"), as writing past the grid always has. A carriage return in
+    // the text (alone or before a line feed) breaks the line on screen; the
+    // text is kept as written.
     void setTextMatrix(int row, int col, const QString& text);
 
     // Back colour written &H00BBGGRR (ui::colour); 0 reads as "not set".
@@ -70,9 +120,29 @@ public:
     // Column width in twips; a width of 0 hides the column.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
-    // Row height in twips.
+    // Row height in twips; a height of 0 hides the row.
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
+
+    // How the cells of a column below the headings are aligned (one of the
+    // AlignmentSettings); flexAlignGeneral until set.
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int alignment);
+
+    // Whether long texts wrap inside their cells (off by default).
+    bool WordWrap() const { return wordWrap(); }
+    void setWordWrap(bool on);
+    // Fits the height of every shown row below the heading row to the texts
+    // of columns col1 to col2 (col2 -1: col1 alone), at the columns' widths
+    // and the grid's word wrap; a row never gets lower than the grid's
+    // ordinary row height. Hidden rows stay hidden.
+    void AutoSize(int col1, int col2 = -1);
+
+    // Whether the last shown column is widened to the grid's right edge when
+    // the columns leave room there (off by default). ColWidth still reads the
+    // width set.
+    bool ExtendLastCol() const { return extendLastCol_; }
+    void setExtendLastCol(bool on);
 
     // Empties every cell (texts and colours); rows and columns stay.
     void Clear();
@@ -95,14 +165,46 @@ public:
     int MouseRow() const { return mouseRow_; }
     int MouseCol() const { return mouseCol_; }
 
+    // The first row below the heading rows in view at the top of the grid.
+    // Setting it scrolls the grid (as far as the last row allows).
+    int TopRow() const;
+    void setTopRow(int row);
+
+    // ---------------------------------------------------------------- selection
+
+    int SelectionMode() const { return selectionMode_; }
+    void setSelectionMode(SelectionModeSettings mode);
+    // The rows selected, counted and named in rising row order (heading rows
+    // never count). In flexSelectionListBox the user selects several rows;
+    // code marks or unmarks any row without moving the current cell.
+    int SelectedRows() const;
+    int SelectedRow(int index) const;     // std::out_of_range past SelectedRows()
+    bool IsSelected(int row) const;
+    void setIsSelected(int row, bool selected);
+
+    // ---------------------------------------------------------------- look and feel
+
+    // The grid's tool tip: shown when the pointer rests over the grid
+    // (headings included); "" shows none.
+    QString ToolTipText() const { return toolTip_; }
+    void setToolTipText(const QString& text);
+    // Whether the user may drag column widths (flexResizeColumns, the
+    // default) or not (flexResizeNone).
+    int AllowUserResizing() const { return allowResizing_; }
+    void setAllowUserResizing(int setting);
+    // Which scroll bars show when needed (flexScrollBarBoth by default).
+    int ScrollBars() const { return scrollBars_; }
+    void setScrollBars(int setting);
+
     // ---------------------------------------------------------------- editing
 
     // Whether the user may edit the cells below the headings by typing,
-    // double-clicking or F2. Off by default.
+    // double-clicking, F2 or Enter. Off by default.
     bool Editable() const { return editable_; }
     void setEditable(bool on);
     // Opens the editor on the current cell at once (also when the grid is not
-    // Editable); nothing happens on a heading row or without a current cell.
+    // Editable), after BeforeEdit; nothing happens on a heading row, a fixed
+    // or hidden column or without a current cell.
     void EditCell();
     bool isEditing() const;
     // Ends the edit in progress: its text is taken into the cell (and
@@ -114,28 +216,38 @@ public:
     // type as well; "" edits the cell as free text.
     QString ColComboList(int col) const;
     void setColComboList(int col, const QString& list);
-    // The list for the next edit of any cell, in place of its column's
-    // (set it in a Click handler before EditCell); "" falls back to the
-    // column's list.
+    // The list for the next edit of any cell, in place of its column's (set
+    // it in BeforeEdit, or in a Click handler before EditCell); "" falls back
+    // to the column's list.
     QString ComboList() const { return comboList_; }
     void setComboList(const QString& list) { comboList_ = list; }
+    // The most characters the user can type into a cell of the column; 0 for
+    // no limit. Texts written by code are not cut, and a longer text already
+    // in a cell is kept whole when its editor opens.
+    int ColMaxLength(int col) const;
+    void setColMaxLength(int col, int characters);
 
     // ---------------------------------------------------------------- sorting
 
-    // Sorts the rows below the headings on the current column (Col): the
-    // generic order compares two cells as numbers when both read as numbers,
-    // otherwise as text without regard to case, numbers before text. Rows
+    // Sorts the rows below the headings on the current column (Col). Rows
     // that compare equal keep their order; each row moves whole (texts,
     // colours, height). Nothing happens while no column is current.
+    //   generic: two cells compare as numbers when both read as numbers,
+    //            numbers before text, text in the database's text order
+    //            (case and accents set aside);
+    //   numeric: each cell as the number its text begins with, blanks
+    //            ignored ("12 kg" is 12; no number at the start: 0).
     void Sort(int order);
     // The generic order of two cell texts: <0, 0 or >0.
     static int generic_compare(const QString& a, const QString& b);
+    // The number a cell's text begins with, as the numeric sort reads it.
+    static double leading_number(const QString& text);
 
     // ---------------------------------------------------------------- for tests
 
     // Where a cell lies on screen: the widget that receives a click on it and
     // the point there (the cell's centre). widget is null for a cell out of
-    // range or in a hidden column.
+    // range, in a hidden column or row, or scrolled out of view.
     struct CellTarget {
         QWidget* widget = nullptr;
         QPoint pos;
@@ -147,17 +259,28 @@ public:
 Q_SIGNALS:
     void Click();
     void AfterEdit(int Row, int Col);
+    void BeforeEdit(int Row, int Col, bool& Cancel);
+    void EnterCell();
+    void LeaveCell();
     void MouseDown(int Button, int Shift, float X, float Y);
+    void MouseMove(int Button, int Shift, float X, float Y);
+    void LostFocus();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyboardSearch(const QString& search) override;
     void focusInEvent(QFocusEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     class Delegate;
@@ -168,15 +291,33 @@ private:
     int trow(int row) const { return header() ? row - 1 : row; }
     int grow(int tableRow) const { return header() ? tableRow + 1 : tableRow; }
     bool in_range(int row, int col) const;
+    void check_col(int col) const;
     QTableWidgetItem* cell(int row, int col);         // made when missing
     const QTableWidgetItem* cell(int row, int col) const;
+    void style_item(QTableWidgetItem* it, int row, int col);
     void style_fixed_row(int tableRow);
+    void restyle_all();
     void track_mouse(QWidget* from, const QPoint& pos);
     void press(QWidget* from, QMouseEvent* e);
+    void move(QWidget* from, QMouseEvent* e);
+    bool release(QWidget* from, QMouseEvent* e);     // true: a click
+    bool outer_mouse(QWidget* from, QEvent* e);      // headings and fixed columns
+    bool show_tip(QHelpEvent* e, QWidget* over);
     void sync_current();
+    void current_moved(int tableRow, int col);
     QString combo_for(int row, int col) const;
+    bool within(const QWidget* w) const;
+    // Fixed columns: a second view over the same cells, laid over the room
+    // the (otherwise unused) row header keeps at the left.
+    void make_frozen();
+    void layout_columns();
+    void sync_row(int tableRow);
+    int frozen_width() const;                        // pixels
+    void fit_last_col();
+    std::vector<int> selected_rows() const;
 
     int fixed_ = 1;
+    int fixedCols_ = 0;
     int row_ = -1;
     int col_ = -1;
     int mouseRow_ = -1;
@@ -184,13 +325,24 @@ private:
     bool editable_ = false;
     bool leftDown_ = false;
     bool syncing_ = false;
+    bool extendLastCol_ = false;
+    bool fitting_ = false;
+    int selectionMode_ = flexSelectionFree;
+    int allowResizing_ = flexResizeColumns;
+    int scrollBars_ = flexScrollBarBoth;
     int headerHeight_ = 0;                 // twips; 0 = the style's height
-    std::vector<int> colWidths_;           // twips
+    int defaultRowPx_ = 0;
+    std::vector<int> colWidths_;           // twips; -1 not set
     std::vector<QString> colCombos_;
+    std::vector<int> colAlign_;
+    std::vector<int> colMaxLength_;
     QString comboList_;
+    QString toolTip_;
     int committedRow_ = -1;
     int committedCol_ = -1;
     Delegate* delegate_;
+    QTableView* frozen_ = nullptr;
+    QMetaObject::Connection focusWatch_;
 };
 
 }  // namespace ui

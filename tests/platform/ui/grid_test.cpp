@@ -1,17 +1,25 @@
-// The editable grid: cells by row and column, headings, hidden columns,
-// colours, heights, the current cell, the mouse, editing with its events,
-// drop-down lists, removing rows and the generic sort.
+// The editable grid: cells by row and column, headings, fixed columns, hidden
+// columns, colours, heights, alignment, word wrap, the last column stretched,
+// the current cell and its events, the mouse and the tool tip, the focus,
+// editing with its events, drop-down lists and length limits, several
+// selected rows, scrolling, removing rows, and the generic and numeric sorts
+// (a students-like grid as a table of cases).
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "support/qt_print.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 using ui::FlexGrid;
@@ -216,6 +224,10 @@ TEST_F(GridTest, GenericOrderComparesNumbersAsNumbersAndTextWithoutCase)
         {"", "a", -1},            // an empty cell is text and sorts first among texts
         {"12B", "12", 1},         // a text that only begins with a number is text
         {"O'Neil", "Oates", -1},
+        {"Ōtaki", "Opotiki", 1},  // a macron sorts with its letter, as the database sorts it
+        {"Ōtaki", "Oamaru", 1},
+        {"Ōtaki", "Paeroa", -1},
+        {"ōtaki", "ŌTAKI", 0},
     };
     for (const Case& c : cases) {
         const int got = FlexGrid::generic_compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
@@ -466,6 +478,770 @@ TEST_F(GridTest, RemoveItemTakesOneRowAndKeepsTheCurrentRowOnItsLine)
     EXPECT_EQ(grid->Rows(), 1);
     EXPECT_EQ(grid->Row(), -1);
     EXPECT_THROW(grid->RemoveItem(1), std::out_of_range);
+}
+
+// ---------------------------------------------------------------- events of editing and moving
+
+// Enter in an editor: the edit ends once the events queued by it have run.
+void press_return(QWidget* editor)
+{
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// Sends the pointer to a spot of a widget of the grid, as the mouse does.
+void move_to(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
+{
+    QMouseEvent e(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The tip shown when the pointer rests there ("" for none).
+QString tip_at(QWidget* w, QPoint pos)
+{
+    QHelpEvent e(QEvent::ToolTip, pos, w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &e);
+    return e.isAccepted() ? QToolTip::text() : QString();
+}
+
+TEST_F(GridTest, BeforeEditComesBeforeEveryEditorAndCanKeepItShut)
+{
+    doctors({{"7", "Dr A", "", ""}, {"8", "Dr B", "12 Rata St", ""}});
+    grid->setEditable(true);
+    show();
+    std::vector<std::tuple<int, int, bool>> before;   // row, column, editor already open
+    QObject::connect(grid.get(), &FlexGrid::BeforeEdit, grid.get(), [&](int r, int c, bool& cancel) {
+        before.emplace_back(r, c, grid->isEditing());
+        if (c == 1)
+            cancel = true;   // names are kept shut
+        if (c == 3 && grid->TextMatrix(r, c).isEmpty())
+            grid->setTextMatrix(r, c, QStringLiteral("555 0000"));   // filled before the editor opens
+        if (c == 2)
+            grid->setComboList(QStringLiteral("|Main Rd|Rata St"));
+    });
+
+    // Typing, refused: no editor, the key does nothing else either.
+    click(1, 1);
+    type(QStringLiteral("D"));
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr A"));
+    EXPECT_EQ(grid->Row(), 1) << "a refused key does not jump to a row beginning with it";
+
+    // F2: the handler's text is in the editor.
+    grid->setRow(2);
+    grid->setCol(3);
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(grid->editor());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("555 0000"));
+    grid->FinishEditing(true);
+
+    // A double click, with the list the handler chose.
+    const FlexGrid::CellTarget t = grid->target(2, 2);
+    // (a double click as the system delivers it: press, release, double click, release)
+    QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+    QTest::mouseDClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+    QTest::mouseRelease(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+    auto* combo = qobject_cast<QComboBox*>(grid->editor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->currentText(), QStringLiteral("12 Rata St"));
+    grid->FinishEditing(true);
+
+    // EditCell by code raises it too; the heading row never.
+    grid->setRow(1);
+    grid->setCol(2);
+    grid->EditCell();
+    EXPECT_TRUE(grid->isEditing());
+    grid->FinishEditing(true);
+    grid->setRow(0);
+    grid->EditCell();
+
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(before[0], std::make_tuple(1, 1, false));
+    EXPECT_EQ(before[1], std::make_tuple(2, 3, false));
+    EXPECT_EQ(before[2], std::make_tuple(2, 2, false));
+    EXPECT_EQ(before[3], std::make_tuple(1, 2, false));
+}
+
+TEST_F(GridTest, KeyboardEditingStartsOnTheCurrentCell)
+{
+    doctors({{"7", "Dr A", "1 Road", ""}, {"8", "Dr B", "2 Road", ""}});
+    show();
+    grid->setFocus();
+    // Not Editable, or no current cell: typing edits nothing.
+    grid->setRow(1);
+    grid->setCol(2);
+    type(QStringLiteral("x"));
+    EXPECT_FALSE(grid->isEditing());
+    grid->setEditable(true);
+    grid->setRow(-1);
+    type(QStringLiteral("x"));
+    EXPECT_FALSE(grid->isEditing());
+
+    // An arrow key, then typing: the typed text replaces the cell's.
+    grid->setRow(1);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 2);
+    type(QStringLiteral("9 Kauri Ave"));
+    ASSERT_TRUE(grid->isEditing());
+    press_return(grid->editor());
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("9 Kauri Ave"));
+
+    // Enter opens the current cell with its text kept.
+    QTest::keyClick(grid.get(), Qt::Key_Return);
+    auto* line = qobject_cast<QLineEdit*>(grid->editor());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("9 Kauri Ave"));
+    QTest::keyClick(line, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("9 Kauri Ave"));
+}
+
+TEST_F(GridTest, EnterAndLeaveCellFollowTheUsersMovesOnly)
+{
+    doctors({{"7", "Dr A", "1 Road", "555"}, {"8", "Dr B", "2 Road", "556"}, {"9", "Dr C", "", ""}});
+    grid->setEditable(true);
+    show();
+    QStringList events;
+    auto cellNow = [&] { return QString::number(grid->Row()) + QLatin1Char(',') + QString::number(grid->Col()); };
+    QObject::connect(grid.get(), &FlexGrid::LeaveCell, grid.get(), [&] { events << "leave " + cellNow(); });
+    QObject::connect(grid.get(), &FlexGrid::EnterCell, grid.get(), [&] { events << "enter " + cellNow(); });
+    QObject::connect(grid.get(), &FlexGrid::AfterEdit, grid.get(),
+                     [&](int r, int c) { events << QStringLiteral("after %1,%2").arg(r).arg(c); });
+    QObject::connect(grid.get(), &FlexGrid::Click, grid.get(), [&] { events << "click " + cellNow(); });
+
+    click(1, 1);                                   // from no cell
+    click(1, 1);                                   // the same cell again
+    QTest::keyClick(grid.get(), Qt::Key_Right);
+    grid->setRow(3);                               // code raises nothing
+    grid->setCol(1);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    QTest::keyClick(grid.get(), Qt::Key_Up);
+    QTest::keyClick(grid.get(), Qt::Key_Up);       // the heading is never entered
+    EXPECT_EQ(events, (QStringList{"enter 1,1", "click 1,1", "click 1,1", "leave 1,1", "enter 1,2", "leave 3,1",
+                                   "enter 2,1", "leave 2,1", "enter 1,1"}));
+
+    // Tab in an editor takes the text, then moves on without opening the
+    // next cell: what it offers is EnterCell's to decide.
+    events.clear();
+    grid->EditCell();
+    QTest::keyClicks(grid->editor(), QStringLiteral("Dr Z"));
+    QTest::keyClick(grid->editor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(events, (QStringList{"after 1,1", "leave 1,1", "enter 1,2"}));
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr Z"));
+
+    // The usual handler: entering a cell opens its editor at once, on the
+    // cell clicked, also when the click ends an edit open elsewhere.
+    events.clear();
+    auto opening = QObject::connect(grid.get(), &FlexGrid::EnterCell, grid.get(), [&] { grid->EditCell(); });
+    click(3, 3);
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->editor()->property("flexgrid_row").toInt(), 3);
+    QTest::keyClicks(grid->editor(), QStringLiteral("557"));
+    click(2, 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->TextMatrix(3, 3), QStringLiteral("557"));
+    EXPECT_EQ(grid->editor()->property("flexgrid_row").toInt(), 2);
+    EXPECT_EQ(grid->editor()->property("flexgrid_col").toInt(), 2);
+    EXPECT_EQ(events, (QStringList{"leave 1,2", "enter 3,3", "click 3,3", "after 3,3", "leave 3,3", "enter 2,2",
+                                   "click 2,2"}));
+    // Opening the cell being edited again (a Click handler after EnterCell's)
+    // changes nothing; opening another ends this edit first.
+    QObject::disconnect(opening);
+    QWidget* open = grid->editor();
+    QTest::keyClicks(open, QStringLiteral("1 Rimu Rd"));
+    grid->EditCell();
+    EXPECT_EQ(grid->editor(), open);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(open)->text(), QStringLiteral("1 Rimu Rd"));
+    events.clear();
+    grid->setRow(1);
+    grid->EditCell();
+    EXPECT_EQ(events, QStringList{"after 2,2"});
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("1 Rimu Rd"));
+    EXPECT_EQ(grid->editor()->property("flexgrid_row").toInt(), 1);
+}
+
+TEST_F(GridTest, MouseMoveNamesTheCellUnderThePointerAndTheHandlerSetsTheTip)
+{
+    doctors({{"7", "Dr A", "12 Kowhai Street, Ōtaki", ""}, {"8", "Dr B", "", ""}});
+    grid->setCols(5);
+    grid->setFixedCols(1);
+    grid->setColWidth(0, 600);
+    grid->setTextMatrix(1, 0, QStringLiteral("7"));
+    show();
+    std::vector<std::tuple<int, int, int>> moves;   // button, row, column
+    // As the windows do it: the full text of an address cell, nothing elsewhere.
+    QObject::connect(grid.get(), &FlexGrid::MouseMove, grid.get(), [&](int b, int, float, float) {
+        moves.emplace_back(b, grid->MouseRow(), grid->MouseCol());
+        const bool address = grid->MouseRow() > 0 && grid->MouseCol() == 2;
+        grid->setToolTipText(address ? grid->TextMatrix(grid->MouseRow(), 2) : QString());
+    });
+
+    struct Case {
+        int row, col;
+        int mouseRow, mouseCol;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {1, 2, 1, 2, "12 Kowhai Street, Ōtaki"},
+        {2, 2, 2, 2, ""},        // an empty address: no tip
+        {0, 2, 0, 2, ""},        // the heading row is row 0
+        {1, 1, 1, 1, ""},
+        {1, 0, 1, 0, ""},        // a fixed column
+        {0, 0, 0, 0, ""},        // the fixed column's heading
+    };
+    for (const Case& c : cases) {
+        const FlexGrid::CellTarget t = grid->target(c.row, c.col);
+        ASSERT_NE(t.widget, nullptr) << c.row << "," << c.col;
+        move_to(t.widget, t.pos);
+        EXPECT_EQ(grid->MouseRow(), c.mouseRow) << c.row << "," << c.col;
+        EXPECT_EQ(grid->MouseCol(), c.mouseCol) << c.row << "," << c.col;
+        EXPECT_EQ(tip_at(t.widget, t.pos), QString::fromUtf8(c.tip)) << c.row << "," << c.col;
+    }
+    // Below the last row: over no row.
+    const QPoint below(grid->target(1, 2).pos.x(), grid->viewport()->height() - 3);
+    move_to(grid->viewport(), below, Qt::LeftButton);
+    EXPECT_EQ(grid->MouseRow(), -1);
+    EXPECT_EQ(std::get<0>(moves.back()), 1) << "the buttons held";
+    EXPECT_EQ(int(moves.size()), int(std::size(cases)) + 1);
+
+    // A tip set outside MouseMove stays until the handler changes it.
+    grid->setToolTipText(QStringLiteral("Withdrawn on 3/5/2016"));
+    EXPECT_EQ(tip_at(grid->viewport(), below), QStringLiteral("Withdrawn on 3/5/2016"));
+    EXPECT_EQ(grid->ToolTipText(), QStringLiteral("Withdrawn on 3/5/2016"));
+    QToolTip::hideText();
+}
+
+TEST(GridFocus, LostFocusWhenAnotherControlOfTheWindowTakesIt)
+{
+    QWidget window;
+    auto* grid = new FlexGrid(&window);
+    auto* box = new QLineEdit(&window);
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(box);
+    grid->setCols(2);
+    grid->setRows(3);
+    grid->setEditable(true);
+    window.resize(500, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QStringList events;
+    QObject::connect(grid, &FlexGrid::LostFocus, grid, [&] { events << "lost"; });
+    QObject::connect(grid, &FlexGrid::AfterEdit, grid, [&](int, int) { events << "after"; });
+
+    grid->setFocus();
+    grid->setRow(1);
+    grid->setCol(1);
+    grid->EditCell();                       // the focus goes into the grid's own editor
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_TRUE(events.isEmpty());
+    QTest::keyClicks(grid->editor(), QStringLiteral("Visit"));
+    box->setFocus();                        // another control: the edit is taken first
+    QApplication::processEvents();
+    EXPECT_EQ(events, (QStringList{"after", "lost"}));
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Visit"));
+
+    // Another window in front (a message, a dialog) takes nothing away.
+    events.clear();
+    grid->setFocus();
+    QWidget other;
+    auto* otherBox = new QLineEdit(&other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(&other);
+    otherBox->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(events.isEmpty());
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    EXPECT_EQ(events, QStringList{"lost"});
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(GridTest, FixedColumnsStayInViewAndAreNeverCurrentOrEdited)
+{
+    grid->setCols(12);
+    grid->setRows(40);
+    grid->setFixedCols(2);
+    EXPECT_EQ(grid->FixedCols(), 2);
+    for (int c = 0; c < 12; ++c) {
+        grid->setColWidth(c, 1200);
+        grid->setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
+        for (int r = 1; r < 40; ++r)
+            grid->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    }
+    grid->setEditable(true);
+    grid->resize(500, 300);
+    show();
+    std::vector<std::pair<int, int>> downs;
+    QObject::connect(grid.get(), &FlexGrid::MouseDown, grid.get(),
+                     [&](int, int, float, float) { downs.emplace_back(grid->MouseRow(), grid->MouseCol()); });
+    int clicks = 0;
+    QObject::connect(grid.get(), &FlexGrid::Click, grid.get(), [&] { ++clicks; });
+
+    // The fixed cells and their headings are where the user sees them, at the left.
+    const FlexGrid::CellTarget fixed = grid->target(3, 1);
+    ASSERT_NE(fixed.widget, nullptr);
+    const QPoint fixedAt = fixed.widget->mapTo(grid.get(), fixed.pos);
+    EXPECT_LT(fixedAt.x(), ui::px(2400));
+    EXPECT_EQ(grid->ColWidth(1), 1200);
+    const FlexGrid::CellTarget first = grid->target(3, 2);
+    EXPECT_GT(first.widget->mapTo(grid.get(), first.pos).x(), fixedAt.x()) << "the first scrolling column follows";
+
+    // Scrolled sideways and down, they stay at the left, level with their rows.
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->setTopRow(20);
+    QApplication::processEvents();
+    const FlexGrid::CellTarget fixed20 = grid->target(20, 1);
+    const FlexGrid::CellTarget last20 = grid->target(20, 11);
+    ASSERT_NE(fixed20.widget, nullptr);
+    ASSERT_NE(last20.widget, nullptr);
+    EXPECT_EQ(fixed20.widget->mapTo(grid.get(), fixed20.pos).x(), fixedAt.x());
+    EXPECT_EQ(fixed20.widget->mapTo(grid.get(), fixed20.pos).y(), last20.widget->mapTo(grid.get(), last20.pos).y());
+    EXPECT_EQ(grid->target(20, 2).widget, nullptr) << "the first scrolling column went out of view";
+
+    // A click on a fixed cell names it but moves nothing and opens nothing.
+    click(21, 1);
+    click(25, 11);
+    click(22, 0);
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0], std::make_pair(21, 1));
+    EXPECT_EQ(downs[2], std::make_pair(22, 0));
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(grid->Row(), 25);
+    EXPECT_EQ(grid->Col(), 11);
+    // The keys stop at the first scrolling column; editing never reaches a fixed cell.
+    grid->setCol(2);
+    QTest::keyClick(grid.get(), Qt::Key_Left);
+    EXPECT_EQ(grid->Col(), 2);
+    grid->setCol(1);
+    grid->EditCell();
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->TextMatrix(25, 1), QStringLiteral("25.1")) << "a fixed cell is still written and read";
+
+    // Heights follow the rows; a zero width hides a fixed column too.
+    grid->setRowHeight(21, 900);
+    QApplication::processEvents();
+    auto* fixedView = grid->findChild<QTableView*>(QStringLiteral("fixedColumns"));
+    ASSERT_NE(fixedView, nullptr);
+    EXPECT_EQ(fixedView->rowHeight(20), grid->rowHeight(20));
+    grid->setColWidth(0, 0);
+    EXPECT_EQ(grid->target(5, 0).widget, nullptr);
+    EXPECT_EQ(grid->ColWidth(0), 0);
+
+    // Fewer fixed columns give the column back to the scrolling part.
+    grid->setFixedCols(0);
+    EXPECT_TRUE(fixedView->isHidden());
+    grid->horizontalScrollBar()->setValue(0);
+    grid->setRow(3);
+    grid->setCol(1);
+    grid->EditCell();
+    EXPECT_TRUE(grid->isEditing());
+}
+
+// Where the text of a cell is painted: the first and last columns of dark
+// pixels within the cell, in pixels from the cell's left edge.
+std::pair<int, int> painted_span(FlexGrid* grid, int row, int col)
+{
+    const QImage img = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(grid->model()->index(grid->FixedRows() > 0 ? row - 1 : row, col));
+    int first = -1, last = -1;
+    for (int x = r.left() + 1; x < r.right(); ++x)
+        for (int y = r.top() + 1; y < r.bottom(); ++y)
+            if (qGray(img.pixel(x, y)) < 110) {
+                if (first < 0)
+                    first = x - r.left();
+                last = x - r.left();
+                break;
+            }
+    return {first, last};
+}
+
+TEST_F(GridTest, ColumnsAlignTheirCellsAsSet)
+{
+    grid->setCols(2);
+    grid->setRows(2);
+    grid->setColWidth(0, 3000);
+    grid->setColWidth(1, 3000);
+    show();
+    struct Case {
+        int alignment;
+        const char* text;
+        bool right;
+    };
+    const Case cases[] = {
+        {FlexGrid::flexAlignGeneral, "12.50", true},          // a number to the right
+        {FlexGrid::flexAlignGeneral, "Bus fare", false},      // text to the left
+        {FlexGrid::flexAlignGeneral, "12.50 paid", false},
+        {FlexGrid::flexAlignLeftCenter, "12.50", false},
+        {FlexGrid::flexAlignRightCenter, "Bus fare", true},
+    };
+    const int width = ui::px(3000);
+    for (const Case& c : cases) {
+        grid->setColAlignment(1, c.alignment);
+        grid->setTextMatrix(1, 1, QString::fromLatin1(c.text));
+        EXPECT_EQ(grid->ColAlignment(1), c.alignment);
+        const auto [first, last] = painted_span(grid.get(), 1, 1);
+        ASSERT_GE(first, 0) << c.text << ": nothing painted";
+        if (c.right)
+            EXPECT_GT(first, width / 2) << c.text << " aligned " << c.alignment;
+        else
+            EXPECT_LT(last, width / 2) << c.text << " aligned " << c.alignment;
+    }
+    grid->setColAlignment(1, FlexGrid::flexAlignCenterCenter);
+    const auto [first, last] = painted_span(grid.get(), 1, 1);
+    EXPECT_NEAR((first + last) / 2, width / 2, 6) << "centred";
+    EXPECT_EQ(FlexGrid().ColAlignment(0), FlexGrid::flexAlignGeneral) << "until set";
+}
+
+TEST_F(GridTest, WrappedRowsAreFittedToTheirText)
+{
+    grid->setCols(3);
+    grid->setRows(6);
+    grid->setColWidth(0, 1100);
+    grid->setColWidth(1, 1200);
+    grid->setColWidth(2, 2900);
+    const QString longNote = QStringLiteral("Rang to say the bus will be late on Friday; the student will make up the "
+                                            "hours at the workplace next week with the employer's agreement.");
+    grid->setTextMatrix(1, 2, longNote);
+    grid->setTextMatrix(2, 2, QStringLiteral("Short"));
+    grid->setTextMatrix(3, 2, QStringLiteral("First line\r\nSecond line"));
+    grid->setTextMatrix(4, 2, longNote);
+    grid->setRowHeight(4, 0);   // hidden
+    grid->setTextMatrix(5, 1, longNote);
+    show();
+    const int ordinary = grid->RowHeight(2);
+
+    // Without wrapping a long text keeps one line.
+    grid->AutoSize(2);
+    EXPECT_EQ(grid->RowHeight(1), ordinary);
+    EXPECT_GT(grid->RowHeight(3), ordinary * 3 / 2) << "a line break always starts a line";
+    EXPECT_EQ(grid->TextMatrix(3, 2), QStringLiteral("First line\r\nSecond line")) << "kept as written";
+
+    grid->setWordWrap(true);
+    EXPECT_TRUE(grid->WordWrap());
+    grid->AutoSize(2);
+    const int wrapped = grid->RowHeight(1);
+    EXPECT_GT(wrapped, ordinary * 2) << "the long note wraps onto several lines";
+    EXPECT_EQ(grid->RowHeight(2), ordinary) << "a short note keeps the ordinary height";
+    EXPECT_EQ(grid->RowHeight(4), 0) << "a hidden row stays hidden";
+    EXPECT_EQ(grid->RowHeight(5), ordinary) << "only the columns named count";
+
+    // A narrower column needs more lines; the range takes the tallest cell.
+    grid->setColWidth(2, 1500);
+    grid->AutoSize(2);
+    EXPECT_GT(grid->RowHeight(1), wrapped);
+    grid->AutoSize(0, 2);
+    EXPECT_GT(grid->RowHeight(5), ordinary * 2);
+    // Shorter text brings the height back down.
+    grid->setTextMatrix(1, 2, QStringLiteral("Done"));
+    grid->AutoSize(2);
+    EXPECT_EQ(grid->RowHeight(1), ordinary);
+    EXPECT_THROW(grid->AutoSize(3), std::out_of_range);
+}
+
+TEST_F(GridTest, TheLastColumnStretchesToTheGridsEdge)
+{
+    grid->setCols(4);
+    grid->setRows(3);
+    const int widths[] = {0, 1200, 1200, 400};   // the visits grid's widths
+    for (int c = 0; c < 4; ++c)
+        grid->setColWidth(c, widths[c]);
+    grid->resize(400, 200);
+    show();
+    EXPECT_EQ(grid->columnWidth(3), ui::px(400)) << "off by default";
+
+    grid->setExtendLastCol(true);
+    const int room = grid->viewport()->width() - grid->columnWidth(1) - grid->columnWidth(2);
+    EXPECT_EQ(grid->columnWidth(3), room);
+    EXPECT_EQ(grid->ColWidth(3), 400) << "the width set still reads back";
+    grid->resize(600, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(3), room + 200) << "it follows the grid's width";
+
+    // A hidden last column: the one before it stretches.
+    grid->setColWidth(3, 0);
+    EXPECT_EQ(grid->columnWidth(2), grid->viewport()->width() - grid->columnWidth(1));
+    // Columns wider than the grid: the last keeps its own width.
+    grid->setColWidth(3, 400);
+    grid->setColWidth(1, 9000);
+    EXPECT_EQ(grid->columnWidth(3), ui::px(400));
+    grid->setColWidth(1, 1200);
+    grid->setExtendLastCol(false);
+    EXPECT_EQ(grid->columnWidth(3), ui::px(400));
+}
+
+TEST_F(GridTest, AColumnsLengthLimitStopsTheTyping)
+{
+    doctors({{"7", "", "", ""}});
+    grid->setEditable(true);
+    grid->setColMaxLength(1, 5);
+    grid->setColMaxLength(3, 4);
+    grid->setColComboList(3, QStringLiteral("|0800|021 555"));
+    EXPECT_EQ(grid->ColMaxLength(1), 5);
+    EXPECT_EQ(grid->ColMaxLength(2), 0);
+    show();
+
+    click(1, 1);
+    type(QStringLiteral("Dr Aroha"));
+    press_return(grid->editor());
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr Ar"));
+    click(1, 2);
+    type(QStringLiteral("12 Kowhai St"));
+    press_return(grid->editor());
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("12 Kowhai St")) << "no limit";
+    grid->setRow(1);
+    grid->setCol(3);
+    grid->EditCell();
+    auto* combo = qobject_cast<QComboBox*>(grid->editor());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("555 1234"));
+    press_return(combo);
+    EXPECT_EQ(grid->TextMatrix(1, 3), QStringLiteral("555 ")) << "a list that takes typing is limited too";
+
+    // Code writes longer texts, and an edit that only looks keeps them whole.
+    grid->setTextMatrix(1, 1, QStringLiteral("Dr Aroha Ngata"));
+    grid->setRow(1);
+    grid->setCol(1);
+    grid->EditCell();
+    press_return(grid->editor());
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr Aroha Ngata"));
+}
+
+TEST_F(GridTest, TopRowScrollsTheGridAndReadsBack)
+{
+    grid->setCols(2);
+    grid->setRows(101);
+    for (int r = 1; r < 101; ++r)
+        grid->setTextMatrix(r, 0, QString::number(r));
+    grid->resize(300, 200);
+    show();
+    EXPECT_EQ(grid->TopRow(), 1);
+    grid->setTopRow(40);
+    EXPECT_EQ(grid->TopRow(), 40);
+    const FlexGrid::CellTarget t = grid->target(40, 0);
+    ASSERT_NE(t.widget, nullptr);
+    EXPECT_LT(t.pos.y(), grid->rowHeight(39)) << "row 40 is the first row in view";
+    // Rows hidden above change nothing; the end of the list stops the scroll.
+    grid->setRowHeight(10, 0);
+    grid->setTopRow(60);
+    EXPECT_EQ(grid->TopRow(), 60);
+    grid->setTopRow(100);
+    EXPECT_LT(grid->TopRow(), 100);
+    EXPECT_NE(grid->target(100, 0).widget, nullptr) << "the last row is in view";
+    grid->setTopRow(0);
+    EXPECT_EQ(grid->TopRow(), 1) << "the heading row stays the heading";
+    EXPECT_THROW(grid->setTopRow(101), std::out_of_range);
+}
+
+TEST_F(GridTest, SeveralRowsAreSelectedAsInAListBox)
+{
+    grid->setCols(4);
+    grid->setRows(8);
+    for (int r = 1; r < 8; ++r)
+        grid->setTextMatrix(r, 1, QStringLiteral("Student %1").arg(r));
+    grid->setSelectionMode(FlexGrid::flexSelectionListBox);
+    EXPECT_EQ(grid->SelectionMode(), FlexGrid::flexSelectionListBox);
+    show();
+    EXPECT_EQ(grid->SelectedRows(), 0);
+
+    click(2, 1);
+    const FlexGrid::CellTarget five = grid->target(5, 2);
+    QTest::mouseClick(five.widget, Qt::LeftButton, Qt::ControlModifier, five.pos);
+    EXPECT_EQ(grid->SelectedRows(), 2);
+    EXPECT_EQ(grid->SelectedRow(0), 2);
+    EXPECT_EQ(grid->SelectedRow(1), 5);
+    EXPECT_TRUE(grid->IsSelected(5));
+    EXPECT_FALSE(grid->IsSelected(3));
+    EXPECT_THROW(grid->SelectedRow(2), std::out_of_range);
+    const FlexGrid::CellTarget seven = grid->target(7, 1);
+    QTest::mouseClick(seven.widget, Qt::LeftButton, Qt::ShiftModifier, seven.pos);
+    EXPECT_EQ(grid->SelectedRows(), 4) << "shift extends from the last row clicked";
+
+    // Code marks and unmarks rows, the current cell staying where it was.
+    const int current = grid->Row();
+    for (int r = 1; r < 8; ++r)
+        grid->setIsSelected(r, true);
+    grid->setIsSelected(0, true);
+    EXPECT_EQ(grid->SelectedRows(), 7) << "the heading never counts";
+    grid->setIsSelected(4, false);
+    EXPECT_FALSE(grid->IsSelected(4));
+    EXPECT_EQ(grid->SelectedRow(3), 5);
+    EXPECT_EQ(grid->Row(), current);
+    for (int r = 1; r < 8; ++r)
+        grid->setIsSelected(r, false);
+    EXPECT_EQ(grid->SelectedRows(), 0);
+
+    // By row: the current cell's row shows selected, one row at a time.
+    grid->setSelectionMode(FlexGrid::flexSelectionByRow);
+    click(3, 2);
+    QTest::mouseClick(five.widget, Qt::LeftButton, Qt::ControlModifier, five.pos);
+    EXPECT_EQ(grid->SelectedRows(), 1);
+    EXPECT_EQ(grid->SelectedRow(0), 5);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(4, {}));
+}
+
+TEST_F(GridTest, ResizingAndScrollBarsFollowTheirSettings)
+{
+    doctors({{"7", "Dr A", "", ""}});
+    EXPECT_EQ(grid->AllowUserResizing(), FlexGrid::flexResizeColumns);
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+    grid->setAllowUserResizing(FlexGrid::flexResizeNone);
+    EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+    grid->setScrollBars(FlexGrid::flexScrollBarVertical);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+    // A width the user drags is the column's width from then on.
+    grid->setAllowUserResizing(FlexGrid::flexResizeColumns);
+    grid->horizontalHeader()->resizeSection(2, ui::px(3000));
+    EXPECT_EQ(grid->ColWidth(2), 3000);
+    grid->setColWidth(3, 900);
+    EXPECT_EQ(grid->ColWidth(2), 3000);
+}
+
+TEST_F(GridTest, ALineBreakInACellShowsAsOneAndIsKeptAsWritten)
+{
+    doctors({{"7", "", "", ""}});
+    grid->setTextMatrix(1, 2, QStringLiteral("12 Kowhai St\r\nŌtaki"));
+    grid->setTextMatrix(0, 2, QStringLiteral("Postal\rAddress"));
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("12 Kowhai St\r\nŌtaki"));
+    EXPECT_EQ(grid->TextMatrix(0, 2), QStringLiteral("Postal\rAddress"));
+    EXPECT_EQ(grid->item(0, 2)->data(Qt::DisplayRole).toString(), QStringLiteral("12 Kowhai St\nŌtaki"));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Postal\nAddress"));
+}
+
+// ---------------------------------------------------------------- a students-like grid
+
+// The standards grid of the students window in small: the standard's number in
+// a fixed column, its result (an "X" colours the cell), and notes that wrap,
+// the notes column stretched to the grid's edge.
+struct Standard {
+    const char* unit;
+    const char* result;
+    const char* notes;
+};
+constexpr std::uint32_t kResultX = 0xA0A0FA;   // RGB(250, 160, 160)
+
+class StudentsGridTest : public GridTest {
+protected:
+    void standards(const std::vector<Standard>& rows)
+    {
+        grid->Clear();
+        grid->setCols(3);
+        grid->setRows(1);
+        grid->setFixedCols(1);
+        const char* heads[] = {"Unit", "Result", "Notes"};
+        const int widths[] = {700, 600, 1500};
+        for (int c = 0; c < 3; ++c) {
+            grid->setTextMatrix(0, c, QString::fromLatin1(heads[c]));
+            grid->setColWidth(c, widths[c]);
+        }
+        grid->setWordWrap(true);
+        grid->setExtendLastCol(true);
+        for (const Standard& s : rows) {
+            const int r = grid->AddItem(QString::fromUtf8(s.unit) + '\t' + s.result + '\t' + QString::fromUtf8(s.notes));
+            if (QString::fromLatin1(s.result) == QStringLiteral("X"))
+                grid->setCellBackColor(r, 1, kResultX);
+        }
+        grid->AutoSize(2);
+    }
+};
+
+TEST_F(StudentsGridTest, SortedRowsTakeTheirColoursNotesAndHeightsWithThem)
+{
+    grid->resize(400, 300);
+    show();
+    const char* longNote = "Assessed at the workplace by the employer's own trainer, with the evidence kept "
+                           "in the student's folder";
+    struct Case {
+        const char* what;
+        std::vector<Standard> rows;
+        int order;
+        QStringList units;
+    };
+    const std::vector<Case> cases = {
+        {"numbers by value, not by their first digit",
+         {{"10000", "A", ""}, {"9999", "X", longNote}, {"800", "N", ""}},
+         FlexGrid::flexSortNumericAscending,
+         {"800", "9999", "10000"}},
+        {"numbers padded with blanks read as numbers; equal numbers keep their order",
+         {{" 1234", "A", "first"}, {"   99", "X", longNote}, {"1234", "M", "second"}},
+         FlexGrid::flexSortNumericAscending,
+         {"   99", " 1234", "1234"}},
+        {"a cell without a number counts 0",
+         {{"26622", "A", ""}, {"", "X", longNote}, {"n/a", "", ""}},
+         FlexGrid::flexSortNumericAscending,
+         {"", "n/a", "26622"}},
+        {"descending",
+         {{"800", "X", longNote}, {"10000", "A", ""}, {"9999", "", ""}},
+         FlexGrid::flexSortNumericDescending,
+         {"10000", "9999", "800"}},
+        {"the numeric sort reads the number a text begins with",
+         {{"100", "", ""}, {"12B", "X", longNote}, {"9", "A", ""}},
+         FlexGrid::flexSortNumericAscending,
+         {"9", "12B", "100"}},
+        {"the generic sort puts such a text after the numbers",
+         {{"100", "", ""}, {"12B", "X", longNote}, {"9", "A", ""}},
+         FlexGrid::flexSortGenericAscending,
+         {"9", "100", "12B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standards(c.rows);
+        // What each row carries before the sort, by its number.
+        std::map<QString, std::tuple<QString, std::uint32_t, int>> carried;
+        for (int r = 1; r < grid->Rows(); ++r)
+            carried[grid->TextMatrix(r, 0)] = {grid->TextMatrix(r, 2), grid->CellBackColor(r, 1), grid->RowHeight(r)};
+        ASSERT_EQ(carried.size(), c.rows.size());
+
+        grid->setCol(0);
+        grid->Sort(c.order);
+        EXPECT_EQ(column(0), c.units);
+        auto* fixedView = grid->findChild<QTableView*>(QStringLiteral("fixedColumns"));
+        for (int r = 1; r < grid->Rows(); ++r) {
+            const auto& [notes, colour, height] = carried[grid->TextMatrix(r, 0)];
+            EXPECT_EQ(grid->TextMatrix(r, 2), notes) << "row " << r;
+            EXPECT_EQ(grid->CellBackColor(r, 1), colour) << "row " << r;
+            EXPECT_EQ(grid->RowHeight(r), height) << "row " << r;
+            EXPECT_EQ(fixedView->rowHeight(r - 1), grid->rowHeight(r - 1)) << "the fixed column keeps level";
+        }
+        EXPECT_EQ(grid->TextMatrix(0, 0), QStringLiteral("Unit")) << "the heading stays on top";
+    }
+}
+
+TEST_F(StudentsGridTest, TheFixedColumnTheWrappedNotesAndTheStretchedColumnTogether)
+{
+    grid->resize(400, 300);
+    show();
+    standards({{"26622", "A", "Short"},
+               {"90857", "X", "Achieved with merit after a resubmission; the evidence is in the student's folder"}});
+    EXPECT_EQ(grid->TextMatrix(1, 0), QStringLiteral("26622"));
+    EXPECT_GT(grid->RowHeight(2), grid->RowHeight(1)) << "the long note's row is taller";
+    const int room = grid->viewport()->width() - grid->columnWidth(1);
+    EXPECT_EQ(grid->columnWidth(2), room) << "the notes reach the grid's edge, the fixed column aside";
+    // A wider notes column needs fewer lines: fitting again lowers the row.
+    const int tall = grid->RowHeight(2);
+    grid->resize(800, 300);
+    QApplication::processEvents();
+    grid->AutoSize(2);
+    EXPECT_LT(grid->RowHeight(2), tall);
+    // The fixed cell shows the button face, the "X" its colour.
+    const FlexGrid::CellTarget unit = grid->target(1, 0);
+    ASSERT_NE(unit.widget, nullptr);
+    const QImage fixedImg = unit.widget->grab().toImage();
+    EXPECT_EQ(QColor(fixedImg.pixel(unit.pos + QPoint(-ui::px(700) / 2 + 3, 0))), ui::colour(ui::kButtonFace));
+    const FlexGrid::CellTarget x = grid->target(2, 1);
+    const QImage img = x.widget->grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(x.pos.x() - ui::px(600) / 2 + 3, x.pos.y())), ui::colour(kResultX));
 }
 
 }  // namespace

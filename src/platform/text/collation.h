@@ -1,0 +1,24 @@
+// The one order of text the whole program uses: the database's text columns,
+// the grids' generic sort and the sorted pick lists all compare through here,
+// so a list reads the same wherever it is shown.
+//
+// Letters compare by their base letter without regard to case or accents
+// (a, ā and Ā sort together, "Ōtaki" sorts among the O's); texts that differ
+// only by accents then order by their accents. Equal means equal but for
+// letter case.
+#pragma once
+
+#include <QString>
+
+namespace text {
+
+// <0, 0 or >0.
+int compare(const QString& a, const QString& b);
+// The same order for UTF-8 bytes (the database hands its texts over so).
+int compare_utf8(const char* a, int na, const char* b, int nb);
+
+// The case fold used for equality: upper and lower case of every letter
+// (ā and Ā, é and É) become one; accents stay.
+QString fold_case(const QString& s);
+
+}  // namespace text

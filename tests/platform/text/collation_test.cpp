@@ -1,0 +1,57 @@
+// The program's one order of text: case and accents set aside first, then
+// accents, and the same answer for UTF-8 as for QString.
+#include "platform/text/collation.h"
+#include "support/qt_print.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextOrder, CaseAndMacronsAreSetAsideBeforeAccentsCount)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"apple", "Banana", -1},
+        {"BANANA", "banana", 0},          // equal but for case
+        {"Ōtaki", "ōtaki", 0},
+        {"Ōtaki", "Opotiki", 1},          // Ō sorts as O: t after p
+        {"Ōtaki", "Oamaru", 1},
+        {"Ōtaki", "Otorohanga", -1},
+        {"Ōtaki", "Paeroa", -1},          // among the O's, never after Z
+        {"Ōtaki", "Zebra", -1},
+        {"Otaki", "Ōtaki", -1},           // the same letters: the plain one first
+        {"Māori", "Maori", 1},
+        {"Émile", "emile", 1},
+        {"O'Brien", "Oamaru", -1},        // punctuation before letters, as in plain text
+        {"", "a", -1},
+        {"abc", "ab", 1},
+        {"Ngā Tūmanako", "Nga Tumanako Trust", -1},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(text::compare(a, b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(text::compare(b, a), -c.expected) << c.b << " vs " << c.a;
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        EXPECT_EQ(text::compare_utf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size())), c.expected)
+            << c.a << " vs " << c.b << " as UTF-8";
+    }
+}
+
+TEST(TextOrder, AListSortsWithTheMacronisedNamesAmongTheirLetters)
+{
+    QStringList towns = {"Paeroa", "Ōtaki", "opotiki", "Oamaru", "Ōhope", "Otorohanga", "O'Brien", "Whangārei",
+                         "Whakatāne"};
+    std::stable_sort(towns.begin(), towns.end(), [](const QString& a, const QString& b) { return text::compare(a, b) < 0; });
+    EXPECT_EQ(towns, (QStringList{"O'Brien", "Oamaru", "Ōhope", "opotiki", "Ōtaki", "Otorohanga", "Paeroa",
+                                  "Whakatāne", "Whangārei"}));
+    EXPECT_EQ(text::fold_case(QStringLiteral("ŌTAKI")), text::fold_case(QStringLiteral("ōtaki")));
+    EXPECT_NE(text::fold_case(QStringLiteral("Ōtaki")), text::fold_case(QStringLiteral("Otaki"))) << "accents stay";
+}
+
+}  // namespace
