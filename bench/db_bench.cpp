@@ -1,14 +1,107 @@
 // The database layer against raw SQLite: reading 50,000 rows by column
 // position, and adding 20,000 rows through record sets in one transaction,
 // each compared with the same work done with prepared statements.
-// Prints the times and the ratios (target: no more than 2).
+//
+// Each round times the layer and the raw statements back to back (in turns
+// first), so that a busy machine slows both alike; the median of the rounds'
+// ratios is the figure (target: no more than 2). The peak memory of the
+// 50,000-row read is counted by this program's own allocator and compared
+// with the size of the rows as text (target: less than three times).
+//
+// Usage: db_bench [rounds]   (default 9)
+//        db_bench --memory FILE   (the memory figure alone, on a file the bench made)
 #include "platform/db/db.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <malloc.h>
 #include <sqlite3.h>
+
+// ---------------------------------------------------------------- counting allocator
+
+// Every allocation of the program (Qt's, SQLite's and the layer's) passes
+// through these, so the heap in use and its peak are known exactly.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+// Only the run that measures memory counts (db_bench --memory FILE); the
+// timed rounds pay for one test of this flag.
+bool counting = false;
+std::atomic<long long> heapNow{0}, heapPeak{0};
+
+void count(void* p, long long sign)
+{
+    if (!counting || !p)
+        return;
+    const long long n = sign * (long long)malloc_usable_size(p);
+    const long long now = heapNow.fetch_add(n, std::memory_order_relaxed) + n;
+    long long peak = heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n)
+{
+    void* p = __libc_malloc(n);
+    count(p, 1);
+    return p;
+}
+void* calloc(size_t k, size_t n)
+{
+    void* p = __libc_calloc(k, n);
+    count(p, 1);
+    return p;
+}
+void* realloc(void* old, size_t n)
+{
+    count(old, -1);
+    void* p = __libc_realloc(old, n);
+    if (p)
+        count(p, 1);
+    else if (old && n)
+        count(old, 1);   // the old block stays
+    return p;
+}
+void free(void* p)
+{
+    count(p, -1);
+    __libc_free(p);
+}
+void* memalign(size_t a, size_t n)
+{
+    void* p = __libc_memalign(a, n);
+    count(p, 1);
+    return p;
+}
+void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
+int posix_memalign(void** out, size_t a, size_t n)
+{
+    void* p = memalign(a, n);
+    if (!p)
+        return 12;   // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+
+// ---------------------------------------------------------------- the bench
 
 using db::Column;
 using db::Type;
@@ -26,68 +119,173 @@ std::unique_ptr<db::Database> make(const QString& file)
     return d;
 }
 
-double best_of(int runs, const std::function<void()>& f)
+double ms(const std::function<void()>& f)
 {
-    double best = 1e100;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Pair {
+    double layer, raw;
+};
+
+// Times one round of both, the layer first in even rounds.
+Pair round_of(int round, const std::function<void()>& layer, const std::function<void()>& raw)
+{
+    Pair p{};
+    if (round % 2 == 0) {
+        p.layer = ms(layer);
+        p.raw = ms(raw);
+    } else {
+        p.raw = ms(raw);
+        p.layer = ms(layer);
     }
-    return best;
+    return p;
+}
+
+void report(const char* what, const std::vector<Pair>& rounds)
+{
+    std::vector<double> ratios, layer, raw;
+    std::printf("%s\n  ratio by round:", what);
+    for (const Pair& p : rounds) {
+        ratios.push_back(p.layer / p.raw);
+        layer.push_back(p.layer);
+        raw.push_back(p.raw);
+        std::printf(" %.2f", p.layer / p.raw);
+    }
+    std::printf("\n  median: layer %.1f ms, raw %.1f ms, ratio %.2f (target at most 2.00)\n", median(layer),
+                median(raw), median(ratios));
+}
+
+void read_layer(db::Database& d, long long& sink)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Students]"));
+    for (; !rs->eof(); rs->moveNext()) {
+        sink += rs->field(0).toLong();
+        sink += rs->field(1).text().size();
+        sink += rs->field(2).text().size();
+        sink += rs->field(3).text().size();
+        sink += rs->field(4).toLong();
+        sink += rs->field(5).toCurrency().scaled;
+        sink += rs->field(6).toLong();
+    }
+}
+
+void read_raw(db::Database& d, long long& sink)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(d.handle(), "SELECT * FROM Students", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sink += sqlite3_column_int64(st, 0);
+        for (int c = 1; c <= 3; ++c) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            sink += QString::fromUtf8(t, sqlite3_column_bytes(st, c)).size();
+        }
+        sink += sqlite3_column_int64(st, 4);
+        sink += std::llround(sqlite3_column_double(st, 5) * 10000);
+        sink += sqlite3_column_int64(st, 6);
+    }
+    sqlite3_finalize(st);
+}
+
+// The peak memory of one read through the layer, beyond what was in use
+// before it, against the size of the rows as text.
+int measure_memory(const QString& file)
+{
+    long long sink = 0;
+    auto d = db::Database::open(file);
+    read_raw(*d, sink);   // the file's pages in the connection's cache first
+    // The first read through the layer in this run, so that nothing it
+    // needs is left over from an earlier one.
+    const long long before = heapNow.load();
+    heapPeak.store(before);
+    read_layer(*d, sink);
+    const long long peak = heapPeak.load() - before;
+    long long textBytes = 0, rows = 0;
+    {
+        auto rs = d->openRecordset(QStringLiteral("Select * from [Students]"));
+        for (; !rs->eof(); rs->moveNext(), ++rows)
+            for (int c = 0; c < rs->fieldCount(); ++c)
+                textBytes += rs->field(c).text().toUtf8().size();
+    }
+    std::printf("read %lld rows: peak memory %.2f MB, the rows as text %.2f MB, %.2f times (target less than 3)\n",
+                rows, double(peak) / 1048576.0, double(textBytes) / 1048576.0, double(peak) / double(textBytes));
+    return sink == 42 ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) {
+        counting = true;
+        QCoreApplication app(argc, argv);
+        return measure_memory(QString::fromLocal8Bit(argv[2]));
+    }
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     QTemporaryDir dir;
     const int addRows = 20000, readRows = 50000;
+    long long sink = 0;
 
-    // Adding rows: record sets against a prepared INSERT.
-    int round = 0;
-    const double addLayer = best_of(5, [&] {
-        auto d = make(dir.filePath(QStringLiteral("add%1.mdb").arg(round++)));
-        d->beginTrans();
-        auto rs = d->openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
-        for (int i = 0; i < addRows; ++i) {
-            rs->addNew();
-            rs->set(1, QStringLiteral("Surname%1").arg(i));
-            rs->set(2, QStringLiteral("First"));
-            rs->set(3, QStringLiteral("01/02/2010"));
-            rs->set(4, 12);
-            rs->set(5, db::Currency{12500});
-            rs->set(6, true);
-            rs->update();
-        }
-        d->commitTrans();
-    });
-    const double addRaw = best_of(5, [&] {
-        auto d = make(dir.filePath(QStringLiteral("add%1.mdb").arg(round++)));
-        sqlite3* h = d->handle();
-        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h,
-                           "INSERT INTO Students (Surname, \"First names\", DOB, \"Year level\", Cost, \"Current\") "
-                           "VALUES (?,?,?,?,?,?)",
-                           -1, &st, nullptr);
-        for (int i = 0; i < addRows; ++i) {
-            const QByteArray s = QStringLiteral("Surname%1").arg(i).toUtf8();
-            sqlite3_bind_text(st, 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, "First", -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 3, "01/02/2010", -1, SQLITE_STATIC);
-            sqlite3_bind_int(st, 4, 12);
-            sqlite3_bind_double(st, 5, 1.25);
-            sqlite3_bind_int(st, 6, -1);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-            (void)sqlite3_last_insert_rowid(h);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    });
+    // Adding rows: record sets against a prepared INSERT, each into a new file.
+    std::vector<Pair> adds;
+    int files = 0;
+    for (int r = 0; r < rounds; ++r) {
+        auto forLayer = make(dir.filePath(QStringLiteral("add%1.mdb").arg(files++)));
+        auto forRaw = make(dir.filePath(QStringLiteral("add%1.mdb").arg(files++)));
+        adds.push_back(round_of(
+            r,
+            [&] {
+                db::Database& d = *forLayer;
+                d.beginTrans();
+                auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
+                for (int i = 0; i < addRows; ++i) {
+                    rs->addNew();
+                    rs->set(1, QStringLiteral("Surname%1").arg(i));
+                    rs->set(2, QStringLiteral("First"));
+                    rs->set(3, QStringLiteral("01/02/2010"));
+                    rs->set(4, 12);
+                    rs->set(5, db::Currency{12500});
+                    rs->set(6, true);
+                    rs->update();
+                    sink += rs->lastModified();
+                }
+                d.commitTrans();
+            },
+            [&] {
+                sqlite3* h = forRaw->handle();
+                sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(h,
+                                   "INSERT INTO Students (Surname, \"First names\", DOB, \"Year level\", Cost, "
+                                   "\"Current\") VALUES (?,?,?,?,?,?)",
+                                   -1, &st, nullptr);
+                for (int i = 0; i < addRows; ++i) {
+                    const QByteArray s = QStringLiteral("Surname%1").arg(i).toUtf8();
+                    sqlite3_bind_text(st, 1, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st, 2, "First", -1, SQLITE_STATIC);
+                    sqlite3_bind_text(st, 3, "01/02/2010", -1, SQLITE_STATIC);
+                    sqlite3_bind_int(st, 4, 12);
+                    sqlite3_bind_double(st, 5, 1.25);
+                    sqlite3_bind_int(st, 6, -1);
+                    sqlite3_step(st);
+                    sqlite3_reset(st);
+                    sink += sqlite3_last_insert_rowid(h);
+                }
+                sqlite3_finalize(st);
+                sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            }));
+    }
 
     // Reading rows by position.
     const QString readFile = dir.filePath(QStringLiteral("read.mdb"));
@@ -101,39 +299,19 @@ int main(int argc, char** argv)
         d->commitTrans();
     }
     auto d = db::Database::open(readFile);
-    long long sink = 0;
-    const double readLayer = best_of(5, [&] {
-        auto rs = d->openRecordset(QStringLiteral("Select * from [Students]"));
-        for (; !rs->eof(); rs->moveNext()) {
-            sink += rs->field(0).toLong();
-            sink += rs->field(1).text().size();
-            sink += rs->field(2).text().size();
-            sink += rs->field(3).text().size();
-            sink += rs->field(4).toLong();
-            sink += rs->field(5).toCurrency().scaled;
-            sink += rs->field(6).toLong();
-        }
-    });
-    const double readRaw = best_of(5, [&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(d->handle(), "SELECT * FROM Students", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sink += sqlite3_column_int64(st, 0);
-            for (int c = 1; c <= 3; ++c) {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                sink += QString::fromUtf8(t, sqlite3_column_bytes(st, c)).size();
-            }
-            sink += sqlite3_column_int64(st, 4);
-            sink += std::llround(sqlite3_column_double(st, 5) * 10000);
-            sink += sqlite3_column_int64(st, 6);
-        }
-        sqlite3_finalize(st);
-    });
+    read_raw(*d, sink);   // the file's pages in the connection's cache for both
+    std::vector<Pair> reads;
+    for (int r = 0; r < rounds; ++r)
+        reads.push_back(round_of(r, [&] { read_layer(*d, sink); }, [&] { read_raw(*d, sink); }));
 
-    std::printf("read %d rows by position: layer %.1f ms, raw %.1f ms, ratio %.2f\n", readRows, readLayer, readRaw,
-                readLayer / readRaw);
-    std::printf("add %d rows through record sets: layer %.1f ms, raw %.1f ms, ratio %.2f\n", addRows, addLayer, addRaw,
-                addLayer / addRaw);
-    std::printf("(target: each ratio at most 2.00)%s\n", sink == 42 ? " " : "");
-    return 0;
+    std::printf("%d rounds\n", rounds);
+    report(QStringLiteral("read %1 rows by position").arg(readRows).toUtf8().constData(), reads);
+    report(QStringLiteral("add %1 rows through record sets").arg(addRows).toUtf8().constData(), adds);
+    std::fflush(stdout);
+    // Memory is counted in a run of its own, so that counting slows no round.
+    QProcess memory;
+    memory.setProcessChannelMode(QProcess::ForwardedChannels);
+    memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), readFile});
+    memory.waitForFinished(-1);
+    return sink == 42 ? 1 : 0;
 }

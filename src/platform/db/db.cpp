@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -607,55 +608,6 @@ void Database::bind(sqlite3_stmt* st, const std::vector<Value>& params)
     }
 }
 
-Value Database::columnValue(sqlite3_stmt* st, int i, Type hint, bool hinted) const
-{
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL:
-        return Value();
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 n = sqlite3_column_int64(st, i);
-        if (hinted) {
-            if (hint == Type::Currency)
-                return Value(Currency{n * 10000});
-            if (hint == Type::Single || hint == Type::Double)
-                return Value(double(n));
-            if (hint == Type::YesNo)
-                return Value(static_cast<long long>(n ? -1 : 0));
-            if (hint == Type::Text || hint == Type::Memo)
-                return Value(QString::number(n));
-        }
-        return Value(static_cast<long long>(n));
-    }
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(st, i);
-        if (hinted) {
-            if (hint == Type::Currency)
-                return Value(Currency::fromDouble(d));
-            if (hint == Type::Text || hint == Type::Memo)
-                return Value(Value(d).text());
-        }
-        return Value(d);
-    }
-    case SQLITE_TEXT: {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        const int n = sqlite3_column_bytes(st, i);
-        QString s = QString::fromUtf8(t, n);
-        if (hinted && hint == Type::DateTime) {
-            QDateTime d = parse_date(s);
-            if (d.isValid())
-                return Value(d);
-        }
-        return Value(std::move(s));
-    }
-    case SQLITE_BLOB: {
-        const void* b = sqlite3_column_blob(st, i);
-        const int n = sqlite3_column_bytes(st, i);
-        return Value(QByteArray(static_cast<const char*>(b), n));
-    }
-    }
-    return Value();
-}
-
 int Database::execute(const QString& sql, const std::vector<Value>& params)
 {
     if (!handle_)
@@ -938,11 +890,507 @@ void Database::dropTable(const QString& table)
 
 namespace {
 
-struct TableMeta {
-    std::vector<Column> cols;
+// Memory for the rows of record sets, in blocks of 64 KB. The blocks of record
+// sets that are gone are kept for the next ones (up to 8 MB): memory fresh from
+// the system costs a page fault for every 4 KB written, which would otherwise
+// be most of the time a large read takes.
+class BlockPool {
+public:
+    static constexpr size_t kSize = 64 * 1024;
+    static char* take()
+    {
+        auto& kept = list().blocks;
+        if (kept.empty())
+            return static_cast<char*>(::operator new(kSize));
+        char* p = kept.back();
+        kept.pop_back();
+        return p;
+    }
+    static void give(char* p)
+    {
+        auto& kept = list().blocks;
+        if (kept.size() < kKept)
+            kept.push_back(p);
+        else
+            ::operator delete(p);
+    }
+
+private:
+    static constexpr size_t kKept = 128;
+    struct List {
+        std::vector<char*> blocks;
+        ~List()
+        {
+            for (char* p : blocks)
+                ::operator delete(p);
+        }
+    };
+    static List& list()
+    {
+        thread_local List kept;
+        return kept;
+    }
 };
 
 }  // namespace
+
+// The rows of a record set, kept as bytes: each cell a tag and its data, in
+// blocks that are never moved. A cell becomes a Value when it is first read,
+// and the current row's values are kept until another row is read. A row that
+// update() adds or changes is written anew at the end, and its place points
+// there from then on.
+class Recordset::Rows {
+public:
+    explicit Rows(int columns)
+        : columns_(columns), cells_(size_t(columns)), storedAt_(size_t(columns)), current_(size_t(columns)),
+          decoded_(size_t(columns), 0), cellAt_(size_t(columns))
+    {
+    }
+    ~Rows()
+    {
+        for (std::uint32_t* chunk : moreRefs_)
+            BlockPool::give(reinterpret_cast<char*>(chunk));
+        for (const Block& b : blocks_)
+            release(b);
+    }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    int count() const { return count_; }
+
+    // Appends the statement's current row; each column is brought to the
+    // kind its declared type asks for.
+    void read(sqlite3_stmt* st, const std::vector<Type>& hints, const std::vector<char>& hinted)
+    {
+        // The columns' values are looked at once each (the statement is this
+        // connection's own, read on this thread only).
+        size_t bound = 0;
+        for (int i = 0; i < columns_; ++i) {
+            Cell& c = cells_[size_t(i)];
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            c.type = sqlite3_value_type(v);
+            c.value = v;
+            if (c.type == SQLITE_TEXT) {
+                c.data = sqlite3_value_text(v);
+                c.bytes = sqlite3_value_bytes(v);
+                bound += size_t(c.bytes);
+            } else if (c.type == SQLITE_BLOB) {
+                c.data = sqlite3_value_blob(v);
+                c.bytes = sqlite3_value_bytes(v);
+                bound += size_t(c.bytes);
+            }
+            bound += kMaxCell;
+        }
+        char* const start = room(bound);
+        char* p = start;
+        for (int i = 0; i < columns_; ++i) {
+            const Cell& c = cells_[size_t(i)];
+            const bool h = hinted[size_t(i)] != 0;
+            const Type hint = hints[size_t(i)];
+            switch (c.type) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 n = sqlite3_value_int64(c.value);
+                if (h && hint == Type::Currency)
+                    put_number(p, tCurrency, n * 10000);
+                else if (h && (hint == Type::Single || hint == Type::Double))
+                    put_double(p, tDouble, double(n));
+                else if (h && hint == Type::YesNo)
+                    put_number(p, tInteger, n ? -1 : 0);
+                else if (h && (hint == Type::Text || hint == Type::Memo))
+                    put_number(p, tIntegerText, n);
+                else
+                    put_number(p, tInteger, n);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_value_double(c.value);
+                if (h && hint == Type::Currency)
+                    put_number(p, tCurrency, Currency::fromDouble(d).scaled);
+                else if (h && (hint == Type::Text || hint == Type::Memo))
+                    put_double(p, tDoubleText, d);
+                else
+                    put_double(p, tDouble, d);
+                break;
+            }
+            case SQLITE_TEXT:
+                put_bytes(p, h && hint == Type::DateTime ? tDateText : tText, c.data, c.bytes);
+                break;
+            case SQLITE_BLOB:
+                put_bytes(p, tBlob, c.data, c.bytes);
+                break;
+            default:
+                *p++ = char(tNull);
+                break;
+            }
+        }
+        push_ref(place_of(start));
+        used_ += size_t(p - start);
+    }
+
+    // Writes a row of values at the end, each cell as its value's kind; the
+    // key column's cell has room for any key, so that set_key() can fill it
+    // in once the file has given it. The row is not yet one of the rows:
+    // append() or replace() makes it one, forget_stored() gives its room back.
+    void store(const std::vector<Value>& values, int keyCol)
+    {
+        size_t bound = 0;
+        for (const Value& v : values) {
+            if (v.kind() == Value::Kind::Text)
+                bound += size_t(v.text().size()) * 3;
+            else if (v.kind() == Value::Kind::Blob)
+                bound += size_t(v.toBlob().size());
+            bound += kMaxCell;
+        }
+        markBlocks_ = blocks_.size();
+        markUsed_ = used_;
+        char* const start = room(bound);
+        char* p = start;
+        for (int i = 0; i < columns_; ++i) {
+            storedAt_[size_t(i)] = p;
+            const Value& v = values[size_t(i)];
+            if (i == keyCol) {
+                *p++ = char(tKey);
+                const std::int64_t n = v.isNull() ? 0 : v.toLong();
+                std::memcpy(p, &n, sizeof n);
+                p += sizeof n;
+                continue;
+            }
+            switch (v.kind()) {
+            case Value::Kind::Null: *p++ = char(tNull); break;
+            case Value::Kind::Integer: put_number(p, tInteger, v.toLong()); break;
+            case Value::Kind::Double: put_double(p, tDouble, v.toDouble()); break;
+            case Value::Kind::Currency: put_number(p, tCurrency, v.toCurrency().scaled); break;
+            case Value::Kind::Text: {
+                // The text goes in after room for its length, which is then
+                // written before it.
+                char* text = p + 1 + kMaxVarint;
+                QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+                const char* end = utf8.appendToBuffer(text, v.text());
+                const size_t n = size_t(end - text);
+                *p++ = char(tText);
+                put_varint(p, n);
+                std::memmove(p, text, n);
+                p += n;
+                break;
+            }
+            case Value::Kind::DateTime: {
+                const QDateTime d = v.toDateTime();
+                if (!d.isValid()) {
+                    *p++ = char(tNoDate);
+                    break;
+                }
+                *p++ = char(tDateTime);
+                put_varint(p, zigzag(d.date().toJulianDay()));
+                put_varint(p, std::uint64_t(d.time().msecsSinceStartOfDay()));
+                break;
+            }
+            case Value::Kind::Blob: {
+                const QByteArray b = v.toBlob();
+                put_bytes(p, tBlob, b.constData(), int(b.size()));
+                break;
+            }
+            }
+        }
+        storedRef_ = place_of(start);
+        used_ += size_t(p - start);
+    }
+
+    void set_key(std::int64_t key)
+    {
+        for (int i = 0; i < columns_; ++i)
+            if (Tag(*storedAt_[size_t(i)]) == tKey)
+                std::memcpy(storedAt_[size_t(i)] + 1, &key, sizeof key);
+    }
+
+    // Binds cell `col` of the row last stored as the statement's parameter.
+    int bind_stored(sqlite3_stmt* st, int param, int col) const
+    {
+        const char* p = storedAt_[size_t(col)];
+        std::uint64_t v = 0;
+        double d = 0;
+        const Tag t = Tag(*p++);
+        switch (t) {
+        case tNull:
+        case tNoDate:
+            // A date that is none is written as the empty text, as always.
+            return t == tNull ? sqlite3_bind_null(st, param) : sqlite3_bind_text(st, param, "", 0, SQLITE_STATIC);
+        case tInteger:
+            varint(p, v);
+            return sqlite3_bind_int64(st, param, unzigzag(v));
+        case tKey: {
+            std::int64_t n;
+            std::memcpy(&n, p, sizeof n);
+            return sqlite3_bind_int64(st, param, n);
+        }
+        case tCurrency:
+            varint(p, v);
+            return sqlite3_bind_double(st, param, double(unzigzag(v)) / 10000.0);
+        case tDouble:
+            std::memcpy(&d, p, sizeof d);
+            return sqlite3_bind_double(st, param, d);
+        case tText:
+            p = varint(p, v);
+            return sqlite3_bind_text(st, param, p, int(v), SQLITE_STATIC);
+        case tBlob:
+            p = varint(p, v);
+            return sqlite3_bind_blob(st, param, p, int(v), SQLITE_STATIC);
+        case tDateTime: {
+            const QByteArray text =
+                date_time(p).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            return sqlite3_bind_text(st, param, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        case tIntegerText:
+        case tDoubleText:
+        case tDateText:
+            break;   // only rows read from the file hold these
+        }
+        return sqlite3_bind_null(st, param);
+    }
+
+    void append() { push_ref(storedRef_); }
+    void replace(int row)
+    {
+        ref(row) = storedRef_;
+        if (cachedRow_ == row)
+            cachedRow_ = -1;
+    }
+    // Gives back the room of the row last stored (its update failed).
+    void forget_stored()
+    {
+        while (blocks_.size() > markBlocks_) {
+            release(blocks_.back());
+            blocks_.pop_back();
+        }
+        used_ = markUsed_;
+    }
+
+    const Value& at(int row, int col) const
+    {
+        const std::uint32_t r = ref(row);
+        const char* base = blocks_[r >> 16].data + (r & 0xFFFF);
+        if (cachedRow_ != row) {
+            const char* p = base;
+            for (int i = 0; i < columns_; ++i) {
+                cellAt_[size_t(i)] = std::uint32_t(p - base);
+                p = skip(p);
+            }
+            std::fill(decoded_.begin(), decoded_.end(), 0);
+            cachedRow_ = row;
+        }
+        if (!decoded_[size_t(col)]) {
+            current_[size_t(col)] = decode(base + cellAt_[size_t(col)]);
+            decoded_[size_t(col)] = 1;
+        }
+        return current_[size_t(col)];
+    }
+
+private:
+    // What a cell holds. Numbers are kept as variable-length whole numbers
+    // (small ones take one byte) or as the eight bytes of a double; text and
+    // binary data as their length and bytes.
+    enum Tag : unsigned char {
+        tNull,
+        tInteger,
+        tCurrency,      // ten-thousandths
+        tIntegerText,   // a number stored in a text column: read as its text
+        tDouble,
+        tDoubleText,
+        tText,
+        tDateText,      // text of a date column: read as a date when it is one
+        tBlob,
+        tDateTime,      // day number and milliseconds of the day
+        tNoDate,        // a date value that is no valid date
+        tKey,           // eight bytes, so that a new row's key can be filled in
+    };
+    struct Block {
+        char* data;
+        size_t size;
+        bool pooled;
+    };
+    // A column of the statement's current row, while it is read.
+    struct Cell {
+        sqlite3_value* value = nullptr;
+        int type = SQLITE_NULL;
+        const void* data = nullptr;
+        int bytes = 0;
+    };
+    // A row is found by its block (the high bits) and its place in the block
+    // (the low 16 bits: no block but a one-row block is larger than 64 KB).
+    static constexpr size_t kMaxBlocks = 0x10000;
+    static constexpr size_t kFirstBlock = 256;
+    static constexpr size_t kMaxVarint = 10;
+    static constexpr size_t kMaxCell = 1 + 2 * kMaxVarint;   // a cell's bytes beyond its text or data
+    static constexpr int kRefsPerChunk = int(BlockPool::kSize / sizeof(std::uint32_t));
+
+    std::uint32_t place_of(const char* start) const
+    {
+        return std::uint32_t((blocks_.size() - 1) << 16 | size_t(start - blocks_.back().data));
+    }
+    std::uint32_t& ref(int row) const
+    {
+        std::uint32_t* chunk = row < kRefsPerChunk ? const_cast<std::uint32_t*>(first_.data())
+                                                   : moreRefs_[size_t(row / kRefsPerChunk - 1)];
+        return chunk[row % kRefsPerChunk];
+    }
+    void push_ref(std::uint32_t r)
+    {
+        if (count_ < kRefsPerChunk) {
+            first_.push_back(r);
+        } else {
+            if (count_ % kRefsPerChunk == 0)
+                moreRefs_.push_back(reinterpret_cast<std::uint32_t*>(BlockPool::take()));
+            moreRefs_.back()[count_ % kRefsPerChunk] = r;
+        }
+        ++count_;
+    }
+
+    // Room for a row of at most `bound` bytes at the end of the last block.
+    // Small record sets start with small blocks; a row larger than a block
+    // has one of its own.
+    char* room(size_t bound)
+    {
+        if (blocks_.empty() || blocks_.back().size - used_ < bound) {
+            const size_t count = blocks_.size();
+            if (count >= kMaxBlocks)
+                throw Error(errGeneral, QStringLiteral("The record set is too large to be read."));
+            Block b;
+            if (bound > BlockPool::kSize)
+                b = {new char[bound], bound, false};
+            else if (const size_t small = kFirstBlock << (2 * count); count < 4 && bound <= small)
+                b = {new char[small], small, false};
+            else
+                b = {BlockPool::take(), BlockPool::kSize, true};
+            blocks_.push_back(b);
+            used_ = 0;
+        }
+        return blocks_.back().data + used_;
+    }
+    static void release(const Block& b)
+    {
+        if (b.pooled)
+            BlockPool::give(b.data);
+        else
+            delete[] b.data;
+    }
+
+    static std::uint64_t zigzag(std::int64_t n) { return (std::uint64_t(n) << 1) ^ std::uint64_t(n >> 63); }
+    static std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }
+
+    static void put_varint(char*& p, std::uint64_t v)
+    {
+        while (v >= 0x80) {
+            *p++ = char(v | 0x80);
+            v >>= 7;
+        }
+        *p++ = char(v);
+    }
+    static void put_number(char*& p, Tag t, std::int64_t n)
+    {
+        *p++ = char(t);
+        // Zigzag, so that small negative numbers stay short too.
+        put_varint(p, zigzag(n));
+    }
+    static void put_double(char*& p, Tag t, double d)
+    {
+        *p++ = char(t);
+        std::memcpy(p, &d, sizeof d);
+        p += sizeof d;
+    }
+    static void put_bytes(char*& p, Tag t, const void* data, int n)
+    {
+        *p++ = char(t);
+        put_varint(p, std::uint64_t(n));
+        if (n > 0)
+            std::memcpy(p, data, size_t(n));
+        p += n;
+    }
+
+    static const char* varint(const char* p, std::uint64_t& v)
+    {
+        v = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto b = static_cast<unsigned char>(*p++);
+            v |= std::uint64_t(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                return p;
+        }
+    }
+    static QDateTime date_time(const char* p)
+    {
+        std::uint64_t day, ms;
+        p = varint(p, day);
+        varint(p, ms);
+        return QDateTime(QDate::fromJulianDay(unzigzag(day)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    }
+
+    static const char* skip(const char* p)
+    {
+        std::uint64_t v;
+        switch (Tag(*p++)) {
+        case tNull:
+        case tNoDate: return p;
+        case tInteger:
+        case tCurrency:
+        case tIntegerText: return varint(p, v);
+        case tDouble:
+        case tDoubleText:
+        case tKey: return p + 8;
+        case tText:
+        case tDateText:
+        case tBlob: p = varint(p, v); return p + v;
+        case tDateTime: return varint(varint(p, v), v);
+        }
+        return p;
+    }
+
+    static Value decode(const char* p)
+    {
+        const Tag t = Tag(*p++);
+        std::uint64_t v = 0;
+        double d = 0;
+        std::int64_t n = 0;
+        switch (t) {
+        case tNull: return Value();
+        case tInteger: varint(p, v); return Value(static_cast<long long>(unzigzag(v)));
+        case tKey: std::memcpy(&n, p, sizeof n); return Value(static_cast<long long>(n));
+        case tCurrency: varint(p, v); return Value(Currency{unzigzag(v)});
+        case tIntegerText: varint(p, v); return Value(QString::number(unzigzag(v)));
+        case tDouble: std::memcpy(&d, p, sizeof d); return Value(d);
+        case tDoubleText: std::memcpy(&d, p, sizeof d); return Value(Value(d).text());
+        case tDateTime: return Value(date_time(p));
+        case tNoDate: return Value(QDateTime());
+        case tText:
+        case tDateText:
+        case tBlob: break;
+        }
+        p = varint(p, v);
+        if (t == tBlob)
+            return Value(QByteArray(p, qsizetype(v)));
+        QString s = QString::fromUtf8(p, qsizetype(v));
+        if (t == tDateText) {
+            QDateTime date = parse_date(s);
+            if (date.isValid())
+                return Value(date);
+        }
+        return Value(std::move(s));
+    }
+
+    int columns_;
+    std::vector<std::uint32_t> first_;        // where the first rows are
+    std::vector<std::uint32_t*> moreRefs_;    // and the others, in blocks of the pool
+    int count_ = 0;
+    std::vector<Block> blocks_;
+    size_t used_ = 0;   // of the last block
+    std::vector<Cell> cells_;
+    // The row last stored: where it and its cells are, and what to give back.
+    std::uint32_t storedRef_ = 0;
+    std::vector<char*> storedAt_;
+    size_t markBlocks_ = 0, markUsed_ = 0;
+    mutable int cachedRow_ = -1;
+    mutable std::vector<Value> current_;
+    mutable std::vector<char> decoded_;
+    mutable std::vector<std::uint32_t> cellAt_;
+};
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std::vector<Value>& params)
 {
@@ -1009,14 +1457,12 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
             }
         }
         int rc;
-        rs->cells_.reserve(size_t(n) * 16);
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i)
-                rs->cells_.push_back(columnValue(st, i, hints[size_t(i)], hinted[size_t(i)]));
-            rs->deleted_.push_back(0);
-        }
+        rs->rows_ = std::make_unique<Recordset::Rows>(n);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            rs->rows_->read(st, hints, hinted);
         if (rc != SQLITE_DONE)
             raise(rc, sql);
+        rs->deleted_.assign(size_t(rs->rows_->count()), 0);
         sqlite3_finalize(st);
     } catch (...) {
         sqlite3_finalize(st);
@@ -1029,7 +1475,12 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
 Recordset::Recordset(Database& db) : db_(&db) {}
 Recordset::~Recordset() = default;
 
-void Recordset::close() { closed_ = true; cells_.clear(); deleted_.clear(); }
+void Recordset::close()
+{
+    closed_ = true;
+    rows_ = std::make_unique<Rows>(int(names_.size()));
+    deleted_.clear();
+}
 
 bool Recordset::eof() const { return pos_ >= int(deleted_.size()); }
 bool Recordset::bof() const { return bof_ || deleted_.empty(); }
@@ -1119,7 +1570,7 @@ const Value& Recordset::field(int i) const
     if (mode_ != EditMode::None)
         return buffer_[size_t(i)];
     requireCurrent();
-    return cells_[size_t(pos_) * size_t(names_.size()) + size_t(i)];
+    return rows_->at(pos_, i);
 }
 
 const Value& Recordset::field(const QString& name) const { return field(colIndex(name)); }
@@ -1249,8 +1700,9 @@ void Recordset::edit()
         throw Error(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."),
                     QStringLiteral("DAO.Recordset"));
     requireCurrent();
-    const auto row = cells_.begin() + std::ptrdiff_t(size_t(pos_) * size_t(names_.size()));
-    buffer_.assign(row, row + names_.size());
+    buffer_.resize(size_t(names_.size()));
+    for (int i = 0; i < names_.size(); ++i)
+        buffer_[size_t(i)] = rows_->at(pos_, i);
     dirty_.assign(size_t(names_.size()), 0);
     mode_ = EditMode::Edit;
 }
@@ -1274,40 +1726,62 @@ void Recordset::update()
     if (mode_ == EditMode::None)
         throw Error(errNotEditing, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
                     QStringLiteral("DAO.Recordset"));
-    std::vector<Value> params;
-    params.reserve(buffer_.size() + 1);
-    for (int i = 0; i < names_.size(); ++i)
-        if (dirty_[size_t(i)])
-            params.push_back(buffer_[size_t(i)]);
+    const bool add = mode_ == EditMode::Add;
+    if (!add && std::find(dirty_.begin(), dirty_.end(), 1) == dirty_.end()) {
+        // An edit that changed nothing writes nothing.
+        lastKey_ = rows_->at(pos_, keyCol_).toLong();
+        cancelUpdate();
+        return;
+    }
     // The statement text depends only on which columns changed; repeated adds
     // reuse it (and the connection's prepared statement).
-    std::vector<char> shape = dirty_;
-    shape.push_back(mode_ == EditMode::Add ? 1 : 0);
-    if (shape != lastShape_) {
-        lastShape_ = shape;
-        lastSql_ = statementFor(mode_ == EditMode::Add);
+    if (mode_ != lastMode_ || dirty_ != lastShape_) {
+        lastShape_ = dirty_;
+        lastMode_ = mode_;
+        lastSql_ = statementFor(add);
     }
-    if (mode_ == EditMode::Add) {
-        db_->runCached(lastSql_, params);
+    // The row is written into the record set first and bound from there, so
+    // that its text is made once.
+    rows_->store(buffer_, keyCol_);
+    try {
+        sqlite3_stmt* st = db_->cached(lastSql_);
+        int param = 1;
+        for (int i = 0; i < names_.size(); ++i) {
+            if (dirty_[size_t(i)]) {
+                const int rc = rows_->bind_stored(st, param++, i);
+                if (rc != SQLITE_OK)
+                    db_->raise(rc);
+            }
+        }
+        if (!add) {
+            const int rc = rows_->bind_stored(st, param, keyCol_);
+            if (rc != SQLITE_OK)
+                db_->raise(rc);
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);   // no binding outlives this call
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            db_->raise(rc, lastSql_);
+    } catch (...) {
+        rows_->forget_stored();
+        throw;
+    }
+    if (add) {
         lastKey_ = db_->lastInsertKey();
-        buffer_[size_t(keyCol_)] = Value(static_cast<long long>(lastKey_));
-        cells_.insert(cells_.end(), std::make_move_iterator(buffer_.begin()), std::make_move_iterator(buffer_.end()));
+        rows_->set_key(lastKey_);
+        rows_->append();
         deleted_.push_back(0);
         // The new record becomes the current one, so its key is at hand.
         pos_ = int(deleted_.size()) - 1;
         bof_ = false;
     } else {
-        const Value key = cells_[size_t(pos_) * size_t(names_.size()) + size_t(keyCol_)];
-        if (!params.empty()) {
-            params.push_back(key);
-            db_->runCached(lastSql_, params);
-        }
-        lastKey_ = key.toLong();
-        std::move(buffer_.begin(), buffer_.end(), cells_.begin() + std::ptrdiff_t(size_t(pos_) * size_t(names_.size())));
+        lastKey_ = rows_->at(pos_, keyCol_).toLong();
+        rows_->replace(pos_);
     }
+    mode_ = EditMode::None;
     buffer_.clear();
     dirty_.clear();
-    mode_ = EditMode::None;
 }
 
 QString Recordset::statementFor(bool add) const
@@ -1340,7 +1814,7 @@ void Recordset::remove()
     if (mode_ != EditMode::None)
         cancelUpdate();
     requireCurrent();
-    const Value key = cells_[size_t(pos_) * size_t(names_.size()) + size_t(keyCol_)];
+    const Value key = rows_->at(pos_, keyCol_);
     db_->runCached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                        .arg(ident(table_), ident(tableCols_[size_t(tableCol_[size_t(keyCol_)])].name)),
                    {key});

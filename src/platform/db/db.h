@@ -176,6 +176,11 @@ class Database;
 // The rows of one query, read when the record set is opened; no statement
 // stays open afterwards. When every column comes from one table whose key is
 // among them, the record set is updatable: add, edit, update, delete, cancel.
+//
+// The rows are kept compactly as the file gives them; a field becomes a Value
+// when it is first read. A reference returned by field() stays valid until
+// the record set moves to another row or changes; keep a copy of the Value to
+// hold it longer.
 class Recordset {
 public:
     ~Recordset();
@@ -230,7 +235,8 @@ private:
     Database* db_;
     QString sql_;
     QStringList names_;
-    std::vector<Value> cells_;          // the rows, one after another
+    class Rows;
+    std::unique_ptr<Rows> rows_;       // the rows read and added
     std::vector<char> deleted_;
     std::vector<Type> types_;          // kinds of the table's columns (updatable only)
     std::vector<Column> tableCols_;    // the table's columns (updatable only)
@@ -245,6 +251,7 @@ private:
     std::int64_t lastKey_ = 0;
     bool closed_ = false;
     std::vector<char> lastShape_;
+    EditMode lastMode_ = EditMode::None;
     QString lastSql_;
     QString statementFor(bool add) const;
 };
@@ -317,7 +324,6 @@ private:
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
     sqlite3_stmt* prepare(const QString& sql, const char** tail = nullptr);
     void bind(sqlite3_stmt* st, const std::vector<Value>& params);
-    Value columnValue(sqlite3_stmt* st, int i, Type hint, bool hinted) const;
     void rebuildTable(const QString& table, const std::vector<Column>& cols);
     sqlite3_stmt* cached(const QString& sql);
     void runCached(const QString& sql, const std::vector<Value>& params);

@@ -141,6 +141,167 @@ TEST_F(DbTest, ValuesKeepTheirKindsAndNullStaysApartFromEmptyText)
     EXPECT_EQ(out, QStringLiteral("ok"));
 }
 
+TEST_F(DbTest, StoredValuesReadAsTheirColumnsKinds)
+{
+    make_kinds();
+    // Values written by other means, in whatever form the file took them.
+    struct Case {
+        const char* column;
+        const char* literal;
+        Value::Kind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Name", "12", Value::Kind::Text, "12"},
+        {"Name", "0.5", Value::Kind::Text, "0.5"},
+        {"Name", "'Māori'", Value::Kind::Text, "Māori"},
+        {"Name", "''", Value::Kind::Text, ""},
+        {"Name", "NULL", Value::Kind::Null, ""},
+        {"Notes", "'😀 emoji'", Value::Kind::Text, "😀 emoji"},
+        {"L", "-1099511627776", Value::Kind::Integer, "-1099511627776"},
+        {"L", "'abc'", Value::Kind::Text, "abc"},
+        {"D", "3", Value::Kind::Double, "3"},
+        {"D", "-0.25", Value::Kind::Double, "-0.25"},
+        {"Cost", "7", Value::Kind::Currency, "7"},
+        {"Cost", "-12.3456", Value::Kind::Currency, "-12.3456"},
+        {"When", "'2026-03-01 14:05:00'", Value::Kind::DateTime, "01/03/2026 14:05:00"},
+        {"When", "'not a date'", Value::Kind::Text, "not a date"},
+        {"When", "NULL", Value::Kind::Null, ""},
+        {"Done", "5", Value::Kind::Integer, "-1"},
+        {"B", "x'6869'", Value::Kind::Blob, "hi"},
+    };
+    for (const Case& c : cases) {
+        d->execute(QStringLiteral("delete from Kinds"));
+        d->execute(QStringLiteral("insert into Kinds ([%1]) values (%2)").arg(QString::fromUtf8(c.column), QString::fromUtf8(c.literal)));
+        auto rs = d->openRecordset(QStringLiteral("select * from Kinds"));
+        const Value& v = rs->field(QString::fromUtf8(c.column));
+        EXPECT_EQ(v.kind(), c.kind) << c.column << " = " << c.literal;
+        EXPECT_EQ(v.text(), QString::fromUtf8(c.text)) << c.column << " = " << c.literal;
+    }
+    // A record set of expressions reads by declared type where there is one.
+    d->execute(QStringLiteral("delete from Kinds; insert into Kinds (Cost, Name) values (2.5, 'x')"));
+    auto joined = d->openRecordset(QStringLiteral("select k.Cost, k.Name, 1 + 1 from Kinds k, Kinds j"));
+    EXPECT_EQ(joined->field(0).kind(), Value::Kind::Currency);
+    EXPECT_EQ(joined->field(0).toCurrency().scaled, 25000);
+    EXPECT_EQ(joined->field(2).kind(), Value::Kind::Integer);
+}
+
+TEST_F(DbTest, RowsAddedOrChangedReadBackInTheSameRecordSet)
+{
+    make_kinds();
+    auto rs = d->openRecordset(QStringLiteral("Select * from [Kinds] where 1 = 2"));
+    const QDateTime when(QDate(2026, 7, 4), QTime(9, 30, 15, 250));
+    rs->addNew();
+    rs->set(1, QStringLiteral("Ōtaki 😀"));
+    rs->set(2, QString());
+    rs->set(5, 2147483647);
+    rs->set(7, 0.1);
+    rs->set(8, db::Currency{-5});
+    rs->set(9, when);
+    rs->update();
+    const auto first = rs->lastModified();
+    rs->addNew();
+    rs->set(1, QStringLiteral("second"));
+    rs->set(9, QDateTime());
+    rs->update();
+
+    // Both rows as they were given (the new one is current), before and after moving.
+    for (int pass = 0; pass < 2; ++pass) {
+        rs->moveFirst();
+        EXPECT_EQ(rs->field(0).toLong(), first);
+        EXPECT_EQ(rs->field(1).text(), QStringLiteral("Ōtaki 😀"));
+        EXPECT_EQ(rs->field(2).kind(), Value::Kind::Text) << "the empty text stays apart from Null";
+        EXPECT_TRUE(rs->field(3).isNull());
+        EXPECT_EQ(rs->field(5).toLong(), 2147483647);
+        EXPECT_EQ(rs->field(7).toDouble(), 0.1);
+        EXPECT_EQ(rs->field(8).toCurrency().scaled, -5);
+        EXPECT_EQ(rs->field(9).toDateTime(), when);
+        EXPECT_EQ(rs->field(10).toLong(), 0);
+        rs->moveNext();
+        EXPECT_EQ(rs->field(0).toLong(), first + 1);
+        EXPECT_EQ(rs->field(9).kind(), Value::Kind::DateTime);
+        EXPECT_FALSE(rs->field(9).toDateTime().isValid());
+    }
+
+    // An edit replaces the row in place; the other row is untouched.
+    rs->moveFirst();
+    rs->edit();
+    rs->set(1, QStringLiteral("changed"));
+    rs->set(2, Value());
+    rs->update();
+    EXPECT_EQ(rs->lastModified(), first);
+    EXPECT_EQ(rs->field(1).text(), QStringLiteral("changed"));
+    EXPECT_TRUE(rs->field(2).isNull());
+    EXPECT_EQ(rs->field(9).toDateTime(), when);
+    rs->moveNext();
+    EXPECT_EQ(rs->field(1).text(), QStringLiteral("second"));
+
+    // An update the file refuses leaves the record set as it was, and the
+    // edit can be put right and stored.
+    rs->moveFirst();
+    rs->edit();
+    rs->set(1, QStringLiteral("ok"));
+    rs->set(3, 1);
+    d->execute(QStringLiteral("create trigger refuse before update on Kinds when new.B = 1 "
+                              "begin select raise(abort, 'refused'); end"));
+    EXPECT_EQ(error_number([&] { rs->update(); }), db::errGeneral);
+    EXPECT_EQ(rs->editMode(), db::Recordset::EditMode::Edit);
+    rs->set(3, 2);
+    rs->update();
+    EXPECT_EQ(rs->field(1).text(), QStringLiteral("ok"));
+    EXPECT_EQ(rs->field(3).toLong(), 2);
+    EXPECT_EQ(rs->recordCount(), 2);
+
+    // And the file holds what the record set shows.
+    auto back = d->openRecordset(QStringLiteral("Select * from [Kinds] order by ID"));
+    EXPECT_EQ(back->field(1).text(), QStringLiteral("ok"));
+    EXPECT_EQ(back->field(9).toDateTime(), QDateTime(QDate(2026, 7, 4), QTime(9, 30, 15))) << "stored to the second";
+    EXPECT_EQ(back->field(8).toCurrency().scaled, -5);
+    back->moveNext();
+    EXPECT_EQ(back->field(1).text(), QStringLiteral("second"));
+    EXPECT_EQ(back->field(9).text(), QString()) << "a date that is none is stored as the empty text";
+}
+
+TEST_F(DbTest, ALargeRecordSetReadsEveryRowInAnyOrder)
+{
+    d->createTable(QStringLiteral("Notes"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                             Column::text(QStringLiteral("Name"), 50), Column::memo(QStringLiteral("Note")),
+                                             Column::of(QStringLiteral("Cost"), Type::Currency)});
+    const int rows = 20000;
+    d->beginTrans();
+    for (int i = 0; i < rows; ++i) {
+        // Every thousandth note is longer than the blocks rows are kept in.
+        const QString note = i % 1000 == 7 ? QString(100000 + i, QChar(u'ā')) : QStringLiteral("note %1").arg(i);
+        d->execute(QStringLiteral("insert into Notes (Name, Note, Cost) values (?, ?, ?)"),
+                   {QStringLiteral("Name%1").arg(i), note, i % 3 ? Value(db::Currency{i}) : Value()});
+    }
+    d->commitTrans();
+    const auto check = [&](db::Recordset& rs, int i) {
+        ASSERT_EQ(rs.field(0).toLong(), i + 1);
+        EXPECT_EQ(rs.field(1).text(), QStringLiteral("Name%1").arg(i));
+        const Value& note = rs.field(2);
+        if (i % 1000 == 7)
+            EXPECT_EQ(note.text().size(), 100000 + i);
+        else
+            EXPECT_EQ(note.text(), QStringLiteral("note %1").arg(i));
+        EXPECT_EQ(rs.field(3).isNull(), i % 3 == 0);
+        if (i % 3)
+            EXPECT_EQ(rs.field(3).toCurrency().scaled, i);
+    };
+    auto rs = d->openRecordset(QStringLiteral("select * from Notes order by ID"));
+    EXPECT_EQ(rs->recordCount(), rows);
+    for (int i = 0; !rs->eof(); rs->moveNext(), ++i)
+        check(*rs, i);
+    for (rs->moveLast(); !rs->bof(); rs->movePrevious())
+        check(*rs, rs->absolutePosition());
+    // Both values of a row stay valid together while the row is current.
+    rs->moveFirst();
+    const Value& name = rs->field(1);
+    const Value& note = rs->field(2);
+    EXPECT_EQ(name.text(), QStringLiteral("Name0"));
+    EXPECT_EQ(note.text(), QStringLiteral("note 0"));
+}
+
 TEST_F(DbTest, WritesOutsideAColumnsRulesGiveTheEnginesErrors)
 {
     d->createTable(QStringLiteral("Users"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
