@@ -29,6 +29,8 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("CORVALE_MDB_READER"))
+        qputenv("CORVALE_MDB_READER", CORVALE_PROGRAM_DIR "/corvale-mdb-reader");
     const QStringList args = app.arguments();
     const QString file = args.size() > 1 ? args[1] : QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/nwind.mdb");
     const int rounds = args.size() > 2 ? std::max(1, args[2].toInt()) : 10;

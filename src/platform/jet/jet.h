@@ -21,7 +21,10 @@
 // Failures are db::Error with the engine's numbers: errFileNotFound for a
 // missing file, errNotDatabase for a file that is no database or is damaged,
 // errNoSuchTable for a table that is not there, errItemNotFound for a column
-// that is not there.
+// that is not there. A damaged table is never returned short: reading it
+// raises errNotDatabase naming that table (and what libmdb said of it), and
+// the file's other tables can still be asked for, each failing in its own
+// name if it is damaged too.
 #pragma once
 
 #include "platform/db/db.h"
@@ -140,8 +143,11 @@ private:
 };
 
 // A Jet 3 or Jet 4 file read through mdbtools' libmdb. libmdb is not safe
-// against damaged files, so it runs in a child process of its own: a file
-// that crashes or hangs it gives errNotDatabase here, never a crash.
+// against damaged files, so it runs in a program of its own (the Jet reader,
+// see mdb_reader_program), one process per open file: a file that crashes or
+// hangs it gives errNotDatabase here, never a crash. A table whose pages lie
+// beyond the end of the file, or of which fewer rows can be read than its
+// definition counts, is damaged.
 class MdbSource final : public Source {
 public:
     static std::unique_ptr<MdbSource> open(const QString& path, const OpenOptions& options = {});
@@ -180,6 +186,11 @@ private:
     ::sqlite3* handle_ = nullptr;
     QStringList tables_;
 };
+
+// The Jet reader program: the CORVALE_MDB_READER environment variable when
+// set, else "corvale-mdb-reader" beside the running program. A reader that
+// cannot be started makes opening a Jet file fail with errGeneral.
+QString mdb_reader_program();
 
 // Opens a database file: an SQLite file as SqliteSource, anything else as
 // MdbSource.

@@ -1,369 +1,36 @@
-// Jet files through mdbtools' libmdb.
+// Jet files through the reader program "corvale-mdb-reader" (mdb_channel.h),
+// which runs mdbtools' libmdb in a process of its own, started through
+// QProcess for each open file. It sends the list of tables, then answers one
+// request per table with the table's columns and rows in a small binary form;
+// this side decodes them into values. A reader that crashes, stops answering
+// or sends more than the file could hold makes the read fail with
+// errNotDatabase; so does a table the reader finds damaged.
 //
-// libmdb trusts the file: a damaged page can make it read out of bounds,
-// loop for ever or print to the standard streams. So libmdb only ever runs in
-// a child process forked for each open file. The child opens the file, sends
-// the list of tables, then answers one request per table with the table's
-// columns and rows in a small binary form; this side decodes them into
-// values. A child that crashes, stops answering or sends more than the file
-// could hold makes the read fail with errNotDatabase.
-//
-// The child sends raw field bytes for numbers, dates and text; the text is
+// The reader sends raw field bytes for numbers, dates and text; the text is
 // decoded here (Jet 4: UTF-16, possibly in Jet's compressed form; Jet 3: the
 // file's single-byte character set).
 #include "platform/jet/jet.h"
 #include "platform/jet/jet_private.h"
+#include "platform/jet/mdb_channel.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
-#include <mdbtools.h>
-
-#include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <iconv.h>
-#include <map>
-#include <mutex>
-#include <poll.h>
-#include <string>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace jet {
 
+using namespace channel;
+
 namespace {
 
-// Field tags and message kinds of the channel.
-enum Tag : std::uint8_t {
-    tNull, tTrue, tFalse, tInt, tDouble, tSingle, tMoney, tDate, tText, tUtf8, tBlob, tNumber
-};
-enum Message : std::uint8_t {
-    mCatalog = 'C', mColumns = 'H', mRow = 'R', mEnd = 'E', mFail = 'X'
-};
-
-// The largest single value the child may send: a multi-page memo or OLE
-// object is below 16 MiB.
-constexpr std::uint32_t kMaxValueBytes = 32u << 20;
-
-std::uint32_t le32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-// ================================================================ child
-
-class ChildOut {
-public:
-    explicit ChildOut(int fd) : fd_(fd) { buf_.reserve(kFlushAt + 1024); }
-
-    void u8(std::uint8_t v) { buf_.push_back(char(v)); }
-    void u32(std::uint32_t v) { raw(&v, 4); }
-    void raw(const void* p, size_t n)
-    {
-        buf_.append(static_cast<const char*>(p), n);
-        if (buf_.size() >= kFlushAt)
-            flush();
-    }
-    void bytes(const void* p, size_t n)
-    {
-        u32(std::uint32_t(n));
-        raw(p, n);
-    }
-    void text(const char* s) { bytes(s, std::strlen(s)); }
-    void flush()
-    {
-        size_t done = 0;
-        while (done < buf_.size()) {
-            const ssize_t k = ::send(fd_, buf_.data() + done, buf_.size() - done, MSG_NOSIGNAL);
-            if (k < 0 && errno == EINTR)
-                continue;
-            if (k <= 0)
-                _exit(0);   // the other side has gone
-            done += size_t(k);
-        }
-        buf_.clear();
-    }
-
-private:
-    static constexpr size_t kFlushAt = 64 * 1024;
-    int fd_;
-    std::string buf_;
-};
-
-[[noreturn]] void child_fail(ChildOut& out, const char* why)
-{
-    out.u8(mFail);
-    out.text(why);
-    out.flush();
-    _exit(0);
-}
-
-std::uint32_t child_request(int fd)
-{
-    unsigned char b[4];
-    size_t got = 0;
-    while (got < 4) {
-        const ssize_t k = ::recv(fd, b + got, 4 - got, 0);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            _exit(0);   // closed: the source is done
-        got += size_t(k);
-    }
-    return le32(b);
-}
-
-// A memo or OLE field: inline in the row, in one row of a long-value page, or
-// in a chain of such rows. False when the field's pointers lead nowhere.
-bool read_long_value(MdbHandle* mdb, int start, int size, std::string& out)
-{
-    out.clear();
-    if (size < MDB_MEMO_OVERHEAD)
-        return true;
-    const unsigned char* pg = mdb->pg_buf;
-    const std::uint32_t head = le32(pg + start);
-    std::uint32_t pgRow = le32(pg + start + 4);
-    const std::uint32_t length = head & 0x3fffffff;
-    void* buf = nullptr;
-    int rowStart = 0;
-    size_t rowLen = 0;
-    if (head & 0x80000000) {
-        out.assign(reinterpret_cast<const char*>(pg) + start + MDB_MEMO_OVERHEAD, size_t(size - MDB_MEMO_OVERHEAD));
-        return true;
-    }
-    if (head & 0x40000000) {
-        if (mdb_find_pg_row(mdb, int(pgRow), &buf, &rowStart, &rowLen) != 0)
-            return false;
-        out.assign(static_cast<const char*>(buf) + rowStart, std::min<size_t>(rowLen, length));
-        return true;
-    }
-    if (head & 0xff000000)
-        return false;
-    for (int hops = 0; pgRow != 0 && out.size() < length; ++hops) {
-        if (hops > (1 << 20) || mdb_find_pg_row(mdb, int(pgRow), &buf, &rowStart, &rowLen) != 0 || rowLen < 4)
-            return false;
-        const unsigned char* row = static_cast<const unsigned char*>(buf) + rowStart;
-        out.append(reinterpret_cast<const char*>(row) + 4, std::min<size_t>(rowLen - 4, length - out.size()));
-        pgRow = le32(row);
-    }
-    return true;
-}
-
-void send_value(ChildOut& out, MdbHandle* mdb, MdbColumn* col, const MdbField& f, std::string& scratch)
-{
-    if (col->col_type == MDB_BOOL) {   // kept in the null mask: set means Yes
-        out.u8(f.is_null ? tFalse : tTrue);
-        return;
-    }
-    if (f.is_null) {
-        out.u8(tNull);
-        return;
-    }
-    const int s = f.start, n = f.siz;
-    if (s < 0 || n < 0 || s + n > mdb->fmt->pg_size)
-        child_fail(out, "a row points outside its page");
-    const unsigned char* p = mdb->pg_buf + s;
-    auto need = [&](int k) {
-        if (n < k)
-            child_fail(out, "a field is shorter than its type");
-    };
-    auto whole = [&](std::int64_t v) {
-        out.u8(tInt);
-        out.raw(&v, 8);
-    };
-    switch (col->col_type) {
-    case MDB_BYTE: need(1); whole(p[0]); break;
-    case MDB_INT: {
-        need(2);
-        std::int16_t v;
-        std::memcpy(&v, p, 2);
-        whole(v);
-        break;
-    }
-    case MDB_LONGINT:
-    case MDB_COMPLEX: {
-        need(4);
-        std::int32_t v;
-        std::memcpy(&v, p, 4);
-        whole(v);
-        break;
-    }
-    case MDB_MONEY: need(8); out.u8(tMoney); out.raw(p, 8); break;
-    case MDB_FLOAT: need(4); out.u8(tSingle); out.raw(p, 4); break;
-    case MDB_DOUBLE: need(8); out.u8(tDouble); out.raw(p, 8); break;
-    case MDB_DATETIME: need(8); out.u8(tDate); out.raw(p, 8); break;
-    case MDB_TEXT: out.u8(tText); out.bytes(p, size_t(n)); break;
-    case MDB_MEMO:
-    case MDB_OLE:
-        if (!read_long_value(mdb, s, n, scratch))
-            child_fail(out, "a memo or OLE field points to a missing page");
-        out.u8(col->col_type == MDB_MEMO ? tText : tBlob);
-        out.bytes(scratch.data(), scratch.size());
-        break;
-    case MDB_REPID: {
-        need(16);
-        char* g = mdb_uuid_to_string(mdb->pg_buf, s);
-        out.u8(tUtf8);
-        out.text(g);
-        g_free(g);
-        break;
-    }
-    case MDB_NUMERIC: {
-        need(17);
-        char* g = mdb_numeric_to_string(mdb, s, col->col_scale, col->col_prec);
-        out.u8(tNumber);
-        out.text(g);
-        g_free(g);
-        break;
-    }
-    default: out.u8(tBlob); out.bytes(p, size_t(n)); break;
-    }
-}
-
-void send_table(ChildOut& out, MdbHandle* mdb, MdbCatalogEntry* entry)
-{
-    MdbTableDef* t = mdb_read_table(entry);
-    if (!t)
-        child_fail(out, "the table's definition cannot be read");
-    if (!mdb_read_columns(t) || !t->columns || t->columns->len != t->num_cols)
-        child_fail(out, "the table's columns cannot be read");
-    const unsigned nCols = t->num_cols;
-    out.u8(mColumns);
-    out.u32(nCols);
-    for (unsigned i = 0; i < nCols; ++i) {
-        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
-        out.text(col->name);
-    }
-    mdb_rewind_table(t);
-    std::vector<MdbField> fields(nCols ? nCols : 1);
-    std::vector<int> slot(nCols);
-    std::string scratch;
-    while (mdb_fetch_row(t)) {
-        // libmdb has cracked the row for its own use; crack it again to learn
-        // which fields are null (an empty text and a null look alike in the
-        // bound form).
-        int start = 0;
-        size_t len = 0;
-        if (mdb_find_row(mdb, int(t->cur_row) - 1, &start, &len) != 0)
-            child_fail(out, "a row cannot be found again");
-        std::memset(static_cast<void*>(fields.data()), 0, sizeof(MdbField) * fields.size());
-        for (auto& f : fields)
-            f.colnum = -1;
-        if (mdb_crack_row(t, start & 0x1fff, len, fields.data()) < 0)
-            child_fail(out, "a row cannot be read");
-        std::fill(slot.begin(), slot.end(), -1);
-        for (unsigned i = 0; i < nCols; ++i)
-            if (fields[i].colnum >= 0 && unsigned(fields[i].colnum) < nCols)
-                slot[fields[i].colnum] = int(i);
-        out.u8(mRow);
-        for (unsigned c = 0; c < nCols; ++c) {
-            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, c));
-            if (slot[c] < 0)
-                out.u8(col->col_type == MDB_BOOL ? tFalse : tNull);
-            else
-                send_value(out, mdb, col, fields[slot[c]], scratch);
-        }
-    }
-    out.u8(mEnd);
-    out.flush();
-    mdb_free_tabledef(t);
-}
-
-// Leaves the child nothing of its parent but the channel: no other
-// descriptors, quiet standard streams, default signal handling, no core
-// files, a bounded address space, and death with the parent.
-int prepare_child(int fd, pid_t parent)
-{
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent)
-        _exit(0);
-    if (fd != 3) {
-        ::dup2(fd, 3);
-        fd = 3;
-    }
-    ::close_range(4, ~0U, 0);
-    const int null = ::open("/dev/null", O_RDWR);
-    for (int i = 0; i < 3; ++i)
-        if (null != i)
-            ::dup2(null, i);
-    if (null > 3)
-        ::close(null);
-    struct sigaction dfl = {};
-    dfl.sa_handler = SIG_DFL;
-    for (int s = 1; s < NSIG; ++s)
-        ::sigaction(s, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct rlimit noCore = {0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-#if !defined(__SANITIZE_ADDRESS__)
-    // What the parent has mapped already, plus 2 GiB for reading.
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(f);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(2) << 30);
-    struct rlimit as = {limit, limit};
-    ::setrlimit(RLIMIT_AS, &as);
-#endif
-    return fd;
-}
-
-void serve(int fd, pid_t parent, const char* path, const char* jet3Charset)
-{
-    fd = prepare_child(fd, parent);
-    ChildOut out(fd);
-    MdbHandle* mdb = mdb_open(path, MDB_NOFLAGS);
-    if (!mdb)
-        child_fail(out, "libmdb cannot open it");
-    // Text of names in the character set this side decodes data with.
-    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
-    mdb_iconv_close(mdb);
-    mdb->iconv_in = iconv_open("UTF-8", jet3 ? jet3Charset : "UCS-2LE");
-    mdb->iconv_out = iconv_open(jet3 ? jet3Charset : "UCS-2LE", "UTF-8");
-    if (mdb->iconv_in == iconv_t(-1) || mdb->iconv_out == iconv_t(-1))
-        child_fail(out, "its character set is not known");
-    if (!mdb_read_catalog(mdb, MDB_TABLE))
-        child_fail(out, "its list of tables cannot be read");
-    std::vector<MdbCatalogEntry*> tables;
-    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (e && mdb_is_user_table(e))
-            tables.push_back(e);
-    }
-    out.u8(mCatalog);
-    out.u8(jet3 ? 3 : 4);
-    out.u32(std::uint32_t(tables.size()));
-    for (MdbCatalogEntry* e : tables)
-        out.text(e->object_name);
-    out.flush();
-    for (;;) {
-        const std::uint32_t i = child_request(fd);
-        if (i >= tables.size())
-            child_fail(out, "no such table");
-        send_table(out, mdb, tables[i]);
-    }
-}
-
-// The child's whole life: it never returns into the code it was forked from,
-// not even by an exception.
-[[noreturn]] void run_child(int fd, pid_t parent, const char* path, const char* jet3Charset) noexcept
-{
-    try {
-        serve(fd, parent, path, jet3Charset);
-    } catch (...) {
-    }
-    _exit(1);
-}
+// The newest Jet/ACE version number libmdb knows (Access 2019).
+constexpr std::uint32_t kLatestJetVersion = 6;
 
 // ================================================================ text
 
@@ -421,35 +88,24 @@ bool is_cp1252(const QByteArray& charset)
     return c == "CP1252" || c == "WINDOWS-1252";
 }
 
-// Loads the conversions the child will open while this process still may:
-// loading a conversion module after fork() is not safe in a process with
-// threads. Kept open for the run.
-bool warm_charset(const QByteArray& charset)
-{
-    struct Pair {
-        iconv_t in, out;
-    };
-    static std::mutex m;
-    static auto* known = new std::map<QByteArray, Pair>;   // never freed: the handles stay open
-    std::lock_guard<std::mutex> lock(m);
-    auto it = known->find(charset);
-    if (it == known->end())
-        it = known->emplace(charset, Pair{iconv_open("UTF-8", charset.constData()),
-                                         iconv_open(charset.constData(), "UTF-8")})
-                 .first;
-    return it->second.in != iconv_t(-1) && it->second.out != iconv_t(-1);
-}
-
 }  // namespace
 
-// ================================================================ parent
+QString mdb_reader_program()
+{
+    const QString set = qEnvironmentVariable("CORVALE_MDB_READER");
+    if (!set.isEmpty())
+        return set;
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return QDir(dir).filePath(QString::fromLatin1(kReaderProgram));
+}
+
+// ================================================================ reader
 
 struct MdbSource::Reader {
     QString path;
     qint64 fileSize = 0;
     int stallMs = 60000;
-    pid_t pid = -1;
-    int fd = -1;
+    std::unique_ptr<QProcess> process;
     int jetVersion = 0;
     QByteArray charset;
     iconv_t conv = iconv_t(-1);   // Jet 3 text in a character set other than Windows-1252
@@ -458,7 +114,6 @@ struct MdbSource::Reader {
     qint64 received = 0;          // bytes of the answer under way
     qint64 budget = 0;            // the most that answer may take
     QString lead;                 // what the step under way reports a failure as
-    QString failure;              // set once the child is gone
 
     ~Reader()
     {
@@ -467,98 +122,106 @@ struct MdbSource::Reader {
             iconv_close(conv);
     }
 
-    // Ends the child and collects it. `grace`: the child has closed the
-    // channel and is on its way out; give it a moment so that the message can
-    // say how it ended.
+    bool running() const { return process && process->state() != QProcess::NotRunning; }
+
+    // Ends the reader. `grace`: it has closed its side and is on its way out;
+    // give it a moment so that the message can say how it ended.
     QString stop(bool grace = false)
     {
+        if (!process)
+            return {};
         QString how;
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
+        if (grace)
+            process->waitForFinished(200);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        } else if (process->exitStatus() == QProcess::CrashExit) {
+            how = QStringLiteral("the reader stopped with signal %1").arg(process->exitCode());
         }
-        if (pid > 0) {
-            int status = 0;
-            pid_t r = 0;
-            for (int wait = grace ? 200 : 0; ; --wait) {
-                r = ::waitpid(pid, &status, WNOHANG);
-                if ((r < 0 && errno != EINTR) || r == pid || wait <= 0)
-                    break;
-                ::usleep(1000);
-            }
-            if (r == 0) {
-                ::kill(pid, SIGKILL);
-                do {
-                    r = ::waitpid(pid, &status, 0);
-                } while (r < 0 && errno == EINTR);
-            } else if (r == pid && WIFSIGNALED(status)) {
-                how = QStringLiteral("the reader stopped with signal %1").arg(WTERMSIG(status));
-            }
-            pid = -1;
-        }
+        process.reset();
+        in.clear();
+        pos = 0;
         return how;
     }
 
-    // Ends the child and raises errNotDatabase: `lead` (set for the step
+    // Ends the reader and raises errNotDatabase: `lead` (set for the step
     // under way) followed by the detail.
-    [[noreturn]] void fail(const QString& detail, bool childEnded = false)
+    [[noreturn]] void fail(const QString& detail, bool readerEnded = false)
     {
-        const QString how = stop(childEnded);
-        failure = lead + detail + (how.isEmpty() ? QString() : QStringLiteral(" (") + how + QLatin1Char(')')) +
-                  QLatin1Char('.');
-        throw db::Error(db::errNotDatabase, failure, QStringLiteral("DAO.Database"));
+        const QString how = stop(readerEnded);
+        damaged(detail + (how.isEmpty() ? QString() : QStringLiteral(" (") + how + QLatin1Char(')')));
     }
 
-    void start(const QByteArray& nativePath)
+    [[noreturn]] void damaged(const QString& detail) const
     {
-        int sv[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
-            throw db::Error(db::errGeneral, QStringLiteral("Cannot start reading '%1': %2.")
-                                                .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        const pid_t parent = ::getpid();
-        const pid_t child = ::fork();
-        if (child < 0) {
-            const int e = errno;
-            ::close(sv[0]);
-            ::close(sv[1]);
-            throw db::Error(db::errGeneral, QStringLiteral("Cannot start reading '%1': %2.")
-                                                .arg(path, QString::fromLocal8Bit(std::strerror(e))));
+        throw db::Error(db::errNotDatabase, lead + detail + QLatin1Char('.'), QStringLiteral("DAO.Database"));
+    }
+
+    // Starts the reader and reads its list of tables.
+    QStringList start()
+    {
+        stop();
+        const QString program = mdb_reader_program();
+        process = std::make_unique<QProcess>();
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(program, {QDir::toNativeSeparators(path), QString::fromLatin1(charset),
+                                 QString::number(QCoreApplication::applicationPid())});
+        if (!process->waitForStarted(30000)) {
+            const QString why = process->errorString();
+            stop();
+            throw db::Error(db::errGeneral, QStringLiteral("Cannot read '%1': the Jet reader '%2' cannot be started (%3).")
+                                                .arg(path, QDir::toNativeSeparators(program), why),
+                            QStringLiteral("DAO.Workspace"));
         }
-        if (child == 0) {
-            ::close(sv[0]);
-            run_child(sv[1], parent, nativePath.constData(), charset.constData());
-        }
-        ::close(sv[1]);
-        fd = sv[0];
-        pid = child;
+        received = 0;
+        budget = 16 * fileSize + (64 << 20);
+        const std::uint8_t m = u8();
+        if (m != mCatalog)
+            unexpected(m);
+        if (const std::uint8_t version = u8(); version != kVersion)
+            fail(QStringLiteral("the Jet reader '%1' speaks version %2 of the channel, not %3")
+                     .arg(QDir::toNativeSeparators(program))
+                     .arg(version)
+                     .arg(kVersion));
+        jetVersion = u8();
+        const std::uint32_t count = u32();
+        if (count > std::uint32_t(fileSize / 2048))
+            fail(QStringLiteral("its list of tables is too long"));
+        QStringList tables;
+        for (std::uint32_t i = 0; i < count; ++i)
+            tables << utf8();
+        return tables;
     }
 
     void fill()
     {
-        if (fd < 0)
+        if (!process)
             fail(QStringLiteral("the reader has stopped"));
         if (pos > 0) {
             in.remove(0, pos);
             pos = 0;
         }
-        pollfd p = {fd, POLLIN, 0};
-        int r;
-        do {
-            r = ::poll(&p, 1, stallMs);
-        } while (r < 0 && errno == EINTR);
-        if (r == 0)
-            fail(QStringLiteral("reading it went on for %1 seconds without result").arg(stallMs / 1000.0));
-        char buf[64 * 1024];
-        ssize_t k;
-        do {
-            k = ::recv(fd, buf, sizeof buf, 0);
-        } while (k < 0 && errno == EINTR);
-        if (k <= 0)
-            fail(QStringLiteral("the reader stopped before it had finished"), true);
-        received += k;
-        if (received > budget)
-            fail(QStringLiteral("it yields far more data than the file holds"));
-        in.append(buf, k);
+        for (;;) {
+            if (const qint64 ready = process->bytesAvailable(); ready > 0) {
+                const qsizetype had = in.size();
+                in.resize(had + qsizetype(std::min<qint64>(ready, 1 << 20)));
+                const qint64 k = process->read(in.data() + had, in.size() - had);
+                in.resize(had + qsizetype(std::max<qint64>(k, 0)));
+                received += std::max<qint64>(k, 0);
+                if (received > budget)
+                    fail(QStringLiteral("it yields far more data than the file holds"));
+                if (k > 0)
+                    return;
+            }
+            if (process->state() == QProcess::NotRunning)
+                fail(QStringLiteral("the reader stopped before it had finished"), true);
+            if (!process->waitForReadyRead(stallMs) && process->bytesAvailable() == 0) {
+                if (process->state() == QProcess::NotRunning)
+                    fail(QStringLiteral("the reader stopped before it had finished"), true);
+                fail(QStringLiteral("reading it went on for %1 seconds without result").arg(stallMs / 1000.0));
+            }
+        }
     }
 
     const char* take(qsizetype n)
@@ -577,7 +240,7 @@ struct MdbSource::Reader {
         return v;
     }
     std::uint8_t u8() { return get<std::uint8_t>(); }
-    std::uint32_t u32() { return get<std::uint32_t>(); }
+    std::uint32_t u32() { return le32(reinterpret_cast<const unsigned char*>(take(4))); }
     // A length-prefixed value; the pointer is valid until the next read.
     const char* bytes(qsizetype* n)
     {
@@ -594,21 +257,26 @@ struct MdbSource::Reader {
         return QString::fromUtf8(p, n);
     }
 
-    // Sends a request; its answer may be some times the file's size (a few
+    // Asks for a table; its answer may be some times the file's size (a few
     // bytes per value where the file has bits for nulls and Yes/No).
     void send(std::uint32_t request)
     {
         received = 0;
         budget = 16 * fileSize + (64 << 20);
-        if (fd < 0 || ::send(fd, &request, 4, MSG_NOSIGNAL) != 4)
+        const unsigned char b[4] = {std::uint8_t(request), std::uint8_t(request >> 8), std::uint8_t(request >> 16),
+                                    std::uint8_t(request >> 24)};
+        if (!running() || process->write(reinterpret_cast<const char*>(b), 4) != 4 ||
+            !process->waitForBytesWritten(stallMs))
             fail(QStringLiteral("the reader stopped before it had finished"), true);
     }
 
-    // A failure the child reports, or a message other than the one expected.
+    // A failure the reader reports, or a message other than the one expected.
     [[noreturn]] void unexpected(std::uint8_t m)
     {
         if (m == mFail)
-            fail(utf8());
+            fail(utf8(), true);
+        if (m == mDamaged)
+            damaged(utf8());
         fail(QStringLiteral("the reader sent something unexpected"));
     }
 
@@ -721,9 +389,9 @@ std::unique_ptr<MdbSource> MdbSource::open(const QString& path, const OpenOption
         (head.mid(4, 16) != QByteArray("Standard Jet DB\0", 16) && head.mid(4, 16) != QByteArray("Standard ACE DB\0", 16)))
         throw notDatabase(QStringLiteral("it is not a Jet database"));
     const std::uint32_t version = le32(reinterpret_cast<const unsigned char*>(head.constData()) + 0x14);
-    if (version > MDB_VER_ACCDB_2019)
+    if (version > kLatestJetVersion)
         throw notDatabase(QStringLiteral("its version (%1) is not known").arg(version));
-    const qint64 pageSize = version == MDB_VER_JET3 ? 2048 : 4096;
+    const qint64 pageSize = version == 0 ? 2048 : 4096;
     if (size % pageSize != 0)
         throw notDatabase(QStringLiteral("the file is damaged or incomplete (%1 bytes is not a whole number of "
                                          "%2-byte pages)")
@@ -738,11 +406,8 @@ std::unique_ptr<MdbSource> MdbSource::open(const QString& path, const OpenOption
         charset = qgetenv("MDB_JET3_CHARSET").trimmed();
     if (charset.isEmpty())
         charset = "CP1252";
-    // libmdb itself first opens the one its environment names.
-    const QByteArray libmdbDefault = qgetenv("MDB_JET3_CHARSET").trimmed();
-    if (!libmdbDefault.isEmpty())
-        warm_charset(libmdbDefault);
-    if (!warm_charset(charset) || !warm_charset("CP1252") || !warm_charset("UCS-2LE"))
+    const iconv_t conv = iconv_open("UTF-8", charset.constData());
+    if (conv == iconv_t(-1))
         throw db::Error(db::errGeneral,
                         QStringLiteral("Cannot read '%1': the character set '%2' is not known.")
                             .arg(path, QString::fromLatin1(charset)),
@@ -752,36 +417,31 @@ std::unique_ptr<MdbSource> MdbSource::open(const QString& path, const OpenOption
     Reader& r = *src->reader_;
     r.fileSize = size;
     r.charset = charset;
+    r.conv = conv;
     r.lead = QStringLiteral("Unrecognized database format '%1': ").arg(path);
-    r.budget = 16 * size + (64 << 20);
-    r.start(QFile::encodeName(path));
-    const std::uint8_t m = r.u8();
-    if (m != mCatalog)
-        r.unexpected(m);
-    r.jetVersion = r.u8();
-    const std::uint32_t count = r.u32();
-    if (count > std::uint32_t(size / pageSize))
-        r.fail(QStringLiteral("its list of tables is too long"));
-    for (std::uint32_t i = 0; i < count; ++i)
-        src->tables_ << r.utf8();
+    src->tables_ = r.start();
     src->jetVersion_ = r.jetVersion;
-    if (r.jetVersion == 3 && !is_cp1252(charset))
-        r.conv = iconv_open("UTF-8", charset.constData());
+    if (r.jetVersion != 3 || is_cp1252(charset)) {
+        iconv_close(r.conv);
+        r.conv = iconv_t(-1);
+    }
     return src;
 }
 
 std::unique_ptr<Table> MdbSource::load(const QString& name)
 {
     Reader& r = *reader_;
-    if (!r.failure.isEmpty())
-        throw db::Error(db::errNotDatabase, r.failure);
     r.lead = QStringLiteral("Cannot read the table '%1' of '%2', the file is damaged: ").arg(name, path());
+    // A reader that crashed or stalled on an earlier table is gone: this
+    // table gets a reader of its own, so that its failure is its own.
+    if (!r.running() && r.start() != tables_)
+        r.fail(QStringLiteral("its list of tables reads differently now"));
     r.send(std::uint32_t(tables_.indexOf(name)));
     std::uint8_t m = r.u8();
     if (m != mColumns)
         r.unexpected(m);
     const std::uint32_t nCols = r.u32();
-    if (nCols > MDB_MAX_COLS)
+    if (nCols > kMaxColumns)
         r.fail(QStringLiteral("it claims %1 columns").arg(nCols));
     QStringList columns;
     for (std::uint32_t i = 0; i < nCols; ++i)

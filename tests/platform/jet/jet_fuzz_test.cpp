@@ -114,8 +114,8 @@ private:
     QString path_;
 };
 
-// Forking under AddressSanitizer copies its vast shadow mappings: fewer
-// mutants there keep the run to minutes.
+// Under AddressSanitizer every reader process starts slowly: fewer mutants
+// there keep the run to minutes.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kShare = 4;
 #else
