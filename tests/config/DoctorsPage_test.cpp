@@ -234,6 +234,52 @@ TEST_F(DoctorsImportTest, ClassroomManagersDoctorsAreAddedOnceEach)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Doctors]")), 5);
 }
 
+// Classroom Manager's own files: eight doctors, of which the sixth repeats
+// the third's name, address and phone (another practice) and the eighth is
+// the third in capitals; the seventh has no phone.
+TEST_F(DoctorsImportTest, AClassroomManagerFolderGivesEachDoctorOnce)
+{
+    sCMPath = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+    auto p = page();
+    p->cmdImport->click();
+    EXPECT_TRUE(messages().isEmpty());
+    const QStringList doctors = {"Dr Anahera Tipene|2 Main Road, Ruatāhuna|07 555 0201",
+                                 "Dr Niamh O'Rourke|45 Grey Street, Hamilton East|07 555 0202",
+                                 "Dr Sam Whitlock|10 River Road, Hamilton|07 555 0203",
+                                 "Dr Sam Whitlock|88 Cambridge Road, Hillcrest|07 555 0299",
+                                 "Dr Rāhera Kūpenga|1 Kōwhai Lane, Ngāruawāhia|07 555 0205",
+                                 "Dr Tim Barker|12 O'Neill Street, Te Awamutu|"};
+    EXPECT_EQ(table(), doctors);
+    EXPECT_EQ(names(*p), (QStringList{"Dr Anahera Tipene", "Dr Niamh O'Rourke", "Dr Rāhera Kūpenga",
+                                      "Dr Sam Whitlock", "Dr Sam Whitlock", "Dr Tim Barker"}));
+    p->cmdImport->click();
+    EXPECT_EQ(table(), doctors) << "a second import adds nothing";
+
+    // The school with no data adds none.
+    sCMPath = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom/empty");
+    p->cmdImport->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(table(), doctors);
+}
+
+TEST_F(DoctorsImportTest, ADamagedClassroomManagerFileIsReportedAndAddsNothing)
+{
+    // cm.mdb cut short: the pages of the Doctors table's rows are gone.
+    doctor(QStringLiteral("Dr Ana Lee"));
+    sCMPath = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom/damaged");
+    auto p = page();
+    ui::script::answer(ui::vbOK);   // the error report
+    p->cmdImport->click();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("'Doctors'"))) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("damaged"))) << errors_[0].toStdString();
+    errors_.clear();
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("3343"))) << shown[0].toStdString();
+    EXPECT_EQ(table(), QStringList{"Dr Ana Lee||"});
+}
+
 TEST_F(DoctorsImportTest, AnEmptyListAMissingFileAndNoFolderAreHandled)
 {
     doctor(QStringLiteral("Dr Ana Lee"));

@@ -406,6 +406,41 @@ TEST_F(FirstRunTest, ChoosingTheFolderEndsTheFirstRunAndTakesTheSchoolNumber)
     EXPECT_TRUE(message_boxes().isEmpty());
 }
 
+TEST_F(FirstRunTest, ClassroomManagersOwnFilesGiveTheSchoolNumber)
+{
+    // The school's number is the Details row with Pointer 10 and School 0;
+    // the rows for School 9999, 850 and 851 come after it. In the damaged
+    // copy the Details table's rows are gone: reported, the number kept.
+    const struct {
+        const char* folder;
+        const char* number;
+        int messages;
+    } cases[] = {
+        {"classroom", "851", 0},
+        {"classroom/empty", "77", 0},
+        {"classroom/damaged", "77", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        store(QStringLiteral("Schoolnumber"), QStringLiteral("77"));
+        ui::script::clear_shown();
+        const QString folder = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/") + QString::fromLatin1(c.folder);
+        QPointer<frmCVConfig> fresh = first_run_choice(folder, c.messages);
+        ASSERT_FALSE(fresh.isNull());
+        EXPECT_EQ(fresh->txtSchoolno->text(), QString::fromLatin1(c.number));
+        EXPECT_EQ(setting(QStringLiteral("Schoolnumber")), QString::fromLatin1(c.number));
+        EXPECT_EQ(setting(QStringLiteral("CMPath")), folder);
+        const QStringList shown = message_boxes();
+        EXPECT_EQ(shown.size(), c.messages);
+        for (const QString& m : shown) {
+            EXPECT_TRUE(m.contains(QStringLiteral("3343"))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("'Details'"))) << m.toStdString();
+        }
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(FirstRunTest, WithoutAFolderOrARowTheWindowReopensAndTheNumberStays)
 {
     struct Case {

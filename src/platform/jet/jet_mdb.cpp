@@ -122,7 +122,15 @@ struct MdbSource::Reader {
             iconv_close(conv);
     }
 
-    bool running() const { return process && process->state() != QProcess::NotRunning; }
+    // Whether the reader is there to answer; one that has ended since (a
+    // crash on an earlier table, or killed while it waited) is collected.
+    bool running() const
+    {
+        if (!process || process->state() == QProcess::NotRunning)
+            return false;
+        process->waitForFinished(0);
+        return process->state() != QProcess::NotRunning;
+    }
 
     // Ends the reader. `grace`: it has closed its side and is on its way out;
     // give it a moment so that the message can say how it ended.
@@ -432,8 +440,9 @@ std::unique_ptr<Table> MdbSource::load(const QString& name)
 {
     Reader& r = *reader_;
     r.lead = QStringLiteral("Cannot read the table '%1' of '%2', the file is damaged: ").arg(name, path());
-    // A reader that crashed or stalled on an earlier table is gone: this
-    // table gets a reader of its own, so that its failure is its own.
+    // A reader that crashed or stalled on an earlier table, or has ended
+    // since, is gone: this table gets a reader of its own, so that a failure
+    // is this table's own.
     if (!r.running() && r.start() != tables_)
         r.fail(QStringLiteral("its list of tables reads differently now"));
     r.send(std::uint32_t(tables_.indexOf(name)));

@@ -4,18 +4,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
 QString fixture(const char* name)
 {
     return QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/") + QString::fromUtf8(name);
+}
+
+QString classroom(const char* name)
+{
+    return fixture("classroom/") + QString::fromUtf8(name);
 }
 
 QString run(const QString& program, const QStringList& args)
@@ -93,12 +104,49 @@ QString money(db::Currency c)
            QStringLiteral("%1").arg(a % 10000, 4, 10, QLatin1Char('0'));
 }
 
+// Every eight bytes of a file read as a double, sorted: what a date that
+// mdb-export cannot print is checked against.
+class FileNumbers {
+public:
+    explicit FileNumbers(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        for (qsizetype i = 0; i + 8 <= bytes.size(); ++i) {
+            double d;
+            std::memcpy(&d, bytes.constData() + i, 8);
+            if (std::isfinite(d))
+                numbers_.push_back(d);
+        }
+        std::sort(numbers_.begin(), numbers_.end());
+    }
+    // Whether the file holds the date as Jet keeps it: whole days from 30
+    // December 1899, the time of day as the fraction's size (negative days
+    // count back, their fraction still forward).
+    bool holds(const QDateTime& d) const
+    {
+        const qint64 days = QDate(1899, 12, 30).daysTo(d.date());
+        const double time = d.time().msecsSinceStartOfDay() / 86400000.0;
+        for (const double serial : {days + time, days - time}) {
+            auto it = std::lower_bound(numbers_.begin(), numbers_.end(), serial - 6e-6);
+            if (it != numbers_.end() && *it <= serial + 6e-6)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<double> numbers_;
+};
+
 // Empty when the value is what mdb-export printed, else what differs.
 // mdb-export prints Null and the empty text alike, Yes/No as TRUE/FALSE,
-// money with four decimals, singles to eight digits, binary as hex; dates
-// it cannot convert (before 1900 or after about 4637) come out as day 0 of
-// 1900, so there the value is checked to lie outside that range.
-QString difference(const db::Value& v, const Field& f)
+// money with four decimals, singles to eight digits, binary as hex, and a
+// Replication ID with its last two groups run together; dates it cannot
+// convert (before 1900 or after about 4637) come out as day 0 of 1900, and
+// there the value must lie outside that range and be what the file holds.
+QString difference(const db::Value& v, const Field& f, const FileNumbers& bytes)
 {
     using K = db::Value::Kind;
     const QString ours = v.kind() == K::Blob ? QStringLiteral("<%1 bytes>").arg(v.toBlob().size()) : v.text();
@@ -120,10 +168,30 @@ QString difference(const db::Value& v, const Field& f)
     case K::DateTime: {
         const QDateTime d = v.toDateTime();
         if (f.text == QLatin1String("1900-01-00 00:00:00"))
-            return d.date() < QDate(1899, 12, 30) || d.date() > QDate(4637, 11, 25) ? QString() : differs();
+            return (d.date() < QDate(1899, 12, 30) || d.date() > QDate(4637, 11, 25)) && bytes.holds(d) ? QString()
+                                                                                                       : differs();
         return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) == f.text ? QString() : differs();
     }
-    case K::Text: return v.text() == f.text ? QString() : differs();
+    case K::Text: {
+        // A Replication ID comes as the hexadecimal of its text.
+        static const QRegularExpression runTogether(
+            QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{16}\\}$"));
+        QString expected = f.text;
+        if (const QString text = QString::fromLatin1(QByteArray::fromHex(f.text.toLatin1()));
+            f.text.size() == 74 && runTogether.match(text).hasMatch())
+            expected = text.left(24) + QLatin1Char('-') + text.mid(24);
+        // mdb-export prints '?' for the five bytes Windows-1252 leaves
+        // undefined; they are kept as the control characters of their codes.
+        const QString ours = v.text();
+        if (ours.size() != expected.size())
+            return differs();
+        for (qsizetype i = 0; i < ours.size(); ++i)
+            if (ours[i] != expected[i] &&
+                !(expected[i] == QLatin1Char('?') &&
+                  QStringLiteral("\u0081\u008D\u008F\u0090\u009D").contains(ours[i])))
+                return differs();
+        return QString();
+    }
     case K::Blob: return QString::fromLatin1(v.toBlob().toHex().toUpper()) == f.text ? QString() : differs();
     }
     return differs();
@@ -134,6 +202,7 @@ QString difference(const db::Value& v, const Field& f)
 int compare_with_mdb_export(const QString& file)
 {
     auto src = jet::MdbSource::open(file);
+    const FileNumbers bytes(file);
     QStringList expected = run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}).split(QLatin1Char('\n'));
     expected.removeAll(QString());
     EXPECT_EQ(src->tableNames(), expected);
@@ -155,7 +224,7 @@ int compare_with_mdb_export(const QString& file)
             const Record& rec = csv[size_t(r) + 1];
             EXPECT_EQ(rec.size(), size_t(t.columnCount())) << "row " << r;
             for (int c = 0; c < t.columnCount() && size_t(c) < rec.size(); ++c, ++cells) {
-                const QString d = difference(t.value(r, c), rec[size_t(c)]);
+                const QString d = difference(t.value(r, c), rec[size_t(c)], bytes);
                 if (!d.isEmpty()) {
                     ++failures;
                     ADD_FAILURE() << "row " << r << " column " << t.columnName(c).toStdString() << ": "
@@ -167,14 +236,75 @@ int compare_with_mdb_export(const QString& file)
     return cells;
 }
 
-TEST(JetMdb, EveryTableOfAJet3FileMatchesMdbExport)
+// The third-party Jet files, unpacked into `dir`.
+QStringList external_files(const QTemporaryDir& dir)
 {
-    EXPECT_GT(compare_with_mdb_export(fixture("nwind.mdb")), 20000);
+    QStringList files;
+    const QDir from(QStringLiteral(CORVALE_SHARED_DIR "/fixtures/external/jet"));
+    for (const QString& gz : from.entryList({QStringLiteral("*.mdb.gz")}, QDir::Files, QDir::Name)) {
+        const QString target = dir.filePath(gz.chopped(3));
+        QProcess gunzip;
+        gunzip.setStandardOutputFile(target);
+        gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), from.filePath(gz)});
+        EXPECT_TRUE(gunzip.waitForFinished(60000));
+        EXPECT_EQ(gunzip.exitCode(), 0) << gz.toStdString();
+        files << target;
+    }
+    EXPECT_GE(files.size(), 15);
+    return files;
 }
 
-TEST(JetMdb, EveryTableOfAJet4FileMatchesMdbExport)
+TEST(JetMdb, EveryTableOfEveryGoodFileMatchesMdbExport)
 {
-    EXPECT_GT(compare_with_mdb_export(fixture("DateTestDatabase.mdb")), 30);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList files = {fixture("nwind.mdb"),          fixture("DateTestDatabase.mdb"),
+                         classroom("cm.mdb"),           classroom("sm.mdb"),
+                         classroom("units.mdb"),        classroom("empty/cm.mdb"),
+                         classroom("empty/sm.mdb"),     classroom("empty/units.mdb")};
+    files << external_files(dir);
+    int total = 0;
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        total += compare_with_mdb_export(file);
+    }
+    EXPECT_GT(total, 60000);
+}
+
+TEST(JetMdb, ReplicationIdsAndDatesBefore1900AreWhatTheFileHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString codes;
+    for (const QString& f : external_files(dir))
+        if (f.endsWith(QStringLiteral("testIndexCodesV1997.mdb")))
+            codes = f;
+    ASSERT_FALSE(codes.isEmpty());
+    auto src = jet::MdbSource::open(codes);
+    const jet::Table& ids = src->table(QStringLiteral("Table13"));
+    const int row0 = ids.first(QStringLiteral("name"), QStringLiteral("row0"));
+    ASSERT_GE(row0, 0);
+    EXPECT_EQ(ids.value(row0, QStringLiteral("data")).text(), QStringLiteral("{8E39276A-BCA8-4AC4-891E-49911D8438DD}"));
+
+    const jet::Table& dates = src->table(QStringLiteral("Table6"));
+    const struct {
+        const char* row;
+        QDateTime date;
+    } cases[] = {
+        {"row4", QDateTime(QDate(1805, 6, 12), QTime(0, 0))},
+        {"row8", QDateTime(QDate(1668, 7, 20), QTime(0, 0))},
+        {"row3", QDateTime(QDate(1899, 12, 7), QTime(0, 0))},
+        // Day -1 and a tenth: the day before 30 December, 2:24 into it.
+        {"row19", QDateTime(QDate(1899, 12, 29), QTime(2, 24))},
+        {"row14", QDateTime(QDate(1899, 9, 27), QTime(10, 19, 15))},
+        {"row21", QDateTime(QDate(1899, 12, 30), QTime(5, 15, 7))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const int r = dates.first(QStringLiteral("name"), QString::fromLatin1(c.row));
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(dates.value(r, QStringLiteral("data")), db::Value(c.date));
+    }
 }
 
 TEST(JetMdb, Jet3ValuesHaveTheirKindsAndText)
@@ -389,6 +519,180 @@ TEST(JetMdb, MissingForeignAndDamagedFilesAreClearErrors)
         EXPECT_EQ(e.number(), db::errNotDatabase);
     }
     EXPECT_EQ(open_and_read(sqlite), 0);
+}
+
+// The reader processes this test program has running.
+std::vector<pid_t> readers()
+{
+    std::vector<pid_t> out;
+    const QString self = QString::number(::getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."; the name may hold blanks and brackets.
+        const QString line = QString::fromLatin1(stat.readAll());
+        const QStringList after = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (after.size() > 1 && after[1] == self &&
+            QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith(QStringLiteral("/corvale-mdb-reader")))
+            out.push_back(pid.toInt());
+    }
+    return out;
+}
+
+// The error reading the table raises, or "" when it reads.
+QString table_error(jet::Source& src, const QString& name, int* number = nullptr)
+{
+    try {
+        src.table(name);
+        return {};
+    } catch (const db::Error& e) {
+        if (number)
+            *number = e.number();
+        return e.description();
+    }
+}
+
+const QStringList kCells = {"Cells0", "Cells1", "Cells2", "Cells3", "Cells4",
+                            "Cells5", "Cells6", "Cells7", "Cells8", "Cells9"};
+const QStringList kLost = {"Enumerated", "Doctors", "Details", "Option_bases", "Option_lines"};
+
+TEST(JetMdb, EachTableLostFromACutFileIsReportedDamagedInItsOwnName)
+{
+    auto good = jet::MdbSource::open(classroom("cm.mdb"));
+    const QString path = classroom("damaged/cm.mdb");
+    auto cut = jet::MdbSource::open(path);
+    EXPECT_EQ(cut->tableNames(), good->tableNames());
+    EXPECT_EQ(cut->tableNames(), kCells + kLost);
+    // Twice over: a table that failed fails again, in its own name, and the
+    // tables whose rows are all there read whole between the failures.
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& name : cut->tableNames()) {
+            SCOPED_TRACE(name.toStdString());
+            int number = 0;
+            const QString error = table_error(*cut, name, &number);
+            if (kCells.contains(name)) {
+                ASSERT_EQ(error, QString());
+                const jet::Table& t = cut->table(name);
+                const jet::Table& whole = good->table(name);
+                ASSERT_EQ(t.rowCount(), whole.rowCount());
+                for (int r = 0; r < t.rowCount(); ++r)
+                    EXPECT_EQ(t.row(r), whole.row(r)) << r;
+                continue;
+            }
+            EXPECT_EQ(number, db::errNotDatabase);
+            EXPECT_TRUE(error.contains(QStringLiteral("'%1'").arg(name))) << error.toStdString();
+            EXPECT_TRUE(error.contains(path)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("beyond the end of the file"))) << error.toStdString();
+            for (const QString& other : kLost)
+                if (other != name)
+                    EXPECT_FALSE(error.contains(QStringLiteral("'%1'").arg(other))) << error.toStdString();
+        }
+    }
+    EXPECT_GT(good->table(QStringLiteral("Doctors")).rowCount(), 0);
+}
+
+TEST(JetMdb, EveryCopyOfAClassroomFileCutAtAPageIsDamaged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"cm.mdb", "sm.mdb", "units.mdb", "empty/cm.mdb", "empty/sm.mdb", "empty/units.mdb"}) {
+        SCOPED_TRACE(name);
+        QFile f(classroom(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        ASSERT_EQ(whole.size() % 4096, 0);
+        EXPECT_EQ(open_and_read(classroom(name)), 0);
+        QStringList read;
+        for (qsizetype pages = 3; pages < whole.size() / 4096; ++pages) {
+            const QString cut = write_file(dir, QStringLiteral("cut.mdb"), whole.left(pages * 4096));
+            if (open_and_read(cut) != db::errNotDatabase)
+                read << QString::number(pages);
+        }
+        EXPECT_TRUE(read.isEmpty()) << "read without complaint when cut to " << read.join(QStringLiteral(", ")).toStdString()
+                                    << " pages";
+    }
+}
+
+TEST(JetMdb, WhatLibmdbSaysOfADamagedTableIsInTheReport)
+{
+    // The first byte of the Doctors table's page map (its type) made one
+    // libmdb does not know.
+    QByteArray cm = read_fixture("classroom/cm.mdb");
+    const auto byte = [&](qsizetype at) { return std::uint32_t(static_cast<unsigned char>(cm[at])); };
+    const qsizetype definition = 58 * 4096;   // the Doctors table's definition
+    ASSERT_EQ(byte(definition), 2u);
+    const std::uint32_t map = byte(definition + 0x37) | byte(definition + 0x38) << 8 | byte(definition + 0x39) << 16;
+    const qsizetype page = qsizetype(map >> 8) * 4096;
+    const qsizetype rowList = page + 14 + 2 * qsizetype(map & 0xff);
+    const qsizetype row = page + qsizetype((byte(rowList) | byte(rowList + 1) << 8) & 0x1fff);
+    ASSERT_EQ(byte(row), 1u);
+    cm[row] = char(7);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto src = jet::MdbSource::open(write_file(dir, QStringLiteral("cm.mdb"), cm));
+    const QString error = table_error(*src, QStringLiteral("Doctors"));
+    EXPECT_TRUE(error.contains(QStringLiteral("'Doctors'"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("libmdb: Warning: unrecognized usage map type: 7"))) << error.toStdString();
+    EXPECT_EQ(table_error(*src, QStringLiteral("Details")), QString());
+    EXPECT_EQ(src->table(QStringLiteral("Details")).rowCount(), 11);
+}
+
+TEST(JetMdb, AReaderThatDiesIsReplacedForTheNextTable)
+{
+    ASSERT_TRUE(readers().empty());
+    auto good = jet::MdbSource::open(classroom("cm.mdb"));
+    auto cut = jet::MdbSource::open(classroom("damaged/cm.mdb"));
+    EXPECT_EQ(readers().size(), 2u) << "one reader for each open file";
+    EXPECT_EQ(cut->table(QStringLiteral("Cells0")).rowCount(), good->table(QStringLiteral("Cells0")).rowCount());
+    // Killed while they wait, and dead (collected or not) before the next
+    // table is asked for.
+    const auto kill_readers = [] {
+        for (const pid_t pid : readers()) {
+            ::kill(pid, SIGKILL);
+            for (int wait = 0; wait < 5000; ++wait) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (!stat.open(QIODevice::ReadOnly))
+                    break;
+                const QByteArray line = stat.readAll();
+                if (line.isEmpty() || line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
+                    break;
+                ::usleep(1000);
+            }
+        }
+    };
+    kill_readers();
+    EXPECT_EQ(cut->table(QStringLiteral("Cells1")).rowCount(), 118);
+    EXPECT_EQ(good->table(QStringLiteral("Cells1")).rowCount(), 118);
+    kill_readers();
+    const QString error = table_error(*cut, QStringLiteral("Doctors"));
+    EXPECT_TRUE(error.contains(QStringLiteral("'Doctors'"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("beyond the end of the file"))) << error.toStdString();
+    EXPECT_EQ(good->table(QStringLiteral("Doctors")).rowCount(), 8);
+    good.reset();
+    cut.reset();
+    EXPECT_TRUE(readers().empty()) << "a closed file's reader is ended";
+}
+
+TEST(JetMdb, AMissingReaderProgramIsAClearError)
+{
+    const QByteArray was = qgetenv("CORVALE_MDB_READER");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("corvale-mdb-reader"));
+    qputenv("CORVALE_MDB_READER", QFile::encodeName(missing));
+    int number = 0;
+    QString error;
+    try {
+        jet::MdbSource::open(fixture("nwind.mdb"));
+    } catch (const db::Error& e) {
+        number = e.number();
+        error = e.description();
+    }
+    qputenv("CORVALE_MDB_READER", was);
+    EXPECT_EQ(number, db::errGeneral);
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_EQ(jet::mdb_reader_program(), QString::fromLocal8Bit(was));
 }
 
 TEST(JetMdb, TwoFilesOpenAtOnceHaveReadersOfTheirOwn)
