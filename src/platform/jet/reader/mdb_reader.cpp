@@ -335,34 +335,34 @@ void check_pages(MdbHandle* mdb, MdbTableDef* t)
     struct Map {
         const unsigned char* bytes;
         size_t size;
-        const char* what;
+        const char* whose;
     };
-    for (const Map& m : {Map{t->usage_map, t->map_sz, "a page of its rows"},
-                         Map{t->free_usage_map, t->freemap_sz, "a page it keeps free space on"}}) {
+    for (const Map& m : {Map{t->usage_map, t->map_sz, "its rows"}, Map{t->free_usage_map, t->freemap_sz, "its free space"}}) {
         if (!m.bytes || m.size == 0)
             continue;
+        const std::string map = std::string("the map of ") + m.whose;
         if (m.bytes[0] == 1)   // a list of map pages, each a bitmap of pages
             for (size_t i = 1; i + 4 <= m.size; i += 4)
                 if (const std::uint32_t mapPage = le32(m.bytes + i); mapPage >= pages)
-                    beyond(std::string("the map of ") + m.what + "s", mapPage);
+                    beyond(map, mapPage);
         std::int32_t p = 0;
         for (std::uint32_t count = 0;; ++count) {
             p = mdb_map_find_next(mdb, const_cast<unsigned char*>(m.bytes), unsigned(m.size), std::uint32_t(p));
             if (p == 0)
                 break;
             if (p < 0)
-                throw Damaged{std::string("the map of ") + m.what + "s cannot be read"};
+                throw Damaged{map + " cannot be read"};
             if (std::uint32_t(p) >= pages)
-                beyond(m.what, std::uint32_t(p));
+                beyond(std::string("part of ") + m.whose, std::uint32_t(p));
             if (count > pages)
-                throw Damaged{std::string("the map of ") + m.what + "s goes round in a circle"};
+                throw Damaged{map + " goes round in a circle"};
         }
     }
     if (t->indices)
         for (unsigned i = 0; i < t->indices->len; ++i) {
             const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(t->indices, i));
             if (idx->first_pg >= pages)
-                beyond("the index '" + std::string(idx->name) + "'", idx->first_pg);
+                beyond("the first page of the index '" + std::string(idx->name) + "'", idx->first_pg);
         }
 }
 
