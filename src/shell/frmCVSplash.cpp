@@ -106,6 +106,7 @@ frmCVSplash::frmCVSplash(QWidget* parent) : QWidget(parent)
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*" for every character
+    txtPassword->setMaxLength(password::kLength);   // only what counts can be typed
     txtPassword->setGeometry(ui::px(6375), ui::px(4095), ui::px(1650), ui::px(330));
     cmdEnter = new QPushButton(QStringLiteral("Enter"), this);
     cmdEnter->setObjectName(QStringLiteral("cmdEnter"));

@@ -110,6 +110,7 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     txtPassword = place(new QLineEdit(this), "txtPassword", 4920, 1530, 2535, 315);
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*" for every character
+    txtPassword->setMaxLength(password::kLength);   // only what counts can be typed
     lblpword = label(this, "lblpword", QStringLiteral("password encoded"), 7560, 1560, 1335, 255);
     lblpword->hide();
 
@@ -134,17 +135,17 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     ui::set_back_colour(cmdSave, ui::kButtonFace);
 
     // A new choice by mouse or keys shows the user; a click on the entry
-    // already chosen shows it afresh.
-    connect(lstUsers, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // already chosen shows it afresh. The focus entering the list only marks
+    // an entry (Qt makes the first one current): that chooses nobody.
+    connect(lstUsers, &QListWidget::itemSelectionChanged, this, [this] {
+        if (chosen_entry())
             lstUsers_Click();
     });
-    connect(lstUsers, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem* item) { pressedCurrent_ = item == lstUsers->currentItem(); });
-    connect(lstUsers, &QListWidget::itemClicked, this, [this] {
-        if (pressedCurrent_)
+    connect(lstUsers, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item == chosenAtPress_)
             lstUsers_Click();
     });
+    lstUsers->viewport()->installEventFilter(this);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -219,15 +220,22 @@ QListWidgetItem* frmCVUsers::entry_of(std::int64_t id) const
 void frmCVUsers::choose_entry(QListWidgetItem* item)
 {
     const QSignalBlocker block(lstUsers);
+    lstUsers->clearSelection();
     if (item)
         lstUsers->setCurrentItem(item);
     else
         lstUsers->setCurrentRow(-1);
 }
 
+QListWidgetItem* frmCVUsers::chosen_entry() const
+{
+    const QList<QListWidgetItem*> chosen = lstUsers->selectedItems();
+    return chosen.isEmpty() ? nullptr : chosen.first();
+}
+
 void frmCVUsers::lstUsers_Click()
 {
-    QListWidgetItem* item = lstUsers->currentItem();
+    QListWidgetItem* item = chosen_entry();
     if (!item)
         return;
     const std::int64_t id = item->data(Qt::UserRole).toLongLong();
@@ -286,7 +294,7 @@ void frmCVUsers::cmdAdd_Click()
 
 void frmCVUsers::cmdDelete_Click()
 {
-    QListWidgetItem* item = lstUsers->currentItem();
+    QListWidgetItem* item = chosen_entry();
     if (!item) {
         ui::MsgBox(QStringLiteral("No user selected"));
         return;
@@ -454,6 +462,12 @@ void frmCVUsers::encode_password(QString& typed, QString& stored, std::int16_t& 
 
 bool frmCVUsers::eventFilter(QObject* obj, QEvent* ev)
 {
+    if (obj == lstUsers->viewport()) {
+        // The entry chosen before a click, to tell a click on it again.
+        if (ev->type() == QEvent::MouseButtonPress)
+            chosenAtPress_ = chosen_entry();
+        return false;
+    }
     if (ev->type() == QEvent::FocusOut) {
         // Only the focus moving within the program's windows leaves a box: not
         // a message box opening over it, nor a switch to another program.

@@ -81,6 +81,8 @@ private:
     // The list entry of a row, or null.
     QListWidgetItem* entry_of(std::int64_t id) const;
     void choose_entry(QListWidgetItem* item);
+    // The entry chosen in the list (selected, not merely marked by the focus).
+    QListWidgetItem* chosen_entry() const;
     // The stored form Save writes: the one loaded while the box still shows
     // its password, else the scramble of the box; nothing when refused.
     std::optional<QString> stored_for_save();
@@ -88,7 +90,7 @@ private:
 
     std::int32_t lCurruser = 0;
     bool bLoadinguser = false;
-    bool pressedCurrent_ = false;
+    QListWidgetItem* chosenAtPress_ = nullptr;
     bool activationWatched_ = false;
     QString loadedStored_;
 };

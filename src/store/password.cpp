@@ -27,7 +27,7 @@ const Range* range_of(int code)
 
 QString plain_form(const QString& typed)
 {
-    QString p = (typed + QString(10, QLatin1Char('_'))).left(10);
+    QString p = (typed + QString(kLength, QLatin1Char('_'))).left(kLength);
     p.replace(QLatin1Char(' '), QLatin1Char('_'));
     return p;
 }
@@ -37,18 +37,22 @@ std::optional<QString> scramble(const QString& typed)
     const QString plain = plain_form(typed);
     QString out;
     for (int i = 0; i < plain.size(); ++i) {
-        const int code = plain[i].unicode();
+        const QChar c = plain[i];
+        const int code = c.unicode();
+        if (c.isSurrogate() && !(c.isHighSurrogate() && i + 1 < plain.size() && plain[i + 1].isLowSurrogate()) &&
+            !(c.isLowSurrogate() && i > 0 && plain[i - 1].isHighSurrogate()))
+            return std::nullopt;   // half a character: the cut at ten split it
+        if (code == 0)
+            return std::nullopt;   // ends the text for much that reads it
         const Range* r = range_of(code);
-        if (!r)
-            return std::nullopt;
-        out += QChar(r->first + (code - r->first + shift(i + 1, *r)) % r->count);
+        out += r ? QChar(r->first + (code - r->first + shift(i + 1, *r)) % r->count) : c;
     }
     return out;
 }
 
 QString decode(const QString& stored)
 {
-    const QString s = stored.left(10);
+    const QString s = stored.left(kLength);
     QString out;
     for (int i = 0; i < s.size(); ++i) {
         const int code = s[i].unicode();

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMdiSubWindow>
 
 using namespace basCV;
@@ -136,6 +137,12 @@ TEST_F(MainWindowTest, OneWorkWindowAtATimeAndTheGreenButton)
     EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVUsers")});
     EXPECT_EQ(ui::back_colour(m->cmdStudents), ui::kButtonFace);
     EXPECT_EQ(ui::back_colour(m->cmdUsers), ui::kLightGreen);
+    // What is painted, not only what is stored: the previous button looks
+    // like one never chosen (Exit), the new one does not.
+    m->show();
+    auto paint = [](QWidget* b) { return b->grab().toImage().pixelColor(6, 6); };
+    EXPECT_EQ(paint(m->cmdStudents), paint(m->cmdExit));
+    EXPECT_NE(paint(m->cmdUsers), paint(m->cmdExit));
 
     // The progress report stays beside the work window.
     m->cmdProgress_Click();

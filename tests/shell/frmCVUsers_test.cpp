@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
@@ -106,6 +108,17 @@ protected:
         w->cmdAdd_Click();
         type(w->txtLogon, logon);
         type(w->txtPassword, pw);
+    }
+    // Types each character as a key press, as a keyboard with any layout would.
+    static void key_in(QWidget* box, const QString& text)
+    {
+        for (const uint cp : text.toUcs4()) {
+            const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+            QApplication::sendEvent(box, &release);
+        }
     }
     std::array<bool, 6> ticks() const
     {
@@ -376,11 +389,12 @@ TEST_F(UsersTest, ThePasswordSavedIsTheOneInTheBox)
     // form shown stays), told again at Save, and nothing written.
     choose(QStringLiteral("admin"));
     const QString storedBefore = row(QStringLiteral("admin")).stored;
-    for (const QString& bad : {QStringLiteral("t\u0113n\u0101"), QStringLiteral("tab\there")}) {
+    const QString split = QStringLiteral("abcdefghi") + QString::fromUtf8("\U0001F600");   // the cut at ten halves it
+    for (const QString& bad : {split, QStringLiteral("nul") + QChar(0)}) {
         ui::script::answer(ui::vbOK);
         type(w->txtPassword, bad);
         EXPECT_EQ(w->lblpword->text(), storedBefore);
-        EXPECT_EQ(w->txtPassword->text(), bad) << "the typed text stays";
+        EXPECT_EQ(w->txtPassword->text(), bad.left(10)) << "the typed text stays";
         ui::script::answer(ui::vbOK);
         w->cmdSave_Click();
         EXPECT_EQ(row(QStringLiteral("admin")).stored, storedBefore);
@@ -390,7 +404,7 @@ TEST_F(UsersTest, ThePasswordSavedIsTheOneInTheBox)
     // placeholder nor the last user's stored form is saved for it.
     new_user(QStringLiteral("Rua"), QStringLiteral("ok"));
     ui::script::answer(ui::vbOK);
-    type(w->txtPassword, QStringLiteral("\u0101"));
+    type(w->txtPassword, split);
     ui::script::answer(ui::vbOK);
     w->cmdSave_Click();
     EXPECT_EQ(rows().size(), 1u);
@@ -421,7 +435,7 @@ TEST_F(UsersTest, ABoxIsLeftOnlyWhenTheFocusMovesWithinTheProgram)
         if (c.leaves)
             ui::script::answer(ui::vbOK);
         w->txtLogon->setText(QStringLiteral("  admin  "));
-        w->txtPassword->setText(QStringLiteral("t\u0113n\u0101"));   // refused by the scramble
+        w->txtPassword->setText(QStringLiteral("abcdefghi") + QString::fromUtf8("\U0001F600"));   // refused
         for (QLineEdit* box : {w->txtLogon, w->txtPassword}) {
             QFocusEvent out(QEvent::FocusOut, c.reason);
             QApplication::sendEvent(box, &out);
@@ -544,6 +558,103 @@ TEST_F(UsersTest, AUserMadeHereLogsOnThroughTheLogonWindow)
     delete logon.data();
     EXPECT_EQ(sRights, QStringLiteral("10101100000000000000"));
     EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("User name found but password incorrect.")});
+}
+
+TEST_F(UsersTest, EveryCharacterAPersonTypesIsAPassword)
+{
+    // Typed into the users window (the box takes ten characters, all that
+    // count), then typed into the logon window in full: it logs on.
+    const struct {
+        const char* typed;
+        const char* logon;   // what the logon box is given
+        bool logsOn;
+    } cases[] = {
+        {"T\u0113n\u0101-koe1", "T\u0113n\u0101-koe1", true},
+        {"\u0100\u0112\u012A\u014C\u016A\u0101\u0113\u012B\u014D\u016B", "\u0101\u0113\u012B\u014D\u016B\u0101\u0113\u012B\u014D\u016B", true},
+        {"\u20AC5 \u2018hi\u2019 \u201Cx\u201D", "\u20AC5 \u2018hi\u2019 \u201Cx", true},
+        {"abcdefghijklmno", "ABCDEFGHIJ", true},   // the eleventh character on is never typed
+        {"T\u0113n\u0101-koe1", "Tena-koe1", false},
+    };
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString logon = QStringLiteral("user%1").arg(++n);
+        w->cmdAdd_Click();
+        QTest::keyClicks(w->txtLogon, logon);
+        w->txtPassword->setFocus();
+        key_in(w->txtPassword, QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->txtPassword->text(), QString::fromUtf8(c.typed).left(10));
+        w->cmdSave->setFocus();   // leaves the password box
+        w->cmdSave_Click();
+        const Row r = row(logon);
+        EXPECT_EQ(r.stored.size(), 10) << c.typed;
+        EXPECT_EQ(password::decode(r.stored), QString::fromUtf8(c.typed).left(10).trimmed()) << c.typed;
+
+        frmCVSplash logonWindow;
+        logonWindow.Form_Load();
+        ASSERT_FALSE(ui::program_ended());
+        if (!c.logsOn)
+            ui::script::answer(ui::vbRetry);
+        logonWindow.txtLogon->setText(logon);
+        logonWindow.txtPassword->setText(QString::fromUtf8(c.logon));
+        logonWindow.cmdEnter_Click();
+        EXPECT_EQ(logonWindow.loggedOn(), c.logsOn) << c.typed;
+        delete frmCVMain::instance();
+    }
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("User name found but password incorrect.")});
+
+    // Passwords stored before keep decoding as they did.
+    EXPECT_EQ(password::decode(*password::scramble(QStringLiteral("kia ora"))), QStringLiteral("kia ora"));
+    EXPECT_EQ(*password::scramble(QStringLiteral("admin")), row(QStringLiteral("admin")).stored);
+    // Only what cannot be stored is refused: half of a character that the
+    // cut at ten splits.
+    EXPECT_FALSE(password::scramble(QStringLiteral("abcdefghi") + QString::fromUtf8("\U0001F600")).has_value());
+    EXPECT_TRUE(password::scramble(QStringLiteral("abcdefgh") + QString::fromUtf8("\U0001F600")).has_value());
+}
+
+TEST_F(UsersTest, FocusAloneChoosesNobody)
+{
+    // A new user types a logon and a password into the fresh window: the
+    // focus entering the list marks admin but chooses nobody, so Save adds
+    // the new user beside admin.
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const QColor face = w->cmdSave->grab().toImage().pixelColor(6, 6);
+    w->lstUsers->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w->current_user(), 0);
+    EXPECT_TRUE(w->txtLogon->text().isEmpty());
+    EXPECT_EQ(ticks(), (std::array<bool, 6>{}));
+    ui::script::answer(ui::vbOK);
+    w->cmdDelete_Click();
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("No user selected")});
+
+    w->txtLogon->setFocus();
+    QTest::keyClicks(w->txtLogon, QStringLiteral("Aroha"));
+    QTest::keyClick(w->txtLogon, Qt::Key_Return);
+    QTest::keyClicks(w->txtPassword, QStringLiteral("kapa"));
+    w->lstUsers->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->current_user(), 0);
+    EXPECT_NE(w->cmdSave->grab().toImage().pixelColor(6, 6), face) << "unsaved changes show";
+    ui::script::answer(ui::vbYes);   // no rights ticked: proceed
+    w->cmdSave_Click();
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[0].logon, QStringLiteral("admin"));
+    EXPECT_EQ(rows()[0].rights, kAdminRights);
+    EXPECT_EQ(rows()[1].logon, QStringLiteral("Aroha"));
+    EXPECT_EQ(password::decode(rows()[1].stored), QStringLiteral("kapa"));
+    EXPECT_EQ(w->cmdSave->grab().toImage().pixelColor(6, 6), face) << "painted back after the save";
+
+    // A click on an entry still chooses it, and a click on it again shows it afresh.
+    const QRect r = w->lstUsers->visualItemRect(w->lstUsers->findItems(QStringLiteral("admin"), Qt::MatchExactly)[0]);
+    QTest::mouseClick(w->lstUsers->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(w->current_user(), rows()[0].id);
+    w->txtLogon->setText(QStringLiteral("changed"));
+    QTest::mouseClick(w->lstUsers->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(w->txtLogon->text(), QStringLiteral("admin"));
 }
 
 }  // namespace

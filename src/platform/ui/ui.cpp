@@ -254,6 +254,13 @@ void set_back_colour(QWidget* w, std::uint32_t value)
     if (!w)
         return;
     w->setProperty("vbBackColor", QVariant::fromValue<qulonglong>(value));
+    const bool button = qobject_cast<QPushButton*>(w) != nullptr;
+    // A push button's colour is painted through a style sheet (the platform
+    // style may ignore its palette). Dropping a style sheet puts back the
+    // palette the widget had when the sheet was set, so the sheet goes first
+    // and the palette is set after it.
+    if (button)
+        w->setStyleSheet(QString());
     QPalette pal = w->palette();
     const QColor c = colour(value);
     pal.setColor(QPalette::Button, c);
@@ -261,13 +268,8 @@ void set_back_colour(QWidget* w, std::uint32_t value)
     pal.setColor(QPalette::Base, c);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
-    if (qobject_cast<QPushButton*>(w)) {
-        // The platform style may ignore the palette of a push button.
-        if (value & 0x80000000u)
-            w->setStyleSheet(QString());
-        else
-            w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(c.name()));
-    }
+    if (button && !(value & 0x80000000u))
+        w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(c.name()));
 }
 
 std::uint32_t back_colour(const QWidget* w)

@@ -3,6 +3,8 @@
 #include "support/qt_print.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -78,6 +80,60 @@ TEST(UiColours, WindowsColourValues)
     EXPECT_EQ(ui::px(1440), 96);
     EXPECT_EQ(ui::px(15), 1);
     EXPECT_EQ(ui::twips(96), 1440);
+}
+
+// What a widget paints at a point well inside its edge and away from any text.
+QColor painted(QWidget& w)
+{
+    const QImage img = w.grab().toImage();
+    return img.pixelColor(img.width() / 2, img.height() / 2);
+}
+
+// Whether a pixel is shaded towards a colour from the face: the style
+// lightens a coloured button's middle, so the pixel must lie well along the
+// way from the face to the colour, not on it.
+bool tinted_towards(const QColor& pixel, const QColor& want, const QColor& face)
+{
+    const int dr = want.red() - face.red(), dg = want.green() - face.green(), db = want.blue() - face.blue();
+    const int pr = pixel.red() - face.red(), pg = pixel.green() - face.green(), pb = pixel.blue() - face.blue();
+    return 4 * (dr * pr + dg * pg + db * pb) > dr * dr + dg * dg + db * db;
+}
+
+TEST(UiColours, WhatIsPaintedFollowsTheColourSet)
+{
+    // A button turned light red and back, then green and back, paints as a
+    // button that was never coloured; a label does the same.
+    QWidget window;
+    auto* fresh = new QPushButton(&window);
+    auto* b = new QPushButton(&window);
+    auto* label = new QLabel(&window);
+    auto* freshLabel = new QLabel(&window);
+    for (QWidget* w : {static_cast<QWidget*>(fresh), static_cast<QWidget*>(b), static_cast<QWidget*>(label),
+                       static_cast<QWidget*>(freshLabel)})
+        w->resize(80, 30);
+    window.show();
+    const QColor face = painted(*fresh);
+    ui::set_back_colour(freshLabel, ui::kButtonFace);
+    const QColor labelFace = painted(*freshLabel);
+
+    // A colour must show; the face must come back exactly.
+    const std::uint32_t steps[] = {ui::kLightRed, ui::kButtonFace, ui::kLightGreen, ui::kButtonFace,
+                                   ui::kLightOrange, ui::kLightRed, ui::kButtonFace};
+    for (std::uint32_t value : steps) {
+        ui::set_back_colour(b, value);
+        ui::set_back_colour(label, value);
+        const QColor onButton = painted(*b), onLabel = painted(*label);
+        if (value == ui::kButtonFace) {
+            EXPECT_EQ(onButton, face) << "button back to the face paints " << onButton.name().toStdString();
+            EXPECT_EQ(onLabel, labelFace) << "label back to the face paints " << onLabel.name().toStdString();
+        } else {
+            const QColor want = ui::colour(value);
+            EXPECT_TRUE(tinted_towards(onButton, want, face))
+                << std::hex << value << ": button paints " << onButton.name().toStdString();
+            EXPECT_EQ(onLabel, want) << std::hex << value << ": label paints " << onLabel.name().toStdString();
+        }
+        EXPECT_EQ(ui::back_colour(b), value);
+    }
 }
 
 }  // namespace
