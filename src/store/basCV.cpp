@@ -165,7 +165,8 @@ void save_global_detail(const QString& key, const QString& value)
 {
     DbJob job(QStringLiteral("Save global detail"));
     const QString where = QStringLiteral(" where [Description] = '") + sql_quote(key) + QLatin1Char('\'');
-    if (value.trimmed().isEmpty()) {
+    // Blanks alone are no value; tabs and line breaks are kept like any text.
+    if (std::all_of(value.begin(), value.end(), [](QChar c) { return c == QLatin1Char(' '); })) {
         job->execute(QStringLiteral("Delete from [Defaults]") + where);
         return;
     }
@@ -294,7 +295,8 @@ QString check_date(const QString& sText)
     if (sText.isEmpty())
         return {};
     const QDate d = recognise_date(sText);
-    if (!d.isValid()) {
+    // A year of more than four digits would not fit the date columns.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
         ui::MsgBox(QStringLiteral("Invalid date format - please use dd/mm/yyyy"), ui::vbOKOnly);
         return {};
     }

@@ -249,7 +249,9 @@ std::vector<StepLayout> make_step_layouts()
     s.push_back(table_step("add_audit", "Audit Trail",
                            {text("Date", 10).isRequired().withDefault(QString()),
                             text("Time", 10).isRequired().withDefault(QString()), text("User", 50).withDefault(QString()),
-                            text("Action", 10).withDefault(QString()), text("Student", 50).withDefault(QString())}));
+                            // Made at its final width: an audit line written in the year's first session
+                            // ("Added placement ...") would not fit ten characters.
+                            text("Action", 100).withDefault(QString()), text("Student", 50).withDefault(QString())}));
     s.push_back(columns_step("add_pathway", "Placements", 42, {add_text("Pathway", 40)}));
     s.push_back(columns_step("add_comments", "Placements", 43,
                              {add_memo("Report_comment"), add_memo("Employer_comment")}));

@@ -353,6 +353,15 @@ void run_entry(db::Database& d, const Entry& e)
         if (!report)
             std::rethrow_exception(failure);
         pendingNotices.push_back(*report);
+        // A step that reports its own failure is recorded all the same, so
+        // that its report does not come back at every run.
+        if (e.runs == Runs::Once) {
+            try {
+                record_done(title, d);
+            } catch (...) {
+                pendingNotices.push_back(errors::describe_current(kModule, "add_done"));
+            }
+        }
     }
 }
 
@@ -851,8 +860,14 @@ void adjust_categories()
                       .arg(marks.join(QStringLiteral(", "))),
                   values);
     }
-    // Every other placement loses its area of study, unless it already names
-    // one of the industries.
+    // A placement that already names one of the industries keeps it, written
+    // as the industry is written, so that the fixed lists of the windows
+    // match it.
+    for (const QString& i : industry)
+        d.execute(QStringLiteral("Update [Placements] Set [Area of Study] = ? where [Area of Study] = ? and "
+                                 "[Area of Study] <> ? collate binary"),
+                  {i, i, i});
+    // Every other placement loses its area of study.
     std::vector<db::Value> values;
     QStringList marks;
     for (const QString& i : industry) {

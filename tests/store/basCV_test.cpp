@@ -226,6 +226,11 @@ TEST_F(StoreTest, SettingsStore)
     EXPECT_EQ(get_global_default(QStringLiteral("Empty")), QString());
     save_global_detail(QStringLiteral("Quote's"), QString::fromUtf8("Māori | 'x' \"y\""));
     EXPECT_EQ(get_global_default(QStringLiteral("Quote's")), QString::fromUtf8("Māori | 'x' \"y\""));
+    // Only blanks are no value: tabs and line breaks are stored as they are.
+    for (const QString& v : {QStringLiteral("\t"), QStringLiteral(" \r\n "), QStringLiteral("\n")}) {
+        save_global_detail(QStringLiteral("Odd"), v);
+        EXPECT_EQ(get_global_default(QStringLiteral("Odd")), v);
+    }
     EXPECT_EQ(iDbusers, 0);
 }
 
@@ -276,6 +281,8 @@ TEST_F(StoreTest, CheckDate)
         {"3-Mar-26", "03/03/2026", false},
         {"31/02/2026", "", true},
         {"next week", "", true},
+        {"1/1/12345", "", true},   // no date column holds a five-digit year
+        {"31/12/9999", "31/12/9999", false},
     };
     for (const auto& c : cases) {
         ui::script::clear_shown();

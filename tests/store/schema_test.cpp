@@ -150,8 +150,8 @@ const std::map<QString, std::vector<Col>>& added_layouts()
          {ID(), T("Name", 20), T("Number", 10), T("Contact", 30), T("Telephone", 30), T("Cell phone", 30),
           T("Email", 50), T("Postal1", 50), T("Postal2", 50), T("Postal3", 50), T("Postal4", 50), T("Physical1", 50),
           T("Physical2", 50), T("Physical3", 50), T("Physical4", 50)}},
-        // [Action] is widened to 100 only by the second run.
-        {"Audit Trail", {ID(), T("Date", 10), T("Time", 10), T("User", 50), T("Action", 10), T("Student", 50)}},
+        // [Action] is made at its final width at once.
+        {"Audit Trail", {ID(), T("Date", 10), T("Time", 10), T("User", 50), T("Action", 100), T("Student", 50)}},
         {"Standards",
          {ID(), T("StudentNSN", 10), T("Standard", 5), T("Version", 2), T("Level", 2), T("Credits", 2),
           T("Result", 1)}},
@@ -303,7 +303,7 @@ TEST_F(SchemaTest, DefaultsRequiredAndEmptyTextFollowTheLayouts)
         {"Insert into [Notes] ([Date], [Detail]) values ('', 'x')", db::errZeroLength},
         {"Insert into [Standards] ([StudentNSN]) values ('')", db::errZeroLength},
         {"Insert into [User lists] ([Details]) values ('')", db::errRequired},
-        {"Insert into [Audit Trail] ([Action]) values ('12345678901')", db::errFieldTooSmall},
+        {"Insert into [Audit Trail] ([Action]) values (printf('%.101c', 'x'))", db::errFieldTooSmall},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.sql);

@@ -120,7 +120,13 @@ TEST_F(UpgradeTest, TheFirstRunRecords43TitlesTheSecondTheAuditWidening)
         auto rs = d->openRecordset(QStringLiteral("Select [Date] from [Structests]"));
         for (; !rs->eof(); rs->moveNext())
             EXPECT_EQ(rs->field(0).toDateTime(), QDate::currentDate().startOfDay());
-        EXPECT_EQ(d->columns(QStringLiteral("Audit Trail"))[4].size, 10);
+        // The table is made at its final width, so the first session's audit
+        // lines fit; an older release made it ten wide, as it stands here.
+        EXPECT_EQ(d->columns(QStringLiteral("Audit Trail"))[4].size, 100);
+        d->execute(QStringLiteral("Insert into [Audit Trail] ([Date], [Time], [Action]) values ('1/1/2026', '9:00', ?)"),
+                   {QStringLiteral("Added placement at Te Awamutu Motors for Aroha Ngata")});
+        d->execute(QStringLiteral("Delete from [Audit Trail]"));
+        d->setTextSize(QStringLiteral("Audit Trail"), QStringLiteral("Action"), 10);
     }
     EXPECT_EQ(basCV::iDonesteps, 0);
 
@@ -355,17 +361,18 @@ TEST_F(UpgradeTest, AStepThatReportsItsOwnFailureIsUndoneAndTheRunGoesOn)
               (QStringList{"Horticulture", "Health"}));
     EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Areas of Study'")).text(),
               QStringLiteral("Former|"));
-    // The run went on past the failed step.
-    EXPECT_FALSE(titles().contains(QStringLiteral("adjust_categories")));
+    // The run went on past the failed step, and the step is recorded: its
+    // dialog does not come back at the next logon.
+    EXPECT_TRUE(titles().contains(QStringLiteral("adjust_categories")));
     EXPECT_TRUE(titles().contains(QStringLiteral("add_iwi")));
+    EXPECT_EQ(titles().count(QStringLiteral("adjust_categories")), 1);
 
     sql(QStringLiteral("Drop trigger fail"));
-    upgrade(1);
-    EXPECT_TRUE(titles().contains(QStringLiteral("adjust_categories")));
+    reports.clear();
+    upgrade();
+    EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(column(QStringLiteral("Select [Area of Study] from [Placements] order by [ID]")),
-              (QStringList{"Agriculture, Forestry and Fishing", ""}));
-    EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Areas of Study'")).text(),
-              basCV::industry_areas_of_study());
+              (QStringList{"Horticulture", "Health"}));
 }
 
 // ---------------------------------------------------------------- rows of an older layout
@@ -467,7 +474,7 @@ TEST_F(UpgradeTest, RowsOfAnOlderLayoutMoveAsTheStepsSay)
     // The areas of study moved to the industries; an industry kept.
     EXPECT_EQ(rows(QStringLiteral("Select [Area of Study] from [Placements] order by [ID]")),
               (QStringList{"Agriculture, Forestry and Fishing", "Construction", "Information Media and Telecommunications",
-                           "Information Media and Telecommunications", "Construction", "retail trade and accommodation",
+                           "Information Media and Telecommunications", "Construction", "Retail Trade and Accommodation",
                            "", "", ""}));
     // Columns added to existing rows hold no value; Yes/No reads No.
     EXPECT_EQ(rows(QStringLiteral("Select [Tasks], [Transport to], [Print 8], [Outcome code], [Times], [Pathway], "
