@@ -330,13 +330,22 @@ void frmCVMain::clear_buttons()
         ui::set_back_colour(b, ui::kButtonFace);
 }
 
+namespace {
+
+// Marks a work window that is closed and waits for its deletion.
+const char* const kUnloaded = "corvaleUnloaded";
+
+bool unloaded(const QWidget* w) { return w->property(kUnloaded).toBool(); }
+
+}  // namespace
+
 QWidget* frmCVMain::work_window(const QString& name) const
 {
     for (QMdiSubWindow* s : mdi->subWindowList())
-        if (s->widget() && s->widget()->objectName() == name)
+        if (s->widget() && s->widget()->objectName() == name && !unloaded(s))
             return s->widget();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w != this)
+        if (w->objectName() == name && w != this && !unloaded(w))
             return w;
     return nullptr;
 }
@@ -346,16 +355,24 @@ void frmCVMain::unload_others()
     if (bUnloading)
         return;
     bUnloading = true;
+    // The windows close now and are deleted once the running handler is done:
+    // the handler may be one of theirs (the utilities window calls this in
+    // its end-of-year process).
     for (QMdiSubWindow* s : mdi->subWindowList()) {
         if (s->widget() && work_window_names().contains(s->widget()->objectName())) {
             s->close();
-            delete s;
+            s->setProperty(kUnloaded, true);
+            mdi->removeSubWindow(s);
+            s->hide();
+            s->deleteLater();
         }
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (work_window_names().contains(w->objectName())) {
+        if (work_window_names().contains(w->objectName()) && !unloaded(w)) {
             w->close();
-            delete w;
+            w->setProperty(kUnloaded, true);
+            w->hide();
+            w->deleteLater();
         }
     }
     bUnloading = false;

@@ -359,7 +359,8 @@ void run_entry(db::Database& d, const Entry& e)
             try {
                 record_done(title, d);
             } catch (...) {
-                pendingNotices.push_back(errors::describe_current(kModule, "add_done"));
+                // Not recorded: the step runs again next time; its failure
+                // is reported already.
             }
         }
     }

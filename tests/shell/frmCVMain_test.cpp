@@ -2,6 +2,7 @@
 // buttons, one work window at a time, and the year menu and switch.
 #include "shell/frmCVMain.h"
 
+#include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 
 using namespace basCV;
 
@@ -457,6 +460,68 @@ TEST_F(MainWindowTest, SwitchingYears)
     EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
     ASSERT_EQ(ui::script::messages().size(), 2);
     EXPECT_TRUE(ui::script::messages()[1].contains(QStringLiteral("can no longer be found")));
+}
+
+TEST_F(MainWindowTest, AYearWhoseUpgradeFailsLeavesTheOldYearAsItWas)
+{
+    // cv2025.mdb is no database at all: its upgrade cannot even open it.
+    {
+        QFile f(path(QStringLiteral("cv2025.mdb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    auto* m = load();
+    int i2025 = -1;
+    for (size_t i = 0; i < m->dbases.size(); ++i)
+        if (m->dbases[i]->text() == QStringLiteral("The 2025 database"))
+            i2025 = int(i);
+    ASSERT_GE(i2025, 0);
+    const QString caption = m->windowTitle();
+    QStringList reported;
+    errors::set_observer([&](const errors::Report& r) { reported << r.procedure; });
+
+    ui::script::answer(ui::vbYes);   // switch
+    ui::script::answer(ui::vbOK);    // the error reporter's dialog
+    m->dbases_Click(i2025);
+    errors::set_observer(nullptr);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("dbases_Click")}) << "the failure is reported once";
+    EXPECT_EQ(ui::script::pending(), 0);
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2026.mdb")));
+    EXPECT_EQ(iDbusers, 0);
+    EXPECT_EQ(m->windowTitle(), caption);
+    EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
+    EXPECT_EQ(m->cmbYear->currentText(), QStringLiteral("2026"));
+    EXPECT_FALSE(QFile::exists(shell::preferred_year_file())) << "no default-year question";
+    // The buttons work on the old year.
+    for (QPushButton* b : {m->cmdStudents, m->cmdUsers, m->cmdConfig, m->cmdPrints, m->cmdUtilities})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    m->cmdUsers_Click();
+    EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVUsers")});
+    DbJob job(QStringLiteral("test"));
+    EXPECT_EQ(job->scalar(QStringLiteral("select count(*) from [Users]")).toLong(), 1);
+}
+
+TEST_F(MainWindowTest, AWorkWindowMayUnloadItselfFromItsOwnHandler)
+{
+    // As the utilities window does in its end-of-year process: the window
+    // closes and leaves the list at once, and is deleted once its handler
+    // has returned.
+    auto* m = load();
+    m->cmdUsers_Click();
+    QPointer<QWidget> users = m->work_window(QStringLiteral("frmCVUsers"));
+    ASSERT_NE(users, nullptr);
+    bool aliveAfter = false;
+    auto* button = new QPushButton(users);
+    QObject::connect(button, &QPushButton::clicked, users, [&] {
+        m->unload_others();
+        aliveAfter = !users.isNull() && users->objectName() == QStringLiteral("frmCVUsers");
+    });
+    button->click();
+    EXPECT_TRUE(aliveAfter) << "still there while its handler runs";
+    EXPECT_TRUE(open_windows(m).isEmpty());
+    EXPECT_EQ(m->work_window(QStringLiteral("frmCVUsers")), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(users.isNull()) << "deleted afterwards";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // logon against [Users].
 #include "shell/frmCVSplash.h"
 
+#include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
@@ -300,6 +301,37 @@ TEST_F(LogonTest, PasswordsAndUnsafeLogons)
         EXPECT_EQ(w->loggedOn(), c.succeeds) << c.logon << " / " << c.password;
         EXPECT_EQ(ui::script::pending(), 0) << c.logon << " / " << c.password;
     }
+}
+
+TEST_F(LogonTest, ALogonWhoseUpgradeFailsStaysInTheLogonWindow)
+{
+    // A step that must run again cannot be recorded: the upgrade fails after
+    // the lookup, the failure is reported, and no main window opens.
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("Delete from [Structests] where [Title] = 'add_VP'"));
+        job->execute(QStringLiteral("Create trigger refuse before insert on [Structests] when new.[Title] = 'add_VP' "
+                                    "begin select raise(abort, 'the file is locked'); end"));
+    }
+    QStringList reported;
+    errors::set_observer([&](const errors::Report& r) { reported << r.procedure; });
+    ui::script::answer(ui::vbOK);   // the error reporter's dialog
+    press(QStringLiteral("admin"), QStringLiteral("admin"));
+    errors::set_observer(nullptr);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("cmdEnter_Click")});
+    EXPECT_FALSE(w->loggedOn());
+    EXPECT_EQ(frmCVMain::instance(), nullptr);
+    EXPECT_FALSE(ui::program_ended());
+    EXPECT_EQ(iDbusers, 0);
+
+    // Once the file can be written again, the next press logs on.
+    {
+        DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("Drop trigger refuse"));
+    }
+    press(QStringLiteral("admin"), QStringLiteral("admin"));
+    EXPECT_TRUE(w->loggedOn());
+    EXPECT_EQ(upgrade_titles(), 44);
 }
 
 TEST_F(LogonTest, TheWindowsCaptions)
