@@ -98,7 +98,7 @@ void AssessorsPage::txtAssessor_LostFocus(int)
         auto rs = open_row(job.db(), QStringLiteral("Assessors"), isNew, lCurrassessor);
         for (int i = 0; i < 14; ++i) {
             const QString text = txtAssessor[size_t(i)]->text();
-            rs->set(i + 1, i == 1 ? decimal_text(val(text)) : text);
+            rs->set(i + 1, i == 1 ? decimal_text(val(text), 10) : text);
         }
         rs->update();
         // Stored: now the grid and the page name the row.

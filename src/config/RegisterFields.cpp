@@ -55,13 +55,28 @@ void show_in_box(QLineEdit* box, const QString& text, int limit)
     box->setText(text);
 }
 
-QString decimal_text(double value)
+QString decimal_text(double value, int room)
 {
+    QString text;
     if (value == 0.0)
-        return QStringLiteral("0");
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QString::number(static_cast<long long>(value));
-    return QString::number(value, 'g', 15);
+        text = QStringLiteral("0");
+    else if (value == std::floor(value) && std::fabs(value) < 1e15)
+        text = QString::number(static_cast<long long>(value));
+    else
+        text = QString::number(value, 'g', 15);
+    if (room <= 0 || text.size() <= room)
+        return text;
+    if (text.startsWith(QLatin1String("0.")) || text.startsWith(QLatin1String("-0."))) {
+        text.remove(text.indexOf(QLatin1Char('0')), 1);
+        if (text.size() <= room)
+            return text;
+    }
+    for (int precision = 14; precision >= 1; --precision) {
+        text = QString::number(value, 'g', precision);
+        if (text.size() <= room)
+            return text;
+    }
+    return text;
 }
 
 std::unique_ptr<db::Recordset> open_row(db::Database& d, const QString& table, bool isNew, std::int32_t key)

@@ -45,7 +45,10 @@ bool same_code(const QString& a, const QString& b);
 void show_in_box(QLineEdit* box, const QString& text, int limit);
 
 // A number written out in decimal without needless zeros: 123, 1.5, -0.25.
-QString decimal_text(double value);
+// With room (above 0), the text takes at most that many characters: the
+// zero before a decimal point goes first (".123456789"), then digits of
+// precision.
+QString decimal_text(double value, int room = 0);
 
 // The row of [table] that a page stores, ready for its fields: a new row
 // being added (isNew), or the row of that key being edited.

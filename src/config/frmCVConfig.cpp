@@ -8,6 +8,7 @@
 #include "config/picklist.h"
 #include "config/placed.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/listclick.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -309,7 +310,8 @@ QWidget* frmCVConfig::build_popups_page()
     }
     // No page is chosen until a kind is chosen in the list.
     vsiPopups->hide();
-    connect(lstPopups, &QListWidget::itemSelectionChanged, this, [this] { lstPopups_Click(); });
+    // Choosing a kind, or clicking the kind already chosen, loads its page afresh.
+    ui::on_list_click(lstPopups, [this] { lstPopups_Click(); });
     return page;
 }
 

@@ -27,6 +27,16 @@ shell::CommentReceiver* utilities_window(QWidget* dialog)
     return nullptr;
 }
 
+// A text as the box gives it back: every line end a single line feed.
+QString as_the_box_holds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 }  // namespace
 
 frmCVComment::frmCVComment(QWidget* parent) : QDialog(parent)
@@ -106,11 +116,12 @@ void frmCVComment::hand_back(bool cancelled)
 {
     const QString text = txtComment->toPlainText();
     bCancelled = cancelled;
-    // A Cancel gives back the text the dialog opened with; a dialog never
-    // shown keeps what its caller put into sComment.
+    // A Cancel gives back the text the dialog opened with: the caller's own
+    // sComment exactly (its line ends as they were) when that is the text it
+    // put in the box; a dialog never shown keeps what its caller put there.
     if (!cancelled)
         sComment = text;
-    else if (originalTaken_)
+    else if (originalTaken_ && as_the_box_holds(sComment) != original_)
         sComment = original_;
     if (sFrom == kUtilities) {
         if (auto* u = utilities_window(this)) {

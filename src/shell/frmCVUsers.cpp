@@ -1,6 +1,7 @@
 #include "shell/frmCVUsers.h"
 
 #include "platform/errors/errors.h"
+#include "platform/ui/listclick.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "store/password.h"
@@ -137,15 +138,7 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     // A new choice by mouse or keys shows the user; a click on the entry
     // already chosen shows it afresh. The focus entering the list only marks
     // an entry (Qt makes the first one current): that chooses nobody.
-    connect(lstUsers, &QListWidget::itemSelectionChanged, this, [this] {
-        if (chosen_entry())
-            lstUsers_Click();
-    });
-    connect(lstUsers, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item == chosenAtPress_)
-            lstUsers_Click();
-    });
-    lstUsers->viewport()->installEventFilter(this);
+    ui::on_list_click(lstUsers, [this] { lstUsers_Click(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -462,12 +455,6 @@ void frmCVUsers::encode_password(QString& typed, QString& stored, std::int16_t& 
 
 bool frmCVUsers::eventFilter(QObject* obj, QEvent* ev)
 {
-    if (obj == lstUsers->viewport()) {
-        // The entry chosen before a click, to tell a click on it again.
-        if (ev->type() == QEvent::MouseButtonPress)
-            chosenAtPress_ = chosen_entry();
-        return false;
-    }
     if (ev->type() == QEvent::FocusOut) {
         // Only the focus moving within the program's windows leaves a box: not
         // a message box opening over it, nor a switch to another program.

@@ -90,7 +90,6 @@ private:
 
     std::int32_t lCurruser = 0;
     bool bLoadinguser = false;
-    QListWidgetItem* chosenAtPress_ = nullptr;
     bool activationWatched_ = false;
     QString loadedStored_;
 };

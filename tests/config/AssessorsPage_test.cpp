@@ -70,7 +70,11 @@ TEST_F(AssessorsTest, TheNumberIsStoredAsTheNumberTheTextBeginsWith)
     choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
     const std::pair<const char*, const char*> cases[] = {
         {"0123", "123"}, {"1.50", "1.5"}, {"12B", "12"}, {"B12", "0"}, {"", "0"}, {" 4 5", "45"}, {"-3", "-3"},
+        // Written within the column's ten characters.
+        {".123456789", ".123456789"}, {"-.12345678", "-.12345678"}, {"1234567e99", "1.235e+105"},
+        {"1e-9", "1e-09"}, {"9999999999", "9999999999"},
     };
+    EXPECT_EQ(p->txtAssessor[1]->maxLength(), 10);
     for (const auto& [typed, kept] : cases) {
         focus(p->txtAssessor[1]);
         p->txtAssessor[1]->setText(QString::fromLatin1(typed));

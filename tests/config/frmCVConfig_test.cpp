@@ -627,6 +627,27 @@ TEST_F(ConfigWindowTest, EmergencyRelationshipsPage)
               QStringList{QStringLiteral("Emergency Relationships=Caregiver|Mother|Aunty|")});
 }
 
+TEST_F(ConfigWindowTest, AKindClickedAgainLoadsItsPageAfresh)
+{
+    store(QStringLiteral("Emergency Relationships"), QStringLiteral("Mother|Father|"));
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    w->vsiConfig->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto click = [w](int row) {
+        QTest::mouseClick(w->lstPopups->viewport(), Qt::LeftButton, {},
+                          w->lstPopups->visualItemRect(w->lstPopups->item(row)).center());
+    };
+    click(4);
+    EXPECT_EQ(w->shown_popup_page(), config::kRelationshipsPage);
+    EXPECT_EQ(w->lstRelats->count(), 2);
+    // Another copy of the program adds an entry; a click on the kind already
+    // highlighted shows it.
+    sql(QStringLiteral("Update [Defaults] set [Detail] = 'Mother|Father|Aunt|' where [Description] = 'Emergency Relationships'"));
+    click(4);
+    EXPECT_EQ(w->lstRelats->count(), 3);
+}
+
 TEST_F(ConfigWindowTest, AFailedRewriteLeavesTheStoredListWhole)
 {
     store(QStringLiteral("Emergency Relationships"), QStringLiteral("Mother|Father|"));

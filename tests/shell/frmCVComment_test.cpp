@@ -87,6 +87,19 @@ TEST_F(CommentTest, TheStudentsWindowGetsTheEditedTextOrTheOriginal)
         EXPECT_EQ(dlg.sComment, c.expected) << c.button;
         EXPECT_EQ(dlg.bCancelled, c.cancelled) << c.button;
     }
+
+    // A Cancel gives the caller's text back exactly, its line ends included.
+    for (const QString& kept : {QStringLiteral("Line one\r\nLine two\r\n"), QStringLiteral("Mac\rends"),
+                                QStringLiteral("T\u0113n\u0101 koe\n")}) {
+        for (int button : {0, -1}) {
+            frmCVComment dlg;
+            dlg.sFrom = QStringLiteral("frmCVStudents");
+            dlg.txtComment->setPlainText(kept);
+            dlg.sComment = kept;
+            run(dlg, [&] { dlg.txtComment->setPlainText(QStringLiteral("changed")); }, button);
+            EXPECT_EQ(dlg.sComment, kept) << button;
+        }
+    }
 }
 
 TEST_F(CommentTest, TheUtilitiesWindowLearnsOfACancelByTheFlag)
