@@ -91,6 +91,16 @@ bool Document::EndDoc()
     return true;
 }
 
+bool Document::PrintDoc(int page)
+{
+    printError_.clear();
+    if (!ended_) {
+        printError_ = QStringLiteral("There is no document to print.");
+        return false;
+    }
+    return send_to_printer(*ended_, page, &printError_);
+}
+
 bool Document::Action(int action)
 {
     switch (action) {

@@ -24,6 +24,9 @@
 //                 EndDoc sends the document to the printer (send_to_printer)
 //                 and returns false when that failed (PrintError() says why).
 //   Action(n)     3 StartDoc, 4 NewPage, 6 EndDoc; other values do nothing.
+//   PrintDoc(p)   sends the last ended document (all pages, or page p) to the
+//                 printer as send_to_printer does; false and PrintError() when
+//                 it failed.
 //   Drawing, text and tables without a document start one first.
 //
 // Pages
@@ -53,8 +56,9 @@
 //   device draws), PenStyle 0 (0 solid, 2 dotted, 5 none; 1 dashed, 3 dash-dot
 //   and 4 dash-dot-dot also draw), BrushColor 16777215 (white), BrushStyle 0
 //   (0 solid, 1 none). Dotted and dashed lines are measured in twips (a dot is
-//   as long as the pen is wide, at least 4 twips, the gaps as long), so they
-//   look alike on every device.
+//   as long as the pen is wide, at least 20 twips, the gaps as long; a dash
+//   three dots), and every line is at least one device pixel wide, so thin
+//   dotted lines stay visible on every device.
 //   Fonts: Arial, Times New Roman and Courier New are drawn with the metric-
 //   compatible Liberation Sans, Serif and Mono; other names go to the system.
 //   Text is laid out without hinting or kerning, so lines break alike on the
@@ -89,7 +93,7 @@
 //   TableRow(format, cells) one row from a list of cells: a cell's own "|"
 //                 is text, never a divider.
 //   StartTable()..EndTable() a table defined cell by cell (rows and columns
-//                 counted from 1), printed by EndTable. AddTable() adds rows
+//                 counted from 1; new columns 1440 wide), printed by EndTable. AddTable() adds rows
 //                 from a format, a header row and body rows to it (or prints
 //                 them at once when no table is being defined).
 //   Layout: the table starts at the left margin at CurrentY; widths are kept
@@ -270,7 +274,7 @@ class Document;
 enum DrawTextFlags : int { DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_WORDBREAK = 16, DT_CALCRECT = 1024 };
 
 // A font for the canvas: the face, its cell height (ascent plus descent) in
-// the canvas's device pixels, weight (700 and above bold) and italic.
+// the canvas's device pixels, weight (600 and above bold) and italic.
 struct CanvasFont {
     QString face = QStringLiteral("Arial");
     int cellHeight = 0;
@@ -323,6 +327,7 @@ public:
     void NewPage();
     bool EndDoc();
     bool Action(int action);
+    bool PrintDoc(int page = 0);
     bool Preview() const { return preview_; }
     void setPreview(bool on) { preview_ = on; }
     QString PrintError() const { return printError_; }

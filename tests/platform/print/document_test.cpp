@@ -439,6 +439,20 @@ TEST(PrintDocument, ThrowingNewPageHandlerIsReportedOnceAndOutputGoesOn)
     EXPECT_EQ(d.PageCount(), 2);
 }
 
+TEST(PrintDocument, PicturesScaleIntoTheirRectangle)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    EXPECT_EQ(Document::NaturalSize(logo), QSizeF(600, 300));
+    Document d;
+    d.StartDoc();
+    d.DrawPicture(logo, 7700, 1820, 11200, 860);
+    d.DrawPicture(QImage(), 0, 0, 10, 10);
+    EXPECT_EQ(lines_of(d, "picture"), QStringList("picture 7700,860 11200,1820 40x20"));
+    const QImage page = print::page_image(d.pages(), 1, 144);
+    EXPECT_EQ(QColor(page.pixel(950, 134)), QColor(Qt::red));
+}
+
 // ---------------------------------------------------------------- canvas
 
 TEST(PrintCanvas, CaptionsAreRecordedWithBoxFontFlagsAndColour)
@@ -499,6 +513,15 @@ TEST(PrintCanvas, RichTextFromAPositionIntoRectangles)
     const QStringList parts = lines_of(d, "richtext");
     ASSERT_EQ(parts.size(), d.PageCount());
     EXPECT_TRUE(parts.front().contains(" from=0 "));
+    // Every continuation keeps the text's own formatting.
+    for (const print::Page& p : d.pages()) {
+        const auto* rt = std::get_if<print::RichTextOp>(&p.ops.front());
+        ASSERT_NE(rt, nullptr);
+        QTextCursor at(rt->doc.get());
+        at.setPosition(rt->from + 1);
+        EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+        EXPECT_EQ(at.charFormat().fontPointSize(), 14);
+    }
 
     // A rectangle too low for one line: nothing fitted, which is not done.
     const print::RichTextResult none = d.Canvas().DrawRichText(src, 0, QRectF(900, 2000, 9000, 100));

@@ -184,9 +184,17 @@ TEST(PrintOutput, WordsLandWhereTheyWereDrawn)
     ASSERT_TRUE(print::save_pdf(d, pdf));
     ASSERT_TRUE(print::save_pdf(l, list));
 
-    const Word hello = word(pdf, "Hello");
-    EXPECT_NEAR(hello.xMin, 900 / 20.0 + 0, 1.0);
-    EXPECT_NEAR(hello.yMin, 5400 / 20.0, 1.0);
+    Document at;
+    at.StartDoc();
+    at.setCurrentX(900);
+    at.setCurrentY(3600);
+    at.Text("Hello");
+    at.EndDoc();
+    const QString atPdf = dir.filePath("at.pdf");
+    ASSERT_TRUE(print::save_pdf(at, atPdf));
+    const Word hello = word(atPdf, "Hello");
+    EXPECT_NEAR(hello.xMin, 900 / 20.0, 1.0);
+    EXPECT_NEAR(hello.yMin, 3600 / 20.0, 1.0);
     EXPECT_NEAR(hello.xMax - hello.xMin, print::text_width(print::Font(), "Hello") / 20, 0.3) << "agrees with the measure";
 
     // The right-aligned cell ends its padding short of the column's right edge.
@@ -312,6 +320,23 @@ TEST(PrintOutput, PrintingThroughQPrinterAndThePreview)
               run("pdftotext", {"-layout", "-f", "2", "-l", "2", exported, "-"}));
     EXPECT_FALSE(print::print_document(d.pages(), one, 99, &error));
 
+    // Printer jobs keep the document's paper and each page's orientation.
+    Document sized;
+    sized.setPaperSize(11906, 16800);
+    sized.StartDoc();
+    sized.setOrientation(print::orLandscape);
+    sized.NewPage();
+    sized.EndDoc();
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setOutputFormat(QPrinter::PdfFormat);
+    paper.setOutputFileName(dir.filePath("paper.pdf"));
+    ASSERT_TRUE(print::print_document(sized.pages(), paper, 0, &error)) << error;
+    const std::vector<QSizeF> sizes = page_sizes(dir.filePath("paper.pdf"));
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_NEAR(sizes[0].height(), 840, 0.5);
+    EXPECT_NEAR(sizes[0].width(), 595.3, 0.5);
+    EXPECT_NEAR(sizes[1].width(), 840, 0.5);
+
     // The offscreen preview of page 2 looks like the PDF's page 2.
     print::Preview preview;
     preview.setDocument(&d);
@@ -362,9 +387,13 @@ TEST(PrintOutput, CaptureAndMissingPrinters)
     second.setOrientation(print::orPortrait);
     second.NewPage();
     EXPECT_TRUE(second.EndDoc());
+    EXPECT_TRUE(second.PrintDoc(2)) << "the shown page alone";
     const QStringList files = print::captured_files();
     print::set_print_capture(QString());
-    ASSERT_EQ(files, QStringList({dir.filePath("print-0001.pdf"), dir.filePath("print-0002.pdf")}));
+    ASSERT_EQ(files, QStringList({dir.filePath("print-0001.pdf"), dir.filePath("print-0002.pdf"),
+                                  dir.filePath("print-0003.pdf")}));
+    ASSERT_EQ(page_sizes(files[2]).size(), 1u);
+    EXPECT_GT(page_sizes(files[2])[0].width(), page_sizes(files[2])[0].height());
     EXPECT_EQ(page_sizes(files[0]).size(), 2u);
     const std::vector<QSizeF> sizes = page_sizes(files[1]);
     ASSERT_EQ(sizes.size(), 3u);
