@@ -174,7 +174,7 @@ void Document::finish_page()
                 continue;
             const double w = text_width(hdrFont_, s);
             const double x = i == 0 ? left : i == 1 ? (left + right - w) / 2 : right - w;
-            op.lines.push_back(TextOp{x, y, s, hdrFont_, textColour_, 0});
+            op.lines.push_back(TextOp{x, y, s, hdrFont_, 0, 0});
         }
         page.ops.emplace_back(std::move(op));
     };
@@ -185,7 +185,8 @@ void Document::finish_page()
 void Document::record(Op op)
 {
     ensure_page();
-    untouched_ = false;
+    if (!inHandler_)
+        untouched_ = false;   // what the new-page event prints leaves page 1 unused
     pages_.back().ops.push_back(std::move(op));
 }
 
@@ -194,12 +195,34 @@ void Document::record(Op op)
 void Document::flow_text(const QString& s, bool wrap, bool fromMargin)
 {
     ensure_page();
+    const double lh = line_spacing(font_);
+    if (angle_ != 0) {
+        // Turned text: one run per line, never wrapped or broken onto a new
+        // page; each line end moves one line "down" in the text's own
+        // direction (to the right for text that reads upwards).
+        const double a = angle_ / 10.0 * M_PI / 180.0;
+        const QStringList lines = split_lines(s);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                x_ += lh * std::sin(a);
+                y_ += lh * std::cos(a);
+                pendingBreak_ = false;
+            }
+            if (!lines[i].isEmpty()) {
+                record(TextOp{x_, y_, lines[i], font_, textColour_, angle_});
+                if (i == lines.size() - 1) {
+                    const double w = text_width(font_, lines[i]);
+                    x_ += w * std::cos(a);
+                    y_ -= w * std::sin(a);
+                }
+            }
+        }
+        return;
+    }
     if (pendingBreak_ && (wrap || fromMargin)) {
         break_page();
     }
     pendingBreak_ = false;
-    const double lh = line_spacing(font_);
-    const bool upright = angle_ == 0;
     const double lineLeft = fromMargin || wrap ? margins_[0] : x_;
     double x = fromMargin ? margins_[0] : x_;
     if (fromMargin && y_ + lh > bottom_limit() && y_ > pageTopAfterHandler_ + 0.5) {
@@ -211,18 +234,17 @@ void Document::flow_text(const QString& s, bool wrap, bool fromMargin)
     bool first = true;
     for (int i = 0; i < lines.size(); ++i) {
         QStringList pieces;
-        if (wrap && upright && !lines[i].isEmpty())
+        if (wrap && !lines[i].isEmpty())
             pieces = wrap_line(font_, lines[i], std::max(0.0, right - x), std::max(1.0, right - lineLeft));
         else
             pieces << lines[i];
         for (int j = 0; j < pieces.size(); ++j) {
             if (!first) {
                 // A line end: the next line, below, from the left edge.
-                if (upright)
-                    y_ += lh;   // rotated text keeps its place: no line advance
+                y_ += lh;
                 x = lineLeft;
                 const bool last = i == lines.size() - 1 && j == pieces.size() - 1;
-                if (wrap && upright && y_ + lh > bottom_limit() && y_ > pageTopAfterHandler_ + 0.5) {
+                if (wrap && y_ + lh > bottom_limit() && y_ > pageTopAfterHandler_ + 0.5) {
                     if (last && pieces[j].isEmpty()) {
                         pendingBreak_ = true;   // only when more is printed
                     } else {
@@ -234,8 +256,7 @@ void Document::flow_text(const QString& s, bool wrap, bool fromMargin)
             first = false;
             if (!pieces[j].isEmpty()) {
                 record(TextOp{x, y_, pieces[j], font_, textColour_, angle_});
-                if (upright)
-                    x += text_width(font_, pieces[j]);
+                x += text_width(font_, pieces[j]);
             }
         }
     }

@@ -15,7 +15,8 @@
 //   Clear()       drops the document; every setting (paper, orientation,
 //                 margins, fonts, header and footer, pen, brush) stays.
 //   StartDoc()    drops the document and begins page 1; raises the new-page
-//                 event. Called again on an untouched page 1 it does nothing.
+//                 event. Called again while page 1 holds nothing but what the
+//                 new-page event printed, it does nothing.
 //   NewPage()     completes the current page and begins the next (raising the
 //                 new-page event); without a document it starts one instead.
 //   EndDoc()      completes the last page. The document is then complete: the
@@ -40,9 +41,9 @@
 //
 // Header and footer
 //   Header and Footer are "left|centre|right" texts, in the header font
-//   (HdrFontName/Size/Bold/Italic, initially Arial 12 bold). Each is painted
-//   when its page completes, with the text in force then: a header set just
-//   after StartDoc shows on page 1. The header's line stands centred in the
+//   (HdrFontName/Size/Bold/Italic, initially Arial 12 bold), in black. Each
+//   is painted when its page completes, with the text in force then: a header
+//   set just after StartDoc shows on page 1. The header's line stands centred in the
 //   top margin, the footer's in the bottom margin; the left part starts at the
 //   left margin, the right part ends at the right margin, the centre part is
 //   centred between them.
@@ -67,9 +68,11 @@
 // Text
 //   Text(s)       prints s at the current position, in the current font,
 //                 colour and angle. A line end (CR, LF or CR LF) goes to the
-//                 left margin one line lower; upright text also wraps at the
-//                 right margin, between words (a word wider than the line is
-//                 cut). When a line end moves below the bottom margin, the
+//                 left margin one line lower; the text wraps at the right
+//                 margin, between words (a word wider than the line is cut).
+//                 Turned text (TextAngle not 0) is never wrapped or moved to
+//                 a new page; its line ends step one line in the text's own
+//                 direction. When a line end moves below the bottom margin, the
 //                 next page begins only when more is printed: CurrentY then
 //                 reads below the margin. Afterwards CurrentX is where the
 //                 text ended and CurrentY the top of its last line.
@@ -93,9 +96,10 @@
 //   TableRow(format, cells) one row from a list of cells: a cell's own "|"
 //                 is text, never a divider.
 //   StartTable()..EndTable() a table defined cell by cell (rows and columns
-//                 counted from 1; new columns 1440 wide), printed by EndTable. AddTable() adds rows
-//                 from a format, a header row and body rows to it (or prints
-//                 them at once when no table is being defined).
+//                 counted from 1; new columns 1440 wide), printed by
+//                 EndTable. AddTable() adds rows from a format, a header row
+//                 and body rows to it (or prints them at once when no table
+//                 is being defined).
 //   Layout: the table starts at the left margin at CurrentY; widths are kept
 //   as given, past the right margin too. In each cell the text wraps at the
 //   column width less 2 x kCellPadX; CR, LF or CR LF each break a line.
@@ -130,7 +134,18 @@
 //   dialog, the document's paper and each page's orientation);
 //   send_to_printer() prints on the default printer, or, while printing
 //   capture is on, writes the job as the next numbered PDF file; dump() lists
-//   every operation as text for tests.
+//   every operation as text for tests. The preview widget is in preview.h.
+//
+// A list, as the print-lists window composes one:
+//   doc.Clear(); doc.setOrientation(print::orPortrait); doc.setMarginLeft(800) ...
+//   doc.SetNewPageHandler([&](print::Document& d) { /* repeated head */ });
+//   doc.StartDoc();
+//   doc.setHeader(sSchoolname + "||Student basic details");
+//   doc.Table("<2700|<1800|>1200;" + cells.join('|'));   // one row
+//   doc.EndDoc();                                       // the preview shows it
+//   print::save_pdf(doc, path, &error);                 // or doc.PrintDoc()
+// A form: set BrushColor/PenColor/TextColor, DrawRectangle, DrawLine, and
+// basCV::Drawcaption(text, doc.Canvas(), px...) for captions in device pixels.
 #pragma once
 
 #include <QColor>

@@ -64,6 +64,22 @@ TEST(PrintDocument, StartEndAndDiscard)
     }
 }
 
+TEST(PrintDocument, StartingAgainOverARepeatedHeadDoesNothing)
+{
+    Document d;
+    int calls = 0;
+    d.SetNewPageHandler([&](Document& doc) {
+        ++calls;
+        doc.Table("3000;Name");
+    });
+    d.StartDoc();
+    const double below = d.CurrentY();
+    d.StartDoc();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(d.CurrentY(), below);
+    EXPECT_EQ(lines_of(d, "row").size(), 1);
+}
+
 TEST(PrintDocument, DiscardKeepsTheSettings)
 {
     Document d;
