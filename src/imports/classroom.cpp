@@ -1,5 +1,7 @@
 #include "imports/classroom.h"
 
+#include "store/basCV.h"
+
 #include <QDir>
 #include <cmath>
 
@@ -22,24 +24,8 @@ QString classroom_standard_code(const QString& unit, const QString& version)
 
 int leading_number(const QString& text)
 {
-    QString s;
-    for (const QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            s += c;
-    int i = 0;
-    QString num;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-        num += s[i++];
-    while (i < s.size() && ((s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) || s[i] == QLatin1Char('.'))) {
-        if (s[i] == QLatin1Char('.') && num.contains(QLatin1Char('.')))
-            break;
-        num += s[i++];
-    }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 2e9)
-        return 0;
-    return int(std::lround(v));
+    const double v = basCV::val(text);
+    return std::fabs(v) > 2e9 ? 0 : int(std::lround(v));
 }
 
 ClassroomManager::ClassroomManager(const QString& folder, const QStringList& tables)

@@ -94,9 +94,9 @@ private:
     std::unique_ptr<jet::Source> sm_;
 };
 
-// The number a text begins with, read leniently: blanks passed over, a sign,
-// digits; 0 when it begins with none. Classroom Manager's keys and row numbers
-// are read so.
+// The number a text begins with (basCV::val), rounded to a whole number; 0
+// when it begins with none. Classroom Manager's keys and row numbers are
+// read so.
 int leading_number(const QString& text);
 
 }  // namespace imports

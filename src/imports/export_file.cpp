@@ -102,8 +102,8 @@ ExportFile read_export_file(const QString& path, LineReading reading)
 
 QString date_text(const QString& field)
 {
-    const QDateTime d = db::parse_date(field);
-    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    const QDate d = db::parse_day(field);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 ExportStudent read_student(const ExportRecord& r, const QString& schoolName)

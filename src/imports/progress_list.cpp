@@ -14,6 +14,8 @@ constexpr qint64 kDrawEveryMs = 150;
 ProgressList::ProgressList(QListWidget* box) : box_(box)
 {
     if (box_) {
+        // Lines of one height: the list box need not measure each one.
+        box_->setUniformItemSizes(true);
         for (int i = 0; i < box_->count(); ++i)
             lines_ << box_->item(i)->text();
         shown_ = int(lines_.size());

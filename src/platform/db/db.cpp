@@ -612,6 +612,26 @@ int Database::execute(const QString& sql, const std::vector<Value>& params)
 {
     if (!handle_)
         throw Error(errGeneral, QStringLiteral("The database is not open."));
+    // One statement, as jobs run the same few thousands of times, is kept
+    // prepared; several separated by ";" are prepared each time.
+    if (!sql.contains(QLatin1Char(';'))) {
+        sqlite3_stmt* st = cached(sql);
+        try {
+            bind(st, params);
+        } catch (...) {
+            sqlite3_clear_bindings(st);
+            throw;
+        }
+        int rc;
+        do {
+            rc = sqlite3_step(st);
+        } while (rc == SQLITE_ROW);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE)
+            raise(rc, sql);
+        return sqlite3_changes(handle_);
+    }
     const QByteArray u = sql.toUtf8();
     const char* p = u.constData();
     const char* end = p + u.size();

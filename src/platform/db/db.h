@@ -382,6 +382,9 @@ QString sql_date(const QDate& d);
 // Reads a date written as text: ISO, or day first with "/", "." or "-".
 // An invalid QDateTime when the text is no date.
 QDateTime parse_date(const QString& s);
+// The day of such a text (its time, if any, left out); invalid when the text
+// is no date.
+QDate parse_day(const QString& s);
 
 // The case fold used for every text comparison: upper case and lower case of
 // every letter (ā and Ā, é and É) compare equal.

@@ -21,37 +21,27 @@ QString number_text(double v)
     return s;
 }
 
-// Reads a date typed or stored as text: ISO "yyyy-MM-dd[ hh:mm[:ss]]" or day
-// first "d/M/yyyy" (also with "." or "-" between the parts, two-digit years).
-QDateTime parse_date_text(const QString& raw)
+// A date typed or stored day first, "d/M/yyyy" (also with "." or "-"
+// between the parts, two-digit years), with an optional time after a blank.
+bool parse_day_first(const QString& s, QDate& date, QTime& time)
 {
-    const QString s = raw.trimmed();
-    if (s.isEmpty())
-        return {};
-    static const char* const iso[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
-                                      "yyyy-MM-dd"};
-    for (const char* f : iso) {
-        QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
-        if (d.isValid())
-            return d;
-    }
     QString t = s;
     t.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('/'));
     QString datePart = t.section(QLatin1Char(' '), 0, 0);
     QString timePart = t.section(QLatin1Char(' '), 1).trimmed();
     const QStringList p = datePart.split(QLatin1Char('/'));
     if (p.size() != 3)
-        return {};
+        return false;
     bool ok1, ok2, ok3;
     int d = p[0].toInt(&ok1), m = p[1].toInt(&ok2), y = p[2].toInt(&ok3);
     if (!ok1 || !ok2 || !ok3)
-        return {};
+        return false;
     if (p[2].size() <= 2)
         y += y < 30 ? 2000 : 1900;
-    QDate date(y, m, d);
+    date = QDate(y, m, d);
     if (!date.isValid())
-        return {};
-    QTime time(0, 0);
+        return false;
+    time = QTime(0, 0);
     if (!timePart.isEmpty()) {
         for (const char* f : {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP", "h:mm:ss ap", "h:mm ap"}) {
             time = QTime::fromString(timePart, QString::fromLatin1(f));
@@ -59,8 +49,34 @@ QDateTime parse_date_text(const QString& raw)
                 break;
         }
         if (!time.isValid())
-            return {};
+            return false;
     }
+    return true;
+}
+
+// Only a text beginning "yyyy-" can be in one of the ISO forms.
+bool iso_shaped(const QString& s) { return s.size() > 4 && s.at(4) == QLatin1Char('-'); }
+
+// Reads a date typed or stored as text: ISO "yyyy-MM-dd[ hh:mm[:ss]]" or day
+// first (parse_day_first).
+QDateTime parse_date_text(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    if (s.isEmpty())
+        return {};
+    static const char* const iso[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
+                                      "yyyy-MM-dd"};
+    if (iso_shaped(s)) {
+        for (const char* f : iso) {
+            QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
+            if (d.isValid())
+                return d;
+        }
+    }
+    QDate date;
+    QTime time;
+    if (!parse_day_first(s, date, time))
+        return {};
     return QDateTime(date, time);
 }
 
@@ -247,5 +263,20 @@ double Value::doubleOr(double fallback) const
 
 // Exposed for the layer: parses a date text as the engine does.
 QDateTime parse_date(const QString& s) { return parse_date_text(s); }
+
+QDate parse_day(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    if (s.isEmpty())
+        return {};
+    // A day-first text needs no date and time of the clock's zone, which is
+    // costly to make.
+    if (!iso_shaped(s)) {
+        QDate date;
+        QTime time;
+        return parse_day_first(s, date, time) ? date : QDate();
+    }
+    return parse_date_text(s).date();
+}
 
 }  // namespace db

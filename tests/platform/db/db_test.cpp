@@ -541,3 +541,25 @@ TEST_F(DbTest, AnotherCopysLockIsReportedAsALockConflict)
 }
 
 }  // namespace
+
+TEST(DateText, DayFirstOrIsoAndTheDayAlone)
+{
+    struct Case {
+        const char* text;
+        QDate day;   // invalid: no date
+    };
+    const Case cases[] = {
+        {"3/7/2008", QDate(2008, 7, 3)},          {"03.07.08", QDate(2008, 7, 3)},
+        {"1-2-2001", QDate(2001, 2, 1)},          {" 29/02/2008 ", QDate(2008, 2, 29)},
+        {"2017-11-21", QDate(2017, 11, 21)},      {"2017-11-21 10:30", QDate(2017, 11, 21)},
+        {"21/11/2017 9:05", QDate(2017, 11, 21)}, {"29/02/2007", QDate()},
+        {"12/12/2008 25:00", QDate()},            {"not known", QDate()},
+        {"", QDate()},                            {"2017/11", QDate()},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(db::parse_day(text), c.day) << c.text;
+        EXPECT_EQ(db::parse_date(text).date(), c.day) << c.text;
+    }
+    EXPECT_EQ(db::parse_date(QStringLiteral("21/11/2017 9:05")).time(), QTime(9, 5));
+}

@@ -1,0 +1,189 @@
+// The updates from the school system's export file: student details, then
+// standards results, on a year database of 3,000 students with placement
+// and course standards and an export file of 3,000 student and 30,000
+// result records, against the sqlite3 tool's .import of the same 33,000
+// lines into two bare tables, timed in the same round. Each round starts
+// from a fresh copy of the year database, so both updates do their full
+// first-run work. Prints each round and the median ratio.
+// Usage: imports_bench [rounds]
+#include "imports/progress_list.h"
+#include "imports/standards_results.h"
+#include "imports/student_details.h"
+#include "platform/db/db.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+#include "store/structure_tests.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kStudents = 3000;
+constexpr int kResultsEach = 10;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+QString nsn(int i) { return QStringLiteral("%1").arg(100000000 + i * 7, 10, 10, QLatin1Char('0')); }
+QString standard(int k) { return QString::number(90000 + k * 37); }
+
+// The year database: students with a few placement and course standards.
+void fill_year(const QString& file)
+{
+    auto d = db::Database::open(file);
+    db::Transaction tx(*d);
+    for (int i = 0; i < kStudents; ++i) {
+        d->execute(QStringLiteral("Insert into [Students] ([Family name], [First names], [Preferred], [NSN], [DoB], "
+                                  "[Year], [Gender]) values (?, ?, ?, ?, ?, '12', 'Female')"),
+                   {QStringLiteral("Family%1").arg(i), QStringLiteral("First%1 Middle").arg(i),
+                    QStringLiteral("First%1").arg(i), nsn(i), QStringLiteral("01/02/2008")});
+        const std::int64_t id = d->lastInsertKey();
+        for (int k = 0; k < 3; ++k)
+            d->execute(QStringLiteral("Insert into [Placement units] ([Student ID], [Unit], [Version], [Result]) "
+                                      "values (?, ?, '2', ?)"),
+                       {db::Value(qint64(id)), standard((i + k) % 40), k == 0 ? QStringLiteral("A") : QString()});
+        for (int k = 3; k < 6; ++k)
+            d->execute(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], "
+                                      "[Version], [Result]) values (?, 1, ?, '2', ?)"),
+                       {db::Value(qint64(id)), standard((i + k) % 40), k == 3 ? QStringLiteral("N") : QString()});
+    }
+    for (int k = 0; k < 40; ++k)
+        d->execute(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) "
+                                  "values (?, 2, 2, 4, 'A standard')"),
+                   {standard(k)});
+    tx.commit();
+}
+
+// The export file, and the same lines as two files for the sqlite3 tool.
+void write_files(const QString& csv, const QString& sFile, const QString& rFile)
+{
+    QFile all(csv), s(sFile), r(rFile);
+    if (!all.open(QIODevice::WriteOnly) || !s.open(QIODevice::WriteOnly) || !r.open(QIODevice::WriteOnly))
+        return;
+    const char* const results = "NAME";
+    for (int i = 0; i < kStudents; ++i) {
+        QStringList f(30);
+        f[0] = QStringLiteral("S");
+        f[1] = QString::number(5000 + i);
+        f[2] = nsn(i);
+        f[3] = f[4] = QStringLiteral("Family%1").arg(i);
+        f[5] = f[6] = QStringLiteral("First%1").arg(i);
+        f[8] = QStringLiteral("First%1 Middle").arg(i);
+        f[12] = QStringLiteral("12");
+        f[13] = i % 2 ? QStringLiteral("M") : QStringLiteral("F");
+        f[14] = QStringLiteral("NZ European/Pakeha");
+        f[16] = QStringLiteral("01/02/2008");
+        f[17] = QStringLiteral("Mr and Mrs Family%1").arg(i);
+        f[18] = QStringLiteral("Parent%1 Family%1").arg(i);
+        f[22] = QStringLiteral("07 555 %1").arg(i, 4, 10, QLatin1Char('0'));
+        f[23] = QStringLiteral("first%1@example.com").arg(i);
+        f[24] = QStringLiteral("%1 Main Street").arg(i);
+        f[25] = QStringLiteral("Hamilton East");
+        f[26] = QStringLiteral("Hamilton");
+        f[28] = QStringLiteral("3216");
+        f[29] = QStringLiteral("12ABC;12ENG");
+        const QByteArray line = f.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        all.write(line);
+        s.write(line);
+        for (int k = 0; k < kResultsEach; ++k) {
+            const QByteArray rl = QStringLiteral("R,%1,%2,2,%3,%4/11/2017\r\n")
+                                      .arg(5000 + i)
+                                      .arg(standard((i + k) % 40))
+                                      .arg(QLatin1Char(results[(i + k) % 4]))
+                                      .arg(1 + k)
+                                      .toUtf8();
+            all.write(rl);
+            r.write(rl);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    QTemporaryDir dir;
+    shell::set_program_folder(dir.path());
+    ui::script::begin([](const QString& why) { std::fprintf(stderr, "unanswered: %s\n", qPrintable(why)); });
+    basCV::create_workspace();
+
+    // The year database, made once and copied afresh for each round.
+    const QString seed = dir.filePath(QStringLiteral("seed.mdb"));
+    if (!QFile::copy(QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"), seed)) {
+        std::fprintf(stderr, "no template in %s\n", CORVALE_PROGRAM_DIR);
+        return 1;
+    }
+    QFile::setPermissions(seed, QFile::ReadOwner | QFile::WriteOwner);
+    basCV::sDbpath = seed;
+    ui::script::answer(ui::vbOK);
+    basCV::structure_tests();
+    basCV::release_database();
+    fill_year(seed);
+
+    const QString sFile = dir.filePath(QStringLiteral("s.csv"));
+    const QString rFile = dir.filePath(QStringLiteral("r.csv"));
+    write_files(dir.filePath(QStringLiteral("tarnwick.csv")), sFile, rFile);
+
+    QListWidget box;   // the window's list, drawn as the jobs go
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        // The sqlite3 tool: two bare tables, the same lines imported.
+        const QString bare = dir.filePath(QStringLiteral("bare%1.db").arg(round));
+        QStringList s30;
+        for (int c = 1; c <= 30; ++c)
+            s30 << QStringLiteral("c%1").arg(c);
+        QProcess tool;
+        QElapsedTimer t;
+        t.start();
+        tool.start(QStringLiteral("sqlite3"),
+                   {bare, QStringLiteral("create table s(%1);").arg(s30.join(QLatin1Char(','))),
+                    QStringLiteral("create table r(c1,c2,c3,c4,c5,c6);"), QStringLiteral(".mode csv"),
+                    QStringLiteral(".import ") + sFile + QStringLiteral(" s"),
+                    QStringLiteral(".import ") + rFile + QStringLiteral(" r")});
+        if (!tool.waitForFinished(120000) || tool.exitCode() != 0) {
+            std::fprintf(stderr, "sqlite3 failed: %s\n", tool.readAllStandardError().constData());
+            return 1;
+        }
+        const double baseline = double(t.nsecsElapsed()) / 1e6;
+
+        const QString year = dir.filePath(QStringLiteral("cv2017.mdb"));
+        QFile::remove(year);
+        QFile::copy(seed, year);
+        basCV::release_database();
+        basCV::sDbpath = year;
+        imports::ProgressList list(&box);
+        t.restart();
+        imports::update_students_from_export(list, QStringLiteral("Te Kura"));
+        const double details = double(t.nsecsElapsed()) / 1e6;
+        const int detailLines = list.count();
+        t.restart();
+        imports::update_results_from_export(list);
+        const double results = double(t.nsecsElapsed()) / 1e6;
+        const double ratio = (details + results) / baseline;
+        ratios.push_back(ratio);
+        std::printf("round %d: student details %.0f ms (%d lines), results %.0f ms (%d lines); sqlite3 .import "
+                    "%.0f ms; ratio %.2f\n",
+                    round + 1, details, detailLines, results, list.count(), baseline, ratio);
+    }
+    std::printf("median ratio over %d rounds: %.2f (target: at most 3)\n", rounds, median(ratios));
+    ui::script::end();
+    return 0;
+}
