@@ -14,6 +14,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
+#include <condition_variable>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace basCV;
 using db::Column;
@@ -103,25 +109,64 @@ TEST_F(StoreTest, AFailedJobGivesItsUseBack)
 
 // ---------------------------------------------------------------- record actions
 
-// Holds an exclusive lock on the file from the stock sqlite3 tool for a while.
+// Another copy holding the file locked: the stock sqlite3 tool, in a process
+// of its own, holds an exclusive lock until release() is called. Should the
+// test never call it, the tool is ended after a minute, so that the test
+// fails instead of hanging.
 class LockHolder {
 public:
-    LockHolder(const QString& file, double seconds)
+    explicit LockHolder(const QString& file)
     {
-        proc.start(QStringLiteral("/bin/sh"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral("(echo 'BEGIN EXCLUSIVE;'; echo '.print locked'; sleep %1; echo 'COMMIT;') | sqlite3 '%2'")
-                        .arg(seconds)
-                        .arg(file)});
-        proc.waitForStarted();
-        // Wait until the tool says it holds the lock.
-        QElapsedTimer t;
-        t.start();
-        while (!proc.readAllStandardOutput().contains("locked") && t.elapsed() < 10000)
-            proc.waitForReadyRead(100);
+        proc.start(QStringLiteral("sqlite3"), {file});
+        proc.write("BEGIN EXCLUSIVE;\n.print locked\n");
+        held = said("locked");
+        const qint64 pid = proc.processId();
+        watchdog = std::thread([this, pid] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!wake.wait_for(lock, std::chrono::seconds(60), [this] { return done; }) && pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+        });
     }
-    ~LockHolder() { proc.waitForFinished(30000); }
+    ~LockHolder()
+    {
+        release();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        watchdog.join();
+        proc.closeWriteChannel();
+        proc.waitForFinished(30000);
+    }
+    void release()
+    {
+        if (!held)
+            return;
+        held = false;
+        proc.write("COMMIT;\n.print released\n");
+        said("released");
+    }
+    bool held = false;
+
+private:
+    // Reads the tool's output until it says the word (or ends).
+    bool said(const char* word)
+    {
+        while (!out.contains(word)) {
+            if (!proc.waitForReadyRead(30000))
+                return false;
+            out += proc.readAllStandardOutput();
+        }
+        out.clear();
+        return true;
+    }
     QProcess proc;
+    QByteArray out;
+    std::thread watchdog;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
 };
 
 TEST_F(StoreTest, RecordActionsWaitOutAnotherCopysLock)
@@ -139,23 +184,40 @@ TEST_F(StoreTest, RecordActionsWaitOutAnotherCopysLock)
     recordset_action(*rs, 5);
     EXPECT_EQ(rs->editMode(), db::Recordset::EditMode::None);
 
+    // The other copy lets go when the waiting update has seen its lock once,
+    // or only when the update has waited long enough to slow deletions down.
+    // The lock is released from the update's own wait, which hands control
+    // to the event loop between attempts.
     struct Case {
-        double lockSeconds;
+        const char* releasedWhen;
+        std::function<bool()> release;
         int lockwaitAfter;
     };
-    for (const Case c : {Case{1.0, 0}, Case{4.0, 8}}) {
+    const Case cases[] = {
+        {"at the first pause", [] { return true; }, 0},
+        {"once deletions pause", [] { return lLockwait != 0; }, 8},
+    };
+    for (const Case& c : cases) {
         recordset_action(*rs, rsEdit);
-        rs->set(2, QStringLiteral("after %1 s").arg(c.lockSeconds));
-        QElapsedTimer t;
-        {
-            LockHolder lock(file, c.lockSeconds);
-            t.start();
-            recordset_action(*rs, rsUpdate);
-        }
-        EXPECT_GE(t.elapsed(), qint64(c.lockSeconds * 1000) - 600) << "the update waited for the lock";
-        EXPECT_EQ(lLockwait, c.lockwaitAfter) << "after a lock of " << c.lockSeconds << " s";
+        rs->set(2, QString::fromUtf8(c.releasedWhen));
+        LockHolder lock(file);
+        ASSERT_TRUE(lock.held) << "the sqlite3 tool took no lock";
+        int pauses = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            ++pauses;
+            if (c.release())
+                lock.release();
+        });
+        turn.start();
+        recordset_action(*rs, rsUpdate);
+        turn.stop();
+        EXPECT_GE(pauses, 1) << c.releasedWhen << ": the update met the lock and waited";
+        EXPECT_FALSE(lock.held) << c.releasedWhen << ": the update went through only once the lock was gone";
+        EXPECT_EQ(lLockwait, c.lockwaitAfter) << c.releasedWhen;
         EXPECT_EQ(job->scalar(QStringLiteral("select Detail from Defaults where ID = ?"), {rs->field(0)}).text(),
-                  QStringLiteral("after %1 s").arg(c.lockSeconds));
+                  QString::fromUtf8(c.releasedWhen));
     }
     // From now on every deletion pauses.
     QElapsedTimer t;
