@@ -118,7 +118,11 @@ Qt::Alignment alignment_of(int setting, const QString& text)
 // edit) has a combo list.
 class FlexGrid::Delegate : public QStyledItemDelegate {
 public:
-    explicit Delegate(FlexGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    // fixedCells: draws the fixed columns, as headings unless coloured.
+    explicit Delegate(FlexGrid* grid, bool fixedCells = false)
+        : QStyledItemDelegate(grid), grid_(grid), fixedCells_(fixedCells)
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -138,6 +142,9 @@ public:
             QStringList entries = list.split(QLatin1Char('|'));
             if (typing)
                 entries.removeFirst();
+            // The program's lists end each entry with a bar: nothing follows the last.
+            if (!entries.isEmpty() && entries.last().isEmpty())
+                entries.removeLast();
             combo->addItems(entries);
             if (!typing) {
                 // Choosing an entry of a plain list ends the edit.
@@ -192,10 +199,13 @@ protected:
         const int col = index.column();
         if (col >= 0 && col < int(grid_->colAlign_.size()))
             option->displayAlignment = alignment_of(grid_->colAlign_[size_t(col)], option->text);
+        if (fixedCells_ && option->backgroundBrush.style() == Qt::NoBrush)
+            option->backgroundBrush = colour(kButtonFace);
     }
 
 private:
     FlexGrid* grid_;
+    bool fixedCells_;
     mutable QPointer<QWidget> current_;
 };
 
@@ -425,7 +435,7 @@ void FlexGrid::make_frozen()
     frozen_ = new QTableView(this);
     frozen_->setObjectName(QStringLiteral("fixedColumns"));
     frozen_->setModel(model());
-    frozen_->setItemDelegate(new Delegate(this));   // draws only: the fixed cells are never edited
+    frozen_->setItemDelegate(new Delegate(this, true));   // draws only: the fixed cells are never edited
     frozen_->setFocusPolicy(Qt::NoFocus);
     frozen_->setFrameShape(QFrame::NoFrame);
     frozen_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -445,9 +455,6 @@ void FlexGrid::make_frozen()
     h->setDefaultAlignment(horizontalHeader()->defaultAlignment());
     h->setSectionResizeMode(QHeaderView::Fixed);
     h->setMinimumSectionSize(0);
-    QPalette pal = frozen_->palette();
-    pal.setColor(QPalette::Base, colour(kButtonFace));
-    frozen_->setPalette(pal);
     for (QWidget* w : {frozen_->viewport(), h->viewport()}) {
         w->installEventFilter(this);
         w->setMouseTracking(true);
@@ -1306,6 +1313,10 @@ bool FlexGrid::outer_mouse(QWidget* from, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::MouseButtonPress:
+        // The grid takes the focus as a click on a cell gives it (an edit
+        // open elsewhere in it ends).
+        if (focusPolicy() & Qt::ClickFocus)
+            setFocus(Qt::MouseFocusReason);
         press(from, static_cast<QMouseEvent*>(e));
         return true;
     case QEvent::MouseButtonDblClick:

@@ -155,7 +155,9 @@ public:
     // ---------------------------------------------------------------- current cell
 
     // The current row and column, -1 for none. A grid that was just filled
-    // has no current row until the user or the code chooses one.
+    // has no current row until the user or the code chooses one; a grid cut
+    // down to its headings has none either (Row is then -1, not 0: test
+    // Row() < FixedRows() for "no row chosen").
     int Row() const { return row_; }
     void setRow(int row);
     int Col() const { return col_; }
@@ -213,7 +215,8 @@ public:
     void FinishEditing(bool cancel = false);
     // The list offered when a cell of the column is edited: entries joined
     // by "|" give a drop-down list to choose from; a leading "|" lets the user
-    // type as well; "" edits the cell as free text.
+    // type as well; "" edits the cell as free text. A bar after the last
+    // entry ("Bus|Car|", as the program keeps its lists) adds no empty entry.
     QString ColComboList(int col) const;
     void setColComboList(int col, const QString& list);
     // The list for the next edit of any cell, in place of its column's (set

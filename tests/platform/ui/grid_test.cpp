@@ -417,7 +417,7 @@ TEST_F(GridTest, ComboListsOfferEntriesAndChoosingOneEndsTheEdit)
 {
     doctors({{"7", "Dr A", "", ""}, {"8", "Dr B", "", ""}});
     grid->setEditable(true);
-    grid->setColComboList(3, QStringLiteral("Achieved|Not achieved|Excellence"));
+    grid->setColComboList(3, QStringLiteral("Achieved|Not achieved|Excellence|"));
     show();
     std::vector<std::pair<int, int>> edits;
     QObject::connect(grid.get(), &FlexGrid::AfterEdit, grid.get(), [&](int r, int c) { edits.emplace_back(r, c); });
@@ -428,7 +428,7 @@ TEST_F(GridTest, ComboListsOfferEntriesAndChoosingOneEndsTheEdit)
     auto* combo = qobject_cast<QComboBox*>(grid->editor());
     ASSERT_NE(combo, nullptr);
     EXPECT_FALSE(combo->isEditable());
-    ASSERT_EQ(combo->count(), 3);
+    ASSERT_EQ(combo->count(), 3) << "the bar after the last entry adds no empty one";
     EXPECT_EQ(combo->itemText(1), QStringLiteral("Not achieved"));
     combo->setCurrentIndex(2);
     Q_EMIT combo->activated(2);
@@ -808,8 +808,11 @@ TEST_F(GridTest, FixedColumnsStayInViewAndAreNeverCurrentOrEdited)
     EXPECT_EQ(fixed20.widget->mapTo(grid.get(), fixed20.pos).y(), last20.widget->mapTo(grid.get(), last20.pos).y());
     EXPECT_EQ(grid->target(20, 2).widget, nullptr) << "the first scrolling column went out of view";
 
-    // A click on a fixed cell names it but moves nothing and opens nothing.
+    // A click on a fixed cell names it but moves nothing and opens nothing;
+    // the grid takes the focus as from any click.
+    grid->clearFocus();
     click(21, 1);
+    EXPECT_TRUE(grid->hasFocus());
     click(25, 11);
     click(22, 0);
     ASSERT_EQ(downs.size(), 3u);
