@@ -1,6 +1,7 @@
 #include "config/ProvidersPage.h"
 
 #include "config/RegisterFields.h"
+#include "courses/providers.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -15,23 +16,6 @@ namespace {
 constexpr std::array<int, 15> kLimits{50, 4, 1, 30, 30, 30, 50, 50, 50, 50, 50, 50, 50, 50, 50};
 // Grid columns filled from a row: the key and the fifteen boxes' columns.
 constexpr int kCells = 16;
-
-int count_matching(db::Database& d, const QString& sql, const std::vector<db::Value>& params,
-                   const std::vector<std::pair<QString, QString>>& codes)
-{
-    auto rs = d.openRecordset(sql, params);
-    int n = 0;
-    while (!rs->eof()) {
-        bool same = true;
-        for (const auto& [col, code] : codes)
-            same = same && same_code(rs->field(col).text(), code);
-        if (same)
-            ++n;
-        rs->moveNext();
-    }
-    rs->close();
-    return n;
-}
 
 }  // namespace
 
@@ -165,17 +149,10 @@ void ProvidersPage::cmdKillit_Click()
 {
     const bool chosen = delete_chosen(
         "cmdKillit_Click", QStringLiteral("provider"), QStringLiteral("Providers"), [this](db::Database& d, int r) {
-            const QString name = vsfProviders->TextMatrix(r, 1);
-            const QString code = vsfProviders->TextMatrix(r, 2);
-            const QString location = vsfProviders->TextMatrix(r, 3);
             // Codes are compared by value: the placement standards keep the
             // code as it was typed ("0225"), the provider its number (225).
-            const int standards =
-                count_matching(d, QStringLiteral("Select * from [Placement units] where [Provider] = ?"), {name},
-                               {{QStringLiteral("Code"), code}, {QStringLiteral("Location"), location}});
-            const int courses = count_matching(d, QStringLiteral("Select * from [Courses] where [Provider] = ?"),
-                                               {name}, {{QStringLiteral("Code"), code}});
-            return standards + courses;
+            return courses::count_provider_uses(d, vsfProviders->TextMatrix(r, 1), vsfProviders->TextMatrix(r, 2),
+                                                vsfProviders->TextMatrix(r, 3));
         });
     if (chosen)
         clear_providers();

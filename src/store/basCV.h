@@ -87,6 +87,14 @@ double val(const QString& text);
 // blanks, with an optional sign), 0 when it begins with none or is empty.
 int setting_number(const QString& text);
 
+// A cost as the program shows it, "####0.00": at least one digit before the
+// point and exactly two after it, no thousands separator, rounded half away
+// from zero on the decimal digits themselves ("2.675" gives "2.68"), never
+// through binary floating point. Blanks around the number are ignored; an
+// empty text stays empty, and a text that is no number is given back as it
+// stands. (basCV_costs.cpp)
+QString format_cost(const QString& text);
+
 QString nodots(QString& sTemp);
 QString check_date(const QString& sText);
 QString sTidy(const QString& sTest);

@@ -414,6 +414,45 @@ TEST(Helpers, NumbersReadFromText)
     }
 }
 
+TEST(Helpers, CostsShowTwoDecimalsRoundedOnTheirDigits)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"12.5", "12.50"},
+        {"0", "0.00"},
+        {"1234567", "1234567.00"},
+        // Halves go away from zero on the decimal digits: 2.675 is not the
+        // 2.67499... that a binary double holds.
+        {"2.675", "2.68"},
+        {"1.005", "1.01"},
+        {"-2.675", "-2.68"},
+        {"2.674999", "2.67"},
+        {"9.995", "10.00"},
+        {"99999.999", "100000.00"},
+        {".5", "0.50"},
+        {"7.", "7.00"},
+        {"0012.3", "12.30"},
+        {"-0.001", "0.00"},
+        {" 45 ", "45.00"},
+        {"+3", "3.00"},
+        {"1.5E+3", "1500.00"},
+        {"125e-4", "0.01"},
+        // Not a number: given back as it stands.
+        {"twenty", "twenty"},
+        {"12 dollars", "12 dollars"},
+        {"1,200", "1,200"},
+        {"  ", "  "},
+        {"-", "-"},
+        {"1e", "1e"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(basCV::format_cost(QString::fromLatin1(c.text)), QString::fromLatin1(c.shown)) << c.text;
+}
+
 TEST(Helpers, ComboTypeAhead)
 {
     QComboBox combo;

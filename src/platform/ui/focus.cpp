@@ -37,7 +37,11 @@ private:
 
 class KeyWalker : public QObject {
 public:
-    KeyWalker(QWidget* w, QWidget* up, QWidget* down) : QObject(w), up_(up), down_(down) { w->installEventFilter(this); }
+    KeyWalker(QWidget* w, QWidget* up, QWidget* down, bool upPassesOn)
+        : QObject(w), up_(up), down_(down), upPassesOn_(upPassesOn)
+    {
+        w->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -52,6 +56,11 @@ protected:
         const bool down = key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
         if (!up && !down)
             return false;
+        if (up && upPassesOn_) {
+            if (e->type() == QEvent::KeyPress && up_)
+                up_->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         if (e->type() == QEvent::ShortcutOverride) {
             // Claim the key, so that no shortcut (a default button) takes it.
             e->accept();
@@ -66,13 +75,14 @@ protected:
 private:
     QPointer<QWidget> up_;
     QPointer<QWidget> down_;
+    bool upPassesOn_;
 };
 
 }  // namespace
 
 void on_lost_focus(QWidget* w, std::function<void()> handler) { new FocusWatcher(w, std::move(handler)); }
 
-void walk_keys(QWidget* w, QWidget* up, QWidget* down) { new KeyWalker(w, up, down); }
+void walk_keys(QWidget* w, QWidget* up, QWidget* down, bool upPassesOn) { new KeyWalker(w, up, down, upPassesOn); }
 
 void stop_field_handlers(QWidget* w)
 {

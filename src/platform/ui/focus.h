@@ -23,9 +23,10 @@ void stop_field_handlers(QWidget* w);
 // Up arrow moves the focus to `up`, Down arrow and Enter to `down`; a null
 // target leaves the focus where it is. The three keys are swallowed either
 // way, so that a box never beeps at Enter and a list box never changes its
-// choice on an arrow. Other keys, and the three with Ctrl or Alt held,
-// behave as usual.
-void walk_keys(QWidget* w, QWidget* up, QWidget* down);
+// choice on an arrow — unless upPassesOn is set: then the Up arrow, after
+// moving the focus, still reaches the control it was pressed in. Other keys,
+// and the three with Ctrl or Alt held, behave as usual.
+void walk_keys(QWidget* w, QWidget* up, QWidget* down, bool upPassesOn = false);
 
 // Whether the focus is in w or one of its children.
 bool has_focus_within(const QWidget* w);

@@ -85,6 +85,26 @@ TEST_F(Focus, ArrowsAndEnterWalkFromBoxToBox)
     EXPECT_EQ(QApplication::focusWidget(), list);
 }
 
+TEST_F(Focus, AnUpArrowThatPassesOnStillReachesItsControl)
+{
+    ui::walk_keys(box[2], box[1], list, true);
+    ui::walk_keys(list, box[2], nullptr, true);
+
+    focus(list);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), box[2]);
+    EXPECT_EQ(list->currentRow(), 0) << "the list itself acted on the Up arrow";
+
+    // Down and Enter are still swallowed.
+    focus(list);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 0);
+    focus(box[2]);
+    QTest::keyClick(box[2], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(pressed, 0);
+}
+
 TEST_F(Focus, LeavingABoxRunsItsHandlerUntilStopped)
 {
     int left0 = 0, left1 = 0;

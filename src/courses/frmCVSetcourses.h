@@ -1,0 +1,179 @@
+// The course set-up window "Configure Courses", modal over the students
+// window: the school's courses, each course's own values and provider, its
+// standards and other assessments, the providers with their editor, and the
+// standards picker. The caller makes the window (its load runs then), sets
+// sProvin, lcurrid and iCourserow, and shows it modally; "Close" brings the
+// students window up to date and ends the window.
+//
+//   frmCVSetcourses.cpp             the frame: loading, the course list, the
+//                                   grids' set-ups, the layout, closing
+//   frmCVSetcourses_entry.cpp       showing and entering a course, saving,
+//                                   deleting, attaching its standards to the
+//                                   student
+//   frmCVSetcourses_providers.cpp   the provider list and combo, the editor
+//
+// The window works on the year database that the students window holds open.
+#pragma once
+
+#include "platform/ui/grid.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace courses {
+
+// What the course window calls back in the students window when it closes.
+class CourseWindowCaller {
+public:
+    virtual ~CourseWindowCaller() = default;
+    virtual void display_student(std::int32_t lcurrid) = 0;
+    virtual void display_courses() = 0;
+    // Makes the Courses tab current.
+    virtual void show_courses_tab() = 0;
+    virtual void display_course(int iRow) = 0;
+    // The key of the student's course that a row of the students window's
+    // course grid shows (0 for none), and the row that shows a key (0 for
+    // none), so that the course shown at opening is found again however the
+    // refilled grid orders it.
+    virtual std::int32_t course_key(int iRow) = 0;
+    virtual int course_row(std::int32_t key) = 0;
+};
+
+}  // namespace courses
+
+class frmCVSetcourses : public QDialog {
+    Q_OBJECT
+public:
+    // Makes the window and runs its load; `caller` (may be null) is called
+    // back on closing.
+    explicit frmCVSetcourses(QWidget* parent = nullptr, courses::CourseWindowCaller* caller = nullptr);
+    ~frmCVSetcourses() override;
+
+    // ---------------------------------------------------------------- inputs
+
+    QString sProvin;              // the provider name as stored before an edit
+    std::int32_t lcurrid = 0;     // the students window's current student
+    int iCourserow = 0;           // and its current course row
+
+    // ---------------------------------------------------------------- the frame
+
+    void Form_Load();
+    void Form_Resize();
+    void picSetupcourses_Resize();
+    void load_current_courses();
+    void setup_vsfCourseunits();
+    void setup_vsfCourseother();
+    void cmdClosesetupcourses_Click();
+
+    // ---------------------------------------------------------------- selection and entry
+
+    void vsfCurrentcourses_Click();
+    void cmdAddnewcourse_Click();
+    void clear_course_entry();
+    void txtCoursedef_LostFocus(int Index);
+    void txtCoursedef_Change(int Index);
+    void cmdSavecoursechanges_Click();
+    void cmdDeletethiscourse_Click();
+    void Command12_Click();
+
+    // ---------------------------------------------------------------- providers
+
+    void load_providers();
+    void cmbCourseprovider_Click();
+    void cmdViewprovider_Click();
+    void cmdSetupProv_Click();
+    void vsfProviders_Click();
+    void clear_providers();
+    void cmdAddone_Click();
+    void cmdProvider_Click();
+    void cmdKillit_Click();
+    void cmdNope_Click();
+
+    // ---------------------------------------------------------------- standards
+
+    void load_vps();
+    void load_assessors();
+    void cross_check_students();
+
+    // ---------------------------------------------------------------- state
+
+    std::int16_t bLoading = 0;                  // -1 while the window's code fills its controls
+    std::int32_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
+    std::array<QString, 6> sStoredcoursedef;    // the six box texts as last shown or saved
+    std::int32_t iCurrprovider = 0;             // the provider in the editor; 0 none
+    std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
+    QString sAssessorlist;
+
+    // Whether the window has ended (Close ran to its end).
+    bool unloaded() const { return unloaded_; }
+
+    // ---------------------------------------------------------------- controls
+
+    QWidget* picSetupcourses;
+    QLabel* lbl14_1;
+    QLabel* Label34;
+    ui::FlexGrid* vsfCurrentcourses;
+    std::array<QLabel*, 10> Label35{};          // 0-5 the boxes, 6 "Code", 7 "Location", 8 "Provider", 9 the hint
+    std::array<QLineEdit*, 6> txtCoursedef{};
+    QComboBox* cmbCourseprovider;
+    QPushButton* cmdSetupProv;
+    std::array<QLabel*, 2> Label36{};           // the provider's code and location
+    QPushButton* cmdViewprovider;
+    QPushButton* Command12;
+    std::array<QLabel*, 5> Label30{};           // 1 and 4 the grids' captions
+    std::array<QPushButton*, 2> cmdSelectunit{};   // only index 1
+    QPushButton* Command10;
+    ui::FlexGrid* vsfCourseunits;
+    ui::FlexGrid* vsfCourseother;
+    QPushButton* cmdAddnewcourse;
+    QPushButton* cmdDeletethiscourse;
+    QPushButton* cmdSavecoursechanges;
+    QPushButton* cmdClosesetupcourses;
+    std::array<QLabel*, 13> Label47{};          // 5-8 and 12: the required-field bars
+    std::array<QLabel*, 2> Label48{};           // 1 the legend
+
+    // The standards picker panel.
+    QWidget* picStandards;
+    std::array<QLabel*, 2> Label7{};            // 1 the heading
+    std::array<QLabel*, 2> Label51{};
+    QLineEdit* txtUs;
+    QComboBox* cmbVps;
+    ui::FlexGrid* vsfSelect;
+    QProgressBar* vseFlud;
+    QPushButton* cmdAddem;
+    QPushButton* cmdHide;
+
+    // The provider editor panel.
+    QWidget* picProvider;
+    std::array<QLabel*, 3> Label12{};           // 2 the heading
+    std::array<QLabel*, 2> Label17{};           // 1 the grid's caption
+    ui::FlexGrid* vsfProviders;
+    std::array<QLabel*, 13> Label13{};          // the boxes' captions
+    std::array<QLineEdit*, 15> txtProvider{};
+    QPushButton* cmdKillit;
+    QPushButton* cmdAddone;
+    QPushButton* cmdProvider;
+    QPushButton* cmdNope;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void build_main_panel();
+    void build_standards_panel();
+    void build_provider_panel();
+    void wire();
+    void unload();
+
+    courses::CourseWindowCaller* caller_;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,237 @@
+// Choosing a course and entering one: showing it, clearing the entry, the
+// six course boxes; saving a course with the carry of its values to the
+// students who take it; deleting a course; giving the current student the
+// course's standards.
+#include "courses/courses.h"
+#include "courses/frmCVSetcourses.h"
+#include "courses/frmCVSetcourses_parts.h"
+
+using namespace setcourses;
+
+namespace {
+
+const QChar kCR = QLatin1Char('\r');
+
+const QString kNoCourse = QStringLiteral("No course selected");
+const QString kSureDelete = QStringLiteral("Are you sure that you wish to delete this copurse definition?");
+
+// Fills a course grid below its heading from the rows a query gives: grid
+// column c from record column `from[c]`, the columns in `costs` formatted as
+// money; then 20 empty rows for new entries and no current cell. A query
+// without rows leaves the grid as it was set up.
+void fill_course_grid(ui::FlexGrid* g, db::Recordset& rs, std::initializer_list<int> from, std::initializer_list<int> costs)
+{
+    if (rs.eof())
+        return;
+    g->setRows(1);
+    for (; !rs.eof(); rs.moveNext()) {
+        const int r = g->AddItem();
+        int c = 0;
+        for (const int f : from) {
+            const QString text = f < rs.fieldCount() ? rs.field(f).text() : QString();
+            const bool money = std::find(costs.begin(), costs.end(), c) != costs.end();
+            g->setTextMatrix(r, c, money ? basCV::format_cost(text) : text);
+            ++c;
+        }
+    }
+    g->setRows(g->Rows() + 20);
+    g->setRow(-1);
+    g->setCol(-1);
+}
+
+}  // namespace
+
+// ================================================================ showing a course
+
+void frmCVSetcourses::vsfCurrentcourses_Click()
+{
+    clear_course_entry();
+    bLoading = -1;
+    setup_vsfCourseunits();
+    setup_vsfCourseother();
+    const int row = vsfCurrentcourses->Row();
+    if (row >= 0) {
+        run("vsfCurrentcourses_Click", [&] {
+            db::Database& d = year_db();
+            const std::int32_t id = std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(row, 0)));
+            auto rs = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {id});
+            if (!rs->eof()) {
+                lCourseid = std::int32_t(rs->field(0).longOr());
+                for (int i = 0; i < 6; ++i) {
+                    QString text = rs->field(i + 1).text();
+                    if (i == 3)
+                        text = text.left(15).trimmed();
+                    txtCoursedef[size_t(i)]->setText(text);
+                }
+                // Setting the text picks nothing from the list: the labels
+                // show the code and location stored with the course.
+                cmbCourseprovider->setEditText(rs->field(7).text());
+                Label36[0]->setText(rs->field(8).text());
+                Label36[1]->setText(rs->field(9).text());
+                for (int i = 0; i < 6; ++i)
+                    sStoredcoursedef[size_t(i)] = txtCoursedef[size_t(i)]->text();
+            }
+            rs->close();
+            auto units = d.openRecordset(
+                QStringLiteral("Select * from [Course units] where [Course ID] = ? order by [ID]"), {lCourseid});
+            fill_course_grid(vsfCourseunits, *units, {0, 2, 3, 4, 5, 6, 8, 7}, {7});
+            auto others = d.openRecordset(
+                QStringLiteral("Select * from [Course others] where [Course ID] = ? order by [ID]"), {lCourseid});
+            fill_course_grid(vsfCourseother, *others, {0, 2, 3, 4}, {3});
+        });
+        Command12->show();
+    }
+    bLoading = 0;
+}
+
+void frmCVSetcourses::cmdAddnewcourse_Click()
+{
+    clear_course_entry();
+    txtCoursedef[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCVSetcourses::clear_course_entry()
+{
+    bLoading = -1;
+    for (QLineEdit* t : txtCoursedef)
+        t->clear();
+    cmbCourseprovider->setEditText(QStringLiteral("Select"));
+    Label36[0]->clear();
+    Label36[1]->clear();
+    setup_vsfCourseunits();
+    setup_vsfCourseother();
+    lCourseid = -999;
+    bLoading = 0;
+}
+
+// ================================================================ the six boxes
+
+void frmCVSetcourses::txtCoursedef_LostFocus(int Index)
+{
+    if (Index != 1 && Index != 2)
+        return;
+    QLineEdit* t = txtCoursedef[size_t(Index)];
+    t->setText(basCV::check_date(t->text()));
+}
+
+void frmCVSetcourses::txtCoursedef_Change(int)
+{
+    if (bLoading)
+        return;
+    ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
+    run("txtCoursedef_Change", [] { basCV::save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); });
+}
+
+// ================================================================ saving
+
+void frmCVSetcourses::cmdSavecoursechanges_Click()
+{
+    courses::CourseEntry e;
+    for (int i = 0; i < 6; ++i)
+        e.def[size_t(i)] = txtCoursedef[size_t(i)]->text();
+    e.provider = cmbCourseprovider->currentText();
+    e.code = Label36[0]->text();
+    e.location = Label36[1]->text();
+
+    switch (courses::check_course(e)) {
+    case courses::CourseCheck::NoTitle:
+        ui::MsgBox(QStringLiteral("No course title specified"));
+        return;
+    case courses::CourseCheck::NoDates:
+        ui::MsgBox(QStringLiteral("Specify both start and end dates"));
+        return;
+    case courses::CourseCheck::NoProvider:
+        ui::MsgBox(QStringLiteral("No provider specified"));
+        return;
+    case courses::CourseCheck::Ok:
+        break;
+    }
+
+    courses::Stored stored;
+    if (!run("cmdSavecoursechanges_Click", [&] { stored = courses::store_course(year_db(), lCourseid, e); }))
+        return;
+    if (stored.duplicate) {
+        ui::MsgBox(QStringLiteral("You already have a course of this title defined.") + kCR +
+                   QStringLiteral("If you wish to alter this course's details then please select the course in "
+                                  "question before making changes"));
+        return;
+    }
+    // Only a stored row gives the entry its key.
+    lCourseid = stored.key;
+
+    load_current_courses();
+    for (int r = 0; r < vsfCurrentcourses->Rows(); ++r) {
+        if (std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(r, 0))) == lCourseid) {
+            vsfCurrentcourses->setRow(r);
+            break;
+        }
+    }
+
+    bool changed = false;
+    for (int i = 0; i < 6; ++i)
+        changed = changed || e.def[size_t(i)] != sStoredcoursedef[size_t(i)];
+    if (changed &&
+        ui::MsgBox(QStringLiteral("You have made one or more changes to this course.") + kCR +
+                       QStringLiteral("Do you wish to apply these to all students already taking this course?"),
+                   ui::vbYesNo) == ui::vbYes) {
+        if (!run("cmdSavecoursechanges_Click",
+                 [&] { courses::carry_course_to_students(year_db(), lCourseid, e); }))
+            return;
+    }
+    ui::set_back_colour(cmdSavecoursechanges, ui::kButtonFace);
+    sStoredcoursedef = e.def;
+}
+
+// ================================================================ deleting
+
+void frmCVSetcourses::cmdDeletethiscourse_Click()
+{
+    if (lCourseid == 0 || lCourseid == -999) {
+        ui::MsgBox(kNoCourse);
+        return;
+    }
+    bool deleted = false;
+    run("cmdDeletethiscourse_Click", [&] {
+        db::Database& d = year_db();
+        const int n = courses::count_course_students(d, lCourseid);
+        if (n > 0 && ui::MsgBox(QStringLiteral("This course is currently taken by ") + QString::number(n) +
+                                    QStringLiteral(" students.") + kCR + kSureDelete + kCR +
+                                    QStringLiteral("Students taking the course will have it removed from their record"),
+                                ui::vbYesNo) != ui::vbYes)
+            return;
+        if (ui::MsgBox(kSureDelete, ui::vbYesNo) != ui::vbYes)
+            return;
+        courses::delete_course(d, lCourseid);
+        deleted = true;
+    });
+    if (!deleted)
+        return;
+    load_current_courses();
+    clear_course_entry();
+}
+
+// ================================================================ attaching to the student
+
+void frmCVSetcourses::Command12_Click()
+{
+    if (lCourseid <= 0) {
+        ui::MsgBox(kNoCourse);
+        return;
+    }
+    // No rows for a student who is not yet stored.
+    if (lcurrid < 1) {
+        ui::MsgBox(QStringLiteral("This student has not yet been saved.") + kCR +
+                   QStringLiteral("Please save the student before attaching standards to the student."));
+        return;
+    }
+    std::vector<courses::CourseStandard> standards;
+    for (int r = 1; r < vsfCourseunits->Rows(); ++r)
+        standards.push_back({vsfCourseunits->TextMatrix(r, 1), vsfCourseunits->TextMatrix(r, 2),
+                             vsfCourseunits->TextMatrix(r, 3), vsfCourseunits->TextMatrix(r, 4),
+                             vsfCourseunits->TextMatrix(r, 5)});
+    int n = 0;
+    if (!run("Command12_Click",
+             [&] { n = courses::attach_course_standards(year_db(), lcurrid, lCourseid, standards); }))
+        return;
+    ui::MsgBox(QStringLiteral("All done. ") + QString::number(n) + QStringLiteral(" standards freshly attached"));
+}

@@ -1,0 +1,116 @@
+#include "courses/providers.h"
+
+#include "config/RegisterFields.h"
+#include "store/basCV.h"
+
+namespace courses {
+
+namespace {
+
+// The name's first 30 characters, trimmed, as [Courses] keeps a provider.
+QString course_provider_name(const QString& name) { return name.left(30).trimmed(); }
+
+void write_boxes(db::Recordset& rs, const ProviderBoxes& boxes)
+{
+    for (int i = 0; i < 15; ++i) {
+        const QString& text = boxes[size_t(i)];
+        if (i == 1 || i == 2)
+            rs.set(i + 1, std::int32_t(basCV::val(text)));
+        else
+            rs.set(i + 1, text);
+    }
+}
+
+StoredProvider stored_of(const db::Recordset& rs)
+{
+    return {true, rs.field(1).text(), rs.field(2).text(), rs.field(3).text()};
+}
+
+}  // namespace
+
+StoredProvider read_provider(db::Database& d, std::int32_t id)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Providers] where [ID] = ?"), {id});
+    return rs->eof() ? StoredProvider{} : stored_of(*rs);
+}
+
+std::int32_t add_provider(db::Database& d, const ProviderBoxes& boxes)
+{
+    db::Transaction tx(d);
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Providers] where 1 = 2"));
+    rs->addNew();
+    write_boxes(*rs, boxes);
+    rs->update();
+    tx.commit();
+    return std::int32_t(rs->lastModified());
+}
+
+StoredProvider update_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes)
+{
+    db::Transaction tx(d);
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Providers] where [ID] = ?"), {id});
+    if (rs->eof())
+        return {};
+    const StoredProvider before = stored_of(*rs);
+    rs->edit();
+    write_boxes(*rs, boxes);
+    rs->update();
+    tx.commit();
+    return before;
+}
+
+bool identity_changed(const StoredProvider& before, const ProviderBoxes& boxes)
+{
+    return boxes[0] != before.name || boxes[1] != before.code || basCV::val(boxes[2]) != basCV::val(before.location);
+}
+
+Carried carry_provider_change(db::Database& d, const QString& oldName, const QString& oldCode,
+                              const QString& newName, const QString& newCode)
+{
+    Carried n;
+    db::Transaction tx(d);
+    auto units = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Provider] = ?"), {oldName});
+    for (; !units->eof(); units->moveNext()) {
+        basCV::recordset_action(*units, basCV::rsEdit);
+        units->set(8, newName);
+        units->set(9, newCode);
+        basCV::recordset_action(*units, basCV::rsUpdate);
+        ++n.standards;
+    }
+    units->close();
+    auto courses = d.openRecordset(QStringLiteral("Select * from [Courses] where [Provider] = ?"), {oldName});
+    for (; !courses->eof(); courses->moveNext()) {
+        if (!config::same_code(courses->field(QStringLiteral("Code")).text(), oldCode))
+            continue;
+        courses->edit();
+        courses->set(QStringLiteral("Provider"), course_provider_name(newName));
+        courses->set(QStringLiteral("Code"), newCode);
+        courses->update();
+        ++n.courses;
+    }
+    courses->close();
+    tx.commit();
+    return n;
+}
+
+int count_provider_uses(db::Database& d, const QString& name, const QString& code, const QString& location)
+{
+    int n = 0;
+    auto units = d.openRecordset(QStringLiteral("Select [Code], [Location] from [Placement units] where [Provider] = ?"),
+                                 {name});
+    for (; !units->eof(); units->moveNext())
+        if (config::same_code(units->field(0).text(), code) && config::same_code(units->field(1).text(), location))
+            ++n;
+    auto courses = d.openRecordset(QStringLiteral("Select [Code] from [Courses] where [Provider] = ?"), {name});
+    for (; !courses->eof(); courses->moveNext())
+        if (config::same_code(courses->field(0).text(), code))
+            ++n;
+    return n;
+}
+
+void delete_provider(db::Database& d, std::int32_t id)
+{
+    d.execute(QStringLiteral("Delete from [Providers] where [ID] = ?"), {id});
+}
+
+}  // namespace courses

@@ -1,0 +1,69 @@
+// Providers of courses and standards as the course window keeps them, apart
+// from any window: adding and rewriting a provider's row of [Providers],
+// carrying a changed name and number to the placement standards and courses
+// that name the provider by copy, counting those uses and deleting a
+// provider. Each function is one write that is stored whole or not at all;
+// a database failure reaches the caller as db::Error.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace courses {
+
+// The fifteen values of a provider as its editor's boxes hold them: value i
+// is column i + 1 of [Providers] (name, number, location, contact,
+// telephone, cell phone, e-mail, four postal and four physical lines).
+using ProviderBoxes = std::array<QString, 15>;
+
+// What a provider's row held before an edit: the name, the number and the
+// location code, each as text.
+struct StoredProvider {
+    bool found = false;
+    QString name;
+    QString code;
+    QString location;
+};
+
+// Reads the name, number and location of the provider with that key.
+StoredProvider read_provider(db::Database& d, std::int32_t id);
+
+// Adds a provider and returns its key. The number and the location are
+// stored as the numbers their texts begin with, as [Providers] declares
+// them; the other values as typed.
+std::int32_t add_provider(db::Database& d, const ProviderBoxes& boxes);
+
+// Rewrites the provider with that key from the boxes and returns what its
+// row held before; found is false, and nothing is written, when the row is
+// no longer there (another copy of the program deleted it).
+StoredProvider update_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes);
+
+// Whether the boxes change the provider's identity as the other tables copy
+// it: another name (letter case counts), another number text, or another
+// location value.
+bool identity_changed(const StoredProvider& before, const ProviderBoxes& boxes);
+
+// Carries a provider's new name and number to the rows that copy it: every
+// [Placement units] row of the old name, whatever its code and location, and
+// every [Courses] row of the old name and the old number (numbers compared by
+// value, "0225" as 225), whose name is cut to 30 characters and trimmed. The
+// location is carried nowhere. Returns the placement standards and courses
+// rewritten.
+struct Carried {
+    int standards = 0;
+    int courses = 0;
+};
+Carried carry_provider_change(db::Database& d, const QString& oldName, const QString& oldCode,
+                              const QString& newName, const QString& newCode);
+
+// The placement standards of that name, number and location plus the courses
+// of that name and number (codes compared by value).
+int count_provider_uses(db::Database& d, const QString& name, const QString& code, const QString& location);
+
+// Deletes the provider with that key; the rows that copy it stay as they are.
+void delete_provider(db::Database& d, std::int32_t id);
+
+}  // namespace courses

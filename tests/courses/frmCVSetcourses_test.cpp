@@ -1,0 +1,721 @@
+// The course window: opening, the course list, showing and entering a
+// course, saving with the carry to students, deleting, attaching the course's
+// standards to the student, the layout and the closing call-back.
+#include "courses_fixture.h"
+
+#include <QTest>
+
+using courses_testing::CoursesTest;
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+class CourseWindow : public CoursesTest {
+protected:
+    // Three providers, four courses of differing titles.
+    void SetUp() override
+    {
+        CoursesTest::SetUp();
+        stjohns = provider(QStringLiteral("St John's Training"), 225, 1);
+        acme225 = provider(QStringLiteral("Acme Training"), 225, 1);
+        acme226 = provider(QStringLiteral("Acme Training"), 226, 2);
+        welding = course(QStringLiteral("Welding"));
+        animals = course(QStringLiteral("animal care"));
+        barista = course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("225"),
+                         QStringLiteral("Twelve weeks on Mon."));
+        maori = course(QStringLiteral("M\u0101ori Performing Arts"));
+    }
+
+    void fill_entry(const QString& title, const QString& start, const QString& end, const QString& provider)
+    {
+        w()->txtCoursedef[0]->setText(title);
+        w()->txtCoursedef[1]->setText(start);
+        w()->txtCoursedef[2]->setText(end);
+        w()->cmbCourseprovider->setEditText(provider);
+    }
+    // Picks a provider in the combo as the user does.
+    void pick_provider(int index)
+    {
+        w()->cmbCourseprovider->setCurrentIndex(index);
+        Q_EMIT w()->cmbCourseprovider->activated(index);
+    }
+    QString courses_column(const QString& column) const
+    {
+        return sqlite3_reads(QStringLiteral("select \"%1\" from Courses order by ID").arg(column));
+    }
+
+    qint64 stjohns = 0, acme225 = 0, acme226 = 0;
+    qint64 welding = 0, animals = 0, barista = 0, maori = 0;
+};
+
+// ================================================================ opening
+
+TEST_F(CourseWindow, OpensWithTheCourseListByTitleAndNothingChosen)
+{
+    open_window(12, 2);
+    EXPECT_EQ(w()->windowTitle(), QStringLiteral("Configure Courses"));
+
+    ui::FlexGrid* list = w()->vsfCurrentcourses;
+    EXPECT_EQ(list->FixedRows(), 0);
+    EXPECT_EQ(list->Cols(), 2);
+    EXPECT_EQ(list->ColWidth(0), 0);
+    EXPECT_EQ(list->ColWidth(1), 1000);
+    EXPECT_EQ(list_column(list, 1),
+              (QStringList{"animal care", "Barista", QStringLiteral("M\u0101ori Performing Arts"), "Welding"}));
+    EXPECT_EQ(list_column(list, 0), (QStringList{QString::number(animals), QString::number(barista),
+                                                 QString::number(maori), QString::number(welding)}));
+
+    EXPECT_EQ(w()->lCourseid, 0);
+    EXPECT_FALSE(w()->Command12->isVisible());
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+    for (QLineEdit* t : w()->txtCoursedef)
+        EXPECT_TRUE(t->text().isEmpty());
+
+    // Both course grids: headings and 19 empty rows.
+    ui::FlexGrid* units = w()->vsfCourseunits;
+    EXPECT_EQ(units->Rows(), 20);
+    EXPECT_EQ(units->Cols(), 8);
+    const int unitWidths[] = {0, 700, 500, 2800, 500, 500, 1400, 900};
+    const char* const unitHeads[] = {"ID", "Unit", "Ver", "Title", "Level", "Creds", "Assessor", "Cost"};
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(units->ColWidth(c), unitWidths[c]);
+        EXPECT_EQ(units->TextMatrix(0, c), QString::fromLatin1(unitHeads[c]));
+    }
+    ui::FlexGrid* others = w()->vsfCourseother;
+    EXPECT_EQ(others->Rows(), 20);
+    const int otherWidths[] = {0, 4500, 1000, 800};
+    const char* const otherHeads[] = {"ID", "Objective", "Code", "Cost"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(others->ColWidth(c), otherWidths[c]);
+        EXPECT_EQ(others->TextMatrix(0, c), QString::fromLatin1(otherHeads[c]));
+    }
+    EXPECT_TRUE(filled_rows(units, 0).isEmpty());
+
+    // The picker is not filled at load; its pathway list is.
+    EXPECT_FALSE(w()->picStandards->isVisible());
+    EXPECT_TRUE(filled_rows(w()->vsfSelect, 0).isEmpty());
+    EXPECT_EQ(w()->cmbVps->count(), 7);
+    EXPECT_EQ(w()->cmbVps->currentText(), QStringLiteral("All standards"));
+    EXPECT_EQ(w()->cmbVps->itemText(6), QStringLiteral("Social & Community Services"));
+
+    // Providers: the combo in alphabetical order with each key as its data,
+    // the editor's grid by name, the editor hidden at its place.
+    QComboBox* combo = w()->cmbCourseprovider;
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Acme Training"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("Acme Training"));
+    EXPECT_EQ(combo->itemText(2), QStringLiteral("St John's Training"));
+    EXPECT_EQ(combo->itemData(0).toLongLong(), acme225);
+    EXPECT_EQ(combo->itemData(1).toLongLong(), acme226);
+    EXPECT_TRUE(combo->currentText().isEmpty());
+    EXPECT_EQ(w()->vsfProviders->Cols(), 16);
+    EXPECT_EQ(grid_column(w()->vsfProviders, 1),
+              (QStringList{"Acme Training", "Acme Training", "St John's Training"}));
+    EXPECT_EQ(w()->vsfProviders->Col(), -1);
+    EXPECT_FALSE(w()->picProvider->isVisible());
+    EXPECT_EQ(w()->picProvider->pos(), QPoint(ui::px(360), ui::px(330)));
+    EXPECT_EQ(w()->txtProvider[2]->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w()->cmdKillit->isEnabled());
+
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(CourseWindow, AnEmptyCourseTableGivesAnEmptyList)
+{
+    sql(QStringLiteral("Delete from [Courses]"));
+    open_window();
+    EXPECT_EQ(w()->vsfCurrentcourses->Rows(), 0);
+    // A click on the empty list clears the entry and changes nothing else.
+    w()->vsfCurrentcourses_Click();
+    EXPECT_EQ(w()->lCourseid, -999);
+    EXPECT_FALSE(w()->Command12->isVisible());
+}
+
+// ================================================================ showing a course
+
+TEST_F(CourseWindow, ChoosingACourseShowsItsRowsFormattedWithoutMarkingAChange)
+{
+    course_unit(barista, QStringLiteral("100"), QStringLiteral("1"), db::Currency::fromDouble(12.5),
+                QStringLiteral("School"));
+    course_unit(barista, QStringLiteral("200"), QStringLiteral("2"), db::Currency::fromDouble(0));
+    course_unit(barista, QStringLiteral("300"), QStringLiteral("1"), db::Currency::fromDouble(1234567));
+    course_other(barista, QStringLiteral("First Aid"), QStringLiteral("FIR01"), db::Value());
+    course_other(barista, QStringLiteral("Forklift"), QStringLiteral("FOR01"), db::Currency::fromDouble(45));
+    course_unit(welding, QStringLiteral("999"), QStringLiteral("1"), db::Value());
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+
+    EXPECT_EQ(w()->lCourseid, barista);
+    EXPECT_EQ(w()->txtCoursedef[0]->text(), QStringLiteral("Barista"));
+    EXPECT_EQ(w()->txtCoursedef[1]->text(), QStringLiteral("01/02/2026"));
+    EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("Twelve weeks on")) << "its first 15 characters";
+    EXPECT_EQ(w()->txtCoursedef[5]->text(), QStringLiteral("150")) << "the cost per student as stored";
+    EXPECT_EQ(w()->cmbCourseprovider->currentText(), QStringLiteral("Acme Training"));
+    EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("225"));
+    EXPECT_EQ(w()->Label36[1]->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w()->Command12->isVisible());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(w()->sStoredcoursedef[size_t(i)], w()->txtCoursedef[size_t(i)]->text());
+
+    ui::FlexGrid* units = w()->vsfCourseunits;
+    EXPECT_EQ(units->Rows(), 1 + 3 + 20);
+    EXPECT_EQ(filled_rows(units), (QStringList{"100|1|Standard 100|2|3|School|12.50", "200|2|Standard 200|2|3||0.00",
+                                               "300|1|Standard 300|2|3||1234567.00"}));
+    EXPECT_FALSE(units->TextMatrix(1, 0).isEmpty()) << "the row's key in the hidden column";
+    EXPECT_EQ(units->Row(), -1);
+    EXPECT_EQ(units->Col(), -1);
+    EXPECT_EQ(w()->vsfCourseother->Rows(), 1 + 2 + 20);
+    EXPECT_EQ(filled_rows(w()->vsfCourseother), (QStringList{"First Aid|FIR01|", "Forklift|FOR01|45.00"}));
+
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
+
+    // A course without standards or other assessments: the set-up grids.
+    choose_course(QStringLiteral("animal care"));
+    EXPECT_EQ(w()->vsfCourseunits->Rows(), 20);
+    EXPECT_EQ(w()->vsfCourseother->Rows(), 20);
+    EXPECT_TRUE(filled_rows(w()->vsfCourseunits, 0).isEmpty());
+
+    // Typing one character marks the change and stores the setting.
+    focus(w()->txtCoursedef[4]);
+    type(QStringLiteral("s"));
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
+    EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Costs changed'")),
+              QStringLiteral("True"));
+
+    // Another course, or a new one, keeps the colour.
+    choose_course(QStringLiteral("Barista"));
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
+    w()->cmdAddnewcourse->click();
+    EXPECT_EQ(w()->lCourseid, -999);
+    EXPECT_EQ(w()->cmbCourseprovider->currentText(), QStringLiteral("Select"));
+    EXPECT_TRUE(w()->Label36[0]->text().isEmpty());
+    EXPECT_EQ(w()->vsfCourseunits->Rows(), 20);
+    EXPECT_EQ(QApplication::focusWidget(), w()->txtCoursedef[0]);
+    EXPECT_EQ(w()->sStoredcoursedef[0], QStringLiteral("Barista")) << "clearing leaves the stored values";
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(CourseWindow, LeadingBlanksOfAStoredDurationAreNotShown)
+{
+    sql(QStringLiteral("Update [Courses] set [Duration] = '  8 weeks' where [ID] = ?"), {welding});
+    open_window();
+    choose_course(QStringLiteral("Welding"));
+    EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("8 weeks"));
+}
+
+TEST_F(CourseWindow, DateBoxesAreCheckedWhenLeft)
+{
+    struct Case {
+        const char* typed;
+        const char* left;
+        bool message;
+    };
+    const Case cases[] = {
+        {"3.4.2026", "03/04/2026", false},
+        {"03/04/2026", "03/04/2026", false},
+        {"", "", false},
+        {"soon", "", true},
+        {"31/02/2026", "", true},
+    };
+    open_window();
+    for (int box : {1, 2}) {
+        for (const Case& c : cases) {
+            w()->txtCoursedef[size_t(box)]->clear();
+            focus(w()->txtCoursedef[size_t(box)]);
+            type(QString::fromLatin1(c.typed));
+            if (c.message)
+                ui::script::answer(ui::vbOK);
+            focus(w()->txtCoursedef[4]);
+            EXPECT_EQ(w()->txtCoursedef[size_t(box)]->text(), QString::fromLatin1(c.left)) << c.typed;
+            EXPECT_EQ(messages(), c.message ? QStringList{"Invalid date format - please use dd/mm/yyyy"} : QStringList{})
+                << c.typed;
+        }
+    }
+    // The other boxes take any text.
+    focus(w()->txtCoursedef[3]);
+    type(QStringLiteral("soon"));
+    focus(w()->txtCoursedef[4]);
+    EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("soon"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(CourseWindow, TheArrowsAndEnterWalkTheSixBoxes)
+{
+    struct Step {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Step steps[] = {
+        {0, Qt::Key_Down, 1}, {1, Qt::Key_Return, 2}, {2, Qt::Key_Enter, 3}, {4, Qt::Key_Up, 3},
+        {1, Qt::Key_Up, 0},   {0, Qt::Key_Up, 0},     {5, Qt::Key_Down, 5},  {5, Qt::Key_Return, 5},
+    };
+    open_window();
+    for (const Step& s : steps) {
+        focus(w()->txtCoursedef[size_t(s.from)]);
+        key(s.key);
+        EXPECT_EQ(QApplication::focusWidget(), w()->txtCoursedef[size_t(s.to)]) << s.from << " key " << s.key;
+    }
+    // Enter types nothing and presses no button.
+    EXPECT_TRUE(w()->txtCoursedef[5]->text().isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(w()->unloaded());
+}
+
+// ================================================================ saving
+
+TEST_F(CourseWindow, SavingChecksTitleDatesAndProviderInThatOrder)
+{
+    struct Case {
+        const char* title;
+        const char* start;
+        const char* end;
+        const char* provider;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "No course title specified"},
+        {"Cooking", "", "30/06/2026", "Select", "Specify both start and end dates"},
+        {"Cooking", "01/02/2026", "", "Acme Training", "Specify both start and end dates"},
+        {"Cooking", "01/02/2026", "30/06/2026", "Select", "No provider specified"},
+        {"Cooking", "01/02/2026", "30/06/2026", "", "No provider specified"},
+    };
+    open_window();
+    const QString before = courses_column(QStringLiteral("Course"));
+    for (const Case& c : cases) {
+        w()->cmdAddnewcourse->click();
+        fill_entry(QString::fromLatin1(c.title), QString::fromLatin1(c.start), QString::fromLatin1(c.end),
+                   QString::fromLatin1(c.provider));
+        ui::script::answer(ui::vbOK);
+        w()->cmdSavecoursechanges->click();
+        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)}) << c.title << c.start << c.provider;
+        EXPECT_EQ(w()->lCourseid, -999);
+    }
+    EXPECT_EQ(courses_column(QStringLiteral("Course")), before);
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed) << "the typed change is still unsaved";
+}
+
+TEST_F(CourseWindow, ATitleTakenWhateverItsLettersIsRefused)
+{
+    const QString duplicate = QStringLiteral("You already have a course of this title defined.") + kCR +
+                              QStringLiteral("If you wish to alter this course's details then please select the "
+                                             "course in question before making changes");
+    open_window();
+    for (const QString& title : {QStringLiteral("BARISTA"), QStringLiteral("M\u0100ORI PERFORMING ARTS"),
+                                 QStringLiteral("m\u0101ori performing arts")}) {
+        w()->cmdAddnewcourse->click();
+        fill_entry(title, QStringLiteral("01/02/2026"), QStringLiteral("30/06/2026"), QStringLiteral("Acme Training"));
+        ui::script::answer(ui::vbOK);
+        w()->cmdSavecoursechanges->click();
+        EXPECT_EQ(messages(), QStringList{duplicate}) << title.toStdString();
+        EXPECT_EQ(w()->lCourseid, -999);
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses]")), 4);
+
+    // A course saved again under its own title is no duplicate of itself.
+    choose_course(QStringLiteral("Barista"));
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+}
+
+TEST_F(CourseWindow, ANewCourseIsStoredOnceHoweverOftenSaveIsPressed)
+{
+    open_window();
+    w()->cmdAddnewcourse->click();
+    focus(w()->txtCoursedef[0]);
+    type(QStringLiteral("St John's First Aid"));
+    w()->txtCoursedef[1]->setText(QStringLiteral("01/03/2026"));
+    w()->txtCoursedef[2]->setText(QStringLiteral("31/03/2026"));
+    w()->txtCoursedef[3]->setText(QStringLiteral("  2 days  "));
+    pick_provider(2);
+    EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("225"));
+    EXPECT_EQ(w()->Label36[1]->text(), QStringLiteral("1"));
+
+    // A new course asks the carry question too; no student takes it.
+    ui::script::answer(ui::vbYes);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages().size(), 1);
+    const qint64 key = w()->lCourseid;
+    EXPECT_GT(key, maori);
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+    ui::FlexGrid* list = w()->vsfCurrentcourses;
+    ASSERT_GE(list->Row(), 0);
+    EXPECT_EQ(list->TextMatrix(list->Row(), 1), QStringLiteral("St John's First Aid"));
+    EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("  2 days  ")) << "the boxes keep what they show";
+
+    // The second press edits the same row and asks nothing.
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(w()->lCourseid, key);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Course, Duration, Provider, Code, Location from Courses "
+                                           "where Course like 'St John%'")),
+              QStringLiteral("St John's First Aid|2 days|St John's Training|225|1"));
+}
+
+TEST_F(CourseWindow, YesCarriesTheChangedValuesToThatCoursesStudentsOnly)
+{
+    const qint64 s1 = takes(student(QStringLiteral("Ngata")), barista);
+    const qint64 s2 = takes(student(QStringLiteral("Parata")), barista);
+    const qint64 s3 = takes(student(QStringLiteral("Tane")), barista);
+    const qint64 other = takes(student(QStringLiteral("Walker")), welding);
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+
+    // Saving unchanged values asks nothing.
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+
+    // No: the students keep their copies.
+    w()->txtCoursedef[0]->setText(QStringLiteral("Barista Level 2"));
+    ui::script::answer(ui::vbNo);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("You have made one or more changes to this course.") + kCR +
+                                      QStringLiteral("Do you wish to apply these to all students already taking this "
+                                                     "course?")});
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select distinct [Start date] from [Student courses]")),
+              QStringLiteral("old start"));
+
+    // Yes after a change of the duration alone: all five columns, the
+    // duration with its blanks.
+    w()->txtCoursedef[3]->setText(QStringLiteral(" 6 weeks "));
+    w()->txtCoursedef[5]->setText(QStringLiteral("ninety"));
+    ui::script::answer(ui::vbYes);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages().size(), 1);
+    const QString q = QStringLiteral("select ID, [Start date], [End date], Duration, [Times note], [Course cost] "
+                                     "from [Student courses] order by ID");
+    const QString carried = QStringLiteral("|01/02/2026|30/06/2026| 6 weeks |Mondays|ninety");
+    EXPECT_EQ(sqlite3_reads(q), QString::number(s1) + carried + QStringLiteral(" / ") + QString::number(s2) + carried +
+                                    QStringLiteral(" / ") + QString::number(s3) + carried + QStringLiteral(" / ") +
+                                    QString::number(other) +
+                                    QStringLiteral("|old start|old end|old duration|old times|old cost"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Course, Duration, [Course cost] from Courses where ID = %1").arg(barista)),
+              QStringLiteral("Barista Level 2|6 weeks|ninety"));
+}
+
+TEST_F(CourseWindow, AWriteLockLeavesCoursesAndStudentsUnchanged)
+{
+    takes(student(QStringLiteral("Ngata")), barista);
+    open_window();
+    const QString courses = sqlite3_reads(QStringLiteral("select * from Courses order by ID"));
+    const QString students = sqlite3_reads(QStringLiteral("select * from [Student courses] order by ID"));
+
+    choose_course(QStringLiteral("Barista"));
+    w()->txtCoursedef[0]->setText(QStringLiteral("Barista Level 2"));
+    {
+        auto other = lock_year();
+        ui::script::answer(ui::vbOK);
+        w()->cmdSavecoursechanges->click();
+        expect_error_report();
+    }
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
+    EXPECT_EQ(w()->sStoredcoursedef[0], QStringLiteral("Barista"));
+
+    // A new course whose first save failed stays new: the next press adds
+    // one row.
+    w()->cmdAddnewcourse->click();
+    fill_entry(QStringLiteral("Cooking"), QStringLiteral("01/02/2026"), QStringLiteral("30/06/2026"),
+               QStringLiteral("Acme Training"));
+    {
+        auto other = lock_year();
+        ui::script::answer(ui::vbOK);
+        w()->cmdSavecoursechanges->click();
+        expect_error_report();
+    }
+    EXPECT_EQ(w()->lCourseid, -999);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select * from Courses order by ID")), courses);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select * from [Student courses] order by ID")), students);
+
+    ui::script::answer(ui::vbNo);
+    w()->cmdSavecoursechanges->click();
+    messages();
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses] where [Course] = 'Cooking'")), 1);
+}
+
+TEST_F(CourseWindow, ACarryThatFailsPartWayChangesNoStudent)
+{
+    takes(student(QStringLiteral("Ngata")), barista);
+    takes(student(QStringLiteral("Parata")), barista);
+    // The fifth statement of the carry is refused.
+    sql(QStringLiteral("Create trigger refuse_cost before update of [Course cost] on [Student courses] "
+                       "begin select raise(abort, 'refused'); end"));
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    w()->txtCoursedef[1]->setText(QStringLiteral("02/02/2026"));
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(errors_.size(), 1);
+    errors_.clear();
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select distinct [Start date] from [Student courses]")),
+              QStringLiteral("old start"));
+    EXPECT_EQ(value(QStringLiteral("Select [Start date] from [Courses] where [ID] = ?"), {barista}),
+              QStringLiteral("02/02/2026"))
+        << "the course's own row is stored";
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
+}
+
+TEST_F(CourseWindow, ATextTooLongForItsColumnIsReportedAndNotStored)
+{
+    open_window();
+    w()->cmdAddnewcourse->click();
+    fill_entry(QStringLiteral("Cooking"), QStringLiteral("01/02/2026"), QStringLiteral("30/06/2026"),
+               QString(50, QLatin1Char('x')));
+    // The combo takes what its column holds; a longer stored text cannot come
+    // from typing. A longer code label reaches the column's limit instead.
+    w()->Label36[0]->setText(QString(11, QLatin1Char('9')));
+    ui::script::answer(ui::vbOK);
+    w()->cmdSavecoursechanges->click();
+    expect_error_report();
+    EXPECT_EQ(w()->lCourseid, -999);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses] where [Course] = 'Cooking'")), 0);
+}
+
+// ================================================================ deleting
+
+TEST_F(CourseWindow, DeletingAsksWithTheNumberOfStudentsAndLeavesTheStandards)
+{
+    // Barista: 3 students; Welding: 1; animal care: none.
+    for (const char* n : {"Ngata", "Parata", "Tane"})
+        takes(student(QString::fromLatin1(n)), barista);
+    const qint64 walker = student(QStringLiteral("Walker"));
+    takes(walker, welding);
+    course_unit(welding, QStringLiteral("100"), QStringLiteral("1"), db::Value());
+    course_other(welding, QStringLiteral("First Aid"), QStringLiteral("FIR01"), db::Value());
+    insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], [Result]) "
+                          "values (?, ?, '100', '1', 'A')"),
+           {walker, welding});
+    insert(QStringLiteral("Insert into [Student course others] ([Student ID], [Course ID], [Certificate]) "
+                          "values (?, ?, 'First Aid')"),
+           {walker, welding});
+
+    const auto taken = [](int n) {
+        return QStringLiteral("This course is currently taken by ") + QString::number(n) +
+               QStringLiteral(" students.") + kCR +
+               QStringLiteral("Are you sure that you wish to delete this copurse definition?") + kCR +
+               QStringLiteral("Students taking the course will have it removed from their record");
+    };
+    const QString sure = QStringLiteral("Are you sure that you wish to delete this copurse definition?");
+    struct Case {
+        const char* course;
+        std::vector<int> answers;
+        QStringList asked;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"Barista", {ui::vbNo}, {taken(3)}, false},
+        {"Welding", {ui::vbYes, ui::vbNo}, {taken(1), sure}, false},
+        {"Welding", {ui::vbYes, ui::vbYes}, {taken(1), sure}, true},
+        {"animal care", {ui::vbNo}, {sure}, false},
+        {"animal care", {ui::vbYes}, {sure}, true},
+    };
+    open_window();
+    for (const Case& c : cases) {
+        const QString title = QString::fromLatin1(c.course);
+        choose_course(title);
+        const qint64 id = w()->lCourseid;
+        for (int a : c.answers)
+            ui::script::answer(a);
+        w()->cmdDeletethiscourse->click();
+        EXPECT_EQ(messages(), c.asked) << c.course;
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses] where [ID] = ?"), {id}), c.deleted ? 0 : 1)
+            << c.course;
+        EXPECT_EQ(list_column(w()->vsfCurrentcourses, 1).contains(title), !c.deleted);
+        EXPECT_EQ(w()->lCourseid, c.deleted ? -999 : id);
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student courses] where [Course ID] = ?"), {welding}), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student courses] where [Course ID] = ?"), {barista}), 3);
+    // What the deleted course leaves behind.
+    for (const char* table : {"Course units", "Course others", "Student course units", "Student course others"})
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [%1] where [Course ID] = ?").arg(QString::fromLatin1(table)),
+                        {welding}),
+                  1)
+            << table;
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail]")), 0);
+    EXPECT_TRUE(w()->txtCoursedef[0]->text().isEmpty());
+
+    // Nothing chosen.
+    ui::script::answer(ui::vbOK);
+    w()->cmdDeletethiscourse->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No course selected")});
+}
+
+TEST_F(CourseWindow, ALockedDeletionRemovesNothing)
+{
+    takes(student(QStringLiteral("Ngata")), barista);
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    {
+        auto other = lock_year();
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);
+        w()->cmdDeletethiscourse->click();
+        EXPECT_EQ(messages().size(), 3);
+        EXPECT_EQ(errors_.size(), 1);
+        errors_.clear();
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses] where [ID] = ?"), {barista}), 1);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student courses] where [Course ID] = ?"), {barista}), 1);
+    EXPECT_EQ(w()->lCourseid, barista) << "the course stays shown";
+}
+
+// ================================================================ attaching to the student
+
+TEST_F(CourseWindow, TheStudentGetsEachMissingStandardOnce)
+{
+    const qint64 kid = student(QStringLiteral("Ngata"));
+    course_unit(barista, QStringLiteral("100"), QStringLiteral("1"), db::Value());
+    course_unit(barista, QStringLiteral("200"), QStringLiteral("3"), db::Value());
+    course_unit(barista, QStringLiteral("300"), QStringLiteral("1"), db::Value());
+    // 200 already in another version for this course; 300 only under another
+    // course.
+    insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version]) "
+                          "values (?, ?, '200', '2')"),
+           {kid, barista});
+    insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version]) "
+                          "values (?, ?, '300', '1')"),
+           {kid, welding});
+    open_window(std::int32_t(kid));
+    choose_course(QStringLiteral("Barista"));
+    ui::script::answer(ui::vbOK);
+    w()->Command12->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("All done. 2 standards freshly attached")});
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Unit, Version, Title, Level, Credits, Result, Assessor from "
+                                           "[Student course units] where [Student ID] = %1 and [Course ID] = %2 "
+                                           "order by Unit, Version")
+                                .arg(kid)
+                                .arg(barista)),
+              QStringLiteral("100|1|Standard 100|2|3|| / 200|2||||| / 300|1|Standard 300|2|3||"));
+    ui::script::answer(ui::vbOK);
+    w()->Command12->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("All done. 0 standards freshly attached")});
+
+    // A student not yet saved gets nothing.
+    w()->lcurrid = 0;
+    ui::script::answer(ui::vbOK);
+    w()->Command12->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This student has not yet been saved.") + kCR +
+                                      QStringLiteral("Please save the student before attaching standards to the "
+                                                     "student.")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units] where [Student ID] = 0")), 0);
+
+    w()->cmdAddnewcourse->click();
+    w()->lcurrid = std::int32_t(kid);
+    ui::script::answer(ui::vbOK);
+    w()->Command12_Click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No course selected")});
+}
+
+TEST_F(CourseWindow, ALockedAttachmentWritesNothing)
+{
+    const qint64 kid = student(QStringLiteral("Ngata"));
+    course_unit(barista, QStringLiteral("100"), QStringLiteral("1"), db::Value());
+    course_unit(barista, QStringLiteral("200"), QStringLiteral("1"), db::Value());
+    open_window(std::int32_t(kid));
+    choose_course(QStringLiteral("Barista"));
+    {
+        auto other = lock_year();
+        ui::script::answer(ui::vbOK);
+        w()->Command12->click();
+        expect_error_report();
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units]")), 0);
+}
+
+// ================================================================ the provider combo
+
+TEST_F(CourseWindow, PickingAProviderShowsItsOwnCodeAndLocation)
+{
+    open_window();
+    pick_provider(1);
+    EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("226"));
+    EXPECT_EQ(w()->Label36[1]->text(), QStringLiteral("2"));
+    pick_provider(0);
+    EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("225"));
+    EXPECT_EQ(w()->Label36[1]->text(), QStringLiteral("1"));
+    // A provider deleted since the list was filled leaves the labels.
+    sql(QStringLiteral("Delete from [Providers] where [ID] = ?"), {acme226});
+    pick_provider(1);
+    EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("225"));
+    // A typed name picks nothing.
+    w()->cmbCourseprovider->setEditText(QStringLiteral("Nobody"));
+    EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("225"));
+}
+
+// ================================================================ layout and closing
+
+TEST_F(CourseWindow, ResizingKeepsTheButtonRowAndSharesTheHeightBetweenTheGrids)
+{
+    open_window();
+    for (QSize size : {QSize(ui::px(12750), ui::px(8715)), QSize(1200, 900), QSize(900, 640)}) {
+        w()->resize(size);
+        QCoreApplication::processEvents();
+        const int panel = ui::twips(w()->picSetupcourses->height());
+        EXPECT_EQ(ui::twips(w()->cmdAddnewcourse->y()), ui::twips(ui::px(panel - 1100)));
+        EXPECT_EQ(w()->cmdClosesetupcourses->y(), w()->cmdAddnewcourse->y());
+        EXPECT_EQ(w()->vsfCourseunits->height(), w()->vsfCourseother->height());
+        EXPECT_GT(w()->vsfCourseunits->height(), 0);
+        EXPECT_LT(w()->vsfCourseother->geometry().bottom(), w()->cmdAddnewcourse->y());
+        EXPECT_EQ(w()->vsfCourseunits->width(), w()->vsfCourseother->width());
+        EXPECT_EQ(w()->picStandards->geometry(), w()->picSetupcourses->rect());
+    }
+}
+
+TEST_F(CourseWindow, ClosingShowsTheStudentAndTheCourseShownAtOpeningByItsKey)
+{
+    caller_.keys = {101, 102, 103};
+    caller_.refilled = {103, 101, 102};   // the refilled grid orders them otherwise
+    open_window(7, 2);
+    w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(caller_.calls,
+              (QStringList{"display_student 7", "display_courses", "tab 2", "display_course 3"}));
+    EXPECT_TRUE(w()->unloaded());
+}
+
+TEST_F(CourseWindow, ClosingWithoutTheCourseOrTheStudent)
+{
+    struct Case {
+        std::int32_t student;
+        int row;
+        std::vector<std::int32_t> refilled;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        // The course was deleted: no course is shown rather than another.
+        {7, 2, {101, 103}, {"display_student 7", "display_courses", "tab 2"}},
+        // No course row.
+        {7, 0, {101, 102, 103}, {"display_student 7", "display_courses", "tab 2"}},
+        // A student not yet saved is left as the students window shows it.
+        {0, 2, {101, 102, 103}, {}},
+        {-1, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        caller_.calls.clear();
+        caller_.keys = {101, 102, 103};
+        caller_.refilled = c.refilled;
+        open_window(c.student, c.row);
+        w()->cmdClosesetupcourses->click();
+        EXPECT_EQ(caller_.calls, c.calls) << c.student << " row " << c.row;
+        EXPECT_TRUE(w()->unloaded());
+    }
+}
+
+TEST_F(CourseWindow, EscapeAndTheTitleBarDoNotCloseTheWindow)
+{
+    open_window();
+    focus(w()->txtCoursedef[0]);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w()->isVisible());
+    w()->close();
+    EXPECT_TRUE(w()->isVisible());
+    EXPECT_FALSE(w()->unloaded());
+}
+
+}  // namespace

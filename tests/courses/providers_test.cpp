@@ -1,0 +1,307 @@
+// The provider editor of the course window and the provider writes it uses:
+// adding, the number and location boxes, a change carried to the placement
+// standards and courses that copy the provider, deleting with the count of
+// its uses, and a provider that another copy deleted meanwhile.
+#include "courses/providers.h"
+#include "courses_fixture.h"
+
+#include <QTest>
+
+using courses_testing::CoursesTest;
+
+namespace {
+
+class ProviderEditor : public CoursesTest {
+protected:
+    void SetUp() override
+    {
+        CoursesTest::SetUp();
+        stjohns = provider(QStringLiteral("St John's Training"), 225, 1);
+        acme225 = provider(QStringLiteral("Acme Training"), 225, 1);
+        acme226 = provider(QStringLiteral("Acme Training"), 226, 2);
+    }
+    // Opens the editor and shows the provider of that key, as a click does.
+    void edit(qint64 key)
+    {
+        w()->cmdSetupProv->click();
+        ASSERT_TRUE(w()->picProvider->isVisible());
+        ui::FlexGrid* g = w()->vsfProviders;
+        for (int r = 1; r < g->Rows(); ++r) {
+            if (g->TextMatrix(r, 0) == QString::number(key)) {
+                click_cell(g, r, 1);
+                ASSERT_EQ(w()->iCurrprovider, key);
+                return;
+            }
+        }
+        FAIL() << "no provider " << key;
+    }
+    void set_box(int i, const QString& text) { w()->txtProvider[size_t(i)]->setText(text); }
+    QString placement_units() const
+    {
+        return sqlite3_reads(QStringLiteral("select Provider, Code, Location from [Placement units] order by Id"));
+    }
+    QString courses() const { return sqlite3_reads(QStringLiteral("select Provider, Code, Location from Courses order by ID")); }
+
+    qint64 stjohns = 0, acme225 = 0, acme226 = 0;
+};
+
+TEST_F(ProviderEditor, TheNumberTakesFourDigitsAndTheLocationOne)
+{
+    open_window();
+    w()->cmdSetupProv->click();
+    focus(w()->txtProvider[1]);
+    type(QStringLiteral("2a2x5"));
+    EXPECT_EQ(w()->txtProvider[1]->text(), QStringLiteral("225"));
+    type(QStringLiteral("99"));
+    EXPECT_EQ(w()->txtProvider[1]->text(), QStringLiteral("2259"));
+    focus(w()->txtProvider[2]);
+    w()->txtProvider[2]->clear();
+    type(QStringLiteral("b37"));
+    EXPECT_EQ(w()->txtProvider[2]->text(), QStringLiteral("3"));
+}
+
+TEST_F(ProviderEditor, ANewProviderNeedsANameAndANumber)
+{
+    open_window();
+    w()->cmdSetupProv->click();
+    w()->cmdAddone->click();
+    EXPECT_EQ(QApplication::focusWidget(), w()->txtProvider[0]);
+    set_box(0, QStringLiteral("Ara Institute"));
+    w()->cmdProvider->click();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 3) << "refused without a word";
+    EXPECT_TRUE(messages().isEmpty());
+
+    set_box(1, QStringLiteral("6004"));
+    set_box(3, QStringLiteral("Hine 021"));
+    w()->cmdProvider->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Provider, [Provider code], Location, typeof(Location), Contact from "
+                                           "Providers where Provider = 'Ara Institute'")),
+              QStringLiteral("Ara Institute|6004|1|integer|Hine 021"));
+    EXPECT_EQ(grid_column(w()->vsfProviders, 1),
+              (QStringList{"Acme Training", "Acme Training", "Ara Institute", "St John's Training"}));
+    EXPECT_EQ(w()->cmbCourseprovider->itemText(2), QStringLiteral("Ara Institute"));
+    EXPECT_TRUE(w()->txtProvider[0]->text().isEmpty());
+    EXPECT_EQ(w()->txtProvider[2]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w()->iCurrprovider, 0);
+    EXPECT_FALSE(w()->cmdKillit->isEnabled());
+}
+
+TEST_F(ProviderEditor, AChangeOfIdentityIsCarriedOnYes)
+{
+    struct Case {
+        const char* what;
+        qint64* key;
+        int box;
+        const char* text;
+        const char* asked;   // "" none
+        const char* units;
+        const char* courses;
+    };
+    const QString longName = QStringLiteral("Acme Training and Development Services Ltd");
+    const Case cases[] = {
+        // An apostrophe in the old and the new name; every placement standard
+        // of the name whatever its code and location, the courses of the name
+        // and number compared by value.
+        {"rename", &stjohns, 0, "St John's Ambulance", "Make this change to all occurences of St John's Training and 225?",
+         "St John's Ambulance|225|1 / St John's Ambulance|225|1 / St John's Ambulance|225|7 / Acme Training|226|2",
+         "St John's Ambulance|225|1 / St John's Ambulance|225|1 / St John's Training|226|1 / Acme Training|226|1"},
+        // The location alone still asks; the name and number written are the
+        // same and the location is carried nowhere.
+        {"location", &acme226, 2, "3", "Make this change to all occurences of Acme Training and 226?",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / Acme Training|226|2",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / Acme Training|226|1"},
+        // A long name: whole in the placement standards, cut in the courses.
+        {"long", &acme226, 0, "Acme Training and Development Services Ltd",
+         "Make this change to all occurences of Acme Training and 226?",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / "
+         "Acme Training and Development Services Ltd|226|2",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / "
+         "Acme Training and Development|226|1"},
+        // Capitals alone are a change.
+        {"capitals", &acme225, 0, "ACME Training", "Make this change to all occurences of Acme Training and 225?",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / ACME Training|225|2",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / Acme Training|226|1"},
+        // The telephone is no part of the identity.
+        {"telephone", &stjohns, 4, "07 555 1234", "",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / Acme Training|226|2",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / Acme Training|226|1"},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("Delete from [Placement units]"));
+        sql(QStringLiteral("Delete from [Courses]"));
+        placement_unit(QStringLiteral("St John's Training"), QStringLiteral("225"), QStringLiteral("1"));
+        placement_unit(QStringLiteral("St John's Training"), QStringLiteral("0225"), QStringLiteral("1"));
+        placement_unit(QStringLiteral("St John's Training"), QStringLiteral("225"), QStringLiteral("7"));
+        placement_unit(QStringLiteral("Acme Training"), QStringLiteral("226"), QStringLiteral("2"));
+        course(QStringLiteral("Barista"), QStringLiteral("St John's Training"), QStringLiteral("225"));
+        course(QStringLiteral("Cooking"), QStringLiteral("St John's Training"), QStringLiteral("0225"));
+        course(QStringLiteral("Welding"), QStringLiteral("St John's Training"), QStringLiteral("226"));
+        course(QStringLiteral("Forklift"), QStringLiteral("Acme Training"), QStringLiteral("226"));
+
+        open_window();
+        edit(*c.key);
+        set_box(c.box, QString::fromLatin1(c.text));
+        const bool asks = *c.asked != 0;
+        if (asks)
+            ui::script::answer(ui::vbYes);
+        w()->cmdProvider->click();
+        EXPECT_EQ(messages(), asks ? QStringList{QString::fromLatin1(c.asked)} : QStringList{}) << c.what;
+        EXPECT_EQ(placement_units(), QString::fromLatin1(c.units)) << c.what;
+        EXPECT_EQ(courses(), QString::fromLatin1(c.courses)) << c.what;
+        EXPECT_EQ(w()->iCurrprovider, 0) << c.what;
+        EXPECT_TRUE(w()->txtProvider[0]->text().isEmpty()) << c.what;
+    }
+    EXPECT_EQ(value(QStringLiteral("Select [Provider] from [Providers] where [ID] = ?"), {acme226}), longName)
+        << "the provider keeps its whole name";
+    EXPECT_EQ(value(QStringLiteral("Select [Location] from [Providers] where [ID] = ?"), {acme226}), QStringLiteral("3"));
+}
+
+TEST_F(ProviderEditor, NoCarriesNothing)
+{
+    placement_unit(QStringLiteral("Acme Training"), QStringLiteral("225"), QStringLiteral("1"));
+    course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("225"));
+    open_window();
+    edit(acme225);
+    set_box(0, QStringLiteral("Acme Ltd"));
+    ui::script::answer(ui::vbNo);
+    w()->cmdProvider->click();
+    messages();
+    EXPECT_EQ(placement_units(), QStringLiteral("Acme Training|225|1"));
+    EXPECT_EQ(courses(), QStringLiteral("Acme Training|225|1"));
+    EXPECT_EQ(value(QStringLiteral("Select [Provider] from [Providers] where [ID] = ?"), {acme225}),
+              QStringLiteral("Acme Ltd"));
+}
+
+TEST_F(ProviderEditor, DeletingCountsTheUsesOfNameNumberAndLocation)
+{
+    // Two placement standards of the provider (its number written two ways),
+    // one of another location, one course; another provider's course.
+    placement_unit(QStringLiteral("St John's Training"), QStringLiteral("225"), QStringLiteral("1"));
+    placement_unit(QStringLiteral("St John's Training"), QStringLiteral("0225"), QStringLiteral("1"));
+    placement_unit(QStringLiteral("St John's Training"), QStringLiteral("225"), QStringLiteral("5"));
+    course(QStringLiteral("Barista"), QStringLiteral("St John's Training"), QStringLiteral("225"));
+    course(QStringLiteral("Welding"), QStringLiteral("St John's Training"), QStringLiteral("226"));
+    open_window();
+
+    edit(stjohns);
+    ui::script::answer(ui::vbNo);
+    w()->cmdKillit->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete this provider?\rThere are 3 "
+                                                     "standards or other assessments which have this provider")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 3);
+
+    ui::script::answer(ui::vbYes);
+    w()->cmdKillit->click();
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown()[0].style, ui::vbYesNo + ui::vbCritical);
+    messages();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers] where [ID] = ?"), {stjohns}), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 3) << "the uses stay as they are";
+    EXPECT_EQ(grid_column(w()->vsfProviders, 1), (QStringList{"Acme Training", "Acme Training"}));
+    EXPECT_FALSE(w()->cmdKillit->isEnabled());
+
+    // A provider without uses.
+    edit(acme226);
+    ui::script::answer(ui::vbYes);
+    w()->cmdKillit->click();
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown()[0].style, ui::vbYesNo);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete Acme Training?")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 1);
+}
+
+TEST_F(ProviderEditor, AProviderDeletedMeanwhileIsNeitherWrittenNorCarried)
+{
+    placement_unit(QStringLiteral("Acme Training"), QStringLiteral("226"), QStringLiteral("2"));
+    course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("226"));
+    open_window();
+    w()->sProvin = QStringLiteral("Acme Training");
+    edit(acme226);
+    // Another copy of the program deletes it.
+    sql(QStringLiteral("Delete from [Providers] where [ID] = ?"), {acme226});
+    set_box(0, QStringLiteral("Acme Ltd"));
+    ui::script::answer(ui::vbOK);
+    w()->cmdProvider->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This provider is no longer in the list of providers.\rIt may have "
+                                                     "been deleted by another user of Corvale.")});
+    EXPECT_EQ(placement_units(), QStringLiteral("Acme Training|226|2"));
+    EXPECT_EQ(courses(), QStringLiteral("Acme Training|226|1"));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 2);
+    EXPECT_EQ(grid_column(w()->vsfProviders, 1), (QStringList{"Acme Training", "St John's Training"}));
+    EXPECT_EQ(w()->iCurrprovider, 0);
+}
+
+TEST_F(ProviderEditor, TheBoxesWalkAndClosingKeepsWhatTheyHold)
+{
+    open_window();
+    edit(acme225);
+    struct Step {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Step steps[] = {{0, Qt::Key_Up, 0}, {0, Qt::Key_Return, 1}, {1, Qt::Key_Down, 2}, {7, Qt::Key_Up, 6},
+                          {14, Qt::Key_Down, 14}, {14, Qt::Key_Enter, 14}};
+    for (const Step& s : steps) {
+        focus(w()->txtProvider[size_t(s.from)]);
+        key(s.key);
+        EXPECT_EQ(QApplication::focusWidget(), w()->txtProvider[size_t(s.to)]) << s.from;
+    }
+    set_box(3, QStringLiteral("unsaved"));
+    w()->cmdNope->click();
+    EXPECT_FALSE(w()->picProvider->isVisible());
+    w()->cmdSetupProv->click();
+    EXPECT_EQ(w()->txtProvider[3]->text(), QStringLiteral("unsaved"));
+    EXPECT_EQ(w()->iCurrprovider, acme225);
+    EXPECT_TRUE(w()->cmdKillit->isEnabled());
+    EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kButtonFace) << "the editor colours nothing";
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ProviderEditor, AfterASaveTheComboIsEmptyButTheCourseLabelsStay)
+{
+    course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("226"));
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    edit(stjohns);
+    w()->cmdProvider->click();
+    EXPECT_TRUE(w()->cmbCourseprovider->currentText().isEmpty());
+    EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("226"));
+}
+
+// ---------------------------------------------------------------- without a window
+
+TEST_F(ProviderEditor, TheWritesStandAloneAndAreWholeOrNothing)
+{
+    placement_unit(QStringLiteral("Acme Training"), QStringLiteral("225"), QStringLiteral("1"));
+    placement_unit(QStringLiteral("Acme Training"), QStringLiteral("225"), QStringLiteral("1"));
+    course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("225"));
+    db::Database& d = *basCV::dbYear;
+    EXPECT_EQ(courses::count_provider_uses(d, QStringLiteral("acme training"), QStringLiteral("0225"),
+                                           QStringLiteral("1")),
+              3);
+
+    // A course row the carry cannot write undoes the whole carry.
+    sql(QStringLiteral("Create trigger refuse before update on [Courses] begin select raise(abort, 'refused'); end"));
+    EXPECT_THROW(courses::carry_provider_change(d, QStringLiteral("Acme Training"), QStringLiteral("225"),
+                                                QStringLiteral("Acme Ltd"), QStringLiteral("225")),
+                 db::Error);
+    EXPECT_EQ(placement_units(), QStringLiteral("Acme Training|225|1 / Acme Training|225|1"));
+    sql(QStringLiteral("Drop trigger refuse"));
+    const courses::Carried n = courses::carry_provider_change(d, QStringLiteral("Acme Training"), QStringLiteral("225"),
+                                                              QStringLiteral("Acme Ltd"), QStringLiteral("225"));
+    EXPECT_EQ(n.standards, 2);
+    EXPECT_EQ(n.courses, 1);
+
+    courses::ProviderBoxes boxes;
+    boxes[0] = QStringLiteral("Tai Poutini");
+    boxes[1] = QStringLiteral("0123");
+    boxes[2] = QStringLiteral("x");
+    const std::int32_t key = courses::add_provider(d, boxes);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Provider code], Location from Providers where ID = %1").arg(key)),
+              QStringLiteral("123|0"));
+    EXPECT_FALSE(courses::update_provider(d, 9999, boxes).found);
+}
+
+}  // namespace
