@@ -144,34 +144,37 @@ void frmCVSetcourses::build_main_panel()
     Label48[1] = label(p, element("Label48", 1), QStringLiteral("Required data fields"), 8400, 2370, 2000);
 
     // The course's standards and other assessments.
-    Label30[4] = label(p, element("Label30", 4), QStringLiteral("Course unit standards"), 2355, 2820, 2000);
+    Label30[4] = label(p, element("Label30", 4), QStringLiteral("Course unit standards"), 2355, 2820, 2400);
     Label30[4]->setFont(tahoma(8.25, true));
     cmdSelectunit[1] =
-        button(p, element("cmdSelectunit", 1), QStringLiteral("Select Unit Standards"), 4440, 2790, 1740, 300);
-    Label35[9] = label(p, element("Label35", 9), QStringLiteral("  Right-click on an assessor for details"), 6585,
-                       2835, 3300);
+        button(p, element("cmdSelectunit", 1), QStringLiteral("Select Unit Standards"), 4800, 2790, 2200, 300);
+    Label35[9] = label(p, element("Label35", 9), QStringLiteral("  Right-click on an assessor for details"), 7100,
+                       2835, 3700);
     Label35[9]->setAutoFillBackground(true);
     ui::set_back_colour(Label35[9], 0x80C0FF);
     vsfCourseunits = placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseunits"), 2370, 3255, 9105, 1275);
     Command10 = button(p, QStringLiteral("Command10"), QStringLiteral("..."), 8445, 3300, 315, 210);
     Command10->raise();
-    Label30[1] = label(p, element("Label30", 1), QStringLiteral("Course other assessments"), 2355, 4785, 2400);
+    Label30[1] = label(p, element("Label30", 1), QStringLiteral("Course other assessments"), 2355, 4785, 3200);
     Label30[1]->setFont(tahoma(8.25, true));
     vsfCourseother = placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseother"), 2400, 5115, 7725, 1020);
 
     // The button row.
     const int row = kHeight - 1100;
-    cmdAddnewcourse = button(p, QStringLiteral("cmdAddnewcourse"), QStringLiteral("Add a new course"), 2370, row, 1900, 420);
+    cmdAddnewcourse = button(p, QStringLiteral("cmdAddnewcourse"), QStringLiteral("Add a new course"), 2370, row, 2100, 420);
     cmdDeletethiscourse =
-        button(p, QStringLiteral("cmdDeletethiscourse"), QStringLiteral("Delete selected course"), 4400, row, 2100, 420);
+        button(p, QStringLiteral("cmdDeletethiscourse"), QStringLiteral("Delete selected course"), 4590, row, 2500, 420);
     cmdSavecoursechanges =
-        button(p, QStringLiteral("cmdSavecoursechanges"), QStringLiteral("Save course changes"), 6630, row, 2100, 420);
+        button(p, QStringLiteral("cmdSavecoursechanges"), QStringLiteral("Save course changes"), 7210, row, 2500, 420);
     ui::set_back_colour(cmdSavecoursechanges, ui::kButtonFace);
     cmdClosesetupcourses =
         button(p, QStringLiteral("cmdClosesetupcourses"), QStringLiteral("Close"), 10260, row, 1200, 420);
 
-    // The list of courses: no heading row, the title in view.
+    // The list of courses: no heading row, the title across the list's
+    // width, a chosen course marked along its row.
     vsfCurrentcourses->setFixedRows(0);
+    vsfCurrentcourses->setExtendLastCol(true);
+    vsfCurrentcourses->setSelectionMode(ui::FlexGrid::flexSelectionByRow);
     vsfCurrentcourses->setCols(2);
     vsfCurrentcourses->setRows(0);
 }
@@ -183,7 +186,7 @@ void frmCVSetcourses::build_standards_panel()
     QWidget* p = picStandards;
     Label7[1] = label(p, element("Label7", 1), QStringLiteral("Selection of standards"), 90, 120, 2500, 300);
     Label7[1]->setFont(tahoma(9.75, true));
-    Label51[0] = label(p, element("Label51", 0), QStringLiteral("Search for"), 2700, 150, 850);
+    Label51[0] = label(p, element("Label51", 0), QStringLiteral("Search for"), 2550, 150, 1000);
     txtUs = placed(new QLineEdit(p), QStringLiteral("txtUs"), 3600, 90, 975, 300);
     Label51[1] = label(p, element("Label51", 1), QStringLiteral("Display Pathways"), 120, 480, 1600);
     cmbVps = placed(new QComboBox(p), QStringLiteral("cmbVps"), 1800, 420, 2775, 315);
@@ -191,7 +194,7 @@ void frmCVSetcourses::build_standards_panel()
     vseFlud = placed(new QProgressBar(p), QStringLiteral("vseFlud"), 1320, 3600, 5040, 795);
     vseFlud->setRange(0, 100);
     vseFlud->hide();
-    cmdAddem = button(p, QStringLiteral("cmdAddem"), QStringLiteral("Add selected standards"), 4875, 7605, 2145, 375);
+    cmdAddem = button(p, QStringLiteral("cmdAddem"), QStringLiteral("Add selected standards"), 4575, 7605, 2445, 375);
     cmdHide = button(p, QStringLiteral("cmdHide"), QStringLiteral("Hide"), 7155, 7605, 1035, 375);
     picStandards->hide();
 }
@@ -212,7 +215,8 @@ void frmCVSetcourses::build_provider_panel()
     Label12[2] = label(p, element("Label12", 2), QStringLiteral("Provider details"), 120, 90, 3000, 300);
     Label12[2]->setFont(tahoma(9.75, true));
     Label17[1] = label(p, element("Label17", 1), QStringLiteral("Providers specified"), 120, 450, 2000);
-    vsfProviders = placed(new ui::FlexGrid(p), QStringLiteral("vsfProviders"), 120, 690, 3900, 5900);
+    vsfProviders = placed(new ui::FlexGrid(p), QStringLiteral("vsfProviders"), 120, 690, 3780, 5900);
+    vsfProviders->setPalette(QApplication::palette());
 
     struct Box {
         int caption;        // the caption's number, -1 none
@@ -221,31 +225,31 @@ void frmCVSetcourses::build_provider_panel()
         int limit;          // characters
     };
     const Box boxes[15] = {
-        {3, "Provider name", 2640, 50},
+        {3, "Provider name", 2340, 50},
         {1, "Provider number (e.g. 225)", 900, 4},
         {2, "Location code (e.g. 1)", 450, 1},
-        {7, "Contact", 2640, 30},
-        {8, "Telephone", 2640, 30},
-        {9, "Cell phone", 2640, 30},
-        {10, "Email", 2640, 50},
-        {11, "Postal Address", 2640, 50},
-        {-1, nullptr, 2640, 50},
-        {-1, nullptr, 2640, 50},
-        {-1, nullptr, 2640, 50},
-        {12, "Physical Address", 2640, 50},
-        {-1, nullptr, 2640, 50},
-        {-1, nullptr, 2640, 50},
-        {-1, nullptr, 2640, 50},
+        {7, "Contact", 2340, 30},
+        {8, "Telephone", 2340, 30},
+        {9, "Cell phone", 2340, 30},
+        {10, "Email", 2340, 50},
+        {11, "Postal Address", 2340, 50},
+        {-1, nullptr, 2340, 50},
+        {-1, nullptr, 2340, 50},
+        {-1, nullptr, 2340, 50},
+        {12, "Physical Address", 2340, 50},
+        {-1, nullptr, 2340, 50},
+        {-1, nullptr, 2340, 50},
+        {-1, nullptr, 2340, 50},
     };
     int top = 450;
     for (int i = 0; i < 15; ++i) {
         const Box& b = boxes[i];
-        QLineEdit* t = placed(new QLineEdit(p), element("txtProvider", i), 6300, top, b.width, 300);
+        QLineEdit* t = placed(new QLineEdit(p), element("txtProvider", i), 6700, top, b.width, 300);
         t->setMaxLength(b.limit);
         txtProvider[size_t(i)] = t;
         if (b.caption >= 0)
             Label13[size_t(b.caption)] =
-                label(p, element("Label13", b.caption), QString::fromLatin1(b.text), 4200, top + 30, 2050);
+                label(p, element("Label13", b.caption), QString::fromLatin1(b.text), 4020, top + 30, 2640);
         top += (i == 2 || i == 6 || i == 10) ? 480 : 360;
     }
     // The number and the location are stored as numbers: digits only.
@@ -388,7 +392,7 @@ void frmCVSetcourses::picSetupcourses_Resize()
     const int ph = picStandards->height();
     const int buttonTop = ph - ui::px(8220 - 7605);
     cmdHide->move(pw - ui::px(8445 - 7155), buttonTop);
-    cmdAddem->move(pw - ui::px(8445 - 4875), buttonTop);
+    cmdAddem->move(pw - ui::px(8445 - 4575), buttonTop);
     vsfSelect->resize(std::max(pw - 2 * vsfSelect->x(), 0), std::max(buttonTop - ui::px(150) - vsfSelect->y(), 0));
     vseFlud->move((pw - vseFlud->width()) / 2, (ph - vseFlud->height()) / 2);
 }
