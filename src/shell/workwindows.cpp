@@ -4,6 +4,7 @@
 #include "imports/frmCVUtilities.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVUsers.h"
+#include "students/frmCVStudents.h"
 
 #include <QMap>
 
@@ -16,17 +17,6 @@ QMap<QString, WindowFactory>& factories()
     static QMap<QString, WindowFactory> f;
     return f;
 }
-
-// The students window until its own area builds it: nothing shown, so saving
-// refuses as an empty window does.
-class EmptyStudentsWindow : public QWidget, public StudentsWindow {
-public:
-    bool save_student() override
-    {
-        ui::MsgBox(QStringLiteral("No family name specified"));
-        return false;
-    }
-};
 
 class EmptyUtilitiesWindow : public QWidget, public UtilitiesWindow {
 public:
@@ -42,7 +32,7 @@ private:
 QString work_window_caption(const QString& name)
 {
     static const QMap<QString, QString> captions = {
-        {QStringLiteral("frmCVStudents"), QStringLiteral("Students")},
+        {QStringLiteral("frmCVStudents"), QStringLiteral("Corvale students")},
         {QStringLiteral("frmCVUsers"), QStringLiteral("Users")},
         {QStringLiteral("frmCVConfig"), QStringLiteral("Configuration")},
         {QStringLiteral("frmCVPrints"), QStringLiteral("Print lists")},
@@ -61,9 +51,7 @@ QWidget* make_work_window(const QString& name)
     if (auto f = factories().value(name))
         w = f();
     if (!w) {
-        if (name == QLatin1String("frmCVStudents"))
-            w = new EmptyStudentsWindow;
-        else if (name == QLatin1String("frmCVUtilities"))
+        if (name == QLatin1String("frmCVUtilities"))
             w = new EmptyUtilitiesWindow;
         else
             w = new QWidget;
@@ -79,6 +67,11 @@ void register_windows()
     register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
     register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
     register_work_window(QStringLiteral("frmCVUsers"), [] { auto* w = new frmCVUsers; w->Form_Load(); return w; });
+    register_work_window(QStringLiteral("frmCVStudents"), [] {
+        auto* w = new frmCVStudents;
+        w->Form_Load();
+        return w;
+    });
 }
 
 }  // namespace shell

@@ -33,6 +33,7 @@ QString sCMPath;
 std::int16_t bExportlink = 0;
 std::int16_t bStudentchanged = 0;
 std::int16_t bNotypeahead = 0;
+std::int16_t bMemorised = 0;
 
 // ================================================================ connection
 
@@ -261,11 +262,7 @@ QString nodots(QString& sTemp)
     return sTemp;
 }
 
-namespace {
-
-// Recognises a typed date: day first with "/", "." or "-" between its parts,
-// or with the month's name ("3 March 2024", "3-Mar-24"), or ISO.
-QDate recognise_date(const QString& typed)
+QDate read_date(const QString& typed)
 {
     const QString s = typed.trimmed();
     if (s.isEmpty())
@@ -288,13 +285,11 @@ QDate recognise_date(const QString& typed)
     return {};
 }
 
-}  // namespace
-
 QString check_date(const QString& sText)
 {
     if (sText.isEmpty())
         return {};
-    const QDate d = recognise_date(sText);
+    const QDate d = read_date(sText);
     // A year of more than four digits would not fit the date columns.
     if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
         ui::MsgBox(QStringLiteral("Invalid date format - please use dd/mm/yyyy"), ui::vbOKOnly);

@@ -6,6 +6,7 @@
 #include "platform/db/db.h"
 #include "platform/print/print.h"
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,7 @@ extern QString sCMPath;           // Classroom Manager folder, "The Edge", or ""
 extern std::int16_t bExportlink;  // the school system is linked by export file
 extern std::int16_t bStudentchanged;
 extern std::int16_t bNotypeahead;
+extern std::int16_t bMemorised;   // a copied placement is held for pasting
 
 // Makes the program folder the current directory and creates wsMain.
 void create_workspace();
@@ -96,6 +98,10 @@ int setting_number(const QString& text);
 QString format_cost(const QString& text);
 
 QString nodots(QString& sTemp);
+// A typed date: day first with "/", "." or "-" between its parts, or with
+// the month's name ("3 March 2024", "3-Mar-24"), or ISO; two-digit years
+// read as 1930 to 2029. An invalid date when the text is none.
+QDate read_date(const QString& typed);
 QString check_date(const QString& sText);
 QString sTidy(const QString& sTest);
 void ComboTypeAhead(QComboBox* combo);

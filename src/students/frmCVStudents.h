@@ -1,0 +1,409 @@
+// The students window "Corvale students": the year's students in a
+// slide-out pick list, the chosen student's own details at the left, and the
+// student's placements, courses, summaries, notes, contacts and documents on
+// the pages of one tab strip.
+//
+// One window, several areas of the program. This header declares all of it,
+// in sections, one per area; each area's code lies in its own file:
+//
+//   frmCVStudents.cpp              the frame: opening, closing, tabs, Overview page
+//   frmCVStudents_record.cpp       the student record: show, clear, save, delete,
+//                                  field handlers and defaults, own-student pick list
+//   frmCVStudents_contacts.cpp     contacts and medical, doctors panel
+//   frmCVStudents_notes.cpp        notes and loaned items
+//   frmCVStudents_photo.cpp        the photograph
+//   frmCVStudents_layout.cpp       laying the window out on a resize
+//   frmCVStudents_placements.cpp   placements
+//   frmCVStudents_standards.cpp    placement standards, learning plan, visits, missing standards
+//   frmCVStudents_courses.cpp      the student's courses and costs
+//   frmCVStudents_summary.cpp      achievement summary and vocational pathways
+//   frmCVStudents_finder.cpp       the student list panel, finder and class import
+//   frmCVStudents_documents.cpp    printing and e-mailing documents
+//
+// What one area calls in another is a named member function of that other
+// area ("hook"), declared virtual in the other area's section. A hook whose
+// area is not built yet does nothing; its area fills it in its own file.
+// Window-free logic lies beside the window (student_record.h and the like).
+#pragma once
+
+#include "shell/workwindows.h"
+#include "platform/ui/grid.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QMdiSubWindow;
+class ucWithdrawn;
+namespace students {
+struct StudentFields;
+}
+
+class frmCVStudents : public QWidget, public shell::StudentsWindow {
+    Q_OBJECT
+public:
+    explicit frmCVStudents(QWidget* parent = nullptr);
+    ~frmCVStudents() override;
+
+    // ================================================================
+    // FRAME (student record): opening, closing, tabs, Overview page
+    // frmCVStudents.cpp
+    // ================================================================
+
+    // The opening: fills the lists, lays out the grids, empties the form and
+    // takes one use of the year database, held until Form_Unload.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Unload();
+
+    // The tab strip's switch, run for every change of the current tab, by
+    // the user or by code. Cancel is never set.
+    void vsiStudent_Switch(int OldTab, int NewTab, int& Cancel);
+    // Makes a tab current as code does (the switch runs when it changes).
+    void show_tab(int tab);
+
+    void vsfPlacementsO_Click();
+    void vsfCoursesO_Click();
+    void vsfPlacementsO_MouseMove(int Button, int Shift, float X, float Y);
+
+    void setup_iwi();
+
+    // Whether the user may only view students (rights beginning "01"): the
+    // window then stores nothing, whatever control is used.
+    bool view_only() const { return bViewonly != 0; }
+
+    // Window state, fresh at every opening.
+    std::int32_t lCurrstudent = 0;     // [Students] ID shown; 0 while none is stored
+    std::int32_t lCurrplacement = 0;   // [Placements] ID shown; -999 none, 0 a pasted copy
+    std::int32_t lCurrcourse = 0;      // [Courses] ID shown; -999 after clearing
+    std::int32_t iCurrplacementrow = 0;
+    std::int32_t iCurrcourserow = 0;
+    std::int32_t iCurrtab = 0;         // the tab last switched to
+    std::int16_t bLoadingstudent = 0;  // flags: -1 true, 0 false
+    std::int16_t bLoadingplacement = 0;
+    std::int16_t bLoadingcourse = 0;
+    std::int16_t bLoadingforms = 0;
+    std::int16_t bMouseover = 0;
+    std::int16_t bPossiblekids = 0;
+    std::int16_t bPossibleloaded = 0;
+    std::int16_t bStandardsloaded = 0;
+    std::int16_t bPlacementcostsout = 0;
+    std::int16_t bCoursecostsout = 0;
+    std::int16_t bViewonly = 0;
+    std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
+    QString sAssessorlist;
+    QString sPhotopath;                // the shown student's photograph file
+    QString sOldvalue;
+
+    QTabWidget* vsiStudent;
+    // The pages by their control names: picstudent(6) Overview, (0)
+    // Placements, (1) Courses, (2) Achievement summary, (3) Costs summary,
+    // (7) Pathways Summary, (4) Notes, (5) Contacts and Medical, (8) the
+    // print preview; Picture10 Missing standards.
+    std::array<QWidget*, 9> picstudent{};
+    QWidget* Picture10;
+
+    // Overview page (twips)
+    QLabel* Label13_4;                 // "Photograph"
+    QPushButton* Command8;             // "..." resize mode
+    QLabel* picPhoto;
+    QLabel* Label15_0;
+    QLabel* Label15_1;
+    std::array<QPushButton*, 4> Command9{};
+    QLabel* Label13_5;                 // "Placements"
+    ui::FlexGrid* vsfPlacementsO;
+    QLabel* Label13_6;                 // "Courses"
+    ui::FlexGrid* vsfCoursesO;
+
+    // ================================================================
+    // STUDENT RECORD: showing, clearing, saving, deleting, field handlers
+    // and defaults, the own-student pick list, the audit trail
+    // frmCVStudents_record.cpp
+    // ================================================================
+
+    void display_student(std::int32_t lcurrid);
+    void clear_student();
+    // Saves the student shown; false when a check refused it (its message
+    // shown) or the database failed (reported).
+    bool save_student() override;
+
+    void cmdSave_Click();
+    void cmdAddnew_Click();
+    void cmdDelete_Click();
+    void cmdEthnicitydefault_Click();
+    void cmdGenderdefault_Click();
+    void Command5_Click();
+
+    // Change handlers: colour cmdSave unless the form is being filled.
+    void mark_student_changed();
+    void txtDoB_LostFocus();
+    void cmbEthnicity_LostFocus();
+    void cmbIwi_GotFocus();
+    void cmbIwi_LostFocus();
+
+    void load_existing_students();
+    void setup_vsfpickkids();
+    void count_kids();
+    void vsfpickkids_Click();
+
+    // One audit line for the student shown (the window's logon and database).
+    void save_to_audit(const QString& sAction, const QString& sStudent);
+
+    // The student panel (pixels)
+    QLineEdit* txtName;
+    QLineEdit* txtFirstnames;
+    QLineEdit* txtPreferred;
+    QLineEdit* txtYear;
+    QLineEdit* txtNSN;
+    QLineEdit* txtAddress1;
+    QLineEdit* txtAddress2;
+    QLineEdit* txtAddress3;
+    QLineEdit* txtAddress4;
+    QLineEdit* txtAddress5;
+    QLineEdit* txtPostcode;
+    QLineEdit* txtHomephone;
+    QLineEdit* txtCellphone;
+    QPushButton* Command5;             // "Email"
+    QLineEdit* txtEmail;
+    QLineEdit* txtDoB;
+    std::array<QRadioButton*, 2> optGender{};   // 0 "Male", 1 "Female"
+    QButtonGroup* grpGender;
+    QPushButton* cmdGenderdefault;
+    QComboBox* cmbEthnicity;
+    QPushButton* cmdEthnicitydefault;
+    QComboBox* cmbIwi;
+    QLineEdit* txtTec;
+    QComboBox* cmbLicense;
+    QCheckBox* chkPass;
+    QCheckBox* chkVP;
+    QLabel* lblID;
+    QLabel* lblLocalID;                // hidden
+    QPushButton* cmdAddnew;
+    QPushButton* cmdSave;
+    QPushButton* cmdDelete;
+    QPushButton* cmdSearch;
+    QPushButton* cmdPrint;
+    std::array<QPushButton*, 2> Command2{};   // "< Back", "Next >"
+
+    static constexpr int kIwiWidth = 187;       // pixels
+    static constexpr int kIwiOpenWidth = 500;
+
+    // ================================================================
+    // CONTACTS AND MEDICAL, DOCTORS PANEL
+    // frmCVStudents_contacts.cpp
+    // ================================================================
+
+    virtual void load_relationships();
+    virtual void load_cmbDoctors();
+    virtual void setup_vsfdoctors();
+
+    // Contacts and Medical page (pixels)
+    QGroupBox* fraStudentdetails;
+    QGroupBox* fraContacts;
+    QGroupBox* fraDoctor;
+    QGroupBox* fraMedical;
+    std::array<QLineEdit*, 11> txtRelat{};
+    std::array<QComboBox*, 2> cmbRelationship{};
+    std::array<QPushButton*, 2> cmdUpdateRelationships{};
+    std::array<QPushButton*, 2> cmdCGEmail{};
+    QComboBox* cmbDoctors;
+    QPushButton* cmdDoctors;
+    std::array<QLabel*, 2> Label39{};  // the doctor's address and phone
+    QTextEdit* rtbMedical;
+    QTextEdit* rtbMedications;
+    QTextEdit* rtbOther;
+    std::array<QRadioButton*, 2> opttetanus{};   // 0 "Yes", 1 "No"
+    QButtonGroup* grpTetanus;
+    QLineEdit* txtTetanus;
+    QWidget* picDoctors;               // the doctors panel, hidden (twips inside)
+    QLabel* lbl14_7;
+    ui::FlexGrid* vsfDoctors;
+    QPushButton* cmdDocsdone;
+
+    // ================================================================
+    // NOTES AND LOANED ITEMS
+    // frmCVStudents_notes.cpp
+    // ================================================================
+
+    virtual void setup_vsfloaned();
+    virtual void display_loaned_items(const QString& sTemp);
+    virtual void display_notes(const QString& sTemp);
+    // What save_student stores in [Students] column 18 (the notes) and
+    // column 30 (the loaned items) for the student shown.
+    virtual QString notes_text();
+    virtual QString loaned_text();
+
+    // Notes page (pixels)
+    QLabel* Label28_0;
+    QTextEdit* rtb1;
+    ui::FlexGrid* vsfNotes;
+    QLabel* Label28_1;
+    ui::FlexGrid* vsfLoaned;
+    QPushButton* cmdPrintnotes;
+
+    // ================================================================
+    // PHOTOGRAPH
+    // frmCVStudents_photo.cpp
+    // ================================================================
+
+    // Draws the loaded picture stretched over the whole photograph box.
+    void picStretch();
+    // Loads a picture file into the photograph box; false when it cannot be
+    // read as a picture.
+    bool load_photo(const QString& path);
+
+    // ================================================================
+    // LAYOUT
+    // frmCVStudents_layout.cpp
+    // ================================================================
+
+    virtual void Form_Resize();
+
+    // ================================================================
+    // PLACEMENTS
+    // frmCVStudents_placements.cpp
+    // ================================================================
+
+    virtual void load_employers(const QString& sCat = {});
+    virtual void load_areas();
+    virtual void load_transport();
+    virtual void load_categories();
+    virtual void load_days();
+    virtual void load_outcomes();
+    virtual void load_assessors();
+    virtual void setup_vsfplacements();
+    virtual void display_placements();
+    virtual void vsfPlacements_Click();
+    virtual void clear_placement();
+    virtual void clear_employer_frame();
+    virtual void chkForms_Click(int Index);
+    virtual void add_memorised_placement();
+
+    // Placements page (pixels)
+    ui::FlexGrid* vsfPlacements;
+    QTabWidget* vsiPlacement;          // "Costs", "Transport", "Outcome", "Withdrawn", "Notes", "Comments", "TEC Report"
+    std::array<QWidget*, 7> picPlace{};
+    std::array<QComboBox*, 2> cmbTransport{};
+    QLineEdit* txtTransport;
+    QPlainTextEdit* txtOutcome;
+    QLineEdit* txtEmp2;
+    QLineEdit* txtCon2;
+    QLineEdit* txtPhn2;
+    ucWithdrawn* ucWithdrawn1;
+    QWidget* Picture3;                 // the forms-signed panel
+    std::array<QCheckBox*, 13> chkForms{};
+
+    // ================================================================
+    // PLACEMENT STANDARDS, LEARNING PLAN, VISITS, MISSING STANDARDS
+    // frmCVStudents_standards.cpp
+    // ================================================================
+
+    virtual void setup_vsfStudentunits();
+    virtual void setup_vsfvisits();
+    virtual void setup_vsfmissing();
+    virtual void display_missing();
+
+    // ================================================================
+    // COURSES AND COSTS
+    // frmCVStudents_courses.cpp
+    // ================================================================
+
+    // The two slide-out cost strips closed, with their closed pictures.
+    virtual void close_cost_strips();
+    virtual void setup_vsfStudentcosts(int Index);
+    virtual void setup_vsfstudentcourseunits();
+    virtual void setup_vsfstudentcourseothers();
+    virtual void setup_vsfcostsummary();
+    virtual void setup_vsfcourses();
+    virtual void display_courses();
+    virtual void display_course(int iRow);
+    virtual void clear_course(int iWhich = 0);
+    virtual void load_current_courses();
+    virtual void display_costs();
+
+    // Courses page (twips)
+    ui::FlexGrid* vsfCourses;
+
+    // ================================================================
+    // ACHIEVEMENT SUMMARY AND VOCATIONAL PATHWAYS
+    // frmCVStudents_summary.cpp
+    // ================================================================
+
+    virtual void load_vps();
+    virtual void setup_vsfsummary();
+    virtual void display_units_and_certs();
+    virtual void display_pathways(bool bPrint);
+
+    // ================================================================
+    // STUDENT LIST PANEL, FINDER AND CLASS IMPORT
+    // frmCVStudents_finder.cpp
+    // ================================================================
+
+    virtual void Picture1_Click();
+    virtual void Picture1_MouseMove();
+    virtual void load_external_student(int iRow);
+    // The school-system buttons as the link settings have them.
+    void show_school_system_buttons();
+
+    std::int16_t bListopen = 0;
+
+    // Student list panel (pixels)
+    QWidget* Picture2;
+    QWidget* Picture1;                 // the handle strip
+    QLabel* lblKids;
+    QLabel* Label2;
+    QLineEdit* txtSearch;
+    std::array<QPushButton*, 2> cmdWhich{};   // "From Corvale", "From MUSAC"
+    QPushButton* cmdClass;
+    ui::FlexGrid* vsfpickkids;
+    QPushButton* cmdLoad;
+    std::array<QCheckBox*, 6> chkYears{};
+
+    // ================================================================
+    // DOCUMENTS
+    // frmCVStudents_documents.cpp
+    // ================================================================
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Each area builds its own controls onto the frame.
+    void build_frame();
+    void build_overview_page();
+    void build_student_panel();
+    void build_contacts_page();
+    void build_notes_page();
+    void build_placements_page();
+    void build_courses_page();
+    void build_list_panel();
+    void wire_student_panel();
+
+    // The student fields as save_student writes them.
+    students::StudentFields collect_student();
+    // The controls disabled for a user who may only view students.
+    void set_view_only();
+
+    int shownTab_ = 0;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    bool activationWatched_ = false;
+    QString storedNotes_;              // columns 18 and 30 as shown, until the
+    QString storedLoans_;              // notes page stores its own
+};

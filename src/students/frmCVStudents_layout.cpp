@@ -1,0 +1,4 @@
+// Laying the students window out when its size changes.
+#include "students/frmCVStudents.h"
+
+void frmCVStudents::Form_Resize() {}
