@@ -224,8 +224,9 @@ std::vector<StepLayout> make_step_layouts()
                               add_text_nodefault("FinalContact", 30), add_text_nodefault("FinalPhone", 30)}));
     s.push_back(columns_step("add_placement_attachment", "Student courses", 9,
                              {add_text_nodefault("Placement ID", 50)}));
+    // The photograph's full path is stored whole: 50 characters seldom hold one.
     s.push_back(columns_step("add_photo_etc", "Students", 40,
-                             {add_text("Photograph", 50), add_text("CG1Email", 50), add_text("CG2Email", 50)}));
+                             {add_text("Photograph", 255), add_text("CG1Email", 50), add_text("CG2Email", 50)}));
     s.push_back(columns_step("add_times", "Placements", 41, {add_text("Times", 30)}));
     s.push_back(columns_step("add_provider_fields", "Providers", 4,
                              {add_text("Contact", 30), add_text("Telephone", 30), add_text("Cell phone", 30),

@@ -40,6 +40,7 @@ protected:
         sLogon = QStringLiteral("admin");
         sRights = QStringLiteral("11111100000000000000");
         sSchoolname = QStringLiteral("Te Kura");
+        shell::register_windows();
     }
     void TearDown() override
     {

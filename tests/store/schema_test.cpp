@@ -115,7 +115,7 @@ const std::map<QString, std::vector<Col>>& added_layouts()
         {"Students",
          {T("DoB", 10), M("Loaned"), T("Emergency name 2", 50), T("Emergency relationship 2", 40),
           T("Emergency phone 2", 30), T("Emergency cell 2", 30), T("TEC number", 10), T("Salutation", 50),
-          T("Print flags", 20), T("License", 20), Y("Vehical pass"), T("Photograph", 50), T("CG1Email", 50),
+          T("Print flags", 20), T("License", 20), Y("Vehical pass"), T("Photograph", 255), T("CG1Email", 50),
           T("CG2Email", 50), T("VPathway", 1), T("Iwi", 90)}},
         {"Placements",
          {M("Tasks"), M("Arrangements"), T("Transport to", 30), T("Transport back", 30), M("Transport comment"),

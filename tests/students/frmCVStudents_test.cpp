@@ -1,0 +1,720 @@
+// The students window: its opening, the pick list, showing and clearing a
+// student, saving and deleting, the field handlers and defaults, the tabs
+// and the Overview page, and a user who may only view students.
+#include "students/frmCVStudents.h"
+
+#include "students/students_fixture.h"
+#include "students/ucWithdrawn.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+class StudentsWindowTest : public StudentsTest {
+protected:
+    void SetUp() override
+    {
+        StudentsTest::SetUp();
+        sql(QStringLiteral("insert into [Doctors] ([ID], [Name], [Address], [Phone]) values (12, 'Dr Ngata', "
+                           "'1 Main Street', '555 1234')"));
+        obrien_ = add_student(QStringLiteral("O'Brien"), QStringLiteral("Sean"),
+                              {{"Preferred", QStringLiteral("Shaun")},
+                               {"NSN", QStringLiteral("135798642")},
+                               {"LocalID", QStringLiteral("34567")},
+                               {"Gender", QStringLiteral("Male")},
+                               {"Ethnicity", QStringLiteral("European")},
+                               {"Doctor ID", 12},
+                               {"Print flags", QStringLiteral("1")},
+                               {"DoB", QStringLiteral("03/04/2008")},
+                               {"Student notes", QStringLiteral("12/03/2014~admin~Phoned home|")},
+                               {"Loaned", QStringLiteral("Safety boots~01/02/2015~Building course~~45|")}});
+        tawhiri_ = add_student(QStringLiteral("Tāwhiri"), QStringLiteral("Mere"),
+                               {{"Gender", QString()}, {"DoB", QStringLiteral("09/09/2007")}});
+        devries_ = add_student(QStringLiteral("de Vries"), QStringLiteral("Anna"), {{"Year", QStringLiteral("11")}});
+        desilva_ = add_student(QStringLiteral("De Silva"), QStringLiteral("Kamal"), {{"Year", QStringLiteral("13")}});
+        for (std::int32_t k : {devries_, desilva_})
+            for (const char* t : kSixTables)
+                if (QLatin1String(t) != QLatin1String("Students"))
+                    sql(QStringLiteral("insert into [%1] ([Student ID]) values (?)").arg(QLatin1String(t)), {k});
+        // The photographs lie in a folder whose path holds an apostrophe.
+        photos_ = path(QStringLiteral("Photo's"));
+        QDir().mkpath(photos_);
+        write_picture(photos_ + QStringLiteral("/Sean OBrien.jpg"));
+        save_global_detail(QStringLiteral("Picdir"), photos_ + QLatin1Char('\\'));
+        save_global_detail(QStringLiteral("Picformat"), QStringLiteral("Firstname Surname.jpg"));
+    }
+
+    // Rows of a student's key in the six tables a deletion empties.
+    int rows_of(std::int32_t key)
+    {
+        int n = 0;
+        for (const char* t : kSixTables) {
+            const QString column = QLatin1String(t) == QLatin1String("Students") ? QStringLiteral("ID")
+                                                                                   : QStringLiteral("Student ID");
+            n += int(number(QStringLiteral("select count(*) from [%1] where [%2] = %3").arg(QLatin1String(t), column).arg(key)));
+        }
+        return n;
+    }
+    QStringList pick_names(HookedStudents* w)
+    {
+        QStringList out;
+        for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+            out << w->vsfpickkids->TextMatrix(r, 1);
+        return out;
+    }
+
+    static constexpr const char* kSixTables[] = {"Students", "Placements", "Student course units", "Student courses",
+                                                 "Student course others", "Placement units"};
+    std::int32_t obrien_ = 0, tawhiri_ = 0, devries_ = 0, desilva_ = 0;
+    QString photos_;
+};
+
+// ================================================================ opening
+
+TEST_F(StudentsWindowTest, EachOpeningStartsAfresh)
+{
+    save_global_detail(QStringLiteral("Gender"), QStringLiteral("Male"));
+    save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("Samoan"));
+    sql(QStringLiteral("insert into [Student course units] ([Student ID], [Course ID], [Unit]) values (?, -999, 'A')"), {obrien_});
+    sql(QStringLiteral("insert into [Student course units] ([Student ID], [Course ID], [Unit]) values (?, 5, 'B')"), {obrien_});
+
+    for (int opening = 0; opening < 2; ++opening) {
+        HookedStudents* w = open_students();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvale students"));
+        EXPECT_EQ(w->vsiStudent->count(), 10);
+        EXPECT_EQ(w->vsiStudent->tabText(7), QStringLiteral("Contacts and Medical"));
+        EXPECT_EQ(w->vsiStudent->tabText(8), QString());
+        EXPECT_EQ(w->vsiStudent->currentIndex(), 0);
+        EXPECT_EQ(w->iCurrtab, 0);
+        EXPECT_EQ(w->cmbEthnicity->count(), 33);
+        EXPECT_EQ(w->cmbEthnicity->itemText(32), QStringLiteral("Not Stated"));
+        EXPECT_EQ(w->cmbEthnicity->currentText(), QString()) << "the default ethnicity is emptied with the list";
+        EXPECT_EQ(w->cmbIwi->count(), 147);
+        EXPECT_EQ(w->cmbIwi->itemText(146), QStringLiteral("Invalid"));
+        EXPECT_EQ(w->cmbIwi->currentText(), QString());
+        EXPECT_TRUE(w->optGender[0]->isChecked());
+        EXPECT_EQ(w->lCurrstudent, 0);
+        EXPECT_EQ(w->lCurrplacement, -999);
+        EXPECT_EQ(w->lCurrcourse, 0);
+        EXPECT_EQ(w->bMouseover, -1);
+        EXPECT_EQ(pick_names(w), (QStringList{QStringLiteral("De Silva"), QStringLiteral("de Vries"),
+                                              QStringLiteral("O'Brien"), QStringLiteral("Tāwhiri")}));
+        EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 4"));
+        EXPECT_EQ(w->cmdWhich[1]->text(), QStringLiteral("From MUSAC"));
+        EXPECT_TRUE(w->cmdClass->isHidden());
+        // Whatever this opening shows, the next one starts again.
+        w->show_tab(3);
+        pick(w, QStringLiteral("O'Brien"));
+    }
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student course units] where [Course ID] = -999")), 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student course units] where [Course ID] = 5")), 1);
+}
+
+TEST_F(StudentsWindowTest, OpeningSettings)
+{
+    save_global_detail(QStringLiteral("Mouse over or click"), QStringLiteral("1"));
+    save_global_detail(QStringLiteral("Picheight"), QStringLiteral("3000"));
+    save_global_detail(QStringLiteral("Picwidth"), QStringLiteral("-5"));
+    save_global_detail(QStringLiteral("CMPath"), QStringLiteral("KAMAR"));
+    HookedStudents* w = open_students();
+    EXPECT_EQ(w->bMouseover, 0);
+    EXPECT_EQ(w->picPhoto->height(), ui::px(3000));
+    EXPECT_EQ(w->picPhoto->width(), ui::px(1710)) << "a width of 0 or below keeps the design width";
+    EXPECT_EQ(w->cmdWhich[1]->text(), QStringLiteral("From Kamar/Edge"));
+    EXPECT_FALSE(w->cmdClass->isHidden());
+}
+
+// ================================================================ showing and clearing
+
+TEST_F(StudentsWindowTest, ShowingAStudent)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(w->lCurrstudent, obrien_);
+    EXPECT_TRUE(message_boxes().isEmpty()) << "a pick-list click asks nothing";
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(w->txtPreferred->text(), QStringLiteral("Shaun"));
+    EXPECT_EQ(w->txtDoB->text(), QStringLiteral("03/04/2008"));
+    EXPECT_TRUE(w->optGender[0]->isChecked());
+    EXPECT_EQ(w->cmbEthnicity->currentText(), QStringLiteral("NZ European/Pakeha"));
+    EXPECT_EQ(w->lblID->text(), QStringLiteral("34567"));
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Ngata"));
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("1 Main Street"));
+    EXPECT_EQ(w->Label39[1]->text(), QStringLiteral("555 1234"));
+    EXPECT_TRUE(w->chkForms[0]->isChecked());
+    for (int i = 1; i < 12; ++i)
+        EXPECT_FALSE(w->chkForms[size_t(i)]->isChecked()) << i;
+    EXPECT_TRUE(w->opttetanus[1]->isChecked());
+    // Found by the naming rule in the folder, apostrophe and all.
+    EXPECT_EQ(w->sPhotopath, photos_ + QStringLiteral("/Sean OBrien.jpg"));
+    EXPECT_FALSE(w->picPhoto->pixmap().isNull());
+    EXPECT_EQ(w->picPhoto->pixmap().size(), w->picPhoto->contentsRect().size()) << "stretched over the box";
+    EXPECT_EQ(w->picPhoto->toolTip(), w->sPhotopath);
+    EXPECT_EQ(w->Label28_0->text(), QStringLiteral("Use this area to enter any notes concening O'Brien, Sean"));
+    EXPECT_EQ(w->Label28_1->text(), QStringLiteral("Items loaned to O'Brien, Sean"));
+    EXPECT_EQ(w->calls, (QStringList{QStringLiteral("display_placements"), QStringLiteral("display_courses"),
+                                     QStringLiteral("display_units_and_certs"), QStringLiteral("display_costs")}));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(w->bLoadingstudent, 0);
+    EXPECT_EQ(w->lCurrplacement, -999);
+    EXPECT_EQ(w->bListopen, 0) << "choosing a row closes the panel";
+
+    // Another student: an empty gender shows Female, no doctor, no photograph.
+    pick(w, QStringLiteral("Tāwhiri"));
+    EXPECT_TRUE(w->optGender[1]->isChecked());
+    EXPECT_EQ(w->cmbDoctors->currentText(), QString());
+    EXPECT_EQ(w->Label39[0]->text(), QString());
+    EXPECT_TRUE(w->picPhoto->pixmap().isNull());
+    EXPECT_EQ(w->sPhotopath, QString());
+    EXPECT_FALSE(w->chkForms[0]->isChecked());
+
+    // A copied placement is offered to the student just shown.
+    bMemorised = -1;
+    w->calls.clear();
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(w->calls.last(), QStringLiteral("add_memorised_placement"));
+}
+
+TEST_F(StudentsWindowTest, AnErrorWhileShowingStillEndsTheLoading)
+{
+    // A stored photograph that is no picture.
+    const QString broken = path(QStringLiteral("broken.jpg"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    sql(QStringLiteral("update [Students] set [Photograph] = ? where [ID] = ?"), {broken, obrien_});
+    HookedStudents* w = open_students();
+    ui::script::answer(ui::vbOK);   // the error reporter
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(w->bLoadingstudent, 0);
+    EXPECT_EQ(w->bLoadingplacement, 0);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(w->Label28_1->text(), QStringLiteral("Items loaned to O'Brien, Sean"));
+    // The form works again: an edit colours the save button.
+    type_into(w->txtAddress1, QStringLiteral("x"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+}
+
+TEST_F(StudentsWindowTest, ClearingPresetsTheDefaults)
+{
+    save_global_detail(QStringLiteral("Gender"), QStringLiteral("Female"));
+    save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("European"));
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    w->chkForms[10]->setChecked(true);
+    type_into(w->txtAddress1, QStringLiteral("1 Rata St"));
+    click(w->cmdAddnew);
+    EXPECT_EQ(w->lCurrstudent, 0);
+    EXPECT_EQ(w->txtName->text(), QString());
+    EXPECT_EQ(w->txtAddress1->text(), QString());
+    EXPECT_EQ(w->txtDoB->text(), QString());
+    EXPECT_TRUE(w->optGender[1]->isChecked());
+    EXPECT_FALSE(w->optGender[0]->isChecked());
+    EXPECT_EQ(w->cmbEthnicity->currentText(), QStringLiteral("NZ European/Pakeha"));
+    EXPECT_EQ(w->cmbDoctors->currentText(), QString());
+    EXPECT_EQ(w->Label39[0]->text(), QString());
+    EXPECT_TRUE(w->chkForms[10]->isChecked()) << "the TEC boxes keep their ticks";
+    EXPECT_FALSE(w->chkForms[0]->isChecked());
+    EXPECT_TRUE(w->picPhoto->pixmap().isNull());
+    EXPECT_EQ(w->picPhoto->toolTip(), QString());
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << "unsaved edits are dropped without a question";
+    EXPECT_EQ(QApplication::focusWidget(), w->txtName);
+    EXPECT_TRUE(message_boxes().isEmpty());
+
+    // Other gender settings choose neither option; "NZ European" stays as it is.
+    save_global_detail(QStringLiteral("Gender"), QStringLiteral("male"));
+    save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("NZ European"));
+    click(w->cmdAddnew);
+    EXPECT_FALSE(w->optGender[0]->isChecked());
+    EXPECT_FALSE(w->optGender[1]->isChecked());
+    EXPECT_EQ(w->cmbEthnicity->currentText(), QStringLiteral("NZ European"));
+}
+
+// ================================================================ saving
+
+TEST_F(StudentsWindowTest, SavingANewStudent)
+{
+    HookedStudents* w = open_students();
+    click(w->cmdAddnew);
+    // Ticked before a name is typed, the boxes save nothing yet.
+    for (int i : {0, 2, 11})
+        w->chkForms[size_t(i)]->setChecked(true);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Students]")), 4);
+    type_into(w->txtName, QStringLiteral("Ngata"));
+    type_into(w->txtFirstnames, QStringLiteral("Aroha"));
+    type_into(w->txtYear, QStringLiteral("2013"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    bStudentchanged = -1;
+    click(w->cmdSave);
+    const std::int32_t key = w->lCurrstudent;
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Family name], [First names], Year, Gender, [Print flags], VPathway, "
+                                     "[Doctor ID], [Student notes], Loaned, Photograph from Students where ID = %1")
+                          .arg(key)),
+              QStringLiteral("'Ngata','Aroha','20','Female','101000000001','N',NULL,'','',''"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(bStudentchanged, 0);
+    // Saved again: the same row, no second audit line, no second list row.
+    type_into(w->txtAddress1, QStringLiteral("2 Kauri Rd"));
+    click(w->cmdSave);
+    EXPECT_EQ(w->lCurrstudent, key);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Students] where [Family name] = 'Ngata'")), 1);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Action, Student, User from [Audit Trail]")),
+              QStringLiteral("'Added','Ngata, Aroha','admin'"));
+    EXPECT_EQ(pick_names(w), (QStringList{QStringLiteral("De Silva"), QStringLiteral("de Vries"), QStringLiteral("Ngata"),
+                                          QStringLiteral("O'Brien"), QStringLiteral("Tāwhiri")}));
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
+    const int row = int(pick_names(w).indexOf(QStringLiteral("Ngata"))) + 1;
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 0), QString::number(key));
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 3), QStringLiteral("2013"));
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 4), QStringLiteral("F"));
+}
+
+TEST_F(StudentsWindowTest, SavingRefusals)
+{
+    HookedStudents* w = open_students();
+    click(w->cmdAddnew);
+    ui::script::answer(ui::vbOK);
+    click(w->cmdSave);
+    type_into(w->txtName, QStringLiteral("Ngata"));
+    ui::script::answer(ui::vbOK);
+    click(w->cmdSave);
+    EXPECT_EQ(message_boxes(), (QStringList{QStringLiteral("No family name specified"), QStringLiteral("No year specified")}));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Students]")), 4);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+}
+
+TEST_F(StudentsWindowTest, SavingAStoredStudentKeepsWhatItDoesNotShow)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    type_into(w->txtAddress1, QStringLiteral("5 Totara Ave"));
+    click(w->cmdSave);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Address1, [Doctor ID], [Student notes], Loaned, Gender, Ethnicity, "
+                                     "[Print flags], Photograph from Students where ID = %1")
+                          .arg(obrien_)),
+              QStringLiteral("'5 Totara Ave',12,'12/03/2014~admin~Phoned home|','Safety boots~01/02/2015~Building "
+                             "course~~45|','Male','NZ European/Pakeha','100000000000','%1'")
+                  .arg(QString(photos_ + QStringLiteral("/Sean OBrien.jpg")).replace(QStringLiteral("'"), QStringLiteral("''"))));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0) << "an edit writes no audit line";
+    EXPECT_EQ(pick_names(w).size(), 4);
+}
+
+TEST_F(StudentsWindowTest, ADuplicateIsRefusedAndNothingIsWrittenOverTheStoredStudent)
+{
+    HookedStudents* w = open_students();
+    const QString obrien = student_row(obrien_);
+    const QString tawhiri = student_row(tawhiri_);
+    const struct {
+        const char *family, *first, *dob;
+    } cases[] = {{"O'BRIEN", "sean", "03/04/2008"}, {"TĀWHIRI", "MERE", "09/09/2007"}};
+    for (const auto& c : cases) {
+        click(w->cmdAddnew);
+        type_into(w->txtName, QString::fromUtf8(c.family));
+        type_into(w->txtFirstnames, QString::fromUtf8(c.first));
+        type_into(w->txtYear, QStringLiteral("12"));
+        type_into(w->txtDoB, QString::fromUtf8(c.dob));
+        type_into(w->txtAddress1, QStringLiteral("typed over"));
+        ui::script::answer(ui::vbOK);
+        ui::script::answer(ui::vbOK);
+        click(w->cmdSave);
+        EXPECT_EQ(w->lCurrstudent, 0) << c.family;
+        // Leaving the iwi box saves again: refused again, nothing written.
+        focus(w->cmbIwi);
+        focus(w->txtTec);
+        EXPECT_EQ(w->lCurrstudent, 0) << c.family;
+    }
+    EXPECT_EQ(message_boxes(), QStringList(4, QStringLiteral("This student is already in the Corvale database")));
+    EXPECT_EQ(student_row(obrien_), obrien);
+    EXPECT_EQ(student_row(tawhiri_), tawhiri);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Students]")), 4);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0);
+}
+
+TEST_F(StudentsWindowTest, ALockHeldElsewhereFailsTheSaveVisibly)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    type_into(w->txtAddress1, QStringLiteral("Locked out"));
+    const QString before = student_row(obrien_);
+
+    QProcess other;
+    other.start(QStringLiteral("sqlite3"), {year_});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_TRUE(other.readAllStandardOutput().contains("locked"));
+    dbYear->setBusyTimeout(100);
+
+    ui::script::answer(ui::vbOK);   // the error reporter
+    click(w->cmdSave);
+    other.write("ROLLBACK;\n.quit\n");
+    other.closeWriteChannel();
+    other.waitForFinished(10000);
+
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+    EXPECT_EQ(student_row(obrien_), before);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+}
+
+// ================================================================ deleting
+
+TEST_F(StudentsWindowTest, DeletingAStudent)
+{
+    HookedStudents* w = open_students();
+    // Nothing shown: nothing to delete, and no audit line.
+    ui::script::answer(ui::vbOK);
+    click(w->cmdDelete);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No student selected")});
+
+    const struct {
+        bool yes;
+        const char* typed;   // "" cancels the input box
+        bool deletes;
+    } cases[] = {{false, "", false}, {true, "", false},    {true, "Y", false},
+                 {true, " yes", false}, {true, "No", false}, {true, "yes", true}};
+    for (const auto& c : cases) {
+        pick(w, QStringLiteral("de Vries"));
+        ui::script::clear_shown();
+        ui::script::answer(c.yes ? ui::vbYes : ui::vbNo);
+        if (c.yes)
+            ui::script::answer_input(QString::fromLatin1(c.typed));
+        click(w->cmdDelete);
+        EXPECT_EQ(rows_of(devries_), c.deletes ? 0 : 6) << c.typed;
+        EXPECT_EQ(ui::script::shown().front().prompt,
+                  QStringLiteral("Are you SURE that you wish to delete %1 Anna de Vries along with all of their "
+                                 "placments and courses and standards?")
+                      .arg(devries_));
+        if (c.yes)
+            EXPECT_EQ(ui::script::shown().back().prompt, QStringLiteral("Please confirm the deletion by typing 'Yes' in full"));
+    }
+    EXPECT_EQ(w->lCurrstudent, 0);
+    EXPECT_EQ(w->txtName->text(), QString());
+    EXPECT_EQ(pick_names(w), (QStringList{QStringLiteral("De Silva"), QStringLiteral("O'Brien"), QStringLiteral("Tāwhiri")}));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Action, Student from [Audit Trail]")), QStringLiteral("'Deleted','de Vries, Anna'"));
+
+    pick(w, QStringLiteral("De Silva"));
+    ui::script::answer(ui::vbYes);
+    ui::script::answer_input(QStringLiteral("YES"));
+    click(w->cmdDelete);
+    EXPECT_EQ(rows_of(desilva_), 0);
+    EXPECT_EQ(rows_of(obrien_), 1) << "the other students are untouched";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 2);
+    // A save now adds a new student rather than looking for the deleted one.
+    type_into(w->txtName, QStringLiteral("Ngata"));
+    type_into(w->txtYear, QStringLiteral("11"));
+    click(w->cmdSave);
+    EXPECT_GT(w->lCurrstudent, desilva_);
+}
+
+// ================================================================ field handlers and defaults
+
+TEST_F(StudentsWindowTest, EditsColourTheSaveButtonAndFillingDoesNot)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    ASSERT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    const std::vector<std::pair<const char*, std::function<void()>>> edits{
+        {"vehicle pass", [&] { click(w->chkPass); }},
+        {"vocational pathways", [&] { click(w->chkVP); }},
+        {"gender", [&] { click(w->optGender[1]); }},
+        {"licence", [&] {
+             w->cmbLicense->setFocus();
+             w->cmbLicense->setCurrentIndex(2);
+             Q_EMIT w->cmbLicense->activated(2);
+         }},
+        {"ethnicity typed", [&] { QTest::keyClicks(w->cmbEthnicity->lineEdit(), QStringLiteral("x")); }},
+        {"text box", [&] { QTest::keyClicks(w->txtPostcode, QStringLiteral("9")); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        ui::set_back_colour(w->cmdSave, ui::kButtonFace);
+        edit();
+        EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << name;
+    }
+    // Showing another student leaves the colour as it is.
+    pick(w, QStringLiteral("Tāwhiri"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    ui::set_back_colour(w->cmdSave, ui::kButtonFace);
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+}
+
+TEST_F(StudentsWindowTest, DateOfBirthTidiedOnLeaving)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    // An already tidy date stays, and so does the button's colour.
+    focus(w->txtDoB);
+    focus(w->txtTec);
+    EXPECT_EQ(w->txtDoB->text(), QStringLiteral("03/04/2008"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+
+    const struct {
+        const char *typed, *after;
+        bool message;
+    } cases[] = {{"1.2.2005", "01/02/2005", false}, {"31/02/2005", "31/02/2005", true}, {"", "", false},
+                 {"5.13.2005", "5/13/2005", true}};
+    for (const auto& c : cases) {
+        w->txtDoB->clear();
+        ui::script::clear_shown();
+        if (c.message)
+            ui::script::answer(ui::vbOK);
+        type_into(w->txtDoB, QString::fromLatin1(c.typed));
+        focus(w->txtTec);
+        EXPECT_EQ(w->txtDoB->text(), QString::fromLatin1(c.after)) << c.typed;
+        EXPECT_EQ(message_boxes(), c.message ? QStringList{QStringLiteral("Invalude date.  Please re-enter using format dd/mm/yyyy")}
+                                             : QStringList())
+            << c.typed;
+        EXPECT_EQ(QApplication::focusWidget(), w->txtTec) << "the focus goes where the user sent it";
+    }
+}
+
+TEST_F(StudentsWindowTest, TheArrowKeysWalkTheFields)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    focus(w->txtName);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtName);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFirstnames);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtPreferred);
+    focus(w->txtEmail);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDoB);
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbEthnicity) << "the gender options are skipped";
+    const QString ethnicity = w->cmbEthnicity->currentText();
+    key(Qt::Key_Down);   // leaving the box saves the student
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTec);
+    EXPECT_EQ(w->cmbEthnicity->currentText(), ethnicity);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), w->cmbIwi);
+    EXPECT_EQ(w->cmbIwi->width(), 500);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDoB);
+    EXPECT_EQ(w->cmbIwi->width(), 187);
+    EXPECT_TRUE(message_boxes().isEmpty());
+    focus(w->txtTec);
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtTec);
+}
+
+TEST_F(StudentsWindowTest, LeavingTheIwiBoxSavesBeforeAClickedButtonActs)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    focus(w->cmbIwi);
+    QTest::keyClicks(w->cmbIwi->lineEdit(), QStringLiteral("Ngapuhi"));
+    // "Add a new student" empties the form: the iwi reached the row first.
+    click(w->cmdAddnew);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Iwi from Students where ID = %1").arg(obrien_)), QStringLiteral("'Ngapuhi'"));
+    EXPECT_EQ(w->txtName->text(), QString());
+    // Leaving the ethnicity box of a new student without a name.
+    ui::script::answer(ui::vbOK);
+    focus(w->cmbEthnicity);
+    focus(w->txtTec);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No family name specified")});
+}
+
+TEST_F(StudentsWindowTest, DefaultGenderAndEthnicity)
+{
+    HookedStudents* w = open_students();
+    click(w->optGender[0]);
+    ui::script::answer(ui::vbYes);
+    click(w->cmdGenderdefault);
+    EXPECT_EQ(get_global_default(QStringLiteral("Gender")), QStringLiteral("Male"));
+    // Neither option set: the question is about Female; No stores nothing.
+    w->grpGender->setExclusive(false);
+    w->optGender[0]->setChecked(false);
+    ui::script::answer(ui::vbNo);
+    click(w->cmdGenderdefault);
+    EXPECT_EQ(get_global_default(QStringLiteral("Gender")), QStringLiteral("Male"));
+    click(w->cmdAddnew);
+    EXPECT_TRUE(w->optGender[0]->isChecked());
+
+    save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("Samoan"));
+    w->cmbEthnicity->setEditText(QString());
+    ui::script::answer(ui::vbYes);
+    click(w->cmdEthnicitydefault);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Defaults] where [Description] = 'Ethnicity'")), 0);
+    click(w->cmdAddnew);
+    EXPECT_EQ(w->cmbEthnicity->currentText(), QString());
+    EXPECT_EQ(message_boxes(),
+              (QStringList{QStringLiteral("Do you wish to make 'Male' your default setting?"),
+                           QStringLiteral("Do you wish to make 'Female' your default setting?"),
+                           QStringLiteral("Do you wish to make  your default ethnicity?")}));
+}
+
+TEST_F(StudentsWindowTest, MailToTheStudent)
+{
+    sSchoolname = QStringLiteral("St Mary's College");
+    HookedStudents* w = open_students();
+    ui::script::answer(ui::vbOK);
+    click(w->Command5);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No email address")});
+    EXPECT_TRUE(shelled_.isEmpty());
+    type_into(w->txtEmail, QStringLiteral("sean.o'brien@example.nz"));
+    click(w->Command5);
+    EXPECT_EQ(shelled_, QStringList{QStringLiteral("mailto:sean.o%27brien@example.nz?subject=St%20Marys%20College")});
+}
+
+// ================================================================ tabs and the Overview page
+
+TEST_F(StudentsWindowTest, EachTabBuildsItsPageWhenShown)
+{
+    HookedStudents* w = open_students();
+    const QStringList withoutName[] = {{}, {}, {}, {QStringLiteral("display_units_and_certs")},
+                                       {QStringLiteral("display_costs")}, {}, {}, {}, {}, {}};
+    for (int tab = 9; tab >= 0; --tab) {
+        w->calls.clear();
+        w->show_tab(tab);
+        EXPECT_EQ(w->iCurrtab, tab);
+        EXPECT_EQ(w->calls, withoutName[tab]) << tab;
+    }
+    type_into(w->txtName, QStringLiteral("Ngata"));
+    const std::pair<int, const char*> named[] = {
+        {5, "display_pathways"}, {9, "display_missing"}, {3, "display_units_and_certs"}, {4, "display_costs"}};
+    for (const auto& [tab, hook] : named) {
+        w->calls.clear();
+        w->show_tab(tab);
+        EXPECT_EQ(w->calls, QStringList{QString::fromLatin1(hook)}) << tab;
+    }
+    // Showing a student while a page that is built on demand is current.
+    w->show_tab(5);
+    w->calls.clear();
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(w->calls.last(), QStringLiteral("display_pathways"));
+    EXPECT_EQ(w->vsiStudent->currentIndex(), 5);
+}
+
+TEST_F(StudentsWindowTest, OverviewRowsLeadToTheirTabs)
+{
+    HookedStudents* w = open_students();
+    for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO, w->vsfCourses, w->vsfCoursesO})
+        for (int r = 1; r <= 4; ++r) {
+            const int row = g->AddItem();
+            g->setTextMatrix(row, 0, QString::number(100 + r));
+            g->setTextMatrix(row, 1, QStringLiteral("Row %1").arg(r));
+        }
+    w->vsfPlacementsO->setTextMatrix(3, 12, QStringLiteral("04/05/2026"));
+    QCoreApplication::processEvents();
+
+    // The heading row leads nowhere.
+    auto head = w->vsfPlacementsO->target(0, 1);
+    ASSERT_TRUE(head.widget);
+    QTest::mouseClick(head.widget, Qt::LeftButton, Qt::NoModifier, head.pos);
+    EXPECT_EQ(w->vsiStudent->currentIndex(), 0);
+
+    // The withdrawal date as the row's tooltip, the heading's too.
+    const std::pair<int, const char*> tips[] = {{3, "Withdrawn on 04/05/2026"}, {2, ""}, {0, "Withdrawn on Withdrawn date"}};
+    for (const auto& [row, tip] : tips) {
+        auto t = w->vsfPlacementsO->target(row, 1);
+        QTest::mouseMove(t.widget, t.pos);
+        QCoreApplication::processEvents();
+        w->vsfPlacementsO_MouseMove(0, 0, 0, 0);
+        EXPECT_EQ(w->vsfPlacementsO->toolTip(), QString::fromLatin1(tip)) << row;
+    }
+
+    auto t = w->vsfPlacementsO->target(3, 1);
+    QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+    EXPECT_EQ(w->vsiStudent->currentIndex(), 1);
+    EXPECT_EQ(w->vsfPlacements->Row(), 3);
+    EXPECT_EQ(w->calls, QStringList{QStringLiteral("vsfPlacements_Click row 3")});
+
+    w->show_tab(0);
+    QCoreApplication::processEvents();
+    w->calls.clear();
+    auto c = w->vsfCoursesO->target(2, 1);
+    QTest::mouseClick(c.widget, Qt::LeftButton, Qt::NoModifier, c.pos);
+    EXPECT_EQ(w->vsiStudent->currentIndex(), 2);
+    EXPECT_EQ(w->calls, QStringList{QStringLiteral("display_course 2")});
+}
+
+// ================================================================ view only
+
+TEST_F(StudentsWindowTest, AViewOnlyUserChangesNothing)
+{
+    sRights = QStringLiteral("01000000000000000000");
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    for (const char* name : {"txtName", "txtDoB", "optGender_1", "cmbEthnicity", "cmbIwi", "chkPass", "cmbLicense",
+                             "Command5", "cmdAddnew", "cmdSave", "cmdDelete", "cmdWhich_1", "cmdClass", "rtb1",
+                             "vsfLoaned", "txtRelat_0", "txtRelat_8", "cmbRelationship_1", "cmdUpdateRelationships_0",
+                             "cmbDoctors", "rtbOther", "opttetanus_0", "txtTetanus", "chkForms_0", "chkForms_8",
+                             "cmbTransport_1", "txtTransport", "txtOutcome"}) {
+        QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(c) << name;
+        EXPECT_FALSE(c->isEnabled()) << name;
+    }
+    for (QWidget* c : std::initializer_list<QWidget*>{w->ucWithdrawn1->chkWithdrawn, w->ucWithdrawn1->txtPhone})
+        EXPECT_FALSE(c->isEnabled());
+    for (const char* name : {"txtRelat_9", "txtRelat_10", "cmdCGEmail_0", "chkForms_9", "chkForms_12", "cmdDoctors",
+                             "vsfNotes", "cmdPrint", "cmdWhich_0", "cmdEthnicitydefault", "cmdGenderdefault"})
+        EXPECT_TRUE(w->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled()) << name;
+
+    // Every usable control used: nothing reaches the file.
+    auto everything = [&] {
+        QString all;
+        for (const char* t : {"Students", "Defaults", "Doctors", "Placements", "Audit Trail"})
+            all += sqlite3(QStringLiteral("select * from [%1]").arg(QLatin1String(t))) + QLatin1Char('\n');
+        return all;
+    };
+    const QString before = everything();
+    ASSERT_TRUE(before.contains(QStringLiteral("'O''Brien'")));
+    auto quiet = ui::script::set_unanswered_handler(nullptr);
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isEnabled() || !c->isVisibleTo(w) || c == w->vsfpickkids)
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            if (c->isVisible())
+                click(b);
+            else
+                b->click();
+        } else if (qobject_cast<QLineEdit*>(c) || qobject_cast<QTextEdit*>(c)) {
+            c->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(c, QStringLiteral("x"));
+            w->txtSearch->setFocus(Qt::TabFocusReason);
+        }
+        QCoreApplication::processEvents();
+    }
+    bStudentchanged = -1;
+    EXPECT_TRUE(w->save_student());
+    w->cmdDelete_Click();
+    w->cmdEthnicitydefault_Click();
+    w->cmdGenderdefault_Click();
+    w->save_to_audit(QStringLiteral("Added"), QStringLiteral("x"));
+    ui::script::set_unanswered_handler(std::move(quiet));
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0);
+}
+
+// ================================================================ the main window's offer to save
+
+TEST_F(StudentsWindowTest, TheMainWindowsOfferSavesTheStudent)
+{
+    HookedStudents* w = open_students();
+    click(w->cmdAddnew);
+    type_into(w->txtName, QStringLiteral("Ngata"));
+    type_into(w->txtYear, QStringLiteral("12"));
+    bStudentchanged = -1;
+    ui::script::answer(ui::vbYes);
+    main_window()->cmdStudents_Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes to the student?")});
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Students] where [Family name] = 'Ngata'")), 1);
+    EXPECT_EQ(bStudentchanged, 0);
+    ASSERT_TRUE(students());
+    EXPECT_EQ(students()->lCurrstudent, 0) << "a fresh window";
+}
+
+}  // namespace
