@@ -4,7 +4,6 @@
 // closing, the tab strip and the Overview page.
 #include "students/frmCVStudents.h"
 
-#include "config/RegisterFields.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/student_record.h"
 #include "students/ucWithdrawn.h"
@@ -156,7 +155,7 @@ void frmCVStudents::Form_Load()
     run("clear_student", [&] { clear_student(); });
     bLoadingstudent = 0;
     run("Form_Load", [&] {
-        bMouseover = config::val(get_global_default(QStringLiteral("Mouse over or click"))) == 0 ? -1 : 0;
+        bMouseover = setting_number(get_global_default(QStringLiteral("Mouse over or click"))) == 0 ? -1 : 0;
     });
     show_school_system_buttons();
     // The lists are emptied first, so that a second opening adds nothing twice.
@@ -180,12 +179,12 @@ void frmCVStudents::Form_Load()
     if (sRights.left(2) == QLatin1String("01"))
         set_view_only();
     run("Form_Load", [&] {
-        const double height = config::val(get_global_default(QStringLiteral("Picheight")));
+        const int height = setting_number(get_global_default(QStringLiteral("Picheight")));
         if (height > 0)
-            picPhoto->resize(picPhoto->width(), ui::px(int(height)));
-        const double width = config::val(get_global_default(QStringLiteral("Picwidth")));
+            picPhoto->resize(picPhoto->width(), ui::px(height));
+        const int width = setting_number(get_global_default(QStringLiteral("Picwidth")));
         if (width > 0)
-            picPhoto->resize(ui::px(int(width)), picPhoto->height());
+            picPhoto->resize(ui::px(width), picPhoto->height());
     });
     run("load_assessors", [&] { load_assessors(); });
     // Course standards that belong to no course.

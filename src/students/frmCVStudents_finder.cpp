@@ -40,7 +40,7 @@ protected:
         p.drawLine(width() - 1, 0, width() - 1, height());
         // The word "Students" running down the strip.
         p.setPen(Qt::black);
-        p.translate(width() / 2 + 4, 12);
+        p.translate(width() / 2 - fontMetrics().descent() - 1, 8);
         p.rotate(90);
         p.drawText(0, 0, QStringLiteral("Students  \u25B8"));
     }

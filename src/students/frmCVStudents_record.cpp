@@ -4,8 +4,8 @@
 // own-student pick list and the audit trail.
 #include "students/frmCVStudents.h"
 
-#include "config/RegisterFields.h"
 #include "platform/richtext/richtext.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 #include "shell/sclsExecute.h"
 #include "students/frmCVStudents_parts.h"
@@ -165,14 +165,14 @@ void frmCVStudents::wire_student_panel()
                                      txtPostcode, txtHomephone,  txtCellphone, txtEmail,     txtDoB,
                                      cmbEthnicity};
     for (size_t i = 0; i + 1 < walk.size(); ++i)
-        config::walk_keys(walk[i], i > 0 ? walk[i - 1] : nullptr, walk[i + 1]);
-    config::walk_keys(cmbEthnicity, txtDoB, txtTec);
-    config::walk_keys(cmbIwi, txtDoB, txtTec);
-    config::walk_keys(txtTec, cmbIwi, nullptr);
+        ui::walk_keys(walk[i], i > 0 ? walk[i - 1] : nullptr, walk[i + 1]);
+    ui::walk_keys(cmbEthnicity, txtDoB, txtTec);
+    ui::walk_keys(cmbIwi, txtDoB, txtTec);
+    ui::walk_keys(txtTec, cmbIwi, nullptr);
 
-    config::on_lost_focus(txtDoB, [this] { run("txtDoB_LostFocus", [&] { txtDoB_LostFocus(); }); });
-    config::on_lost_focus(cmbEthnicity, [this] { cmbEthnicity_LostFocus(); });
-    config::on_lost_focus(cmbIwi, [this] { cmbIwi_LostFocus(); });
+    ui::on_lost_focus(txtDoB, [this] { run("txtDoB_LostFocus", [&] { txtDoB_LostFocus(); }); });
+    ui::on_lost_focus(cmbEthnicity, [this] { cmbEthnicity_LostFocus(); });
+    ui::on_lost_focus(cmbIwi, [this] { cmbIwi_LostFocus(); });
     cmbIwi->installEventFilter(this);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -701,7 +701,7 @@ void frmCVStudents::vsfpickkids_Click()
     if (row <= 0)
         return;
     if (!bPossiblekids) {
-        lCurrstudent = std::int32_t(config::val(vsfpickkids->TextMatrix(row, 0)));
+        lCurrstudent = std::int32_t(basCV::val(vsfpickkids->TextMatrix(row, 0)));
         display_student(lCurrstudent);
         if (bMemorised)
             run("add_memorised_placement", [&] { add_memorised_placement(); });

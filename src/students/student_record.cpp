@@ -1,6 +1,5 @@
 #include "students/student_record.h"
 
-#include "config/RegisterFields.h"
 #include "platform/shell/shell.h"
 #include "store/basCV.h"
 
@@ -368,7 +367,7 @@ QString default_ethnicity(const QString& setting)
     return setting;
 }
 
-std::int64_t doctor_number(const QString& stored) { return std::int64_t(config::val(stored)); }
+std::int64_t doctor_number(const QString& stored) { return std::int64_t(basCV::val(stored)); }
 
 QString photo_name(const QString& picformat, const QString& localId, const QString& nsn, const QString& firstNames,
                    const QString& familyName, const QString& preferred)
