@@ -103,6 +103,9 @@ public:
     std::int16_t bPlacementcostsout = 0;
     std::int16_t bCoursecostsout = 0;
     std::int16_t bViewonly = 0;
+    // The student's own fields hold edits not saved yet; cmdSave is light red
+    // while it is set. Only a successful save clears it.
+    std::int16_t bUnsaved = 0;
     std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
     QString sAssessorlist;
     QString sPhotopath;                // the shown student's photograph file
@@ -147,7 +150,8 @@ public:
     void cmdGenderdefault_Click();
     void Command5_Click();
 
-    // Change handlers: colour cmdSave unless the form is being filled.
+    // Change handlers: mark the student's own fields edited (bUnsaved, shown
+    // by cmdSave in light red) unless the form is being filled.
     void mark_student_changed();
     void txtDoB_LostFocus();
     void cmbEthnicity_LostFocus();

@@ -488,6 +488,7 @@ bool frmCVStudents::save_student()
         return false;
     }
     lCurrstudent = key;
+    bUnsaved = 0;
     ui::set_back_colour(cmdSave, ui::kButtonFace);
     bStudentchanged = 0;
     if (result == students::SaveResult::Added && !bPossiblekids) {
@@ -548,8 +549,10 @@ void frmCVStudents::cmdDelete_Click()
 
 void frmCVStudents::mark_student_changed()
 {
-    if (!bLoadingstudent)
-        ui::set_back_colour(cmdSave, ui::kLightRed);
+    if (bLoadingstudent)
+        return;
+    bUnsaved = -1;
+    ui::set_back_colour(cmdSave, ui::kLightRed);
 }
 
 void frmCVStudents::txtDoB_LostFocus()

@@ -259,6 +259,7 @@ TEST_F(StudentsWindowTest, SavingANewStudent)
                           .arg(key)),
               QStringLiteral("'Ngata','Aroha','20','Female','101000000001','N',NULL,'','',''"));
     EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(w->bUnsaved, 0);
     EXPECT_EQ(bStudentchanged, 0);
     // Saved again: the same row, no second audit line, no second list row.
     type_into(w->txtAddress1, QStringLiteral("2 Kauri Rd"));
@@ -274,6 +275,15 @@ TEST_F(StudentsWindowTest, SavingANewStudent)
     EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 0), QString::number(key));
     EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 3), QStringLiteral("2013"));
     EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 4), QStringLiteral("F"));
+
+    // While the list shows the school system's students it gains no row.
+    w->bPossiblekids = -1;
+    click(w->cmdAddnew);
+    type_into(w->txtName, QStringLiteral("Parata"));
+    type_into(w->txtYear, QStringLiteral("11"));
+    click(w->cmdSave);
+    EXPECT_GT(w->lCurrstudent, key);
+    EXPECT_EQ(pick_names(w).size(), 5);
 }
 
 TEST_F(StudentsWindowTest, SavingRefusals)
@@ -435,8 +445,10 @@ TEST_F(StudentsWindowTest, EditsColourTheSaveButtonAndFillingDoesNot)
     };
     for (const auto& [name, edit] : edits) {
         ui::set_back_colour(w->cmdSave, ui::kButtonFace);
+        w->bUnsaved = 0;
         edit();
         EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << name;
+        EXPECT_EQ(w->bUnsaved, -1) << name;
     }
     // Showing another student leaves the colour as it is.
     pick(w, QStringLiteral("Tāwhiri"));
