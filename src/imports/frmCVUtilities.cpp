@@ -240,8 +240,9 @@ QWidget* frmCVUtilities::build_export_page()
                                      "already here, they will be replaced. "),
                       285, 720, 2760, 1260);
     Command6 = placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command6"), 285, 2070, 2040, 420);
+    // As wide as the explanation under it, so that the title takes two lines.
     Label20[2] = title(page, QStringLiteral("Label20_2"), QStringLiteral("Update student details from Kamar / The Edge"),
-                       3480, 180, 2265, 480);
+                       3480, 180, 2520, 480);
     Label21[2] = note(page, QStringLiteral("Label21_2"),
                       QStringLiteral("This process will revisit the Kamar/ Edge export file to reimport the basic "
                                      "details for each student. Existing data will be replaced by the latest "

@@ -491,9 +491,15 @@ TEST_F(ClassroomStudentsTest, FilesThatCannotBeReadChangeNothing)
         QString folder;
         const char* says;
     };
+    // The damaged cm.mdb beside a sound sm.mdb: its lost look-up tables.
+    const QString damaged = path(QStringLiteral("damaged"));
+    QDir().mkpath(damaged);
+    ASSERT_TRUE(QFile::copy(folder_ + QStringLiteral("/damaged/cm.mdb"), damaged + QStringLiteral("/cm.mdb")));
+    ASSERT_TRUE(QFile::copy(folder_ + QStringLiteral("/sm.mdb"), damaged + QStringLiteral("/sm.mdb")));
     const Case cases[] = {
         {other, "Cannot find the table 'Cells0'"},
         {folder_ + QStringLiteral("/damaged"), "sm.mdb"},
+        {damaged, "Enumerated"},
         {path(QStringLiteral("nowhere")), "cm.mdb"},
     };
     const QByteArray before = dump();

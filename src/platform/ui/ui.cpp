@@ -255,6 +255,9 @@ void set_back_colour(QWidget* w, std::uint32_t value)
         return;
     w->setProperty("vbBackColor", QVariant::fromValue<qulonglong>(value));
     const bool button = qobject_cast<QPushButton*>(w) != nullptr;
+    // Setting or dropping a style sheet gives the widget the program's font
+    // instead of its window's: the font it shows is kept.
+    const QFont font = w->font();
     // A push button's colour is painted through a style sheet (the platform
     // style may ignore its palette). Dropping a style sheet puts back the
     // palette the widget had when the sheet was set, so the sheet goes first
@@ -270,6 +273,8 @@ void set_back_colour(QWidget* w, std::uint32_t value)
     w->setAutoFillBackground(true);
     if (button && !(value & 0x80000000u))
         w->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(c.name()));
+    if (w->font() != font)
+        w->setFont(font);
 }
 
 std::uint32_t back_colour(const QWidget* w)

@@ -136,4 +136,19 @@ TEST(UiColours, WhatIsPaintedFollowsTheColourSet)
     }
 }
 
+TEST(UiColours, AButtonKeepsItsWindowsFontThroughItsColours)
+{
+    // A window's font reaches its buttons whatever colours they take and lose.
+    QWidget window;
+    QFont f = window.font();
+    f.setPointSizeF(f.pointSizeF() + 5);
+    window.setFont(f);
+    auto* b = new QPushButton(QStringLiteral("Proceed"), &window);
+    window.show();
+    for (std::uint32_t value : {ui::kLightGreen, ui::kButtonFace, ui::kLightRed, ui::kButtonFace}) {
+        ui::set_back_colour(b, value);
+        EXPECT_EQ(b->font().pointSizeF(), f.pointSizeF()) << std::hex << value;
+    }
+}
+
 }  // namespace
