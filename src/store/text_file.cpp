@@ -1,6 +1,7 @@
 #include "store/text_file.h"
 
 #include "platform/db/db.h"
+#include "platform/text/windows_1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,25 +11,6 @@
 namespace store {
 
 namespace {
-
-// Windows-1252 gives 0x80 to 0x9F printable characters of its own; the five
-// codes it leaves undefined stay the control characters of the same number,
-// as Windows itself decodes them.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString from_windows_1252(const char* p, qsizetype n)
-{
-    QString s(n, Qt::Uninitialized);
-    QChar* out = s.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        out[i] = b >= 0x80 && b <= 0x9F ? QChar(kWindows1252High[b - 0x80]) : QChar(b);
-    }
-    return s;
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
 bool valid_utf8(const char* data, qsizetype n)
@@ -129,7 +111,7 @@ bool TextFile::readLine(QString& line)
     while (end < size && data[end] != '\n' && data[end] != '\r')
         ++end;
     line = encoding_ == Encoding::Utf8 ? QString::fromUtf8(data + pos_, end - pos_)
-                                       : from_windows_1252(data + pos_, end - pos_);
+                                       : text::from_windows_1252(data + pos_, end - pos_);
     if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
         ++end;
     pos_ = end < size ? end + 1 : end;

@@ -72,25 +72,6 @@ TEST(TextFile, EncodingAndLineEnds)
     }
 }
 
-TEST(TextFile, EveryWindows1252ByteIsOneCharacter)
-{
-    QByteArray all;
-    for (int b = 1; b < 256; ++b)
-        if (b != '\r' && b != '\n')
-            all += char(b);
-    TextFile f = TextFile::fromBytes(all);
-    ASSERT_EQ(f.encoding(), Enc::Windows1252);
-    const QString line = f.readLine();
-    ASSERT_EQ(line.size(), all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const auto b = static_cast<unsigned char>(all[i]);
-        if (b < 0x80 || b > 0x9F)
-            EXPECT_EQ(line[i].unicode(), b) << "byte " << int(b);
-    }
-    EXPECT_EQ(line.mid(0x80 - 3, 4), QStringLiteral("\u20AC\u0081\u201A\u0192"));
-    EXPECT_EQ(line.mid(0x9C - 3, 4), QStringLiteral("\u0153\u009D\u017E\u0178"));
-}
-
 class TextFileOnDisk : public testing_support::ProgramFolderTest {
 protected:
     QString write(const QString& name, const QByteArray& bytes)

@@ -12,6 +12,7 @@
 #include "platform/jet/jet.h"
 #include "platform/jet/jet_private.h"
 #include "platform/jet/mdb_channel.h"
+#include "platform/text/windows_1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,22 +34,6 @@ namespace {
 constexpr std::uint32_t kLatestJetVersion = 6;
 
 // ================================================================ text
-
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString decode_cp1252(const char* p, qsizetype n)
-{
-    QString s(n, Qt::Uninitialized);
-    QChar* d = s.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        d[i] = (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(c);
-    }
-    return s;
-}
 
 // Jet 4 text: UTF-16 little-endian, or, after the mark FF FE, Jet's
 // compressed form in which a zero byte switches between one byte per
@@ -293,7 +278,7 @@ struct MdbSource::Reader {
         if (jetVersion >= 4)
             return decode_jet4(p, n);
         if (conv == iconv_t(-1))
-            return decode_cp1252(p, n);
+            return text::from_windows_1252(p, n);
         // Another single-byte character set; a byte it does not know becomes U+FFFD.
         iconv(conv, nullptr, nullptr, nullptr, nullptr);
         QByteArray outBuf(n * 4 + 4, Qt::Uninitialized);

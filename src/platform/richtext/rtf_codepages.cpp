@@ -1,5 +1,7 @@
 #include "platform/richtext/rtf_codepages.h"
 
+#include "platform/text/windows_1252.h"
+
 #include <QHash>
 #include <QStringDecoder>
 #include <array>
@@ -7,14 +9,6 @@
 
 namespace richtext::detail {
 namespace {
-
-// Code page 1252 bytes 0x80 to 0x9F; 0 where the code page has no character
-// (those bytes read as the C1 control of the same number).
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The Symbol font, bytes 0x20 to 0xFF; 0 where no Unicode character matches
 // the glyph on its own (the pieces of large brackets and the like).
@@ -58,20 +52,6 @@ constexpr std::array<char16_t, 224> kSymbol = {
     // 0xF0
     0,      0x232A, 0x222B, 0x2320, 0,      0x2321, 0,      0,
     0,      0,      0,      0,      0,      0,      0,      0};
-
-QString decode_cp1252(const QByteArray& bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80] != 0)
-            out.append(QChar(kCp1252High[b - 0x80]));
-        else
-            out.append(QChar(b));
-    }
-    return out;
-}
 
 QString decode_symbol(const QByteArray& bytes)
 {
@@ -142,7 +122,7 @@ QString decode_bytes(const QByteArray& bytes, int codepage)
         return decode_symbol(bytes);
     const char* name = codec_name(codepage);
     if (!name)
-        return decode_cp1252(bytes);
+        return text::from_windows_1252(bytes);
     // Decoders by name come from ICU and are costly to open: keep one per
     // code page.
     static thread_local QHash<int, std::shared_ptr<QStringDecoder>> decoders;
@@ -150,19 +130,9 @@ QString decode_bytes(const QByteArray& bytes, int codepage)
     if (!dec)
         dec = std::make_shared<QStringDecoder>(name, QStringConverter::Flag::Stateless);
     if (!dec->isValid())
-        return decode_cp1252(bytes);
+        return text::from_windows_1252(bytes);
     dec->resetState();
     return dec->decode(bytes);
-}
-
-int to_cp1252(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c)
-            return 0x80 + i;
-    return -1;
 }
 
 int to_symbol_font(char16_t c)

@@ -21,9 +21,6 @@ int codepage_for_charset(int charset, int documentCodepage);
 // reads as 1252.
 QString decode_bytes(const QByteArray& bytes, int codepage);
 
-// The code page 1252 byte for a character, or -1 when 1252 has none.
-int to_cp1252(char16_t c);
-
 // The Symbol-font byte for a character, or -1.
 int to_symbol_font(char16_t c);
 

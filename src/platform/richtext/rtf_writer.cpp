@@ -4,6 +4,7 @@
 
 #include "platform/richtext/rtf_codepages.h"
 #include "platform/richtext/rtf_qt.h"
+#include "platform/text/windows_1252.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -465,7 +466,7 @@ private:
             } else if (u < 0x80) {
                 text_token(QStringView(&c, 1));
             } else {
-                const int b = to_cp1252(u);
+                const int b = text::to_windows_1252(u);
                 if (b >= 0)
                     hex_byte(b);
                 else
