@@ -11,9 +11,18 @@ namespace ui {
 
 namespace {
 
+// Focus that only returns from another window, a popup list or the menu bar
+// (or leaves for one) does not count as entering or leaving a control.
+bool counts(const QEvent* e)
+{
+    const Qt::FocusReason why = static_cast<const QFocusEvent*>(e)->reason();
+    return why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason;
+}
+
 class FocusWatcher : public QObject {
 public:
-    FocusWatcher(QWidget* w, std::function<void()> handler) : QObject(w), handler_(std::move(handler))
+    FocusWatcher(QWidget* w, std::function<void()> handler, QEvent::Type type = QEvent::FocusOut)
+        : QObject(w), handler_(std::move(handler)), type_(type)
     {
         w->installEventFilter(this);
     }
@@ -23,16 +32,14 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusOut && handler_) {
-            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && why != Qt::MenuBarFocusReason)
-                handler_();
-        }
+        if (e->type() == type_ && handler_ && counts(e))
+            handler_();
         return false;
     }
 
 private:
     std::function<void()> handler_;
+    QEvent::Type type_;
 };
 
 class KeyWalker : public QObject {
@@ -81,6 +88,11 @@ private:
 }  // namespace
 
 void on_lost_focus(QWidget* w, std::function<void()> handler) { new FocusWatcher(w, std::move(handler)); }
+
+void on_got_focus(QWidget* w, std::function<void()> handler)
+{
+    new FocusWatcher(w, std::move(handler), QEvent::FocusIn);
+}
 
 void walk_keys(QWidget* w, QWidget* up, QWidget* down, bool upPassesOn) { new KeyWalker(w, up, down, upPassesOn); }
 

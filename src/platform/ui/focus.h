@@ -15,9 +15,15 @@ namespace ui {
 // control that takes the focus sees the click or key that moved it.
 void on_lost_focus(QWidget* w, std::function<void()> handler);
 
-// Turns off the lost-focus handlers of every control within w: a window or
-// page runs it as it is destroyed, so that the boxes losing their focus on
-// the way out do not call into code that is no longer there.
+// Calls handler each time w receives the focus from another control of the
+// program (by a click, Tab or code), not when the focus only comes back from
+// another window or a popup list: the box was never left. The usual place to
+// remember what a box holds before it is edited.
+void on_got_focus(QWidget* w, std::function<void()> handler);
+
+// Turns off the lost-focus and got-focus handlers of every control within w:
+// a window or page runs it as it is destroyed, so that the boxes losing their
+// focus on the way out do not call into code that is no longer there.
 void stop_field_handlers(QWidget* w);
 
 // Up arrow moves the focus to `up`, Down arrow and Enter to `down`; a null

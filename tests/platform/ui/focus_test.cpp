@@ -2,6 +2,8 @@
 // left.
 #include "platform/ui/focus.h"
 
+#include "support/qt_print.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -134,6 +136,34 @@ TEST_F(Focus, LeavingABoxRunsItsHandlerUntilStopped)
     focus(box[2]);
     EXPECT_EQ(left0, 0);
     EXPECT_EQ(left1, 1);
+}
+
+TEST_F(Focus, EnteringABoxRunsItsHandlerButNotAReturnFromElsewhere)
+{
+    QStringList seen;
+    ui::on_got_focus(box[0], [&] { seen << QStringLiteral("in 0:") + box[0]->text(); });
+    ui::on_got_focus(box[1], [&] { seen << QStringLiteral("in 1"); });
+    ui::on_lost_focus(box[0], [&] { seen << QStringLiteral("out 0"); });
+    box[0]->setText(QStringLiteral("Hemi"));
+    focus(box[2]);
+    seen.clear();
+
+    focus(box[0]);
+    focus(box[1]);
+    box[0]->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(seen, QStringList({"in 0:Hemi", "out 0", "in 1", "in 0:Hemi"}));
+
+    // The focus coming back from a popup list or another window is no entry.
+    seen.clear();
+    for (Qt::FocusReason why : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason, Qt::MenuBarFocusReason}) {
+        QFocusEvent back(QEvent::FocusIn, why);
+        QApplication::sendEvent(box[0], &back);
+    }
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
+
+    ui::stop_field_handlers(window.get());
+    focus(box[1]);
+    EXPECT_TRUE(seen.isEmpty());
 }
 
 }  // namespace
