@@ -1,0 +1,73 @@
+// The student's notes and loaned items without the window: the two stored
+// texts ([Students] column 18 from 2011 on, and column 30) read into rows
+// and written back, the rules that tidy a cell after an edit, and the
+// printout of the dated notes.
+//
+// Both texts are records ended by "|" with fields joined by "~":
+//   loaned items   Item~Date loaned~Course or placement~Date returned~Value|
+//   dated notes    Date~Who~Notes|
+// Neither character can be stored inside a field, so a cell never keeps one
+// (storable_cell): what the grid shows is what is stored.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace print {
+class Document;
+}
+
+namespace students {
+
+using LoanRow = std::array<QString, 5>;   // Item, Date loaned, Course or placement, Date returned, Value
+using NoteRow = std::array<QString, 3>;   // Date, Who, Notes
+
+// Whether a school year keeps dated notes (from 2011) rather than one
+// rich-text document: the numeric value of the year's text.
+bool dated_notes_year(const QString& year);
+
+// The loaned items text read back: one row per record; a record of fewer
+// than five fields leaves the last cells empty, fields past the fifth are
+// dropped, and text after the last "|" is ignored.
+std::vector<LoanRow> read_loans(const QString& text);
+// The loaned items text of the rows whose Item (trimmed) is not empty.
+QString loans_text(const std::vector<LoanRow>& rows);
+
+// The dated notes read back: Date, Who, then everything else (further "~"
+// included) as the note; a record of one "~" is Date and Notes; a record
+// without one is a note alone. A rich-text document (an earlier year's
+// notes) gives no rows.
+std::vector<NoteRow> read_dated_notes(const QString& text);
+// Whether a row is a note the save keeps: a Date (trimmed) and a note.
+bool kept_note(const NoteRow& row);
+// The dated notes text of the kept rows.
+QString dated_notes_text(const std::vector<NoteRow>& rows);
+// What column 18 holds after a save from 2011: the dated notes text, except
+// that a rich-text document stored before is kept as it is while no note is
+// kept, so that notes never carried into the grid are not lost.
+QString notes_column(const QString& stored, const std::vector<NoteRow>& rows);
+
+// A cell's text as it can be stored: "~" becomes "-" and "|" becomes "/".
+QString storable_cell(QString text);
+
+// A loans date cell after an edit: trimmed, and a date written "dd/mm/yyyy";
+// a text that is no date stays as typed (trimmed).
+QString loan_date(const QString& typed);
+// A loans Value cell after an edit, on a row with a Date loaned: the number
+// the text begins with, as "####0.00" ("12.5" gives "12.50"; no number at
+// the start gives "0.00").
+QString loan_value(const QString& typed);
+// The "Course or placement" list: "Not applicable", then the placements'
+// titles and the courses' titles that are not empty, each followed by "|".
+QString course_or_placement_list(const QStringList& placementTitles, const QStringList& courseTitles);
+
+// Composes the notes printout on a document (which the caller then ends):
+// the school and the date in the page header, "Notes relating to " and the
+// student's names in bold, a heading row and one row for each kept note.
+void compose_notes_printout(print::Document& doc, const QString& schoolName, const QString& preferredName,
+                            const QString& familyName, const std::vector<NoteRow>& rows, const QDate& today);
+
+}  // namespace students
