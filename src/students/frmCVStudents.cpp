@@ -19,14 +19,6 @@ using namespace students_window;
 
 namespace {
 
-QFont heading_font()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    return f;
-}
-
 // The tab captions in tab order, and the page each tab shows.
 const char* const kTabCaptions[] = {"Overview",      "Placements",       "Courses", "Achievement summary",
                                     "Costs summary", "Pathways Summary", "Notes",   "Contacts and Medical",
@@ -125,6 +117,8 @@ void frmCVStudents::build_overview_page()
 
     connect(vsfPlacementsO, &ui::FlexGrid::Click, this, [this] { vsfPlacementsO_Click(); });
     connect(vsfCoursesO, &ui::FlexGrid::Click, this, [this] { vsfCoursesO_Click(); });
+    connect(vsfPlacementsO, &ui::FlexGrid::MouseMove, this,
+            [this](int Button, int Shift, float X, float Y) { vsfPlacementsO_MouseMove(Button, Shift, X, Y); });
 }
 
 // ================================================================ opening and closing
@@ -282,13 +276,7 @@ void frmCVStudents::set_view_only()
             w->setEnabled(false);
     // The withdrawal panel: read-only and empty.
     ucWithdrawn1->disable();
-    ucWithdrawn1->iWithdrawn = 0;
-    ucWithdrawn1->sDatewithdrawn.clear();
-    ucWithdrawn1->sDateReported.clear();
-    ucWithdrawn1->sDestination.clear();
-    ucWithdrawn1->sContact.clear();
-    ucWithdrawn1->sPhone.clear();
-    ucWithdrawn1->setup();
+    empty_withdrawal();
 }
 
 // ================================================================ tabs
@@ -350,5 +338,5 @@ void frmCVStudents::vsfPlacementsO_MouseMove(int /*Button*/, int /*Shift*/, floa
     if (row < 0)
         return;
     const QString withdrawn = vsfPlacementsO->TextMatrix(row, 12);
-    vsfPlacementsO->setToolTip(withdrawn.isEmpty() ? QString() : QStringLiteral("Withdrawn on ") + withdrawn);
+    vsfPlacementsO->setToolTipText(withdrawn.isEmpty() ? QString() : QStringLiteral("Withdrawn on ") + withdrawn);
 }

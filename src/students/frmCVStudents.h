@@ -293,6 +293,8 @@ public:
     virtual void vsfPlacements_Click();
     virtual void clear_placement();
     virtual void clear_employer_frame();
+    // The withdrawal panel shows an empty withdrawal.
+    void empty_withdrawal();
     virtual void chkForms_Click(int Index);
     virtual void add_memorised_placement();
 

@@ -7,18 +7,6 @@
 
 using namespace students_window;
 
-namespace {
-
-QFont heading_font()
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    return f;
-}
-
-}  // namespace
-
 void frmCVStudents::build_contacts_page()
 {
     QWidget* page = picstudent[5];

@@ -73,7 +73,7 @@ void frmCVStudents::build_list_panel()
     cmdLoad->hide();
     const char* const years[] = {"Year 9", "10", "11", "12", "13", "All years"};
     const int lefts[] = {360, 1260, 1860, 2445, 3090, 3720};
-    const int widths[] = {840, 480, 480, 480, 495, 960};
+    const int widths[] = {840, 480, 480, 480, 495, 1200};
     for (int i = 0; i < 6; ++i) {
         chkYears[size_t(i)] = at_twips(new QCheckBox(QString::fromLatin1(years[i]), Picture2), element("chkYears", i),
                                        lefts[i], 8280, widths[i], 270);

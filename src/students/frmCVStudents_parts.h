@@ -8,6 +8,7 @@
 #include "platform/errors/errors.h"
 #include "store/basCV.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +35,15 @@ W* at_twips(W* w, const QString& name, int left, int top, int width, int height)
 
 // The name of element i of a control array: "txtRelat_3" for txtRelat(3).
 inline QString element(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
+
+// The bold heading font of the window's pages.
+inline QFont heading_font()
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
 
 // The year database the window holds open while it is loaded.
 inline db::Database& year_db()

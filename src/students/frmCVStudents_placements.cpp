@@ -7,6 +7,8 @@
 #include "students/student_record.h"
 #include "students/ucWithdrawn.h"
 
+#include <QFontMetrics>
+
 using namespace students_window;
 
 void frmCVStudents::build_placements_page()
@@ -58,11 +60,25 @@ void frmCVStudents::build_placements_page()
         chkForms[size_t(i)] = new QCheckBox(captions.at(i), Picture3);
         chkForms[size_t(i)]->setObjectName(element("chkForms", i));
     }
+    // The long captions wrap onto a second line.
     const int rows[] = {9, 10, 11, 12, 0, 1, 2, 3, 4, 5, 7};
     int top = 10;
     for (int i : rows) {
-        chkForms[size_t(i)]->setGeometry(10, top, 430, 21);
-        top += 26;
+        QCheckBox* box = chkForms[size_t(i)];
+        const QFontMetrics metrics(box->font());
+        const int room = 430 - 24;
+        QString caption = box->text();
+        if (metrics.horizontalAdvance(caption) > room) {
+            int cut = int(caption.lastIndexOf(QLatin1Char(' ')));
+            while (cut > 0 && metrics.horizontalAdvance(caption.left(cut)) > room)
+                cut = int(caption.lastIndexOf(QLatin1Char(' '), cut - 1));
+            if (cut > 0)
+                caption[cut] = QLatin1Char('\n');
+            box->setText(caption);
+        }
+        const int height = caption.contains(QLatin1Char('\n')) ? 36 : 21;
+        box->setGeometry(10, top, 430, height);
+        top += height + 5;
     }
     chkForms[6]->setGeometry(10, top, 430, 21);
     chkForms[8]->setGeometry(10, top + 26, 430, 21);
@@ -140,6 +156,14 @@ void frmCVStudents::clear_placement()
     for (int i = 0; i <= 8; ++i)
         chkForms[size_t(i)]->setChecked(false);
     bLoadingforms = 0;
+    empty_withdrawal();
+    bLoadingplacement = 0;
+}
+
+void frmCVStudents::clear_employer_frame() {}
+
+void frmCVStudents::empty_withdrawal()
+{
     ucWithdrawn1->iWithdrawn = 0;
     ucWithdrawn1->sDatewithdrawn.clear();
     ucWithdrawn1->sDateReported.clear();
@@ -147,10 +171,7 @@ void frmCVStudents::clear_placement()
     ucWithdrawn1->sContact.clear();
     ucWithdrawn1->sPhone.clear();
     ucWithdrawn1->setup();
-    bLoadingplacement = 0;
 }
-
-void frmCVStudents::clear_employer_frame() {}
 
 void frmCVStudents::chkForms_Click(int /*Index*/)
 {

@@ -382,13 +382,7 @@ void frmCVStudents::clear_student()
     txtEmp2->clear();
     txtCon2->clear();
     txtPhn2->clear();
-    ucWithdrawn1->iWithdrawn = 0;
-    ucWithdrawn1->sDatewithdrawn.clear();
-    ucWithdrawn1->sDateReported.clear();
-    ucWithdrawn1->sDestination.clear();
-    ucWithdrawn1->sContact.clear();
-    ucWithdrawn1->sPhone.clear();
-    ucWithdrawn1->setup();
+    empty_withdrawal();
     picPhoto->clear();
     picPhoto->setToolTip(QString());
     sPhotopath.clear();

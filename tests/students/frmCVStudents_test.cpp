@@ -633,8 +633,7 @@ TEST_F(StudentsWindowTest, OverviewRowsLeadToTheirTabs)
         auto t = w->vsfPlacementsO->target(row, 1);
         QTest::mouseMove(t.widget, t.pos);
         QCoreApplication::processEvents();
-        w->vsfPlacementsO_MouseMove(0, 0, 0, 0);
-        EXPECT_EQ(w->vsfPlacementsO->toolTip(), QString::fromLatin1(tip)) << row;
+        EXPECT_EQ(w->vsfPlacementsO->ToolTipText(), QString::fromLatin1(tip)) << row;
     }
 
     auto t = w->vsfPlacementsO->target(3, 1);
