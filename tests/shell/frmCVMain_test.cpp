@@ -351,6 +351,25 @@ TEST_F(MainWindowTest, ANewerStandardsFileOpensTheUtilities)
             EXPECT_EQ(ui::back_colour(m->cmdUtilities), ui::kLightGreen);
         }
     }
+
+    // The stamp is that of line 1 whatever ends the line, and a byte-order
+    // mark is no part of it: each file's stamp equals the stored one.
+    sRights = QStringLiteral("11111100000000000000");
+    const std::pair<const char*, QByteArray> files[] = {
+        {"20261101", "NZQA standards list*20261101\r9999*1*x\r"},
+        {"2026", "\xEF\xBB\xBF" "2026\r\n9999*1*x\r\n"},
+    };
+    for (const auto& [stamp, bytes] : files) {
+        save_global_detail(QStringLiteral("Units date"), QString::fromLatin1(stamp));
+        QFile g(path(QStringLiteral("standards.txt")));
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(bytes);
+        g.close();
+        ui::script::clear_shown();
+        auto* m = load();
+        EXPECT_TRUE(ui::script::messages().isEmpty()) << stamp;
+        EXPECT_EQ(m->work_window(QStringLiteral("frmCVUtilities")), nullptr) << stamp;
+    }
 }
 
 TEST_F(MainWindowTest, TheYearMenuListsTheYearFiles)
