@@ -292,6 +292,7 @@ void frmCVSetcourses::wire()
     for (int i = 0; i < 15; ++i)
         ui::walk_keys(txtProvider[size_t(i)], i > 0 ? txtProvider[size_t(i - 1)] : nullptr,
                       i < 14 ? txtProvider[size_t(i + 1)] : nullptr);
+    wire_standards();
 }
 
 // ================================================================ loading
@@ -341,11 +342,18 @@ void frmCVSetcourses::setup_vsfCourseunits()
             {{"ID", 0}, {"Unit", 700}, {"Ver", 500}, {"Title", 2800}, {"Level", 500}, {"Creds", 500},
              {"Assessor", 1400}, {"Cost", 900}},
             20);
+    // Typing stops at the widths of the [Course units] columns.
+    const int limits[] = {0, 20, 10, 255, 10, 10, 30, 20};
+    for (int c = 0; c < 8; ++c)
+        vsfCourseunits->setColMaxLength(c, limits[c]);
 }
 
 void frmCVSetcourses::setup_vsfCourseother()
 {
     lay_out(vsfCourseother, {{"ID", 0}, {"Objective", 4500}, {"Code", 1000}, {"Cost", 800}}, 20);
+    const int limits[] = {0, 50, 10, 20};
+    for (int c = 0; c < 4; ++c)
+        vsfCourseother->setColMaxLength(c, limits[c]);
 }
 
 // ================================================================ layout

@@ -11,6 +11,9 @@
 //                                   deleting, attaching its standards to the
 //                                   student
 //   frmCVSetcourses_providers.cpp   the provider list and combo, the editor
+//   frmCVSetcourses_standards.cpp   the course's standards and other
+//                                   assessments, the standards picker, the
+//                                   students' standard versions on closing
 //
 // The window works on the year database that the students window holds open.
 #pragma once
@@ -102,6 +105,32 @@ public:
     void load_assessors();
     void cross_check_students();
 
+    // The course standards grid.
+    void vsfCourseunits_Click();
+    void vsfCourseunits_EnterCell();
+    void vsfCourseunits_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfCourseunits_AfterEdit(int Row, int Col);
+    void vsfCourseunits_MouseDown(int Button, int Shift, float X, float Y);
+    void vsfCourseunits_MouseMove(int Button, int Shift, float X, float Y);
+    void cmdSelectunit_Click(int Index);
+    void Command10_Click();
+    void save_other_units();
+
+    // The other-assessments grid.
+    void vsfCourseother_Click();
+    void vsfCourseother_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfCourseother_AfterEdit(int Row, int Col);
+    void vsfCourseother_MouseDown(int Button, int Shift, float X, float Y);
+    void save_others();
+
+    // The standards picker.
+    void load_unit_standards(int iWhich);
+    void cmbVps_Click();
+    void txtUs_Change();
+    void cmdAddem_Click();
+    void cmdHide_Click();
+    void vsfSelect_MouseMove(int Button, int Shift, float X, float Y);
+
     // ---------------------------------------------------------------- state
 
     std::int16_t bLoading = 0;                  // -1 while the window's code fills its controls
@@ -172,7 +201,14 @@ private:
     void build_standards_panel();
     void build_provider_panel();
     void wire();
+    void wire_standards();
     void unload();
+
+    // The [Units] row of each picker row (row i + 1).
+    std::vector<std::int64_t> pickerKeys_;
+    bool filling_ = false;       // load_unit_standards is at work
+    bool unitsPressed_ = false;  // the left button went down on the standards grid
+    int pendingFill_ = -1;       // a pathway asked for meanwhile
 
     courses::CourseWindowCaller* caller_;
     bool unloaded_ = false;

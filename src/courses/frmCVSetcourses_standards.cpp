@@ -1,11 +1,78 @@
-// The course's standards and other assessments: the assessor choices, the
-// pathway table, and the realigning of the students' standard versions.
+// The course's standards and other assessments: the assessor choices and the
+// pathway table, editing the two course grids with their saving and carry to
+// the students, removing a standard or an assessment, the standards picker,
+// and the realigning of the students' standard versions on closing.
+#include "config/RegisterFields.h"
+#include "config/frmCVAssessor.h"
 #include "courses/frmCVSetcourses.h"
 #include "courses/frmCVSetcourses_parts.h"
+#include "courses/frmCVas.h"
+#include "courses/standards.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 
 using namespace setcourses;
 
-void frmCVSetcourses::load_vps() { sVpstable.clear(); }
+namespace {
+
+const QChar kCR = QLatin1Char('\r');
+
+// Course standards grid columns.
+enum UnitCol { cID = 0, cUnit = 1, cVer = 2, cTitle = 3, cLevel = 4, cCreds = 5, cAssessor = 6, cCost = 7 };
+// Other-assessments grid columns.
+enum OtherCol { oID = 0, oObjective = 1, oCode = 2, oCost = 3 };
+
+bool no_course(std::int32_t id) { return id == 0 || id == -999; }
+
+// The picker grid's layout.
+const std::pair<const char*, int> kPickerCols[] = {{"Code", 700}, {"Ver", 500},    {"Level", 500},
+                                                   {"Creds", 500}, {"Title", 1000}, {"Domain", 1000}};
+
+}  // namespace
+
+void frmCVSetcourses::wire_standards()
+{
+    ui::FlexGrid* u = vsfCourseunits;
+    connect(u, &ui::FlexGrid::Click, this, [this] { vsfCourseunits_Click(); });
+    connect(u, &ui::FlexGrid::EnterCell, this, [this] { vsfCourseunits_EnterCell(); });
+    connect(u, &ui::FlexGrid::BeforeEdit, this,
+            [this](int r, int c, bool& cancel) { vsfCourseunits_BeforeEdit(r, c, cancel); });
+    connect(u, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfCourseunits_AfterEdit(r, c); });
+    connect(u, &ui::FlexGrid::MouseDown, this,
+            [this](int b, int s, float x, float y) { vsfCourseunits_MouseDown(b, s, x, y); });
+    connect(u, &ui::FlexGrid::MouseMove, this,
+            [this](int b, int s, float x, float y) { vsfCourseunits_MouseMove(b, s, x, y); });
+    connect(cmdSelectunit[1], &QPushButton::clicked, this, [this] { cmdSelectunit_Click(1); });
+    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+
+    ui::FlexGrid* o = vsfCourseother;
+    connect(o, &ui::FlexGrid::Click, this, [this] { vsfCourseother_Click(); });
+    connect(o, &ui::FlexGrid::BeforeEdit, this,
+            [this](int r, int c, bool& cancel) { vsfCourseother_BeforeEdit(r, c, cancel); });
+    connect(o, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfCourseother_AfterEdit(r, c); });
+    connect(o, &ui::FlexGrid::MouseDown, this,
+            [this](int b, int s, float x, float y) { vsfCourseother_MouseDown(b, s, x, y); });
+
+    connect(cmbVps, &QComboBox::activated, this, [this] { cmbVps_Click(); });
+    connect(txtUs, &QLineEdit::textChanged, this, [this] { txtUs_Change(); });
+    connect(cmdAddem, &QPushButton::clicked, this, [this] { cmdAddem_Click(); });
+    connect(cmdHide, &QPushButton::clicked, this, [this] { cmdHide_Click(); });
+    connect(vsfSelect, &ui::FlexGrid::MouseMove, this,
+            [this](int b, int s, float x, float y) { vsfSelect_MouseMove(b, s, x, y); });
+    vsfSelect->setSelectionMode(ui::FlexGrid::flexSelectionListBox);
+}
+
+// ================================================================ loading
+
+void frmCVSetcourses::load_vps()
+{
+    run("load_vps", [&] {
+        if (!courses::load_vps(courses::vps_path(), sVpstable))
+            ui::MsgBox(courses::vps_missing_message());
+    });
+}
 
 void frmCVSetcourses::load_assessors()
 {
@@ -17,4 +84,462 @@ void frmCVSetcourses::load_assessors()
     });
 }
 
-void frmCVSetcourses::cross_check_students() {}
+// ================================================================ the course standards grid
+
+void frmCVSetcourses::vsfCourseunits_Click()
+{
+    unitsPressed_ = false;
+    if (bLoading)
+        return;
+    if (no_course(lCourseid)) {
+        ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
+                                  "before attempting to attach standards to the course."));
+        return;
+    }
+    if (vsfCourseunits->MouseRow() >= 0)
+        vsfCourseunits->EditCell();
+}
+
+void frmCVSetcourses::vsfCourseunits_EnterCell()
+{
+    if (bLoading)
+        return;
+    if (no_course(lCourseid)) {
+        // A cell entered by a click is reported by the click itself.
+        if (!unitsPressed_)
+            ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
+                                      "before attempting to attach standards to the course."));
+        return;
+    }
+    const int r = vsfCourseunits->MouseRow();
+    if (r >= 0 && !vsfCourseunits->TextMatrix(r, cUnit).isEmpty())
+        vsfCourseunits->EditCell();
+}
+
+void frmCVSetcourses::vsfCourseunits_BeforeEdit(int Row, int Col, bool&)
+{
+    if (Row <= 0)
+        return;
+    vsfCourseunits->setComboList(Col == cAssessor ? sAssessorlist : QString());
+}
+
+void frmCVSetcourses::vsfCourseunits_AfterEdit(int Row, int Col)
+{
+    if (bLoading)
+        return;
+    ui::FlexGrid* g = vsfCourseunits;
+    if (Col == cUnit || Col == cVer) {
+        const QString cell = g->TextMatrix(Row, Col);
+        if (cell.isEmpty())
+            return;
+        if (Col == cUnit && basCV::val(cell) > 90000 && basCV::val(g->TextMatrix(Row, cVer)) == 0) {
+            // An achievement standard: its details are typed in the dialog.
+            frmCVas dialog(this);
+            dialog.set_box(0, cell);
+            for (int i = 1; i < 5; ++i)
+                dialog.set_box(i, QString());
+            dialog.exec();
+            if (dialog.box(0).isEmpty()) {
+                g->setTextMatrix(Row, cUnit, QString());
+            } else {
+                g->setTextMatrix(Row, cUnit, dialog.box(0));
+                g->setTextMatrix(Row, cVer, dialog.box(1));
+                g->setTextMatrix(Row, cTitle, dialog.box(4));
+                g->setTextMatrix(Row, cLevel, dialog.box(2));
+                g->setTextMatrix(Row, cCreds, dialog.box(3));
+            }
+            save_other_units();
+            return;
+        }
+        // A unit standard, counted by the last five characters of its number
+        // and the last two of its version.
+        const QString code = (QStringLiteral("     ") + g->TextMatrix(Row, cUnit)).right(5);
+        const QString version = (QStringLiteral("  ") + g->TextMatrix(Row, cVer)).right(2);
+        const double number = basCV::val(code);
+        if (number == 0 || number >= 90000 || basCV::val(version) == 0)
+            return;
+        run("vsfCourseunits_AfterEdit", [&] {
+            auto rs = year_db().openRecordset(
+                QStringLiteral("Select * from [Units] where [Code] = ? and [Version] = ?"),
+                {config::decimal_text(number), qint64(basCV::val(version))});
+            if (!rs->eof()) {
+                g->setTextMatrix(Row, cUnit, rs->field(1).text());
+                g->setTextMatrix(Row, cVer, rs->field(2).text());
+                g->setTextMatrix(Row, cTitle, rs->field(5).text());
+                g->setTextMatrix(Row, cLevel, rs->field(3).text());
+                g->setTextMatrix(Row, cCreds, rs->field(4).text());
+            } else {
+                ui::MsgBox(QStringLiteral("Standard ") + code.trimmed() + QStringLiteral(" (Version ") +
+                           version.trimmed() + QStringLiteral(") not found in list of standards"));
+                g->setTextMatrix(Row, cVer, QString());
+            }
+        });
+        save_other_units();
+        return;
+    }
+    if (Col == cAssessor && g->TextMatrix(Row, cAssessor) == QLatin1String("Remove"))
+        g->setTextMatrix(Row, cAssessor, QString());
+    save_other_units();
+}
+
+void frmCVSetcourses::vsfCourseunits_MouseDown(int Button, int, float, float)
+{
+    unitsPressed_ = Button == 1;
+    ui::FlexGrid* g = vsfCourseunits;
+    const int r = g->MouseRow();
+    const int c = g->MouseCol();
+    if (Button != 2 || r < 1 || g->TextMatrix(r, cUnit).trimmed().isEmpty())
+        return;
+    if (c == cAssessor) {
+        frmCVAssessor card(this);
+        card.sAssname = g->TextMatrix(r, cAssessor);
+        card.display();
+        card.exec();
+        return;
+    }
+    const QString unit = g->TextMatrix(r, cUnit);
+    const QString version = g->TextMatrix(r, cVer);
+    bool removed = false;
+    run("vsfCourseunits_MouseDown", [&] {
+        db::Database& d = year_db();
+        const int n = courses::count_unit_takers(d, lCourseid, unit, version);
+        const QString ask = QStringLiteral("Remove standard ") + unit + QStringLiteral(" from this course?");
+        const int answer =
+            n > 0 ? ui::MsgBox(ask + kCR + QStringLiteral("Please note that ") + QString::number(n) +
+                                   QStringLiteral(" students are currently taking this unit as part of this course") +
+                                   kCR + QStringLiteral("If you proceed then their entries will be deleted"),
+                               ui::vbYesNo + ui::vbCritical)
+                  : ui::MsgBox(ask, ui::vbYesNo);
+        if (answer != ui::vbYes)
+            return;
+        courses::remove_course_unit(d, lCourseid, std::int64_t(basCV::val(g->TextMatrix(r, cID))), unit, version);
+        removed = true;
+    });
+    if (removed)
+        g->RemoveItem(r);
+}
+
+void frmCVSetcourses::vsfCourseunits_MouseMove(int, int, float, float)
+{
+    ui::FlexGrid* g = vsfCourseunits;
+    g->setToolTipText(QString());
+    if (g->MouseRow() >= 1 && g->MouseCol() == cTitle)
+        g->setToolTipText(g->TextMatrix(g->MouseRow(), cTitle));
+}
+
+void frmCVSetcourses::cmdSelectunit_Click(int)
+{
+    if (no_course(lCourseid)) {
+        ui::MsgBox(QStringLiteral("No course selected"));
+        return;
+    }
+    picStandards->show();
+    picStandards->raise();
+    picStandards->repaint();
+    cmdHide->setEnabled(false);
+    QCoreApplication::processEvents();
+    load_unit_standards(0);
+}
+
+void frmCVSetcourses::Command10_Click()
+{
+    ui::MsgBox(QStringLiteral("To adjust assessor details please visit Configuration / Popups / Assessors"));
+}
+
+void frmCVSetcourses::save_other_units()
+{
+    if (no_course(lCourseid))
+        return;
+    ui::FlexGrid* g = vsfCourseunits;
+    std::vector<courses::UnitRow> rows;
+    for (int r = 1; r < g->Rows(); ++r)
+        rows.push_back({g->TextMatrix(r, cID), g->TextMatrix(r, cUnit), g->TextMatrix(r, cVer),
+                        g->TextMatrix(r, cTitle), g->TextMatrix(r, cLevel), g->TextMatrix(r, cCreds),
+                        g->TextMatrix(r, cAssessor), g->TextMatrix(r, cCost)});
+    run("save_other_units", [&] {
+        db::Database& d = year_db();
+        try {
+            courses::save_other_units(d, lCourseid, rows,
+                                      courses::bUnitcostasked ? courses::CostAnswer::Keep : courses::CostAnswer::Ask);
+        } catch (const courses::CostQuestion&) {
+            const bool yes = ui::MsgBox(QStringLiteral("A course unit cost has changed.") + kCR +
+                                            QStringLiteral("Do you wish to change it on students taking this course?"),
+                                        ui::vbYesNo) == ui::vbYes;
+            courses::bUnitcostasked = true;
+            courses::save_other_units(d, lCourseid, rows, yes ? courses::CostAnswer::Apply : courses::CostAnswer::Keep);
+        }
+        // Stored: the rows take their keys.
+        for (size_t i = 0; i < rows.size(); ++i)
+            g->setTextMatrix(int(i) + 1, cID, rows[i].id);
+    });
+}
+
+// ================================================================ the other-assessments grid
+
+void frmCVSetcourses::vsfCourseother_Click()
+{
+    if (bLoading)
+        return;
+    if (no_course(lCourseid)) {
+        ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
+                                  "before attempting to attach other assessments to the course."));
+        return;
+    }
+    if (vsfCourseother->MouseRow() >= 0)
+        vsfCourseother->EditCell();
+}
+
+void frmCVSetcourses::vsfCourseother_BeforeEdit(int, int, bool&) { vsfCourseother->setComboList(QString()); }
+
+void frmCVSetcourses::vsfCourseother_AfterEdit(int Row, int Col)
+{
+    if (bLoading)
+        return;
+    ui::FlexGrid* g = vsfCourseother;
+    const QString cell = g->TextMatrix(Row, Col);
+    if (cell.isEmpty())
+        return;
+    // The texts are cut to what their columns hold at every edit, also of a
+    // row that has no code yet.
+    if (Col == oObjective)
+        g->setTextMatrix(Row, Col, cell.left(50).trimmed());
+    else if (Col == oCode)
+        g->setTextMatrix(Row, Col, cell.left(10).trimmed());
+    else if (Col == oCost && !g->TextMatrix(Row, oObjective).isEmpty() && !g->TextMatrix(Row, oCode).isEmpty()) {
+        g->setTextMatrix(Row, Col, basCV::format_cost(cell));
+        run("vsfCourseother_AfterEdit",
+            [] { basCV::save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); });
+    }
+    save_others();
+}
+
+void frmCVSetcourses::vsfCourseother_MouseDown(int Button, int, float, float)
+{
+    ui::FlexGrid* g = vsfCourseother;
+    const int r = g->MouseRow();
+    if (Button != 2 || r < 1 || g->TextMatrix(r, oObjective).trimmed().isEmpty())
+        return;
+    const QString objective = g->TextMatrix(r, oObjective);
+    bool removed = false;
+    run("vsfCourseother_MouseDown", [&] {
+        db::Database& d = year_db();
+        const int n = courses::count_other_takers(d, lCourseid, objective);
+        const QString ask = QStringLiteral("Remove assessment ") + objective + QStringLiteral(" from this course?");
+        const int answer =
+            n > 0 ? ui::MsgBox(ask + kCR + QStringLiteral("Please note that ") + QString::number(n) +
+                                   QStringLiteral(" students are currently taking this assessment as part of this "
+                                                  "course") +
+                                   kCR + QStringLiteral("If you proceed then their entries will be deleted"),
+                               ui::vbYesNo + ui::vbCritical)
+                  : ui::MsgBox(ask, ui::vbYesNo);
+        if (answer != ui::vbYes)
+            return;
+        courses::remove_course_other(d, lCourseid, std::int64_t(basCV::val(g->TextMatrix(r, oID))), objective);
+        removed = true;
+    });
+    if (removed)
+        g->RemoveItem(r);
+}
+
+void frmCVSetcourses::save_others()
+{
+    if (no_course(lCourseid))
+        return;
+    ui::FlexGrid* g = vsfCourseother;
+    std::vector<courses::OtherRow> rows;
+    for (int r = 1; r < g->Rows(); ++r)
+        rows.push_back({g->TextMatrix(r, oID), g->TextMatrix(r, oObjective), g->TextMatrix(r, oCode),
+                        g->TextMatrix(r, oCost)});
+    run("save_others", [&] {
+        db::Database& d = year_db();
+        try {
+            courses::save_others(d, lCourseid, rows,
+                                 courses::bOthercostasked ? courses::CostAnswer::Keep : courses::CostAnswer::Ask);
+        } catch (const courses::CostQuestion&) {
+            const bool yes = ui::MsgBox(QStringLiteral("A course assessment cost has changed.") + kCR +
+                                            QStringLiteral("Do you wish to change it on students taking this course?"),
+                                        ui::vbYesNo) == ui::vbYes;
+            courses::bOthercostasked = true;
+            courses::save_others(d, lCourseid, rows, yes ? courses::CostAnswer::Apply : courses::CostAnswer::Keep);
+        }
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int r = int(i) + 1;
+            g->setTextMatrix(r, oID, rows[i].id);
+            g->setTextMatrix(r, oObjective, rows[i].objective);
+            g->setTextMatrix(r, oCode, rows[i].code);
+        }
+    });
+}
+
+// ================================================================ the standards picker
+
+void frmCVSetcourses::load_unit_standards(int iWhich)
+{
+    iWhich = std::max(iWhich, 0);
+    // A filling asked for while one runs takes over when the running one has
+    // read its rows: the grid is filled once, with one pathway's standards.
+    if (filling_) {
+        pendingFill_ = iWhich;
+        return;
+    }
+    filling_ = true;
+    ui::hourglass(true);
+    ui::FlexGrid* g = vsfSelect;
+    g->Clear();
+    g->setCols(6);
+    g->setRows(1);
+    for (int c = 0; c < 6; ++c) {
+        g->setTextMatrix(0, c, QString::fromLatin1(kPickerCols[c].first));
+        g->setColWidth(c, kPickerCols[c].second);
+    }
+    g->repaint();
+    pickerKeys_.clear();
+    vseFlud->setValue(0);
+    vseFlud->show();
+    vseFlud->raise();
+    vseFlud->repaint();
+    g->hide();
+
+    courses::PickerList list;
+    int which = iWhich;
+    bool ok = true;
+    for (;;) {
+        pendingFill_ = -1;
+        if (which > 0 && !QFileInfo(courses::vps_path()).isFile())
+            ui::MsgBox(courses::vps_missing_message());
+        ok = run("load_unit_standards", [&] {
+            const bool latest = courses::latest_versions_only(basCV::get_global_default(QStringLiteral("Load versions")));
+            basCV::DbJob job(QStringLiteral("Load standards"));
+            list = courses::load_unit_standards(job.db(), which, latest, courses::vps_path(), [&](int read, int total) {
+                if (read % 50 != 1 || read < 101)
+                    return;
+                vseFlud->setValue(int(std::lround(double(read) * 100.0 / double(total))));
+                vseFlud->repaint();
+                // The window stays responsive; the pathway list may be
+                // chosen again meanwhile.
+                QCoreApplication::processEvents();
+            });
+        });
+        if (unloaded_)
+            break;
+        if (pendingFill_ < 0)
+            break;
+        which = pendingFill_;
+    }
+
+    // The grid is filled in one go, with its full number of rows first.
+    if (ok && !unloaded_) {
+        g->setRows(1 + int(list.rows.size()));
+        pickerKeys_.reserve(list.rows.size());
+        for (size_t i = 0; i < list.rows.size(); ++i) {
+            const courses::PickerRow& row = list.rows[i];
+            for (int c = 0; c < 6; ++c)
+                g->setTextMatrix(int(i) + 1, c, row.cells[size_t(c)]);
+            pickerKeys_.push_back(row.key);
+        }
+    }
+    g->show();
+    if (g->Rows() > 1)
+        g->setTopRow(1);
+    g->repaint();
+    vseFlud->setValue(0);
+    vseFlud->hide();
+    ui::hourglass(false);
+    cmdHide->setEnabled(true);
+    filling_ = false;
+}
+
+void frmCVSetcourses::cmbVps_Click()
+{
+    if (bLoading)
+        return;
+    load_unit_standards(cmbVps->currentIndex());
+}
+
+void frmCVSetcourses::txtUs_Change()
+{
+    const QString text = txtUs->text();
+    if (text.isEmpty())
+        return;
+    const double number = basCV::val(text);
+    if (number <= 0)
+        return;
+    for (int r = 1; r < vsfSelect->Rows(); ++r) {
+        if (basCV::val(vsfSelect->TextMatrix(r, 0)) == number) {
+            vsfSelect->setTopRow(r);
+            return;
+        }
+    }
+}
+
+void frmCVSetcourses::cmdAddem_Click()
+{
+    ui::FlexGrid* g = vsfCourseunits;
+    const auto first_free = [g] {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, cUnit).isEmpty())
+                return r;
+        return -1;
+    };
+    std::vector<int> chosen;
+    for (int i = 0; i < vsfSelect->SelectedRows(); ++i)
+        chosen.push_back(vsfSelect->SelectedRow(i));
+    run("cmdAddem_Click", [&] {
+        db::Database& d = year_db();
+        for (const int row : chosen) {
+            if (row < 1 || row > int(pickerKeys_.size()))
+                continue;
+            // The catalogue row the picker row came from, as listed there.
+            auto rs = d.openRecordset(QStringLiteral("Select * from [Units] where [ID] = ?"),
+                                      {qint64(pickerKeys_[size_t(row - 1)])});
+            if (rs->eof())
+                continue;
+            const QString code = rs->field(1).text();
+            bool attached = false;
+            for (int r = 1; r < g->Rows() && !attached; ++r)
+                attached = !g->TextMatrix(r, cUnit).isEmpty() && config::same_code(g->TextMatrix(r, cUnit), code);
+            if (attached) {
+                ui::MsgBox(QStringLiteral("Standard ") + code + QStringLiteral(" has already been attached to this course."));
+                continue;
+            }
+            int r = first_free();
+            if (r < 0)
+                r = g->AddItem();
+            g->setTextMatrix(r, cUnit, code);
+            g->setTextMatrix(r, cVer, rs->field(2).text());
+            g->setTextMatrix(r, cTitle, rs->field(5).text().trimmed());
+            g->setTextMatrix(r, cLevel, rs->field(3).text());
+            g->setTextMatrix(r, cCreds, rs->field(4).text());
+            if (r >= 2 && !g->TextMatrix(r - 1, cAssessor).isEmpty())
+                g->setTextMatrix(r, cAssessor, g->TextMatrix(r - 1, cAssessor));
+            ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
+        }
+    });
+    save_other_units();
+    // Room for more: the first free row and fifteen below it end the grid.
+    const int free = first_free();
+    g->setRows(free > 0 ? free + 16 : g->Rows() + 16);
+    picStandards->hide();
+}
+
+void frmCVSetcourses::cmdHide_Click() { picStandards->hide(); }
+
+void frmCVSetcourses::vsfSelect_MouseMove(int, int, float, float)
+{
+    ui::FlexGrid* g = vsfSelect;
+    const bool over = g->MouseRow() >= 1 && g->MouseCol() >= 4;
+    g->setToolTipText(over ? g->TextMatrix(g->MouseRow(), g->MouseCol()) : QString());
+}
+
+// ================================================================ closing
+
+void frmCVSetcourses::cross_check_students()
+{
+    if (txtCoursedef[0]->text().isEmpty() || no_course(lCourseid))
+        return;
+    std::vector<std::pair<QString, QString>> units;
+    for (int r = 1; r < vsfCourseunits->Rows(); ++r)
+        if (!vsfCourseunits->TextMatrix(r, cUnit).isEmpty())
+            units.emplace_back(vsfCourseunits->TextMatrix(r, cUnit), vsfCourseunits->TextMatrix(r, cVer));
+    run("cross_check_students", [&] { courses::cross_check_students(year_db(), lCourseid, units); });
+}

@@ -405,9 +405,16 @@ void frmCVUtilities::cmdUnits_Click()
     if (tag_ != kNewUnits)
         return;
     repaint();
+    auto result = imports::UtilityPanel::Imported::NoFile;
     if (imports::UtilityPanel* p = panel(4))
-        errors::guard(kModule, "cmdUnits_Click", [&] { p->import_standards(); });
+        errors::guard(kModule, "cmdUnits_Click", [&] { result = p->import_standards(); });
+    // Without the file the request stands; a failed import was reported and
+    // the window stays open with its list.
+    if (result == imports::UtilityPanel::Imported::NoFile)
+        return;
     tag_.clear();
+    if (result != imports::UtilityPanel::Imported::Done)
+        return;
     ui::MsgBox(QStringLiteral("Import process complete") + QLatin1Char('\r') + QStringLiteral("Return to the main screen"));
     unload();
 }

@@ -35,8 +35,10 @@ public:
     // The panel's own preparation, each time its button shows the page.
     virtual void prepare() {}
     // Page 4 only: the NZQA standards import, run at once when the window
-    // was opened for a newer standards file.
-    virtual void import_standards() {}
+    // was opened for a newer standards file. Only an import that ran to its
+    // end lets the window say so and close; a failure has been reported.
+    enum class Imported { NoFile, Failed, Done };
+    virtual Imported import_standards() { return Imported::NoFile; }
 };
 
 // Registers the panel of a page (1 to 7, 11, 12); each window made from

@@ -237,9 +237,12 @@ void frmCVMain::MDIForm_Load()
             return;
         QString line;
         store::TextFile(standards).readLine(line);
-        if (line.isEmpty())
+        // A stamp of blanks is no stamp: storing it removes "Units date", so
+        // it would sort after the empty setting at every start.
+        const QString stamp = line.right(8);
+        if (stamp.trimmed().isEmpty())
             return;
-        if (QString::compare(line.right(8), unitsDate, Qt::CaseSensitive) > 0) {
+        if (QString::compare(stamp, unitsDate, Qt::CaseSensitive) > 0) {
             ui::MsgBox(QStringLiteral("A new file of standards has been found for Corvale") + QLatin1Char('\r') +
                        QStringLiteral("These will now be imported"));
             load_utilities();

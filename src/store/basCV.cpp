@@ -165,13 +165,18 @@ QString sql_quote(const QString& text)
 void save_global_detail(const QString& key, const QString& value)
 {
     DbJob job(QStringLiteral("Save global detail"));
+    save_global_detail(job.db(), key, value);
+}
+
+void save_global_detail(db::Database& d, const QString& key, const QString& value)
+{
     const QString where = QStringLiteral(" where [Description] = '") + sql_quote(key) + QLatin1Char('\'');
     // Blanks alone are no value; tabs and line breaks are kept like any text.
     if (std::all_of(value.begin(), value.end(), [](QChar c) { return c == QLatin1Char(' '); })) {
-        job->execute(QStringLiteral("Delete from [Defaults]") + where);
+        d.execute(QStringLiteral("Delete from [Defaults]") + where);
         return;
     }
-    auto rs = job->openRecordset(QStringLiteral("Select * from [Defaults]") + where);
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults]") + where);
     recordset_action(*rs, rs->eof() ? rsAdd : rsEdit);
     rs->set(1, key);
     rs->set(2, value);

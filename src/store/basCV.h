@@ -74,6 +74,8 @@ QString sql_quote(const QString& text);
 // ---------------------------------------------------------------- settings store
 
 void save_global_detail(const QString& key, const QString& value);
+// The same on a database the caller holds, inside the caller's transaction.
+void save_global_detail(db::Database& d, const QString& key, const QString& value);
 QString get_global_default(const QString& key);
 QString get_user_default(const QString& key);
 

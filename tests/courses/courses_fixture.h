@@ -8,7 +8,11 @@
 #include "config/register_fixture.h"
 #include "courses/frmCVSetcourses.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTest>
 #include <memory>
 
 namespace courses_testing {
@@ -40,6 +44,8 @@ protected:
     {
         RegisterTest::SetUp();
         ui::script::reset_ended();
+        // The pathway file that comes with the program.
+        write_vps("28101* x    \r\n497*x     \r\n");
         // The students window holds the year database open.
         basCV::open_database(QStringLiteral("Students"));
     }
@@ -107,6 +113,52 @@ protected:
         return insert(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version], "
                                      "[Provider], [Code], [Location]) values (1, 1, '1234', '1', ?, ?, ?)"),
                       {provider, code, location});
+    }
+
+    void write_vps(const QByteArray& bytes)
+    {
+        QFile f(path(QStringLiteral("vps.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A standard of the catalogue.
+    qint64 unit(const QString& code, int version, int level = 2, int credits = 3, const QString& title = {},
+                const QString& domain = QStringLiteral("Core"))
+    {
+        return insert(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title], [Domain]) "
+                                     "values (?, ?, ?, ?, ?, ?)"),
+                      {code, version, level, credits, title.isEmpty() ? QStringLiteral("Standard ") + code : title,
+                       domain});
+    }
+
+    // Clicks a cell of a course grid, types over it and ends the edit with
+    // Enter, as the user does.
+    static void edit_cell(ui::FlexGrid* g, int row, int col, const QString& text)
+    {
+        click_cell(g, row, col);
+        ASSERT_TRUE(g->isEditing()) << "no editor on " << row << "," << col;
+        auto* line = qobject_cast<QLineEdit*>(g->editor());
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(line, Qt::Key_Delete);
+        else
+            QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Picks an entry of a cell's drop-down list.
+    static void pick_in_cell(ui::FlexGrid* g, int row, int col, const QString& entry)
+    {
+        click_cell(g, row, col);
+        ASSERT_TRUE(g->isEditing());
+        auto* combo = qobject_cast<QComboBox*>(g->editor());
+        ASSERT_NE(combo, nullptr);
+        const int i = combo->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        combo->setCurrentIndex(i);
+        Q_EMIT combo->activated(i);
+        QCoreApplication::processEvents();
     }
 
     // ---------------------------------------------------------------- reading

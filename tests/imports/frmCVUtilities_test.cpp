@@ -127,7 +127,11 @@ TEST_F(UtilitiesTest, AuditTrailInKeyOrderEachPress)
 class CountingPanel : public imports::UtilityPanel {
 public:
     static inline int imports = 0;
-    void import_standards() override { ++imports; }
+    Imported import_standards() override
+    {
+        ++imports;
+        return Imported::Done;
+    }
 };
 
 TEST_F(UtilitiesTest, NewUnitsRunsTheStandardsImportOnceThenCloses)

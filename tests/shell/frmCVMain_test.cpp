@@ -372,6 +372,20 @@ TEST_F(MainWindowTest, ANewerStandardsFileOpensTheUtilities)
     }
 }
 
+TEST_F(MainWindowTest, AStampOfBlanksNeverStartsTheImport)
+{
+    QFile f(path(QStringLiteral("standards.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("NZQA standards list*        \r\n1234*1*x\r\n");
+    f.close();
+    save_global_detail(QStringLiteral("Units date"), QString());
+    sRights = QStringLiteral("11111100000000000000");
+    ui::script::clear_shown();
+    auto* m = load();
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+    EXPECT_EQ(m->work_window(QStringLiteral("frmCVUtilities")), nullptr);
+}
+
 TEST_F(MainWindowTest, TheYearMenuListsTheYearFiles)
 {
     for (int y : {2014, 2015})

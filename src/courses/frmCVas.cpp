@@ -1,0 +1,112 @@
+#include "courses/frmCVas.h"
+
+#include "platform/ui/focus.h"
+#include "platform/ui/ui.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+template <class W>
+W* placed(W* w, const QString& name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
+    return w;
+}
+
+QString element(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
+
+}  // namespace
+
+frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCVas"));
+    setWindowTitle(QStringLiteral("Achievement Standard details"));
+    setModal(true);
+    setFixedSize(ui::px(6240), ui::px(4440));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Label52[0] = placed(new QLabel(QStringLiteral("Achievement Standards"), this), element("Label52", 0), 240, 150,
+                        4000, 300);
+    QFont bold = Label52[0]->font();
+    bold.setBold(true);
+    Label52[0]->setFont(bold);
+    Label52[1] = placed(new QLabel(QStringLiteral("Information relating to Achievement Standards is not held in the "
+                                                  "standards database.  Please enter the necessary details below."),
+                                   this),
+                        element("Label52", 1), 240, 480, 5760, 620);
+    Label52[1]->setWordWrap(true);
+    const char* const captions[] = {"Number", "Version", "Level", "Credits", "Title"};
+    for (int i = 0; i < 5; ++i) {
+        const int top = 1200 + i * 360;
+        Label52[size_t(i + 2)] =
+            placed(new QLabel(QString::fromLatin1(captions[i]), this), element("Label52", i + 2), 240, top + 30, 1000, 240);
+        if (i < 4) {
+            auto* t = placed(new QLineEdit(this), element("txtAS", i), 1320, top, 1200, 300);
+            txtAS[size_t(i)] = t;
+        } else {
+            auto* t = placed(new QPlainTextEdit(this), element("txtAS", i), 1320, top, 4680, 900);
+            t->setTabChangesFocus(true);
+            txtAS[size_t(i)] = t;
+        }
+    }
+    cmdAS[1] = placed(new QPushButton(QStringLiteral("Cancel"), this), element("cmdAS", 1), 3180, 3720, 1320, 420);
+    cmdAS[0] = placed(new QPushButton(QStringLiteral("Proceed"), this), element("cmdAS", 0), 4680, 3720, 1320, 420);
+    for (int i = 0; i < 2; ++i) {
+        cmdAS[size_t(i)]->setAutoDefault(false);
+        connect(cmdAS[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdAS_Click(i); });
+    }
+    // Up to the box above, Down and Enter to the box below; the three keys
+    // never reach a box, the title's several lines included.
+    for (int i = 0; i < 5; ++i)
+        ui::walk_keys(txtAS[size_t(i)], i > 0 ? txtAS[size_t(i - 1)] : nullptr, i < 4 ? txtAS[size_t(i + 1)] : nullptr);
+}
+
+QString frmCVas::box(int Index) const
+{
+    QWidget* w = txtAS[size_t(Index)];
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        return t->text();
+    return static_cast<QPlainTextEdit*>(w)->toPlainText();
+}
+
+void frmCVas::set_box(int Index, const QString& text)
+{
+    QWidget* w = txtAS[size_t(Index)];
+    if (auto* t = qobject_cast<QLineEdit*>(w))
+        t->setText(text);
+    else
+        static_cast<QPlainTextEdit*>(w)->setPlainText(text);
+}
+
+void frmCVas::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once the dialog is up: the number is already filled in.
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+void frmCVas::Form_Activate() { txtAS[1]->setFocus(Qt::OtherFocusReason); }
+
+void frmCVas::cmdAS_Click(int Index)
+{
+    if (Index == 1)
+        set_box(0, QString());
+    hide();
+}
+
+void frmCVas::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close is a Cancel.
+    event->ignore();
+    cmdAS_Click(1);
+}
+
+void frmCVas::reject() { cmdAS_Click(1); }

@@ -1,0 +1,435 @@
+#include "courses/standards.h"
+
+#include "config/RegisterFields.h"
+#include "platform/shell/shell.h"
+#include "store/basCV.h"
+#include "store/text_file.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cmath>
+
+namespace courses {
+
+bool bUnitcostasked = false;
+bool bOthercostasked = false;
+
+namespace {
+
+// The number a text begins with, written plainly ("0123" gives "123").
+QString plain_number(const QString& text) { return config::decimal_text(basCV::val(text)); }
+
+// The whole number a text begins with, rounded.
+long whole(const QString& text) { return std::lround(basCV::val(text)); }
+
+bool same_text(const QString& a, const QString& b) { return db::compare_nocase(a, b) == 0; }
+
+// The cost rule for one student's copy: a cost of 0 is filled with a course
+// cost above 0; another difference needs the question, whose answer decides.
+void settle_cost(db::Recordset& rs, int column, const QString& gridCost, CostAnswer answer)
+{
+    const db::Currency stored = db::Currency::fromDouble(basCV::val(rs.field(column).text()));
+    const db::Currency course = db::Currency::fromDouble(basCV::val(gridCost));
+    if (stored.scaled == 0 && course.scaled > 0) {
+        rs.set(column, course);
+        return;
+    }
+    if (course == stored)
+        return;
+    if (answer == CostAnswer::Ask)
+        throw CostQuestion{};
+    if (answer == CostAnswer::Apply)
+        rs.set(column, course);
+}
+
+std::vector<std::int64_t> students_of(db::Database& d, std::int32_t course)
+{
+    std::vector<std::int64_t> out;
+    auto rs = d.openRecordset(QStringLiteral("Select [Student ID] from [Student courses] where [Course ID] = ? "
+                                             "order by [ID]"),
+                              {course});
+    for (; !rs->eof(); rs->moveNext())
+        out.push_back(rs->field(0).longOr());
+    return out;
+}
+
+// The course row a grid row is stored in: by its key when it has one (so
+// that an edited unit or version changes the row in place), else by its
+// content; a new row when neither finds one. `before` receives the stored
+// values of the row found by its key.
+std::unique_ptr<db::Recordset> course_row(db::Database& d, const QString& table, std::int64_t key,
+                                          const QString& contentSql, const std::vector<db::Value>& content,
+                                          std::vector<QString>* before, const std::vector<int>& beforeCols)
+{
+    if (key > 0) {
+        auto rs = d.openRecordset(QStringLiteral("Select * from [%1] where [ID] = ?").arg(table), {qint64(key)});
+        if (!rs->eof()) {
+            for (int c : beforeCols)
+                before->push_back(rs->field(c).text());
+            rs->edit();
+            return rs;
+        }
+        rs = d.openRecordset(contentSql, content);
+        if (!rs->eof()) {
+            rs->edit();
+            return rs;
+        }
+    }
+    auto rs = d.openRecordset(QStringLiteral("Select * from [%1] where 1 = 2").arg(table));
+    rs->addNew();
+    return rs;
+}
+
+}  // namespace
+
+// ================================================================ the pathway file
+
+QString vps_path() { return shell::program_file(QStringLiteral("vps.txt")); }
+
+QString vps_missing_message()
+{
+    return QStringLiteral("The small file (vps.txt) of Vocational Pathways links cannot be found.") + QLatin1Char('\r') +
+           QStringLiteral("Please contact Tarnwick Software for assistance.");
+}
+
+bool load_vps(const QString& path, std::vector<VpsEntry>& table)
+{
+    table.clear();
+    if (!QFileInfo(path).isFile())
+        return false;
+    store::TextFile f(path);
+    QString line;
+    while (f.readLine(line)) {
+        const qsizetype star = line.indexOf(QLatin1Char('*'));
+        if (star < 0)
+            continue;
+        table.push_back({plain_number(line.left(star)), line.mid(star + 1)});
+    }
+    return true;
+}
+
+std::optional<QStringList> pathway_codes(const QString& path, int pathway)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QStringList codes;
+    store::TextFile f(path);
+    QString line;
+    while (f.readLine(line)) {
+        for (QString item : line.split(QLatin1Char(','))) {
+            qsizetype lead = 0;
+            while (lead < item.size() && item.at(lead) == QLatin1Char(' '))
+                ++lead;
+            item.remove(0, lead);
+            const qsizetype star = item.indexOf(QLatin1Char('*'));
+            if (star < 0)
+                continue;
+            const QString flags = (item.mid(star + 1) + QStringLiteral("      ")).left(6);
+            if (pathway >= 1 && pathway <= 6 && flags.at(pathway - 1) != QLatin1Char(' '))
+                codes << item.left(star);
+        }
+    }
+    return codes;
+}
+
+// ================================================================ the picker's list
+
+bool latest_versions_only(const QString& setting) { return basCV::val(setting) != 0; }
+
+PickerList load_unit_standards(db::Database& d, int pathway, bool latestOnly, const QString& vpsPath,
+                               const std::function<void(int, int)>& progress)
+{
+    PickerList out;
+    QStringList codes;
+    if (pathway > 0) {
+        if (auto c = pathway_codes(vpsPath, pathway))
+            codes = *c;
+        else
+            out.vpsMissing = true;
+    }
+    std::unique_ptr<db::Recordset> rs;
+    if (codes.isEmpty()) {
+        rs = d.openRecordset(QStringLiteral("Select * from [Units] order by [ID]"));
+    } else {
+        // The pathway's numbers go in as one bound list.
+        const QJsonArray list = QJsonArray::fromStringList(codes);
+        rs = d.openRecordset(QStringLiteral("Select * from [Units] where [Code] in (select value from json_each(?)) "
+                                            "order by [ID]"),
+                             {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+    }
+    const int total = rs->recordCount();
+    out.rows.reserve(size_t(total));
+
+    // Only the latest versions: one row held back, written when the next
+    // row read has another number, so that the last row of each run of one
+    // number is listed.
+    struct Held {
+        long number = 0;
+        std::int64_t key = 0;
+        long version = 0, level = 0, credits = 0;
+        QString title, domain;
+    } held;
+    const auto write_held = [&] {
+        out.rows.push_back({held.key,
+                            {QString::number(held.number), QString::number(held.version), QString::number(held.level),
+                             QString::number(held.credits), held.title, held.domain}});
+    };
+
+    int read = 0;
+    for (; !rs->eof(); rs->moveNext()) {
+        ++read;
+        if (!latestOnly) {
+            PickerRow row;
+            row.key = rs->field(0).longOr();
+            for (int c = 0; c < 6; ++c)
+                row.cells[size_t(c)] = rs->field(c + 1).text();
+            out.rows.push_back(std::move(row));
+        } else {
+            const long number = long(basCV::val(rs->field(1).text()));
+            if (number != held.number && held.number > 0)
+                write_held();
+            held = {number,
+                    rs->field(0).longOr(),
+                    whole(rs->field(2).text()),
+                    whole(rs->field(3).text()),
+                    whole(rs->field(4).text()),
+                    rs->field(5).text(),
+                    rs->field(6).text()};
+        }
+        if (progress)
+            progress(read, total);
+    }
+    if (latestOnly && held.number > 0)
+        write_held();
+    return out;
+}
+
+// ================================================================ storing a course's standards
+
+void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>& rows, CostAnswer answer)
+{
+    std::vector<UnitRow> saved = rows;
+    db::Transaction tx(d);
+    const std::vector<std::int64_t> students = students_of(d, course);
+    const QString copySql = QStringLiteral("Select * from [Student course units] where [Student ID] = ? and "
+                                           "[Course ID] = ? and [Unit] = ? and [Version] = ?");
+    for (UnitRow& r : saved) {
+        if (r.unit.isEmpty() || r.version.isEmpty())
+            continue;
+        std::vector<QString> before;
+        auto rs = course_row(d, QStringLiteral("Course units"), std::int64_t(basCV::val(r.id)),
+                             QStringLiteral("Select * from [Course units] where [Course ID] = ? and [Unit] = ? and "
+                                            "[Version] = ?"),
+                             {course, r.unit, r.version}, &before, {2, 3});
+        // An edited unit or version: the students' copies of the earlier
+        // values follow the row, results and progress kept.
+        if (before.size() == 2 && (!same_text(before[0], r.unit) || !same_text(before[1], r.version))) {
+            for (std::int64_t s : students) {
+                if (!d.openRecordset(copySql, {qint64(s), course, r.unit, r.version})->eof())
+                    continue;
+                auto old = d.openRecordset(copySql, {qint64(s), course, before[0], before[1]});
+                for (; !old->eof(); old->moveNext()) {
+                    old->edit();
+                    old->set(3, r.unit);
+                    old->set(4, r.version);
+                    old->update();
+                }
+            }
+        }
+        rs->set(1, course);
+        rs->set(2, r.unit);
+        rs->set(3, r.version);
+        rs->set(4, r.title);
+        rs->set(5, r.level);
+        rs->set(6, r.credits);
+        rs->set(7, db::Currency::fromDouble(basCV::val(r.cost)));
+        rs->set(8, r.assessor);
+        rs->update();
+        r.id = QString::number(rs->lastModified());
+
+        for (std::int64_t s : students) {
+            auto copy = d.openRecordset(copySql, {qint64(s), course, r.unit, r.version});
+            if (copy->eof())
+                copy->addNew();
+            else
+                copy->edit();
+            copy->set(1, qint64(s));
+            copy->set(2, course);
+            copy->set(3, r.unit);
+            copy->set(4, r.version);
+            copy->set(5, r.title);
+            copy->set(6, r.level);
+            copy->set(7, r.credits);
+            settle_cost(*copy, 9, r.cost, answer);
+            copy->update();
+        }
+    }
+    tx.commit();
+    rows = std::move(saved);
+}
+
+QString make_code(db::Database& d, const QString& objective)
+{
+    const QString prefix = objective.left(3).toUpper().trimmed();
+    for (long n = 1;; ++n) {
+        // 01 to 99 and 00, then on with three digits and more.
+        const QString digits = n < 100 ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
+                               : n == 100 ? QStringLiteral("00")
+                                          : QString::number(n - 1);
+        const QString candidate = prefix + digits;
+        if (d.openRecordset(QStringLiteral("Select [Abbreviation] from [Course others] where [Abbreviation] = ?"),
+                            {candidate})
+                ->eof())
+            return candidate;
+    }
+}
+
+void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& rows, CostAnswer answer)
+{
+    std::vector<OtherRow> saved = rows;
+    db::Transaction tx(d);
+    const std::vector<std::int64_t> students = students_of(d, course);
+    const QString copySql = QStringLiteral("Select * from [Student course others] where [Student ID] = ? and "
+                                           "[Course ID] = ? and [Certificate] = ?");
+    for (OtherRow& r : saved) {
+        // The columns hold 50 and 10 characters.
+        r.objective = r.objective.left(50);
+        if (!r.objective.isEmpty() && r.code.isEmpty())
+            r.code = make_code(d, r.objective);
+        r.code = r.code.left(10);
+        if (r.objective.isEmpty() || r.code.isEmpty())
+            continue;
+        std::vector<QString> before;
+        auto rs = course_row(d, QStringLiteral("Course others"), std::int64_t(basCV::val(r.id)),
+                             QStringLiteral("Select * from [Course others] where [Course ID] = ? and "
+                                            "[Certificate] = ? and [Abbreviation] = ?"),
+                             {course, r.objective, r.code}, &before, {2});
+        if (before.size() == 1 && !same_text(before[0], r.objective)) {
+            for (std::int64_t s : students) {
+                if (!d.openRecordset(copySql, {qint64(s), course, r.objective})->eof())
+                    continue;
+                auto old = d.openRecordset(copySql, {qint64(s), course, before[0]});
+                for (; !old->eof(); old->moveNext()) {
+                    old->edit();
+                    old->set(3, r.objective);
+                    old->update();
+                }
+            }
+        }
+        rs->set(1, course);
+        rs->set(2, r.objective);
+        rs->set(3, r.code);
+        rs->set(4, db::Currency::fromDouble(basCV::val(r.cost)));
+        rs->update();
+        r.id = QString::number(rs->lastModified());
+
+        for (std::int64_t s : students) {
+            auto copy = d.openRecordset(copySql, {qint64(s), course, r.objective});
+            if (copy->eof())
+                copy->addNew();
+            else
+                copy->edit();
+            copy->set(1, qint64(s));
+            copy->set(2, course);
+            copy->set(3, r.objective);
+            copy->set(4, r.code);
+            settle_cost(*copy, 6, r.cost, answer);
+            copy->update();
+        }
+    }
+    tx.commit();
+    rows = std::move(saved);
+}
+
+// ================================================================ removing
+
+int count_unit_takers(db::Database& d, std::int32_t course, const QString& unit, const QString& version)
+{
+    return int(d.scalar(QStringLiteral("Select count(*) from [Student course units] where [Course ID] = ? and "
+                                       "[Unit] = ? and [Version] = ?"),
+                        {course, unit, version})
+                   .longOr());
+}
+
+int count_other_takers(db::Database& d, std::int32_t course, const QString& objective)
+{
+    return int(d.scalar(QStringLiteral("Select count(*) from [Student course others] where [Course ID] = ? and "
+                                       "[Certificate] = ?"),
+                        {course, objective})
+                   .longOr());
+}
+
+void remove_course_unit(db::Database& d, std::int32_t course, std::int64_t id, const QString& unit,
+                        const QString& version)
+{
+    db::Transaction tx(d);
+    if (id > 0)
+        d.execute(QStringLiteral("Delete from [Course units] where [ID] = ?"), {qint64(id)});
+    d.execute(QStringLiteral("Delete from [Student course units] where [Course ID] = ? and [Unit] = ? and "
+                             "[Version] = ?"),
+              {course, unit, version});
+    tx.commit();
+}
+
+void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, const QString& objective)
+{
+    db::Transaction tx(d);
+    if (id > 0)
+        d.execute(QStringLiteral("Delete from [Course others] where [ID] = ?"), {qint64(id)});
+    d.execute(QStringLiteral("Delete from [Student course others] where [Course ID] = ? and [Certificate] = ?"),
+              {course, objective});
+    tx.commit();
+}
+
+// ================================================================ realigning the students' versions
+
+void cross_check_students(db::Database& d, std::int32_t course,
+                          const std::vector<std::pair<QString, QString>>& unitsAndVersions)
+{
+    // The result and the progress columns (10 to 18) that a deleted copy
+    // hands to the kept one where that one has none.
+    const std::vector<db::Column> columns = d.columns(QStringLiteral("Student course units"));
+    std::vector<int> carried{8};
+    for (int c = 10; c <= 18 && c < int(columns.size()); ++c)
+        carried.push_back(c);
+    const auto empty = [&](const db::Value& v, int c) {
+        if (v.isNull() || v.text().isEmpty())
+            return true;
+        return columns[size_t(c)].type == db::Type::YesNo && v.longOr() == 0;
+    };
+
+    db::Transaction tx(d);
+    for (const auto& [unit, version] : unitsAndVersions) {
+        if (unit.isEmpty())
+            continue;
+        auto copies = d.openRecordset(QStringLiteral("Select * from [Student course units] where [Course ID] = ? "
+                                                     "and [Unit] = ? order by [ID]"),
+                                      {course, unit});
+        for (; !copies->eof(); copies->moveNext()) {
+            const db::Value held = copies->field(4);
+            if (held.isNull() || same_text(held.text(), version))
+                continue;
+            auto kept = d.openRecordset(QStringLiteral("Select * from [Student course units] where [Student ID] = ? "
+                                                       "and [Course ID] = ? and [Unit] = ? and [Version] = ?"),
+                                        {copies->field(1), course, unit, version});
+            copies->edit();
+            if (kept->eof()) {
+                copies->set(4, version);
+            } else {
+                kept->edit();
+                for (int c : carried)
+                    if (empty(kept->field(c), c) && !empty(copies->field(c), c))
+                        kept->set(c, copies->field(c));
+                kept->update();
+                copies->set(4, QStringLiteral("99"));
+            }
+            copies->update();
+        }
+    }
+    // Every copy marked, also by an earlier pass that did not end.
+    d.execute(QStringLiteral("Delete from [Student course units] where [Version] = '99'"));
+    tx.commit();
+}
+
+}  // namespace courses

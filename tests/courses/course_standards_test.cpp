@@ -1,0 +1,463 @@
+// A course's standards and other assessments in the course window, driven by
+// clicks and typing: the look-ups, the achievement standard dialog, the
+// assessor list, removals, the saving with its carry and cost rule, the codes
+// of other assessments, and the students' versions realigned on closing.
+#include "courses/frmCVas.h"
+#include "courses/standards.h"
+#include "courses_fixture.h"
+
+#include <QTimer>
+
+using courses_testing::CoursesTest;
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+class CourseStandards : public CoursesTest {
+protected:
+    void SetUp() override
+    {
+        CoursesTest::SetUp();
+        courses::bUnitcostasked = false;
+        courses::bOthercostasked = false;
+        provider(QStringLiteral("Acme Training"), 225, 1);
+        first_aid = course(QStringLiteral("First Aid"));
+        other_course = course(QStringLiteral("Welding"));
+        unit(QStringLiteral("28101"), 2);
+        unit(QStringLiteral("28101"), 3, 2, 3, QStringLiteral("Workplace first aid v3"));
+        unit(QStringLiteral("497"), 8, 1, 2);
+        unit(QStringLiteral("123"), 2);
+        unit(QStringLiteral("12345"), 2, 3, 5, QStringLiteral("A long title of a standard about safe lifting"));
+        insert(QStringLiteral("Insert into [Assessors] ([Name]) values ('Hemi Walker')"));
+        // Three students: one with a cost of her own, one with a result and
+        // dates, one with nothing yet.
+        for (const char* n : {"Ngata", "Parata", "Tane"})
+            kids.push_back(student(QString::fromLatin1(n)));
+        for (qint64 k : kids)
+            takes(k, first_aid);
+    }
+
+    // The course's standard 28101 version 2 stored with each student's copy.
+    qint64 stored_standard(const db::Value& cost = db::Currency::fromDouble(0))
+    {
+        const qint64 id = course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("2"), cost);
+        const char* const rows[] = {
+            "(%1, %2, '28101', '2', '', 99, '', '', '')",
+            "(%1, %2, '28101', '2', 'A', 0, '01/03/2026', '15/03/2026', 'INV7')",
+            "(%1, %2, '28101', '2', '', null, '', '', '')",
+        };
+        for (size_t i = 0; i < 3; ++i)
+            sql(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
+                               "[Result], [Cost], [Date given], [Due for completion], [Inv No]) values ") +
+                QString::fromLatin1(rows[i]).arg(kids[i]).arg(first_aid));
+        return id;
+    }
+    QString copies(const QString& columns = QStringLiteral("[Student ID], Unit, Version, Result, Cost, [Date given], "
+                                                           "[Due for completion], [Inv No]")) const
+    {
+        return sqlite3_reads(QStringLiteral("select %1 from [Student course units] order by [Student ID], ID").arg(columns));
+    }
+    // Runs `steps` on the modal dialog of that class once it is up.
+    template <class D>
+    static void when_shown(std::function<void(D*)> steps, int tries = 50)
+    {
+        QTimer::singleShot(0, [steps = std::move(steps), tries] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) {
+                if (tries > 0)
+                    when_shown<D>(steps, tries - 1);
+                else
+                    ADD_FAILURE() << "the dialog never came up";
+                return;
+            }
+            QApplication::setActiveWindow(d);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+            QCoreApplication::processEvents();
+            steps(d);
+        });
+    }
+
+    qint64 first_aid = 0, other_course = 0;
+    std::vector<qint64> kids;
+};
+
+// ================================================================ editing the standards grid
+
+TEST_F(CourseStandards, WithoutACourseTheGridsTakeNoEdit)
+{
+    open_window();
+    ui::script::answer(ui::vbOK);
+    click_cell(w()->vsfCourseunits, 1, 1);
+    EXPECT_FALSE(w()->vsfCourseunits->isEditing());
+    ui::script::answer(ui::vbOK);
+    click_cell(w()->vsfCourseother, 1, 1);
+    EXPECT_FALSE(w()->vsfCourseother->isEditing());
+    ui::script::answer(ui::vbOK);
+    w()->cmdSelectunit[1]->click();
+    EXPECT_EQ(messages(),
+              (QStringList{QStringLiteral("Please either select a course or enter the basic course details and save "
+                                          "them before attempting to attach standards to the course."),
+                           QStringLiteral("Please either select a course or enter the basic course details and save "
+                                          "them before attempting to attach other assessments to the course."),
+                           QStringLiteral("No course selected")}));
+    EXPECT_FALSE(w()->picStandards->isVisible());
+}
+
+TEST_F(CourseStandards, ATypedStandardIsLookedUpOnceItHasAVersion)
+{
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+
+    edit_cell(g, 1, 1, QStringLiteral("12345"));
+    EXPECT_TRUE(g->TextMatrix(1, 0).isEmpty()) << "no version yet: nothing stored";
+    edit_cell(g, 1, 2, QStringLiteral("2"));
+    EXPECT_EQ(filled_rows(g).value(0), QStringLiteral("12345|2|A long title of a standard about safe lifting|3|5||"));
+    EXPECT_FALSE(g->TextMatrix(1, 0).isEmpty()) << "stored";
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units] where [Unit] = '12345'")), 3)
+        << "every student of the course has it";
+
+    // Counted by the last five characters of the number and the last two of
+    // the version: 0123 is sought as 123, version 102 as 2.
+    edit_cell(g, 2, 1, QStringLiteral("0123"));
+    edit_cell(g, 2, 2, QStringLiteral("102"));
+    EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("123"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("2"));
+
+    // Not in the list: said, the version emptied, the row not stored.
+    edit_cell(g, 3, 1, QStringLiteral(" 555"));
+    ui::script::answer(ui::vbOK);
+    edit_cell(g, 3, 2, QStringLiteral("1"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Standard 555 (Version 1) not found in list of standards")});
+    EXPECT_EQ(g->TextMatrix(3, 1), QStringLiteral(" 555"));
+    EXPECT_TRUE(g->TextMatrix(3, 2).isEmpty());
+    EXPECT_TRUE(g->TextMatrix(3, 0).isEmpty());
+
+    // No number, or 90000 with a version: nothing happens.
+    edit_cell(g, 4, 1, QStringLiteral("abc"));
+    edit_cell(g, 4, 2, QStringLiteral("1"));
+    edit_cell(g, 5, 2, QStringLiteral("1"));
+    edit_cell(g, 5, 1, QStringLiteral("90001"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units] where [Course ID] = ?"), {first_aid}), 2);
+    // The next save stores the complete rows as typed.
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units] where [Unit] = 'abc'")), 0);
+}
+
+TEST_F(CourseStandards, AnAchievementStandardIsDescribedInTheDialog)
+{
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+
+    // Cancel: the number goes.
+    when_shown<frmCVas>([](frmCVas* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Achievement Standard details"));
+        EXPECT_EQ(d->box(0), QStringLiteral("90001"));
+        EXPECT_EQ(QApplication::focusWidget(), d->txtAS[1]) << "the focus in the version";
+        QTest::keyClicks(d->txtAS[1], QStringLiteral("2"));
+        d->cmdAS[1]->click();
+    });
+    edit_cell(g, 1, 1, QStringLiteral("90001"));
+    EXPECT_TRUE(g->TextMatrix(1, 1).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units]")), 0);
+
+    // The title bar's close is a Cancel too.
+    when_shown<frmCVas>([](frmCVas* d) { d->close(); });
+    edit_cell(g, 1, 1, QStringLiteral("90001"));
+    EXPECT_TRUE(g->TextMatrix(1, 1).isEmpty());
+
+    // Proceed, the boxes walked by the keys.
+    when_shown<frmCVas>([](frmCVas* d) {
+        QTest::keyClicks(d->txtAS[1], QStringLiteral("1"));
+        QTest::keyClick(d->txtAS[1], Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), d->txtAS[2]);
+        QTest::keyClicks(d->txtAS[2], QStringLiteral("2"));
+        QTest::keyClick(d->txtAS[2], Qt::Key_Enter);
+        EXPECT_EQ(QApplication::focusWidget(), d->txtAS[3]) << "Enter in Level goes to Credits";
+        QTest::keyClicks(d->txtAS[3], QStringLiteral("4"));
+        QTest::keyClick(d->txtAS[3], Qt::Key_Down);
+        QTest::keyClicks(d->txtAS[4], QStringLiteral("Demonstrate understanding"));
+        QTest::keyClick(d->txtAS[4], Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), d->txtAS[4]) << "nothing below the title";
+        EXPECT_EQ(d->box(4), QStringLiteral("Demonstrate understanding")) << "Enter is swallowed";
+        QTest::keyClick(d->txtAS[0], Qt::Key_Up);
+        d->cmdAS[0]->click();
+    });
+    edit_cell(g, 1, 1, QStringLiteral("90001"));
+    EXPECT_EQ(filled_rows(g).value(0), QStringLiteral("90001|1|Demonstrate understanding|2|4||"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Unit, Version, Title, Level, Credits from [Course units]")),
+              QStringLiteral("90001|1|Demonstrate understanding|2|4"));
+}
+
+TEST_F(CourseStandards, TheAssessorIsChosenFromTheList)
+{
+    courses::bUnitcostasked = true;
+    stored_standard();
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+    EXPECT_EQ(w()->sAssessorlist, QStringLiteral("Remove|School|Same as provider|Hemi Walker|"));
+    pick_in_cell(g, 1, 6, QStringLiteral("School"));
+    EXPECT_EQ(value(QStringLiteral("Select [Assessor] from [Course units]")), QStringLiteral("School"));
+    pick_in_cell(g, 1, 6, QStringLiteral("Remove"));
+    EXPECT_TRUE(g->TextMatrix(1, 6).isEmpty());
+    EXPECT_EQ(value(QStringLiteral("Select [Assessor] from [Course units]")), QString());
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units] where [Assessor] <> ''")), 0)
+        << "the students' own assessors are never written";
+
+    // Free text everywhere else.
+    click_cell(g, 1, 3);
+    EXPECT_NE(qobject_cast<QLineEdit*>(g->editor()), nullptr);
+    g->FinishEditing(true);
+    ui::script::answer(ui::vbOK);
+    w()->Command10->click();
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("To adjust assessor details please visit Configuration / Popups / Assessors")});
+}
+
+TEST_F(CourseStandards, RemovingAStandardTellsHowManyStudentsHoldIt)
+{
+    stored_standard();
+    course_unit(first_aid, QStringLiteral("497"), QStringLiteral("8"), db::Value());
+    insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version]) "
+                          "values (?, ?, '28101', '2')"),
+           {kids[0], other_course});
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+
+    // Nothing under the heading, an empty row or with the left button.
+    click_cell(g, 0, 1, Qt::RightButton);
+    click_cell(g, 5, 1, Qt::RightButton);
+    EXPECT_TRUE(messages().isEmpty());
+
+    ui::script::answer(ui::vbNo);
+    click_cell(g, 1, 3, Qt::RightButton);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Remove standard 28101 from this course?") + kCR +
+                                      QStringLiteral("Please note that 3 students are currently taking this unit as "
+                                                     "part of this course") +
+                                      kCR + QStringLiteral("If you proceed then their entries will be deleted")});
+    EXPECT_EQ(filled_rows(g).size(), 2);
+
+    ui::script::answer(ui::vbYes);
+    click_cell(g, 1, 1, Qt::RightButton);
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown()[0].style, ui::vbYesNo + ui::vbCritical);
+    messages();
+    EXPECT_EQ(filled_rows(g), QStringList{QStringLiteral("497|8|Standard 497|2|3||")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units] where [Unit] = '28101'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units] where [Unit] = '28101'")), 1)
+        << "another course's copy stays";
+
+    // A standard nobody holds, never stored: asked plainly, taken out of the grid.
+    g->setTextMatrix(2, 1, QStringLiteral("777"));
+    ui::script::answer(ui::vbYes);
+    click_cell(g, 2, 1, Qt::RightButton);
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown()[0].style, ui::vbYesNo);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Remove standard 777 from this course?")});
+    EXPECT_EQ(filled_rows(g).size(), 1);
+}
+
+// ================================================================ saving and the cost rule
+
+TEST_F(CourseStandards, TheCostQuestionComesOnceARunAndCostsOf0AreFilled)
+{
+    stored_standard();
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+
+    // The first student's own 99 differs: the question; No keeps it. The
+    // others (0 and nothing) are filled without a question.
+    ui::script::answer(ui::vbNo);
+    edit_cell(g, 1, 7, QStringLiteral("20"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("A course unit cost has changed.") + kCR +
+                                      QStringLiteral("Do you wish to change it on students taking this course?")});
+    EXPECT_EQ(copies(QStringLiteral("Cost")), QStringLiteral("99 / 20 / 20"));
+    EXPECT_EQ(value(QStringLiteral("Select [Cost] from [Course units]")), QStringLiteral("20"));
+
+    // Never again this run, not even in a window opened afresh.
+    edit_cell(g, 1, 7, QStringLiteral("25"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(copies(QStringLiteral("Cost")), QStringLiteral("99 / 20 / 20"));
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    edit_cell(w()->vsfCourseunits, 1, 7, QStringLiteral("30"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("Select [Cost] from [Course units]")), QStringLiteral("30"));
+}
+
+TEST_F(CourseStandards, YesGivesEveryStudentTheCourseCost)
+{
+    stored_standard(db::Currency::fromDouble(5));
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::script::answer(ui::vbYes);
+    edit_cell(w()->vsfCourseunits, 1, 7, QStringLiteral("12.5"));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(copies(QStringLiteral("Cost, Result")), QStringLiteral("12.5| / 12.5|A / 12.5|"));
+}
+
+TEST_F(CourseStandards, AChangedVersionTakesTheStudentsCopiesWithTheirResults)
+{
+    courses::bUnitcostasked = true;
+    const qint64 id = stored_standard();
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+    edit_cell(g, 1, 2, QStringLiteral("3"));
+    EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("Workplace first aid v3"));
+    EXPECT_EQ(g->TextMatrix(1, 0), QString::number(id)) << "the same course row, changed in place";
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select ID, Version from [Course units]")), QString::number(id) + "|3");
+    w()->cmdClosesetupcourses->click();
+    const QString k = QStringLiteral("%1|28101|3|");
+    EXPECT_EQ(copies(), k.arg(kids[0]) + QStringLiteral("|99||| / ") + k.arg(kids[1]) +
+                            QStringLiteral("A|0|01/03/2026|15/03/2026|INV7 / ") + k.arg(kids[2]) +
+                            QStringLiteral("||||"));
+}
+
+TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)
+{
+    course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("3"), db::Value());
+    // Ngata: versions 2 (with her result) and 3; Parata: 1 and 2; Tane: 2;
+    // a copy of another course marked by an interrupted pass.
+    const auto copy = [&](qint64 kid, qint64 course, const char* version, const char* result, const char* given) {
+        insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
+                              "[Result], [Date given], [Completed]) values (?, ?, '28101', ?, ?, ?, ?)"),
+               {kid, course, QString::fromLatin1(version), QString::fromLatin1(result), QString::fromLatin1(given),
+                QString::fromLatin1(given).isEmpty() ? 0 : -1});
+    };
+    copy(kids[0], first_aid, "2", "M", "02/04/2026");
+    copy(kids[0], first_aid, "3", "", "");
+    copy(kids[1], first_aid, "1", "A", "");
+    copy(kids[1], first_aid, "2", "", "05/05/2026");
+    copy(kids[2], first_aid, "2", "", "");
+    copy(kids[2], other_course, "99", "", "");
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(copies(QStringLiteral("[Student ID], [Course ID], Version, Result, [Date given], Completed")),
+              QStringLiteral("%1|%4|3|M|02/04/2026|-1 / %2|%4|3|A|05/05/2026|-1 / %3|%4|3|||0")
+                  .arg(kids[0])
+                  .arg(kids[1])
+                  .arg(kids[2])
+                  .arg(first_aid));
+}
+
+TEST_F(CourseStandards, ClosingWithoutAStoredCourseChangesNoCopy)
+{
+    insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version]) "
+                          "values (?, ?, '28101', '99')"),
+           {kids[0], first_aid});
+    open_window();
+    w()->cmdAddnewcourse->click();
+    w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units]")), 1);
+}
+
+TEST_F(CourseStandards, AFailureMidSaveLeavesEveryTableAsItWas)
+{
+    courses::bUnitcostasked = true;
+    stored_standard();
+    const QString before = copies() + QStringLiteral(" # ") +
+                           sqlite3_reads(QStringLiteral("select * from [Course units] order by ID"));
+    // The third student's copy of a new standard is refused.
+    sql(QStringLiteral("Create trigger refuse before insert on [Student course units] when new.[Student ID] = %1 "
+                       "begin select raise(abort, 'refused'); end")
+            .arg(kids[2]));
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+    edit_cell(g, 2, 1, QStringLiteral("497"));
+    ui::script::answer(ui::vbOK);
+    edit_cell(g, 2, 2, QStringLiteral("8"));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(errors_.size(), 1);
+    errors_.clear();
+    EXPECT_EQ(copies() + QStringLiteral(" # ") + sqlite3_reads(QStringLiteral("select * from [Course units] order by ID")),
+              before);
+    EXPECT_TRUE(g->TextMatrix(2, 0).isEmpty()) << "no key for a row not stored";
+}
+
+// ================================================================ other assessments
+
+TEST_F(CourseStandards, OtherAssessmentsGetCodesAndTheirCosts)
+{
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseother;
+    edit_cell(g, 1, 1, QStringLiteral("First aid certificate"));
+    edit_cell(g, 2, 1, QStringLiteral("Fire safety"));
+    edit_cell(g, 3, 1, QStringLiteral("IT"));
+    EXPECT_EQ(filled_rows(g), (QStringList{"First aid certificate|FIR01|", "Fire safety|FIR02|", "IT|IT01|"}));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Certificate, Abbreviation, Cost from [Course others] order by ID")),
+              QStringLiteral("First aid certificate|FIR01|0 / Fire safety|FIR02|0 / IT|IT01|0"));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course others]")), 9);
+
+    // A cost of a row with its code: formatted, "Costs changed" stored.
+    edit_cell(g, 1, 3, QStringLiteral("45.5"));
+    EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("45.50"));
+    EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Costs changed'")),
+              QStringLiteral("True"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select distinct Cost from [Student course others] where Certificate "
+                                           "like 'First%'")),
+              QStringLiteral("45.5"))
+        << "costs of 0 are filled";
+
+    // A long objective is cut to what its column holds at its first edit.
+    edit_cell(g, 4, 1, QString(49, QLatin1Char('x')) + QStringLiteral("  "));
+    EXPECT_EQ(g->TextMatrix(4, 1), QString(49, QLatin1Char('x')));
+
+    // Removal counts the students' entries of the objective.
+    ui::script::answer(ui::vbYes);
+    click_cell(g, 3, 2, Qt::RightButton);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Remove assessment IT from this course?") + kCR +
+                                      QStringLiteral("Please note that 3 students are currently taking this "
+                                                     "assessment as part of this course") +
+                                      kCR + QStringLiteral("If you proceed then their entries will be deleted")});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course others] where [Certificate] = 'IT'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course others] where [Certificate] = 'IT'")), 0);
+    EXPECT_EQ(g->TextMatrix(3, 1), QString(49, QLatin1Char('x')));
+}
+
+TEST_F(CourseStandards, AnEditedObjectiveKeepsItsRowAndTheStudentsResults)
+{
+    const qint64 id = course_other(first_aid, QStringLiteral("First aid"), QStringLiteral("FIR01"), db::Value());
+    insert(QStringLiteral("Insert into [Student course others] ([Student ID], [Course ID], [Certificate], "
+                          "[Abbreviation], [Result]) values (?, ?, 'First aid', 'FIR01', 'Y')"),
+           {kids[0], first_aid});
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    edit_cell(w()->vsfCourseother, 1, 1, QStringLiteral("First aid level 2"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select ID, Certificate from [Course others]")),
+              QString::number(id) + QStringLiteral("|First aid level 2"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Certificate, Result from [Student course others] where "
+                                           "[Student ID] = %1")
+                                .arg(kids[0])),
+              QStringLiteral("First aid level 2|Y"));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course others]")), 3);
+}
+
+TEST_F(CourseStandards, CodesGoOnWithThreeDigitsOnceAPrefixsHundredAreTaken)
+{
+    for (int n = 0; n < 100; ++n)
+        course_other(other_course, QStringLiteral("Firearms"), QStringLiteral("FIR%1").arg(n, 2, 10, QLatin1Char('0')),
+                     db::Value());
+    EXPECT_EQ(courses::make_code(*basCV::dbYear, QStringLiteral("First aid")), QStringLiteral("FIR100"));
+    course_other(other_course, QStringLiteral("Firearms"), QStringLiteral("FIR100"), db::Value());
+    EXPECT_EQ(courses::make_code(*basCV::dbYear, QStringLiteral("fire")), QStringLiteral("FIR101"));
+    EXPECT_EQ(courses::make_code(*basCV::dbYear, QStringLiteral("  x")), QStringLiteral("X01"));
+    // Apostrophes reach the database as values.
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    edit_cell(w()->vsfCourseother, 1, 1, QStringLiteral("St John's First Aid"));
+    EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 2), QStringLiteral("ST01"));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course others] where [Certificate] = ?"),
+                    {QStringLiteral("St John's First Aid")}),
+              3);
+}
+
+}  // namespace
