@@ -385,9 +385,9 @@ void frmCVSetcourses::load_unit_standards(int iWhich)
     filling_ = true;
     ui::hourglass(true);
     ui::FlexGrid* g = vsfSelect;
+    g->setRows(1);
     g->Clear();
     g->setCols(6);
-    g->setRows(1);
     for (int c = 0; c < 6; ++c) {
         g->setTextMatrix(0, c, QString::fromLatin1(kPickerCols[c].first));
         g->setColWidth(c, kPickerCols[c].second);
@@ -413,8 +413,11 @@ void frmCVSetcourses::load_unit_standards(int iWhich)
             list = courses::load_unit_standards(job.db(), which, latest, courses::vps_path(), [&](int read, int total) {
                 if (read % 50 != 1 || read < 101)
                     return;
-                vseFlud->setValue(int(std::lround(double(read) * 100.0 / double(total))));
-                vseFlud->repaint();
+                const int percent = int(std::lround(double(read) * 100.0 / double(total)));
+                if (percent != vseFlud->value()) {
+                    vseFlud->setValue(percent);
+                    vseFlud->repaint();
+                }
                 // The window stays responsive; the pathway list may be
                 // chosen again meanwhile.
                 QCoreApplication::processEvents();

@@ -207,6 +207,14 @@ TEST_F(CourseStandards, TheAssessorIsChosenFromTheList)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units] where [Assessor] <> ''")), 0)
         << "the students' own assessors are never written";
 
+    // The title's tip shows it whole; nowhere else a tip.
+    move_over(g, 1, 3);
+    EXPECT_EQ(g->ToolTipText(), QStringLiteral("Standard 28101"));
+    move_over(g, 1, 1);
+    EXPECT_EQ(g->ToolTipText(), QString());
+    move_over(g, 0, 3);
+    EXPECT_EQ(g->ToolTipText(), QString());
+
     // Free text everywhere else.
     click_cell(g, 1, 3);
     EXPECT_NE(qobject_cast<QLineEdit*>(g->editor()), nullptr);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 #include <memory>
@@ -131,6 +132,18 @@ protected:
                        domain});
     }
 
+    // Standards numbered first, first + 1 ... of version 1, in one go.
+    void units_from(int first, int n)
+    {
+        auto d = open_year();
+        db::Transaction tx(*d);
+        for (int i = 0; i < n; ++i)
+            d->execute(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title], [Domain]) "
+                                      "values (?, 1, 2, 3, ?, 'Core')"),
+                       {QString::number(first + i), QStringLiteral("Standard %1").arg(first + i)});
+        tx.commit();
+    }
+
     // Clicks a cell of a course grid, types over it and ends the edit with
     // Enter, as the user does.
     static void edit_cell(ui::FlexGrid* g, int row, int col, const QString& text)
@@ -146,6 +159,15 @@ protected:
             QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+    // The pointer moved over a cell, as the mouse does.
+    static void move_over(ui::FlexGrid* g, int row, int col)
+    {
+        const ui::FlexGrid::CellTarget t = g->target(row, col);
+        ASSERT_NE(t.widget, nullptr);
+        QMouseEvent e(QEvent::MouseMove, QPointF(t.pos), QPointF(t.widget->mapToGlobal(t.pos)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(t.widget, &e);
     }
     // Picks an entry of a cell's drop-down list.
     static void pick_in_cell(ui::FlexGrid* g, int row, int col, const QString& entry)
