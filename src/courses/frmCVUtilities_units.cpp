@@ -1,5 +1,6 @@
 #include "courses/frmCVUtilities_units.h"
 
+#include "courses/frmCVSetcourses_parts.h"
 #include "courses/standards_import.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
@@ -12,13 +13,7 @@ namespace courses {
 
 namespace {
 
-template <class W>
-W* placed(W* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
-}
+using setcourses::placed;
 
 QFont bold(const QFont& f, double points = 0)
 {

@@ -1,5 +1,6 @@
 #include "courses/frmCVas.h"
 
+#include "courses/frmCVSetcourses_parts.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 
@@ -10,19 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-
-template <class W>
-W* placed(W* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
-}
-
-QString element(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
-
-}  // namespace
+using setcourses::element;
+using setcourses::placed;
 
 frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
 {
