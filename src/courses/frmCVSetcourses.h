@@ -11,6 +11,7 @@
 //                                   deleting, attaching its standards to the
 //                                   student
 //   frmCVSetcourses_providers.cpp   the provider list and combo, the editor
+//   frmCVSetcourses_students.cpp    the students window as the window's caller
 //   frmCVSetcourses_standards.cpp   the course's standards and other
 //                                   assessments, the standards picker, the
 //                                   students' standard versions on closing
@@ -48,6 +49,18 @@ public:
     virtual std::int32_t course_key(int iRow) = 0;
     virtual int course_row(std::int32_t key) = 0;
 };
+
+}  // namespace courses
+
+class frmCVStudents;
+
+namespace courses {
+
+// "Specify Courses" of the students window: the course window, modal over
+// it, for its current student and course row, which it shows again on
+// closing. sProvin is the provider name remembered when a provider edit
+// began. (frmCVSetcourses_students.cpp)
+void specify_courses(frmCVStudents* students, const QString& sProvin);
 
 }  // namespace courses
 

@@ -340,8 +340,14 @@ public:
     virtual void load_current_courses();
     virtual void display_costs();
 
+    // "Specify Courses": the course set-up window for this student.
+    virtual void cmdSetupcourses_Click();
+    // The provider name remembered when a provider edit began.
+    QString sOldprovider;
+
     // Courses page (twips)
     ui::FlexGrid* vsfCourses;
+    QPushButton* cmdSetupcourses;
 
     // ================================================================
     // ACHIEVEMENT SUMMARY AND VOCATIONAL PATHWAYS

@@ -4,13 +4,20 @@
 #include "students/frmCVStudents.h"
 
 #include "students/frmCVStudents_parts.h"
+#include "courses/frmCVSetcourses.h"
 
 using namespace students_window;
 
 void frmCVStudents::build_courses_page()
 {
-    vsfCourses = at_twips(new ui::FlexGrid(picstudent[1]), QStringLiteral("vsfCourses"), 120, 120, 15000, 1800);
+    vsfCourses = at_twips(new ui::FlexGrid(picstudent[1]), QStringLiteral("vsfCourses"), 120, 480, 15000, 1800);
+    cmdSetupcourses = at_twips(new QPushButton(QStringLiteral("Specify Courses"), picstudent[1]),
+                               QStringLiteral("cmdSetupcourses"), 13320, 60, 1800, 360);
+    ui::set_back_colour(cmdSetupcourses, 0xC0FFC0);
+    connect(cmdSetupcourses, &QPushButton::clicked, this, [this] { cmdSetupcourses_Click(); });
 }
+
+void frmCVStudents::cmdSetupcourses_Click() { courses::specify_courses(this, sOldprovider); }
 
 // ---------------------------------------------------------------- hooks
 
