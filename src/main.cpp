@@ -1,4 +1,5 @@
 // Corvale: the program starts on its logon window.
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVSplash.h"
 #include "shell/workwindows.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvale"));
     QApplication::setApplicationVersion(QStringLiteral(CORVALE_VERSION));
+    ui::load_application_fonts();
     shell::register_windows();
 
     auto* splash = new frmCVSplash;

@@ -37,12 +37,14 @@ DetailsCard::DetailsCard(QWidget* parent, const char* objectName, const QString&
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ui::px(4350), ui::px(5640) - ui::px(400));
 
-    int top = 240;
+    // Rows close enough together that the last address line stays clear of
+    // the Close button.
+    int top = 120;
     int value = 6;
     for (const Row& row : rows) {
         auto* cap = new QLabel(QString::fromLatin1(row.text), this);
         cap->setObjectName(QStringLiteral("Label1_%1").arg(row.caption));
-        cap->setGeometry(ui::px(120), ui::px(top), ui::px(1500), ui::px(255));
+        cap->setGeometry(ui::px(120), ui::px(top), ui::px(1545), ui::px(255));
         Label1[size_t(row.caption)] = cap;
         if (row.caption == kEmailCaption)
             emailLabel_ = value;
@@ -51,9 +53,9 @@ DetailsCard::DetailsCard(QWidget* parent, const char* objectName, const QString&
             v->setObjectName(QStringLiteral("Label1_%1").arg(value));
             v->setGeometry(ui::px(1680), ui::px(top), ui::px(2505), ui::px(255));
             Label1[size_t(value)] = v;
-            top += 285;
+            top += 270;
         }
-        top += 45;
+        top += 30;
     }
     lastValue_ = value - 1;
 

@@ -54,6 +54,7 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
 
     cmdAddemployer = page_button(this, QStringLiteral("Add a new employer"), "cmdAddemployer", 240, 1530);
     cmdDeleteemployer = page_button(this, QStringLiteral("Delete selected employer"), "cmdDeleteemployer", 1845, 1530);
+    ui::wrap_caption(cmdDeleteemployer);
 
     // The middle column: captions on the left, boxes on the right.
     const int capLeft = 3570, boxLeft = 4620, boxWidth = 3060;
@@ -82,10 +83,15 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
     cmdCategories->setAutoDefault(false);
     Label23[2] = caption(this, QStringLiteral("Contact"), capLeft, 1965);
     box(1, 1920);
+    // The two address captions take two lines beside their four boxes.
     Label23[3] = caption(this, QStringLiteral("Address (Postal}"), capLeft, 2355);
+    Label23[3]->setWordWrap(true);
+    Label23[3]->resize(Label23[3]->width(), ui::px(600));
     for (int i = 2; i <= 5; ++i)
         box(i, 2310 + (i - 2) * 330);
     Label23[4] = caption(this, QStringLiteral("Address (Physical)"), capLeft, 3705);
+    Label23[4]->setWordWrap(true);
+    Label23[4]->resize(Label23[4]->width(), ui::px(600));
     for (int i = 10; i <= 13; ++i)
         box(i, 3660 + (i - 10) * 330);
     Label23[5] = caption(this, QStringLiteral("Phone"), capLeft, 5055);
@@ -98,6 +104,9 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
     box(14, 6000);
 
     Label23[10] = caption(this, QStringLiteral("Notes"), 8160, 600);
+    for (size_t i = 0; i < Label23.size(); ++i)
+        if (Label23[i])
+            Label23[i]->setObjectName(QStringLiteral("Label23_%1").arg(i));
     rtbEmpNotes = new QTextEdit(this);
     rtbEmpNotes->setObjectName(QStringLiteral("rtbEmpNotes"));
     rtbEmpNotes->setGeometry(ui::px(8160), ui::px(900), ui::px(3555), ui::px(5955));

@@ -18,6 +18,10 @@ QLabel* page_heading(QWidget* page, const char* objectName, const QString& title
 {
     page->setObjectName(QString::fromLatin1(objectName));
     page->resize(ui::px(11880), ui::px(7155));
+    // The configuration window's font, also where a page stands alone.
+    QFont pageFont(QStringLiteral("Tahoma"));
+    pageFont.setPointSizeF(8.25);
+    page->setFont(pageFont);
     auto* heading = placed(new QLabel(title, page), "Label21", 240, 195, 2715, 315);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(9.75);

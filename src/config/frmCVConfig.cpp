@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -79,6 +80,20 @@ QString zero_one(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0");
 
 QGroupBox* frame(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
 
+// A page of the tab strip in a view that scrolls: the page takes the room
+// the strip gives it, but never less than its controls need at their own
+// sizes; a window smaller than that shows scroll bars instead of squeezing
+// the controls.
+QScrollArea* scrolling(QWidget* page)
+{
+    auto* view = new QScrollArea;
+    view->setObjectName(page->objectName() + QStringLiteral("_view"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    view->setWidget(page);
+    return view;
+}
+
 }  // namespace
 
 // ================================================================ building
@@ -101,10 +116,10 @@ frmCVConfig::frmCVConfig(QWidget* parent) : QWidget(parent), dbPath_(sDbpath)
     picConfig[3]->setObjectName(QStringLiteral("picConfig_3"));
     picConfig[2] = new QWidget;
     picConfig[2]->setObjectName(QStringLiteral("picConfig_2"));
-    vsiConfig->addTab(picConfig[1], QStringLiteral("Configuration"));
-    vsiConfig->addTab(picConfig[0], QStringLiteral("Popups"));
-    vsiConfig->addTab(picConfig[3], QStringLiteral("Expenditure Overheads"));
-    vsiConfig->addTab(picConfig[2], QStringLiteral("Expenditure Management"));
+    vsiConfig->addTab(scrolling(picConfig[1]), QStringLiteral("Configuration"));
+    vsiConfig->addTab(scrolling(picConfig[0]), QStringLiteral("Popups"));
+    vsiConfig->addTab(scrolling(picConfig[3]), QStringLiteral("Expenditure Overheads"));
+    vsiConfig->addTab(scrolling(picConfig[2]), QStringLiteral("Expenditure Management"));
     for (QWidget* p : picConfig)
         p->installEventFilter(this);
     connect(vsiConfig, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -198,7 +213,7 @@ QWidget* frmCVConfig::build_settings_page()
             b->setObjectName(QStringLiteral("optAddress_%1").arg(i));
             b->setLayoutDirection(Qt::RightToLeft);   // the button at the right of its caption
             grpAddress->addButton(b, i);
-            l->addWidget(b, 0, Qt::AlignRight);
+            l->addWidget(b, 0, Qt::AlignRight | Qt::AlignAbsolute);   // right, whatever its direction
         }
         optAddress[0]->setChecked(true);
         connect(grpAddress, &QButtonGroup::idClicked, this, [this](int i) { optAddress_Click(i); });
@@ -302,6 +317,9 @@ QWidget* frmCVConfig::build_popups_page()
     Label5_0 = placed(new QLabel(QStringLiteral("Select from :"), page), "Label5_0", 240, 900, 1140, 210);
     lstPopups = placed(new QListWidget(page), "lstPopups", 255, 1215, 2010, 2010);
     vsiPopups = placed(new QStackedWidget(page), "vsiPopups", 2685, 120, 11970, 7530);
+    // The reference pages keep their designed size: the page scrolls
+    // rather than cut them.
+    page->setMinimumSize(ui::px(2685 + 11880), ui::px(120 + 7155));
     for (int i = 0; i < config::kPopupPageCount; ++i) {
         QWidget* p = i == config::kRelationshipsPage ? build_relationships_page() : new QWidget;
         p->setObjectName(QStringLiteral("picPopups_%1").arg(i));

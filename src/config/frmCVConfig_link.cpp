@@ -35,7 +35,9 @@ QGroupBox* frmCVConfig::build_link_frame(QWidget* page)
     {
         auto* g = new QGridLayout(fraLink);
         Label1_0 = new QLabel(QStringLiteral("Is your school using one of these systems?"));
+        Label1_0->setObjectName(QStringLiteral("Label1_0"));
         Label3 = new QLabel(QStringLiteral("Path to ClassRoom Manager"));
+        Label3->setObjectName(QStringLiteral("Label3"));
         Option1[0] = new QRadioButton(QStringLiteral("We are using MUSAC's Classroom Manager"));
         Option1[1] = new QRadioButton(QStringLiteral("We are using KAMAR, PCSchool or IES"));
         Option1[3] = new QRadioButton(QStringLiteral("We are using The Edge from MUSAC"));

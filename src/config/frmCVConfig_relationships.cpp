@@ -30,7 +30,8 @@ QWidget* frmCVConfig::build_relationships_page()
     QFont lf(QStringLiteral("MS Sans Serif"));
     lf.setPointSizeF(8.25);
     lstRelats->setFont(lf);
-    placed(new QLabel(QStringLiteral("Either select from the list to delete or ..."), page), "Label7", 255, 3660, 2595, 240);
+    // Wider than designed, so that the caption is seen whole in the fonts here.
+    placed(new QLabel(QStringLiteral("Either select from the list to delete or ..."), page), "Label7", 255, 3660, 3045, 240);
     placed(new QLabel(QStringLiteral("Or enter a new relationship below"), page), "Label6_0", 255, 3975, 2715, 240);
     txtRelationship = placed(new QLineEdit(page), "txtRelationship", 240, 4230, 2595, 330);
     txtRelationship->installEventFilter(this);

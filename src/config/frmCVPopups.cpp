@@ -32,12 +32,14 @@ frmCVPopups::frmCVPopups(QWidget* parent) : QDialog(parent)
     setFont(f);
     setFixedSize(ui::px(3300), ui::px(5130));
 
-    lblUpdate = placed(new QLabel(QStringLiteral("Maintenance of "), this), "lblUpdate", 225, 120, 2925, 270);
+    // Wider than designed, so that the longest list's name is seen whole.
+    lblUpdate = placed(new QLabel(QStringLiteral("Maintenance of "), this), "lblUpdate", 225, 120, 3030, 270);
     lstUpdate = placed(new QListWidget(this), "lstUpdate", 390, 480, 2595, 2790);
     QFont lf(QStringLiteral("MS Sans Serif"));
     lf.setPointSizeF(8.25);
     lstUpdate->setFont(lf);
-    lblSelect = placed(new QLabel(QStringLiteral("Select from list to delete or ..."), this), "lblSelect", 390, 3360, 2040,
+    // Wider than designed, so that the caption is seen whole in the fonts here.
+    lblSelect = placed(new QLabel(QStringLiteral("Select from list to delete or ..."), this), "lblSelect", 390, 3360, 2280,
                        240);
     lblNewdetail = placed(new QLabel(QStringLiteral("Enter a new"), this), "lblNewdetail", 405, 3645, 2715, 240);
     txtNew = placed(new QLineEdit(this), "txtNew", 405, 3975, 2505, 285);

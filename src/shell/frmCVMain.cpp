@@ -97,20 +97,8 @@ frmCVMain::frmCVMain(QWidget* parent) : QMainWindow(parent)
     cmdProgress = bar_button(Picture1, "cmdProgress", QStringLiteral("Instant Progress Report"), 7500);
     cmdExit = bar_button(Picture1, "cmdExit", QStringLiteral("E&xit"), 8715);
     // Captions wider than their button wrap onto more lines, word by word.
-    for (QPushButton* b : {cmdStudents, cmdUsers, cmdConfig, cmdPrints, cmdUtilities, Command2, cmdProgress, cmdExit}) {
-        const QFontMetrics fm(b->font());
-        const int room = b->width() - 8;
-        if (fm.horizontalAdvance(b->text()) <= room)
-            continue;
-        QStringList lines;
-        for (const QString& word : b->text().split(QLatin1Char(' '))) {
-            if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room)
-                lines.last() += QLatin1Char(' ') + word;
-            else
-                lines << word;
-        }
-        b->setText(lines.join(QLatin1Char('\n')));
-    }
+    for (QPushButton* b : {cmdStudents, cmdUsers, cmdConfig, cmdPrints, cmdUtilities, Command2, cmdProgress, cmdExit})
+        ui::wrap_caption(b);
 
     lblYear = new QLabel(QStringLiteral("Year :"), Picture1);
     lblYear->setObjectName(QStringLiteral("lblYear"));

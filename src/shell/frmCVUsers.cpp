@@ -112,7 +112,7 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*" for every character
     txtPassword->setMaxLength(password::kLength);   // only what counts can be typed
-    lblpword = label(this, "lblpword", QStringLiteral("password encoded"), 7560, 1560, 1335, 255);
+    lblpword = label(this, "lblpword", QStringLiteral("password encoded"), 7560, 1560, 1440, 255);
     lblpword->hide();
 
     Label2 = label(this, "Label2", QStringLiteral("User rights"), 3480, 2070, 1335, 255);

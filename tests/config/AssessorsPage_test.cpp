@@ -3,6 +3,7 @@
 // assessors), adding, the key walk, and deleting with the use counts.
 #include "config/AssessorsPage.h"
 #include "register_fixture.h"
+#include "support/caption_fit.h"
 
 using config::AssessorsPage;
 using register_testing::RegisterTest;
@@ -31,6 +32,7 @@ TEST_F(AssessorsTest, TheGridListsAssessorsByNameAndRemembersWhatWasStored)
     const qint64 mere = assessor(QStringLiteral("mere Kingi"), QStringLiteral("12"), QStringLiteral("Gore 9710"));
     assessor(QStringLiteral("Adam Smith"), QStringLiteral("7"));
     auto p = page();
+    testing_support::expect_captions_fit(p.get());
     ui::FlexGrid* g = p->vsfAssessors;
     EXPECT_EQ(g->Cols(), 16);
     EXPECT_EQ(g->TextMatrix(0, 2), QStringLiteral("Number"));

@@ -5,6 +5,7 @@
 #include "config/DoctorsPage.h"
 #include "platform/jet/jet.h"
 #include "register_fixture.h"
+#include "support/caption_fit.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -68,6 +69,7 @@ TEST_F(DoctorsTest, TheGridListsDoctorsByNameWithFiftyEmptyRowsBelow)
     const qint64 hone = doctor(QStringLiteral("Dr Hone Heke"), QStringLiteral("1 Main St"), QStringLiteral("555 1"));
     doctor(QStringLiteral("dr ana lee"));
     auto p = page();
+    testing_support::expect_captions_fit(p.get());
     ui::FlexGrid* g = p->vsfDoctors;
     EXPECT_EQ(g->Cols(), 4);
     EXPECT_EQ(g->TextMatrix(0, 0), QStringLiteral("ID"));

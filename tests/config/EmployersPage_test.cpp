@@ -8,6 +8,7 @@
 #include "config_fixture.h"
 #include "platform/richtext/richtext.h"
 #include "register_fixture.h"
+#include "support/caption_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,7 @@ TEST_F(EmployersTest, TheListHoldsEveryEmployerByNameAndAChoiceShowsOne)
     const QStringList before = table();
 
     auto p = page();
+    testing_support::expect_captions_fit(p.get());
     EXPECT_EQ(list(*p), (QStringList{"alpha café", "Beta Ltd", "Gamma's Garage"})) << "by name, case ignored";
     EXPECT_EQ(p->lCurremployer, 0);
     EXPECT_TRUE(p->chkCurrent->isChecked());
@@ -423,6 +425,7 @@ TEST_F(EmployersWindowTest, OpensWithCategoriesAndListAndCloseStoresTheFieldBein
     save_global_detail(QStringLiteral("Categories"), QStringLiteral("Farming|Retail|"));
     const qint64 beta = employer(QStringLiteral("Beta Ltd"));
     auto w = std::make_unique<frmCVEmployers>();
+    testing_support::expect_captions_fit(w.get());
     w->Form_Load();
     show(w.get());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvale employers"));

@@ -3,6 +3,7 @@
 // name warning), adding, the key walk, and deleting with the use counts.
 #include "config/ProvidersPage.h"
 #include "register_fixture.h"
+#include "support/caption_fit.h"
 
 using config::ProvidersPage;
 using register_testing::RegisterTest;
@@ -49,6 +50,7 @@ TEST_F(ProvidersTest, TheGridListsProvidersByNameAndAChoiceFillsEveryBox)
                                 QStringLiteral("Christchurch 8011"));
     provider(QStringLiteral("NZ Army"), 225, 12);
     auto p = page();
+    testing_support::expect_captions_fit(p.get());
     ui::FlexGrid* g = p->vsfProviders;
     EXPECT_EQ(g->Cols(), 16);
     EXPECT_EQ(g->TextMatrix(0, 1), QStringLiteral("Provider"));

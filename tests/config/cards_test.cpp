@@ -4,6 +4,7 @@
 #include "config/frmCVProvider.h"
 #include "platform/shell/shell.h"
 #include "register_fixture.h"
+#include "support/caption_fit.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -82,6 +83,15 @@ TEST_F(CardsTest, TheProviderCardShowsTheFirstProviderOfTheCodeAndNothingElse)
         delete card;
     }
     EXPECT_EQ(frmCVProvider().windowTitle(), QStringLiteral("Provider details"));
+    // Every caption whole, and the last address line clear of the Close button.
+    for (config::DetailsCard* card : {static_cast<config::DetailsCard*>(new frmCVProvider),
+                                      static_cast<config::DetailsCard*>(new frmCVAssessor)}) {
+        testing_support::expect_captions_fit(card);
+        for (QLabel* l : card->Label1)
+            if (l)
+                EXPECT_FALSE(l->geometry().intersects(card->Command1->geometry())) << l->objectName().toStdString();
+        delete card;
+    }
     EXPECT_TRUE(messages().isEmpty());
 }
 

@@ -3,12 +3,14 @@
 // program is closed first), the school-system link, the first run, the
 // photograph settings, the "Popups" tab and the registers' page hook.
 #include "config_fixture.h"
+#include "support/caption_fit.h"
 
 #include "config/photo_settings.h"
 #include "platform/jet/jet.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QPointer>
 #include <QTest>
 
@@ -625,6 +627,41 @@ TEST_F(ConfigWindowTest, EmergencyRelationshipsPage)
     add(QStringLiteral("Aunty"));
     EXPECT_EQ(all_settings().filter(QStringLiteral("mergency")),
               QStringList{QStringLiteral("Emergency Relationships=Caregiver|Mother|Aunty|")});
+}
+
+TEST_F(ConfigWindowTest, AtOrdinarySizesNothingIsSqueezedAndThePagesScroll)
+{
+    // The sizes a school's screens give the window: every control keeps at
+    // least the size its caption needs, and a page larger than the window
+    // scrolls.
+    for (const QSize size : {QSize(1366, 700), QSize(1280, 680), QSize(800, 500)}) {
+        main_window()->resize(size);
+        frmCVConfig* w = open_config();
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        testing_support::expect_captions_fit(w);
+        for (QWidget* c : w->picConfig[1]->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w->picConfig[1]) || c->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            const QSize least = c->minimumSizeHint();
+            EXPECT_GE(c->width(), least.width()) << c->objectName().toStdString();
+            EXPECT_GE(c->height(), least.height()) << c->objectName().toStdString();
+        }
+        // The frames do not overlap.
+        const QList<QGroupBox*> frames = w->picConfig[1]->findChildren<QGroupBox*>();
+        for (QGroupBox* a : frames)
+            for (QGroupBox* b : frames)
+                if (a != b)
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->title().toStdString() << " / " << b->title().toStdString();
+        // The "Popups" page keeps the reference pages at their designed size.
+        w->vsiConfig->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_GE(w->vsiPopups->width(), ui::px(11880));
+        EXPECT_GE(w->vsiPopups->height(), ui::px(7155));
+        w->vsiConfig->setCurrentIndex(0);
+    }
 }
 
 TEST_F(ConfigWindowTest, AKindClickedAgainLoadsItsPageAfresh)

@@ -3,6 +3,7 @@
 #include "config/frmCVPath.h"
 
 #include "platform/ui/ui.h"
+#include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -49,6 +50,7 @@ TEST_F(FolderPickerTest, OpensOnTheProgramFolderWithItsOwnCaptions)
     auto d = std::make_unique<frmCVPath>();
     d->show();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("CM path identification"));
+    testing_support::expect_captions_fit(d.get());
     EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(d->Label2->text(), QStringLiteral("Please identify the path to ClassRoom Manager"));
     EXPECT_EQ(d->Command1[0]->text(), QStringLiteral("OK"));

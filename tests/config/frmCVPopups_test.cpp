@@ -6,6 +6,7 @@
 #include "config/categories.h"
 #include "config/picklist.h"
 #include "platform/ui/grid.h"
+#include "support/caption_fit.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -108,6 +109,7 @@ TEST_F(PickListTest, EditorFollowsTheProtocolOfEachCaller)
         ui::script::clear_shown();
         QStringList seen;
         when_editor_shown([&](frmCVPopups* d) {
+            testing_support::expect_captions_fit(d);
             seen = items(d->lstUpdate);
             EXPECT_EQ(d->lblUpdate->text(), QStringLiteral("Maintenance of ") + c.list);
             EXPECT_EQ(d->lblNewdetail->text(), QStringLiteral("Enter a new ") + c.noun);

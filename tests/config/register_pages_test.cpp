@@ -33,7 +33,7 @@ TEST_F(RegisterPagesTest, EachKindLoadsItsPageAndAFieldBeingEditedIsStoredOnLeav
     EXPECT_EQ(employers->mode(), config::EmployersPage::Mode::Config);
     EXPECT_EQ(employers->cmbCategory->count(), 2) << "the window fills the category box when it loads";
 
-    w->vsiConfig->setCurrentWidget(w->picConfig[0]);
+    w->vsiConfig->setCurrentIndex(1);   // "Popups"
     QCoreApplication::processEvents();
     w->lstPopups->setCurrentRow(0);
     EXPECT_EQ(w->shown_popup_page(), config::kEmployersPage);

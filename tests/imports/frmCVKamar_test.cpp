@@ -3,6 +3,7 @@
 #include "imports/frmCVKamar.h"
 
 #include "imports_fixture.h"
+#include "support/caption_fit.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ TEST_F(ClassPickerTest, ListsEachClassOnceSortedAndReturnsTheChosen)
     d.Form_Load();
     EXPECT_EQ(entries(d), QStringList({"11SCI", "12AB*", "12ABC", "12abc", "12ENG", "13MAT*"}));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Selection of Kamar options"));
+    testing_support::expect_captions_fit(&d);
 
     // Proceed: the chosen, in the list's order; the first and the last.
     d.lstKamar->item(1)->setSelected(false);

@@ -5,6 +5,7 @@
 
 #include "imports_fixture.h"
 #include "platform/ui/grid.h"
+#include "support/caption_fit.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -67,6 +68,7 @@ TEST_F(UtilitiesTest, EachButtonShowsItsPageAndAloneTurnsGreen)
 {
     frmCVUtilities w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvale Utilities"));
+    testing_support::expect_captions_fit(&w);
     EXPECT_EQ(w.current_page(), -1);
     EXPECT_TRUE(green(w).isEmpty());
     const std::pair<QPushButton*, int> buttons[] = {

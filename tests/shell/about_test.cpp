@@ -7,6 +7,7 @@
 #include "shell/frmCVMain.h"
 #include "shell/weblinks.h"
 #include "store/basCV.h"
+#include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -160,6 +161,7 @@ TEST_F(LinksTest, TheAboutBox)
     EXPECT_EQ(about.Label2->font().family(), QStringLiteral("Times New Roman"));
     EXPECT_EQ(about.Label7->palette().color(QPalette::WindowText), ui::colour(0xFF0000));
     EXPECT_TRUE(about.Label7->font().underline());
+    testing_support::expect_captions_fit(&about);
 
     about.show();
     QTest::mouseClick(about.Label5, Qt::LeftButton);
@@ -196,6 +198,7 @@ TEST_F(LinksTest, TheProductPanels)
         opened.clear();
         std::unique_ptr<ProductPanel> p(c.make());
         EXPECT_EQ(p->windowTitle(), c.caption);
+        testing_support::expect_captions_fit(p.get());
         EXPECT_EQ(p->Label1[0]->text(), c.paragraph);
         EXPECT_EQ(p->Label1[1]->text(),
                   QStringLiteral("You can visit the Tarnwick Software website to find out more about the package"));

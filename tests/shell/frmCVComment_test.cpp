@@ -3,6 +3,7 @@
 #include "shell/frmCVComment.h"
 
 #include "platform/ui/ui.h"
+#include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -61,6 +62,7 @@ TEST_F(CommentTest, TheDialog)
     run(dlg, {}, 1);
     EXPECT_EQ(caretAtOpening, longText.size());
     EXPECT_FALSE(selectedAtOpening);
+    testing_support::expect_captions_fit(&dlg);
 }
 
 TEST_F(CommentTest, TheStudentsWindowGetsTheEditedTextOrTheOriginal)

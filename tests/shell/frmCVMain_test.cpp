@@ -10,6 +10,7 @@
 #include "shell/program_info.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
+#include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -141,6 +142,7 @@ TEST_F(MainWindowTest, OneWorkWindowAtATimeAndTheGreenButton)
     EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVUsers")});
     EXPECT_EQ(ui::back_colour(m->cmdStudents), ui::kButtonFace);
     EXPECT_EQ(ui::back_colour(m->cmdUsers), ui::kLightGreen);
+    testing_support::expect_captions_fit(m);
     // What is painted, not only what is stored: the previous button looks
     // like one never chosen (Exit), the new one does not.
     m->show();

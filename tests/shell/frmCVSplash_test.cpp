@@ -9,6 +9,7 @@
 #include "shell/program_info.h"
 #include "store/basCV.h"
 #include "store/password.h"
+#include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -347,6 +348,7 @@ TEST_F(LogonTest, TheWindowsCaptions)
     w->txtPassword->setText(QStringLiteral("ab cd"));
     EXPECT_EQ(w->txtPassword->displayText(), QStringLiteral("*****"));
     EXPECT_EQ(w->txtLogon->echoMode(), QLineEdit::Normal);
+    testing_support::expect_captions_fit(w.get());
 }
 
 TEST_F(LogonTest, TheMainWindowLoadsBeforeItShows)

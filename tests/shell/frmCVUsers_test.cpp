@@ -9,6 +9,7 @@
 #include "shell/workwindows.h"
 #include "store/basCV.h"
 #include "store/password.h"
+#include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -154,6 +155,7 @@ TEST_F(UsersTest, TheWindowOpensWithTheListAndNothingChosen)
     new_user(QStringLiteral("Aroha"), QStringLiteral("pw"));
     w->cmdSave_Click();
     EXPECT_EQ(listed(), (QStringList{"admin", "Aroha", "bella", "Kahu", "Mere", "zoe"}));
+    testing_support::expect_captions_fit(w.get());
 }
 
 TEST_F(UsersTest, TheUsersButtonOpensTheWindowInTheMainWindow)

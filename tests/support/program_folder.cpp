@@ -2,6 +2,7 @@
 
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "store/structure_tests.h"
@@ -15,6 +16,8 @@ namespace testing_support {
 void ProgramFolderTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
+    // The windows lay out their captions with the fonts the program loads.
+    ui::load_application_fonts();
     shell::set_program_folder(dir_.path());
     ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
     basCV::release_database();

@@ -277,6 +277,26 @@ void set_back_colour(QWidget* w, std::uint32_t value)
         w->setFont(font);
 }
 
+void wrap_caption(QWidget* button)
+{
+    auto* b = qobject_cast<QPushButton*>(button);
+    if (!b)
+        return;
+    const QFontMetrics fm(b->font());
+    const int room = b->width() - 8;
+    const QString caption = b->text();
+    if (fm.horizontalAdvance(caption) <= room)
+        return;
+    QStringList lines;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && fm.horizontalAdvance(lines.last() + QLatin1Char(' ') + word) <= room)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    b->setText(lines.join(QLatin1Char('\n')));
+}
+
 std::uint32_t back_colour(const QWidget* w)
 {
     if (!w)

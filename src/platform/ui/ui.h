@@ -85,6 +85,11 @@ constexpr int twips(int pixels) { return pixels * 15; }
 // wider than the button (at the button's font).
 void wrap_caption(QAbstractButton* button);
 
+// Breaks a push button's caption into lines, word by word, where it is wider
+// than the button leaves room for (the fonts here may be wider than those the
+// window was designed with); a caption that fits is left as it is.
+void wrap_caption(QWidget* button);
+
 // Pointer shapes for long jobs.
 void hourglass(bool on);
 
