@@ -90,8 +90,9 @@ void frmCVStudents::build_overview_page()
     picPhoto->setCursor(Qt::PointingHandCursor);
     Label15_0 = at_twips(new QLabel(QStringLiteral("Use arrows to resize picture"), page), QStringLiteral("Label15_0"),
                          495, 3435, 1080, 420);
+    // Wider than designed (about the same middle), so that it takes two lines in the fonts here.
     Label15_1 = at_twips(new QLabel(QStringLiteral("then click the '...' button again"), page),
-                         QStringLiteral("Label15_1"), 495, 4785, 1080, 420);
+                         QStringLiteral("Label15_1"), 375, 4785, 1320, 420);
     for (QLabel* l : {Label15_0, Label15_1}) {
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);

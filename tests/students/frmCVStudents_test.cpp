@@ -5,6 +5,7 @@
 
 #include "students/students_fixture.h"
 #include "students/ucWithdrawn.h"
+#include "support/caption_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,8 @@ TEST_F(StudentsWindowTest, EachOpeningStartsAfresh)
         HookedStudents* w = open_students();
         ASSERT_TRUE(w);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvale students"));
+        if (opening == 0)
+            testing_support::expect_captions_fit(w);
         EXPECT_EQ(w->vsiStudent->count(), 10);
         EXPECT_EQ(w->vsiStudent->tabText(7), QStringLiteral("Contacts and Medical"));
         EXPECT_EQ(w->vsiStudent->tabText(8), QString());
