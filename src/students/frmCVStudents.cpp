@@ -4,6 +4,7 @@
 // closing, the tab strip and the Overview page.
 #include "students/frmCVStudents.h"
 
+#include "platform/ui/focus.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/student_record.h"
 #include "students/ucWithdrawn.h"
@@ -53,6 +54,7 @@ frmCVStudents::frmCVStudents(QWidget* parent) : QWidget(parent)
 
 frmCVStudents::~frmCVStudents()
 {
+    ui::stop_field_handlers(this);
     if (loaded_ && !unloaded_)
         Form_Unload();
 }
@@ -190,6 +192,9 @@ void frmCVStudents::Form_Activate() { bStandardsloaded = 0; }
 
 void frmCVStudents::Form_Unload()
 {
+    // Boxes that lose the focus as the window goes store nothing: closing
+    // the window saves nothing.
+    ui::stop_field_handlers(this);
     if (unloaded_ || !loaded_)
         return;
     unloaded_ = true;

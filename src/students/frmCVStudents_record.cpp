@@ -173,7 +173,7 @@ void frmCVStudents::wire_student_panel()
     ui::on_lost_focus(txtDoB, [this] { run("txtDoB_LostFocus", [&] { txtDoB_LostFocus(); }); });
     ui::on_lost_focus(cmbEthnicity, [this] { cmbEthnicity_LostFocus(); });
     ui::on_lost_focus(cmbIwi, [this] { cmbIwi_LostFocus(); });
-    cmbIwi->installEventFilter(this);
+    ui::on_got_focus(cmbIwi, [this] { cmbIwi_GotFocus(); });
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdAddnew, &QPushButton::clicked, this, [this] { cmdAddnew_Click(); });
@@ -186,16 +186,6 @@ void frmCVStudents::wire_student_panel()
             run("chkForms_Click", [&] { chkForms_Click(i); });
         });
     connect(vsfpickkids, &ui::FlexGrid::Click, this, [this] { vsfpickkids_Click(); });
-}
-
-bool frmCVStudents::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cmbIwi && event->type() == QEvent::FocusIn) {
-        const auto why = static_cast<QFocusEvent*>(event)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            cmbIwi_GotFocus();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // ================================================================ showing a student

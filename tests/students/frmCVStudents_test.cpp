@@ -539,6 +539,16 @@ TEST_F(StudentsWindowTest, LeavingTheIwiBoxSavesBeforeAClickedButtonActs)
     focus(w->cmbEthnicity);
     focus(w->txtTec);
     EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No family name specified")});
+
+    // Closing the window with the focus in the iwi box saves nothing.
+    type_into(w->txtName, QStringLiteral("Zed"));
+    type_into(w->txtYear, QStringLiteral("12"));
+    focus(w->cmbIwi);
+    main_window()->cmdUsers_Click();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(students());
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Students] where [Family name] = 'Zed'")), 0);
 }
 
 TEST_F(StudentsWindowTest, DefaultGenderAndEthnicity)
