@@ -186,8 +186,8 @@ void frmCVSetcourses::build_standards_panel()
     QWidget* p = picStandards;
     Label7[1] = label(p, element("Label7", 1), QStringLiteral("Selection of standards"), 90, 120, 2500, 300);
     Label7[1]->setFont(tahoma(9.75, true));
-    Label51[0] = label(p, element("Label51", 0), QStringLiteral("Search for"), 2550, 150, 1000);
-    txtUs = placed(new QLineEdit(p), QStringLiteral("txtUs"), 3600, 90, 975, 300);
+    Label51[0] = label(p, element("Label51", 0), QStringLiteral("Search for"), 2700, 150, 1000);
+    txtUs = placed(new QLineEdit(p), QStringLiteral("txtUs"), 3750, 90, 975, 300);
     Label51[1] = label(p, element("Label51", 1), QStringLiteral("Display Pathways"), 120, 480, 1600);
     cmbVps = placed(new QComboBox(p), QStringLiteral("cmbVps"), 1800, 420, 2775, 315);
     vsfSelect = placed(new ui::FlexGrid(p), QStringLiteral("vsfSelect"), 135, 810, 8100, 6765);

@@ -48,11 +48,11 @@ UnitsPage::UnitsPage(QWidget* parent) : imports::UtilityPanel(parent)
     Label8[2]->setFont(bold(Label8[2]->font()));
     Command1 = placed(new QPushButton(QStringLiteral("Proceed to import standards"), this), QStringLiteral("Command1"),
                       240, 2640, 3000, 420);
-    lstunits = placed(new QListWidget(this), QStringLiteral("lstunits"), 240, 3240, 8400, 4860);
+    lstunits = placed(new QListWidget(this), QStringLiteral("lstunits"), 240, 3240, 8400, 3600);
     Label9 = placed(new QLabel(QStringLiteral("Please note :  During this process only every fiftieth standard will be "
                                               "listed. Don't worry - they ARE all being imported."),
                                this),
-                    QStringLiteral("Label9"), 240, 8220, 8400, 540);
+                    QStringLiteral("Label9"), 240, 6960, 8400, 540);
     Label9->setWordWrap(true);
     Label9->setAlignment(Qt::AlignCenter);
     ui::set_back_colour(Label9, 0x8080FF);

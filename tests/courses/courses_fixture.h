@@ -10,7 +10,9 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
@@ -252,5 +254,25 @@ protected:
     FakeCaller caller_;
     std::unique_ptr<frmCVSetcourses> window_;
 };
+
+// Every caption of a window's labels and buttons fits its control, line by
+// line (a label that wraps its words is left to wrap).
+inline void expect_captions_fit(const QWidget* root)
+{
+    for (const QLabel* l : root->findChildren<QLabel*>()) {
+        if (l->wordWrap() || l->text().isEmpty())
+            continue;
+        const QFontMetrics fm(l->font());
+        for (const QString& line : l->text().split(QLatin1Char('\n')))
+            EXPECT_LE(fm.horizontalAdvance(line), l->contentsRect().width())
+                << l->objectName().toStdString() << ": " << line.toStdString();
+    }
+    for (const QPushButton* b : root->findChildren<QPushButton*>()) {
+        const QFontMetrics fm(b->font());
+        for (const QString& line : b->text().split(QLatin1Char('\n')))
+            EXPECT_LE(fm.horizontalAdvance(line) + 8, b->width())
+                << b->objectName().toStdString() << ": " << line.toStdString();
+    }
+}
 
 }  // namespace courses_testing

@@ -2,6 +2,7 @@
 // progress list, the stamp, the panel's two states, a failure that leaves the
 // old catalogue, and the automatic run from the main window's start.
 #include "config/register_fixture.h"
+#include "courses_fixture.h"
 #include "courses/frmCVUtilities_units.h"
 #include "courses/standards_import.h"
 #include "shell/frmCVMain.h"
@@ -163,6 +164,7 @@ TEST_F(StandardsImport, ThePanelShowsWhetherTheFileIsThere)
     EXPECT_EQ(p->Label8[2]->text(),
               QStringLiteral("The file 'standards.txt' dated 04/03/2026 has been found in your Corvale directory."));
     EXPECT_TRUE(p->Command1->isEnabled());
+    courses_testing::expect_captions_fit(p.get());
 }
 
 TEST_F(StandardsImport, AFailureLeavesTheOldCatalogueAndStamp)
