@@ -99,6 +99,34 @@ int setting_number(const QString& text);
 // stands. (basCV_costs.cpp)
 QString format_cost(const QString& text);
 
+// The amount a text holds, as cost totals add it up, exactly: blanks, tabs
+// and line ends are ignored wherever they stand; the number is the longest
+// beginning that reads as a decimal number (a sign, digits, at most one "."
+// whatever the regional settings, an exponent), so "1 200" is 1200, "1,200"
+// is 1, "12abc" 12, "$20" and "n/a" 0. Held to four decimals, the fifth
+// rounded half away from zero. A text with no number, or one beyond the
+// money range, is 0.
+db::Currency read_amount(const QString& text);
+// The amount of a text that is wholly a number (blanks around it allowed)
+// within the money range; none for any other text, the empty one included.
+std::optional<db::Currency> whole_amount(const QString& text);
+// An amount shown "####0.00".
+QString format_amount(db::Currency amount);
+
+// A running total of amounts, exact however many are added (no amount's
+// range is exceeded by adding).
+class CostTotal {
+public:
+    void add(db::Currency amount) { scaled_ += amount.scaled; }
+    void add(const QString& text) { add(read_amount(text)); }
+    void add(const CostTotal& other) { scaled_ += other.scaled_; }
+    // "####0.00".
+    QString text() const;
+
+private:
+    __int128 scaled_ = 0;
+};
+
 QString nodots(QString& sTemp);
 // A typed date: day first with "/", "." or "-" between its parts, or with
 // the month's name ("3 March 2024", "3-Mar-24"), or ISO; two-digit years

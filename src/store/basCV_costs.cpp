@@ -1,6 +1,8 @@
 // The cost format shared by every window that shows money.
 #include "store/basCV.h"
 
+#include <limits>
+
 namespace basCV {
 
 namespace {
@@ -20,7 +22,124 @@ void increment(QString& digits)
 
 bool is_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+// A decimal number read from the start of a text: its significant digits and
+// how many of them stand before the point (after the exponent is applied).
+struct Scanned {
+    bool negative = false;
+    QString digits;
+    long point = 0;
+    qsizetype end = 0;   // where the reading stopped
+};
+
+// Reads the longest beginning of s that is a number: a sign, digits with at
+// most one ".", then an exponent ("e", "E", "d" or "D", a sign, digits) when
+// digits follow it. False when s begins with no digit.
+bool scan_number(const QString& s, Scanned& out)
+{
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        out.negative = s[i++] == QLatin1Char('-');
+    QString whole, fraction;
+    while (i < s.size() && is_digit(s[i]))
+        whole += s[i++];
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < s.size() && is_digit(s[i]))
+            fraction += s[i++];
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return false;
+    long exponent = 0;
+    if (i < s.size() && QStringLiteral("eEdD").contains(s[i])) {
+        qsizetype j = i + 1;
+        bool expNegative = false;
+        if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+            expNegative = s[j++] == QLatin1Char('-');
+        if (j < s.size() && is_digit(s[j])) {
+            while (j < s.size() && is_digit(s[j])) {
+                // Far beyond any amount either way; the cap keeps the sum small.
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (s[j].unicode() - u'0');
+                ++j;
+            }
+            if (expNegative)
+                exponent = -exponent;
+            i = j;
+        }
+    }
+    out.digits = whole + fraction;
+    out.point = long(whole.size()) + exponent;
+    // Leading zeros carry nothing.
+    while (!out.digits.isEmpty() && out.digits[0] == QLatin1Char('0')) {
+        out.digits.remove(0, 1);
+        --out.point;
+    }
+    out.end = i;
+    return true;
+}
+
+// The scanned number as money, four decimals, half away from zero; none
+// beyond the money range.
+std::optional<db::Currency> to_currency(const Scanned& n)
+{
+    if (n.digits.isEmpty())
+        return db::Currency{0};
+    const long kept = n.point + 4;   // digits before the rounding place
+    if (kept > 19)
+        return std::nullopt;
+    __int128 v = 0;
+    for (long k = 0; k < kept; ++k)
+        v = v * 10 + (k < n.digits.size() ? n.digits[k].unicode() - u'0' : 0);
+    if (kept >= 0 && kept < n.digits.size() && n.digits[kept] >= QLatin1Char('5'))
+        ++v;
+    if (v > std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return db::Currency{std::int64_t(n.negative ? -v : v)};
+}
+
+// The text of a scaled amount with four decimals ("-12.5000").
+QString scaled_text(__int128 scaled)
+{
+    const bool negative = scaled < 0;
+    unsigned __int128 a = negative ? (unsigned __int128)(-(scaled + 1)) + 1 : (unsigned __int128)scaled;
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(a % 10)));
+        a /= 10;
+    } while (a);
+    if (digits.size() < 5)
+        digits.prepend(QString(5 - digits.size(), QLatin1Char('0')));
+    digits.insert(digits.size() - 4, QLatin1Char('.'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
 }  // namespace
+
+db::Currency read_amount(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s += c;
+    Scanned n;
+    if (!scan_number(s, n))
+        return {};
+    return to_currency(n).value_or(db::Currency{});
+}
+
+std::optional<db::Currency> whole_amount(const QString& text)
+{
+    const QString s = text.trimmed();
+    Scanned n;
+    if (!scan_number(s, n) || n.end != s.size())
+        return std::nullopt;
+    return to_currency(n);
+}
+
+QString format_amount(db::Currency amount) { return format_cost(scaled_text(amount.scaled)); }
+
+QString CostTotal::text() const { return format_cost(scaled_text(scaled_)); }
 
 QString format_cost(const QString& text)
 {

@@ -453,6 +453,62 @@ TEST(Helpers, CostsShowTwoDecimalsRoundedOnTheirDigits)
         EXPECT_EQ(basCV::format_cost(QString::fromLatin1(c.text)), QString::fromLatin1(c.shown)) << c.text;
 }
 
+// Amounts read exactly into money, as the cost totals read them: the longest
+// beginning that is a number, blanks anywhere ignored.
+TEST(Helpers, AmountsReadExactlyFromTheirBeginning)
+{
+    const struct {
+        const char* text;
+        std::int64_t scaled;   // ten-thousandths
+    } cases[] = {
+        {"15.00", 150000},   {"1 200", 12000000}, {"1,200", 10000},   {"$20", 0},       {"12abc", 120000},
+        {"-5", -50000},      {"n/a", 0},          {"", 0},            {" 2.5\t", 25000}, {"1.005", 10050},
+        {"0.00005", 1},      {"-0.00005", -1},    {"0.00004", 0},     {"1.2.3", 12000}, {"1e3", 10000000},
+        {"1e", 10000},       {".5", 5000},        {"+.25", 2500},     {"-", 0},         {"1e30", 0},
+        {"922337203685477.5807", 9223372036854775807LL},               {"922337203685477.5808", 0},
+        {"00012.50", 125000}, {"1d2", 1000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(basCV::read_amount(QString::fromUtf8(c.text)).scaled, c.scaled) << c.text;
+
+    // Wholly a number within the money range, or none.
+    const struct {
+        const char* text;
+        bool number;
+    } whole[] = {{"12", true},   {" 12.5 ", true}, {"-5", true},   {"1e3", true},  {"1 200", false},
+                 {"1,500", false}, {"abc", false},  {"12abc", false}, {"", false},  {"1e30", false},
+                 {"-1e30", false}, {".", false},    {"$20", false}};
+    for (const auto& w : whole)
+        EXPECT_EQ(basCV::whole_amount(QString::fromUtf8(w.text)).has_value(), w.number) << w.text;
+
+    EXPECT_EQ(basCV::format_amount(basCV::read_amount(QStringLiteral("1.005"))), QStringLiteral("1.01"));
+    EXPECT_EQ(basCV::format_amount(db::Currency{-50000}), QStringLiteral("-5.00"));
+    EXPECT_EQ(basCV::format_amount(db::Currency{}), QStringLiteral("0.00"));
+}
+
+// A long list of small amounts adds up to the exact sum: nothing drifts as
+// binary fractions would.
+TEST(Helpers, CostTotalsAreExact)
+{
+    basCV::CostTotal total;
+    for (int i = 0; i < 1000; ++i) {
+        total.add(QStringLiteral("0.10"));
+        total.add(QStringLiteral("0.05"));
+    }
+    EXPECT_EQ(total.text(), QStringLiteral("150.00"));
+    basCV::CostTotal empty;
+    EXPECT_EQ(empty.text(), QStringLiteral("0.00"));
+    // The largest amounts add up without wrapping round.
+    basCV::CostTotal big;
+    big.add(QStringLiteral("922337203685477"));
+    big.add(QStringLiteral("922337203685477"));
+    EXPECT_EQ(big.text(), QStringLiteral("1844674407370954.00"));
+    basCV::CostTotal mixed;
+    for (const char* t : {"15.00", "2.50", "30", "-5", "n/a", "12abc"})
+        mixed.add(QString::fromLatin1(t));
+    EXPECT_EQ(mixed.text(), QStringLiteral("54.50"));
+}
+
 TEST(Helpers, ComboTypeAhead)
 {
     QComboBox combo;
