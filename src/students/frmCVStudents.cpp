@@ -48,6 +48,8 @@ frmCVStudents::frmCVStudents(QWidget* parent) : QWidget(parent)
     build_contacts_page();
     build_list_panel();
     wire_student_panel();
+    wire_photo();
+    wire_layout();
     // The list panel lies over the student's fields when it slides out.
     Picture2->raise();
 }

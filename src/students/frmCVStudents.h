@@ -163,6 +163,10 @@ public:
     void count_kids();
     void vsfpickkids_Click();
 
+    // Opens a mail message to the address in the user's mail program; a
+    // failure of any step skips that step, silently.
+    void mail_quietly(const QString& address);
+
     // One audit line for the student shown (the window's logon and database).
     void save_to_audit(const QString& sAction, const QString& sStudent);
 
@@ -214,6 +218,48 @@ public:
     virtual void load_cmbDoctors();
     virtual void setup_vsfdoctors();
 
+    // Contacts: leaving a changed contact box writes the whole contact block
+    // of a stored student at once; the phones follow the student panel's.
+    void txtRelat_GotFocus(int Index);
+    void txtRelat_LostFocus(int Index);
+    void txtHomephone_LostFocus();
+    void txtCellphone_LostFocus();
+    void cmdUpdateRelationships_Click(int Index);
+    void cmdCGEmail_Click(int Index);
+    // The doctor: a choice is written at once for a stored student.
+    void cmbDoctors_Click();
+    // Medical details, each written at once when it changes.
+    void rtbMedical_GotFocus();
+    void rtbMedical_LostFocus();
+    void rtbMedications_GotFocus();
+    void rtbMedications_LostFocus();
+    void rtbOther_GotFocus();
+    void rtbOther_Change();
+    void opttetanus_Click(int Index);
+    void txtTetanus_GotFocus();
+    void txtTetanus_LostFocus();
+
+    // The doctors panel: the register edited in place, stored by Close.
+    void cmdDoctors_Click();
+    void load_doctors();
+    void vsfDoctors_Click();
+    void cmdDocsdone_Click();
+    void picDoctors_Resize();
+
+    // What each box held when it last received the focus (the rich-text
+    // boxes as RTF), and for "Other relevant information" the text last
+    // written.
+    std::array<QString, 11> sRelatold;
+    QString sMedicalold;
+    QString sMedicationsold;
+    QString sOtherwritten;
+    QString sTetanusold;
+    // The doctor box as the doctors panel found it when opened: its text and
+    // the key of the entry chosen (0 for none).
+    QString sDoctorshown;
+    std::int64_t lDoctorshown = 0;
+    static constexpr int kNewDoctorRows = 50;   // empty rows for new doctors
+
     // Contacts and Medical page (pixels)
     QGroupBox* fraStudentdetails;
     QGroupBox* fraContacts;
@@ -250,12 +296,30 @@ public:
     virtual QString notes_text();
     virtual QString loaned_text();
 
+    void vsfLoaned_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfLoaned_EnterCell();
+    void vsfLoaned_MouseDown(int Button, int Shift, float X, float Y);
+    void vsfLoaned_AfterEdit(int Row, int Col);
+    void vsfNotes_EnterCell();
+    void vsfNotes_AfterEdit(int Row, int Col);
+    void rtb1_GotFocus();
+    void rtb1_LostFocus();
+    void rtb1_Change();
+    void cmdPrintnotes_Click();
+
+    // Whether the year on show keeps dated notes (2011 on).
+    bool dated_notes() const;
+
+    QString sRtb1old;                  // rtb1's plain text when it got the focus
+    QString sStorednotes;              // column 18 as the student was shown
+
     // Notes page (pixels)
     QLabel* Label28_0;
     QTextEdit* rtb1;
     ui::FlexGrid* vsfNotes;
     QLabel* Label28_1;
     ui::FlexGrid* vsfLoaned;
+    QPlainTextEdit* txtOldnotes;       // an earlier year's notes, read-only
     QPushButton* cmdPrintnotes;
 
     // ================================================================
@@ -269,12 +333,32 @@ public:
     // read as a picture.
     bool load_photo(const QString& path);
 
+    void picPhoto_Click();
+    // The resize mode: "..." shows the arrows and, pressed again, stores the
+    // box's size for every student.
+    void Command8_Click();
+    // 0 "^" lower, 1 higher, 2 "<" narrower, 3 ">" wider, by 10 twips.
+    void Command9_Click(int Index);
+    // The photograph box's size in twips, as the arrows have left it.
+    QSize photo_twips();
+
+    static constexpr int kPhotoStep = 10;       // twips an arrow changes
+    static constexpr int kPhotoSmallest = 300;  // twips, either way
+
     // ================================================================
     // LAYOUT
     // frmCVStudents_layout.cpp
     // ================================================================
 
     virtual void Form_Resize();
+    // Each tab page lays out its own controls when its size changes (Index:
+    // the page's number in picstudent).
+    virtual void picStudent_Resize(int Index);
+
+    // The smallest size the window takes (pixels): every rule of the layout
+    // then gives sizes of 0 or more.
+    static constexpr int kSmallestWidth = 760;
+    static constexpr int kSmallestHeight = 640;
 
     // ================================================================
     // PLACEMENTS
@@ -405,6 +489,35 @@ private:
     void build_courses_page();
     void build_list_panel();
     void wire_student_panel();
+    void wire_contacts_page();
+    void wire_notes_page();
+    void wire_photo();
+    void wire_layout();
+
+    // Layout of each page and of the window's frame.
+    void layout_overview_page(int W, int H);
+    void layout_placements_page(int W, int H);
+    void layout_courses_page(int W, int H);
+    void layout_summary_page(int W, int H);
+    void layout_costs_page(int W, int H);
+    void layout_notes_page(int W, int H);
+    void layout_pathways_page(int W, int H);
+    void layout_preview_page(int W, int H);
+
+    // Contacts: the doctor box's entry for a doctor, kept in name order.
+    void add_doctor_entry(const QString& name, std::int64_t id);
+    // The doctor of a key shown in the doctor box and its two labels.
+    void show_doctor(std::int64_t id);
+    // One rich-text medical box written when it differs from `old`.
+    void write_medical(QTextEdit* box, int column, QString& old);
+    // Notes: the grids' rows as stored, and the notes box placed for an
+    // earlier year's document shown over the dated notes.
+    std::vector<std::array<QString, 3>> note_rows() const;
+    std::vector<std::array<QString, 5>> loan_rows() const;
+    void place_notes_grid();
+    bool notesDated_ = false;          // the notes shown as dated notes
+    bool oldNotesShown_ = false;       // an earlier year's document above them
+    QSize photoTwips_;                 // set by the first arrow press
 
     // The student fields as save_student writes them.
     students::StudentFields collect_student();

@@ -8,9 +8,11 @@
 #include "platform/errors/errors.h"
 #include "store/basCV.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace students_window {
 
@@ -59,6 +61,27 @@ template <class F>
 bool run(const char* procedure, F&& body)
 {
     return errors::guard(kModule, procedure, std::forward<F>(body));
+}
+
+// Runs handler each time w changes size (its first showing included).
+inline void on_resize(QWidget* w, std::function<void()> handler)
+{
+    class Watcher : public QObject {
+    public:
+        Watcher(QWidget* w, std::function<void()> h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                handler_();
+            return false;
+        }
+
+    private:
+        std::function<void()> handler_;
+    };
+    new Watcher(w, std::move(handler));
 }
 
 }  // namespace students_window

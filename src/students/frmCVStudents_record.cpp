@@ -620,6 +620,11 @@ void frmCVStudents::Command5_Click()
         ui::MsgBox(QStringLiteral("No email address"));
         return;
     }
+    mail_quietly(txtEmail->text());
+}
+
+void frmCVStudents::mail_quietly(const QString& address)
+{
     // Each step on its own: a failure skips it, silently.
     auto quietly = [](auto&& step) {
         try {
@@ -630,7 +635,7 @@ void frmCVStudents::Command5_Click()
     sclsExecute mail;
     quietly([&] {
         mail.Calling_Form = this;
-        mail.Address = txtEmail->text();
+        mail.Address = address;
         mail.Who = sLogon;
         mail.Body.clear();
         mail.Subject = students::mail_subject(sSchoolname);
