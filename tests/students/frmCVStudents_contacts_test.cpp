@@ -1,0 +1,385 @@
+// The "Contacts and Medical" page: what each control writes into the
+// student's row and when, the relationships offered and their editor, the
+// doctor choice and the doctors panel, the contacts' mail buttons, and a
+// user who may only view students.
+#include "config/frmCVPopups.h"
+#include "students/frmCVStudents.h"
+#include "students/record_pages_fixture.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+constexpr int kContacts = 7;   // the tab of the page
+
+class ContactsTest : public RecordPagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordPagesTest::SetUp();
+        add_doctors();
+        ngata_ = add_ngata();
+    }
+    // Leaves the box that has the focus for a box of the student panel.
+    static void leave(HookedStudents* w) { focus(w->txtAddress5); }
+    // Types at the end of a rich-text box's text.
+    static void type_at_end(QTextEdit* box, const QString& text)
+    {
+        focus(box);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, text);
+    }
+    static QStringList entries(QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+
+    std::int32_t ngata_ = 0;
+};
+
+// Each control writes exactly its own columns, at its own event; a box left
+// unchanged writes nothing.
+TEST_F(ContactsTest, EachControlWritesItsColumnsAtItsEvent)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const std::vector<int> block{12, 13, 19, 20, 21, 22, 31, 32, 33, 34, 36, 41, 42};
+
+    // Every contact box changed without the focus, then one box left: the
+    // whole block is written from the boxes.
+    const char* texts[] = {"Rawiri Ngata", "06 111", "021 111", "06 999", "021 999", "06 222",
+                           "021 222",      "Huia Ngata", "Dear whānau", "huia@example.nz", "rawiri@example.nz"};
+    for (int i = 0; i < 11; ++i)
+        if (i != 6)
+            w->txtRelat[size_t(i)]->setText(QString::fromUtf8(texts[i]));
+    w->cmbRelationship[0]->setEditText(QStringLiteral("Uncle"));
+    w->cmbRelationship[1]->setEditText(QStringLiteral("Aunt"));
+    QStringList before = columns(ngata_);
+    focus(w->txtRelat[6]);
+    leave(w);
+    EXPECT_EQ(changed(before, columns(ngata_)), std::vector<int>{}) << "a box left unchanged writes nothing";
+    type_into(w->txtRelat[6], QString::fromUtf8(texts[6]));
+    EXPECT_EQ(w->txtRelat[6]->text(), QStringLiteral("021 222"));
+    leave(w);
+    QStringList after = columns(ngata_);
+    EXPECT_EQ(changed(before, after), block);
+    EXPECT_EQ(after[20], QStringLiteral("Uncle"));
+    EXPECT_EQ(after[32], QStringLiteral("Aunt"));
+    EXPECT_EQ(after[36], QStringLiteral("Dear whānau"));
+    EXPECT_EQ(after[41], QStringLiteral("rawiri@example.nz"));
+    EXPECT_EQ(after[42], QStringLiteral("huia@example.nz"));
+    EXPECT_EQ(w->txtHomephone->text(), QStringLiteral("06 999")) << "the student panel follows";
+    EXPECT_EQ(w->txtCellphone->text(), QStringLiteral("021 999"));
+
+    // "Select" in either relationship box is not stored.
+    for (QComboBox* c : w->cmbRelationship)
+        c->setEditText(QStringLiteral("Select"));
+    before = columns(ngata_);
+    type_into(w->txtRelat[0], QStringLiteral(" Jr"));
+    leave(w);
+    after = columns(ngata_);
+    EXPECT_EQ(changed(before, after), std::vector<int>{19});
+
+    // The medical boxes, the tetanus answer and date: each its own column.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int column;
+        const char* stored;   // "" to skip the value's check
+    };
+    const Step steps[] = {
+        {"Medical Conditions left", [&] { type_at_end(w->rtbMedical, QStringLiteral("; hay fever")); leave(w); }, 24, ""},
+        {"Medications left", [&] { type_at_end(w->rtbMedications, QStringLiteral(" inhaler")); leave(w); }, 25, ""},
+        {"tetanus No", [&] { click(w->opttetanus[1]); }, 26, "0"},
+        {"tetanus Yes", [&] { click(w->opttetanus[0]); }, 26, "-1"},
+        {"tetanus date 1.2.2021", [&] { type_into(w->txtTetanus, QStringLiteral("1.2.2021")); leave(w); }, 27, "01/02/2021"},
+        {"tetanus date next week", [&] { type_into(w->txtTetanus, QStringLiteral("next week")); leave(w); }, 27, "next week"},
+        {"tetanus date emptied", [&] { focus(w->txtTetanus); w->txtTetanus->clear(); leave(w); }, 27, ""},
+        {"doctor chosen", [&] { w->cmbDoctors->setCurrentIndex(0); Q_EMIT w->cmbDoctors->activated(0); }, 23, "14"},
+    };
+    for (const Step& s : steps) {
+        before = columns(ngata_);
+        s.act();
+        after = columns(ngata_);
+        EXPECT_EQ(changed(before, after), std::vector<int>{s.column}) << s.what;
+        if (*s.stored || s.column == 27)
+            EXPECT_EQ(after[s.column], QString::fromUtf8(s.stored)) << s.what;
+    }
+    EXPECT_TRUE(after[24].startsWith(QStringLiteral("{\\rtf1"))) << "the medical boxes write their RTF";
+    EXPECT_TRUE(after[24].contains(QStringLiteral("Asthma; hay fever")));
+    EXPECT_EQ(w->txtTetanus->text(), QString());
+
+    // Left with what they held on entry, the boxes write nothing.
+    before = columns(ngata_);
+    for (QWidget* box : std::initializer_list<QWidget*>{w->rtbMedical, w->rtbMedications, w->txtTetanus, w->txtRelat[5]}) {
+        focus(box);
+        leave(w);
+    }
+    EXPECT_EQ(columns(ngata_), before);
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// "Other relevant information" is written at each change, compared with the
+// text last written: typing and then taking the typing back writes both.
+TEST_F(ContactsTest, OtherInformationWrittenAtEveryChange)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const QString original = columns(ngata_)[28];
+    EXPECT_EQ(original, QStringLiteral("Plain text from a save"));
+    focus(w->rtbOther);
+    w->rtbOther->moveCursor(QTextCursor::End);
+    key(Qt::Key_Period);
+    const QString once = columns(ngata_)[28];
+    EXPECT_TRUE(once.startsWith(QStringLiteral("{\\rtf1")) && once.contains(QStringLiteral("a save.")))
+        << once.toStdString();
+    key(Qt::Key_Backspace);
+    const QString back = columns(ngata_)[28];
+    EXPECT_NE(back, once) << "the change back is written too";
+    EXPECT_FALSE(back.contains(QStringLiteral("a save.")));
+    EXPECT_TRUE(back.contains(QStringLiteral("a save")));
+}
+
+TEST_F(ContactsTest, NoStudentChosen)
+{
+    HookedStudents* w = open_students();
+    w->show_tab(kContacts);
+    const QString before = sqlite3(QStringLiteral("select * from Students"));
+    type_into(w->txtRelat[0], QStringLiteral("Someone"));
+    for (int i = 0; i < 4; ++i)
+        ui::script::answer(ui::vbOK);
+    focus(w->txtRelat[1]);
+    focus(w->txtRelat[2]);
+    focus(w->txtRelat[3]);
+    EXPECT_EQ(message_boxes(), QStringList(3, QStringLiteral("No student selected")));
+    EXPECT_EQ(QApplication::focusWidget(), w->txtRelat[3]) << "the focus goes on, no loop";
+    // The medical boxes and the tetanus answer and date write nothing and
+    // say nothing (the fourth message is the contact box left last).
+    type_into(w->rtbMedical, QStringLiteral("Asthma"));
+    type_into(w->rtbOther, QStringLiteral("Other"));
+    type_into(w->txtTetanus, QStringLiteral("1.2.2021"));
+    click(w->opttetanus[0]);
+    focus(w->txtAddress5);
+    EXPECT_EQ(message_boxes().size(), 4);
+    EXPECT_EQ(w->txtTetanus->text(), QStringLiteral("01/02/2021"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select * from Students")), before);
+}
+
+TEST_F(ContactsTest, PhonesMirroredAndTheFocusWalk)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const QStringList before = columns(ngata_);
+    type_into(w->txtHomephone, QStringLiteral("07 123 4567"));
+    focus(w->txtCellphone);
+    EXPECT_EQ(w->txtRelat[3]->text(), QStringLiteral("07 123 4567"));
+    EXPECT_EQ(columns(ngata_), before) << "copied, not written";
+    type_into(w->txtRelat[0], QStringLiteral("!"));
+    focus(w->txtRelat[1]);
+    EXPECT_EQ(columns(ngata_)[12], QStringLiteral("07 123 4567"));
+
+    // Up and Down or Enter walk the contact boxes; a key with no move stays.
+    const struct {
+        int from;
+        Qt::Key key;
+        int to;
+    } walk[] = {{4, Qt::Key_Down, 0}, {4, Qt::Key_Return, 0}, {5, Qt::Key_Up, 7}, {0, Qt::Key_Up, 0},
+                {0, Qt::Key_Down, 1}, {1, Qt::Key_Up, 0},     {9, Qt::Key_Enter, 5}, {8, Qt::Key_Up, 7},
+                {7, Qt::Key_Up, 2},   {2, Qt::Key_Down, 2},   {10, Qt::Key_Up, 10}, {3, Qt::Key_Down, 4}};
+    for (const auto& s : walk) {
+        focus(w->txtRelat[size_t(s.from)]);
+        key(s.key);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtRelat[size_t(s.to)]) << s.from << " key " << s.key;
+    }
+}
+
+TEST_F(ContactsTest, RelationshipsOffered)
+{
+    HookedStudents* w = open_students();
+    for (QComboBox* c : w->cmbRelationship)
+        EXPECT_EQ(entries(c), QStringList({"Mother", "Father", "Caregiver"}));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Defaults] where [Description] like 'Emergency%'")), 0);
+
+    // The stored list, under any letter case, without its last bar.
+    sql(QStringLiteral("insert into [Defaults] ([Description], [Detail]) values ('EMERGENCY RELATIONSHIPS', "
+                       "'Aunt|Koro|Uncle')"));
+    w = open_students();
+    for (QComboBox* c : w->cmbRelationship)
+        EXPECT_EQ(entries(c), QStringList({"Aunt", "Koro"}));
+}
+
+// The editor with "Aunt" left in its box: asked, stored, offered in both
+// boxes, and the boxes keep the texts they showed.
+TEST_F(ContactsTest, RelationshipEditor)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    w->cmbRelationship[1]->setEditText(QStringLiteral("Cousin"));
+    QStringList listed;
+    QString heading;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmCVPopups*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(editor);
+        heading = editor->lblUpdate->text();
+        for (int i = 0; i < editor->lstUpdate->count(); ++i)
+            listed << editor->lstUpdate->item(i)->text();
+        editor->txtNew->setText(QStringLiteral("Aunt"));
+        editor->cmdFinished->click();
+    });
+    ui::script::answer(ui::vbYes);
+    click(w->cmdUpdateRelationships[0]);
+    EXPECT_EQ(heading, QStringLiteral("Maintenance of Emergency relationships"));
+    EXPECT_EQ(listed, QStringList({"Caregiver", "Father", "Mother"}));
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save Aunt?")});
+    EXPECT_EQ(sqlite3(QStringLiteral("select Detail from Defaults where Description like 'Emergency relationships'")),
+              QStringLiteral("'Aunt|Caregiver|Father|Mother|'"));
+    for (QComboBox* c : w->cmbRelationship)
+        EXPECT_EQ(entries(c), QStringList({"Aunt", "Caregiver", "Father", "Mother"}));
+    EXPECT_EQ(w->cmbRelationship[0]->currentText(), QStringLiteral("Father"));
+    EXPECT_EQ(w->cmbRelationship[1]->currentText(), QStringLiteral("Cousin"));
+}
+
+TEST_F(ContactsTest, ChoosingADoctor)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(entries(w->cmbDoctors), QStringList({"Dr Aho", "Dr Smith", "Dr Smith"}));
+    EXPECT_EQ(w->cmbDoctors->itemData(1).toInt() + w->cmbDoctors->itemData(2).toInt(), 25) << "namesakes apart";
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Smith"));
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("1 Main Street"));
+
+    // The other Dr Smith: written at once, the save button untouched.
+    const int other = w->cmbDoctors->findData(13);
+    w->cmbDoctors->setCurrentIndex(other);
+    Q_EMIT w->cmbDoctors->activated(other);
+    EXPECT_EQ(columns(ngata_)[23], QStringLiteral("13"));
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("9 High Street"));
+    EXPECT_EQ(w->Label39[1]->text(), QStringLiteral("06 555 1313"));
+    EXPECT_EQ(w->bUnsaved, 0);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+
+    // A doctor gone from the register since the box was filled: stored as 0,
+    // the labels as they were.
+    sql(QStringLiteral("delete from [Doctors] where [ID] = 14"));
+    w->cmbDoctors->setCurrentIndex(0);
+    Q_EMIT w->cmbDoctors->activated(0);
+    EXPECT_EQ(columns(ngata_)[23], QStringLiteral("0"));
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("9 High Street"));
+
+    // A new student: nothing is written until the student is saved.
+    click(w->cmdAddnew);
+    const QString all = sqlite3(QStringLiteral("select * from Students"));
+    w->cmbDoctors->setCurrentIndex(other);
+    Q_EMIT w->cmbDoctors->activated(other);
+    EXPECT_EQ(sqlite3(QStringLiteral("select * from Students")), all);
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("9 High Street"));
+}
+
+TEST_F(ContactsTest, DoctorsPanel)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    click(w->cmdDoctors);
+    ASSERT_TRUE(w->picDoctors->isVisible());
+    ui::FlexGrid* g = w->vsfDoctors;
+    EXPECT_EQ(g->Rows(), 1 + 3 + 50);
+    EXPECT_EQ(g->Cols(), 4);
+    EXPECT_EQ(g->ColWidth(0), 0);
+    EXPECT_EQ(g->TextMatrix(0, 1), QStringLiteral("Name"));
+    EXPECT_EQ(g->TextMatrix(2, 1) + g->TextMatrix(2, 0), QStringLiteral("Dr Smith12"));
+
+    // A click opens the cell at once; a doctor typed into an empty row, the
+    // student's doctor renamed.
+    auto type_cell = [&](int row, int col, const QString& text) {
+        const auto t = g->target(row, col);
+        ASSERT_TRUE(t.widget) << row << "," << col;
+        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(g->isEditing()) << "a click starts the edit";
+        QWidget* editor = QApplication::focusWidget();
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    type_cell(5, 1, QStringLiteral("Dr Brown"));
+    type_cell(5, 2, QStringLiteral("Kauri Lane"));
+    type_cell(2, 1, QStringLiteral("Dr Smith-Jones"));
+    type_cell(2, 2, QStringLiteral("2 Main Street"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Doctors]")), 3) << "nothing stored before Close";
+    click(w->cmdDocsdone);
+
+    EXPECT_FALSE(w->picDoctors->isVisible());
+    EXPECT_EQ(sqlite3(QStringLiteral("select Name, Address, Phone from Doctors order by Name")),
+              QStringLiteral("'Dr Aho','Hospital Road','06 555 1414'\n'Dr Brown','Kauri Lane',''\n"
+                             "'Dr Smith','9 High Street','06 555 1313'\n"
+                             "'Dr Smith-Jones','2 Main Street','06 555 1212'"));
+    EXPECT_GT(basCV::val(g->TextMatrix(5, 0)), 14) << "the new key in column 0";
+    EXPECT_EQ(entries(w->cmbDoctors), QStringList({"Dr Aho", "Dr Brown", "Dr Smith", "Dr Smith-Jones"}));
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Smith-Jones")) << "the student's doctor re-shown";
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("2 Main Street"));
+    EXPECT_EQ(columns(ngata_)[23], QStringLiteral("12"));
+
+    // A new student: Close puts back the text shown when the panel opened,
+    // whatever box took the focus meanwhile.
+    click(w->cmdAddnew);
+    const int aho = w->cmbDoctors->findText(QStringLiteral("Dr Aho"));
+    w->cmbDoctors->setCurrentIndex(aho);
+    Q_EMIT w->cmbDoctors->activated(aho);
+    click(w->cmdDoctors);
+    focus(w->txtRelat[0]);
+    type_into(w->txtRelat[0], QStringLiteral("x"));
+    ui::script::answer(ui::vbOK);   // no student selected
+    click(w->cmdDocsdone);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Aho"));
+    EXPECT_EQ(w->cmbDoctors->currentIndex(), aho) << "still chosen, for the save";
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("Hospital Road"));
+}
+
+TEST_F(ContactsTest, MailToAContact)
+{
+    sSchoolname = QStringLiteral("St Mary's College");
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    ui::script::answer(ui::vbOK);
+    click(w->cmdCGEmail[1]);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No email address")});
+    type_into(w->txtRelat[9], QStringLiteral("mere@example.nz"));
+    click(w->cmdCGEmail[1]);
+    click(w->cmdCGEmail[0]);
+    EXPECT_EQ(shelled_, QStringList({"mailto:mere@example.nz?subject=St%20Marys%20College",
+                                     "mailto:hone@example.nz?subject=St%20Marys%20College"}));
+}
+
+// A user who may only view students writes nothing from this page: the
+// contact boxes left usable, the doctors panel.
+TEST_F(ContactsTest, AViewOnlyUserWritesNothingHere)
+{
+    sRights = QStringLiteral("01000000000000000000");
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const QString students = sqlite3(QStringLiteral("select * from Students"));
+    type_into(w->txtRelat[9], QStringLiteral("x@example.nz"));
+    type_into(w->txtRelat[10], QStringLiteral("y"));
+    focus(w->txtSearch);
+    click(w->cmdDoctors);
+    w->vsfDoctors->setTextMatrix(5, 1, QStringLiteral("Dr Brown"));
+    w->vsfDoctors->setTextMatrix(1, 1, QStringLiteral("Dr Renamed"));
+    click(w->cmdDocsdone);
+    EXPECT_FALSE(w->picDoctors->isVisible());
+    EXPECT_EQ(sqlite3(QStringLiteral("select * from Students")), students);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Name from Doctors order by ID")),
+              QStringLiteral("'Dr Smith'\n'Dr Smith'\n'Dr Aho'"));
+    EXPECT_EQ(entries(w->cmbDoctors), QStringList({"Dr Aho", "Dr Smith", "Dr Smith"}));
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+}  // namespace
