@@ -1,0 +1,395 @@
+// The "Notes" page: the dated notes (from 2011) or the rich-text notes
+// (before), the loaned items, what the save stores of them, the editing
+// rules of both grids, and "Print Notes".
+#include "platform/print/print.h"
+#include "platform/richtext/richtext.h"
+#include "shell/frmCVComment.h"
+#include "students/frmCVStudents.h"
+#include "students/record_pages_fixture.h"
+
+#include <QDate>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+constexpr int kNotes = 6;   // the tab of the page
+
+const QString kDatedNotes = QStringLiteral("12/03/2011~JB~Rang about the placement|13/03/2011~~Seen at work: all "
+                                           "well~ no concerns from the supervisor, who says she is punctual, tidy and "
+                                           "keen, asks good questions and gets on with the other staff. She would "
+                                           "like another week in the office before the holidays, and her supervisor "
+                                           "has offered part-time work on Saturdays from next term if the school "
+                                           "agrees and her timetable allows it|");
+const QString kLoans = QStringLiteral("Laptop~03/02/2011|Safety boots~01/02/2011~Retail~~45.00~spare pair|");
+// An earlier year's notes, as the rich-text box stored them.
+const QString kOldNotes = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
+                                         "\\viewkind4\\uc1\\pard\\f0\\fs22 Phoned wh\\u257?nau in March\\par\r\n"
+                                         "Broke her arm at netball\\par\r\n}");
+
+class NotesTest : public RecordPagesTest {
+protected:
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+    // Clicks a cell of a grid as the user does.
+    static void click_cell(ui::FlexGrid* g, int row, int col)
+    {
+        const auto t = g->target(row, col);
+        ASSERT_TRUE(t.widget) << row << "," << col;
+        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+    }
+    // Types into the cell's editor (opened by the entering or by the
+    // typing) over what it holds, and ends the edit with Enter.
+    static void type_cell(ui::FlexGrid* g, const QString& text)
+    {
+        if (g->isEditing()) {
+            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                line->selectAll();
+        }
+        // Each key to the control that has the focus: the first may open
+        // the editor.
+        for (QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Points at a cell without pressing anything.
+    static void point_at(ui::FlexGrid* g, int row, int col)
+    {
+        const auto t = g->target(row, col);
+        ASSERT_TRUE(t.widget);
+        QTest::mouseMove(t.widget, t.pos);
+        QMouseEvent move(QEvent::MouseMove, QPointF(t.pos), t.widget->mapToGlobal(QPointF(t.pos)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(t.widget, &move);
+        ASSERT_EQ(g->MouseRow(), row);
+    }
+    static QString cells(ui::FlexGrid* g, int row)
+    {
+        QStringList out;
+        for (int c = 0; c < g->Cols(); ++c)
+            out << g->TextMatrix(row, c);
+        return out.join(u'/');
+    }
+    // Answers the comment dialog when it opens: its text is replaced by
+    // `text` and Proceed is pressed. The text it opened with is kept.
+    void answer_comment(const QString& text)
+    {
+        QTimer::singleShot(0, [this, text] {
+            auto* d = qobject_cast<frmCVComment*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            commentOpenedWith_ = d->txtComment->toPlainText();
+            d->txtComment->setPlainText(text);
+            d->Command1[1]->click();
+        });
+    }
+    QString commentOpenedWith_;
+};
+
+// ================================================================ showing and storing
+
+TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
+{
+    use_year(2011);
+    const std::int32_t id = add_ngata(kDatedNotes, kLoans);
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->vsfNotes->isVisible());
+    EXPECT_FALSE(w->rtb1->isVisible()) << "the notes box is out of reach from 2011";
+    EXPECT_FALSE(w->txtOldnotes->isVisible());
+    ASSERT_EQ(w->vsfNotes->Rows(), 1 + 2 + 15);
+    EXPECT_EQ(cells(w->vsfNotes, 0), QStringLiteral("Date/Who/Notes"));
+    EXPECT_EQ(cells(w->vsfNotes, 1), QStringLiteral("12/03/2011/JB/Rang about the placement"));
+    EXPECT_TRUE(cells(w->vsfNotes, 2).startsWith(QStringLiteral("13/03/2011//Seen at work: all well~ no concerns")));
+    EXPECT_TRUE(w->vsfNotes->WordWrap());
+    EXPECT_TRUE(w->vsfNotes->ExtendLastCol());
+    EXPECT_GT(w->vsfNotes->RowHeight(2), w->vsfNotes->RowHeight(3)) << "the long note's row fitted to its text";
+
+    ASSERT_EQ(w->vsfLoaned->Rows(), 1 + 2 + 15);
+    EXPECT_EQ(cells(w->vsfLoaned, 0), QStringLiteral("Item/Date loaned/Course or placement/Date returned/Value"));
+    EXPECT_EQ(cells(w->vsfLoaned, 1), QStringLiteral("Laptop/03/02/2011///"));
+    EXPECT_EQ(cells(w->vsfLoaned, 2), QStringLiteral("Safety boots/01/02/2011/Retail//45.00"));
+    const int widths[] = {2900, 1200, 2900, 1500, 1000};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(w->vsfLoaned->ColWidth(c), widths[c]) << c;
+    EXPECT_EQ(w->vsfLoaned->ColAlignment(4), ui::FlexGrid::flexAlignRightCenter);
+    EXPECT_FALSE(w->vsfLoaned->WordWrap());
+
+    click(w->cmdSave);
+    const QStringList row = columns(id);
+    EXPECT_EQ(row[18], kDatedNotes);
+    EXPECT_EQ(row[30], QStringLiteral("Laptop~03/02/2011~~~|Safety boots~01/02/2011~Retail~~45.00|"));
+
+    // An emptied Date or Notes, or Item, removes the entry.
+    w->vsfNotes->setTextMatrix(1, 0, QStringLiteral("  "));
+    w->vsfLoaned->setTextMatrix(2, 0, QString());
+    click(w->cmdSave);
+    EXPECT_EQ(columns(id)[18], kDatedNotes.mid(kDatedNotes.indexOf(u'|') + 1));
+    EXPECT_EQ(columns(id)[30], QStringLiteral("Laptop~03/02/2011~~~|"));
+}
+
+TEST_F(NotesTest, Before2011TheNotesAreOneRichTextDocument)
+{
+    use_year(2010);
+    const std::int32_t id = add_ngata(kOldNotes, kLoans);
+    add_student(QStringLiteral("Parata"), QStringLiteral("Wiremu"));
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->rtb1->isVisible());
+    EXPECT_FALSE(w->vsfNotes->isVisible());
+    EXPECT_EQ(richtext::plain_text(w->rtb1->document()),
+              QStringLiteral("Phoned whānau in March\r\nBroke her arm at netball"));
+    EXPECT_EQ(w->vsfLoaned->Rows(), 1 + 2 + 15);
+
+    // Left unchanged: nothing written. Changed: written at once as RTF.
+    focus(w->rtb1);
+    focus(w->txtAddress5);
+    EXPECT_EQ(columns(id)[18], kOldNotes);
+    focus(w->rtb1);
+    w->rtb1->moveCursor(QTextCursor::End);
+    w->rtb1->insertPlainText(QStringLiteral("\nTāne's mum rang: kōrero about transport"));
+    EXPECT_EQ(w->bUnsaved, -1);
+    focus(w->txtAddress5);
+    const QString written = columns(id)[18];
+    ASSERT_TRUE(richtext::is_rtf(written)) << written.toStdString();
+    EXPECT_EQ(richtext::rtf_to_plain(written), QStringLiteral("Phoned whānau in March\r\nBroke her arm at netball\r\n"
+                                                              "Tāne's mum rang: kōrero about transport"));
+
+    // LibreOffice reads the stored notes back as typed, macrons included.
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!soffice.isEmpty()) {
+        QTemporaryDir out;
+        QFile f(out.filePath(QStringLiteral("notes.rtf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(written.toLatin1());
+        f.close();
+        QProcess lo;
+        lo.setProcessChannelMode(QProcess::MergedChannels);
+        lo.start(soffice, {QStringLiteral("--headless"),
+                           QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                           QStringLiteral("--outdir"), out.path(), f.fileName()});
+        ASSERT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
+        QFile txt(out.filePath(QStringLiteral("notes.txt")));
+        ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << lo.readAll().toStdString();
+        QString text = QString::fromUtf8(txt.readAll());
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(text.trimmed(), QStringLiteral("Phoned whānau in March\nBroke her arm at netball\n"
+                                                 "Tāne's mum rang: kōrero about transport"));
+    }
+
+    // The save stores the document; an emptied box stores nothing.
+    click(w->cmdSave);
+    EXPECT_EQ(richtext::rtf_to_plain(columns(id)[18]), richtext::rtf_to_plain(written));
+    w->rtb1->clear();
+    click(w->cmdSave);
+    EXPECT_EQ(columns(id)[18], QString());
+
+    // A new student: leaving the box writes nothing anywhere.
+    click(w->cmdAddnew);
+    const QString all = sqlite3(QStringLiteral("select * from Students"));
+    type_into(w->rtb1, QStringLiteral("New notes"));
+    focus(w->txtAddress5);
+    EXPECT_EQ(sqlite3(QStringLiteral("select * from Students")), all);
+}
+
+// An earlier year's document in a year of dated notes shows read-only above
+// the grid and stays in the column until a dated note is kept.
+TEST_F(NotesTest, AnEarlierDocumentIsKeptUntilCarriedIntoANote)
+{
+    use_year(2011);
+    const std::int32_t id = add_ngata(kOldNotes);
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->vsfNotes->Rows(), 1 + 15) << "the document is no dated note";
+    ASSERT_TRUE(w->txtOldnotes->isVisible());
+    EXPECT_TRUE(w->txtOldnotes->isReadOnly());
+    EXPECT_EQ(w->txtOldnotes->toPlainText(), QStringLiteral("Phoned whānau in March\nBroke her arm at netball"));
+    EXPECT_GE(w->vsfNotes->y(), w->txtOldnotes->y() + w->txtOldnotes->height()) << "above the grid, not over it";
+    EXPECT_FALSE(w->rtb1->isVisible());
+
+    // A save by leaving the iwi box keeps the document byte for byte.
+    focus(w->cmbIwi);
+    focus(w->txtTec);
+    EXPECT_EQ(columns(id)[18], kOldNotes);
+
+    // Carried into a dated note, it goes.
+    click_cell(w->vsfNotes, 1, 0);
+    EXPECT_EQ(w->vsfNotes->TextMatrix(1, 0), today());
+    answer_comment(QStringLiteral("Phoned whānau in March; broke her arm at netball"));
+    click_cell(w->vsfNotes, 1, 2);
+    click(w->cmdSave);
+    EXPECT_EQ(columns(id)[18], today() + QStringLiteral("~~Phoned whānau in March; broke her arm at netball|"));
+}
+
+// ================================================================ editing the grids
+
+TEST_F(NotesTest, EditingTheLoanedItems)
+{
+    add_ngata();
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfLoaned;
+
+    click_cell(g, 1, 0);
+    EXPECT_TRUE(g->isEditing()) << "entering the cell opens it";
+    EXPECT_EQ(w->bUnsaved, -1);
+    type_cell(g, QStringLiteral("Boots~size|9"));
+    EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("Boots-size/9")) << "no ~ or | stays in a cell";
+
+    // An empty date of a row with an item takes today's date as it opens.
+    click_cell(g, 1, 1);
+    EXPECT_EQ(g->TextMatrix(1, 1), today());
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(g->editor())) << "a date is plain text";
+    type_cell(g, QStringLiteral("1.2.2021"));
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("01/02/2021"));
+
+    // The course or placement: a list of "Not applicable" alone here.
+    click_cell(g, 1, 2);
+    ASSERT_TRUE(g->isEditing());
+    auto* list = qobject_cast<QComboBox*>(g->editor());
+    ASSERT_TRUE(list) << "a list to choose from";
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Not applicable"));
+    g->FinishEditing(true);
+
+    // The Value after a date loaned: "####0.00".
+    const struct {
+        const char *typed, *kept;
+    } values[] = {{"12.5", "12.50"}, {"$12", "0.00"}, {"7 each", "7.00"}};
+    for (const auto& v : values) {
+        click_cell(g, 1, 4);
+        type_cell(g, QString::fromUtf8(v.typed));
+        EXPECT_EQ(g->TextMatrix(1, 4), QString::fromUtf8(v.kept)) << v.typed;
+    }
+    // Entering "Date returned" does not open it; typing does.
+    click_cell(g, 1, 3);
+    EXPECT_FALSE(g->isEditing());
+    type_cell(g, QStringLiteral("next week"));
+    EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("next week"));
+
+    // A row without an item: its date stays empty, its value as typed.
+    click_cell(g, 2, 1);
+    EXPECT_EQ(g->TextMatrix(2, 1), QString());
+    g->FinishEditing(true);
+    click_cell(g, 2, 4);
+    type_cell(g, QStringLiteral("12.5"));
+    EXPECT_EQ(g->TextMatrix(2, 4), QStringLiteral("12.5"));
+}
+
+// Entered by keyboard, a cell acts on itself, wherever the pointer rests.
+TEST_F(NotesTest, KeyboardEntryActsOnTheCurrentCell)
+{
+    add_ngata(QStringLiteral("01/03/2026~JB~First~ note|"));
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfNotes;
+
+    point_at(g, 5, 0);
+    g->setFocus(Qt::TabFocusReason);
+    g->setRow(2);
+    g->setCol(1);
+    QTest::keyClick(g, Qt::Key_Left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->TextMatrix(2, 0), today()) << "the date goes into the row entered";
+    EXPECT_EQ(g->TextMatrix(5, 0), QString());
+    g->FinishEditing(true);
+
+    // The note of the row entered opens in the comment dialog; what comes
+    // back keeps no ~ or |.
+    point_at(g, 5, 2);
+    g->setFocus(Qt::TabFocusReason);
+    g->setRow(1);
+    g->setCol(1);
+    answer_comment(QStringLiteral("First note, then a hui at ~school| today"));
+    QTest::keyClick(g, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(commentOpenedWith_, QStringLiteral("First~ note"));
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("First note, then a hui at -school/ today"));
+    EXPECT_EQ(g->TextMatrix(5, 2), QString());
+    g->FinishEditing(true);
+
+    // The same in the loans grid: the date of the row entered.
+    ui::FlexGrid* l = w->vsfLoaned;
+    l->setTextMatrix(3, 0, QStringLiteral("Helmet"));
+    l->setTextMatrix(6, 0, QStringLiteral("Gloves"));
+    point_at(l, 6, 1);
+    l->setFocus(Qt::TabFocusReason);
+    l->setRow(3);
+    l->setCol(0);
+    QTest::keyClick(l, Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l->TextMatrix(3, 1), today());
+    EXPECT_EQ(l->TextMatrix(6, 1), QString());
+}
+
+TEST_F(NotesTest, TheNotesGridsEditingRules)
+{
+    add_ngata();
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfNotes;
+    // A note of a row without a date: only the cell's own editor.
+    click_cell(g, 1, 2);
+    EXPECT_TRUE(g->isEditing());
+    type_cell(g, QStringLiteral("Undated|note"));
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("Undated/note"));
+    EXPECT_EQ(w->bUnsaved, -1);
+    // Who is free text; the date is taken as typed.
+    click_cell(g, 1, 1);
+    type_cell(g, QStringLiteral("Whaea Mere"));
+    click_cell(g, 1, 0);
+    EXPECT_EQ(g->TextMatrix(1, 0), today());
+    type_cell(g, QStringLiteral("last Tuesday"));
+    EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("last Tuesday"));
+    click(w->cmdSave);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student notes] from Students")),
+              QStringLiteral("'last Tuesday~Whaea Mere~Undated/note|'"));
+}
+
+// ================================================================ printing
+
+TEST_F(NotesTest, PrintNotesPrintsEveryKeptNote)
+{
+    add_ngata(QStringLiteral("12/03/2026~JB~Rang about the placement|13/03/2026~~Seen at work, all well|"));
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    w->vsfNotes->setTextMatrix(4, 2, QStringLiteral("No date: not kept"));
+
+    QTemporaryDir capture;
+    print::set_print_capture(capture.path());
+    click(w->cmdPrintnotes);
+    const QStringList files = print::captured_files();
+    print::set_print_capture(QString());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(message_boxes().isEmpty());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), files[0], QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& s : {QStringLiteral("Tarnwick College"), QStringLiteral("Date ") + today(),
+                             QStringLiteral("Notes relating to Aroha Ngata"), QStringLiteral("Rang about the placement"),
+                             QStringLiteral("Seen at work, all well"), QStringLiteral("13/03/2026"),
+                             QStringLiteral("Name")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("not kept")));
+    EXPECT_FALSE(w->vsiStudent->currentIndex() == 8) << "nothing shown on the print page";
+
+    // No printer: the user is told.
+    if (!print::printer_available()) {
+        ui::script::answer(ui::vbOK);
+        click(w->cmdPrintnotes);
+        ASSERT_EQ(message_boxes().size(), 1);
+        EXPECT_TRUE(message_boxes()[0].startsWith(QStringLiteral("The notes were not printed.")))
+            << message_boxes()[0].toStdString();
+    }
+}
+
+}  // namespace
