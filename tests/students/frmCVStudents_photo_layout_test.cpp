@@ -1,0 +1,235 @@
+// The photograph (choosing its file, the box's size kept for every student)
+// and the window's layout after it is made small, large and minimised.
+#include "students/frmCVStudents.h"
+#include "students/record_pages_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <cmath>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+class PhotoTest : public RecordPagesTest {
+protected:
+    static void click_photo(HookedStudents* w)
+    {
+        QTest::mouseClick(w->picPhoto, Qt::LeftButton, Qt::NoModifier, w->picPhoto->rect().center());
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(PhotoTest, ChoosingAPhotograph)
+{
+    add_ngata();
+    const QString photos = path(QStringLiteral("Photos"));
+    const QString elsewhere = path(QStringLiteral("Elsewhere"));
+    QDir().mkpath(photos);
+    QDir().mkpath(elsewhere);
+    const QString jpeg = photos + QStringLiteral("/Aroha Ngata.jpg");
+    write_picture(jpeg);
+    const QString notPicture = elsewhere + QStringLiteral("/Not a photo.jpg");
+    {
+        QFile f(notPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("This is a letter, not a picture.");
+    }
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), 0);
+    ASSERT_TRUE(w);
+
+    // Cancel changes nothing.
+    ui::script::answer_file(QString());
+    click_photo(w);
+    EXPECT_EQ(w->sPhotopath, QString());
+    EXPECT_EQ(setting("Picdir"), QString());
+    EXPECT_EQ(w->bUnsaved, 0);
+
+    // A picture: shown over the whole box, its folder kept, the student
+    // marked changed (the path is stored by the save).
+    ui::script::answer_file(jpeg);
+    click_photo(w);
+    EXPECT_EQ(w->sPhotopath, jpeg);
+    EXPECT_EQ(setting("Picdir"), photos + QLatin1Char('/'));
+    EXPECT_EQ(w->bUnsaved, -1);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    EXPECT_EQ(w->picPhoto->pixmap().size(), w->picPhoto->contentsRect().size());
+    click(w->cmdSave);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Photograph from Students")), QLatin1Char('\'') + jpeg + QLatin1Char('\''));
+
+    // A file that is no picture: said so, nothing kept.
+    ui::script::answer_file(notPicture);
+    ui::script::answer(ui::vbOK);
+    click_photo(w);
+    ASSERT_EQ(message_boxes().size(), 1);
+    EXPECT_TRUE(message_boxes()[0].contains(QStringLiteral("Not a photo.jpg")));
+    EXPECT_EQ(w->sPhotopath, jpeg);
+    EXPECT_EQ(setting("Picdir"), photos + QLatin1Char('/'));
+    EXPECT_EQ(w->bUnsaved, 0);
+
+    // A name of no file: nothing.
+    ui::script::answer_file(elsewhere + QStringLiteral("/*.jpg"));
+    click_photo(w);
+    EXPECT_EQ(w->sPhotopath, jpeg);
+    EXPECT_EQ(message_boxes().size(), 1);
+}
+
+TEST_F(PhotoTest, TheBoxsSizeIsKeptForEveryStudent)
+{
+    HookedStudents* w = open_students();
+    ASSERT_EQ(w->picPhoto->size(), QSize(ui::px(1710), ui::px(2295)));
+    const QPoint corner = w->picPhoto->pos();
+    click(w->Command8);
+    EXPECT_TRUE(w->Label15_0->isVisible());
+    EXPECT_TRUE(w->Command9[1]->isVisible());
+    for (int i = 0; i < 3; ++i)
+        click(w->Command9[1]);
+    for (int i = 0; i < 2; ++i)
+        click(w->Command9[3]);
+    EXPECT_EQ(w->picPhoto->pos(), corner);
+    EXPECT_EQ(setting("Picheight"), QString()) << "nothing stored until the mode is left";
+    click(w->Command8);
+    EXPECT_FALSE(w->Label15_0->isVisible());
+    EXPECT_FALSE(w->Command9[0]->isVisible());
+    EXPECT_EQ(setting("Picheight"), QStringLiteral("2325"));
+    EXPECT_EQ(setting("Picwidth"), QStringLiteral("1730"));
+
+    // The next opening takes the stored size; pressing "..." twice stores
+    // it again unchanged.
+    w = open_students();
+    EXPECT_EQ(w->picPhoto->size(), QSize(ui::px(1730), ui::px(2325)));
+    click(w->Command8);
+    click(w->Command8);
+    EXPECT_EQ(setting("Picheight"), QStringLiteral("2325"));
+    EXPECT_EQ(setting("Picwidth"), QStringLiteral("1730"));
+
+    // The arrows stop at the smallest size.
+    click(w->Command8);
+    for (int i = 0; i < 300; ++i) {
+        w->Command9[0]->click();
+        w->Command9[2]->click();
+    }
+    click(w->Command8);
+    EXPECT_EQ(setting("Picheight"), QString::number(w->kPhotoSmallest));
+    EXPECT_EQ(setting("Picwidth"), QString::number(w->kPhotoSmallest));
+    EXPECT_EQ(w->picPhoto->size(), QSize(ui::px(w->kPhotoSmallest), ui::px(w->kPhotoSmallest)));
+}
+
+TEST_F(PhotoTest, AViewOnlyUserChoosesNoPhotographAndNoSize)
+{
+    sRights = QStringLiteral("01000000000000000000");
+    add_ngata();
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), 0);
+    ASSERT_TRUE(w);
+    click_photo(w);   // no file dialog: none is answered
+    click(w->Command8);
+    EXPECT_FALSE(w->Label15_0->isVisible());
+    click(w->Command8);
+    EXPECT_EQ(setting("Picheight"), QString());
+    EXPECT_EQ(setting("Picdir"), QString());
+    EXPECT_EQ(w->sPhotopath, QString());
+}
+
+// ================================================================ layout
+
+class LayoutTest : public RecordPagesTest {
+protected:
+    // Every rule of the frame and of the Notes, Overview, Placements and
+    // Courses pages holds, and every slide-out panel is closed.
+    void expect_laid_out(HookedStudents* w, const char* when)
+    {
+        SCOPED_TRACE(when);
+        const int W = w->width();
+        const int H = w->height();
+        EXPECT_GE(W, w->kSmallestWidth);
+        EXPECT_GE(H, w->kSmallestHeight);
+        EXPECT_EQ(w->vsiStudent->width(), W - w->vsiStudent->x() - 4);
+        EXPECT_EQ(w->vsiStudent->height(), H - 4);
+        EXPECT_EQ(w->cmdPrint->y() + w->cmdPrint->height(), H - 10) << "the bottom block 10 pixels up";
+        EXPECT_EQ(w->cmdDelete->y() + w->cmdDelete->height(), w->cmdPrint->y() - 5);
+        EXPECT_EQ(w->cmdSearch->y(), w->cmdDelete->y());
+        EXPECT_EQ(w->cmdAddnew->y() + w->cmdAddnew->height(), w->cmdDelete->y() - 5);
+        EXPECT_EQ(w->cmdSave->y(), w->cmdAddnew->y());
+        for (QPushButton* b : w->Command2)
+            EXPECT_EQ(b->y(), w->cmdPrint->y());
+        EXPECT_EQ(w->Picture2->geometry(), QRect(0, 0, w->Picture1->width(), H)) << "the list panel closed";
+        EXPECT_EQ(w->Picture1->geometry(), QRect(0, 0, w->Picture1->width(), H));
+        EXPECT_EQ(w->bListopen, 0);
+        EXPECT_EQ(w->vsfpickkids->height(), H - w->vsfpickkids->y() - 34);
+        EXPECT_EQ(w->bPlacementcostsout, 0);
+
+        // Notes (pixels).
+        QWidget* notes = w->picstudent[4];
+        const int nw = notes->width(), nh = notes->height();
+        EXPECT_EQ(w->rtb1->width(), nw - 2 * w->rtb1->x());
+        EXPECT_EQ(w->rtb1->height(), int(std::nearbyint(0.6 * nh)) - w->rtb1->y() - 20);
+        EXPECT_EQ(w->Label28_1->y(), w->rtb1->y() + w->rtb1->height() + 10);
+        EXPECT_EQ(w->vsfLoaned->y(), w->Label28_1->y() + w->Label28_1->height() + 10);
+        EXPECT_EQ(w->vsfLoaned->y() + w->vsfLoaned->height(), nh - 20);
+        EXPECT_EQ(w->vsfLoaned->width(), w->rtb1->width());
+        EXPECT_EQ(w->vsfNotes->width(), w->rtb1->width());
+
+        // Overview and Courses (twips), Placements (pixels).
+        const int ow = ui::twips(w->picstudent[6]->width());
+        for (QWidget* g : std::initializer_list<QWidget*>{w->vsfPlacementsO, w->vsfCoursesO})
+            EXPECT_NEAR(g->width(), ui::px(ow - ui::twips(g->x()) - 60), 1) << g->objectName().toStdString();
+        EXPECT_EQ(w->vsfPlacements->width(), w->picstudent[0]->width() - 2 * w->vsfPlacements->x());
+        const int cw = ui::twips(w->picstudent[1]->width());
+        EXPECT_NEAR(w->vsfCourses->width(), ui::px(cw - 2 * ui::twips(w->vsfCourses->x())), 1);
+
+        // The doctors panel's Close button 10 twips in from its corner.
+        const QRect close = w->cmdDocsdone->geometry();
+        EXPECT_NEAR(ui::twips(w->picDoctors->width() - close.right() - 1), 10, 15);
+        EXPECT_NEAR(ui::twips(w->picDoctors->height() - close.bottom() - 1), 10, 15);
+        EXPECT_LT(w->vsfDoctors->y() + w->vsfDoctors->height(), close.y());
+    }
+    // Lets every page take its size (a page not shown is laid out when it is).
+    static void settle(HookedStudents* w)
+    {
+        QCoreApplication::processEvents();
+        const int tab = w->vsiStudent->currentIndex();
+        for (int t : {0, 1, 2, 6, 7})
+            w->show_tab(t);
+        w->show_tab(tab);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(LayoutTest, SmallLargeAndMinimised)
+{
+    add_ngata();
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), 6);
+    ASSERT_TRUE(w);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    settle(w);
+    expect_laid_out(w, "opened maximised");
+
+    // The list panel slid out, then a small window: closed again, and no
+    // size below the smallest.
+    w->Picture1_Click();
+    ASSERT_EQ(w->bListopen, -1);
+    sub->showNormal();
+    sub->resize(300, 200);
+    settle(w);
+    expect_laid_out(w, "small");
+    EXPECT_EQ(w->size(), QSize(w->kSmallestWidth, w->kSmallestHeight));
+
+    sub->resize(1300, 860);
+    settle(w);
+    expect_laid_out(w, "large");
+
+    // Minimised, nothing moves; restored, everything is laid out again.
+    w->Picture1_Click();
+    const QRect print = w->cmdPrint->geometry();
+    sub->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->cmdPrint->geometry(), print);
+    sub->showMaximized();
+    settle(w);
+    expect_laid_out(w, "restored after minimised");
+}
+
+}  // namespace
