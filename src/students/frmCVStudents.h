@@ -356,9 +356,14 @@ public:
     virtual void picStudent_Resize(int Index);
 
     // The smallest size the window takes (pixels): every rule of the layout
-    // then gives sizes of 0 or more.
-    static constexpr int kSmallestWidth = 760;
+    // then gives sizes of 0 or more, and the pages keep room across for the
+    // frames of "Contacts and Medical" with the doctors panel.
+    static constexpr int kSmallestWidth = 960;
     static constexpr int kSmallestHeight = 640;
+    // The design lefts of "Print Notes" (pixels) and of the doctors panel
+    // (twips), kept while the page leaves room for them.
+    static constexpr int kPrintnotesLeft = 890;
+    static constexpr int kDoctorsLeft = 8580;
 
     // ================================================================
     // PLACEMENTS
@@ -501,6 +506,7 @@ private:
     void layout_summary_page(int W, int H);
     void layout_costs_page(int W, int H);
     void layout_notes_page(int W, int H);
+    void layout_contacts_page(int W, int H);
     void layout_pathways_page(int W, int H);
     void layout_preview_page(int W, int H);
 

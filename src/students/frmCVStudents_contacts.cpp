@@ -127,7 +127,7 @@ void frmCVStudents::build_contacts_page()
         r->setAcceptRichText(true);
 
     // The doctors panel, over the right of the page until closed.
-    picDoctors = at_twips(new QWidget(page), QStringLiteral("picDoctors"), 8580, 840, 7605, 5910);
+    picDoctors = at_twips(new QWidget(page), QStringLiteral("picDoctors"), kDoctorsLeft, 840, 7605, 5910);
     picDoctors->setAutoFillBackground(true);
     lbl14_7 = at_twips(new QLabel(QStringLiteral("Specification of doctors"), picDoctors), QStringLiteral("lbl14_7"), 120,
                        90, 4000, 300);

@@ -97,9 +97,10 @@ void frmCVStudents::picStudent_Resize(int Index)
     case 2: layout_summary_page(w, h); break;
     case 3: layout_costs_page(w, h); break;
     case 4: layout_notes_page(w, h); break;
+    case 5: layout_contacts_page(w, h); break;
     case 7: layout_pathways_page(ui::twips(w), ui::twips(h)); break;
     case 8: layout_preview_page(ui::twips(w), ui::twips(h)); break;
-    default: break;   // "Contacts and Medical" keeps its design places
+    default: break;
     }
 }
 
@@ -138,8 +139,10 @@ void frmCVStudents::layout_summary_page(int, int) {}
 void frmCVStudents::layout_costs_page(int, int) {}
 
 // Notes (pixels): the notes box takes the page's width and the upper part of
-// its height, the loans grid the rest below its caption; the notes grid (and
-// an earlier year's document above it) take the box's width.
+// its height, the loans grid the rest below its caption; the notes grid
+// covers the notes box's place (below an earlier year's document when one
+// is shown), so that it never reaches over the loans. "Print Notes" keeps its
+// place unless that lies beyond the notes' right edge.
 void frmCVStudents::layout_notes_page(int W, int H)
 {
     if (!sized(rtb1, W - 2 * rtb1->x(), whole(0.6 * H) - rtb1->y() - 20))
@@ -148,8 +151,17 @@ void frmCVStudents::layout_notes_page(int W, int H)
     place(vsfLoaned, vsfLoaned->x(), Label28_1->y() + Label28_1->height() + 10);
     if (!sized(vsfLoaned, rtb1->width(), H - Label28_1->y() - Label28_1->height() - 30))
         return;
-    vsfNotes->resize(rtb1->width(), vsfNotes->height());
-    txtOldnotes->resize(rtb1->width(), txtOldnotes->height());
+    place_notes_grid();
+    cmdPrintnotes->move(std::max(0, std::min(kPrintnotesLeft, rtb1->x() + rtb1->width() - cmdPrintnotes->width())),
+                        cmdPrintnotes->y());
+}
+
+// Contacts and Medical (pixels): the frames keep their places; the doctors
+// panel keeps its place unless that would take it past the page's right
+// edge, so that its Close button stays in reach.
+void frmCVStudents::layout_contacts_page(int W, int)
+{
+    picDoctors->move(std::max(0, std::min(ui::px(kDoctorsLeft), W - picDoctors->width())), picDoctors->y());
 }
 
 // Pathways Summary (twips): its heading and preview join here as they are built.

@@ -21,10 +21,8 @@ namespace {
 
 // Empty rows below the stored entries, for new ones.
 constexpr int kEmptyRows = 15;
-// The notes grid's place (pixels) over the notes box, and the height an
-// earlier year's document takes above it when one is shown.
-constexpr int kNotesTop = 30;
-constexpr int kNotesHeight = 380;
+// The height (pixels) an earlier year's document takes above the notes grid
+// when one is shown.
 constexpr int kOldNotesHeight = 110;
 constexpr int kOldNotesGap = 6;
 
@@ -37,12 +35,12 @@ void frmCVStudents::build_notes_page()
     QWidget* page = picstudent[4];
     Label28_0 = at_px(new QLabel(QStringLiteral("Use this area to enter any notes concening "), page),
                       QStringLiteral("Label28_0"), 10, 8, 800, 18);
-    cmdPrintnotes = at_px(new QPushButton(QStringLiteral("Print Notes"), page), QStringLiteral("cmdPrintnotes"), 890, 4,
+    cmdPrintnotes = at_px(new QPushButton(QStringLiteral("Print Notes"), page), QStringLiteral("cmdPrintnotes"), kPrintnotesLeft, 4,
                           120, 24);
     rtb1 = at_px(new QTextEdit(page), QStringLiteral("rtb1"), 10, 30, 1000, 380);
     vsfNotes = at_px(new ui::FlexGrid(page), QStringLiteral("vsfNotes"), 10, 30, 1000, 380);
     vsfNotes->hide();
-    txtOldnotes = at_px(new QPlainTextEdit(page), QStringLiteral("txtOldnotes"), 10, kNotesTop, 1000, kOldNotesHeight);
+    txtOldnotes = at_px(new QPlainTextEdit(page), QStringLiteral("txtOldnotes"), 10, 30, 1000, kOldNotesHeight);
     txtOldnotes->setReadOnly(true);
     txtOldnotes->setToolTip(QStringLiteral("Notes kept before dated notes were used: copy what is needed into a note"));
     txtOldnotes->hide();
@@ -164,17 +162,20 @@ void frmCVStudents::display_notes(const QString& sTemp)
 }
 
 // The notes box holds the notes of a year before 2011 and is out of reach
-// from 2011; an earlier year's document kept in the column then shows,
-// read-only, above the grid.
+// from 2011: the grid then covers its place, below an earlier year's
+// document shown read-only when the column still holds one.
 void frmCVStudents::place_notes_grid()
 {
     rtb1->setVisible(!notesDated_);
     txtOldnotes->setVisible(notesDated_ && oldNotesShown_);
+    const QRect area = rtb1->geometry();
     if (notesDated_ && oldNotesShown_) {
-        vsfNotes->setGeometry(vsfNotes->x(), kNotesTop + kOldNotesHeight + kOldNotesGap, vsfNotes->width(),
-                              kNotesHeight - kOldNotesHeight - kOldNotesGap);
+        const int old = std::min(kOldNotesHeight, area.height() / 2);
+        txtOldnotes->setGeometry(area.x(), area.y(), area.width(), old);
+        const int top = area.y() + old + kOldNotesGap;
+        vsfNotes->setGeometry(area.x(), top, area.width(), std::max(0, area.y() + area.height() - top));
     } else {
-        vsfNotes->setGeometry(vsfNotes->x(), kNotesTop, vsfNotes->width(), kNotesHeight);
+        vsfNotes->setGeometry(area);
     }
 }
 

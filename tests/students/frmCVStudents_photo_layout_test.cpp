@@ -169,7 +169,9 @@ protected:
         EXPECT_EQ(w->vsfLoaned->y(), w->Label28_1->y() + w->Label28_1->height() + 10);
         EXPECT_EQ(w->vsfLoaned->y() + w->vsfLoaned->height(), nh - 20);
         EXPECT_EQ(w->vsfLoaned->width(), w->rtb1->width());
-        EXPECT_EQ(w->vsfNotes->width(), w->rtb1->width());
+        EXPECT_EQ(w->vsfNotes->geometry(), w->rtb1->geometry()) << "the notes grid over the notes box";
+        EXPECT_LE(w->cmdPrintnotes->x() + w->cmdPrintnotes->width(), nw) << "Print Notes on the page";
+        EXPECT_LE(w->picDoctors->x() + w->picDoctors->width(), w->picstudent[5]->width()) << "the doctors panel too";
 
         // Overview and Courses (twips), Placements (pixels).
         const int ow = ui::twips(w->picstudent[6]->width());
