@@ -31,7 +31,7 @@ frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
     Label52[1] = placed(new QLabel(QStringLiteral("Information relating to Achievement Standards is not held in the "
                                                   "standards database.  Please enter the necessary details below."),
                                    this),
-                        element("Label52", 1), 240, 480, 5760, 620);
+                        element("Label52", 1), 240, 480, 5760, 690);
     Label52[1]->setWordWrap(true);
     const char* const captions[] = {"Number", "Version", "Level", "Credits", "Title"};
     for (int i = 0; i < 5; ++i) {

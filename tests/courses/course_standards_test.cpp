@@ -156,7 +156,7 @@ TEST_F(CourseStandards, AnAchievementStandardIsDescribedInTheDialog)
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Achievement Standard details"));
         EXPECT_EQ(d->box(0), QStringLiteral("90001"));
         EXPECT_EQ(QApplication::focusWidget(), d->txtAS[1]) << "the focus in the version";
-        courses_testing::expect_captions_fit(d);
+        testing_support::expect_captions_fit(d);
         QTest::keyClicks(d->txtAS[1], QStringLiteral("2"));
         d->cmdAS[1]->click();
     });

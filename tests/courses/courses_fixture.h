@@ -7,6 +7,7 @@
 
 #include "config/register_fixture.h"
 #include "courses/frmCVSetcourses.h"
+#include "support/caption_fit.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -254,25 +255,5 @@ protected:
     FakeCaller caller_;
     std::unique_ptr<frmCVSetcourses> window_;
 };
-
-// Every caption of a window's labels and buttons fits its control, line by
-// line (a label that wraps its words is left to wrap).
-inline void expect_captions_fit(const QWidget* root)
-{
-    for (const QLabel* l : root->findChildren<QLabel*>()) {
-        if (l->wordWrap() || l->text().isEmpty())
-            continue;
-        const QFontMetrics fm(l->font());
-        for (const QString& line : l->text().split(QLatin1Char('\n')))
-            EXPECT_LE(fm.horizontalAdvance(line), l->contentsRect().width())
-                << l->objectName().toStdString() << ": " << line.toStdString();
-    }
-    for (const QPushButton* b : root->findChildren<QPushButton*>()) {
-        const QFontMetrics fm(b->font());
-        for (const QString& line : b->text().split(QLatin1Char('\n')))
-            EXPECT_LE(fm.horizontalAdvance(line) + 8, b->width())
-                << b->objectName().toStdString() << ": " << line.toStdString();
-    }
-}
 
 }  // namespace courses_testing

@@ -164,7 +164,7 @@ TEST_F(StandardsImport, ThePanelShowsWhetherTheFileIsThere)
     EXPECT_EQ(p->Label8[2]->text(),
               QStringLiteral("The file 'standards.txt' dated 04/03/2026 has been found in your Corvale directory."));
     EXPECT_TRUE(p->Command1->isEnabled());
-    courses_testing::expect_captions_fit(p.get());
+    testing_support::expect_captions_fit(p.get());
 }
 
 TEST_F(StandardsImport, AFailureLeavesTheOldCatalogueAndStamp)
