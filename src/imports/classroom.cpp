@@ -28,6 +28,15 @@ int leading_number(const QString& text)
     return std::fabs(v) > 2e9 ? 0 : int(std::lround(v));
 }
 
+std::optional<int> whole_number(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > 2e9)
+        return std::nullopt;
+    return int(std::lround(v));
+}
+
 ClassroomManager::ClassroomManager(const QString& folder, const QStringList& tables)
 {
     jet::OpenOptions options;
@@ -106,6 +115,12 @@ std::optional<std::pair<QString, QString>> ClassroomManager::gender_and_ethnicit
 
 int ClassroomManager::flagged_caregiver(int row)
 {
+    const auto cell = flagged_caregiver_cell(row);
+    return cell ? leading_number(*cell) : 0;
+}
+
+std::optional<QString> ClassroomManager::flagged_caregiver_cell(int row)
+{
     const jet::Table& cells0 = cm("Cells0");
     const int colCol = cells0.column(QStringLiteral("Col"));
     const int dataCol = cells0.column(QStringLiteral("Data"));
@@ -126,7 +141,9 @@ int ClassroomManager::flagged_caregiver(int row)
             bestCol = col;
         }
     }
-    return best < 0 ? 0 : leading_number(cells0.value(best, dataCol).text());
+    if (best < 0)
+        return std::nullopt;
+    return cells0.value(best, dataCol).text();
 }
 
 std::optional<ClassroomManager::Caregiver> ClassroomManager::caregiver(int key)
@@ -140,6 +157,7 @@ std::optional<ClassroomManager::Caregiver> ClassroomManager::caregiver(int key)
     c.name = given + (given.isEmpty() ? QString() : QStringLiteral(" ")) + cell_text(t.value(r, 1));
     c.phone = cell_text(t.value(r, 16));
     c.cell = cell_text(t.value(r, 19));
+    c.email = t.columnCount() > 21 ? cell_text(t.value(r, 21)) : QString();
     return c;
 }
 

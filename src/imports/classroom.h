@@ -62,6 +62,8 @@ public:
     // character, after four blanks are added, is "1"), lowest Col first, as
     // the number its text begins with; 0 when none counts.
     int flagged_caregiver(int row);
+    // The text of that link; none when no link counts.
+    std::optional<QString> flagged_caregiver_cell(int row);
 
     // The text of an [Enumerated] entry.
     std::optional<QString> enumerated(int key);
@@ -70,6 +72,7 @@ public:
         QString name;    // given names trimmed, a blank, family name
         QString phone;
         QString cell;
+        QString email;
     };
     std::optional<Caregiver> caregiver(int key);
 
@@ -87,6 +90,10 @@ public:
     // The student's result of a standard (by its Classroom Manager code) in a year.
     std::optional<Result> result(int row, const QString& code, int year);
 
+    // A table of "cm.mdb", read whole on first use (errNoSuchTable when
+    // there is none).
+    const jet::Table& table(const QString& name) { return cm_->table(name); }
+
 private:
     const jet::Table& cm(const char* table);
 
@@ -98,5 +105,10 @@ private:
 // when it begins with none. Classroom Manager's keys and row numbers are
 // read so.
 int leading_number(const QString& text);
+
+// A text that is a whole number and nothing else (blanks around it allowed;
+// a decimal is rounded): its value; none for any other text ("", "n/a",
+// "12 b").
+std::optional<int> whole_number(const QString& text);
 
 }  // namespace imports

@@ -61,11 +61,12 @@ void frmCVKamar::Form_Load()
                 lstKamar->item(i)->setSelected(true);
 }
 
-void frmCVKamar::load_kamar_classes()
+void imports::fill_class_list(QListWidget* list, const QString& missingMessage, const char* procedure,
+                              const char* module)
 {
-    lstKamar->clear();
+    list->clear();
     if (!imports::export_file_exists()) {
-        ui::MsgBox(imports::missing_export_file_message(), ui::vbOKOnly);
+        ui::MsgBox(missingMessage, ui::vbOKOnly);
         return;
     }
     imports::job::Hourglass busy;
@@ -73,13 +74,18 @@ void frmCVKamar::load_kamar_classes()
     try {
         codes = imports::export_classes(imports::read_export_file(imports::export_file_path()));
     } catch (...) {
-        imports::job::report_current("load_kamar_classes", "frmCVKamar");
+        imports::job::report_current(procedure, module);
         return;
     }
     // A sorted list, as the user reads it: letter case aside.
     std::stable_sort(codes.begin(), codes.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    lstKamar->addItems(codes);
+    list->addItems(codes);
+}
+
+void frmCVKamar::load_kamar_classes()
+{
+    imports::fill_class_list(lstKamar, imports::missing_export_file_message(), "load_kamar_classes", "frmCVKamar");
 }
 
 void frmCVKamar::cmdDone_Click(int index)

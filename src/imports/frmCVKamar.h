@@ -11,6 +11,17 @@
 #include <QStringList>
 #include <array>
 
+namespace imports {
+
+// Fills a list box with the distinct class codes of "tarnwick.csv" in the
+// program folder, sorted as the user reads them (classes differing only in
+// letter case both listed). Without the file it shows the message and leaves
+// the list empty; a file that cannot be read is reported under the module
+// and procedure, with the list empty.
+void fill_class_list(QListWidget* list, const QString& missingMessage, const char* procedure, const char* module);
+
+}  // namespace imports
+
 class frmCVKamar : public QDialog {
     Q_OBJECT
 public:

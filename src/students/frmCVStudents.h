@@ -32,9 +32,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +46,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QMdiSubWindow;
@@ -453,13 +456,62 @@ public:
     // frmCVStudents_finder.cpp
     // ================================================================
 
+    // The list panel: the handle opens and closes it (the mouse passing
+    // over the handle opens it too when the setting asks for that).
     virtual void Picture1_Click();
     virtual void Picture1_MouseMove();
+    // Keeps the year boxes at the bottom of the panel.
+    void Picture2_Resize();
+    // Where the window's layout (Form_Resize) puts the finder on every
+    // resize: the panel closed along the left edge at the window's height,
+    // Back and Next level with cmdPrint, the search panel centred.
+
+    // The list's source: 0 the year's own students, 1 the school system's.
+    void cmdWhich_Click(int Index);
+    // The year filters: 0 to 4 years 9 to 13, 5 "All years".
+    void chkYears_Click(int Index);
+    // Type-ahead in txtSearch: Backspace takes the text's last character
+    // (true: the key is used up); after each key the first row whose family
+    // name begins with the text becomes the current row.
+    bool txtSearch_KeyDown(int KeyCode, int Shift);
+    void txtSearch_KeyUp(int KeyCode, int Shift);
+    // 0 "< Back", 1 "Next >".
+    void Command2_Click(int Index);
+
+    // The school system's students into the pick list (once per switch to
+    // them), from the export file or from Classroom Manager.
+    void load_possible_kids();
+    // Fills the form from a row of the school system's list as a new,
+    // unsaved student. A failure to read it is thrown (the caller reports
+    // it and stores nothing).
     virtual void load_external_student(int iRow);
     // The school-system buttons as the link settings have them.
     void show_school_system_buttons();
+    // Whether a school system is linked: by export file, or a Classroom
+    // Manager folder.
+    static bool school_system_linked();
+    static bool classroom_linked();
+
+    // "By class": a class picker, then the class import and the own list again.
+    void cmdClass_Click();
+    // Adds every member of the chosen classes who is not yet a student.
+    void Attach(const QString& sClasses);
+    // Today's date, for the year of the class columns (tests set another).
+    std::function<QDate()> dToday;
+
+    // The search panel.
+    void cmdSearch_Click();
+    void cmdCancel_Click();
+    void txtSought_Change(int Index);
+    void lstSought_Click();
+    // Keys seen before the control that has the focus: Alt+S opens the search
+    // panel; in the panel, the digits 1 to 9 and Enter choose a hit. KeyCode
+    // and KeyAscii set to 0 use the key up.
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void Form_KeyPress(int& KeyAscii);
 
     std::int16_t bListopen = 0;
+    std::int16_t bSearching = 0;
 
     // Student list panel (pixels)
     QWidget* Picture2;
@@ -472,6 +524,13 @@ public:
     ui::FlexGrid* vsfpickkids;
     QPushButton* cmdLoad;
     std::array<QCheckBox*, 6> chkYears{};
+
+    // Search panel (twips inside)
+    QWidget* picSearch;
+    std::array<QLabel*, 4> Label12{};        // (0) "Family name", (3) "TEC Number"; 1 and 2 none
+    std::array<QLineEdit*, 2> txtSought{};   // 0 family name, 1 TEC number
+    QListWidget* lstSought;
+    QPushButton* cmdCancel;
 
     // ================================================================
     // DOCUMENTS
@@ -493,6 +552,10 @@ private:
     void build_placements_page();
     void build_courses_page();
     void build_list_panel();
+    void build_search_panel();
+    void wire_finder();
+    // Selects the search hit of the list's line and shows that student.
+    void choose_hit(int line);
     void wire_student_panel();
     void wire_contacts_page();
     void wire_notes_page();

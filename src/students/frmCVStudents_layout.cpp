@@ -81,6 +81,9 @@ void frmCVStudents::Form_Resize()
     cmdSave->move(cmdSave->x(), cmdAddnew->y());
     for (QPushButton* b : Command2)
         b->move(b->x(), cmdPrint->y());
+
+    // The search panel centred on the window.
+    picSearch->move((W - picSearch->width()) / 2, (H - picSearch->height()) / 2);
 }
 
 // ================================================================ the tab pages

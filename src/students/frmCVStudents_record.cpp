@@ -675,6 +675,7 @@ void frmCVStudents::load_existing_students()
     rs->close();
     bPossiblekids = 0;
     bPossibleloaded = 0;
+    ui::set_back_colour(Picture2, ui::kButtonFace);
     count_kids();
 }
 
@@ -699,8 +700,9 @@ void frmCVStudents::vsfpickkids_Click()
             run("add_memorised_placement", [&] { add_memorised_placement(); });
     } else {
         lCurrstudent = 0;
-        run("load_external_student", [&] { load_external_student(row); });
-        save_student();
+        // A student that could not be read is reported and not stored.
+        if (run("load_external_student", [&] { load_external_student(row); }))
+            save_student();
     }
     run("Picture1_Click", [&] { Picture1_Click(); });
 }
