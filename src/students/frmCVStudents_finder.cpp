@@ -130,11 +130,10 @@ private:
 
     bool key_press(QObject* watched, QKeyEvent* k)
     {
-        // A key refused by a control travels on to its parents: it is
-        // handled once.
-        if (k == last_)
+        // A key goes first to the control with the focus; refused there it
+        // travels on to the parents, and is not handled again.
+        if (watched != QApplication::focusWidget() && !(QApplication::focusWidget() == nullptr && watched == w_))
             return false;
-        last_ = k;
         if (watched == w_->txtSearch) {
             bool used = false;
             run("txtSearch_KeyDown", [&] { used = w_->txtSearch_KeyDown(key_code(k), shift_state(k)); });
@@ -156,7 +155,6 @@ private:
     }
 
     frmCVStudents* w_;
-    const QEvent* last_ = nullptr;
 };
 
 // The one text order of the program, for a sorted list box.

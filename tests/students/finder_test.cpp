@@ -1,0 +1,390 @@
+// The students window's finder: the slide-out list panel (opening, year
+// filters, type-ahead, Back and Next), the search panel, the school
+// system's list and the adding of one student from it.
+#include "students/frmCVStudents.h"
+
+#include "platform/errors/errors.h"
+#include "students/students_fixture.h"
+// CAPTIONFIT #include "support/caption_fit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+const QString kClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+
+class FinderTest : public StudentsTest {
+protected:
+    void SetUp() override
+    {
+        StudentsTest::SetUp();
+        errors::set_observer([this](const errors::Report& r) { reports_ << r.procedure + QStringLiteral(": ") + r.description; });
+    }
+    void TearDown() override
+    {
+        errors::set_observer(nullptr);
+        StudentsTest::TearDown();
+    }
+
+    // The year levels of the list's rows, in order.
+    void add_years(const QStringList& years)
+    {
+        int i = 0;
+        for (const QString& y : years)
+            add_student(QStringLiteral("Family%1").arg(++i, 2, 10, QLatin1Char('0')), QStringLiteral("First"),
+                        {{"Year", y}});
+    }
+    static QStringList shown_rows(HookedStudents* w)
+    {
+        QStringList out;
+        for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+            if (w->vsfpickkids->RowHeight(r) > 0)
+                out << w->vsfpickkids->TextMatrix(r, 1);
+        return out;
+    }
+    static QStringList column(HookedStudents* w, int c)
+    {
+        QStringList out;
+        for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+            out << w->vsfpickkids->TextMatrix(r, c);
+        return out;
+    }
+    static int row_of(HookedStudents* w, const QString& family)
+    {
+        for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+            if (w->vsfpickkids->TextMatrix(r, 1) == family)
+                return r;
+        return -1;
+    }
+    static void type_ahead(HookedStudents* w, const QString& text)
+    {
+        w->txtSearch->clear();
+        type_into(w->txtSearch, text);
+    }
+
+    QStringList reports_;
+};
+
+}  // namespace
+
+// ================================================================ the panel
+
+TEST_F(FinderTest, TheHandleOpensAndClosesThePanelAndAResizeClosesIt)
+{
+    HookedStudents* w = open_students();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->bListopen, 0);
+    EXPECT_EQ(w->Picture2->width(), w->Picture1->width());
+    EXPECT_EQ(w->Picture2->height(), w->height());
+    EXPECT_EQ(w->vsfpickkids->height(), w->Picture2->height() - w->vsfpickkids->y() - 34);
+    // The year boxes sit at the panel's foot.
+    EXPECT_EQ(w->chkYears[5]->y(), w->Picture2->height() - w->chkYears[5]->height() - 10);
+    EXPECT_EQ(w->Command2[1]->y(), w->cmdPrint->y());
+
+    QTest::mouseClick(w->Picture1, Qt::LeftButton);
+    EXPECT_EQ(w->bListopen, -1);
+    EXPECT_EQ(w->Picture2->width(), 2 * w->vsfpickkids->x() + w->vsfpickkids->width() + 60);
+    EXPECT_EQ(w->Picture1->x(), w->Picture2->width() - w->Picture1->width());
+    QTest::mouseClick(w->Picture1, Qt::LeftButton);
+    EXPECT_EQ(w->bListopen, 0);
+    EXPECT_EQ(w->Picture1->x(), 0);
+
+    QTest::mouseClick(w->Picture1, Qt::LeftButton);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    sub->resize(sub->width() - 40, sub->height() - 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->bListopen, 0);
+    EXPECT_EQ(w->Picture2->width(), w->Picture1->width());
+    EXPECT_EQ(w->Picture2->height(), w->height());
+    EXPECT_EQ(w->chkYears[0]->y(), w->Picture2->height() - w->chkYears[0]->height() - 10);
+    QTest::mouseClick(w->Picture1, Qt::LeftButton);
+    EXPECT_EQ(w->bListopen, -1);
+    // CAPTIONFIT testing_support::expect_captions_fit(w);
+}
+
+TEST_F(FinderTest, TheMousePassingOverTheHandleOpensItAsTheSettingSays)
+{
+    const struct {
+        const char* setting;   // nullptr: no setting stored
+        bool opens;
+    } cases[] = {{"0", true}, {"1", false}, {nullptr, true}, {"", true}};
+    for (const auto& c : cases) {
+        sql(QStringLiteral("delete from [Defaults] where [Description] = 'Mouse over or click'"));
+        if (c.setting)
+            save_global_detail(QStringLiteral("Mouse over or click"), QString::fromLatin1(c.setting));
+        HookedStudents* w = open_students();
+        ASSERT_TRUE(w);
+        QTest::mouseMove(w->Picture1, QPoint(5, 40));
+        QTest::mouseMove(w->Picture1, QPoint(6, 60));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->bListopen != 0, c.opens) << (c.setting ? c.setting : "(missing)");
+        // Once open it stays open while the mouse moves on.
+        QTest::mouseMove(w->Picture1, QPoint(5, 80));
+        EXPECT_EQ(w->bListopen != 0, c.opens);
+    }
+}
+
+TEST_F(FinderTest, YearFiltersShowExactYearsAndCountThem)
+{
+    add_years({QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"),
+               QStringLiteral("12 "), QStringLiteral("12"), QString(), QStringLiteral("13"), QStringLiteral("09"),
+               QStringLiteral("14")});
+    HookedStudents* w = open_students();
+    w->Picture1_Click();
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 10"));
+
+    click(w->chkYears[3]);   // 12 alone
+    EXPECT_EQ(shown_rows(w), QStringList({"Family04", "Family06"}));
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 2"));
+
+    click(w->chkYears[5]);   // All years: ticks the five, then shows every row
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(w->chkYears[size_t(i)]->isChecked()) << i;
+    EXPECT_EQ(shown_rows(w).size(), 10);
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 10"));
+
+    click(w->chkYears[1]);   // 10 off while All years stays ticked
+    EXPECT_TRUE(w->chkYears[5]->isChecked());
+    EXPECT_EQ(shown_rows(w), QStringList({"Family01", "Family03", "Family04", "Family06", "Family08"}));
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
+
+    click(w->chkYears[5]);   // unticked: no row changes
+    EXPECT_EQ(shown_rows(w).size(), 5);
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
+
+    // A refill shows every row again; the boxes keep their ticks.
+    click(w->cmdWhich[0]);
+    EXPECT_EQ(shown_rows(w).size(), 10);
+    EXPECT_TRUE(w->chkYears[0]->isChecked());
+}
+
+TEST_F(FinderTest, TypeAheadFindsTheFirstFamilyNameBeginningWithTheText)
+{
+    for (const char* name : {"Adams", "MacKay", "Macdonald", "Ngāta", "Ngata", "Smith"})
+        add_student(QString::fromUtf8(name), QStringLiteral("A"), {{"Year", QStringLiteral("12")}});
+    add_student(QStringLiteral("Mace"), QStringLiteral("A"), {{"Year", QStringLiteral("10")}});
+    HookedStudents* w = open_students();
+    w->Picture1_Click();
+    // Mace (year 10) is hidden by the filter and still found.
+    click(w->chkYears[3]);
+    ASSERT_EQ(w->vsfpickkids->RowHeight(row_of(w, QStringLiteral("Mace"))), 0);
+
+    type_ahead(w, QStringLiteral("mac"));
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QStringLiteral("Macdonald"));
+    type_ahead(w, QStringLiteral("MACE"));
+    EXPECT_EQ(w->vsfpickkids->Row(), row_of(w, QStringLiteral("Mace")));
+    w->txtSearch->setText(QStringLiteral("ngā"));
+    key(Qt::Key_End);
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QStringLiteral("Ngāta"));
+    // No family name begins so: the selection stays.
+    type_ahead(w, QStringLiteral("zz"));
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QStringLiteral("Ngāta"));
+
+    // Backspace with the caret mid-text takes the last character, once.
+    type_ahead(w, QStringLiteral("smx"));
+    w->txtSearch->setCursorPosition(1);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(w->txtSearch->text(), QStringLiteral("sm"));
+    EXPECT_EQ(w->txtSearch->cursorPosition(), 2);
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QStringLiteral("Smith"));
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(w->txtSearch->text(), QString());
+    EXPECT_EQ(w->vsfpickkids->Row(), 1);   // the empty text finds the first row
+}
+
+TEST_F(FinderTest, TypeAheadScrollsOnlyALongList)
+{
+    for (int i = 0; i < 80; ++i)
+        add_student(QStringLiteral("Name%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("A"));
+    HookedStudents* w = open_students();
+    w->Picture1_Click();
+    type_ahead(w, QStringLiteral("name25"));
+    EXPECT_EQ(w->vsfpickkids->Row(), 26);
+    EXPECT_EQ(w->vsfpickkids->TopRow(), 23);
+    type_ahead(w, QStringLiteral("name02"));
+    EXPECT_EQ(w->vsfpickkids->TopRow(), 3);
+
+    sql(QStringLiteral("delete from [Students] where [Family name] > 'Name18'"));
+    click(w->cmdWhich[0]);   // 19 students and the heading: no scrolling
+    w->vsfpickkids->setTopRow(1);
+    type_ahead(w, QStringLiteral("name15"));
+    EXPECT_EQ(w->vsfpickkids->Row(), 16);
+    EXPECT_EQ(w->vsfpickkids->TopRow(), 1);
+}
+
+TEST_F(FinderTest, BackAndNextStepThroughTheList)
+{
+    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("A"));
+    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("B"), {{"Year", QStringLiteral("10")}});
+    const std::int32_t c = add_student(QStringLiteral("Cole"), QStringLiteral("C"));
+    HookedStudents* w = open_students();
+    // Before any row was chosen Next shows the first student.
+    click(w->Command2[1]);
+    EXPECT_EQ(w->lCurrstudent, a);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("Able"));
+    click(w->Command2[0]);   // at the top: nothing moves
+    EXPECT_EQ(w->lCurrstudent, a);
+    // A row hidden by the year filter is stepped onto like any other.
+    click(w->chkYears[3]);
+    click(w->Command2[1]);
+    EXPECT_EQ(w->lCurrstudent, b);
+    click(w->Command2[1]);
+    EXPECT_EQ(w->lCurrstudent, c);
+    click(w->Command2[1]);   // at the bottom
+    EXPECT_EQ(w->lCurrstudent, c);
+    EXPECT_EQ(w->bListopen, 0);
+    EXPECT_TRUE(message_boxes().isEmpty());
+
+    // Unsaved changes: No moves on without saving, Yes saves first.
+    type_into(w->txtFirstnames, QStringLiteral("x"));
+    ui::script::answer(ui::vbNo);
+    click(w->Command2[0]);
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Save changes ?"));
+    EXPECT_EQ(w->lCurrstudent, b);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [First names] from Students where ID = %1").arg(c)), QStringLiteral("'C'"));
+    type_into(w->txtFirstnames, QStringLiteral("y"));
+    ui::script::answer(ui::vbYes);
+    click(w->Command2[1]);
+    EXPECT_EQ(w->lCurrstudent, c);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [First names] from Students where ID = %1").arg(b)), QStringLiteral("'y'"));
+
+    // A save the checks refuse keeps the student where it is.
+    w->txtName->clear();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    click(w->Command2[0]);
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("No family name specified"));
+    EXPECT_EQ(w->lCurrstudent, c);
+    EXPECT_EQ(w->vsfpickkids->Row(), 3);
+    EXPECT_EQ(w->txtName->text(), QString());
+}
+
+// ================================================================ search panel
+
+TEST_F(FinderTest, SearchingByFamilyNameAndTecNumber)
+{
+    for (int i = 1; i <= 11; ++i)
+        add_student(QStringLiteral("Smith"), QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')));
+    const std::int32_t obrien = add_student(QStringLiteral("O'Brien"), QStringLiteral("Sean"));
+    add_student(QStringLiteral("Oakes"), QStringLiteral("Ann"), {{"TEC number", QStringLiteral("TEC123")}});
+    const std::int32_t percent = add_student(QStringLiteral("%Percent"), QStringLiteral("P"));
+    add_student(QStringLiteral("Under_score"), QStringLiteral("U"));
+    add_student(QStringLiteral("Underwood"), QStringLiteral("V"), {{"TEC number", QStringLiteral("TEC1")}});
+    HookedStudents* w = open_students();
+    EXPECT_FALSE(w->picSearch->isVisible());
+    click(w->cmdSearch);
+    ASSERT_TRUE(w->picSearch->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSought[0]);
+
+    const auto lines = [&] {
+        QStringList out;
+        for (int i = 0; i < w->lstSought->count(); ++i)
+            out << w->lstSought->item(i)->text();
+        return out;
+    };
+    type_into(w->txtSought[0], QStringLiteral("smi"));
+    const QStringList hits = lines();
+    ASSERT_EQ(hits.size(), 11);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(hits[i].startsWith(QString::number(i + 1) + QLatin1Char(' '))) << hits[i].toStdString();
+    EXPECT_TRUE(hits[9].startsWith(QStringLiteral("Smith, F")));
+
+    w->txtSought[0]->clear();
+    type_into(w->txtSought[0], QStringLiteral("o'b"));
+    EXPECT_EQ(lines(), QStringList({"1 O'Brien, Sean"}));
+    w->txtSought[0]->clear();
+    type_into(w->txtSought[0], QStringLiteral("%"));
+    EXPECT_EQ(lines(), QStringList({"1 %Percent, P"}));
+    w->txtSought[0]->clear();
+    type_into(w->txtSought[0], QStringLiteral("under_"));
+    EXPECT_EQ(lines(), QStringList({"1 Under_score, U"}));
+
+    // The TEC number empties the family name; its hits are not numbered.
+    type_into(w->txtSought[1], QStringLiteral("tec1"));
+    EXPECT_EQ(w->txtSought[0]->text(), QString());
+    EXPECT_EQ(lines(), QStringList({"TEC1 Underwood, V", "TEC123 Oakes, Ann"}));
+    // Neither a digit nor Enter chooses here: the digit is search text.
+    key(Qt::Key_Return);
+    EXPECT_TRUE(w->picSearch->isVisible());
+
+    // Close, then the next opening starts empty.
+    click(w->cmdCancel);
+    EXPECT_FALSE(w->picSearch->isVisible());
+    click(w->cmdSearch);
+    EXPECT_EQ(w->txtSought[1]->text(), QString());
+    EXPECT_EQ(w->lstSought->count(), 0);
+
+    // Enter with one hit chooses it; a click chooses too.
+    type_into(w->txtSought[0], QStringLiteral("%p"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(w->picSearch->isVisible());
+    EXPECT_EQ(w->lCurrstudent, percent);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("%Percent"));
+    click(w->cmdSearch);
+    type_into(w->txtSought[0], QStringLiteral("O"));
+    ASSERT_EQ(w->lstSought->count(), 2);
+    key(Qt::Key_Return);   // two hits: nothing
+    EXPECT_TRUE(w->picSearch->isVisible());
+    const QRect r = w->lstSought->visualItemRect(w->lstSought->item(0));
+    QTest::mouseClick(w->lstSought->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_FALSE(w->picSearch->isVisible());
+    EXPECT_EQ(w->lCurrstudent, obrien);
+}
+
+TEST_F(FinderTest, DigitsChooseHitsOnlyInTheSearchPanel)
+{
+    add_student(QStringLiteral("Kerr"), QStringLiteral("Anna"));
+    add_student(QStringLiteral("Kerr"), QStringLiteral("Ben"));
+    add_student(QStringLiteral("Kerr"), QStringLiteral("Cara"));
+    HookedStudents* w = open_students();
+    w->cmdSearch_Click();
+    type_into(w->txtSought[0], QStringLiteral("kerr"));
+    ASSERT_EQ(w->lstSought->count(), 3);
+    // A digit beyond the hits is typed and searched.
+    key(Qt::Key_5);
+    EXPECT_EQ(w->txtSought[0]->text(), QStringLiteral("kerr5"));
+    EXPECT_EQ(w->lstSought->count(), 0);
+    w->txtSought[0]->setText(QStringLiteral("kerr"));
+
+    // A digit typed in another field of the window is that field's.
+    type_into(w->txtYear, QStringLiteral("2"));
+    EXPECT_TRUE(w->picSearch->isVisible());
+    EXPECT_TRUE(w->txtYear->text().endsWith(QLatin1Char('2')));
+
+    // In the panel the digit chooses its line; 0 never does.
+    focus(w->lstSought);
+    key(Qt::Key_0);
+    EXPECT_TRUE(w->picSearch->isVisible());
+    ASSERT_TRUE(w->lstSought->item(1)->text().startsWith(QStringLiteral("2 Kerr, ")));
+    const std::int32_t numbered2 = std::int32_t(w->lstSought->item(1)->data(Qt::UserRole).toLongLong());
+    key(Qt::Key_2);
+    EXPECT_FALSE(w->picSearch->isVisible());
+    EXPECT_EQ(w->lCurrstudent, numbered2);
+}
+
+TEST_F(FinderTest, AltSOpensTheSearchFromAnyFieldAndAltShiftSDoesNot)
+{
+    add_student(QStringLiteral("Kerr"), QStringLiteral("Anna"));
+    HookedStudents* w = open_students();
+    focus(w->txtName);
+    key(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(w->picSearch->isVisible());
+    key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(w->picSearch->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSought[0]);
+    // Again while open: both boxes and the list emptied.
+    type_into(w->txtSought[0], QStringLiteral("ker"));
+    EXPECT_EQ(w->lstSought->count(), 1);
+    key(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(w->txtSought[0]->text(), QString());
+    EXPECT_EQ(w->lstSought->count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSought[0]);
+    // CAPTIONFIT testing_support::expect_captions_fit(w);
+}
