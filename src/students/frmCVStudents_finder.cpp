@@ -140,10 +140,13 @@ private:
             if (used)
                 return true;
         }
-        int code = key_code(k);
-        run("Form_KeyDown", [&] { w_->Form_KeyDown(code, shift_state(k)); });
-        if (code == 0)
-            return true;
+        const int pressed = key_code(k);
+        int code = pressed;
+        if (pressed != 0) {
+            run("Form_KeyDown", [&] { w_->Form_KeyDown(code, shift_state(k)); });
+            if (code == 0)
+                return true;
+        }
         const QString text = k->text();
         if (text.size() == 1) {
             int ascii = text.at(0).unicode();
