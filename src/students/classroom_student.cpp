@@ -87,30 +87,42 @@ QString ColumnFit::operator()(int column, const QString& text) const
     return w > 0 ? text.left(w).trimmed() : text;
 }
 
-DoctorRow find_or_add_doctor(db::Database& d, const ClassroomManager::Doctor& doctor)
+DoctorRows::DoctorRows(db::Database& d) : d_(d), fit_(d, QStringLiteral("Doctors")) {}
+
+DoctorRow DoctorRows::find_or_add(const ClassroomManager::Doctor& doctor)
 {
-    const ColumnFit fit(d, QStringLiteral("Doctors"));
     DoctorRow found;
-    found.name = fit(1, doctor.name);
-    const QString address = fit(2, doctor.address), phone = fit(3, doctor.phone);
-    // A missing value counts as the empty text, as the doctor's own does.
-    auto rs = d.openRecordset(QStringLiteral("Select [ID] from [Doctors] where coalesce([Name], '') = ? collate nocase "
-                                             "and coalesce([Address], '') = ? collate nocase "
-                                             "and coalesce([Phone], '') = ? collate nocase order by [ID]"),
-                              {found.name, address, phone});
-    if (!rs->eof()) {
-        found.key = rs->field(0).longOr(0);
+    found.name = fit_(1, doctor.name);
+    const QString address = fit_(2, doctor.address), phone = fit_(3, doctor.phone);
+    const QString known = found.name + QLatin1Char('\n') + address + QLatin1Char('\n') + phone;
+    if (const auto k = known_.constFind(known); k != known_.constEnd()) {
+        found.key = k->key;
         return found;
     }
-    rs = d.openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
-    basCV::recordset_action(*rs, basCV::rsAdd);
-    rs->set(1, found.name);
-    rs->set(2, address);
-    rs->set(3, phone);
-    basCV::recordset_action(*rs, basCV::rsUpdate);
-    found.key = rs->lastModified();
-    found.added = true;
+    // A missing value counts as the empty text, as the doctor's own does.
+    const db::Value key = d_.scalar(QStringLiteral("Select [ID] from [Doctors] where coalesce([Name], '') = ? collate "
+                                                   "nocase and coalesce([Address], '') = ? collate nocase and "
+                                                   "coalesce([Phone], '') = ? collate nocase order by [ID]"),
+                                    {found.name, address, phone});
+    if (!key.isNull()) {
+        found.key = key.longOr(0);
+    } else {
+        auto rs = d_.openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
+        basCV::recordset_action(*rs, basCV::rsAdd);
+        rs->set(1, found.name);
+        rs->set(2, address);
+        rs->set(3, phone);
+        basCV::recordset_action(*rs, basCV::rsUpdate);
+        found.key = rs->lastModified();
+        found.added = true;
+    }
+    known_.insert(known, found);
     return found;
+}
+
+DoctorRow find_or_add_doctor(db::Database& d, const ClassroomManager::Doctor& doctor)
+{
+    return DoctorRows(d).find_or_add(doctor);
 }
 
 }  // namespace students

@@ -13,6 +13,7 @@
 #include "imports/classroom.h"
 #include "platform/db/db.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -80,5 +81,18 @@ struct DoctorRow {
     QString name;          // as stored
 };
 DoctorRow find_or_add_doctor(db::Database& d, const imports::ClassroomManager::Doctor& doctor);
+
+// The same for many students in one transaction (the class import): each
+// doctor is looked for once.
+class DoctorRows {
+public:
+    explicit DoctorRows(db::Database& d);
+    DoctorRow find_or_add(const imports::ClassroomManager::Doctor& doctor);
+
+private:
+    db::Database& d_;
+    ColumnFit fit_;
+    QHash<QString, DoctorRow> known_;
+};
 
 }  // namespace students

@@ -302,7 +302,6 @@ void frmCVStudents::cmdWhich_Click(int Index)
 {
     if (Index == 0) {
         load_existing_students();
-        ui::set_back_colour(Picture2, ui::kButtonFace);
     } else {
         // Without a school system the list keeps the year's own students, so
         // that none of them is ever taken for a school-system student.
@@ -419,15 +418,16 @@ void frmCVStudents::load_possible_kids()
         }
     } done{this};
 
+    // The heading row alone, in the layout's columns.
     const auto lay_out = [&](const std::vector<students::ListColumn>& layout) {
+        vsfpickkids->setRow(0);
+        vsfpickkids->setRows(1);
         vsfpickkids->Clear();
         vsfpickkids->setCols(int(layout.size()));
         for (int c = 0; c < int(layout.size()); ++c) {
             vsfpickkids->setTextMatrix(0, c, layout[size_t(c)].caption);
             vsfpickkids->setColWidth(c, layout[size_t(c)].width);
         }
-        vsfpickkids->setRow(0);
-        vsfpickkids->setRows(1);
     };
 
     if (!classroom_linked() || bExportlink != 0) {
@@ -480,8 +480,8 @@ void frmCVStudents::load_possible_kids()
             shown.restart();
         }
     }
+    // In the order the grid's sort on the family name gives.
     vsfpickkids->setCol(1);
-    vsfpickkids->Sort(ui::FlexGrid::flexSortGenericAscending);
     if (vsfpickkids->Rows() > 1)
         vsfpickkids->setTopRow(1);
 }

@@ -163,6 +163,85 @@ void put(db::Recordset& rs, const ColumnFit& fit, int col, const std::optional<Q
         put(rs, fit, col, *text);
 }
 
+// The whole import in one write transaction (a write of the file for each
+// student would make a class take seconds), each student in a savepoint of
+// its own: a failure undoes only the student being added, and the students
+// added before it stay stored. Waits, as the record actions do, while
+// another copy of the program holds the file.
+class ImportTransaction {
+public:
+    explicit ImportTransaction(db::Database& d) : d_(d)
+    {
+        for (;;) {
+            try {
+                d_.beginTrans();
+                return;
+            } catch (const db::Error& e) {
+                if (!e.lockConflict())
+                    throw;
+                basCV::wait_ticks(50);
+            }
+        }
+    }
+    ~ImportTransaction()
+    {
+        try {
+            d_.commitTrans();
+        } catch (...) {
+            d_.rollback();
+        }
+    }
+    ImportTransaction(const ImportTransaction&) = delete;
+    ImportTransaction& operator=(const ImportTransaction&) = delete;
+
+private:
+    db::Database& d_;
+};
+
+// The students already in [Students], by the keys the matching rule looks
+// them up by, compared as the database compares text. Read once at the start
+// of an import (which holds the file's write lock from then on) and kept up
+// to date with each student it adds, so that the rule is applied afresh to
+// every member without a query for each.
+class StudentsPresent {
+public:
+    explicit StudentsPresent(db::Database& d)
+    {
+        auto rs = d.openRecordset(
+            QStringLiteral("Select [LocalID], [NSN], [Family name], [Preferred], [DoB] from [Students]"));
+        for (; !rs->eof(); rs->moveNext()) {
+            if (!rs->field(0).isNull())
+                localIds_.insert(db::fold_case(rs->field(0).text()));
+            if (!rs->field(1).isNull())
+                nsns_.insert(db::fold_case(rs->field(1).text()));
+            // A missing family name or date of birth equals nothing.
+            if (!rs->field(2).isNull() && !rs->field(4).isNull())
+                names_.insert(names_key(rs->field(2).text(), rs->field(3).text(), rs->field(4).text()));
+        }
+    }
+    bool has_local_id(const QString& id) const { return localIds_.contains(db::fold_case(id)); }
+    bool has_nsn(const QString& nsn) const { return nsns_.contains(db::fold_case(nsn)); }
+    bool has_names(const QString& family, const QString& preferred, const QString& dob) const
+    {
+        return names_.contains(names_key(family, preferred, dob));
+    }
+    void add(const QString& localId, const QString& nsn, const QString& family, const QString& preferred,
+             const QString& dob)
+    {
+        localIds_.insert(db::fold_case(localId));
+        nsns_.insert(db::fold_case(nsn));
+        names_.insert(names_key(family, preferred, dob));
+    }
+
+private:
+    static QString names_key(const QString& family, const QString& preferred, const QString& dob)
+    {
+        return db::fold_case(family) + QLatin1Char('\n') + db::fold_case(preferred) + QLatin1Char('\n') +
+               db::fold_case(dob);
+    }
+    QSet<QString> localIds_, nsns_, names_;
+};
+
 void put_contact(db::Recordset& rs, const ColumnFit& fit, const ClassroomContact& c, int name, int relationship,
                  int phone, int cell, int email)
 {
@@ -185,6 +264,10 @@ int attach_from_classroom(db::Database& d, ClassroomManager& cm, const QString& 
     const int rowCol = cells8.column(QStringLiteral("Row"));
     const int flagCol = cells8.column(QStringLiteral("Flag1"));
     int added = 0;
+    ImportTransaction all(d);
+    StudentsPresent present(d);
+    DoctorRows doctors(d);
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
     for (const QString& item : selection_items(selection)) {
         const ClassroomClass cls = classroom_item(item);
         const int column = class_column(calendarYear, columnSet, cls.column);
@@ -196,10 +279,10 @@ int attach_from_classroom(db::Database& d, ClassroomManager& cm, const QString& 
             const QString localId = fit(17, QString::number(row));
             // A student of that row is there already (also one added for an
             // earlier class of this import): left as it is.
-            auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where [LocalID] = ?"), {localId});
-            if (!rs->eof())
+            if (present.has_local_id(localId))
                 continue;
             const ClassroomStudent s = read_classroom_student(cm, row, true);
+            db::Transaction one(d);
             basCV::recordset_action(*rs, basCV::rsAdd);
             put(*rs, fit, 17, localId);
             put(*rs, fit, 1, s.familyName);
@@ -222,8 +305,10 @@ int attach_from_classroom(db::Database& d, ClassroomManager& cm, const QString& 
             put_contact(*rs, fit, s.contacts[0], 19, 20, 21, 22, 41);
             put_contact(*rs, fit, s.contacts[1], 31, 32, 33, 34, 42);
             if (s.doctor)
-                rs->set(23, db::Value(qint64(find_or_add_doctor(d, *s.doctor).key)));
+                rs->set(23, db::Value(qint64(doctors.find_or_add(*s.doctor).key)));
             basCV::recordset_action(*rs, basCV::rsUpdate);
+            one.commit();
+            present.add(localId, QString(), QString(), QString(), QString());
             ++added;
         }
     }
@@ -273,18 +358,6 @@ ExportSlots export_slots(const imports::ExportRecord& r, const QString& schoolNa
     return s;
 }
 
-bool export_student_present(db::Database& d, const QString& nsn, const QString& family, const QString& preferred,
-                            const QString& dob)
-{
-    if (!nsn.isEmpty() &&
-        !d.openRecordset(QStringLiteral("Select [ID] from [Students] where [NSN] = ?"), {nsn})->eof())
-        return true;
-    return !d.openRecordset(QStringLiteral("Select [ID] from [Students] where [Family name] = ? and "
-                                           "coalesce([Preferred], '') = ? collate nocase and [DoB] = ?"),
-                            {family, preferred, dob})
-                ->eof();
-}
-
 }  // namespace
 
 int attach_from_export(db::Database& d, const imports::ExportFile& file, const QString& selection,
@@ -296,6 +369,9 @@ int attach_from_export(db::Database& d, const imports::ExportFile& file, const Q
         return 0;
     const ColumnFit fit(d, QStringLiteral("Students"));
     int added = 0;
+    ImportTransaction all(d);
+    StudentsPresent present(d);
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
     for (const imports::ExportRecord& r : file.records) {
         if (r.type != imports::RecordType::Student && r.type != imports::RecordType::Unknown)
             continue;
@@ -303,9 +379,11 @@ int attach_from_export(db::Database& d, const imports::ExportFile& file, const Q
         if (std::none_of(classes.begin(), classes.end(), [&](const QString& c) { return chosen.contains(c); }))
             continue;
         const auto& v = export_slots(r, schoolName).slot;
-        if (export_student_present(d, fit(5, v[3]), fit(1, v[5]), fit(3, v[7]), fit(29, v[17])))
+        // Present by NSN, else by family name, preferred name and date of birth.
+        const QString nsn = fit(5, v[3]), family = fit(1, v[5]), preferred = fit(3, v[7]), dob = fit(29, v[17]);
+        if ((!nsn.isEmpty() && present.has_nsn(nsn)) || present.has_names(family, preferred, dob))
             continue;
-        auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
+        db::Transaction one(d);
         basCV::recordset_action(*rs, basCV::rsAdd);
         // Column, slot.
         static const std::pair<int, int> written[] = {{1, 5},   {17, 2},  {5, 3},   {2, 9},   {3, 7},   {4, 13},
@@ -315,6 +393,8 @@ int attach_from_export(db::Database& d, const imports::ExportFile& file, const Q
         for (const auto& [col, slot] : written)
             put(*rs, fit, col, v[size_t(slot)]);
         basCV::recordset_action(*rs, basCV::rsUpdate);
+        one.commit();
+        present.add(fit(17, v[2]), nsn, family, preferred, dob);
         ++added;
     }
     return added;

@@ -3,6 +3,9 @@
 #include "platform/text/collation.h"
 
 #include <algorithm>
+#include <numeric>
+#include <QHash>
+#include <QLocale>
 
 namespace students {
 
@@ -123,30 +126,71 @@ std::vector<ClassroomListed> classroom_list(imports::ClassroomManager& cm)
 {
     const jet::Table& cells1 = cm.table(QStringLiteral("Cells1"));
     const jet::Table& cells0 = cm.table(QStringLiteral("Cells0"));
-    const int rowCol1 = cells1.column(QStringLiteral("Row"));
+    const int rowCol1 = cells1.column(QStringLiteral("Row")), colCol1 = cells1.column(QStringLiteral("Col"));
     const int dataCol1 = cells1.column(QStringLiteral("Data"));
+    const int rowCol0 = cells0.column(QStringLiteral("Row")), colCol0 = cells0.column(QStringLiteral("Col"));
     const int dataCol0 = cells0.column(QStringLiteral("Data"));
-    const QString kRow = QStringLiteral("Row"), kCol = QStringLiteral("Col");
 
     // The three items joined on the row number, one listed student for each
-    // combination of their cells.
+    // combination of their cells: one pass over each table.
+    const db::Value familyItem(1), firstItem(2), yearItem(16);
+    QHash<QString, std::vector<int>> firstNames, years;
+    for (int r = 0; r < cells1.rowCount(); ++r)
+        if (jet::Table::matches(cells1.value(r, colCol1), firstItem) && !cells1.value(r, rowCol1).isNull())
+            firstNames[cells1.value(r, rowCol1).text()].push_back(r);
+    for (int r = 0; r < cells0.rowCount(); ++r)
+        if (jet::Table::matches(cells0.value(r, colCol0), yearItem) && !cells0.value(r, rowCol0).isNull())
+            years[cells0.value(r, rowCol0).text()].push_back(r);
     std::vector<ClassroomListed> listed;
-    for (int f : cells1.find(kCol, db::Value(1))) {
+    for (int f = 0; f < cells1.rowCount(); ++f) {
         const db::Value& row = cells1.value(f, rowCol1);
-        if (row.isNull())
+        if (row.isNull() || !jet::Table::matches(cells1.value(f, colCol1), familyItem))
             continue;
-        const std::vector<int> years = cells0.find({{kRow, row}, {kCol, db::Value(16)}});
-        if (years.empty())
+        const QString key = row.text();
+        const auto y = years.constFind(key);
+        const auto g = firstNames.constFind(key);
+        if (y == years.constEnd() || g == firstNames.constEnd())
             continue;
-        for (int g : cells1.find({{kRow, row}, {kCol, db::Value(2)}}))
-            for (int y : years)
-                listed.push_back({row.text(), cells1.value(f, dataCol1).text(), cells1.value(g, dataCol1).text(),
-                                  cells0.value(y, dataCol0).text()});
+        for (int first : *g)
+            for (int year : *y)
+                listed.push_back({row.text(), cells1.value(f, dataCol1).text(), cells1.value(first, dataCol1).text(),
+                                  cells0.value(year, dataCol0).text()});
     }
-    std::stable_sort(listed.begin(), listed.end(), [](const ClassroomListed& a, const ClassroomListed& b) {
-        const int byFamily = text::compare(a.familyName, b.familyName);
-        return byFamily != 0 ? byFamily < 0 : text::compare(a.firstNames, b.firstNames) < 0;
+    // By family name as the pick list's sort has it (a name that is a number
+    // before the others), then by first names; each name's place in the
+    // order worked out once.
+    struct Place {
+        bool number = false;
+        double value = 0;
+        text::SortKey family, first;
+    };
+    std::vector<Place> places(listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        Place& p = places[i];
+        // A name that reads as a number whole, as the grid's sort takes it.
+        const QString name = listed[i].familyName.trimmed();
+        p.value = QLocale::c().toDouble(name, &p.number);
+        p.number = p.number && !name.isEmpty();
+        p.family = text::sort_key(listed[i].familyName);
+        p.first = text::sort_key(listed[i].firstNames);
+    }
+    std::vector<size_t> order(listed.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        const Place& a = places[x];
+        const Place& b = places[y];
+        if (a.number != b.number)
+            return a.number;
+        if (a.number && a.value != b.value)
+            return a.value < b.value;
+        const int byFamily = a.number ? 0 : text::compare(a.family, b.family);
+        return byFamily != 0 ? byFamily < 0 : text::compare(a.first, b.first) < 0;
     });
+    std::vector<ClassroomListed> sorted;
+    sorted.reserve(listed.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(listed[i]));
+    listed = std::move(sorted);
     return listed;
 }
 

@@ -51,8 +51,9 @@ struct ClassroomListed {
 // The tables the list reads.
 QStringList classroom_list_tables();
 // Every student who has a family name, first names and a year level, ordered
-// by family name and then first names (letter case aside); a student with
-// two cells of one item is listed once for each.
+// by family name as the pick list sorts it (letter case aside, a name that
+// is a number first) and then by first names; a student with two cells of
+// one item is listed once for each.
 std::vector<ClassroomListed> classroom_list(imports::ClassroomManager& cm);
 
 }  // namespace students

@@ -4,6 +4,7 @@
 #include "students/frmKelpKamar.h"
 
 #include "imports/imports_fixture.h"
+#include "support/caption_fit.h"
 
 #include <QTest>
 
@@ -72,6 +73,7 @@ TEST_F(ClassPickersTest, TheOptionLinesOfTheCurrentBaseAsCellsToMark)
     click_cell(f, 10, 20);   // an empty cell is coloured but is no class
     click_cell(f, 2, 0);
     EXPECT_EQ(g->CellBackColor(2, 0), 0u);
+    testing_support::expect_captions_fit(&f);
     f.Command1_Click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.sSelected, QStringLiteral(" 112ABC| 113XYZ|1012ABC|1512LAT|2513ZZZ|"));
@@ -124,6 +126,7 @@ TEST_F(ClassPickersTest, TheExportFilesClassesInASortedList)
     EXPECT_EQ(chosen, QStringList({"10A", "12eng"}));
     EXPECT_EQ(f.cmdDone[0]->text(), QStringLiteral("Proceed"));
     EXPECT_EQ(f.cmdDone[1]->text(), QStringLiteral("Cancel"));
+    testing_support::expect_captions_fit(&f);
 
     // Proceed hands on the chosen entries in the list's order.
     f.lstKamar->item(4)->setSelected(true);

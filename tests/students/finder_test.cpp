@@ -5,7 +5,7 @@
 
 #include "platform/errors/errors.h"
 #include "students/students_fixture.h"
-// CAPTIONFIT #include "support/caption_fit.h"
+#include "support/caption_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +61,12 @@ protected:
                 return r;
         return -1;
     }
+    // A click on a year box, whose box stands right of its caption.
+    static void tick(QCheckBox* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 7, box->height() / 2));
+        QCoreApplication::processEvents();
+    }
     static void type_ahead(HookedStudents* w, const QString& text)
     {
         w->txtSearch->clear();
@@ -105,7 +111,7 @@ TEST_F(FinderTest, TheHandleOpensAndClosesThePanelAndAResizeClosesIt)
     EXPECT_EQ(w->chkYears[0]->y(), w->Picture2->height() - w->chkYears[0]->height() - 10);
     QTest::mouseClick(w->Picture1, Qt::LeftButton);
     EXPECT_EQ(w->bListopen, -1);
-    // CAPTIONFIT testing_support::expect_captions_fit(w);
+    testing_support::expect_captions_fit(w);
 }
 
 TEST_F(FinderTest, TheMousePassingOverTheHandleOpensItAsTheSettingSays)
@@ -139,22 +145,22 @@ TEST_F(FinderTest, YearFiltersShowExactYearsAndCountThem)
     w->Picture1_Click();
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 10"));
 
-    click(w->chkYears[3]);   // 12 alone
+    tick(w->chkYears[3]);   // 12 alone
     EXPECT_EQ(shown_rows(w), QStringList({"Family04", "Family06"}));
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 2"));
 
-    click(w->chkYears[5]);   // All years: ticks the five, then shows every row
+    tick(w->chkYears[5]);   // All years: ticks the five, then shows every row
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(w->chkYears[size_t(i)]->isChecked()) << i;
     EXPECT_EQ(shown_rows(w).size(), 10);
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 10"));
 
-    click(w->chkYears[1]);   // 10 off while All years stays ticked
+    tick(w->chkYears[1]);   // 10 off while All years stays ticked
     EXPECT_TRUE(w->chkYears[5]->isChecked());
     EXPECT_EQ(shown_rows(w), QStringList({"Family01", "Family03", "Family04", "Family06", "Family08"}));
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
 
-    click(w->chkYears[5]);   // unticked: no row changes
+    tick(w->chkYears[5]);   // unticked: no row changes
     EXPECT_EQ(shown_rows(w).size(), 5);
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
 
@@ -172,7 +178,7 @@ TEST_F(FinderTest, TypeAheadFindsTheFirstFamilyNameBeginningWithTheText)
     HookedStudents* w = open_students();
     w->Picture1_Click();
     // Mace (year 10) is hidden by the filter and still found.
-    click(w->chkYears[3]);
+    tick(w->chkYears[3]);
     ASSERT_EQ(w->vsfpickkids->RowHeight(row_of(w, QStringLiteral("Mace"))), 0);
 
     type_ahead(w, QStringLiteral("mac"));
@@ -232,7 +238,7 @@ TEST_F(FinderTest, BackAndNextStepThroughTheList)
     click(w->Command2[0]);   // at the top: nothing moves
     EXPECT_EQ(w->lCurrstudent, a);
     // A row hidden by the year filter is stepped onto like any other.
-    click(w->chkYears[3]);
+    tick(w->chkYears[3]);
     click(w->Command2[1]);
     EXPECT_EQ(w->lCurrstudent, b);
     click(w->Command2[1]);
@@ -386,5 +392,5 @@ TEST_F(FinderTest, AltSOpensTheSearchFromAnyFieldAndAltShiftSDoesNot)
     EXPECT_EQ(w->txtSought[0]->text(), QString());
     EXPECT_EQ(w->lstSought->count(), 0);
     EXPECT_EQ(QApplication::focusWidget(), w->txtSought[0]);
-    // CAPTIONFIT testing_support::expect_captions_fit(w);
+    testing_support::expect_captions_fit(w);
 }

@@ -75,6 +75,24 @@ int compare_utf8(const char* a, int na, const char* b, int nb)
     return compare_unicode(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
 }
 
+SortKey sort_key(const QString& s)
+{
+    // Plain ASCII has no accents: both keys are the text in small letters.
+    if (ascii_only(reinterpret_cast<const char16_t*>(s.utf16()), int(s.size()))) {
+        const QString lower = s.toLower();
+        return {lower, lower};
+    }
+    return {base_letters(s), s.toCaseFolded()};
+}
+
+int compare(const SortKey& a, const SortKey& b)
+{
+    const int primary = QString::compare(a.primary, b.primary, Qt::CaseSensitive);
+    if (primary)
+        return sign(primary);
+    return sign(QString::compare(a.secondary, b.secondary, Qt::CaseSensitive));
+}
+
 QString fold_case(const QString& s) { return s.toCaseFolded(); }
 
 }  // namespace text

@@ -17,6 +17,15 @@ int compare(const QString& a, const QString& b);
 // The same order for UTF-8 bytes (the database hands its texts over so).
 int compare_utf8(const char* a, int na, const char* b, int nb);
 
+// A text's place in the order worked out once, for sorting many texts: two
+// keys compare as their texts do.
+struct SortKey {
+    QString primary;     // the letters without accents, case folded
+    QString secondary;   // the text case folded
+};
+SortKey sort_key(const QString& s);
+int compare(const SortKey& a, const SortKey& b);
+
 // The case fold used for equality: upper and lower case of every letter
 // (ā and Ā, é and É) become one; accents stay.
 QString fold_case(const QString& s);

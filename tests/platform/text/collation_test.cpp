@@ -54,4 +54,15 @@ TEST(TextOrder, AListSortsWithTheMacronisedNamesAmongTheirLetters)
     EXPECT_NE(text::fold_case(QStringLiteral("Ōtaki")), text::fold_case(QStringLiteral("Otaki"))) << "accents stay";
 }
 
+TEST(TextOrder, SortKeysOrderAsTheirTexts)
+{
+    const QStringList texts = {"apple", "Banana", "BANANA", "banana", "Ōtaki", "ōtaki", "Otaki", "Opotiki", "Māori",
+                               "Maori", "Émile", "emile", "O'Brien", "", "ab", "abc", "Ngā Tūmanako", "Under_score",
+                               "under score", "12", "Zoë"};
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            EXPECT_EQ(text::compare(text::sort_key(a), text::sort_key(b)), text::compare(a, b))
+                << a.toStdString() << " vs " << b.toStdString();
+}
+
 }  // namespace
