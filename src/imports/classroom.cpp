@@ -67,6 +67,17 @@ int ClassroomManager::row_of_nsn(const QString& nsn)
 
 std::optional<QString> ClassroomManager::nsn_of_row(int row) { return cell(QStringLiteral("Cells5"), 120001, row); }
 
+std::vector<ClassroomManager::RowResult> ClassroomManager::results_of_row(int row)
+{
+    const jet::Table& t = cm("Cells9");
+    const int code = t.column(QStringLiteral("Code"));
+    const int achievement = t.column(QStringLiteral("Achievement"));
+    std::vector<RowResult> out;
+    for (const int r : t.find(QStringLiteral("Row"), db::Value(row)))
+        out.push_back({cell_text(t.value(r, code)), cell_text(t.value(r, achievement))});
+    return out;
+}
+
 std::optional<QString> ClassroomManager::cell(const QString& table, int col, int row)
 {
     const jet::Table& t = cm_->table(table);

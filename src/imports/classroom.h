@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace imports {
 
@@ -47,6 +48,14 @@ public:
     int row_of_nsn(const QString& nsn);
     // The NSN cell of a row, when it has one.
     std::optional<QString> nsn_of_row(int row);
+    // Every result of a row in [Cells9], in the file's order: the code (the
+    // standard number in its first five characters, the version in the
+    // next two) and the achievement, a missing value read as the empty text.
+    struct RowResult {
+        QString code;
+        QString achievement;
+    };
+    std::vector<RowResult> results_of_row(int row);
 
     // One cell: the [Data] of the first cell of the table with that Col and
     // Row, a missing value read as the empty text; none when there is no cell.

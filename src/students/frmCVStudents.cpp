@@ -44,6 +44,7 @@ frmCVStudents::frmCVStudents(QWidget* parent) : QWidget(parent)
     build_overview_page();
     build_placements_page();
     build_courses_page();
+    build_summary_pages();
     build_notes_page();
     build_contacts_page();
     build_list_panel();

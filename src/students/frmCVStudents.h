@@ -28,6 +28,7 @@
 
 #include "shell/workwindows.h"
 #include "platform/ui/grid.h"
+#include "students/pathways.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,6 +51,10 @@
 #include <vector>
 
 class QMdiSubWindow;
+namespace print {
+class Document;
+class Preview;
+}
 class ucWithdrawn;
 namespace students {
 struct StudentFields;
@@ -450,6 +455,53 @@ public:
     virtual void setup_vsfsummary();
     virtual void display_units_and_certs();
     virtual void display_pathways(bool bPrint);
+    void vsfSummary_EnterCell();
+    void vsfSummary_AfterEdit(int Row, int Col);
+    void vsfOthers_EnterCell();
+    void vsfOthers_AfterEdit(int Row, int Col);
+    void cmdpdfachievements_Click();
+
+    // The Pathways Summary page: the standards grid, the summary page drawn
+    // on vsp2 and the explanation page drawn in its place.
+    void setup_vsfsds();
+    void setup_vsp2();
+    void generate_pathways();
+    void display_explanation(bool bPrint);
+    void cmdSwitch_Click();
+    void Command10_Click();
+    void Command15_Click();
+    void cmdMissing_Click();
+
+    // The pathway credit tables (iVptaken, iVpachieved) and the literacy,
+    // numeracy and Level 2 counters and targets (iLitnum, bLiteracy,
+    // bNumeracy, bLevel2) of the last summary gathered.
+    pathways::Credits vpCredits;
+    pathways::LitNum litNum;
+
+    // Achievement summary page (twips)
+    QLabel* lbl14_2;                   // the heading
+    ui::FlexGrid* vsfSummary;
+    QLabel* lbl14_3;                   // "Standards Progress (in credits)"
+    ui::FlexGrid* vsfCreds;
+    QLabel* lbl14_4;                   // "Other outcomes"
+    ui::FlexGrid* vsfOthers;
+    QPushButton* cmdpdfachievements;
+
+    // Pathways Summary page (pixels)
+    QLabel* lbl14_9;                   // the heading
+    QPushButton* cmdSwitch;
+    QLabel* Label33;                   // "Standards taken"
+    QPushButton* cmdMissing;
+    ui::FlexGrid* vsfsds;
+    QPushButton* Command15;            // "Print to pdf"
+    QPushButton* Command10;            // "Print both"
+    print::Document* vsp2;
+    print::Preview* vsp2Preview;
+    QLabel* Picture7;                  // hidden: the summary page's logo
+
+    // The window's print surface, shown on the print preview page
+    print::Document* vsp1;
+    print::Preview* vsp1Preview;
 
     // ================================================================
     // STUDENT LIST PANEL, FINDER AND CLASS IMPORT
@@ -551,6 +603,11 @@ private:
     void build_notes_page();
     void build_placements_page();
     void build_courses_page();
+    void build_summary_pages();
+    pathways::StudentShown student_shown() const;
+    void clear_pathways_page();
+    void print_pathways_page();
+    void save_as_pdf(print::Document& surface, const QString& suggested);
     void build_list_panel();
     void build_search_panel();
     void wire_finder();
@@ -597,6 +654,8 @@ private:
     bool loaded_ = false;
     bool unloaded_ = false;
     bool activationWatched_ = false;
+    QString sOldresult;                // a summary result as its editor opened
+    std::int16_t bPrintfailed = 0;     // "Print both" has reported a failed print
     QString storedNotes_;              // columns 18 and 30 as shown, until the
     QString storedLoans_;              // notes page stores its own
 };

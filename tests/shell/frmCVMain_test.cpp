@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
+        install_data_files();
         ui::script::reset_ended();
         ui::reset_activation();
         prepared_year(2026);

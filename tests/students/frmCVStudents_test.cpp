@@ -82,6 +82,8 @@ TEST_F(StudentsWindowTest, EachOpeningStartsAfresh)
     save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("Samoan"));
     sql(QStringLiteral("insert into [Student course units] ([Student ID], [Course ID], [Unit]) values (?, -999, 'A')"), {obrien_});
     sql(QStringLiteral("insert into [Student course units] ([Student ID], [Course ID], [Unit]) values (?, 5, 'B')"), {obrien_});
+    // A course that exists: the achievement summary removes the standards of courses that do not.
+    sql(QStringLiteral("insert into [Courses] ([ID], [Course]) values (5, 'Barista')"), {});
 
     for (int opening = 0; opening < 2; ++opening) {
         HookedStudents* w = open_students();

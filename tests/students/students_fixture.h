@@ -72,6 +72,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
+        install_data_files();
         ui::script::reset_ended();
         ui::reset_activation();
         year_ = prepared_year(2026);

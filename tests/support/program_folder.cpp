@@ -72,6 +72,15 @@ void ProgramFolderTest::use_database(const QString& file)
     basCV::sDbpath = file;
 }
 
+void ProgramFolderTest::install_data_files()
+{
+    for (const char* name : {"vps.txt", "litnum.txt"}) {
+        QFile f(path(QString::fromLatin1(name)));
+        if (!f.exists())
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+    }
+}
+
 int run_shell(const QString& commandLine)
 {
     QProcess p;

@@ -23,6 +23,9 @@ protected:
     QString prepared_year(int year);
     // Points the year database path at a file and forgets any open one.
     void use_database(const QString& file);
+    // The small data files that come with the installation ("vps.txt",
+    // "litnum.txt"), empty, so that the windows reading them find them.
+    void install_data_files();
 
     QTemporaryDir dir_;
 };
