@@ -104,9 +104,12 @@ void frmCVStudents::build_summary_pages()
     vsp1Preview = at_px(new print::Preview(picstudent[8]), QStringLiteral("vsp1Preview"), 0, 0, 1020, 705);
     vsp1Preview->setDocument(vsp1);
 
+    // A click on the result cell already current opens it as well.
     connect(vsfSummary, &ui::FlexGrid::EnterCell, this, [this] { vsfSummary_EnterCell(); });
+    connect(vsfSummary, &ui::FlexGrid::Click, this, [this] { vsfSummary_EnterCell(); });
     connect(vsfSummary, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfSummary_AfterEdit(r, c); });
     connect(vsfOthers, &ui::FlexGrid::EnterCell, this, [this] { vsfOthers_EnterCell(); });
+    connect(vsfOthers, &ui::FlexGrid::Click, this, [this] { vsfOthers_EnterCell(); });
     connect(vsfOthers, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfOthers_AfterEdit(r, c); });
     connect(cmdpdfachievements, &QPushButton::clicked, this, [this] { cmdpdfachievements_Click(); });
     connect(cmdSwitch, &QPushButton::clicked, this, [this] { cmdSwitch_Click(); });
