@@ -76,12 +76,38 @@ QString export_missing_message()
                           "System but the export file 'tarnwick.csv' cannot be found.");
 }
 
-// Whether an "S," record (split at its commas) is the student's own: by NSN
-// when the student has one, else by family name and first names.
-bool own_record(const QStringList& fields, const StudentShown& st, const QString& nsn)
+// Fields 1 to n of a line as sTidy and a split at its commas would give
+// them. A line whose first double quote lies beyond field n has them as
+// they stand, which spares tidying and splitting the whole of every line.
+QStringList first_fields(const QString& line, int n)
 {
-    if (nsn != QLatin1String("0"))
-        return imports::normalised_nsn(field(fields, 3)) == nsn;
+    QStringList out;
+    qsizetype from = 0;
+    const qsizetype quote = line.indexOf(QLatin1Char('"'));
+    for (int k = 1; k <= n; ++k) {
+        const qsizetype comma = line.indexOf(QLatin1Char(','), from);
+        const qsizetype end = comma < 0 ? line.size() : comma;
+        if (quote >= 0 && quote < end)
+            return basCV::sTidy(line).split(QLatin1Char(',')).mid(0, n);
+        out << line.mid(from, end - from);
+        if (comma < 0)
+            break;
+        from = comma + 1;
+    }
+    return out;
+}
+
+// Whether an "S," record is the student's own: by NSN when the student has
+// one, else by family name and first names.
+bool own_record(const QString& line, const StudentShown& st, const QString& nsn)
+{
+    if (nsn != QLatin1String("0")) {
+        const QString f = field(first_fields(line, 3), 3);
+        // Without blanks inside, only a field holding the NSN's digits can be it.
+        const bool spaced = f.contains(QLatin1Char(' ')) || f.contains(QLatin1Char('\t'));
+        return (spaced || f.contains(nsn)) && imports::normalised_nsn(f) == nsn;
+    }
+    const QStringList fields = first_fields(line, 9);
     const QString family = field(fields, 5).isEmpty() ? field(fields, 4) : field(fields, 5);
     const QString first = field(fields, 9).isEmpty() ? field(fields, 8) : field(fields, 9);
     return family.trimmed() == st.familyName.trimmed() && first.trimmed() == st.firstNames.trimmed();
@@ -104,20 +130,21 @@ bool read_export_file(const QString& path, const StudentShown& st, SchoolResults
     while (file.readLine(line)) {
         if (blank(line))
             continue;
-        if (line.contains(QLatin1Char('"')))
+        // The record type is the tidied line's first two characters; only a
+        // quote among them changes them.
+        if (line.startsWith(QLatin1Char('"')) || (line.size() > 1 && line.at(1) == QLatin1Char('"')))
             line = basCV::sTidy(line);
         const QChar type = line.size() >= 2 && line.at(1) == QLatin1Char(',') ? line.at(0) : QChar();
         switch (type.unicode()) {
-        case 'S': {
-            if (own_record(line.split(QLatin1Char(',')), st, nsn))
+        case 'S':
+            if (own_record(line, st, nsn))
                 inside = true;
             else if (inside)
                 return true;   // the student's block is over
             break;
-        }
         case 'R':
             if (inside) {
-                const QStringList fields = line.split(QLatin1Char(','));
+                const QStringList fields = first_fields(line, 5);
                 const QString result = field(fields, 5);
                 if (result != QLatin1String("X"))
                     out.add(field(fields, 3), field(fields, 4), result);

@@ -373,6 +373,9 @@ TEST_F(Gathering, QuotedCommasAndTheFilesEncoding)
         {"Windows-1252", "S,7,,L,L\xE9vesque,,,,Ren\xE9\r\nR,7,12345,1,A\r\n",
          {QStringLiteral("L\u00E9vesque"), QStringLiteral("Ren\u00E9"), "", "", 1, -999}},
         {"LF line ends", "H,x\nS,7,,,Lee,,,,Jo\nR,7,12345,1,A\n", {"Lee", "Jo", "", "", 1, -999}},
+        {"a comma inside quotes before the NSN", "S,\"7,1\",0123456789,X,X\r\nR,\"7,1\",12345,1,A\r\n",
+         {"Lee", "Jo", "", "123456789", 1, -999}},
+        {"an NSN written with blanks", "S,7,0123 456 789,X,X\r\nR,7,12345,1,A\r\n", {"Lee", "Jo", "", "123456789", 1, -999}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
