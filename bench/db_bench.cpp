@@ -10,19 +10,17 @@
 //
 // Usage: db_bench [rounds]   (default 9)
 //        db_bench --memory FILE   (the memory figure alone, on a file the bench made)
+#include "bench_rounds.h"
 #include "platform/db/db.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -106,6 +104,8 @@ int posix_memalign(void** out, size_t a, size_t n)
 using db::Column;
 using db::Type;
 
+using namespace bench;
+
 namespace {
 
 std::unique_ptr<db::Database> make(const QString& file)
@@ -117,53 +117,6 @@ std::unique_ptr<db::Database> make(const QString& file)
                     Column::of(QStringLiteral("Year level"), Type::Integer), Column::of(QStringLiteral("Cost"), Type::Currency),
                     Column::of(QStringLiteral("Current"), Type::YesNo)});
     return d;
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct Pair {
-    double layer, raw;
-};
-
-// Times one round of both, the layer first in even rounds.
-Pair round_of(int round, const std::function<void()>& layer, const std::function<void()>& raw)
-{
-    Pair p{};
-    if (round % 2 == 0) {
-        p.layer = ms(layer);
-        p.raw = ms(raw);
-    } else {
-        p.raw = ms(raw);
-        p.layer = ms(layer);
-    }
-    return p;
-}
-
-void report(const char* what, const std::vector<Pair>& rounds)
-{
-    std::vector<double> ratios, layer, raw;
-    std::printf("%s\n  ratio by round:", what);
-    for (const Pair& p : rounds) {
-        ratios.push_back(p.layer / p.raw);
-        layer.push_back(p.layer);
-        raw.push_back(p.raw);
-        std::printf(" %.2f", p.layer / p.raw);
-    }
-    std::printf("\n  median: layer %.1f ms, raw %.1f ms, ratio %.2f (target at most 2.00)\n", median(layer),
-                median(raw), median(ratios));
 }
 
 void read_layer(db::Database& d, long long& sink)
@@ -305,8 +258,9 @@ int main(int argc, char** argv)
         reads.push_back(round_of(r, [&] { read_layer(*d, sink); }, [&] { read_raw(*d, sink); }));
 
     std::printf("%d rounds\n", rounds);
-    report(QStringLiteral("read %1 rows by position").arg(readRows).toUtf8().constData(), reads);
-    report(QStringLiteral("add %1 rows through record sets").arg(addRows).toUtf8().constData(), adds);
+    report(QStringLiteral("read %1 rows by position").arg(readRows).toUtf8().constData(), "layer", "raw", reads, 2.0);
+    report(QStringLiteral("add %1 rows through record sets").arg(addRows).toUtf8().constData(), "layer", "raw", adds,
+           2.0);
     std::fflush(stdout);
     // Memory is counted in a run of its own, so that counting slows no round.
     QProcess memory;

@@ -10,6 +10,7 @@
 // the plain fill).
 //
 // Usage: standards_bench [rounds]   (default 7)
+#include "bench_rounds.h"
 #include "courses/frmCVSetcourses.h"
 #include "courses/standards_import.h"
 #include "platform/shell/shell.h"
@@ -19,65 +20,18 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <sqlite3.h>
+
+using namespace bench;
 
 namespace {
 
 constexpr int kStandards = 20000;
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct Pair {
-    double ours, baseline;
-};
-
-Pair round_of(int round, const std::function<void()>& ours, const std::function<void()>& baseline)
-{
-    Pair p{};
-    if (round % 2 == 0) {
-        p.ours = ms(ours);
-        p.baseline = ms(baseline);
-    } else {
-        p.baseline = ms(baseline);
-        p.ours = ms(ours);
-    }
-    return p;
-}
-
-void report(const char* what, const char* baselineName, const std::vector<Pair>& rounds, double target)
-{
-    std::vector<double> ratios, ours, base;
-    std::printf("%s\n  ratio by round:", what);
-    for (const Pair& p : rounds) {
-        ratios.push_back(p.ours / p.baseline);
-        ours.push_back(p.ours);
-        base.push_back(p.baseline);
-        std::printf(" %.2f", p.ours / p.baseline);
-    }
-    std::printf("\n  median: ours %.1f ms, %s %.1f ms, ratio %.2f (target at most %.2f)\n", median(ours), baselineName,
-                median(base), median(ratios), target);
-}
 
 // A standards file of kStandards lines, shaped as NZQA writes it.
 void write_standards(const QString& path)
@@ -128,7 +82,7 @@ int run(int rounds)
                 p.waitForFinished(-1);
             }));
     }
-    report("Importing 20,000 standards", "sqlite3 .import", imports, 3.0);
+    report("Importing 20,000 standards", "ours", "sqlite3 .import", imports, 3.0);
     {
         QProcess p;
         p.start(QStringLiteral("sqlite3"), {bare, QStringLiteral("select count(*) from t")});
@@ -170,7 +124,7 @@ int run(int rounds)
         if (w.vsfSelect->Rows() != kStandards + 1)
             std::fprintf(stderr, "the picker holds %d rows\n", w.vsfSelect->Rows());
     }
-    report("Filling the standards picker with 20,000 standards", "plain QTableWidget", fills, 2.0);
+    report("Filling the standards picker with 20,000 standards", "ours", "plain QTableWidget", fills, 2.0);
     ui::script::end();
     basCV::release_database();
     return 0;

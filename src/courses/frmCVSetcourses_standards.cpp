@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <functional>
 
 using namespace setcourses;
 
@@ -25,6 +26,21 @@ enum UnitCol { cID = 0, cUnit = 1, cVer = 2, cTitle = 3, cLevel = 4, cCreds = 5,
 enum OtherCol { oID = 0, oObjective = 1, oCode = 2, oCost = 3 };
 
 bool no_course(std::int32_t id) { return id == 0 || id == -999; }
+
+// Saves through `save`, putting the cost question once a run: when the save
+// meets a student's cost that differs, the user is asked (`what` names the
+// cost), the marker set, and the save run again with the answer.
+void save_asking_cost(const QString& what, bool& asked, const std::function<void(courses::CostAnswer)>& save)
+{
+    try {
+        save(asked ? courses::CostAnswer::Keep : courses::CostAnswer::Ask);
+    } catch (const courses::CostQuestion&) {
+        const bool yes = ui::MsgBox(what + kCR + QStringLiteral("Do you wish to change it on students taking this course?"),
+                                    ui::vbYesNo) == ui::vbYes;
+        asked = true;
+        save(yes ? courses::CostAnswer::Apply : courses::CostAnswer::Keep);
+    }
+}
 
 // The picker grid's layout.
 const std::pair<const char*, int> kPickerCols[] = {{"Code", 700}, {"Ver", 500},    {"Level", 500},
@@ -257,17 +273,8 @@ void frmCVSetcourses::save_other_units()
                         g->TextMatrix(r, cTitle), g->TextMatrix(r, cLevel), g->TextMatrix(r, cCreds),
                         g->TextMatrix(r, cAssessor), g->TextMatrix(r, cCost)});
     run("save_other_units", [&] {
-        db::Database& d = year_db();
-        try {
-            courses::save_other_units(d, lCourseid, rows,
-                                      courses::bUnitcostasked ? courses::CostAnswer::Keep : courses::CostAnswer::Ask);
-        } catch (const courses::CostQuestion&) {
-            const bool yes = ui::MsgBox(QStringLiteral("A course unit cost has changed.") + kCR +
-                                            QStringLiteral("Do you wish to change it on students taking this course?"),
-                                        ui::vbYesNo) == ui::vbYes;
-            courses::bUnitcostasked = true;
-            courses::save_other_units(d, lCourseid, rows, yes ? courses::CostAnswer::Apply : courses::CostAnswer::Keep);
-        }
+        save_asking_cost(QStringLiteral("A course unit cost has changed."), courses::bUnitcostasked,
+                         [&](courses::CostAnswer a) { courses::save_other_units(year_db(), lCourseid, rows, a); });
         // Stored: the rows take their keys.
         for (size_t i = 0; i < rows.size(); ++i)
             g->setTextMatrix(int(i) + 1, cID, rows[i].id);
@@ -351,17 +358,8 @@ void frmCVSetcourses::save_others()
         rows.push_back({g->TextMatrix(r, oID), g->TextMatrix(r, oObjective), g->TextMatrix(r, oCode),
                         g->TextMatrix(r, oCost)});
     run("save_others", [&] {
-        db::Database& d = year_db();
-        try {
-            courses::save_others(d, lCourseid, rows,
-                                 courses::bOthercostasked ? courses::CostAnswer::Keep : courses::CostAnswer::Ask);
-        } catch (const courses::CostQuestion&) {
-            const bool yes = ui::MsgBox(QStringLiteral("A course assessment cost has changed.") + kCR +
-                                            QStringLiteral("Do you wish to change it on students taking this course?"),
-                                        ui::vbYesNo) == ui::vbYes;
-            courses::bOthercostasked = true;
-            courses::save_others(d, lCourseid, rows, yes ? courses::CostAnswer::Apply : courses::CostAnswer::Keep);
-        }
+        save_asking_cost(QStringLiteral("A course assessment cost has changed."), courses::bOthercostasked,
+                         [&](courses::CostAnswer a) { courses::save_others(year_db(), lCourseid, rows, a); });
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = int(i) + 1;
             g->setTextMatrix(r, oID, rows[i].id);

@@ -81,6 +81,51 @@ std::unique_ptr<db::Recordset> course_row(db::Database& d, const QString& table,
     return rs;
 }
 
+// The parameters of a student's copy look-up: the student, the course, then
+// the values that find the copy.
+std::vector<db::Value> copy_params(std::int64_t student, std::int32_t course, const std::vector<db::Value>& key)
+{
+    std::vector<db::Value> params{qint64(student), course};
+    params.insert(params.end(), key.begin(), key.end());
+    return params;
+}
+
+// A stored row edited in the grid: each student's copies of its earlier
+// values (`was`) take the new ones (`now`, from column `firstColumn` on),
+// results and progress kept, unless the student already holds a copy of the
+// new values.
+void follow_edit(db::Database& d, const std::vector<std::int64_t>& students, const QString& copySql,
+                 std::int32_t course, const std::vector<db::Value>& now, const std::vector<db::Value>& was,
+                 int firstColumn)
+{
+    for (std::int64_t s : students) {
+        if (!d.openRecordset(copySql, copy_params(s, course, now))->eof())
+            continue;
+        auto old = d.openRecordset(copySql, copy_params(s, course, was));
+        for (; !old->eof(); old->moveNext()) {
+            old->edit();
+            for (size_t i = 0; i < now.size(); ++i)
+                old->set(firstColumn + int(i), now[i]);
+            old->update();
+        }
+    }
+}
+
+// Each student's copy found by `key`, added when missing, filled by `fill`.
+void carry(db::Database& d, const std::vector<std::int64_t>& students, const QString& copySql, std::int32_t course,
+           const std::vector<db::Value>& key, const std::function<void(db::Recordset&, std::int64_t)>& fill)
+{
+    for (std::int64_t s : students) {
+        auto copy = d.openRecordset(copySql, copy_params(s, course, key));
+        if (copy->eof())
+            copy->addNew();
+        else
+            copy->edit();
+        fill(*copy, s);
+        copy->update();
+    }
+}
+
 }  // namespace
 
 // ================================================================ the pathway file
@@ -224,19 +269,8 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
                              {course, r.unit, r.version}, &before, {2, 3});
         // An edited unit or version: the students' copies of the earlier
         // values follow the row, results and progress kept.
-        if (before.size() == 2 && (!same_text(before[0], r.unit) || !same_text(before[1], r.version))) {
-            for (std::int64_t s : students) {
-                if (!d.openRecordset(copySql, {qint64(s), course, r.unit, r.version})->eof())
-                    continue;
-                auto old = d.openRecordset(copySql, {qint64(s), course, before[0], before[1]});
-                for (; !old->eof(); old->moveNext()) {
-                    old->edit();
-                    old->set(3, r.unit);
-                    old->set(4, r.version);
-                    old->update();
-                }
-            }
-        }
+        if (before.size() == 2 && (!same_text(before[0], r.unit) || !same_text(before[1], r.version)))
+            follow_edit(d, students, copySql, course, {r.unit, r.version}, {before[0], before[1]}, 3);
         rs->set(1, course);
         rs->set(2, r.unit);
         rs->set(3, r.version);
@@ -248,22 +282,16 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
         rs->update();
         r.id = QString::number(rs->lastModified());
 
-        for (std::int64_t s : students) {
-            auto copy = d.openRecordset(copySql, {qint64(s), course, r.unit, r.version});
-            if (copy->eof())
-                copy->addNew();
-            else
-                copy->edit();
-            copy->set(1, qint64(s));
-            copy->set(2, course);
-            copy->set(3, r.unit);
-            copy->set(4, r.version);
-            copy->set(5, r.title);
-            copy->set(6, r.level);
-            copy->set(7, r.credits);
-            settle_cost(*copy, 9, r.cost, answer);
-            copy->update();
-        }
+        carry(d, students, copySql, course, {r.unit, r.version}, [&](db::Recordset& copy, std::int64_t s) {
+            copy.set(1, qint64(s));
+            copy.set(2, course);
+            copy.set(3, r.unit);
+            copy.set(4, r.version);
+            copy.set(5, r.title);
+            copy.set(6, r.level);
+            copy.set(7, r.credits);
+            settle_cost(copy, 9, r.cost, answer);
+        });
     }
     tx.commit();
     rows = std::move(saved);
@@ -305,18 +333,8 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
                              QStringLiteral("Select * from [Course others] where [Course ID] = ? and "
                                             "[Certificate] = ? and [Abbreviation] = ?"),
                              {course, r.objective, r.code}, &before, {2});
-        if (before.size() == 1 && !same_text(before[0], r.objective)) {
-            for (std::int64_t s : students) {
-                if (!d.openRecordset(copySql, {qint64(s), course, r.objective})->eof())
-                    continue;
-                auto old = d.openRecordset(copySql, {qint64(s), course, before[0]});
-                for (; !old->eof(); old->moveNext()) {
-                    old->edit();
-                    old->set(3, r.objective);
-                    old->update();
-                }
-            }
-        }
+        if (before.size() == 1 && !same_text(before[0], r.objective))
+            follow_edit(d, students, copySql, course, {r.objective}, {before[0]}, 3);
         rs->set(1, course);
         rs->set(2, r.objective);
         rs->set(3, r.code);
@@ -324,19 +342,13 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
         rs->update();
         r.id = QString::number(rs->lastModified());
 
-        for (std::int64_t s : students) {
-            auto copy = d.openRecordset(copySql, {qint64(s), course, r.objective});
-            if (copy->eof())
-                copy->addNew();
-            else
-                copy->edit();
-            copy->set(1, qint64(s));
-            copy->set(2, course);
-            copy->set(3, r.objective);
-            copy->set(4, r.code);
-            settle_cost(*copy, 6, r.cost, answer);
-            copy->update();
-        }
+        carry(d, students, copySql, course, {r.objective}, [&](db::Recordset& copy, std::int64_t s) {
+            copy.set(1, qint64(s));
+            copy.set(2, course);
+            copy.set(3, r.objective);
+            copy.set(4, r.code);
+            settle_cost(copy, 6, r.cost, answer);
+        });
     }
     tx.commit();
     rows = std::move(saved);
