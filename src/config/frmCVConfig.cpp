@@ -80,20 +80,6 @@ QString zero_one(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0");
 
 QGroupBox* frame(const QString& caption, QWidget* parent) { return new QGroupBox(caption, parent); }
 
-// A page of the tab strip in a view that scrolls: the page takes the room
-// the strip gives it, but never less than its controls need at their own
-// sizes; a window smaller than that shows scroll bars instead of squeezing
-// the controls.
-QScrollArea* scrolling(QWidget* page)
-{
-    auto* view = new QScrollArea;
-    view->setObjectName(page->objectName() + QStringLiteral("_view"));
-    view->setFrameShape(QFrame::NoFrame);
-    view->setWidgetResizable(true);
-    view->setWidget(page);
-    return view;
-}
-
 }  // namespace
 
 // ================================================================ building
@@ -116,10 +102,10 @@ frmCVConfig::frmCVConfig(QWidget* parent) : QWidget(parent), dbPath_(sDbpath)
     picConfig[3]->setObjectName(QStringLiteral("picConfig_3"));
     picConfig[2] = new QWidget;
     picConfig[2]->setObjectName(QStringLiteral("picConfig_2"));
-    vsiConfig->addTab(scrolling(picConfig[1]), QStringLiteral("Configuration"));
-    vsiConfig->addTab(scrolling(picConfig[0]), QStringLiteral("Popups"));
-    vsiConfig->addTab(scrolling(picConfig[3]), QStringLiteral("Expenditure Overheads"));
-    vsiConfig->addTab(scrolling(picConfig[2]), QStringLiteral("Expenditure Management"));
+    vsiConfig->addTab(ui::scrolling_page(picConfig[1]), QStringLiteral("Configuration"));
+    vsiConfig->addTab(ui::scrolling_page(picConfig[0]), QStringLiteral("Popups"));
+    vsiConfig->addTab(ui::scrolling_page(picConfig[3]), QStringLiteral("Expenditure Overheads"));
+    vsiConfig->addTab(ui::scrolling_page(picConfig[2]), QStringLiteral("Expenditure Management"));
     for (QWidget* p : picConfig)
         p->installEventFilter(this);
     connect(vsiConfig, &QTabWidget::currentChanged, this, [this](int tab) {

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QToolTip>
 
 using namespace basCV;
@@ -74,7 +75,17 @@ void frmCVStudents::build_frame()
             page->setObjectName(element("picstudent", kTabPage[tab]));
             picstudent[size_t(kTabPage[tab])] = page;
         }
-        vsiStudent->addTab(page, QString::fromLatin1(kTabCaptions[tab]));
+        // "Contacts and Medical" keeps its frames at their places: on a page
+        // too small for them it scrolls rather than cut them off.
+        QWidget* shown = page;
+        if (kTabPage[tab] == 5) {
+            QScrollArea* view = ui::scrolling_page(page);
+            // The page's own background shows, as on the other pages.
+            view->viewport()->setAutoFillBackground(false);
+            page->setAutoFillBackground(false);
+            shown = view;
+        }
+        vsiStudent->addTab(shown, QString::fromLatin1(kTabCaptions[tab]));
     }
     connect(vsiStudent, &QTabWidget::currentChanged, this, [this](int tab) {
         const int old = shownTab_;

@@ -126,6 +126,9 @@ void frmCVStudents::build_contacts_page()
     for (QTextEdit* r : {rtbMedical, rtbMedications, rtbOther})
         r->setAcceptRichText(true);
 
+    // The page never gets smaller than its frames: a smaller window scrolls it.
+    page->setMinimumSize(fraMedical->x() + fraMedical->width() + 8, fraMedical->y() + fraMedical->height() + 8);
+
     // The doctors panel, over the right of the page until closed.
     picDoctors = at_twips(new QWidget(page), QStringLiteral("picDoctors"), kDoctorsLeft, 840, 7605, 5910);
     picDoctors->setAutoFillBackground(true);

@@ -172,6 +172,11 @@ protected:
         EXPECT_EQ(w->vsfNotes->geometry(), w->rtb1->geometry()) << "the notes grid over the notes box";
         EXPECT_LE(w->cmdPrintnotes->x() + w->cmdPrintnotes->width(), nw) << "Print Notes on the page";
         EXPECT_LE(w->picDoctors->x() + w->picDoctors->width(), w->picstudent[5]->width()) << "the doctors panel too";
+        // Contacts and Medical: every frame on the page, which scrolls when
+        // the window is too small for it.
+        const QRect frames = w->fraStudentdetails->geometry() | w->fraContacts->geometry() | w->fraDoctor->geometry() |
+                             w->fraMedical->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), w->picstudent[5]->size()).contains(frames));
 
         // Overview and Courses (twips), Placements (pixels).
         const int ow = ui::twips(w->picstudent[6]->width());

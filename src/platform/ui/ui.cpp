@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVariant>
 #include <QWidget>
 #include <deque>
@@ -303,6 +304,16 @@ std::uint32_t back_colour(const QWidget* w)
         return kButtonFace;
     const QVariant v = w->property("vbBackColor");
     return v.isValid() ? std::uint32_t(v.toULongLong()) : kButtonFace;
+}
+
+QScrollArea* scrolling_page(QWidget* page)
+{
+    auto* view = new QScrollArea;
+    view->setObjectName(page->objectName() + QStringLiteral("_view"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setWidgetResizable(true);
+    view->setWidget(page);
+    return view;
 }
 
 void wrap_caption(QAbstractButton* button)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QScrollArea;
 class QWidget;
 
 namespace ui {
@@ -89,6 +90,11 @@ void wrap_caption(QAbstractButton* button);
 // than the button leaves room for (the fonts here may be wider than those the
 // window was designed with); a caption that fits is left as it is.
 void wrap_caption(QWidget* button);
+
+// A tab page in a view that scrolls: the page takes the room the tab strip
+// gives it, but never less than its own minimum size; a window smaller than
+// that shows scroll bars instead of squeezing or cutting off the controls.
+QScrollArea* scrolling_page(QWidget* page);
 
 // Pointer shapes for long jobs.
 void hourglass(bool on);
