@@ -1,6 +1,7 @@
 // The course window's frame: its controls, the load, the course list, the
 // set-ups of the two course grids, the layout and the closing.
 #include "courses/frmCVSetcourses.h"
+#include "courses/provider_editor.h"
 
 #include "courses/frmCVSetcourses_parts.h"
 #include "platform/ui/focus.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <cmath>
 
@@ -218,43 +218,20 @@ void frmCVSetcourses::build_provider_panel()
     vsfProviders = placed(new ui::FlexGrid(p), QStringLiteral("vsfProviders"), 120, 690, 3780, 5900);
     vsfProviders->setPalette(QApplication::palette());
 
-    struct Box {
-        int caption;        // the caption's number, -1 none
-        const char* text;
-        int width;          // twips
-        int limit;          // characters
-    };
-    const Box boxes[15] = {
-        {3, "Provider name", 2340, 50},
-        {1, "Provider number (e.g. 225)", 900, 4},
-        {2, "Location code (e.g. 1)", 450, 1},
-        {7, "Contact", 2340, 30},
-        {8, "Telephone", 2340, 30},
-        {9, "Cell phone", 2340, 30},
-        {10, "Email", 2340, 50},
-        {11, "Postal Address", 2340, 50},
-        {-1, nullptr, 2340, 50},
-        {-1, nullptr, 2340, 50},
-        {-1, nullptr, 2340, 50},
-        {12, "Physical Address", 2340, 50},
-        {-1, nullptr, 2340, 50},
-        {-1, nullptr, 2340, 50},
-        {-1, nullptr, 2340, 50},
-    };
+    // The boxes' captions are numbered as the window has them; the second to
+    // fourth address lines share the caption above them.
+    const int captionNumbers[15] = {3, 1, 2, 7, 8, 9, 10, 11, -1, -1, -1, 12, -1, -1, -1};
+    const int widths[15] = {2340, 900, 450, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340};
     int top = 450;
     for (int i = 0; i < 15; ++i) {
-        const Box& b = boxes[i];
-        QLineEdit* t = placed(new QLineEdit(p), element("txtProvider", i), 6700, top, b.width, 300);
-        t->setMaxLength(b.limit);
-        txtProvider[size_t(i)] = t;
-        if (b.caption >= 0)
-            Label13[size_t(b.caption)] =
-                label(p, element("Label13", b.caption), QString::fromLatin1(b.text), 4020, top + 30, 2640);
+        txtProvider[size_t(i)] = placed(new QLineEdit(p), element("txtProvider", i), 6700, top, widths[i], 300);
+        if (captionNumbers[i] >= 0)
+            Label13[size_t(captionNumbers[i])] =
+                label(p, element("Label13", captionNumbers[i]),
+                      QString::fromLatin1(courses::provider_boxes()[size_t(i)].caption), 4020, top + 30, 2640);
         top += (i == 2 || i == 6 || i == 10) ? 480 : 360;
     }
-    // The number and the location are stored as numbers: digits only.
-    txtProvider[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), p));
-    txtProvider[2]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), p));
+    courses::prepare_provider_boxes(txtProvider);
 
     cmdKillit = button(p, QStringLiteral("cmdKillit"), QStringLiteral("Delete this provider"), 120, 6750, 2000, 400);
     cmdAddone = button(p, QStringLiteral("cmdAddone"), QStringLiteral("Add a new provider"), 2220, 6750, 2000, 400);
@@ -289,9 +266,6 @@ void frmCVSetcourses::wire()
     connect(cmdProvider, &QPushButton::clicked, this, [this] { cmdProvider_Click(); });
     connect(cmdKillit, &QPushButton::clicked, this, [this] { cmdKillit_Click(); });
     connect(cmdNope, &QPushButton::clicked, this, [this] { cmdNope_Click(); });
-    for (int i = 0; i < 15; ++i)
-        ui::walk_keys(txtProvider[size_t(i)], i > 0 ? txtProvider[size_t(i - 1)] : nullptr,
-                      i < 14 ? txtProvider[size_t(i + 1)] : nullptr);
     wire_standards();
 }
 

@@ -19,6 +19,7 @@
 // The window works on the year database that the students window holds open.
 #pragma once
 
+#include "courses/provider_editor.h"
 #include "platform/ui/grid.h"
 
 #include <QComboBox>
@@ -216,6 +217,8 @@ private:
     void wire();
     void wire_standards();
     void unload();
+    // The provider editor's controls, for the editor's one code.
+    courses::ProviderEditor provider_editor();
 
     // The [Units] row of each picker row (row i + 1).
     std::vector<std::int64_t> pickerKeys_;

@@ -47,16 +47,25 @@ std::int32_t add_provider(db::Database& d, const ProviderBoxes& boxes)
 
 StoredProvider update_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes)
 {
+    return save_provider(d, id, boxes, false).before;
+}
+
+ProviderSaved save_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes, bool carry)
+{
+    ProviderSaved saved;
     db::Transaction tx(d);
     auto rs = d.openRecordset(QStringLiteral("Select * from [Providers] where [ID] = ?"), {id});
     if (rs->eof())
-        return {};
-    const StoredProvider before = stored_of(*rs);
+        return saved;
+    saved.before = stored_of(*rs);
     rs->edit();
     write_boxes(*rs, boxes);
     rs->update();
+    rs->close();
+    if (carry)
+        saved.carried = carry_provider_change(d, saved.before.name, saved.before.code, boxes[0], boxes[1]);
     tx.commit();
-    return before;
+    return saved;
 }
 
 bool identity_changed(const StoredProvider& before, const ProviderBoxes& boxes)

@@ -59,6 +59,16 @@ struct Carried {
 Carried carry_provider_change(db::Database& d, const QString& oldName, const QString& oldCode,
                               const QString& newName, const QString& newCode);
 
+// A provider's save with its carry, in one transaction: the row of that key
+// is rewritten from the boxes and, with `carry`, the name and number it held
+// are carried to the rows that copy them (carry_provider_change). Nothing
+// is written, and `before.found` is false, when the row is no longer there.
+struct ProviderSaved {
+    StoredProvider before;
+    Carried carried;
+};
+ProviderSaved save_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes, bool carry);
+
 // The placement standards of that name, number and location plus the courses
 // of that name and number (codes compared by value).
 int count_provider_uses(db::Database& d, const QString& name, const QString& code, const QString& location);

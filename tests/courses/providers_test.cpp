@@ -288,6 +288,14 @@ TEST_F(ProviderEditor, TheWritesStandAloneAndAreWholeOrNothing)
                                                 QStringLiteral("Acme Ltd"), QStringLiteral("225")),
                  db::Error);
     EXPECT_EQ(placement_units(), QStringLiteral("Acme Training|225|1 / Acme Training|225|1"));
+    // The provider's own row goes with its carry: a refused carry leaves it too.
+    courses::ProviderBoxes renamed;
+    renamed[0] = QStringLiteral("Acme Ltd");
+    renamed[1] = QStringLiteral("225");
+    renamed[2] = QStringLiteral("1");
+    EXPECT_THROW(courses::save_provider(d, std::int32_t(acme225), renamed, true), db::Error);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Provider from Providers where ID = %1").arg(acme225)),
+              QStringLiteral("Acme Training"));
     sql(QStringLiteral("Drop trigger refuse"));
     const courses::Carried n = courses::carry_provider_change(d, QStringLiteral("Acme Training"), QStringLiteral("225"),
                                                               QStringLiteral("Acme Ltd"), QStringLiteral("225"));

@@ -1,0 +1,186 @@
+#include "courses/provider_editor.h"
+
+#include "platform/errors/errors.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+
+#include <QRegularExpressionValidator>
+#include <algorithm>
+
+namespace courses {
+
+namespace {
+
+db::Database& year_db()
+{
+    if (!basCV::dbYear)
+        throw db::Error(db::errGeneral, QStringLiteral("The year database is not open."));
+    return *basCV::dbYear;
+}
+
+QString gone_message()
+{
+    return QStringLiteral("This provider is no longer in the list of providers.") + QLatin1Char('\r') +
+           QStringLiteral("It may have been deleted by another user of Corvale.");
+}
+
+}  // namespace
+
+const std::array<ProviderBox, 15>& provider_boxes()
+{
+    static const std::array<ProviderBox, 15> boxes{{
+        {"Provider name", 50},
+        {"Provider number (e.g. 225)", 4},
+        {"Location code (e.g. 1)", 1},
+        {"Contact", 30},
+        {"Telephone", 30},
+        {"Cell phone", 30},
+        {"Email", 50},
+        {"Postal Address", 50},
+        {"", 50},
+        {"", 50},
+        {"", 50},
+        {"Physical Address", 50},
+        {"", 50},
+        {"", 50},
+        {"", 50},
+    }};
+    return boxes;
+}
+
+void prepare_provider_boxes(const std::array<QLineEdit*, 15>& boxes)
+{
+    for (int i = 0; i < 15; ++i)
+        boxes[size_t(i)]->setMaxLength(provider_boxes()[size_t(i)].limit);
+    // The number and the location are stored as numbers: digits only.
+    boxes[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), boxes[1]));
+    boxes[2]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), boxes[2]));
+    for (int i = 0; i < 15; ++i)
+        ui::walk_keys(boxes[size_t(i)], i > 0 ? boxes[size_t(i - 1)] : nullptr, i < 14 ? boxes[size_t(i + 1)] : nullptr);
+}
+
+void fill_provider_list(ui::FlexGrid* g, int cols)
+{
+    g->Clear();
+    g->setCols(cols);
+    g->setRows(1);
+    const std::pair<const char*, int> headings[] = {{"ID", 0}, {"Provider", 2400}, {"Code", 600}, {"Loc.", 500}};
+    for (int c = 0; c < cols; ++c) {
+        g->setTextMatrix(0, c, c < 4 ? QString::fromLatin1(headings[c].first) : QString());
+        g->setColWidth(c, c < 4 ? headings[c].second : 0);
+    }
+    // Sorted and left without a current column whatever the read met.
+    struct Finish {
+        ui::FlexGrid* g;
+        ~Finish()
+        {
+            g->setCol(1);
+            g->Sort(ui::FlexGrid::flexSortGenericAscending);
+            g->setCol(-1);
+        }
+    } finish{g};
+    auto rs = year_db().openRecordset(QStringLiteral("Select * from [Providers] order by [ID]"));
+    const int n = std::min(rs->fieldCount(), cols);
+    for (; !rs->eof(); rs->moveNext()) {
+        const int r = g->AddItem();
+        for (int c = 0; c < n; ++c)
+            g->setTextMatrix(r, c, rs->field(c).text());
+    }
+}
+
+void ProviderEditor::show_current_row() const
+{
+    kill->setEnabled(false);
+    const int r = list->Row();
+    if (r < 1)
+        return;
+    for (int i = 0; i < 15; ++i)
+        boxes[size_t(i)]->setText(list->TextMatrix(r, i + 1));
+    kill->setEnabled(true);
+    *current = std::int32_t(basCV::val(list->TextMatrix(r, 0)));
+}
+
+void ProviderEditor::clear() const
+{
+    for (QLineEdit* t : boxes)
+        t->clear();
+    boxes[2]->setText(QStringLiteral("1"));
+    kill->setEnabled(false);
+    *current = 0;
+}
+
+ProviderBoxes ProviderEditor::values() const
+{
+    ProviderBoxes v;
+    for (int i = 0; i < 15; ++i)
+        v[size_t(i)] = boxes[size_t(i)]->text();
+    return v;
+}
+
+ProviderEditor::Saved ProviderEditor::save(
+    const std::function<void(const StoredProvider&, bool)>& rewritten) const
+{
+    const ProviderBoxes v = values();
+    if (*current == 0) {
+        // A new provider needs a name and a number; without them nothing is
+        // said and nothing stored.
+        if (v[0].isEmpty() || v[1].isEmpty())
+            return Saved::Nothing;
+        return errors::guard(module, "cmdProvider_Click", [&] { add_provider(year_db(), v); }) ? Saved::Stored
+                                                                                                : Saved::Nothing;
+    }
+    StoredProvider before;
+    if (!errors::guard(module, "cmdProvider_Click", [&] { before = read_provider(year_db(), *current); }))
+        return Saved::Nothing;
+    bool carry = false;
+    if (before.found && identity_changed(before, v))
+        carry = ui::MsgBox(QStringLiteral("Make this change to all occurences of ") + before.name +
+                               QStringLiteral(" and ") + before.code + QStringLiteral("?"),
+                           ui::vbYesNo) == ui::vbYes;
+    ProviderSaved saved;
+    if (before.found &&
+        !errors::guard(module, "cmdProvider_Click", [&] { saved = save_provider(year_db(), *current, v, carry); }))
+        return Saved::Nothing;
+    if (!saved.before.found) {
+        // Another copy of the program deleted it: nothing is written, and no
+        // rows of another provider are touched.
+        ui::MsgBox(gone_message());
+        return Saved::Gone;
+    }
+    if (rewritten)
+        rewritten(saved.before, carry);
+    return Saved::Stored;
+}
+
+bool ProviderEditor::remove() const
+{
+    const int r = list->Row();
+    if (r < 1) {
+        ui::MsgBox(QStringLiteral("No provider selected"));
+        return false;
+    }
+    const std::int32_t id = std::int32_t(basCV::val(list->TextMatrix(r, 0)));
+    const QString name = list->TextMatrix(r, 1);
+    const QString code = list->TextMatrix(r, 2);
+    const QString location = list->TextMatrix(r, 3);
+    if (id <= 0 || name.isEmpty())
+        return false;
+    bool deleted = false;
+    errors::guard(module, "cmdKillit_Click", [&] {
+        const int n = count_provider_uses(year_db(), name, code, location);
+        const int answer =
+            n > 0 ? ui::MsgBox(QStringLiteral("Are you SURE that you wish to delete this provider?") + QLatin1Char('\r') +
+                                   QStringLiteral("There are ") + QString::number(n) +
+                                   QStringLiteral(" standards or other assessments which have this provider"),
+                               ui::vbYesNo + ui::vbCritical)
+                  : ui::MsgBox(QStringLiteral("Delete ") + name + QStringLiteral("?"), ui::vbYesNo);
+        if (answer != ui::vbYes)
+            return;
+        delete_provider(year_db(), id);
+        deleted = true;
+    });
+    return deleted;
+}
+
+}  // namespace courses
