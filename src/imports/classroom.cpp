@@ -37,6 +37,27 @@ std::optional<int> whole_number(const QString& text)
     return int(std::lround(v));
 }
 
+ClassroomProvider classroom_unit_provider(const QString& folder, double unit, double version)
+{
+    jet::OpenOptions options;
+    options.password = classroom_password();
+    auto file = jet::open(QDir(folder).filePath(QStringLiteral("units.mdb")), options);
+    const jet::Table& units = file->table(QStringLiteral("Units"));
+    const jet::Table& providers = file->table(QStringLiteral("Providers"));
+    ClassroomProvider found;
+    const int r = units.first({{QStringLiteral("Code"), db::Value(unit)}, {QStringLiteral("Version"), db::Value(version)}});
+    if (r < 0)
+        return found;
+    found.number = units.value(r, QStringLiteral("Provider")).text();
+    found.location = units.value(r, QStringLiteral("Venue")).text();
+    if (!found.number.isEmpty()) {
+        const int p = providers.first(QStringLiteral("ID"), db::Value(found.number));
+        if (p >= 0)
+            found.name = providers.value(p, QStringLiteral("Provider")).text();
+    }
+    return found;
+}
+
 ClassroomManager::ClassroomManager(const QString& folder, const QStringList& tables)
 {
     jet::OpenOptions options;

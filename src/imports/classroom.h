@@ -110,6 +110,18 @@ private:
     std::unique_ptr<jet::Source> sm_;
 };
 
+// The provider Classroom Manager's "units.mdb" in the folder gives a
+// standard (number and version): the provider's number and location code of
+// its [Units] row and the name of that number's [Providers] row, each empty
+// when there is none. A missing or unreadable file (or one without those
+// tables) is a db::Error.
+struct ClassroomProvider {
+    QString number;
+    QString location;
+    QString name;
+};
+ClassroomProvider classroom_unit_provider(const QString& folder, double unit, double version);
+
 // The number a text begins with (basCV::val), rounded to a whole number; 0
 // when it begins with none. Classroom Manager's keys and row numbers are
 // read so.

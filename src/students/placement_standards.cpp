@@ -1,0 +1,118 @@
+#include "students/placement_standards.h"
+
+#include "store/basCV.h"
+
+#include <QDate>
+
+namespace students {
+
+QString standard_number(const QString& cell) { return (QStringLiteral("     ") + cell).right(5); }
+
+QString standard_version(const QString& cell) { return (QStringLiteral("  ") + cell).right(2); }
+
+QString result_letters(const QString& unitCell)
+{
+    return basCV::val(unitCell) < 90000 ? QStringLiteral("NAXMY") : QStringLiteral("NAXMYE");
+}
+
+std::optional<QString> typed_result(const QString& unitCell, const QString& typed)
+{
+    if (typed.isEmpty())
+        return QString();
+    const QString letter = typed.left(1).toUpper();
+    if (!result_letters(unitCell).contains(letter))
+        return std::nullopt;
+    return letter;
+}
+
+QString result_refusal(const QString& unitCell)
+{
+    return QStringLiteral("Invalid entry") + QLatin1Char('\r') +
+           (basCV::val(unitCell) < 90000 ? QStringLiteral("Select from : N / A / M / X / Y")
+                                         : QStringLiteral("Select from : N / A / M / E / X / Y"));
+}
+
+bool achieved(const QString& result)
+{
+    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
+}
+
+std::optional<QString> typed_date(QString typed)
+{
+    basCV::nodots(typed);
+    const QDate d = basCV::read_date(typed);
+    // A year of more than four digits would not fit the date columns.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return std::nullopt;
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString typed_cost(const QString& typed)
+{
+    QString s = typed;
+    if (s.startsWith(QLatin1Char('$')))
+        s.remove(0, 1);
+    return basCV::format_cost(s);
+}
+
+bool fits_stored_text(const QString& text)
+{
+    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('~'));
+}
+
+std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& unit, const QString& version)
+{
+    const double number = basCV::val(unit);
+    const double ver = basCV::val(version);
+    if (number == 0 || ver == 0)
+        return std::nullopt;
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Units] where [Code] = ? and [Version] = ?"),
+                              {QString::number(number, 'g', 15), ver});
+    if (rs->eof())
+        return std::nullopt;
+    return CatalogueStandard{rs->field(1).text(), rs->field(2).text(), rs->field(5).text().trimmed(),
+                             rs->field(3).text(), rs->field(4).text()};
+}
+
+bool classroom_folder_set(const QString& sCMPath)
+{
+    return !(sCMPath.isEmpty() || sCMPath == QLatin1String("Not using CM") || sCMPath == QLatin1String("Neither") ||
+             sCMPath == QLatin1String("The Edge"));
+}
+
+int add_to_others(db::Database& d, const QString& title, std::int64_t student, const CopiedStandard& s)
+{
+    int others = 0;
+    db::Transaction tx(d);
+    auto placements = d.openRecordset(QStringLiteral("Select [ID], [Student ID] from [Placements] where [Title] = ?"),
+                                      {title});
+    for (; !placements->eof(); placements->moveNext()) {
+        const qint64 placement = placements->field(0).longOr();
+        const qint64 owner = placements->field(1).longOr();
+        auto held = d.openRecordset(QStringLiteral("Select [Id] from [Placement units] where [Placement ID] = ? and "
+                                                   "[Student ID] = ? and [Unit] = ?"),
+                                    {placement, owner, s.unit});
+        if (!held->eof())
+            continue;
+        auto rs = d.openRecordset(QStringLiteral("Select * from [Placement units] where 1 = 2"));
+        rs->addNew();
+        rs->set(1, owner);
+        rs->set(2, placement);
+        rs->set(3, s.unit);
+        rs->set(4, s.version);
+        rs->set(5, s.title.left(140).trimmed());
+        rs->set(6, s.level);
+        rs->set(7, s.credits);
+        rs->set(8, s.provider.left(50).trimmed());
+        rs->set(9, s.code);
+        if (rs->fieldCount() > 22)
+            rs->set(22, s.assessor);
+        rs->update();
+        if (owner != student)
+            ++others;
+    }
+    tx.commit();
+    return others;
+}
+
+}  // namespace students

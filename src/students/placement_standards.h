@@ -1,0 +1,93 @@
+// The standards of a placement apart from the window: how a typed standard
+// number, version, result or date is read, the look-up of a standard in the
+// NZQA list [Units], the provider Classroom Manager gives a new standard,
+// and the copy of a standard to every student with a placement of the same
+// title. Each write is one transaction; a database failure reaches the
+// caller as db::Error.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace students {
+
+// ---------------------------------------------------------------- typed values
+
+// A standard number as the grid holds it: the cell right-aligned in five
+// characters (blanks in front), its last five characters; a version likewise
+// in two.
+QString standard_number(const QString& cell);
+QString standard_version(const QString& cell);
+
+// The result letters a standard accepts: "NAXMY", and "NAXMYE" for an
+// achievement standard (numbered 90000 and above).
+QString result_letters(const QString& unitCell);
+// What a typed result becomes: empty stays empty; otherwise its first
+// character in upper case, or nothing when the standard does not accept that
+// letter.
+std::optional<QString> typed_result(const QString& unitCell, const QString& typed);
+// The message that refuses a result: "Invalid entry", a carriage return,
+// then the letters the standard accepts.
+QString result_refusal(const QString& unitCell);
+// Whether a result counts as achieved ("A", "M" or "E").
+bool achieved(const QString& result);
+
+// A typed date: every "." made "/", then read as a date and written
+// "dd/mm/yyyy"; nothing when the text is no date.
+std::optional<QString> typed_date(QString typed);
+
+// A typed cost: a leading "$" dropped, then a number written "###0.00"; a
+// text that is no number stays as it stands.
+QString typed_cost(const QString& typed);
+
+// Whether a typed text goes into a learning-plan or visits cell: "|" and
+// "~" divide those stored texts and cannot be held in a cell.
+bool fits_stored_text(const QString& text);
+
+// ---------------------------------------------------------------- the NZQA list
+
+struct CatalogueStandard {
+    QString code;
+    QString version;
+    QString title;     // trimmed
+    QString level;
+    QString credits;
+};
+// The [Units] row of a standard number and version, each read as the number
+// its text begins with; nothing when there is none (or either is 0).
+std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& unit, const QString& version);
+
+// ---------------------------------------------------------------- Classroom Manager
+
+// Whether the Classroom Manager folder setting names a folder to look in:
+// not when it is empty, "Not using CM", "Neither" or "The Edge" (a school
+// linked by export file).
+bool classroom_folder_set(const QString& sCMPath);
+
+// ---------------------------------------------------------------- copying to others
+
+// What the copy of a standard carries: number, version, title, level,
+// credits, provider, provider number and assessor. The rest (result, cost,
+// dates, order, payment, location) is left to the table's defaults.
+struct CopiedStandard {
+    QString unit;
+    QString version;
+    QString title;
+    QString level;
+    QString credits;
+    QString provider;
+    QString code;
+    QString assessor;
+};
+
+// Gives the standard to every placement titled `title` (letter case aside)
+// that holds no row of its number (whatever the version): title cut to 140
+// and provider to 50 characters, each then trimmed. Returns how many of the
+// placements given it belong to students other than `student`. One
+// transaction.
+int add_to_others(db::Database& d, const QString& title, std::int64_t student, const CopiedStandard& s);
+
+}  // namespace students
