@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QValidator>
 #include <QTableView>
 #include <QToolTip>
 #include <algorithm>
@@ -109,6 +110,26 @@ Qt::Alignment alignment_of(int setting, const QString& text)
     }
 }
 
+// Takes the barred characters out of whatever reaches an editor's line.
+class Barred : public QValidator {
+public:
+    Barred(QString characters, QObject* parent) : QValidator(parent), characters_(std::move(characters)) {}
+    State validate(QString& input, int& pos) const override
+    {
+        for (qsizetype i = input.size() - 1; i >= 0; --i) {
+            if (characters_.contains(input.at(i))) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    QString characters_;
+};
+
 }  // namespace
 
 // ================================================================ cell editor
@@ -159,6 +180,8 @@ public:
         const int limit = grid_->colMaxLength_[size_t(col)];
         if (line && limit > 0)
             line->setMaxLength(std::max(limit, int(index.data(Qt::EditRole).toString().size())));
+        if (line && !grid_->barred_.isEmpty())
+            line->setValidator(new Barred(grid_->barred_, line));
         editor->setProperty(kEditRow, row);
         editor->setProperty(kEditCol, col);
         current_ = editor;

@@ -229,6 +229,11 @@ public:
     // in a cell is kept whole when its editor opens.
     int ColMaxLength(int col) const;
     void setColMaxLength(int col, int characters);
+    // Characters the user can neither type nor paste into any cell (they
+    // are dropped from what is typed or pasted); "" for none. Texts written
+    // by code keep them.
+    QString BarredCharacters() const { return barred_; }
+    void setBarredCharacters(const QString& characters) { barred_ = characters; }
 
     // ---------------------------------------------------------------- sorting
 
@@ -340,6 +345,7 @@ private:
     std::vector<int> colAlign_;
     std::vector<int> colMaxLength_;
     QString comboList_;
+    QString barred_;
     QString toolTip_;
     int committedRow_ = -1;
     int committedCol_ = -1;

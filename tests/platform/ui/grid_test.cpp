@@ -9,6 +9,7 @@
 #include "support/qt_print.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -1017,6 +1018,43 @@ TEST_F(GridTest, AColumnsLengthLimitStopsTheTyping)
     grid->EditCell();
     press_return(grid->editor());
     EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr Aroha Ngata"));
+}
+
+TEST_F(GridTest, BarredCharactersCannotBeTypedOrPasted)
+{
+    doctors({{"7", "", "", ""}});
+    grid->setEditable(true);
+    grid->setBarredCharacters(QStringLiteral("|~"));
+    grid->setColComboList(3, QStringLiteral("|0800|021 555"));
+    show();
+
+    click(1, 1);
+    type(QStringLiteral("Dr |Aroha~"));
+    press_return(grid->editor());
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr Aroha"));
+
+    grid->setRow(1);
+    grid->setCol(2);
+    grid->EditCell();
+    auto* line = qobject_cast<QLineEdit*>(grid->editor());
+    ASSERT_NE(line, nullptr);
+    QApplication::clipboard()->setText(QStringLiteral("12 ~Kowhai| St"));
+    line->paste();
+    press_return(line);
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("12 Kowhai St")) << "pasted";
+
+    grid->setRow(1);
+    grid->setCol(3);
+    grid->EditCell();
+    auto* combo = qobject_cast<QComboBox*>(grid->editor());
+    ASSERT_NE(combo, nullptr);
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("555|1~2"));
+    press_return(combo);
+    EXPECT_EQ(grid->TextMatrix(1, 3), QStringLiteral("55512")) << "a list that takes typing";
+
+    // Code still writes them.
+    grid->setTextMatrix(1, 1, QStringLiteral("a|b"));
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("a|b"));
 }
 
 TEST_F(GridTest, TopRowScrollsTheGridAndReadsBack)
