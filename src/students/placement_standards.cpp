@@ -1,6 +1,7 @@
 #include "students/placement_standards.h"
 
 #include "store/basCV.h"
+#include "students/student_courses.h"
 
 #include <QDate>
 
@@ -47,12 +48,11 @@ std::optional<QString> typed_date(QString typed)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString typed_cost(const QString& typed)
+QString typed_standard_cost(const QString& typed)
 {
-    QString s = typed;
-    if (s.startsWith(QLatin1Char('$')))
-        s.remove(0, 1);
-    return basCV::format_cost(s);
+    if (auto cost = typed_cost(typed))
+        return *cost;
+    return typed.startsWith(QLatin1Char('$')) ? typed.mid(1) : typed;
 }
 
 bool fits_stored_text(const QString& text)
@@ -78,6 +78,27 @@ bool classroom_folder_set(const QString& sCMPath)
 {
     return !(sCMPath.isEmpty() || sCMPath == QLatin1String("Not using CM") || sCMPath == QLatin1String("Neither") ||
              sCMPath == QLatin1String("The Edge"));
+}
+
+bool renumber_placement_unit(db::Database& d, std::int64_t student, std::int64_t placement, const QString& oldUnit,
+                             const QString& newUnit)
+{
+    db::Transaction tx(d);
+    auto taken = d.openRecordset(QStringLiteral("Select [Id] from [Placement units] where [Student ID] = ? and "
+                                                "[Placement ID] = ? and [Unit] = ?"),
+                                 {qint64(student), qint64(placement), newUnit});
+    if (!taken->eof())
+        return false;
+    d.execute(QStringLiteral("Update [Placement units] set [Unit] = ? where [Student ID] = ? and [Placement ID] = ? "
+                             "and [Unit] = ?"),
+              {newUnit, qint64(student), qint64(placement), oldUnit});
+    tx.commit();
+    return true;
+}
+
+QString already_attached(const QString& unit)
+{
+    return QStringLiteral("Standard ") + unit + QStringLiteral(" has already been attached to this placement.");
 }
 
 int add_to_others(db::Database& d, const QString& title, std::int64_t student, const CopiedStandard& s)

@@ -39,9 +39,10 @@ bool achieved(const QString& result);
 // "dd/mm/yyyy"; nothing when the text is no date.
 std::optional<QString> typed_date(QString typed);
 
-// A typed cost: a leading "$" dropped, then a number written "###0.00"; a
-// text that is no number stays as it stands.
-QString typed_cost(const QString& typed);
+// A standard's typed cost: a leading "$" dropped, then an amount written
+// "###0.00" (student_courses' typed_cost); a text that is no amount stays as
+// it stands.
+QString typed_standard_cost(const QString& typed);
 
 // Whether a typed text goes into a learning-plan or visits cell: "|" and
 // "~" divide those stored texts and cannot be held in a cell.
@@ -66,6 +67,20 @@ std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& u
 // not when it is empty, "Not using CM", "Neither" or "The Edge" (a school
 // linked by export file).
 bool classroom_folder_set(const QString& sCMPath);
+
+// ---------------------------------------------------------------- renumbering
+
+// A stored standard whose Unit cell was edited: its row of the placement
+// (found by the earlier number) takes the new number, so that the save of
+// the grid rewrites it in place rather than adding a row beside it. False,
+// and nothing written, when the placement already stores a row of the new
+// number. No row of the earlier number is no fault: there is nothing to
+// renumber.
+bool renumber_placement_unit(db::Database& d, std::int64_t student, std::int64_t placement, const QString& oldUnit,
+                             const QString& newUnit);
+
+// The message that refuses a number another row of the placement holds.
+QString already_attached(const QString& unit);
 
 // ---------------------------------------------------------------- copying to others
 
