@@ -1,6 +1,7 @@
 #include "students/placement_standards.h"
 
 #include "store/basCV.h"
+#include "students/achievement_summary.h"
 #include "students/student_courses.h"
 
 #include <QDate>
@@ -10,11 +11,6 @@ namespace students {
 QString standard_number(const QString& cell) { return (QStringLiteral("     ") + cell).right(5); }
 
 QString standard_version(const QString& cell) { return (QStringLiteral("  ") + cell).right(2); }
-
-QString result_letters(const QString& unitCell)
-{
-    return basCV::val(unitCell) < 90000 ? QStringLiteral("NAXMY") : QStringLiteral("NAXMYE");
-}
 
 std::optional<QString> typed_result(const QString& unitCell, const QString& typed)
 {
@@ -26,17 +22,7 @@ std::optional<QString> typed_result(const QString& unitCell, const QString& type
     return letter;
 }
 
-QString result_refusal(const QString& unitCell)
-{
-    return QStringLiteral("Invalid entry") + QLatin1Char('\r') +
-           (basCV::val(unitCell) < 90000 ? QStringLiteral("Select from : N / A / M / X / Y")
-                                         : QStringLiteral("Select from : N / A / M / E / X / Y"));
-}
-
-bool achieved(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
-}
+QString result_refusal(const QString& unitCell) { return invalid_result_message(result_letters(unitCell)); }
 
 std::optional<QString> typed_date(QString typed)
 {

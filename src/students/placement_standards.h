@@ -22,18 +22,14 @@ namespace students {
 QString standard_number(const QString& cell);
 QString standard_version(const QString& cell);
 
-// The result letters a standard accepts: "NAXMY", and "NAXMYE" for an
-// achievement standard (numbered 90000 and above).
-QString result_letters(const QString& unitCell);
 // What a typed result becomes: empty stays empty; otherwise its first
 // character in upper case, or nothing when the standard does not accept that
-// letter.
+// letter (achievement_summary's result_letters: "E" only for an achievement
+// standard, numbered 90000 and above).
 std::optional<QString> typed_result(const QString& unitCell, const QString& typed);
 // The message that refuses a result: "Invalid entry", a carriage return,
 // then the letters the standard accepts.
 QString result_refusal(const QString& unitCell);
-// Whether a result counts as achieved ("A", "M" or "E").
-bool achieved(const QString& result);
 
 // A typed date: every "." made "/", then read as a date and written
 // "dd/mm/yyyy"; nothing when the text is no date.

@@ -109,10 +109,6 @@ TEST(TypedValues, ResultsByTheStandardsNumber)
               QStringLiteral("Invalid entry\rSelect from : N / A / M / X / Y"));
     EXPECT_EQ(result_refusal(QStringLiteral("90001")),
               QStringLiteral("Invalid entry\rSelect from : N / A / M / E / X / Y"));
-    for (const char* a : {"A", "M", "E"})
-        EXPECT_TRUE(achieved(QString::fromLatin1(a)));
-    for (const char* n : {"N", "X", "Y", "", "a"})
-        EXPECT_FALSE(achieved(QString::fromLatin1(n)));
 }
 
 TEST(TypedValues, DatesCostsNumbersAndBarredCharacters)
