@@ -287,7 +287,7 @@ void frmCVStudents::set_view_only()
         "vsfStudentunits", "cmdAddplacement", "cmdDeleteplacement", "cmdMemorise", "cmdSaveplacement",
         "cmdSelectunit_0",
         // courses
-        "cmbCourses", "cmdSetupcourses", "cmdDeletecourse", "txtCourse_0", "txtCourse_1", "txtCourse_2",
+        "cmbCourses", "cmdSetupcourses", "cmdDeletecourse", "cmbAttachment", "Command13", "txtCourse_0", "txtCourse_1", "txtCourse_2",
         "txtCourse_3", "txtCourse_4", "vsfStudentcosts_1", "vsfStudentcourseunits", "vsfStudentcourseothers",
         // achievement summary
         "vsfSummary"};

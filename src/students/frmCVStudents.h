@@ -108,8 +108,8 @@ public:
     std::int16_t bPossiblekids = 0;
     std::int16_t bPossibleloaded = 0;
     std::int16_t bStandardsloaded = 0;
-    std::int16_t bPlacementcostsout = 0;
-    std::int16_t bCoursecostsout = 0;
+    std::int16_t bPlacementcostswide = 0;   // the placement's cost area is widened
+    std::int16_t bCoursecostswide = 0;      // the course's cost grid is widened
     std::int16_t bViewonly = 0;
     // The student's own fields hold edits not saved yet; cmdSave is light red
     // while it is set. Only a successful save clears it.
@@ -118,6 +118,11 @@ public:
     QString sAssessorlist;
     QString sPhotopath;                // the shown student's photograph file
     QString sOldvalue;
+    // Shared by both standards grids and the visits grid: the date a
+    // right-click puts into an empty date cell ("dd/mm/yyyy", empty at
+    // first), and whether its hint has been shown since the window opened.
+    QString sMemoriseddate;
+    std::int16_t bDatehintshown = 0;
 
     QTabWidget* vsiStudent;
     // The pages by their control names: picstudent(6) Overview, (0)
@@ -424,7 +429,7 @@ public:
     // frmCVStudents_courses.cpp
     // ================================================================
 
-    // The two slide-out cost strips closed, with their closed pictures.
+    // The two cost strips narrow again, with their "<" pictures.
     virtual void close_cost_strips();
     virtual void setup_vsfStudentcosts(int Index);
     virtual void setup_vsfstudentcourseunits();
@@ -436,15 +441,93 @@ public:
     virtual void clear_course(int iWhich = 0);
     virtual void load_current_courses();
     virtual void display_costs();
+    // Adds up what the placement (Index 0) or the course (1) costs, as its
+    // grids and boxes hold it now, into lblStudentCosts(Index).
+    virtual void total_costs(int Index);
+    // Stores the cost grid's items in the placement's or the course's row.
+    virtual void save_costs(int Index);
+    void clear_course_vps();
+    void show_course_pathways();
 
     // "Specify Courses": the course set-up window for this student.
     virtual void cmdSetupcourses_Click();
     // The provider name remembered when a provider edit began.
     QString sOldprovider;
 
+    void vsfCourses_Click();
+    void vsfCourses_MouseMove(int Button, int Shift, float X, float Y);
+    void cmbCourses_Click();
+    void cmbAttachment_LostFocus();
+    void cmdDeletecourse_Click();
+    void Command13_Click();
+    void Command11_Click();
+    void picCost0_Click();
+    void picCost1_Click();
+    void lblStudentCosts_Click(int Index);
+    void txtCourse_GotFocus(int Index);
+    void txtCourse_LostFocus(int Index);
+
+    void vsfStudentcourseunits_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfStudentcourseunits_AfterEdit(int Row, int Col);
+    void vsfStudentcourseunits_EnterCell();
+    void vsfStudentcourseunits_Click();
+    void vsfStudentcourseunits_MouseDown(int Button, int Shift, float X, float Y);
+    void vsfStudentcourseunits_MouseMove(int Button, int Shift, float X, float Y);
+    void vsfStudentcourseothers_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfStudentcourseothers_AfterEdit(int Row, int Col);
+    void vsfStudentcourseothers_EnterCell();
+    void vsfStudentcourseothers_Click();
+    void vsfStudentcourseothers_MouseDown(int Button, int Shift, float X, float Y);
+    void vsfStudentcosts_BeforeEdit(int Index, int Row, int Col, bool& Cancel);
+    void vsfStudentcosts_AfterEdit(int Index, int Row, int Col);
+    void vsfStudentcosts_Click(int Index);
+    void vsfStudentcosts_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void vsfStudentcosts_LostFocus(int Index);
+
+    std::int32_t lCurrstudentcourse = 0;   // [Student courses] key of the shown course
+    QString sCoursein;                     // a detail box's text when it got the focus
+
     // Courses page (twips)
-    ui::FlexGrid* vsfCourses;
+    QLabel* lbl14_0;                   // "Courses attended"
+    QLabel* lblPlacements;             // "This student also has N placements"
+    QLabel* Label29;                   // "Add a course"
+    QComboBox* cmbCourses;
     QPushButton* cmdSetupcourses;
+    ui::FlexGrid* vsfCourses;
+    std::array<QLabel*, 4> Label30{};  // 0 "Course details", 2 standards, 3 other assessments
+    // Captions: 0 "Title", 1 "Provider", 4 "Start date", 5 "End date", 6
+    // "Duration", 7 "Times note", 10 "Course cost", 11 "Attached to placement".
+    std::array<QLabel*, 12> Label31{};
+    std::array<QLabel*, 3> label32{};  // title, provider, provider code (hidden)
+    std::array<QLineEdit*, 5> txtCourse{};
+    QComboBox* cmbAttachment;
+    QPushButton* Command11;            // "Display Provider Details"
+    std::array<QLabel*, 2> Label16{};  // 1 "Student course costs"
+    // The cost grids: 0 the placement's (Placements page), 1 the course's.
+    std::array<ui::FlexGrid*, 2> vsfStudentcosts{};
+    std::array<QLabel*, 2> Label18{};  // 1 "Total of all course costs"
+    std::array<QLabel*, 2> lblStudentCosts{};
+    // The cost strips (0 on the Placements page) and their two pictures:
+    // picArrows(0) "<" marks (narrow), picArrows(1) ">" marks (widened).
+    QLabel* picCost0;
+    QLabel* picCost1;
+    std::array<QLabel*, 2> picArrows{};
+    std::array<QLabel*, 2> Label40{};  // the notes beside the standards and assessments
+    QPushButton* Command13;            // "Reattach all course standards"
+    ui::FlexGrid* vsfStudentcourseunits;
+    ui::FlexGrid* vsfStudentcourseothers;
+    QLabel* Label14_15;                // "Pathways :"
+    std::array<QLabel*, 7> Label23{};  // 0 "No linked standards found", 1 to 6 the pathways
+    QPushButton* cmdDeletecourse;
+    QWidget* Picture5;                 // the course-forms panel, never shown
+    QLabel* Label42;
+    QPushButton* cmdClosecourses;
+    QWidget* Picture6;
+    QLabel* lblCourses;                // on the Placements page
+
+    // Costs summary page (twips)
+    QLabel* lbl14_5;
+    ui::FlexGrid* vsfCostsummary;
 
     // ================================================================
     // ACHIEVEMENT SUMMARY AND VOCATIONAL PATHWAYS
@@ -608,6 +691,10 @@ private:
     void clear_pathways_page();
     void print_pathways_page();
     void save_as_pdf(print::Document& surface, const QString& suggested);
+    void build_costs_summary_page();
+    void wire_courses_page();
+    // The course grids' row that shows the course shown (0 for none).
+    int shown_course_row() const;
     void build_list_panel();
     void build_search_panel();
     void wire_finder();
@@ -658,4 +745,5 @@ private:
     std::int16_t bPrintfailed = 0;     // "Print both" has reported a failed print
     QString storedNotes_;              // columns 18 and 30 as shown, until the
     QString storedLoans_;              // notes page stores its own
+    std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened
 };

@@ -1,0 +1,36 @@
+// The cost-items text: a placement's or a student's course's cost items as
+// stored ([Placements] "Student costs", the cost column of [Student
+// courses]). Each item is a record ended by "~"; its fields, joined by "|",
+// are date, description, cost, cost centre, order number, paid and invoice
+// number, the seven columns of the cost grids.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace students {
+
+using CostItem = std::array<QString, 7>;
+
+// The items of a stored text as the cost grid shows them. Text after the
+// last "~" is not read; a record without "|" gives no item. A field is read
+// only up to a "|" that ends it: a record of three fields keeps its date and
+// description; one of four keeps its last field as the centre, as written;
+// from five fields on an empty centre reads "Equipment"; a record of more
+// than seven fields keeps everything after the sixth "|" as the invoice
+// number.
+std::vector<CostItem> read_cost_items(const QString& text);
+
+// The stored text of the grid's rows: one record for each row in which the
+// date, the description or the cost is filled (the others are left out,
+// whatever else they hold), the seven fields joined by "|" and ended by "~";
+// "" when no row counts. A counted row without a date takes the date of the
+// nearest counted row above it, or `today` ("dd/mm/yyyy") for the first; the
+// date is written into the row itself.
+QString write_cost_items(std::vector<CostItem>& rows, const QString& today);
+
+// The characters the stored text reserves: a field cannot hold them.
+bool holds_cost_separator(const QString& field);
+
+}  // namespace students
