@@ -776,7 +776,7 @@ void frmCVStudents::Command11_Click()
 
 void frmCVStudents::picCost0_Click()
 {
-    const int shift = bPlacementcostswide ? kWidenPixels : -kWidenPixels;
+    const int shift = bPlacementcostswide ? kWidenPixels : -kWidenPixels;   // pixels
     const QRect r = vsiPlacement->geometry();
     vsiPlacement->setGeometry(r.x() + shift, r.y(), r.width() - shift, r.height());
     vsiPlacement->raise();
@@ -788,7 +788,8 @@ void frmCVStudents::picCost0_Click()
 
 void frmCVStudents::picCost1_Click()
 {
-    const int shift = ui::px(bCoursecostswide ? kWidenTwips : -kWidenTwips);
+    // The same number of pixels either way, so that two clicks restore the layout.
+    const int shift = bCoursecostswide ? ui::px(kWidenTwips) : -ui::px(kWidenTwips);
     const QRect r = vsfStudentcosts[1]->geometry();
     vsfStudentcosts[1]->setGeometry(r.x() + shift, r.y(), r.width() - shift, r.height());
     picCost1->move(picCost1->x() + shift, picCost1->y());
@@ -798,8 +799,12 @@ void frmCVStudents::picCost1_Click()
 
 void frmCVStudents::close_cost_strips()
 {
-    bPlacementcostswide = 0;
-    bCoursecostswide = 0;
+    // A widened area goes back to its narrow place, so that the next click
+    // widens it from there rather than narrowing it further.
+    if (bPlacementcostswide)
+        picCost0_Click();
+    if (bCoursecostswide)
+        picCost1_Click();
     picCost0->setPixmap(picArrows[0]->pixmap());
     picCost1->setPixmap(picArrows[0]->pixmap());
 }

@@ -158,7 +158,7 @@ protected:
         EXPECT_EQ(w->Picture1->geometry(), QRect(0, 0, w->Picture1->width(), H));
         EXPECT_EQ(w->bListopen, 0);
         EXPECT_EQ(w->vsfpickkids->height(), H - w->vsfpickkids->y() - 34);
-        EXPECT_EQ(w->bPlacementcostsout, 0);
+        EXPECT_EQ(w->bPlacementcostswide, 0);
 
         // Notes (pixels).
         QWidget* notes = w->picstudent[4];

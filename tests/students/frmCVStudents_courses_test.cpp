@@ -1,0 +1,879 @@
+// The "Courses" page and the student's costs: enrolling in a course and
+// leaving it, showing a course, the detail boxes, the standards, other
+// assessments and cost-item grids with what each edit stores, the totals,
+// the pathway labels, the cost strips and the "Costs summary" page.
+#include "students/record_pages_fixture.h"
+#include "support/caption_fit.h"
+
+#include <QDate>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+constexpr int kCourses = 2;        // the tab of the page
+constexpr int kCostsSummary = 4;
+
+class CoursesPageTest : public RecordPagesTest {
+protected:
+    void SetUp() override
+    {
+        RecordPagesTest::SetUp();
+        tane_ = add_student(QStringLiteral("Tane"), QStringLiteral("Ana"), {{"Preferred", QStringLiteral("Ani")}});
+        firstAid_ = insert("Courses",
+                           {"Course", "Start date", "End date", "Duration", "Times note", "Course cost", "Provider",
+                            "Code", "Contact", "Phone", "Cell phone"},
+                           {QStringLiteral("St John's First Aid"), QStringLiteral("01/02/2026"),
+                            QStringLiteral("30/06/2026"), QStringLiteral("5 days"), QStringLiteral("Mondays"),
+                            QStringLiteral("100"), QStringLiteral("St John"), QStringLiteral("8123"),
+                            QStringLiteral("Rua"), QStringLiteral("06 555 1234"), QStringLiteral("021 555")});
+        course_unit(firstAid_, "6400", "4", QStringLiteral("Provide first aid"), 100000, QStringLiteral("School"));
+        course_unit(firstAid_, "90123", "2", QString(141, QLatin1Char('T')), 150000, QString());
+        course_other(firstAid_, QStringLiteral("Workplace Safety"), QStringLiteral("WS"), 50000);
+        course_other(firstAid_, QStringLiteral("O'Neill's Award"), QStringLiteral("O'N"), 0);
+        reo_ = insert("Courses", {"Course", "Course cost"},
+                      {QString::fromUtf8("Te Reo Māori ā-Waha"), QStringLiteral("12.5")});
+        course_unit(reo_, "27001", "1", QStringLiteral("Speak te reo"), 0, QString());
+    }
+
+    std::int32_t insert(const char* table, std::initializer_list<const char*> cols, std::vector<db::Value> values)
+    {
+        QStringList names;
+        for (const char* c : cols)
+            names << QStringLiteral("[%1]").arg(QLatin1String(c));
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [%1] (%2) values (%3)")
+                         .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
+                              QStringList(int(values.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
+                     values);
+        return std::int32_t(job->lastInsertKey());
+    }
+    void course_unit(std::int32_t course, const char* unit, const char* version, const QString& title,
+                     std::int64_t cost, const QString& assessor)
+    {
+        insert("Course units", {"Course ID", "Unit", "Version", "Title", "Level", "Credits", "Cost", "Assessor"},
+               {course, QString::fromLatin1(unit), QString::fromLatin1(version), title, QStringLiteral("2"),
+                QStringLiteral("4"), db::Currency{cost}, assessor});
+    }
+    void course_other(std::int32_t course, const QString& name, const QString& abbreviation, std::int64_t cost)
+    {
+        insert("Course others", {"Course ID", "Certificate", "Abbreviation", "Cost"},
+               {course, name, abbreviation, db::Currency{cost}});
+    }
+
+    // The window on the Courses page with Ana Tane shown.
+    HookedStudents* courses_page()
+    {
+        HookedStudents* w = show_student(QStringLiteral("Tane"), kCourses);
+        if (w)
+            ui::script::clear_shown();
+        return w;
+    }
+    // Chooses a course in the "Add a course" box as the user does.
+    static void choose_course(HookedStudents* w, const QString& title)
+    {
+        const int i = w->cmbCourses->findText(title);
+        ASSERT_GE(i, 0) << title.toStdString();
+        w->cmbCourses->setCurrentIndex(i);
+        Q_EMIT w->cmbCourses->activated(i);
+        QCoreApplication::processEvents();
+    }
+    static void click_cell(ui::FlexGrid* g, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const auto t = g->target(row, col);
+        ASSERT_TRUE(t.widget) << row << "," << col;
+        QTest::mouseClick(t.widget, button, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+    }
+    // An edit of a cell as the grid reports it: the editor opened on the
+    // old text, the new one typed, the edit ended.
+    static void edited(ui::FlexGrid* g, int row, int col, const QString& typed)
+    {
+        bool cancel = false;
+        Q_EMIT g->BeforeEdit(row, col, cancel);
+        ASSERT_FALSE(cancel) << row << "," << col;
+        g->setTextMatrix(row, col, typed);
+        Q_EMIT g->AfterEdit(row, col);
+        QCoreApplication::processEvents();
+    }
+    static QString cells(ui::FlexGrid* g, int row, int from = 0, int to = -1)
+    {
+        QStringList out;
+        for (int c = from; c <= (to < 0 ? g->Cols() - 1 : to); ++c)
+            out << g->TextMatrix(row, c);
+        return out.join(u'/');
+    }
+    static int row_of(ui::FlexGrid* g, int col, const QString& text)
+    {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col) == text)
+                return r;
+        return -1;
+    }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+    QString stored_units() const
+    {
+        return sqlite3(QStringLiteral("select Unit, Version, Result, Cost, [Date given], [Date resent], [Order No], "
+                                      "Paid, Completed, Assessor from [Student course units] order by Id"));
+    }
+    QString stored_others() const
+    {
+        return sqlite3(QStringLiteral("select Certificate, Abbreviation, Result, Cost, [Order No], Paid, [Inv No] "
+                                      "from [Student course others] order by Id"));
+    }
+    QString stored_course() const
+    {
+        return sqlite3(QStringLiteral("select [Student costs], [Start date], [End date], Duration, [Times note], "
+                                      "[Course cost], [Placement ID] from [Student courses] order by ID"));
+    }
+    QString everything() const
+    {
+        return sqlite3(QStringLiteral("select * from [Student courses]")) + u'#' +
+               sqlite3(QStringLiteral("select * from [Student course units]")) + u'#' +
+               sqlite3(QStringLiteral("select * from [Student course others]")) + u'#' +
+               sqlite3(QStringLiteral("select Action from [Audit Trail] order by ID"));
+    }
+    // Enrols Ana in St John's First Aid and shows it again from the grid.
+    HookedStudents* first_aid_shown()
+    {
+        HookedStudents* w = courses_page();
+        if (!w)
+            return nullptr;
+        choose_course(w, QStringLiteral("St John's First Aid"));
+        click_cell(w->vsfCourses, 1, 1);
+        ui::script::clear_shown();
+        return w;
+    }
+
+    std::int32_t tane_ = 0, firstAid_ = 0, reo_ = 0;
+};
+
+// ================================================================ enrolling and leaving
+
+TEST_F(CoursesPageTest, EnrollingWritesTheThreeTablesAndShowsTheCourse)
+{
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->cmbCourses->count(), 2);
+    EXPECT_EQ(w->lblCourses->text(), QStringLiteral("This student also has 0 courses"));
+
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    EXPECT_EQ(stored_course(), QStringLiteral("'','01/02/2026','30/06/2026','5 days','Mondays','100',NULL"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Unit, Version, length(Title), Assessor, Result from "
+                                     "[Student course units] order by Id")),
+              QStringLiteral("'6400','4',17,'School',NULL\n'90123','2',140,'',NULL"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Certificate, Abbreviation from [Student course others] order by Id")),
+              QStringLiteral("'Workplace Safety','WS'\n'O''Neill''s Award','O''N'"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Action, Student from [Audit Trail] order by ID desc limit 1")),
+              QStringLiteral("'Added course St John''s First Aid','Tane, Ana'"));
+
+    // Both grids have the course; the area shows it, attached to nothing.
+    EXPECT_EQ(cells(w->vsfCourses, 1, 1, 9),
+              QStringLiteral("St John's First Aid/01/02/2026/30/06/2026/5 days/St John/Rua/06 555 1234/021 555/%1")
+                  .arg(firstAid_));
+    EXPECT_EQ(w->vsfCoursesO->TextMatrix(1, 0), QStringLiteral("0"));
+    EXPECT_EQ(w->vsfCourses->TextMatrix(1, 0).toInt(), number(QStringLiteral("select ID from [Student courses]")));
+    EXPECT_EQ(w->lCurrcourse, firstAid_);
+    EXPECT_EQ(w->label32[0]->text(), QStringLiteral("St John's First Aid"));
+    EXPECT_EQ(w->txtCourse[4]->text(), QStringLiteral("100"));
+    EXPECT_TRUE(w->cmbAttachment->currentText().isEmpty());
+    EXPECT_EQ(w->vsfStudentcourseunits->Rows(), 3);
+    EXPECT_EQ(w->vsfStudentcourseunits->TextMatrix(2, 2).size(), 141) << "the grid shows the whole title";
+    EXPECT_EQ(w->vsfStudentcourseothers->Rows(), 3);
+    // 100 + 10 + 15 + 5 + 0
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("130.00"));
+
+    // A second time: refused, nothing written, the area left empty.
+    const QString before = everything();
+    ui::script::answer(ui::vbOK);
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("This student is already taking this course")});
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(w->lCurrcourse, -999);
+    EXPECT_EQ(w->vsfStudentcourseunits->Rows(), 1);
+
+    // A title with macrons, listed with its fee as the course holds it.
+    choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha"));
+    EXPECT_EQ(w->vsfCourses->Rows(), 3);
+    EXPECT_EQ(w->vsfCourses->TextMatrix(2, 1), QString::fromUtf8("Te Reo Māori ā-Waha"));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail] where Action like 'Added course Te Reo%'")), 1);
+}
+
+TEST_F(CoursesPageTest, EnrollingNeedsASavedStudentAndAStillDefinedCourse)
+{
+    HookedStudents* w = open_students();
+    ASSERT_TRUE(w);
+    w->show_tab(kCourses);
+    ui::script::clear_shown();
+    const QString before = everything();
+    ui::script::answer(ui::vbOK);
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Please save this student before adding a course")});
+
+    // A course deleted since the list was filled writes nothing.
+    pick(w, QStringLiteral("Tane"));
+    ui::script::clear_shown();
+    sql(QStringLiteral("delete from [Courses] where ID = ?"), {reo_});
+    ui::script::answer(ui::vbOK);
+    choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha"));
+    EXPECT_EQ(message_boxes().size(), 1);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(w->vsfCourses->Rows(), 1);
+}
+
+TEST_F(CoursesPageTest, EnrollingKeepsTheResultsTheStudentHolds)
+{
+    insert("Student course units", {"Student ID", "Course ID", "Unit", "Version", "Result", "Date given"},
+           {tane_, firstAid_, QStringLiteral("6400"), QStringLiteral("4"), QStringLiteral("A"),
+            QStringLiteral("01/03/2026")});
+    HookedStudents* w = courses_page();
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Unit, Result, [Date given], Assessor from [Student course units] "
+                                     "order by Id")),
+              QStringLiteral("'6400','A','01/03/2026','School'\n'90123',NULL,'',''"));
+    // The new grid rows show no result until the course is shown again.
+    EXPECT_TRUE(w->vsfStudentcourseunits->TextMatrix(1, 5).isEmpty());
+    click_cell(w->vsfCourses, 1, 1);
+    EXPECT_EQ(w->vsfStudentcourseunits->TextMatrix(1, 5), QStringLiteral("A"));
+}
+
+TEST_F(CoursesPageTest, LeavingACourse)
+{
+    HookedStudents* w = courses_page();
+    choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha"));
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    click_cell(w->vsfCourses, 2, 1);
+    ui::script::clear_shown();
+
+    // No: nothing changes.
+    const QString before = everything();
+    ui::script::answer(ui::vbNo);
+    click(w->cmdDeletecourse);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(w->lCurrcourse, firstAid_);
+
+    // Yes, with the grids' current row elsewhere: the shown course's row goes.
+    w->vsfCourses->setRow(1);
+    ui::script::answer(ui::vbYes);
+    click(w->cmdDeletecourse);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student courses] where [Course ID] = %1").arg(firstAid_)), 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student course units] where [Course ID] = %1").arg(firstAid_)),
+              0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student course others]")), 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student course units]")), 1) << "the other course's stays";
+    EXPECT_EQ(sqlite3(QStringLiteral("select Action, Student from [Audit Trail] order by ID desc limit 1")),
+              QStringLiteral("'Removed course St John''s First Aid','Tane, Ana'"));
+    for (ui::FlexGrid* g : {w->vsfCourses, w->vsfCoursesO}) {
+        EXPECT_EQ(g->Rows(), 2);
+        EXPECT_EQ(g->TextMatrix(1, 1), QString::fromUtf8("Te Reo Māori ā-Waha"));
+    }
+    EXPECT_EQ(w->lCurrcourse, -999);
+    EXPECT_EQ(w->cmbCourses->currentText(), QStringLiteral("Select a course"));
+
+    // No course shown: the button does nothing and asks nothing.
+    ui::script::clear_shown();
+    click(w->cmdDeletecourse);
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+TEST_F(CoursesPageTest, ReattachingReportsAndFillsTheGrid)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    // The course drops 90123 and gains 27001, which Ana holds in Te Reo,
+    // and 12345, which she holds nowhere.
+    choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha"));
+    click_cell(w->vsfCourses, 1, 1);
+    sql(QStringLiteral("delete from [Course units] where Unit = '90123'"));
+    course_unit(firstAid_, "27001", "1", QStringLiteral("Speak te reo"), 0, QString());
+    course_unit(firstAid_, "12345", "1", QStringLiteral("Lift safely"), 20000, QString());
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    click(w->Command13);
+    EXPECT_EQ(message_boxes(), QStringList{QString::fromUtf8(
+                                   "Standard 27001 is already attached to course Te Reo Māori ā-Waha")});
+    EXPECT_EQ(cells(w->vsfStudentcourseunits, 1, 0, 1), QStringLiteral("6400/4"));
+    EXPECT_EQ(cells(w->vsfStudentcourseunits, 2, 0, 7), QStringLiteral("12345/1/Lift safely/2/4///2"));
+    EXPECT_EQ(w->vsfStudentcourseunits->Rows(), 3);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Unit from [Student course units] where [Course ID] = %1 order by Id")
+                          .arg(firstAid_)),
+              QStringLiteral("'6400'\n'12345'"));
+
+    ui::script::answer(ui::vbOK);
+    click(w->Command13);
+    EXPECT_EQ(message_boxes().last(), QString::fromUtf8(
+                                          "Standard 27001 is already attached to course Te Reo Māori ā-Waha"));
+}
+
+// ================================================================ showing a course
+
+TEST_F(CoursesPageTest, ShowingACourseFromTheGrid)
+{
+    QString items;
+    for (int i = 1; i <= 20; ++i)
+        items += QStringLiteral("03/05/2016|Item %1|1.5|Transport|||~").arg(i);
+    insert("Student courses",
+           {"Student ID", "Course ID", "Student costs", "Start date", "Course cost", "Placement ID"},
+           {tane_, firstAid_, items, QStringLiteral("01/02/2026"), QStringLiteral("12.5"), QStringLiteral("Cafe")});
+    insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {tane_, reo_, QStringLiteral("abc")});
+    for (const char* unit : {"90123", "1234", "20456"})
+        insert("Student course units", {"Student ID", "Course ID", "Unit", "Version", "Cost", "Paid"},
+               {tane_, firstAid_, QString::fromLatin1(unit), QStringLiteral("1"), db::Currency{25000},
+                QLatin1String(unit) == QLatin1String("1234")});
+    for (const char* other : {"Zeta", "Alpha"})
+        insert("Student course others", {"Student ID", "Course ID", "Certificate", "Abbreviation", "Cost"},
+               {tane_, firstAid_, QString::fromLatin1(other), QStringLiteral("Z"), db::Currency{10000}});
+    HookedStudents* w = courses_page();
+    EXPECT_EQ(w->lblCourses->text(), QStringLiteral("This student also has 2 courses"));
+    EXPECT_EQ(w->vsfCourses->Row(), -1);
+
+    click_cell(w->vsfCourses, 1, 1);
+    EXPECT_EQ(w->lCurrcourse, firstAid_);
+    EXPECT_EQ(w->iCurrcourserow, 1);
+    EXPECT_EQ(w->txtCourse[4]->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(w->cmbAttachment->currentText(), QStringLiteral("Cafe"));
+    EXPECT_EQ(w->label32[1]->text(), QStringLiteral("St John"));
+    EXPECT_EQ(w->label32[2]->text(), QStringLiteral("8123"));
+    EXPECT_EQ(w->vsfStudentcosts[1]->Rows(), 36);
+    EXPECT_EQ(cells(w->vsfStudentcosts[1], 20, 0, 3), QStringLiteral("03/05/2016/Item 20/1.5/Transport"));
+    // Standards by number; Paid as Yes or No; others as stored.
+    QStringList units;
+    for (int r = 1; r < w->vsfStudentcourseunits->Rows(); ++r)
+        units << w->vsfStudentcourseunits->TextMatrix(r, 0) + u'/' + w->vsfStudentcourseunits->TextMatrix(r, 7) + u'/' +
+                     w->vsfStudentcourseunits->TextMatrix(r, 9);
+    EXPECT_EQ(units, (QStringList{QStringLiteral("1234/2.50/Yes"), QStringLiteral("20456/2.50/No"),
+                                  QStringLiteral("90123/2.50/No")}));
+    EXPECT_EQ(cells(w->vsfStudentcourseothers, 1, 0, 3), QStringLiteral("Zeta/Z//1.00"));
+    EXPECT_EQ(cells(w->vsfStudentcourseothers, 2, 0, 3), QStringLiteral("Alpha/Z//1.00"));
+    // 12.50 + 20 x 1.5 + 3 x 2.50 + 2 x 1.00
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("52.00"));
+
+    // A course without dates is shown all the same; a fee of abc as it stands.
+    click_cell(w->vsfCourses, 2, 1);
+    EXPECT_EQ(w->lCurrcourse, reo_);
+    EXPECT_EQ(w->txtCourse[4]->text(), QStringLiteral("abc"));
+    EXPECT_EQ(w->vsfStudentcosts[1]->Rows(), 16);
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("0.00"));
+
+    // The heading row and a row beyond the grid show none.
+    click_cell(w->vsfCourses, 0, 1);
+    EXPECT_EQ(w->lCurrcourse, -999);
+    EXPECT_EQ(w->iCurrcourserow, 0);
+    EXPECT_EQ(w->cmbCourses->currentText(), QStringLiteral("Select a course"));
+    EXPECT_TRUE(w->txtCourse[4]->text().isEmpty());
+    EXPECT_TRUE(w->Label23[0]->isVisibleTo(w));
+    w->display_course(7);
+    EXPECT_EQ(w->lCurrcourse, -999);
+    EXPECT_EQ(w->vsfStudentcourseunits->Rows(), 1);
+
+    // The tooltip of a data cell is its text; the heading has none.
+    w->vsfCourses->setColWidth(1, 300);
+    const auto t = w->vsfCourses->target(1, 1);
+    QTest::mouseMove(t.widget, t.pos);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->vsfCourses->ToolTipText(), QStringLiteral("St John's First Aid"));
+    const auto h = w->vsfCourses->target(0, 1);
+    QTest::mouseMove(h.widget, h.pos);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->vsfCourses->ToolTipText().isEmpty());
+}
+
+TEST_F(CoursesPageTest, TheAttachmentIsStoredOnLeavingTheBox)
+{
+    insert("Student courses", {"Student ID", "Course ID", "Start date", "Placement ID"},
+           {tane_, firstAid_, QStringLiteral("01/02/2026"), QStringLiteral("Cafe")});
+    HookedStudents* w = courses_page();
+    click_cell(w->vsfCourses, 1, 1);
+    // An enrolment shows the new course's empty attachment: leaving the
+    // box stores nothing from the course shown before.
+    choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha"));
+    focus(w->cmbAttachment);
+    focus(w->txtCourse[2]);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Placement ID] from [Student courses] order by ID")),
+              QStringLiteral("'Cafe'\n''"));
+
+    type_into(w->cmbAttachment, QStringLiteral("Garage workshop"));
+    focus(w->txtCourse[2]);
+    type_into(w->cmbAttachment, QString(60, QLatin1Char('x')));
+    EXPECT_EQ(w->cmbAttachment->currentText().size(), 50) << "the box takes 50 characters";
+    focus(w->txtCourse[2]);
+    EXPECT_EQ(number(QStringLiteral("select length([Placement ID]) from [Student courses] where [Course ID] = %1")
+                         .arg(reo_)),
+              50);
+}
+
+// ================================================================ detail boxes
+
+TEST_F(CoursesPageTest, DetailBoxesCheckAndStoreWhatIsTyped)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    const struct {
+        int box;
+        const char* typed;
+        const char* shown;      // after leaving
+        const char* message;    // "" none
+    } cases[] = {
+        {0, "3/5/16", "03/05/2016", ""},
+        {1, "3.5.2016", "03/05/2016", ""},
+        {1, "31/02/2016", "03/05/2016", "Invalid date"},
+        {4, "12", "12.00", ""},
+        {4, "$20", "20.00", ""},
+        {4, "-5", "-5.00", ""},
+        {4, "1,500", "-5.00", "Invalid cost - please re-enter"},
+        {4, "abc", "-5.00", "Invalid cost - please re-enter"},
+        {4, "1e30", "-5.00", "Invalid cost - please re-enter"},
+        {3, "Tuesdays, 9 o'clock", "Tuesdays, 9 o'clock", ""},
+        {0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        ui::script::clear_shown();
+        if (*c.message)
+            ui::script::answer(ui::vbOK);
+        QLineEdit* box = w->txtCourse[size_t(c.box)];
+        focus(box);
+        box->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(box, Qt::Key_Delete);
+        focus(w->txtCourse[2]);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
+            << c.typed;
+    }
+    EXPECT_EQ(stored_course(),
+              QStringLiteral("'','','03/05/2016','5 days','Tuesdays, 9 o''clock','-5.00',NULL"));
+    EXPECT_EQ(cells(w->vsfCourses, 1, 2, 4), QStringLiteral("/03/05/2016/5 days"));
+    EXPECT_EQ(setting("Costs changed"), QStringLiteral("True"));
+    // The fee counts as the box shows it.
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("25.00"));
+
+    // Enter walks down, the last box keeps it; Up from the first does nothing.
+    focus(w->txtCourse[3]);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCourse[4]);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCourse[4]);
+    focus(w->txtCourse[0]);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtCourse[0]);
+}
+
+// ================================================================ the standards grid
+
+TEST_F(CoursesPageTest, StandardsGridEdits)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfStudentcourseunits;
+    g->resize(1250, g->height());   // every column in view
+    w->sAssessorlist = QStringLiteral("Remove|School|Same as provider|J Bloggs|");
+    const int us = row_of(g, 0, QStringLiteral("6400"));
+    const int as = row_of(g, 0, QStringLiteral("90123"));
+    ASSERT_GT(us, 0);
+    const struct {
+        int row, col;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    } cases[] = {
+        {us, 5, "a", "A", ""},
+        {us, 5, "e", "A", "Invalid result. Select from  N / A / M / X / Y"},
+        {us, 5, "NA", "A", "Invalid result. Select from  N / A / M / X / Y"},
+        {as, 5, "e", "E", ""},
+        {as, 5, "q", "E", "Invalid result. Select from  N / A / M / E / X / Y"},
+        {us, 7, "$12.5", "12.50", ""},
+        {us, 7, "1,500", "12.50", "Invalid cost - please re-enter"},
+        {us, 7, "1e30", "12.50", "Invalid cost - please re-enter"},
+        {as, 7, "", "", ""},
+        {us, 11, "1.2.2016", "01/02/2016", ""},
+        {us, 12, "31/02/2016", "", "Invalid date"},
+        {us, 8, "PO 7", "PO 7", ""},
+        {us, 6, "J Bloggs", "J Bloggs", ""},
+        {as, 6, "Remove", "", ""},
+    };
+    for (const auto& c : cases) {
+        ui::script::clear_shown();
+        if (*c.message)
+            ui::script::answer(ui::vbOK);
+        edited(g, c.row, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
+            << c.typed;
+    }
+    EXPECT_EQ(w->sMemoriseddate, QStringLiteral("01/02/2016"));
+    // 6400: A, 12.50, dated, PO 7, J Bloggs; 90123: E, no cost, no assessor.
+    EXPECT_EQ(stored_units(), QStringLiteral("'6400','4','A',12.5,'01/02/2016','','PO 7',0,0,'J Bloggs'\n"
+                                             "'90123','2','E',NULL,'','','',0,0,''"));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("117.50"));   // 100 + 12.50 + 5
+    // An emptied result clears it.
+    edited(g, us, 5, QString());
+    EXPECT_EQ(sqlite3(QStringLiteral("select Result from [Student course units] where Unit = '6400'")),
+              QStringLiteral("''"));
+
+    // A right-click fills an empty date with the memorised one; a filled
+    // date, the heading and an empty assessor do nothing.
+    click_cell(g, us, 16, Qt::RightButton);
+    EXPECT_EQ(g->TextMatrix(us, 16), QStringLiteral("01/02/2016"));
+    click_cell(g, us, 16, Qt::RightButton);
+    click_cell(g, as, 6, Qt::RightButton);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Date resent] from [Student course units] where Unit = '6400'")),
+              QStringLiteral("'01/02/2016'"));
+
+    // Paid and Completed toggle with a click and are stored.
+    click_cell(g, us, 9);
+    click_cell(g, us, 14);
+    EXPECT_EQ(cells(g, us, 9, 9) + cells(g, us, 14, 14), QStringLiteral("YesYes"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Paid, Completed from [Student course units] where Unit = '6400'")),
+              QStringLiteral("-1,-1"));
+    click_cell(g, us, 9);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Paid from [Student course units] where Unit = '6400'")),
+              QStringLiteral("0"));
+
+    // Order, invoice and date cells take ten characters.
+    for (int c : {8, 10, 11, 12, 13, 15, 16})
+        EXPECT_EQ(g->ColMaxLength(c), 10) << c;
+
+    // Removing a standard, after a No.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    click_cell(g, as, 0, Qt::RightButton);
+    EXPECT_EQ(g->Rows(), 3);
+    ui::script::answer(ui::vbYes);
+    click_cell(g, as, 0, Qt::RightButton);
+    EXPECT_EQ(message_boxes().size(), 2);
+    EXPECT_TRUE(message_boxes().last().endsWith(QStringLiteral("\r\rRemove this standard from this student?")));
+    EXPECT_EQ(g->Rows(), 2);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Unit from [Student course units]")), QStringLiteral("'6400'"));
+}
+
+TEST_F(CoursesPageTest, TypingIntoTheStandardsGridAndTheDateHint)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfStudentcourseunits;
+    // The first click into a date cell explains the memorised date, once.
+    ui::script::answer(ui::vbOK);
+    click_cell(g, 1, 11);
+    ASSERT_EQ(message_boxes().size(), 1);
+    EXPECT_TRUE(message_boxes().first().startsWith(QStringLiteral("To record a date just right-click")));
+    ASSERT_TRUE(g->isEditing());
+    g->FinishEditing(true);
+    click_cell(g, 1, 12);
+    g->FinishEditing(true);
+    EXPECT_EQ(message_boxes().size(), 1);
+
+    // A result typed into the cell as the user does.
+    click_cell(g, 1, 5);
+    ASSERT_TRUE(g->isEditing());
+    auto* line = qobject_cast<QLineEdit*>(g->editor());
+    ASSERT_TRUE(line);
+    QTest::keyClicks(line, QStringLiteral("m"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->TextMatrix(1, 5), QStringLiteral("M"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Result from [Student course units] where Unit = '6400'")),
+              QStringLiteral("'M'"));
+    // A right-click with no date memorised fills today's.
+    click_cell(g, 1, 13, Qt::RightButton);
+    EXPECT_EQ(g->TextMatrix(1, 13), today());
+    EXPECT_EQ(w->sMemoriseddate, today());
+}
+
+TEST_F(CoursesPageTest, HideSettingsNeedTheNumberOne)
+{
+    const struct {
+        const char* cost;
+        const char* date;
+        bool costsHidden, datesHidden;
+    } cases[] = {{"1", "1", true, true}, {"yes", "2", false, false}, {"", "1", false, true}};
+    for (const auto& c : cases) {
+        save_global_detail(QStringLiteral("Hide cost columns"), QString::fromLatin1(c.cost));
+        save_global_detail(QStringLiteral("Hide date columns"), QString::fromLatin1(c.date));
+        HookedStudents* w = open_students();
+        ASSERT_TRUE(w);
+        w->setup_vsfstudentcourseunits();
+        w->setup_vsfstudentcourseothers();
+        w->setup_vsfStudentcosts(1);
+        for (int col : {8, 9, 10})
+            EXPECT_EQ(w->vsfStudentcourseunits->ColWidth(col) == 0, c.costsHidden) << c.cost << col;
+        for (int col : {11, 14, 16})
+            EXPECT_EQ(w->vsfStudentcourseunits->ColWidth(col) == 0, c.datesHidden) << c.date << col;
+        for (int col : {4, 5, 6}) {
+            EXPECT_EQ(w->vsfStudentcourseothers->ColWidth(col) == 0, c.costsHidden) << c.cost << col;
+            EXPECT_EQ(w->vsfStudentcosts[1]->ColWidth(col) == 0, c.costsHidden) << c.cost << col;
+        }
+        EXPECT_GT(w->vsfStudentcourseunits->ColWidth(7), 0);
+        EXPECT_GT(w->vsfStudentcourseothers->ColWidth(3), 0);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// ================================================================ the other-assessments grid
+
+TEST_F(CoursesPageTest, OtherAssessmentsGridEdits)
+{
+    // A second assessment sharing the abbreviation WS.
+    course_other(firstAid_, QStringLiteral("Working at Heights"), QStringLiteral("WS"), 0);
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfStudentcourseothers;
+    const int oneill = row_of(g, 0, QStringLiteral("O'Neill's Award"));
+    const int heights = row_of(g, 0, QStringLiteral("Working at Heights"));
+    ASSERT_GT(oneill, 0);
+    const struct {
+        int row, col;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    } cases[] = {
+        {oneill, 2, "y", "Y", ""},
+        {oneill, 2, "yes", "Y", ""},
+        {oneill, 2, "A", "Y", "Invalid result. Select from  Y / N / X"},
+        {heights, 2, "nx", "N", ""},
+        {oneill, 3, "$12.5", "12.50", ""},
+        {oneill, 3, "abc", "12.50", "Invalid cost - please re-enter"},
+        {oneill, 4, "PO 9", "PO 9", ""},
+        {heights, 6, "INV 1", "INV 1", ""},
+    };
+    for (const auto& c : cases) {
+        ui::script::clear_shown();
+        if (*c.message)
+            ui::script::answer(ui::vbOK);
+        edited(g, c.row, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
+            << c.typed;
+    }
+    EXPECT_EQ(stored_others(), QStringLiteral("'Workplace Safety','WS',NULL,5,'',0,''\n"
+                                              "'O''Neill''s Award','O''N','Y',12.5,'PO 9',0,''\n"
+                                              "'Working at Heights','WS','N',0,'',0,'INV 1'"));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("142.50"));
+
+    // Paid finds its row by certificate and abbreviation.
+    click_cell(g, heights, 5);
+    EXPECT_EQ(g->TextMatrix(heights, 5), QStringLiteral("Yes"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Certificate, Paid from [Student course others] order by Id")),
+              QStringLiteral("'Workplace Safety',0\n'O''Neill''s Award',0\n'Working at Heights',-1"));
+
+    // Removal of one assessment of this student only.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    click_cell(g, oneill, 1, Qt::RightButton);
+    EXPECT_TRUE(message_boxes().value(0).endsWith(QStringLiteral("\r\rRemove this assessment from this student?")));
+    EXPECT_EQ(row_of(g, 0, QStringLiteral("O'Neill's Award")), -1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student course others]")), 2);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Course others]")), 3);
+}
+
+// ================================================================ cost items
+
+TEST_F(CoursesPageTest, CourseCostItems)
+{
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfStudentcosts[1];
+    // No course shown: nothing opens.
+    ui::script::answer(ui::vbOK);
+    click_cell(g, 1, 1);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No course selected")});
+    EXPECT_FALSE(g->isEditing());
+
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    click_cell(w->vsfCourses, 1, 1);
+    ui::script::clear_shown();
+    const struct {
+        int row, col;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    } cases[] = {
+        {2, 2, "15", "15.00", ""},
+        {2, 1, "Bus fare", "Bus fare", ""},
+        {3, 2, "n/a", "n/a", ""},
+        {3, 2, "1,200", "n/a", "Invalid cost - please re-enter"},
+        {4, 2, "$2.5", "2.50", ""},
+        {4, 1, "Boots | laces", "", "A cost item cannot hold the characters | and ~ - please re-enter"},
+        {4, 1, "Boots~", "", "A cost item cannot hold the characters | and ~ - please re-enter"},
+        {4, 0, "31/02/2016", "31/02/2016", "Invalid date - please re-enter"},
+        {5, 4, "PO 5", "PO 5", ""},
+    };
+    for (const auto& c : cases) {
+        ui::script::clear_shown();
+        if (*c.message)
+            ui::script::answer(ui::vbOK);
+        edited(g, c.row, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
+            << c.typed;
+    }
+    // Row 1 stays empty; row 5 holds only an order number and is not stored.
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from [Student courses]")),
+              QStringLiteral("'%1|Bus fare|15.00||||~%1||n/a||||~31/02/2016||2.50||||~'").arg(today()));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
+
+    // The Paid toggle, then deleting an item; the total waits.
+    click_cell(g, 2, 5);
+    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("Yes"));
+    g->FinishEditing(true);
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    click_cell(g, 3, 1, Qt::RightButton);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Delete this item?")});
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from [Student courses]")),
+              QStringLiteral("'%1|Bus fare|15.00|||Yes|~31/02/2016||2.50||||~'").arg(today()));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
+
+    // Shown again, the items read back.
+    click_cell(w->vsfCourses, 1, 1);
+    // A full record with no centre reads "Equipment".
+    EXPECT_EQ(cells(g, 1), QStringLiteral("%1/Bus fare/15.00/Equipment//Yes/").arg(today()));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
+}
+
+// ================================================================ totals, labels, strips, summary
+
+TEST_F(CoursesPageTest, TotalsAndTheirExplanations)
+{
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    w->total_costs(1);
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("0.00"));
+    // A long list of small amounts adds up exactly.
+    ui::FlexGrid* g = w->vsfStudentcosts[1];
+    g->setRows(1);
+    for (int i = 0; i < 1000; ++i)
+        g->setTextMatrix(g->AddItem(), 2, i % 2 ? QStringLiteral("0.10") : QStringLiteral("0.05"));
+    w->txtCourse[4]->setText(QStringLiteral("1 000"));
+    w->total_costs(1);
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("1075.00"));
+
+    ui::script::answer(ui::vbOK);
+    ui::script::answer(ui::vbOK);
+    QTest::mouseClick(w->lblStudentCosts[1], Qt::LeftButton);
+    w->lblStudentCosts_Click(0);
+    EXPECT_EQ(message_boxes(),
+              (QStringList{QStringLiteral("The total course cost is automatically calculated as the total of Student "
+                                          "costs (below) and Other outcome costs (further below)"),
+                           QStringLiteral("The total placement cost is automatically calculated as the total of "
+                                          "Student costs (below), standard costs (further below)")}));
+}
+
+TEST_F(CoursesPageTest, PathwayLabels)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    auto shown = [&] {
+        QString out;
+        for (QLabel* l : w->Label23)
+            out += l->isVisibleTo(w) ? u'1' : u'0';
+        return out;
+    };
+    EXPECT_EQ(shown(), QStringLiteral("1000000"));
+    const struct {
+        QStringList results;
+        std::vector<std::array<QString, 2>> table;
+        const char* labels;
+    } cases[] = {
+        {{"", ""}, {{"6400", "1"}, {"90123", "  1 1"}}, "0101010"},
+        {{"", ""}, {{"6400", "2"}, {"6400", "111111"}}, "0100000"},   // only the first line counts
+        {{"X", "X"}, {{"6400", "1"}, {"90123", "1"}}, "1000000"},
+        {{"", ""}, {{"06400", "111111"}}, "1000000"},
+        {{"", ""}, {{"6400", " y"}}, "0010000"},                       // any non-blank flag
+        {{"", ""}, {}, "1000000"},
+    };
+    for (const auto& c : cases) {
+        w->sVpstable = c.table;
+        for (int r = 1; r < w->vsfStudentcourseunits->Rows(); ++r)
+            w->vsfStudentcourseunits->setTextMatrix(r, 5, c.results.value(r - 1));
+        w->clear_course_vps();
+        w->show_course_pathways();
+        EXPECT_EQ(shown(), QString::fromLatin1(c.labels)) << c.labels;
+    }
+}
+
+TEST_F(CoursesPageTest, CostStripsAndTheProviderCard)
+{
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfStudentcosts[1];
+    const QRect grid = g->geometry();
+    const QRect strip = w->picCost1->geometry();
+    QTest::mouseClick(w->picCost1, Qt::LeftButton);
+    EXPECT_EQ(g->geometry(), grid.adjusted(-ui::px(200), 0, 0, 0));
+    EXPECT_EQ(w->picCost1->x(), strip.x() - ui::px(200));
+    EXPECT_TRUE(w->bCoursecostswide);
+    EXPECT_EQ(w->picCost1->pixmap().toImage(), w->picArrows[1]->pixmap().toImage());
+    QTest::mouseClick(w->picCost1, Qt::LeftButton);
+    EXPECT_EQ(g->geometry(), grid);
+    EXPECT_EQ(w->picCost1->geometry(), strip);
+    EXPECT_EQ(w->picCost1->pixmap().toImage(), w->picArrows[0]->pixmap().toImage());
+
+    const QRect box = w->vsiPlacement->geometry();
+    w->show_tab(1);
+    w->picCost0_Click();
+    EXPECT_EQ(w->vsiPlacement->geometry(), box.adjusted(-200, 0, 0, 0));
+    w->picCost0_Click();
+    EXPECT_EQ(w->vsiPlacement->geometry(), box);
+
+    // Laying the pages out again narrows a widened area.
+    w->show_tab(kCourses);
+    w->picCost1_Click();
+    w->resize(w->width() + 40, w->height());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->bCoursecostswide);
+    EXPECT_EQ(g->x(), grid.x());
+    EXPECT_EQ(w->picCost1->x(), strip.x());
+
+    // No course shown: no card.
+    ui::script::clear_shown();
+    click(w->Command11);
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_FALSE(w->Picture5->isVisibleTo(w));
+}
+
+TEST_F(CoursesPageTest, TheCostsSummaryPage)
+{
+    const std::int32_t cafe = insert("Placements", {"Student ID", "Title", "Student costs"},
+                                     {tane_, QStringLiteral("Cafe"),
+                                      QStringLiteral("03/05/2016|Bus fare|15|Transport|||~04/05/2016|Boots~")});
+    insert("Placement units", {"Student ID", "Placement ID", "Unit", "Version", "Cost"},
+           {tane_, cafe, QStringLiteral("12345"), QStringLiteral("2"), db::Currency{300000}});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    w->show_tab(kCostsSummary);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lbl14_5->text(), QStringLiteral("Ani Tane has incurred the following costs."));
+    QStringList rows;
+    for (int r = 1; r < w->vsfCostsummary->Rows(); ++r)
+        rows << cells(w->vsfCostsummary, r);
+    EXPECT_EQ(rows, (QStringList{
+                        QStringLiteral("Cafe////"),
+                        QStringLiteral("     Student costs/03/05/2016/Bus fare/15.00/"),
+                        QStringLiteral("/04/05/2016///"),
+                        QStringLiteral("     Standard costs////"),
+                        QStringLiteral("     U/S 12345 v 2///30.00/45.00"),
+                        QStringLiteral("////"),
+                        QStringLiteral("St John's First Aid////"),
+                        QStringLiteral("     Basic cost///100.00/"),
+                        QStringLiteral("     Standard costs////"),
+                        QStringLiteral("     U/S 6400 v 4///10.00/"),
+                        QStringLiteral("     U/S 90123 v 2///15.00/"),
+                        QStringLiteral("     Other outcome costs////"),
+                        QStringLiteral("     Outcome : Workplace Safety///5.00/"),
+                        QStringLiteral("     Outcome : O'Neill's Award///0.00/130.00"),
+                        QStringLiteral("////"),
+                        QStringLiteral("Grand total costs////175.00"),
+                    }));
+    EXPECT_EQ(w->vsfCostsummary->Row(), -1);
+    testing_support::expect_captions_fit(w);
+}
+
+}  // namespace
