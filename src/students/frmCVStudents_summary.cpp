@@ -164,7 +164,7 @@ void frmCVStudents::display_units_and_certs()
 {
     lbl14_2->setText(students::summary_heading(txtPreferred->text(), txtName->text()));
     setup_vsfsummary();
-    const students::AchievementSummary s = students::read_achievement_summary(year_db(), lCurrstudent, !view_only());
+    const students::AchievementSummary s = students::read_achievement_summary(year_db(), lCurrstudent, true);
     for (const students::SummaryRow& row : s.standards) {
         const int r = vsfSummary->AddItem();
         for (int c = 0; c < 9; ++c)

@@ -225,8 +225,12 @@ TEST_F(SummaryPagesTest, AViewOnlyUserEditsNoResult)
     basCV::sRights = QStringLiteral("01000000000000000000");
     outcome(7, 5, "First aid", "FA", "N");
     placement_unit(8, 40, "22222", "1", "2", "5", "A");
+    placement_unit(9, 41, "33333", "1", "2", "5", "A");   // its placement is gone
     HookedStudents* w = open_on_ngata(3);
     EXPECT_FALSE(w->vsfSummary->isEnabled());
+    // The summary is built as for anyone, the rows of gone placements removed.
+    EXPECT_EQ(w->vsfSummary->Rows(), 2);
+    EXPECT_EQ(sqlite3(QStringLiteral("select group_concat(Id) from [Placement units]")), QStringLiteral("'8'"));
     const auto t = w->vsfOthers->target(1, 3);
     ASSERT_TRUE(t.widget);
     QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);

@@ -292,6 +292,43 @@ TEST_F(PagesAsPdf, TheSummaryPage)
                     .contains(QStringLiteral("Award")));
 }
 
+// The middle, in twips from the page's top, of what is drawn (not white) in
+// the one-twip-wide column x between the rows top and top + height: the
+// page rendered at 1440 dpi, a pixel a twip.
+double drawn_middle(const QString& pdfFile, const QString& dir, int x, int top, int height)
+{
+    const QString base = dir + QStringLiteral("/column");
+    run(QStringLiteral("pdftoppm"), {"-r", "1440", "-x", QString::number(x), "-y", QString::number(top), "-W", "1", "-H",
+                                     QString::number(height), "-gray", "-singlefile", pdfFile, base});
+    const QImage img(base + QStringLiteral(".pgm"));
+    double weight = 0, sum = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const double ink = 255 - qGray(img.pixel(0, y));
+        weight += ink;
+        sum += ink * (top + y + 0.5);
+    }
+    return weight > 0 ? sum / weight : -1;
+}
+
+TEST_F(PagesAsPdf, TheChartsScaleToTheTwip)
+{
+    // R = 90: the target line at y60 = 7999, with 60 / 90 in single
+    // precision (8000 in double); it crosses pathway 4's empty column.
+    SummaryPage p = page();
+    p.credits.iVptaken[1][0] = 90;
+    print::Document v;
+    pathways::generate_pathways(v, p);
+    EXPECT_NEAR(drawn_middle(pdf(v, QStringLiteral("r90.pdf")), dir_.path(), 9900, 7960, 80), 7999.0, 0.3);
+
+    // S = 25 with R = 60: the sector boxes are 1874 high, their top edge
+    // at T = 9126 (1875 and 9125 in double precision).
+    p = page();
+    p.credits.iVptaken[1][0] = 25;
+    p.credits.iVptaken[1][1] = 25;
+    pathways::generate_pathways(v, p);
+    EXPECT_NEAR(drawn_middle(pdf(v, QStringLiteral("s25.pdf")), dir_.path(), 9300 + 1300, 9090, 70), 9126.0, 0.3);
+}
+
 // The words of the PDF's first page on the line that starts at (left, top)
 // twips, joined by single blanks.
 QString line_at(const QString& html, int left, int top, double size)
