@@ -160,6 +160,19 @@ private:
     frmCVStudents* w_;
 };
 
+// Pins a control's button, window and field colours to the program's own
+// for its kind, so that a colour given to the panel it lies on does not
+// reach it.
+void keep_own_colours(QWidget* w)
+{
+    const QPalette own = QApplication::palette(w);
+    QPalette p = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Window, QPalette::Base})
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, role, own.color(group, role));
+    w->setPalette(p);
+}
+
 // The one text order of the program, for a sorted list box.
 int sorted_position(const QListWidget* list, const QString& text)
 {
@@ -184,8 +197,10 @@ void frmCVStudents::build_list_panel()
     txtSearch = at_twips(new QLineEdit(Picture2), QStringLiteral("txtSearch"), 3600, 150, 930, 315);
     cmdWhich[0] = at_twips(new QPushButton(QStringLiteral("From Corvale"), Picture2), QStringLiteral("cmdWhich_0"), 360,
                            555, 1290, 375);
-    cmdWhich[1] = at_twips(new QPushButton(QStringLiteral("From MUSAC"), Picture2), QStringLiteral("cmdWhich_1"), 1755,
-                           555, 1290, 375);
+    // A little wider than its neighbour, so that "From Kamar/Edge" fits at
+    // the program's font.
+    cmdWhich[1] = at_twips(new QPushButton(QStringLiteral("From MUSAC"), Picture2), QStringLiteral("cmdWhich_1"), 1710,
+                           555, 1365, 375);
     cmdClass = at_twips(new QPushButton(QStringLiteral("By class"), Picture2), QStringLiteral("cmdClass"), 3150, 540, 1365,
                         390);
     vsfpickkids = at_twips(new ui::FlexGrid(Picture2), QStringLiteral("vsfpickkids"), 240, 1065, 4275, 7215);
@@ -203,6 +218,12 @@ void frmCVStudents::build_list_panel()
                                        lefts[i], 8280, widths[i], 270);
         chkYears[size_t(i)]->setLayoutDirection(Qt::RightToLeft);
     }
+    // The panel's colour tells where the list comes from; its controls keep
+    // their own colours over it.
+    for (QWidget* control : std::initializer_list<QWidget*>{txtSearch, cmdWhich[0], cmdWhich[1], cmdClass, vsfpickkids})
+        keep_own_colours(control);
+    for (QCheckBox* box : chkYears)
+        keep_own_colours(box);
     Picture1 = new HandleStrip(
         Picture2, [this] { run("Picture1_Click", [&] { Picture1_Click(); }); },
         [this] { run("Picture1_MouseMove", [&] { Picture1_MouseMove(); }); });

@@ -7,6 +7,7 @@
 #include "students/frmCMCLasses.h"
 #include "students/frmKelpKamar.h"
 #include "students/students_fixture.h"
+#include "support/caption_fit.h"
 
 #include <QFile>
 #include <QTimer>
@@ -124,6 +125,14 @@ TEST_F(SchoolSystemTest, TheExportFilesStudentsInTheList)
     EXPECT_EQ(families(w), QStringList({"Smith", "Adams", "Noyear"}));   // the file's order
     EXPECT_EQ(w->vsfpickkids->TextMatrix(1, 16), QStringLiteral("3/7/2008"));
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 3"));
+    // Only the panel turns green: the list, the type-ahead box and the
+    // buttons keep their own colours.
+    EXPECT_EQ(w->vsfpickkids->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(w->txtSearch->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    for (QPushButton* b : {w->cmdWhich[0], w->cmdWhich[1], w->cmdClass})
+        EXPECT_EQ(b->palette().color(QPalette::Button), QApplication::palette().color(QPalette::Button))
+            << b->objectName().toStdString();
+    testing_support::expect_captions_fit(w);
 
     // Loaded once per switch: a changed file is not read again yet.
     write_export({s_record({{2, "K9"}, {5, "Later"}}, QStringLiteral("X"))});
