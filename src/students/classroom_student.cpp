@@ -46,7 +46,7 @@ ClassroomStudent read_classroom_student(ClassroomManager& cm, int row, bool with
 
     // Caregivers: the first flagged link, else Col 30, is contact 1; Col 31
     // is contact 2 unless it is the flagged caregiver.
-    const auto caregiver_number = [&](const std::optional<QString>& cell) {
+    const auto whole_number_in = [&](const std::optional<QString>& cell) {
         return cell ? imports::whole_number(*cell).value_or(0) : 0;
     };
     const auto fill = [&](ClassroomContact& c, int key, int relationshipCol) {
@@ -56,16 +56,17 @@ ClassroomStudent read_classroom_student(ClassroomManager& cm, int row, bool with
         if (code > 0)
             c.relationship = cm.enumerated(code);
     };
-    const int flagged = caregiver_number(cm.flagged_caregiver_cell(row));
+    const int flagged = whole_number_in(cm.flagged_caregiver_cell(row));
     if (flagged > 0) {
         fill(s.contacts[0], flagged, 38);
-    } else if (const int first = caregiver_number(cm.cell(cells0, 30, row)); first > 0) {
+    } else if (const int first = whole_number_in(cm.cell(cells0, 30, row)); first > 0) {
         fill(s.contacts[0], first, 38);
     }
-    if (const int second = caregiver_number(cm.cell(cells0, 31, row)); second > 0 && second != flagged)
+    if (const int second = whole_number_in(cm.cell(cells0, 31, row)); second > 0 && second != flagged)
         fill(s.contacts[1], second, 39);
 
-    if (const int doctor = cm.cell_number(cells0, 221, row); doctor > 0)
+    // The doctor's number likewise: a cell that is no whole number is none.
+    if (const int doctor = whole_number_in(cm.cell(cells0, 221, row)); doctor > 0)
         s.doctor = cm.doctor(doctor);
     return s;
 }

@@ -52,8 +52,8 @@ struct ClassroomStudent {
 // The tables the mapping reads (for ClassroomManager's constructor).
 QStringList classroom_student_tables();
 
-// Reads the student of that row number. Caregiver numbers are cells that
-// hold a whole number; any other text counts as no caregiver.
+// Reads the student of that row number. Caregiver and doctor numbers are
+// cells that hold a whole number; any other text counts as none.
 ClassroomStudent read_classroom_student(imports::ClassroomManager& cm, int row, bool withNames);
 
 // Male when the gender text begins with the capital "M".

@@ -122,9 +122,11 @@ TEST_F(ClassroomStudentTest, TheDoctorIsFoundOrAddedOnce)
     const auto doctor_of = [&](int row) { return read(row).doctor; };
     EXPECT_FALSE(doctor_of(304));   // no cell
     EXPECT_FALSE(doctor_of(306));   // no such doctor
+    // A doctor cell that is no whole number is no doctor.
     EXPECT_FALSE(doctor_of(313));   // "x"
-    ASSERT_TRUE(doctor_of(311));    // "7 (old)"
-    EXPECT_EQ(doctor_of(311)->name, QStringLiteral("Dr Tim Barker"));
+    EXPECT_FALSE(doctor_of(311));   // "7 (old)"
+    ASSERT_TRUE(doctor_of(310));    // "7"
+    EXPECT_EQ(doctor_of(310)->name, QStringLiteral("Dr Tim Barker"));
 
     // 301 and 308 share a doctor: one row. An apostrophe, a missing phone.
     const students::DoctorRow first = students::find_or_add_doctor(year(), *doctor_of(301));
