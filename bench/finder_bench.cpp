@@ -3,10 +3,11 @@
 // (the window's own load_possible_kids, grid and all), and the import of the
 // 300 members of ten classes into a fresh year database (the window's
 // Attach), each against loading the same Classroom Manager tables through
-// the jet layer in the same round. Classroom Manager's files are SQLite
-// stand-ins of the same tables and columns. Prints each round and the median
-// ratios.
+// the jet layer in the same round (bench_rounds.h). Classroom Manager's files
+// are SQLite stand-ins of the same tables and columns. Prints each round's
+// ratios and their medians.
 // Usage: finder_bench [rounds]
+#include "bench_rounds.h"
 #include "platform/jet/jet.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,12 +32,6 @@ constexpr int kStudents = 3000;
 constexpr int kClasses = 10;        // chosen for the import
 constexpr int kClassSize = 30;
 constexpr int kYear = 2026;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 QString q(const QString& s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
@@ -120,11 +114,10 @@ void write_classroom(const QString& folder)
     jet::create_sqlite_file(folder + QStringLiteral("/sm.mdb"), sm);
 }
 
-// Loading the tables a job reads, and nothing else.
-double load_tables(const QString& folder, const QStringList& tables)
+// Loading the tables a job reads, and nothing else; the files are closed
+// again, as the job closes them.
+void load_tables(const QString& folder, const QStringList& tables)
 {
-    QElapsedTimer t;
-    t.start();
     auto cm = jet::open(folder + QStringLiteral("/cm.mdb"));
     std::unique_ptr<jet::Source> sm;
     for (const QString& name : tables) {
@@ -136,7 +129,6 @@ double load_tables(const QString& folder, const QStringList& tables)
             cm->table(name);
         }
     }
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
@@ -181,38 +173,37 @@ int main(int argc, char** argv)
     w.Picture1_Click();
     QCoreApplication::processEvents();
 
-    std::vector<double> listRatios, importRatios;
+    std::vector<bench::Pair> lists, imports;
+    int listed = 0;
+    std::int64_t added = 0;
     for (int round = 0; round < rounds; ++round) {
-        const double listBase = load_tables(folder, students::classroom_list_tables());
-        w.bPossibleloaded = 0;
-        QElapsedTimer t;
-        t.start();
-        w.load_possible_kids();
-        const double list = double(t.nsecsElapsed()) / 1e6;
-        const int listed = w.vsfpickkids->Rows() - 1;
+        lists.push_back(bench::round_of(
+            round,
+            [&] {
+                w.bPossibleloaded = 0;
+                w.load_possible_kids();
+                listed = w.vsfpickkids->Rows() - 1;
+            },
+            [&] { load_tables(folder, students::classroom_list_tables()); }));
 
-        const double importBase = load_tables(folder, students::class_import_tables());
+        // A fresh year database for each import, made before the timing.
         const QString year = dir.filePath(QStringLiteral("cv%1.mdb").arg(kYear));
+        basCV::release_database();
         QFile::remove(year);
         QFile::copy(seed, year);
-        basCV::release_database();
         basCV::sDbpath = year;
         basCV::open_database(QStringLiteral("bench"));
-        t.restart();
-        w.Attach(selection);
-        const double import = double(t.nsecsElapsed()) / 1e6;
-        const std::int64_t added = basCV::dbYear->scalar(QStringLiteral("Select count(*) from [Students]")).longOr(0);
+        imports.push_back(bench::round_of(
+            round, [&] { w.Attach(selection); },
+            [&] { load_tables(folder, students::class_import_tables()); }));
+        added = basCV::dbYear->scalar(QStringLiteral("Select count(*) from [Students]")).longOr(0);
         basCV::close_database(QStringLiteral("bench"));
-
-        listRatios.push_back(list / listBase);
-        importRatios.push_back(import / importBase);
-        std::printf("round %d: list %.0f ms (%d students), tables %.0f ms, ratio %.2f; import %.0f ms (%lld added), "
-                    "tables %.0f ms, ratio %.2f\n",
-                    round + 1, list, listed, listBase, list / listBase, import, (long long)added, importBase,
-                    import / importBase);
     }
-    std::printf("median ratio over %d rounds: list %.2f, import %.2f (target: at most 3 each)\n", rounds,
-                median(listRatios), median(importRatios));
+    std::printf("%d students listed, %lld added by each import\n", listed, (long long)added);
+    bench::report("The Classroom Manager list of 3,000 students against loading its tables", "list", "tables", lists,
+                  3.0);
+    bench::report("The import of 300 students of ten classes against loading the tables it reads", "import", "tables",
+                  imports, 3.0);
     ui::script::end();
     return 0;
 }
