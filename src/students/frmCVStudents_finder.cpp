@@ -594,6 +594,9 @@ void frmCVStudents::load_external_student(int iRow)
                 cmbDoctors->insertItem(entry, doctor.name, QVariant::fromValue(int(doctor.key)));
             }
             cmbDoctors->setCurrentIndex(entry);
+            // Chosen as by the user: the doctor's address and phone are
+            // shown (the student, not stored yet, gets nothing written).
+            run("cmbDoctors_Click", [&] { cmbDoctors_Click(); });
         }
     }
     run("setup_vsfloaned", [&] { setup_vsfloaned(); });

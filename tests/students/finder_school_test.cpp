@@ -278,6 +278,9 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
     const std::int32_t obrien = w->lCurrstudent;
     ASSERT_GT(obrien, 0);
     EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Niamh O'Rourke"));
+    // The chosen doctor's address and phone beside the list.
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("45 Grey Street, Hamilton East"));
+    EXPECT_EQ(w->Label39[1]->text(), QStringLiteral("07 555 0202"));
     EXPECT_EQ(sqlite3(QStringLiteral(
                   "select [Family name], [First names], [Preferred], [Year], [NSN], [Address1], [Gender], "
                   "[Ethnicity], [LocalID], [Emergency name 1], [Emergency relationship 1], [Emergency phone 1], "
