@@ -154,6 +154,11 @@ bool load_vps(const QString& path, std::vector<VpsEntry>& table)
     return true;
 }
 
+bool vps_flag(const QString& flags, int k)
+{
+    return k >= 1 && k <= flags.size() && flags.at(k - 1) != QLatin1Char(' ');
+}
+
 std::optional<QStringList> pathway_codes(const QString& path, int pathway)
 {
     if (!QFileInfo(path).isFile())

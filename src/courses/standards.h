@@ -35,6 +35,10 @@ using VpsEntry = std::array<QString, 2>;
 // in file order. False, the table emptied, when the file is missing.
 bool load_vps(const QString& path, std::vector<VpsEntry>& table);
 
+// Whether flag position k (1 to 6) of an entry's flags marks its pathway: a
+// character other than a blank; a position beyond the flags' end marks none.
+bool vps_flag(const QString& flags, int k);
+
 // The standard numbers the pathway file marks for pathway 1 to 6, as written
 // before their "*", in file order; nullopt when the file is missing. Items
 // end at a comma or a line end, their leading blanks dropped; missing flags

@@ -34,6 +34,19 @@ std::int16_t bExportlink = 0;
 std::int16_t bStudentchanged = 0;
 std::int16_t bNotypeahead = 0;
 std::int16_t bMemorised = 0;
+QString sMemPlacement;
+QString sMemArea;
+QString sMemStartdate;
+QString sMemEnddate;
+QString sMemDuration;
+QString sMemTimesnotes;
+QString sMemDay;
+QString sMemClothes;
+QString sMemComment;
+QString sMemPlan;
+std::int32_t lMemEmployer = 0;
+std::vector<QStringList> vMemUnits;
+std::int32_t lMemStudent = 0;
 
 // ================================================================ connection
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <QVariant>
+#include <QStringList>
+#include <vector>
 
 class QComboBox;
 
@@ -37,6 +39,24 @@ extern std::int16_t bExportlink;  // the school system is linked by export file
 extern std::int16_t bStudentchanged;
 extern std::int16_t bNotypeahead;
 extern std::int16_t bMemorised;   // a copied placement is held for pasting
+
+// The copied placement ("Copy this placement"), kept until it is dropped,
+// replaced or the program ends, for pasting into other students.
+extern QString sMemPlacement;     // the title
+extern QString sMemArea;          // the industry
+extern QString sMemStartdate;
+extern QString sMemEnddate;
+extern QString sMemDuration;
+extern QString sMemTimesnotes;    // hours per week
+extern QString sMemDay;
+extern QString sMemClothes;
+extern QString sMemComment;
+extern QString sMemPlan;          // the other assessment notes
+extern std::int32_t lMemEmployer; // the employer's key, 0 for none
+// The cells of the standards grid, row 0 its headings, every row; the
+// results are left empty.
+extern std::vector<QStringList> vMemUnits;
+extern std::int32_t lMemStudent;  // the student who last gave or received the copy
 
 // Makes the program folder the current directory and creates wsMain.
 void create_workspace();

@@ -55,8 +55,13 @@ namespace print {
 class Document;
 class Preview;
 }
+class ucTEC;
 class ucWithdrawn;
+namespace db {
+class Recordset;
+}
 namespace students {
+struct PlacementRow;
 struct StudentFields;
 }
 
@@ -380,7 +385,12 @@ public:
 
     // ================================================================
     // PLACEMENTS
-    // frmCVStudents_placements.cpp
+    // frmCVStudents_placements.cpp       the page, the grids, showing and
+    //                                    emptying a placement, the employer
+    //                                    frame, the detail fields, the drawers
+    // frmCVStudents_placement_edit.cpp   pick lists, the employer choice,
+    //                                    saving, adding, deleting, forms
+    //                                    signed, copying a placement
     // ================================================================
 
     virtual void load_employers(const QString& sCat = {});
@@ -397,22 +407,111 @@ public:
     virtual void clear_employer_frame();
     // The withdrawal panel shows an empty withdrawal.
     void empty_withdrawal();
+    virtual void clear_placement_vps();
+    virtual void show_placement_pathways();
     virtual void chkForms_Click(int Index);
     virtual void add_memorised_placement();
+    // Saves the shown placement; false when a check refused it (its message
+    // shown) or the database failed (reported): nothing then changed.
+    virtual bool cmdSaveplacement_Click();
+    void cmdAddplacement_Click();
+    void cmdDeleteplacement_Click();
+    void cmdMemorise_Click();
+    void vsfPlacements_MouseMove(int Button, int Shift, float X, float Y);
+
+    void cmbEmployers_Click();
+    void cmbEmpcat_Click();
+    void cmdEmployers_Click();
+    void Label14_Click(int Index);
+    void send_email();
+
+    void txtStartdate_LostFocus();
+    void txtEndDate_LostFocus();
+    void cmbDay_Change();
+    void cmbArea_Change();
+    void cmbArea_LostFocus();
+    void Text1_Click(int Index);
+    void ucWithdrawn1_LostFocus();
+    void cmdTransport_Click();
+    void Picture4_Click();
+    void picPlace_Resize(int Index);
+
+    // Colours "Save placement changes" light red, unless the window itself
+    // is filling or emptying the placement panels.
+    void mark_placement_changed();
+    // Whether the shown placement holds changes not saved (the button's colour).
+    bool placement_unsaved() const;
+
+    std::int16_t bFormsopen = 0;       // the forms-signed drawer is open
 
     // Placements page (pixels)
     ui::FlexGrid* vsfPlacements;
+    // Label14: 0 "Placement title", 5 "Start Date", 9 "End Date", 10
+    // "Duration", 11 "Day", 12 "Clothing", 13 "Comment", 14 "Pathways :";
+    // in the employer frame 1 contact, 2 postal and 3 physical address, 6
+    // phone, 7 cell phone, 8 e-mail (a link), 4 web site (a link).
+    std::array<QLabel*, 16> Label14{};
+    QLineEdit* txtPlacement;
+    QComboBox* cmbArea;
+    QComboBox* cmbPathways;
+    QLineEdit* txtStartdate;
+    QLineEdit* txtEndDate;
+    QLineEdit* txtDuration;
+    QComboBox* cmbDay;
+    QLineEdit* txtTimesnotes;
+    QLineEdit* txtTimes;
+    QLineEdit* txtClothes;
+    QLineEdit* txtComment;
+    QGroupBox* Frame4;                 // " Employer details "
+    QComboBox* cmbEmpcat;
+    QComboBox* cmbEmployers;
+    QPushButton* cmdEmployers;
+    QLabel* lblEmplID;                 // hidden: the chosen employer's key
     QTabWidget* vsiPlacement;          // "Costs", "Transport", "Outcome", "Withdrawn", "Notes", "Comments", "TEC Report"
+    // The pages of vsiPlacement by their control names: picPlace(2) the
+    // cost items, (0) transport, (1) outcome, (3) withdrawn, (4) notes, (5)
+    // comments, (6) TEC report.
     std::array<QWidget*, 7> picPlace{};
     std::array<QComboBox*, 2> cmbTransport{};
-    QLineEdit* txtTransport;
+    QPushButton* cmdTransport;
+    QPlainTextEdit* txtTransport;
+    QComboBox* cmbOutcome;
     QPlainTextEdit* txtOutcome;
     QLineEdit* txtEmp2;
     QLineEdit* txtCon2;
     QLineEdit* txtPhn2;
     ucWithdrawn* ucWithdrawn1;
-    QWidget* Picture3;                 // the forms-signed panel
+    QPlainTextEdit* txtPlacmentNotes;
+    std::array<QPlainTextEdit*, 2> Text1{};   // report comment, employer comment
+    ucTEC* ucTEC1;
+    std::array<QLabel*, 7> Label22{};  // the pathway labels
+    QPushButton* cmdAddplacement;
+    QPushButton* cmdDeleteplacement;
+    QPushButton* cmdSaveplacement;
+    QPushButton* cmdMemorise;
+    // The forms-signed drawer
+    QWidget* Picture3;
+    QWidget* Picture4;                 // its handle
+    QLabel* Label41;
+    QLabel* Label53;
     std::array<QCheckBox*, 13> chkForms{};
+    std::array<QPushButton*, 13> cmdPrintform{};   // no index 8
+    QLabel* Label1;                    // hidden: "Date form sent to TEC"
+    QLineEdit* txtTECDate;             // hidden: the date sent to TEC
+    QPushButton* cmdCloseplacements;   // hidden
+    QLabel* piccv;                     // hidden pictures for the TEC forms
+    QLabel* pictec;
+
+    static constexpr int kAreaWidth = 185;         // pixels
+    static constexpr int kAreaOpenWidth = 350;
+    static constexpr int kEmpcatWidth = 23;
+    static constexpr int kEmpcatOpenWidth = 209;
+    static constexpr int kCommentHeight = 21;
+    static constexpr int kCommentOpenHeight = 160;
+    static constexpr int kFormsClosedHeight = 233;
+    static constexpr int kFormsOpenHeight = 500;
+    static constexpr int kFormsLayoutHeight = 320;   // as a resize leaves it
+    static constexpr int kFormsPanelWidth = 600;
 
     // ================================================================
     // PLACEMENT STANDARDS, LEARNING PLAN, VISITS, MISSING STANDARDS
@@ -421,8 +520,31 @@ public:
 
     virtual void setup_vsfStudentunits();
     virtual void setup_vsfvisits();
+    virtual void setup_vsfplan();
+    virtual void display_visits(const QString& sVisits);
+    // Stores the standards grid for the shown placement (a new placement is
+    // saved first); false when nothing could be stored (the reason shown or
+    // reported).
+    virtual bool save_placement_units();
     virtual void setup_vsfmissing();
     virtual void display_missing();
+    void Picture9_Click();
+    void cmdSelectunit_Click(int Index);
+
+    std::int16_t bPlanopen = 0;        // the learning-plan drawer is open
+
+    ui::FlexGrid* vsfStudentunits;
+    std::array<QPushButton*, 1> cmdSelectunit{};   // "Select Unit Standards"
+    // The learning-plan drawer
+    QWidget* Picture8;
+    QWidget* Picture9;                 // its handle
+    QLabel* Label44;
+    ui::FlexGrid* vsfPlan;
+    QPlainTextEdit* rtbPlan;           // "Other assessment notes"
+    ui::FlexGrid* vsfVisits;
+    QPushButton* Command6;             // "Save and close"
+
+    static constexpr int kPlanTop = 210;   // pixels
 
     // ================================================================
     // COURSES AND COSTS
@@ -672,6 +794,9 @@ public:
     // frmCVStudents_documents.cpp
     // ================================================================
 
+    // A "Print" button of the forms-signed drawer (index 0 to 12, no 8).
+    virtual void cmdPrintform_Click(int Index);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -732,6 +857,24 @@ private:
     bool oldNotesShown_ = false;       // an earlier year's document above them
     QSize photoTwips_;                 // set by the first arrow press
 
+    // The placements page's parts (frmCVStudents_placements.cpp).
+    void build_forms_panel();
+    void wire_placement_page();
+    void wire_placement_edits();
+    void show_placement(const students::PlacementRow& row, int gridRow);
+    void show_employer(std::int64_t key);
+    void show_employer_details(db::Recordset& rs);
+    void show_plan(const QString& title, const QString& tasks, const QString& arrangements);
+    void show_placement_units();
+    void placement_date_left(QLineEdit* box, bool start);
+    void colour_placement_changed();
+    bool save_placement();
+    // The standards drawer's parts (frmCVStudents_standards.cpp).
+    void build_standards_controls();
+    void build_plan_panel();
+    std::vector<std::array<QString, 2>> plan_rows() const;
+    std::vector<std::array<QString, 4>> visit_rows() const;
+
     // The student fields as save_student writes them.
     students::StudentFields collect_student();
     // The controls disabled for a user who may only view students.
@@ -746,4 +889,5 @@ private:
     QString storedNotes_;              // columns 18 and 30 as shown, until the
     QString storedLoans_;              // notes page stores its own
     std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened
+    std::int16_t dayTyping_ = 0;       // the day's type-ahead is at work
 };

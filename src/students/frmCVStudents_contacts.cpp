@@ -148,13 +148,6 @@ namespace {
 constexpr int kWalkUp[11] = {-1, 0, 1, -1, 3, 7, 5, 2, 7, -1, -1};
 constexpr int kWalkDown[11] = {1, 2, -1, 4, 0, 6, -1, -1, -1, 5, -1};
 
-// A combo box's shown text set without choosing an entry of its list.
-void show_text(QComboBox* box, const QString& text)
-{
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
 }  // namespace
 
 void frmCVStudents::wire_contacts_page()

@@ -33,43 +33,6 @@ namespace {
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr int kShownRow = 240;   // twips
 
-// The panel's handle: a strip the height of the panel that opens and closes
-// it.
-class HandleStrip : public QWidget {
-public:
-    HandleStrip(QWidget* parent, std::function<void()> clicked, std::function<void()> moved)
-        : QWidget(parent), clicked_(std::move(clicked)), moved_(std::move(moved))
-    {
-        setMouseTracking(true);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Students"));
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            clicked_();
-    }
-    void mouseMoveEvent(QMouseEvent*) override { moved_(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), ui::colour(0xFFFF80));
-        p.setPen(Qt::darkGray);
-        p.drawLine(width() - 1, 0, width() - 1, height());
-        // The word "Students" running down the strip.
-        p.setPen(Qt::black);
-        p.translate(width() / 2 - fontMetrics().descent() - 1, 8);
-        p.rotate(90);
-        p.drawText(0, 0, QStringLiteral("Students  \u25B8"));
-    }
-
-private:
-    std::function<void()> clicked_;
-    std::function<void()> moved_;
-};
-
 // The window's keys before the control that has the focus sees them, the
 // type-ahead box's keys, and the panel's resizes.
 class FinderEvents : public QObject {
@@ -225,7 +188,7 @@ void frmCVStudents::build_list_panel()
     for (QCheckBox* box : chkYears)
         keep_own_colours(box);
     Picture1 = new HandleStrip(
-        Picture2, [this] { run("Picture1_Click", [&] { Picture1_Click(); }); },
+        Picture2, QStringLiteral("Students  \u25B8"), 0xFFFF80, [this] { run("Picture1_Click", [&] { Picture1_Click(); }); },
         [this] { run("Picture1_MouseMove", [&] { Picture1_MouseMove(); }); });
     at_twips(Picture1, QStringLiteral("Picture1"), 0, 0, 300, 8700);
 

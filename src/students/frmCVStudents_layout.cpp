@@ -118,13 +118,33 @@ void frmCVStudents::layout_overview_page(int W, int)
     layout_placements_page(picstudent[0]->width(), picstudent[0]->height());
 }
 
-// Placements (pixels).
-void frmCVStudents::layout_placements_page(int W, int)
+// Placements (pixels): the detail tabs beside the employer frame, the grids
+// and the tabs to the right edge, the standards down to the buttons at the
+// foot, the pathway labels under the standards, both drawers closed at the
+// right edge.
+void frmCVStudents::layout_placements_page(int W, int H)
 {
+    place(vsiPlacement, Frame4->x() + Frame4->width() + 15, vsiPlacement->y());
     if (!sized(vsfPlacements, W - 2 * vsfPlacements->x(), vsfPlacements->height()))
         return;
+    if (!sized(vsfStudentunits, W - vsfStudentunits->x() - 30, H - vsfStudentunits->y() - 60))
+        return;
+    if (!sized(vsiPlacement, W - vsiPlacement->x() - 30, vsiPlacement->height()))
+        return;
+    place(cmdAddplacement, cmdAddplacement->x(), H - cmdAddplacement->height() - 10);
+    for (QPushButton* b : {cmdDeleteplacement, cmdSaveplacement, cmdMemorise, cmdSelectunit[0]})
+        place(b, b->x(), cmdAddplacement->y());
+    // Both drawers at their closed places; their open marks stay as they are.
+    Picture3->setGeometry(W - Picture4->width(), 7, Picture3->width(), kFormsLayoutHeight);
+    place(Picture8, W - Picture9->width(), kPlanTop);
+    // The learning plan's handle shows below the forms' one.
+    Picture8->raise();
     // The placement cost strip back in its narrow place.
     run("close_cost_strips", [&] { close_cost_strips(); });
+    const int labels = vsfStudentunits->y() + vsfStudentunits->height() + 4;
+    for (QLabel* l : Label22)
+        place(l, l->x(), labels);
+    place(Label14[14], Label14[14]->x(), labels);
 }
 
 // Courses (twips).

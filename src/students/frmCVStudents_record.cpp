@@ -31,14 +31,6 @@ void choose(QButtonGroup* group, const std::array<QRadioButton*, 2>& options, in
     group->setExclusive(true);
 }
 
-// A combo box's shown text set without choosing an entry of its list.
-void show_text(QComboBox* box, const QString& text)
-{
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-    box->update();
-}
-
 // The student panel's columns (pixels): captions, then boxes.
 constexpr int kLabelLeft = 28, kBoxLeft = 125, kBoxWidth = 200, kHeight = 21;
 
@@ -321,7 +313,6 @@ void frmCVStudents::clear_student()
     for (QLineEdit* t : {txtName, txtFirstnames, txtPreferred, txtYear, txtNSN, txtAddress1, txtAddress2, txtAddress3,
                          txtAddress4, txtAddress5, txtPostcode, txtHomephone, txtCellphone, txtEmail})
         t->clear();
-    txtOutcome->clear();
 
     const QString gender = get_global_default(QStringLiteral("Gender"));
     choose(grpGender, optGender,
@@ -348,6 +339,9 @@ void frmCVStudents::clear_student()
     bLoadingplacement = -1;
     run("clear_placement", [&] { clear_placement(); });
     run("clear_employer_frame", [&] { clear_employer_frame(); });
+    // The placement's panels are emptied on with the flag set again
+    // (clear_placement clears it on its way out).
+    bLoadingplacement = -1;
 
     for (QLineEdit* t : txtRelat)
         t->clear();
@@ -369,6 +363,7 @@ void frmCVStudents::clear_student()
     for (QComboBox* c : cmbTransport)
         show_text(c, QString());
     txtTransport->clear();
+    txtOutcome->clear();
     txtEmp2->clear();
     txtCon2->clear();
     txtPhn2->clear();

@@ -1,8 +1,20 @@
 #include "students/ucWithdrawn.h"
 
+#include "platform/ui/focus.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
 #include "students/frmCVStudents_parts.h"
 
+#include <QDate>
+
 using students_window::at_twips;
+
+namespace {
+
+// The most characters the user can type into each text box.
+constexpr int kLongest[] = {10, 10, 30, 30, 30};
+
+}  // namespace
 
 ucWithdrawn::ucWithdrawn(QWidget* parent) : QWidget(parent)
 {
@@ -14,44 +26,49 @@ ucWithdrawn::ucWithdrawn(QWidget* parent) : QWidget(parent)
     const struct {
         const char* name;
         const char* label;
-        int top, labelTop, labelWidth, longest;
-    } boxes[] = {{"txtDatewithdrawn", "Date withdrawn", 330, 360, 1410, 10},
-                 {"txtDateReported", "Date reported to TEC", 641, 675, 1845, 10},
-                 {"txtDestination", "Employer/SchoolTert.Ed.Org.", 952, 1005, 2175, 30},
-                 {"txtContact", "Contact person", 1263, 1320, 1410, 30},
-                 {"txtPhone", "Contact number", 1575, 1635, 1410, 30}};
-    std::array<QLineEdit*, 5> made{};
+        int top, labelTop, labelWidth;
+    } boxes[] = {{"txtDatewithdrawn", "Date withdrawn", 330, 360, 1410},
+                 {"txtDateReported", "Date reported to TEC", 641, 675, 1845},
+                 {"txtDestination", "Employer/SchoolTert.Ed.Org.", 952, 1005, 2175},
+                 {"txtContact", "Contact person", 1263, 1320, 1410},
+                 {"txtPhone", "Contact number", 1575, 1635, 1410}};
     for (int i = 0; i < 5; ++i) {
         at_twips(new QLabel(QString::fromLatin1(boxes[i].label), this), QStringLiteral("Label1_%1").arg(i), 90,
                  boxes[i].labelTop, boxes[i].labelWidth, 240);
-        made[size_t(i)] = at_twips(new QLineEdit(this), QString::fromLatin1(boxes[i].name), 2415, boxes[i].top, 2340, 285);
-        made[size_t(i)]->setMaxLength(boxes[i].longest);
+        box_[size_t(i)] = at_twips(new QLineEdit(this), QString::fromLatin1(boxes[i].name), 2415, boxes[i].top, 2340, 285);
+        box_[size_t(i)]->setMaxLength(kLongest[i]);
     }
-    txtDatewithdrawn = made[0];
-    txtDateReported = made[1];
-    txtDestination = made[2];
-    txtContact = made[3];
-    txtPhone = made[4];
-    // The members follow the boxes as the user edits them.
-    connect(chkWithdrawn, &QCheckBox::toggled, this, [this](bool on) { iWithdrawn = on ? 1 : 0; });
-    connect(txtDatewithdrawn, &QLineEdit::textChanged, this, [this](const QString& t) { sDatewithdrawn = t; });
-    connect(txtDateReported, &QLineEdit::textChanged, this, [this](const QString& t) { sDateReported = t; });
-    connect(txtDestination, &QLineEdit::textChanged, this, [this](const QString& t) { sDestination = t; });
-    connect(txtContact, &QLineEdit::textChanged, this, [this](const QString& t) { sContact = t; });
-    connect(txtPhone, &QLineEdit::textChanged, this, [this](const QString& t) { sPhone = t; });
+    txtDatewithdrawn = box_[0];
+    txtDateReported = box_[1];
+    txtDestination = box_[2];
+    txtContact = box_[3];
+    txtPhone = box_[4];
+
+    connect(chkWithdrawn, &QCheckBox::toggled, this, [this] { chkWithdrawn_Click(); });
+    for (int i = 0; i < 5; ++i)
+        connect(box_[size_t(i)], &QLineEdit::textChanged, this, [this, i] { box_Change(i); });
+    ui::on_lost_focus(txtDatewithdrawn, [this] { txtDatewithdrawn_LostFocus(); });
+    ui::on_lost_focus(txtDateReported, [this] { txtDateReported_LostFocus(); });
+}
+
+QString& ucWithdrawn::value(int box)
+{
+    QString* values[] = {&sDatewithdrawn, &sDateReported, &sDestination, &sContact, &sPhone};
+    return *values[box];
 }
 
 void ucWithdrawn::setup()
 {
-    bLoading = -1;
-    const std::int16_t withdrawn = iWithdrawn;
-    const QString values[] = {sDatewithdrawn, sDateReported, sDestination, sContact, sPhone};
-    chkWithdrawn->setChecked(withdrawn != 0);
-    QLineEdit* boxes[] = {txtDatewithdrawn, txtDateReported, txtDestination, txtContact, txtPhone};
-    for (int i = 0; i < 5; ++i)
-        boxes[i]->setText(values[i]);
-    iWithdrawn = withdrawn;
-    bLoading = 0;
+    students_window::FlagSet loading(bLoading);
+    // Only 0 and 1 are shown: any other number as withdrawn.
+    iWithdrawn = iWithdrawn != 0 ? 1 : 0;
+    chkWithdrawn->setChecked(iWithdrawn != 0);
+    for (int i = 0; i < 5; ++i) {
+        // A longer text set by the host is shown whole; typing stops at the limit.
+        const QString v = value(i);
+        box_[size_t(i)]->setMaxLength(std::max(kLongest[i], int(v.size())));
+        box_[size_t(i)]->setText(v);
+    }
 }
 
 void ucWithdrawn::disable()
@@ -67,3 +84,48 @@ void ucWithdrawn::enable()
                                                       txtContact, txtPhone})
         w->setEnabled(true);
 }
+
+void ucWithdrawn::chkWithdrawn_Click()
+{
+    iWithdrawn = chkWithdrawn->isChecked() ? 1 : 0;
+    if (!bLoading)
+        Q_EMIT changed();
+}
+
+void ucWithdrawn::box_Change(int box)
+{
+    value(box) = box_[size_t(box)]->text();
+    if (!bLoading)
+        Q_EMIT changed();
+}
+
+// The date rule of both date boxes: dots become slashes, a date is written
+// back "dd/mm/yyyy" (a withdrawal date ticks the box), any other text is
+// refused and emptied.
+void ucWithdrawn::date_left(int box, bool ticks)
+{
+    QLineEdit* b = box_[size_t(box)];
+    if (!b->text().isEmpty()) {
+        QString s = b->text();
+        b->setText(basCV::nodots(s));
+        const QDate d = basCV::read_date(b->text());
+        if (d.isValid()) {
+            b->setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+            if (ticks) {
+                chkWithdrawn->setChecked(true);
+                chkWithdrawn->repaint();
+                iWithdrawn = 1;
+            }
+        } else {
+            ui::MsgBox(QStringLiteral("Invalid date"), ui::vbOKOnly);
+            b->clear();
+        }
+        value(box) = b->text();
+    }
+    if (!bLoading)
+        Q_EMIT changed();
+}
+
+void ucWithdrawn::txtDatewithdrawn_LostFocus() { date_left(0, true); }
+
+void ucWithdrawn::txtDateReported_LostFocus() { date_left(1, false); }

@@ -67,6 +67,10 @@ TEST_F(StandardsPicker, ThePathwayFileIsReadLineByLine)
     EXPECT_EQ(table[0], (courses::VpsEntry{"123", "x x   "}));
     EXPECT_EQ(table[1], (courses::VpsEntry{"45", "      "}));
     EXPECT_EQ(table[2], (courses::VpsEntry{"9999", ""}));
+    EXPECT_TRUE(courses::vps_flag(table[0][1], 1));
+    EXPECT_FALSE(courses::vps_flag(table[0][1], 2));
+    EXPECT_TRUE(courses::vps_flag(table[0][1], 3));
+    EXPECT_FALSE(courses::vps_flag(table[2][1], 1)) << "a short entry marks nothing beyond its end";
 
     QFile::remove(path(QStringLiteral("vps.txt")));
     EXPECT_FALSE(courses::load_vps(path(QStringLiteral("vps.txt")), table));

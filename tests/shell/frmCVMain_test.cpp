@@ -43,6 +43,11 @@ protected:
         sRights = QStringLiteral("11111100000000000000");
         sSchoolname = QStringLiteral("Te Kura");
         shell::register_windows();
+        // The pathway file the program folder ships with; the students
+        // window reads it when it opens.
+        QFile vps(path(QStringLiteral("vps.txt")));
+        ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+        vps.write("10000*X     \r\n");
     }
     void TearDown() override
     {

@@ -181,6 +181,7 @@ TEST_F(StudentsWindowTest, ShowingAStudent)
     // A copied placement is offered to the student just shown.
     bMemorised = -1;
     w->calls.clear();
+    ui::script::answer(ui::vbNo);   // not added
     pick(w, QStringLiteral("O'Brien"));
     EXPECT_EQ(w->calls.last(), QStringLiteral("add_memorised_placement"));
 }

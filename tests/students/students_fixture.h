@@ -16,6 +16,7 @@
 #include "support/qt_print.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -83,6 +84,13 @@ protected:
         basCV::sCMPath.clear();
         basCV::bExportlink = 0;
         basCV::bMemorised = 0;
+        basCV::lMemStudent = 0;
+        basCV::lMemEmployer = 0;
+        basCV::vMemUnits.clear();
+        for (QString* s : {&basCV::sMemPlacement, &basCV::sMemArea, &basCV::sMemStartdate, &basCV::sMemEnddate,
+                           &basCV::sMemDuration, &basCV::sMemTimesnotes, &basCV::sMemDay, &basCV::sMemClothes,
+                           &basCV::sMemComment, &basCV::sMemPlan})
+            s->clear();
         shell::register_windows();
         shell::register_work_window(QStringLiteral("frmCVStudents"), [] {
             auto* w = new HookedStudents;
@@ -93,6 +101,8 @@ protected:
             shelled_ << target;
             return true;
         });
+        // The vocational-pathway file every opening reads, as Windows writes it.
+        write_vps("10000*X    X\r\n9999* X    \r\n00501*   X  \r\n");
     }
     void TearDown() override
     {
@@ -242,6 +252,16 @@ protected:
     QString student_row(std::int32_t id) const
     {
         return sqlite3(QStringLiteral("select * from Students where ID = %1").arg(id));
+    }
+    // Writes the program folder's "vps.txt" (empty bytes: removes it).
+    void write_vps(const QByteArray& bytes)
+    {
+        QFile::remove(path(QStringLiteral("vps.txt")));
+        if (bytes.isEmpty())
+            return;
+        QFile f(path(QStringLiteral("vps.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
     // Writes a small picture file.
     static void write_picture(const QString& file)

@@ -42,6 +42,28 @@ private:
     QEvent::Type type_;
 };
 
+// Watches the program's focus for one panel.
+class LeaveWatcher : public QObject {
+public:
+    LeaveWatcher(QWidget* w, std::function<void()> handler) : QObject(w), w_(w), handler_(std::move(handler))
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (!handler_ || !w_ || !old || !now)
+                return;
+            const bool wasIn = old == w_ || w_->isAncestorOf(old);
+            const bool isIn = now == w_ || w_->isAncestorOf(now);
+            if (wasIn && !isIn && now->window() == w_->window())
+                handler_();
+        });
+    }
+
+    void stop() { handler_ = nullptr; }
+
+private:
+    QPointer<QWidget> w_;
+    std::function<void()> handler_;
+};
+
 class KeyWalker : public QObject {
 public:
     KeyWalker(QWidget* w, QWidget* up, QWidget* down, bool upPassesOn)
@@ -94,6 +116,8 @@ void on_got_focus(QWidget* w, std::function<void()> handler)
     new FocusWatcher(w, std::move(handler), QEvent::FocusIn);
 }
 
+void on_focus_leaves(QWidget* w, std::function<void()> handler) { new LeaveWatcher(w, std::move(handler)); }
+
 void walk_keys(QWidget* w, QWidget* up, QWidget* down, bool upPassesOn) { new KeyWalker(w, up, down, upPassesOn); }
 
 void stop_field_handlers(QWidget* w)
@@ -101,6 +125,8 @@ void stop_field_handlers(QWidget* w)
     for (QObject* o : w->findChildren<QObject*>())
         if (auto* watcher = dynamic_cast<FocusWatcher*>(o))
             watcher->stop();
+        else if (auto* leaves = dynamic_cast<LeaveWatcher*>(o))
+            leaves->stop();
 }
 
 bool has_focus_within(const QWidget* w)

@@ -21,9 +21,16 @@ void on_lost_focus(QWidget* w, std::function<void()> handler);
 // remember what a box holds before it is edited.
 void on_got_focus(QWidget* w, std::function<void()> handler);
 
-// Turns off the lost-focus and got-focus handlers of every control within w:
-// a window or page runs it as it is destroyed, so that the boxes losing their
-// focus on the way out do not call into code that is no longer there.
+// Calls handler each time the focus moves from w, or a control within it,
+// to another control of the same window outside w: a panel of several boxes
+// left as a whole. Moving between the panel's own boxes, or to another
+// window or a popup list, leaves nothing.
+void on_focus_leaves(QWidget* w, std::function<void()> handler);
+
+// Turns off the lost-focus, got-focus and leaving handlers of every control
+// within w: a window or page runs it as it is destroyed, so that the boxes
+// losing their focus on the way out do not call into code that is no longer
+// there.
 void stop_field_handlers(QWidget* w);
 
 // Up arrow moves the focus to `up`, Down arrow and Enter to `down`; a null

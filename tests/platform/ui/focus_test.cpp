@@ -166,4 +166,41 @@ TEST_F(Focus, EnteringABoxRunsItsHandlerButNotAReturnFromElsewhere)
     EXPECT_TRUE(seen.isEmpty());
 }
 
+TEST_F(Focus, LeavingAPanelAsAWholeRunsItsHandler)
+{
+    // box 0 and 1 make the panel; box 2 lies outside it.
+    auto* panel = new QWidget(window.get());
+    panel->setGeometry(0, 0, 200, 60);
+    box[0]->setParent(panel);
+    box[1]->setParent(panel);
+    box[0]->show();
+    box[1]->show();
+    int left = 0;
+    ui::on_focus_leaves(panel, [&] { ++left; });
+
+    focus(box[0]);
+    focus(box[1]);
+    EXPECT_EQ(left, 0) << "moving inside the panel leaves nothing";
+    focus(box[2]);
+    EXPECT_EQ(left, 1);
+    focus(list);
+    EXPECT_EQ(left, 1) << "the focus was already outside";
+
+    // Another window taking the focus leaves nothing.
+    focus(box[1]);
+    QWidget other;
+    auto* far = new QLineEdit(&other);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    far->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(left, 1);
+
+    QApplication::setActiveWindow(window.get());
+    ui::stop_field_handlers(window.get());
+    focus(box[0]);
+    focus(box[2]);
+    EXPECT_EQ(left, 1) << "stopped";
+}
+
 }  // namespace

@@ -1,0 +1,152 @@
+// A placement without its window: the fixed lists the placement boxes offer,
+// the stored texts of the learning plan and the visits, the employer's
+// address as shown, the links of the employer frame, and the [Placements]
+// row as the students window reads, writes and deletes it. The window
+// collects and shows; everything here can be called without one.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace students {
+
+// ---------------------------------------------------------------- fixed lists
+
+// The nineteen TEC outcome entries, each its three-letter code, a blank and
+// a text, in the order offered.
+const QStringList& outcome_entries();
+// The sixteen industries as the program holds them: each followed by "|".
+const QString& industries_text();
+// The day box's eighteen entries, in order.
+const QStringList& day_entries();
+// The vocational pathways as the pathway box offers them.
+const QStringList& pathway_entries();
+// The TEC report's employment and education outcomes, in the order offered.
+const QStringList& employment_outcomes();
+const QStringList& education_outcomes();
+
+// The index of the first outcome entry whose first three characters
+// (blanks added to a shorter entry) equal a stored code exactly, letter case
+// included; -1 when the code is not three characters long or matches none.
+int outcome_index(const QStringList& entries, const QString& code);
+
+// The weekday of a date, Monday first: "Monday" ... "Sunday".
+QString weekday_name(const QString& date);
+
+// ---------------------------------------------------------------- stored texts
+
+// The learning plan ([Placements] "Tasks"): records ended by "~", each the
+// goal or task, "|", the date it was completed. Reading: text after the last
+// "~" is not read; a record without "|" is all date.
+using PlanRow = std::array<QString, 2>;
+std::vector<PlanRow> read_plan(const QString& text);
+// Writing: one record for each row whose goal is filled.
+QString write_plan(const std::vector<PlanRow>& rows);
+
+// The visits ([Placements] "Visits"): records ended by "~"; a record that
+// begins with "*" holds who, date, visited and comment joined by "|"; an
+// older one without "*" holds date, visited and comment.
+using VisitRow = std::array<QString, 4>;
+std::vector<VisitRow> read_visits(const QString& text);
+// Writing: one record for each row whose "Who" is filled.
+QString write_visits(const std::vector<VisitRow>& rows);
+
+// An employer's address from its four lines as the frame shows it: line 1,
+// then ", " and line 2, then a carriage return, ", " and line 3, then ", "
+// and line 4, each part only when its line is filled.
+QString compose_address(const QString& l1, const QString& l2, const QString& l3, const QString& l4);
+
+// What a click on the employer's web-site label opens: an http or https
+// address as written; a bare "www." address with "http://" before it.
+// Nothing for any other text (a path, a "file:" address, another scheme).
+std::optional<QString> web_link(const QString& caption);
+
+// ---------------------------------------------------------------- the row
+
+constexpr int kPlacementColumns = 48;   // columns 0 (the key) to 47
+
+// Column positions of [Placements] used by name in the code.
+enum PlacementColumn : int {
+    pcID = 0, pcStudent = 1, pcEmployer = 2, pcTitle = 3, pcArea = 4, pcStart = 5, pcEnd = 6, pcDuration = 7,
+    pcTimesNote = 8, pcTECDate = 9, pcWithdrawn = 10, pcDateWithdrawn = 11, pcCosts = 12, pcDay = 13,
+    pcClothes = 14, pcComment = 15, pcTasks = 23, pcArrangements = 24, pcTransportTo = 25, pcTransportBack = 26,
+    pcTransportComment = 27, pcOutcome = 28, pcVisits = 31, pcNotes = 32, pcOutcomeCode = 33, pcDateReported = 37,
+    pcDestination = 38, pcContact = 39, pcPhone = 40, pcTimes = 41, pcPathway = 42, pcReportComment = 43,
+    pcEmployerComment = 44, pcOCEmployment = 45, pcOCEducation = 46, pcTPF = 47,
+};
+// The columns of the forms-signed flags of boxes chkForms(0) to chkForms(11).
+const std::array<int, 12>& forms_columns();
+
+// One placement row as read: every column as text (a null as ""), and the
+// twelve forms flags as stored (true only for a Yes).
+struct PlacementRow {
+    std::array<QString, kPlacementColumns> text{};
+    std::array<bool, 12> forms{};
+};
+// The row of that key, or nothing when there is none.
+std::optional<PlacementRow> read_placement(db::Database& d, std::int64_t key);
+
+// The employer's key a placement's "Employer ID" names: the whole number it
+// begins with, 0 for an empty or null value.
+std::int64_t employer_key(const QString& stored);
+
+// What one save writes: columns 1 to 47 (index = column); a column whose
+// `write` is false keeps its stored value (its default in a new row).
+struct PlacementFields {
+    std::array<db::Value, kPlacementColumns> value{};
+    std::array<bool, kPlacementColumns> write{};
+    void set(int column, const db::Value& v)
+    {
+        value[size_t(column)] = v;
+        write[size_t(column)] = true;
+    }
+};
+
+// The text that is stored for an industry or a duration: the first n
+// characters (blanks added to a shorter text), blanks then removed at both
+// ends.
+QString stored_cut(const QString& text, int n);
+// The outcome code stored for the outcome box's text: its first three
+// characters, blanks added to a shorter text.
+QString stored_outcome_code(const QString& boxText);
+
+// Stores a placement of a student. A key of 1 or more rewrites that row (a
+// row that is no longer there is an error); any other key adds a row and
+// writes the audit line "Added placement " + title for it. The row and its
+// audit line are one transaction (nested in the caller's when there is one);
+// an audit line the database refuses is reported and leaves out only itself.
+// Returns the row's key; a database error leaves nothing of the save stored
+// and is thrown on.
+std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t student, const PlacementFields& fields,
+                             const QString& logon, const QString& auditStudent);
+
+// Deletes a placement of a student and its standards, with the audit line
+// "Deleted placement " + title: all of it or, on an error, none of it (an
+// audit line the database refuses is reported and leaves out only itself).
+void delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
+                      const QString& logon, const QString& auditStudent);
+
+// One row of the placement-standards grid as stored in [Placement units]:
+// the grid's nineteen cells, "Unit" first.
+using UnitRow = std::array<QString, 19>;
+// The grid columns of the [Placement units] columns 3 to 22 (-1: not in the
+// grid, the location), and back.
+const std::array<int, 19>& unit_grid_columns();
+// Writes the standards of a placement: each row whose "Unit" and "Version"
+// are filled; a row found by student, placement and unit is rewritten,
+// another added. One transaction (nested in the caller's when there is one).
+void store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
+                           const std::vector<UnitRow>& rows);
+
+// Whether the student has a placement of that title, compared without
+// regard to case.
+bool has_placement_titled(db::Database& d, std::int64_t student, const QString& title);
+
+}  // namespace students
