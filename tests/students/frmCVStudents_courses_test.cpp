@@ -815,8 +815,10 @@ TEST_F(CoursesPageTest, CostStripsAndTheProviderCard)
     EXPECT_EQ(w->picCost1->geometry(), strip);
     EXPECT_EQ(w->picCost1->pixmap().toImage(), w->picArrows[0]->pixmap().toImage());
 
-    const QRect box = w->vsiPlacement->geometry();
     w->show_tab(1);
+    QCoreApplication::processEvents();
+    // The placement tabs as the page's layout left them.
+    const QRect box = w->vsiPlacement->geometry();
     w->picCost0_Click();
     EXPECT_EQ(w->vsiPlacement->geometry(), box.adjusted(-200, 0, 0, 0));
     w->picCost0_Click();
