@@ -289,7 +289,9 @@ void frmCVStudents::build_courses_page()
         strip->setPixmap(picArrows[0]->pixmap());
     }
     picCost0->setGeometry(vsiPlacement->x() - kStripWidth, vsiPlacement->y() + 24, kStripWidth, kStripHeight);
-    picCost1->setGeometry(ui::px(kCourseCostsLeft) - kStripWidth, ui::px(2700), kStripWidth, kStripHeight);
+    // The course's strip no taller than its grid, clear of the total below.
+    picCost1->setGeometry(ui::px(kCourseCostsLeft) - kStripWidth, ui::px(2700), kStripWidth,
+                          std::min(kStripHeight, vsfStudentcosts[1]->height()));
     picCost0->raise();
 
     build_costs_summary_page();

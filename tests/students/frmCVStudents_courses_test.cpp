@@ -358,6 +358,14 @@ TEST_F(CoursesPageTest, ShowingACourseFromTheGrid)
     EXPECT_EQ(w->txtCourse[4]->text(), QStringLiteral("abc"));
     EXPECT_EQ(w->vsfStudentcosts[1]->Rows(), 16);
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("0.00"));
+    // ... and removed.
+    ui::script::answer(ui::vbYes);
+    click(w->cmdDeletecourse);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Student courses] where [Course ID] = %1").arg(reo_)), 0);
+    EXPECT_EQ(w->vsfCourses->Rows(), 2);
+    EXPECT_EQ(w->vsfCoursesO->Rows(), 2);
+    click_cell(w->vsfCourses, 1, 1);
+    EXPECT_EQ(w->lCurrcourse, firstAid_);
 
     // The heading row and a row beyond the grid show none.
     click_cell(w->vsfCourses, 0, 1);
@@ -493,6 +501,11 @@ TEST_F(CoursesPageTest, StandardsGridEdits)
         {as, 7, "", "", ""},
         {us, 11, "1.2.2016", "01/02/2016", ""},
         {us, 12, "31/02/2016", "", "Invalid date"},
+        {us, 13, "5/5/2026", "05/05/2026", ""},
+        {us, 13, "4/5/2026", "04/05/2026", ""},
+        {us, 13, "5/13/2026", "04/05/2026", "Invalid date"},
+        {us, 13, "", "", ""},                  // an emptied date clears it
+        {us, 11, "1.2.2016", "01/02/2016", ""},
         {us, 8, "PO 7", "PO 7", ""},
         {us, 6, "J Bloggs", "J Bloggs", ""},
         {as, 6, "Remove", "", ""},
@@ -744,15 +757,47 @@ TEST_F(CoursesPageTest, TotalsAndTheirExplanations)
     HookedStudents* w = courses_page();
     ASSERT_TRUE(w);
     w->total_costs(1);
+    w->total_costs(0);
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("0.00"));
-    // A long list of small amounts adds up exactly.
+    EXPECT_EQ(w->lblStudentCosts[0]->text(), QStringLiteral("0.00"));
+
+    // The placement: its items and its standards' costs (column 9 of the
+    // placement standards grid, a stand-in where that page is not built).
+    auto* units = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfStudentunits"));
+    if (!units) {
+        units = new ui::FlexGrid(w->picPlace[0]);
+        units->setObjectName(QStringLiteral("vsfStudentunits"));
+    }
+    units->setCols(std::max(units->Cols(), 10));
+    units->setRows(1);
+    units->setTextMatrix(units->AddItem(), 9, QStringLiteral("30"));
+    units->setTextMatrix(0, 9, QStringLiteral("999"));
+    ui::FlexGrid* p = w->vsfStudentcosts[0];
+    p->setTextMatrix(1, 2, QStringLiteral("15.00"));
+    p->setTextMatrix(2, 2, QStringLiteral("2.50"));
+    p->setTextMatrix(3, 2, QStringLiteral("n/a"));
+    w->total_costs(0);
+    EXPECT_EQ(w->lblStudentCosts[0]->text(), QStringLiteral("47.50"));
+
+    // The course: fee 100, an item of 20.00, standards of 10 and 15 and an
+    // assessment of 5; the fee counts as the box shows it, stored or not.
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    click_cell(w->vsfCourses, 1, 1);
+    edited(w->vsfStudentcosts[1], 1, 2, QStringLiteral("20"));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("150.00"));
+    w->txtCourse[4]->setText(QStringLiteral("200"));
+    w->total_costs(1);
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("250.00"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Course cost] from [Student courses]")), QStringLiteral("'100'"));
+    // A long list of small amounts adds up exactly (with the fee "1 000"
+    // and the course's 30.00 of standards and assessments).
     ui::FlexGrid* g = w->vsfStudentcosts[1];
     g->setRows(1);
     for (int i = 0; i < 1000; ++i)
         g->setTextMatrix(g->AddItem(), 2, i % 2 ? QStringLiteral("0.10") : QStringLiteral("0.05"));
     w->txtCourse[4]->setText(QStringLiteral("1 000"));
     w->total_costs(1);
-    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("1075.00"));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("1105.00"));
 
     ui::script::answer(ui::vbOK);
     ui::script::answer(ui::vbOK);
