@@ -2,6 +2,7 @@
 // leaving it, showing a course, the detail boxes, the standards, other
 // assessments and cost-item grids with what each edit stores, the totals,
 // the pathway labels, the cost strips and the "Costs summary" page.
+#include "students/course_seed.h"
 #include "students/record_pages_fixture.h"
 #include "support/caption_fit.h"
 
@@ -21,45 +22,28 @@ protected:
     {
         RecordPagesTest::SetUp();
         tane_ = add_student(QStringLiteral("Tane"), QStringLiteral("Ana"), {{"Preferred", QStringLiteral("Ani")}});
-        firstAid_ = insert("Courses",
-                           {"Course", "Start date", "End date", "Duration", "Times note", "Course cost", "Provider",
-                            "Code", "Contact", "Phone", "Cell phone"},
-                           {QStringLiteral("St John's First Aid"), QStringLiteral("01/02/2026"),
-                            QStringLiteral("30/06/2026"), QStringLiteral("5 days"), QStringLiteral("Mondays"),
-                            QStringLiteral("100"), QStringLiteral("St John"), QStringLiteral("8123"),
-                            QStringLiteral("Rua"), QStringLiteral("06 555 1234"), QStringLiteral("021 555")});
-        course_unit(firstAid_, "6400", "4", QStringLiteral("Provide first aid"), 100000, QStringLiteral("School"));
-        course_unit(firstAid_, "90123", "2", QString(141, QLatin1Char('T')), 150000, QString());
-        course_other(firstAid_, QStringLiteral("Workplace Safety"), QStringLiteral("WS"), 50000);
-        course_other(firstAid_, QStringLiteral("O'Neill's Award"), QStringLiteral("O'N"), 0);
-        reo_ = insert("Courses", {"Course", "Course cost"},
-                      {QString::fromUtf8("Te Reo Māori ā-Waha"), QStringLiteral("12.5")});
-        course_unit(reo_, "27001", "1", QStringLiteral("Speak te reo"), 0, QString());
+        basCV::DbJob job(QStringLiteral("test"));
+        const SeededCourses seeded = seed_courses(job.db());
+        firstAid_ = seeded.firstAid;
+        reo_ = seeded.reo;
+        add_course_unit(job.db(), reo_, "27001", "1", QStringLiteral("Speak te reo"), 0, QString());
     }
 
     std::int32_t insert(const char* table, std::initializer_list<const char*> cols, std::vector<db::Value> values)
     {
-        QStringList names;
-        for (const char* c : cols)
-            names << QStringLiteral("[%1]").arg(QLatin1String(c));
         basCV::DbJob job(QStringLiteral("test"));
-        job->execute(QStringLiteral("insert into [%1] (%2) values (%3)")
-                         .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
-                              QStringList(int(values.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
-                     values);
-        return std::int32_t(job->lastInsertKey());
+        return insert_row(job.db(), table, cols, values);
     }
     void course_unit(std::int32_t course, const char* unit, const char* version, const QString& title,
                      std::int64_t cost, const QString& assessor)
     {
-        insert("Course units", {"Course ID", "Unit", "Version", "Title", "Level", "Credits", "Cost", "Assessor"},
-               {course, QString::fromLatin1(unit), QString::fromLatin1(version), title, QStringLiteral("2"),
-                QStringLiteral("4"), db::Currency{cost}, assessor});
+        basCV::DbJob job(QStringLiteral("test"));
+        add_course_unit(job.db(), course, unit, version, title, cost, assessor);
     }
     void course_other(std::int32_t course, const QString& name, const QString& abbreviation, std::int64_t cost)
     {
-        insert("Course others", {"Course ID", "Certificate", "Abbreviation", "Cost"},
-               {course, name, abbreviation, db::Currency{cost}});
+        basCV::DbJob job(QStringLiteral("test"));
+        add_course_other(job.db(), course, name, abbreviation, cost);
     }
 
     // The window on the Courses page with Ana Tane shown.
@@ -96,6 +80,27 @@ protected:
         g->setTextMatrix(row, col, typed);
         Q_EMIT g->AfterEdit(row, col);
         QCoreApplication::processEvents();
+    }
+    // A cell's edit, what the cell shows afterwards and the one message
+    // ("" none) that the edit brings.
+    struct CellEdit {
+        int row, col;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    };
+    template <size_t N>
+    static void expect_edits(ui::FlexGrid* g, const CellEdit (&cases)[N])
+    {
+        for (const CellEdit& c : cases) {
+            ui::script::clear_shown();
+            if (*c.message)
+                ui::script::answer(ui::vbOK);
+            edited(g, c.row, c.col, QString::fromLatin1(c.typed));
+            EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
+            EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
+                << c.typed;
+        }
     }
     static QString cells(ui::FlexGrid* g, int row, int from = 0, int to = -1)
     {
@@ -484,12 +489,7 @@ TEST_F(CoursesPageTest, StandardsGridEdits)
     const int us = row_of(g, 0, QStringLiteral("6400"));
     const int as = row_of(g, 0, QStringLiteral("90123"));
     ASSERT_GT(us, 0);
-    const struct {
-        int row, col;
-        const char* typed;
-        const char* shown;
-        const char* message;
-    } cases[] = {
+    const CellEdit cases[] = {
         {us, 5, "a", "A", ""},
         {us, 5, "e", "A", "Invalid result. Select from  N / A / M / X / Y"},
         {us, 5, "NA", "A", "Invalid result. Select from  N / A / M / X / Y"},
@@ -510,15 +510,7 @@ TEST_F(CoursesPageTest, StandardsGridEdits)
         {us, 6, "J Bloggs", "J Bloggs", ""},
         {as, 6, "Remove", "", ""},
     };
-    for (const auto& c : cases) {
-        ui::script::clear_shown();
-        if (*c.message)
-            ui::script::answer(ui::vbOK);
-        edited(g, c.row, c.col, QString::fromLatin1(c.typed));
-        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
-        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
-            << c.typed;
-    }
+    expect_edits(g, cases);
     EXPECT_EQ(w->sMemoriseddate, QStringLiteral("01/02/2016"));
     // 6400: A, 12.50, dated, PO 7, J Bloggs; 90123: E, no cost, no assessor.
     EXPECT_EQ(stored_units(), QStringLiteral("'6400','4','A',12.5,'01/02/2016','','PO 7',0,0,'J Bloggs'\n"
@@ -640,12 +632,7 @@ TEST_F(CoursesPageTest, OtherAssessmentsGridEdits)
     const int oneill = row_of(g, 0, QStringLiteral("O'Neill's Award"));
     const int heights = row_of(g, 0, QStringLiteral("Working at Heights"));
     ASSERT_GT(oneill, 0);
-    const struct {
-        int row, col;
-        const char* typed;
-        const char* shown;
-        const char* message;
-    } cases[] = {
+    const CellEdit cases[] = {
         {oneill, 2, "y", "Y", ""},
         {oneill, 2, "yes", "Y", ""},
         {oneill, 2, "A", "Y", "Invalid result. Select from  Y / N / X"},
@@ -655,15 +642,7 @@ TEST_F(CoursesPageTest, OtherAssessmentsGridEdits)
         {oneill, 4, "PO 9", "PO 9", ""},
         {heights, 6, "INV 1", "INV 1", ""},
     };
-    for (const auto& c : cases) {
-        ui::script::clear_shown();
-        if (*c.message)
-            ui::script::answer(ui::vbOK);
-        edited(g, c.row, c.col, QString::fromLatin1(c.typed));
-        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
-        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
-            << c.typed;
-    }
+    expect_edits(g, cases);
     EXPECT_EQ(stored_others(), QStringLiteral("'Workplace Safety','WS',NULL,5,'',0,''\n"
                                               "'O''Neill''s Award','O''N','Y',12.5,'PO 9',0,''\n"
                                               "'Working at Heights','WS','N',0,'',0,'INV 1'"));
@@ -701,12 +680,7 @@ TEST_F(CoursesPageTest, CourseCostItems)
     choose_course(w, QStringLiteral("St John's First Aid"));
     click_cell(w->vsfCourses, 1, 1);
     ui::script::clear_shown();
-    const struct {
-        int row, col;
-        const char* typed;
-        const char* shown;
-        const char* message;
-    } cases[] = {
+    const CellEdit cases[] = {
         {2, 2, "15", "15.00", ""},
         {2, 1, "Bus fare", "Bus fare", ""},
         {3, 2, "n/a", "n/a", ""},
@@ -717,15 +691,7 @@ TEST_F(CoursesPageTest, CourseCostItems)
         {4, 0, "31/02/2016", "31/02/2016", "Invalid date - please re-enter"},
         {5, 4, "PO 5", "PO 5", ""},
     };
-    for (const auto& c : cases) {
-        ui::script::clear_shown();
-        if (*c.message)
-            ui::script::answer(ui::vbOK);
-        edited(g, c.row, c.col, QString::fromLatin1(c.typed));
-        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
-        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList())
-            << c.typed;
-    }
+    expect_edits(g, cases);
     // Row 1 stays empty; row 5 holds only an order number and is not stored.
     EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from [Student courses]")),
               QStringLiteral("'%1|Bus fare|15.00||||~%1||n/a||||~31/02/2016||2.50||||~'").arg(today()));

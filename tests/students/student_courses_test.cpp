@@ -5,6 +5,7 @@
 #include "students/student_courses.h"
 
 #include "store/basCV.h"
+#include "students/course_seed.h"
 #include "support/program_folder.h"
 
 using namespace students;
@@ -19,19 +20,9 @@ protected:
         prepared_year(2026);
         basCV::open_database(QStringLiteral("test"));
         student_ = insert("Students", {"Family name", "First names"}, {QStringLiteral("Tane"), QStringLiteral("Ana")});
-        firstAid_ = insert("Courses",
-                           {"Course", "Start date", "End date", "Duration", "Times note", "Course cost", "Provider",
-                            "Code", "Contact", "Phone", "Cell phone"},
-                           {QStringLiteral("St John's First Aid"), QStringLiteral("01/02/2026"),
-                            QStringLiteral("30/06/2026"), QStringLiteral("5 days"), QStringLiteral("Mondays"),
-                            QStringLiteral("100"), QStringLiteral("St John"), QStringLiteral("8123"),
-                            QStringLiteral("Rua"), QStringLiteral("06 555 1234"), QStringLiteral("021 555")});
-        course_unit(firstAid_, "6400", "4", QStringLiteral("Provide first aid"), 100000, QStringLiteral("School"));
-        course_unit(firstAid_, "90123", "2", QString(141, QLatin1Char('T')), 150000, QString());
-        course_other(firstAid_, QStringLiteral("Workplace Safety"), QStringLiteral("WS"), 50000);
-        course_other(firstAid_, QStringLiteral("O'Neill's Award"), QStringLiteral("O'N"), 0);
-        reo_ = insert("Courses", {"Course", "Course cost"},
-                      {QString::fromUtf8("Te Reo Māori ā-Waha"), QStringLiteral("12.5")});
+        const students_testing::SeededCourses seeded = students_testing::seed_courses(d());
+        firstAid_ = seeded.firstAid;
+        reo_ = seeded.reo;
         course_unit(reo_, "6400", "3", QStringLiteral("Provide first aid"), 20000, QString());
         course_unit(reo_, "27001", "1", QStringLiteral("Speak te reo"), 0, QString());
     }
@@ -45,26 +36,12 @@ protected:
 
     std::int32_t insert(const char* table, std::initializer_list<const char*> cols, std::vector<db::Value> values)
     {
-        QStringList names;
-        for (const char* c : cols)
-            names << QStringLiteral("[%1]").arg(QLatin1String(c));
-        d().execute(QStringLiteral("insert into [%1] (%2) values (%3)")
-                        .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
-                             QStringList(int(values.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
-                    values);
-        return std::int32_t(d().lastInsertKey());
+        return students_testing::insert_row(d(), table, cols, values);
     }
     void course_unit(std::int32_t course, const char* unit, const char* version, const QString& title,
                      std::int64_t cost, const QString& assessor)
     {
-        insert("Course units", {"Course ID", "Unit", "Version", "Title", "Level", "Credits", "Cost", "Assessor"},
-               {course, QString::fromLatin1(unit), QString::fromLatin1(version), title, QStringLiteral("2"),
-                QStringLiteral("4"), db::Currency{cost}, assessor});
-    }
-    void course_other(std::int32_t course, const QString& name, const QString& abbreviation, std::int64_t cost)
-    {
-        insert("Course others", {"Course ID", "Certificate", "Abbreviation", "Cost"},
-               {course, name, abbreviation, db::Currency{cost}});
+        students_testing::add_course_unit(d(), course, unit, version, title, cost, assessor);
     }
     QString rows(const QString& sql, const std::vector<db::Value>& params = {})
     {
