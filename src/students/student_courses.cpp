@@ -1,5 +1,7 @@
 #include "students/student_courses.h"
 
+#include "students/achievement_summary.h"
+
 #include "store/basCV.h"
 #include "students/student_record.h"
 
@@ -400,7 +402,8 @@ std::optional<QString> typed_unit_result(const QString& unit, const QString& typ
     const QString t = typed.trimmed().toUpper();
     if (t.isEmpty())
         return QString();
-    const QString allowed = basCV::val(unit) < 90000 ? QStringLiteral("NAXMY") : QStringLiteral("NAXMEY");
+    // The letters of every standard's result: "E" only from 90000 on.
+    const QString allowed = result_letters(unit);
     if (t.size() != 1 || !allowed.contains(t))
         return std::nullopt;
     return t;
@@ -433,13 +436,13 @@ QString costs_summary_label(const QString& preferred, const QString& familyName)
 
 namespace {
 
-using SummaryRow = std::array<QString, 5>;
+using CostRow = std::array<QString, 5>;
 
 const QString kIndent = QStringLiteral("     ");
 
 // A block's cost items: date, description and cost of each record; the
 // first row headed "Student costs".
-void summary_items(std::vector<SummaryRow>& rows, QString text, basCV::CostTotal& subtotal)
+void summary_items(std::vector<CostRow>& rows, QString text, basCV::CostTotal& subtotal)
 {
     bool first = true;
     for (qsizetype end; (end = text.indexOf(QLatin1Char('~'))) >= 0;) {
@@ -448,7 +451,7 @@ void summary_items(std::vector<SummaryRow>& rows, QString text, basCV::CostTotal
         const qsizetype bar1 = record.indexOf(QLatin1Char('|'));
         if (bar1 < 0)
             continue;
-        SummaryRow row;
+        CostRow row;
         if (first)
             row[0] = kIndent + QStringLiteral("Student costs");
         first = false;
@@ -465,7 +468,7 @@ void summary_items(std::vector<SummaryRow>& rows, QString text, basCV::CostTotal
     }
 }
 
-void close_block(std::vector<SummaryRow>& rows, const basCV::CostTotal& subtotal, basCV::CostTotal& grand)
+void close_block(std::vector<CostRow>& rows, const basCV::CostTotal& subtotal, basCV::CostTotal& grand)
 {
     rows.back()[4] = subtotal.text();
     grand.add(subtotal);
@@ -476,7 +479,7 @@ void close_block(std::vector<SummaryRow>& rows, const basCV::CostTotal& subtotal
 
 std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t student)
 {
-    std::vector<SummaryRow> rows;
+    std::vector<CostRow> rows;
     basCV::CostTotal grand;
     auto placements = d.openRecordset(QStringLiteral("Select * from [Placements] where [Student ID] = ? order by [ID]"),
                                       {student});
@@ -489,7 +492,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t 
                                                     "[Placement ID] = ? order by [Id]"),
                                      {student, placements->field(0)});
         for (; !units->eof(); units->moveNext()) {
-            SummaryRow row;
+            CostRow row;
             row[0] = kIndent + QStringLiteral("U/S ") + units->field(3).text() + QStringLiteral(" v ") +
                      units->field(4).text();
             row[3] = cost_of(units->field(12));
@@ -507,7 +510,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t 
         auto c = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {course});
         if (!c->eof())
             rows.push_back({c->field(1).text()});
-        SummaryRow basic;
+        CostRow basic;
         basic[0] = kIndent + QStringLiteral("Basic cost");
         basic[3] = cost_of(courses->field(8));
         subtotal.add(basic[3]);
@@ -519,7 +522,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t 
             if (!heading)
                 rows.push_back({kIndent + QStringLiteral("Standard costs")});
             heading = true;
-            SummaryRow row;
+            CostRow row;
             row[0] = kIndent + QStringLiteral("U/S ") + u->field(3).text() + QStringLiteral(" v ") + u->field(4).text();
             row[3] = cost_of(u->field(9));
             subtotal.add(row[3]);
@@ -531,7 +534,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t 
             if (!heading)
                 rows.push_back({kIndent + QStringLiteral("Other outcome costs")});
             heading = true;
-            SummaryRow row;
+            CostRow row;
             row[0] = kIndent + QStringLiteral("Outcome : ") + o->field(3).text();
             row[3] = cost_of(o->field(6));
             subtotal.add(row[3]);
@@ -539,7 +542,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t 
         }
         close_block(rows, subtotal, grand);
     }
-    SummaryRow total;
+    CostRow total;
     total[0] = QStringLiteral("Grand total costs");
     total[4] = grand.text();
     rows.push_back(total);
