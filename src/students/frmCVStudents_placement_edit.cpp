@@ -22,6 +22,8 @@ namespace {
 
 db::Value key_value(std::int64_t key) { return db::Value(static_cast<long long>(key)); }
 
+const QString kContactCaption = QStringLiteral("Contact person : ");
+
 }  // namespace
 
 void frmCVStudents::wire_placement_edits()
@@ -200,11 +202,16 @@ bool frmCVStudents::save_placement()
     lCurrplacement = static_cast<std::int32_t>(key);
     if (area != cmbArea->currentText())
         show_text(cmbArea, area);
+    // The frame shows the contact after its caption; the grid holds the
+    // contact alone, as a refill of the grids gives it.
+    QString contact = Label14[1]->text();
+    if (contact.startsWith(kContactCaption))
+        contact.remove(0, kContactCaption.size());
     const QString cells[13] = {QString::number(key),
                                title,
                                area,
                                cmbEmployers->currentText(),
-                               Label14[1]->text(),
+                               contact,
                                Label14[6]->text(),
                                txtStartdate->text(),
                                txtEndDate->text(),

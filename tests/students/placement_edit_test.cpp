@@ -1,0 +1,928 @@
+// The writes of the Placements page: saving a placement with all its columns,
+// the pick lists and the employer choice, adding and deleting placements,
+// the forms-signed ticks, and copying a placement to other students.
+#include "students/frmCVStudents.h"
+
+#include "config/frmCVEmployers.h"
+#include "platform/db/db.h"
+#include "platform/errors/errors.h"
+#include "students/frmCVStudents_parts.h"
+#include "students/placements_fixture.h"
+
+#include <QDate>
+#include <algorithm>
+#include <QTimer>
+
+using namespace basCV;
+using namespace students_testing;
+using students_window::show_text;
+
+namespace {
+
+class PlacementEdit : public PlacementsTest {
+protected:
+    void SetUp() override
+    {
+        PlacementsTest::SetUp();
+        errors::set_observer([this](const errors::Report& r) { reports_ << QString::fromLatin1("%1: %2").arg(r.procedure, r.description); });
+    }
+
+    // A column of a placement as the stock tool prints it.
+    QString column(std::int64_t key, const char* name) const
+    {
+        return sqlite3(QStringLiteral("select [%1] from Placements where ID = %2").arg(QLatin1String(name)).arg(key));
+    }
+    std::int64_t count(const QString& table, const QString& where = QString())
+    {
+        return number(QStringLiteral("select count(*) from [%1]%2").arg(table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+    }
+    std::int64_t audits(const QString& action)
+    {
+        return number(QStringLiteral("select count(*) from [Audit Trail] where [Action] = '%1'").arg(QString(action).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    }
+    static QStringList column_of(ui::FlexGrid* g, int c)
+    {
+        QStringList l;
+        for (int r = 1; r < g->Rows(); ++r)
+            l << g->TextMatrix(r, c);
+        return l;
+    }
+    // A second copy of the program on the same file, holding its write lock
+    // until released; the window's own connection then gives up at once.
+    std::unique_ptr<db::Database> lock_file()
+    {
+        auto other = db::Database::open(year_);
+        other->setBusyTimeout(0);
+        basCV::dbYear->setBusyTimeout(0);
+        other->beginTrans();
+        return other;
+    }
+    // Fills the panels of a new placement with its main values.
+    static void fill(HookedStudents* w, const QString& title, const QString& area)
+    {
+        w->txtPlacement->setText(title);
+        show_text(w->cmbArea, area);
+    }
+    // Presses "Save placement changes" as the user does.
+    static void save(HookedStudents* w) { click(w->cmdSaveplacement); }
+
+    QStringList reports_;
+};
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(PlacementEdit, SaveCases)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    struct Case {
+        const char* what;
+        std::function<void()> fill;
+        QString message;                                    // empty: saved
+        std::vector<std::pair<const char*, QString>> stored;   // columns as the stock tool prints them
+        QString gridIndustry;                               // empty: not checked
+    };
+    const QString clash = QStringLiteral("The student already has a placement named : %1\rPlease use a different name");
+    const Case cases[] = {
+        {"industry not chosen", [&] { fill(w, QStringLiteral("Chef"), QStringLiteral("Select")); },
+         QStringLiteral("Please specify the placement area of study"), {}, {}},
+        {"title of another placement", [&] { fill(w, QStringLiteral("Barista"), QStringLiteral("Construction")); },
+         clash.arg(QStringLiteral("Barista")), {}, {}},
+        {"title in another letter case",
+         [&] { fill(w, QStringLiteral("barista"), QStringLiteral("Construction")); },
+         {},
+         {{"Title", QStringLiteral("'barista'")}, {"Area of Study", QStringLiteral("'Construction'")}},
+         QStringLiteral("Construction")},
+        {"title with a trailing blank", [&] { fill(w, QStringLiteral("Barista "), QString()); },
+         {},
+         {{"Title", QStringLiteral("'Barista '")}, {"Area of Study", QStringLiteral("''")}},
+         {}},
+        {"empty title, the first", [&] { fill(w, QString(), QStringLiteral("Mining")); }, {},
+         {{"Title", QStringLiteral("''")}}, {}},
+        {"empty title, the second", [&] { fill(w, QString(), QStringLiteral("Mining")); }, clash.arg(QString()), {}, {}},
+        {"long industry",
+         [&] { fill(w, QStringLiteral("Lines"), QStringLiteral("Electricity, Gas, Water and Waste Services")); },
+         {},
+         {{"Area of Study", QStringLiteral("'Electricity, Gas, Water and Waste Servic'")}},
+         QStringLiteral("Electricity, Gas, Water and Waste Services")},
+        {"another long industry",
+         [&] {
+             fill(w, QStringLiteral("Office"),
+                  QStringLiteral("Professional, Scientific, Technical, Administrative and Support Services"));
+         },
+         {},
+         {{"Area of Study", QStringLiteral("'Professional, Scientific, Technical, Adm'")}},
+         QStringLiteral("Professional, Scientific, Technical, Administrative and Support Services")},
+        {"the old name of services", [&] { fill(w, QStringLiteral("Cleaner"), QStringLiteral("Service Industries")); },
+         {},
+         {{"Area of Study", QStringLiteral("'Services Industries'")}},
+         QStringLiteral("Services Industries")},
+        {"pathway and outcome not chosen",
+         [&] {
+             fill(w, QStringLiteral("Gardener"), QStringLiteral("Agriculture, Forestry and Fishing"));
+             show_text(w->cmbPathways, QStringLiteral("Select"));
+             show_text(w->cmbOutcome, QStringLiteral("Select"));
+         },
+         {},
+         {{"Pathway", QStringLiteral("''")}, {"Outcome code", QStringLiteral("NULL")}},
+         {}},
+        {"pathway empty, outcome chosen",
+         [&] {
+             fill(w, QStringLiteral("Ranger"), QStringLiteral("Mining"));
+             w->cmbOutcome->setCurrentIndex(18);
+         },
+         {},
+         {{"Pathway", QStringLiteral("''")}, {"Outcome code", QStringLiteral("'UNM'")}},
+         {}},
+        {"short outcome code typed",
+         [&] {
+             fill(w, QStringLiteral("Typist"), QStringLiteral("Mining"));
+             show_text(w->cmbOutcome, QStringLiteral("AB"));
+         },
+         {},
+         {{"Outcome code", QStringLiteral("'AB '")}},
+         {}},
+        {"duration with blanks",
+         [&] {
+             fill(w, QStringLiteral("Painter"), QStringLiteral("Construction"));
+             w->txtDuration->setText(QStringLiteral("  6 "));
+         },
+         {},
+         {{"Duration", QStringLiteral("'6'")}},
+         {}},
+        {"cost items",
+         [&] {
+             fill(w, QStringLiteral("Welder"), QStringLiteral("Manufacturing"));
+             ui::FlexGrid* g = w->vsfStudentcosts[0];
+             g->setTextMatrix(1, 1, QStringLiteral("Overalls"));
+             g->setTextMatrix(1, 2, QStringLiteral("40"));
+             g->setTextMatrix(2, 3, QStringLiteral("Clothing"));
+             g->setTextMatrix(2, 4, QStringLiteral("PO9"));
+             g->setTextMatrix(3, 0, QStringLiteral("02/02/2026"));
+             g->setTextMatrix(3, 6, QStringLiteral("INV2"));
+         },
+         {},
+         {{"Student costs", QStringLiteral("'%1|Overalls|40||||~02/02/2026||||||INV2~'").arg(today)}},
+         {}},
+        {"no employer", [&] { fill(w, QStringLiteral("Roofer"), QStringLiteral("Construction")); }, {},
+         {{"Employer ID", QStringLiteral("0")}, {"Student ID", QString::number(ngata_)}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->cmdAddplacement_Click();
+        c.fill();
+        const int rows = w->vsfPlacements->Rows();
+        const int attached = w->cmbAttachment->count();
+        const std::int64_t placements = count(QStringLiteral("Placements"));
+        const std::int64_t trail = count(QStringLiteral("Audit Trail"));
+        ui::set_back_colour(w->cmdSaveplacement, ui::kLightRed);
+        ui::script::clear_shown();
+        if (!c.message.isEmpty())
+            ui::script::answer(ui::vbOK);
+        save(w);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(message_boxes(), QStringList{c.message});
+            EXPECT_EQ(count(QStringLiteral("Placements")), placements);
+            EXPECT_EQ(count(QStringLiteral("Audit Trail")), trail);
+            EXPECT_EQ(w->vsfPlacements->Rows(), rows);
+            EXPECT_EQ(w->lCurrplacement, -999);
+            EXPECT_TRUE(red(w->cmdSaveplacement));
+            continue;
+        }
+        EXPECT_EQ(message_boxes(), QStringList{});
+        const std::int32_t key = w->lCurrplacement;
+        ASSERT_GT(key, 0);
+        EXPECT_EQ(count(QStringLiteral("Placements")), placements + 1);
+        EXPECT_EQ(audits(QStringLiteral("Added placement ") + w->txtPlacement->text()), 1);
+        EXPECT_EQ(count(QStringLiteral("Audit Trail")), trail + 1);
+        for (const auto& [name, value] : c.stored)
+            EXPECT_EQ(column(key, name), value) << name;
+        // One new last row in both grids, current in the Placements grid.
+        EXPECT_EQ(w->vsfPlacements->Rows(), rows + 1);
+        EXPECT_EQ(w->vsfPlacementsO->Rows(), rows + 1);
+        EXPECT_EQ(w->iCurrplacementrow, rows);
+        EXPECT_EQ(w->vsfPlacements->Row(), rows);
+        for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO}) {
+            EXPECT_EQ(g->TextMatrix(rows, 0), QString::number(key));
+            EXPECT_EQ(g->TextMatrix(rows, 1), w->txtPlacement->text());
+            if (!c.gridIndustry.isEmpty())
+                EXPECT_EQ(g->TextMatrix(rows, 2), c.gridIndustry);
+        }
+        if (c.gridIndustry == QLatin1String("Services Industries"))
+            EXPECT_EQ(w->cmbArea->currentText(), c.gridIndustry) << "the box shows the new name";
+        EXPECT_EQ(w->cmbAttachment->count(), attached + 1);
+        EXPECT_EQ(w->cmbAttachment->itemText(attached), w->txtPlacement->text());
+        EXPECT_FALSE(red(w->cmdSaveplacement));
+    }
+    // The duration's grid cell keeps its blanks; the cost date shows in the grid.
+    const int welder = row_of(w, QStringLiteral("Welder"));
+    ASSERT_GT(welder, 0);
+    EXPECT_EQ(w->vsfPlacements->TextMatrix(welder, 13), QStringLiteral("%1|Overalls|40||||~02/02/2026||||||INV2~").arg(today));
+    EXPECT_EQ(w->vsfPlacements->TextMatrix(row_of(w, QStringLiteral("Painter")), 8), QStringLiteral("  6 "));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    w->cmdAddplacement_Click();
+    fill(w, QStringLiteral("Chef's mate"), QStringLiteral("Retail Trade and Accommodation"));
+    w->cmbPathways->setCurrentIndex(4);
+    w->txtStartdate->setText(QStringLiteral("06/04/2026"));
+    w->txtEndDate->setText(QStringLiteral("24/04/2026"));
+    w->txtDuration->setText(QStringLiteral("3"));
+    show_text(w->cmbDay, QStringLiteral("Tue/Thu"));
+    w->txtTimesnotes->setText(QStringLiteral("10"));
+    w->txtTimes->setText(QStringLiteral("9-3"));
+    w->txtClothes->setText(QStringLiteral("Whites"));
+    w->txtComment->setText(QStringLiteral("Kitchen"));
+    w->txtTECDate->setText(QStringLiteral("07/04/2026"));
+    // The employer found by its category.
+    w->cmbEmpcat->setCurrentIndex(1);
+    Q_EMIT w->cmbEmpcat->activated(1);
+    ASSERT_EQ(w->cmbEmployers->count(), 1);
+    w->cmbEmployers->setCurrentIndex(0);
+    Q_EMIT w->cmbEmployers->activated(0);
+    {
+        students_window::FlagSet quiet(w->bLoadingforms);
+        for (int i : {0, 3, 7, 10})
+            w->chkForms[size_t(i)]->setChecked(true);
+    }
+    w->vsfStudentcosts[0]->setTextMatrix(1, 0, QStringLiteral("01/04/2026"));
+    w->vsfStudentcosts[0]->setTextMatrix(1, 1, QStringLiteral("Knives"));
+    w->vsfStudentcosts[0]->setTextMatrix(1, 2, QStringLiteral("55.50"));
+    w->vsfPlan->setTextMatrix(1, 0, QStringLiteral("Knife skills"));
+    w->vsfPlan->setTextMatrix(1, 1, QStringLiteral("20/04/2026"));
+    w->vsfPlan->setTextMatrix(2, 1, QStringLiteral("01/05/2026"));   // no goal: not stored
+    w->rtbPlan->setPlainText(QStringLiteral("Hygiene unit"));
+    w->vsfVisits->setTextMatrix(1, 0, QStringLiteral("Ms Reed"));
+    w->vsfVisits->setTextMatrix(1, 1, QStringLiteral("15/04/2026"));
+    w->vsfVisits->setTextMatrix(1, 2, QStringLiteral("Yes"));
+    w->vsfVisits->setTextMatrix(2, 3, QStringLiteral("no who"));     // not stored
+    show_text(w->cmbTransport[0], QStringLiteral("Bus"));
+    show_text(w->cmbTransport[1], QStringLiteral("Walk"));
+    w->txtTransport->setPlainText(QStringLiteral("Route 3"));
+    w->cmbOutcome->setCurrentIndex(9);
+    w->txtOutcome->setPlainText(QStringLiteral("Enrolled"));
+    w->txtPlacmentNotes->setPlainText(QStringLiteral("Note"));
+    w->Text1[0]->setPlainText(QStringLiteral("Report"));
+    w->Text1[1]->setPlainText(QStringLiteral("Employer says"));
+    ucWithdrawn* u = w->ucWithdrawn1;
+    u->iWithdrawn = 1;
+    u->sDatewithdrawn = QStringLiteral("20/04/2026");
+    u->sDateReported = QStringLiteral("21/04/2026");
+    u->sDestination = QStringLiteral("Polytech");
+    u->sContact = QStringLiteral("Kim");
+    u->sPhone = QStringLiteral("027");
+    w->ucTEC1->OCEmployment = QStringLiteral("Part-Time Employment");
+    w->ucTEC1->OCEducation = QStringLiteral("Polytechnic");
+    w->ucTEC1->TPF = QStringLiteral("1");
+    const std::int64_t trail = count(QStringLiteral("Audit Trail"));
+    save(w);
+
+    const std::int32_t key = w->lCurrplacement;
+    ASSERT_GT(key, 0);
+    const QString head = QStringLiteral("%1,%2,%3,'Chef''s mate','Retail Trade and Accommodation','06/04/2026',"
+                                        "'24/04/2026','3','10','07/04/2026',1,'20/04/2026','01/04/2026|Knives|55.50||||~',"
+                                        "'Tue/Thu','Whites','Kitchen',-1,0,0,-1,0,0,0,")
+                             .arg(key)
+                             .arg(ngata_)
+                             .arg(harbour_);
+    const QString tail = QStringLiteral("'Knife skills|20/04/2026~','Hygiene unit','Bus','Walk','Route 3','Enrolled',-1,0,"
+                                        "'*Ms Reed|15/04/2026|Yes|~','Note','UNI',0,-1,0,'21/04/2026','Polytech','Kim',"
+                                        "'027','9-3','Services Industries','Report','Employer says','Part-Time Employment',"
+                                        "'Polytechnic','1'");
+    EXPECT_EQ(sqlite3(QStringLiteral("select * from Placements where ID = %1").arg(key)), head + tail);
+    EXPECT_EQ(count(QStringLiteral("Audit Trail")), trail + 1);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [User], [Action], [Student] from [Audit Trail] order by ID desc limit 1")),
+              QStringLiteral("'admin','Added placement Chef''s mate','Ngata, Aroha'"));
+    const int r = w->iCurrplacementrow;
+    QStringList cells;
+    for (int c = 0; c <= 13; ++c)
+        cells << w->vsfPlacements->TextMatrix(r, c);
+    EXPECT_EQ(cells, (QStringList{QString::number(key), QStringLiteral("Chef's mate"),
+                                  QStringLiteral("Retail Trade and Accommodation"), QStringLiteral("Harbour Café"),
+                                  QStringLiteral("Mere Tane"), QStringLiteral("03 234 5678"), QStringLiteral("06/04/2026"),
+                                  QStringLiteral("24/04/2026"), QStringLiteral("3"), QStringLiteral("10"),
+                                  QStringLiteral("07/04/2026"), QStringLiteral("1"), QStringLiteral("20/04/2026"),
+                                  QStringLiteral("01/04/2026|Knives|55.50||||~")}));
+    for (int c = 0; c <= 12; ++c)
+        EXPECT_EQ(w->vsfPlacementsO->TextMatrix(r, c), cells.at(c)) << "Overview column " << c;
+    EXPECT_FALSE(red(w->Command6));
+
+    // Saved again: the same row, edited, with no audit line; a "Select"
+    // pathway and outcome keep what is stored.
+    w->txtComment->setText(QStringLiteral("Kitchen hand"));
+    show_text(w->cmbPathways, QStringLiteral("Select"));
+    show_text(w->cmbOutcome, QStringLiteral("Select"));
+    const std::int64_t placements = count(QStringLiteral("Placements"));
+    save(w);
+    EXPECT_EQ(w->lCurrplacement, key);
+    EXPECT_EQ(count(QStringLiteral("Placements")), placements);
+    EXPECT_EQ(count(QStringLiteral("Audit Trail")), trail + 1);
+    EXPECT_EQ(column(key, "Comment"), QStringLiteral("'Kitchen hand'"));
+    EXPECT_EQ(column(key, "Pathway"), QStringLiteral("'Services Industries'"));
+    EXPECT_EQ(column(key, "Outcome code"), QStringLiteral("'UNI'"));
+    EXPECT_EQ(w->vsfPlacements->Rows(), r + 1);
+
+    // A stored placement keeps its own title; another's is refused.
+    click_row(w, 1);
+    save(w);
+    EXPECT_EQ(message_boxes(), QStringList{});
+    w->txtPlacement->setText(QStringLiteral("Builder"));
+    ui::script::answer(ui::vbOK);
+    save(w);
+    EXPECT_EQ(message_boxes(), (QStringList{QStringLiteral("The student already has a placement named : Builder\r"
+                                                           "Please use a different name")}));
+    EXPECT_EQ(column(barista_, "Title"), QStringLiteral("'Barista'"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PlacementEdit, FailuresLeaveEverythingAsItWas)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    const QString before = stored();
+    const int rows = w->vsfPlacements->Rows();
+    auto unchanged = [&](const char* why) {
+        EXPECT_EQ(stored(), before) << why;
+        EXPECT_EQ(w->vsfPlacements->Rows(), rows) << why;
+        EXPECT_EQ(w->vsfPlacementsO->Rows(), rows) << why;
+        EXPECT_EQ(w->cmbAttachment->count(), rows) << why;   // " " and the titles
+        EXPECT_TRUE(red(w->cmdSaveplacement)) << why;
+    };
+
+    // A title beyond its column's 50 characters.
+    w->cmdAddplacement_Click();
+    fill(w, QString(51, QLatin1Char('T')), QStringLiteral("Mining"));
+    ui::script::answer(ui::vbOK);
+    save(w);
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_EQ(w->lCurrplacement, -999);
+    unchanged("a title too long");
+
+    // Another copy of the program holds the file.
+    w->txtPlacement->setText(QStringLiteral("Miner"));
+    {
+        auto other = lock_file();
+        ui::script::answer(ui::vbOK);
+        save(w);
+        EXPECT_EQ(reports_.size(), 2);
+        EXPECT_EQ(w->lCurrplacement, -999);
+        unchanged("a locked file");
+    }
+    // Released: the same save goes through.
+    save(w);
+    EXPECT_GT(w->lCurrplacement, 0);
+    EXPECT_EQ(w->vsfPlacements->Rows(), rows + 1);
+    EXPECT_EQ(audits(QStringLiteral("Added placement Miner")), 1);
+
+    // A stored placement deleted by another user meanwhile.
+    click_row(w, 2);
+    ASSERT_EQ(w->lCurrplacement, builder_);
+    sql(QStringLiteral("delete from Placements where ID = ?"), {builder_});
+    w->txtComment->setText(QStringLiteral("x"));
+    ui::script::answer(ui::vbOK);
+    save(w);
+    EXPECT_EQ(reports_.size(), 3);
+    EXPECT_EQ(w->lCurrplacement, builder_);
+    EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("ID = %1").arg(builder_)), 0) << "not added again";
+    EXPECT_TRUE(red(w->cmdSaveplacement));
+
+    // No stored student: refused, and no row gets student 0.
+    w->cmdAddnew_Click();
+    w->lCurrplacement = -999;
+    fill(w, QStringLiteral("Orphan"), QStringLiteral("Mining"));
+    ui::script::answer(ui::vbOK);
+    save(w);
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Please select the student who is taking the new placement"));
+    EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("[Student ID] = 0 or [Title] = 'Orphan'")), 0);
+}
+
+TEST_F(PlacementEdit, ARefusedAuditLineLeavesOutOnlyItself)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    sql(QStringLiteral("create trigger refuse_audit before insert on [Audit Trail] begin select raise(abort, 'refused'); end"));
+    w->cmdAddplacement_Click();
+    fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
+    ui::script::answer(ui::vbOK);
+    save(w);
+    EXPECT_EQ(reports_.size(), 1);
+    ASSERT_GT(w->lCurrplacement, 0);
+    EXPECT_EQ(column(w->lCurrplacement, "Title"), QStringLiteral("'Porter'"));
+    EXPECT_FALSE(red(w->cmdSaveplacement));
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    click(w->cmdDeleteplacement);
+    EXPECT_EQ(reports_.size(), 2);
+    EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("[Title] = 'Porter'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Audit Trail")), 0);
+}
+
+// ---------------------------------------------------------------- adding and deleting
+
+TEST_F(PlacementEdit, AddingAndDeleting)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    const QString untouched = stored();
+    // Without a placement shown, the delete button does nothing at all.
+    click(w->cmdDeleteplacement);
+    w->cmdAddplacement_Click();
+    click(w->cmdDeleteplacement);
+    EXPECT_EQ(message_boxes(), QStringList{});
+    EXPECT_EQ(stored(), untouched);
+
+    // No: nothing written.
+    click_row(w, 2);
+    ui::script::answer(ui::vbNo);
+    click(w->cmdDeleteplacement);
+    EXPECT_EQ(message_boxes(), (QStringList{QStringLiteral("Are you SURE that you wish to remove this placement from "
+                                                           "this student rather than withdraw them?\rIf you do remove "
+                                                           "it then any standards and their results for this student "
+                                                           "will also be removed")}));
+    EXPECT_EQ(stored(), untouched);
+
+    // Yes on the middle one of three: both grids lose that row alone.
+    ui::script::answer(ui::vbYes);
+    click(w->cmdDeleteplacement);
+    for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO}) {
+        EXPECT_EQ(column_of(g, 0), (QStringList{QString::number(barista_), QString::number(shop_)}));
+        EXPECT_EQ(column_of(g, 1), (QStringList{QStringLiteral("Barista"), QStringLiteral("Shop assistant")}));
+    }
+    EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("ID = %1").arg(builder_)), 0);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Placement ID], [Unit] from [Placement units] order by Id")),
+              QStringLiteral("%1,'10000'\n%1,'9999'\n%1,'501'\n-999,'777'").arg(barista_))
+        << "only the deleted placement's standards go";
+    EXPECT_EQ(sqlite3(QStringLiteral("select [User], [Action], [Student] from [Audit Trail]")),
+              QStringLiteral("'admin','Deleted placement Builder','Ngata, Aroha'"));
+    EXPECT_EQ(w->lCurrplacement, -999);
+    EXPECT_EQ(w->txtPlacement->text(), QString());
+    // Pressed again: nothing more.
+    const QString afterDelete = stored();
+    click(w->cmdDeleteplacement);
+    EXPECT_EQ(stored(), afterDelete);
+
+    // Locked by another copy: nothing removed, no audit line, grids kept.
+    click_row(w, 2);
+    ASSERT_EQ(w->lCurrplacement, shop_);
+    {
+        auto other = lock_file();
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);
+        click(w->cmdDeleteplacement);
+    }
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_EQ(stored(), afterDelete);
+    EXPECT_EQ(column_of(w->vsfPlacements, 1), (QStringList{QStringLiteral("Barista"), QStringLiteral("Shop assistant")}));
+    EXPECT_EQ(w->lCurrplacement, shop_);
+
+    // Adding empties the panels and the frame, and the next save adds.
+    click_row(w, 1);
+    ASSERT_FALSE(w->lblEmplID->text().isEmpty());
+    w->cmdAddplacement_Click();
+    EXPECT_EQ(w->lCurrplacement, -999);
+    EXPECT_EQ(w->txtPlacement->text(), QString());
+    EXPECT_EQ(w->cmbArea->currentText(), QStringLiteral("Select"));
+    EXPECT_EQ(w->cmbEmployers->currentText(), QStringLiteral("Select"));
+    EXPECT_EQ(w->lblEmplID->text(), QString());
+    EXPECT_EQ(w->vsfStudentunits->TextMatrix(1, 0), QString());
+    EXPECT_EQ(w->vsfStudentcosts[0]->TextMatrix(1, 1), QString());
+    EXPECT_GT(w->vsfStudentcosts[0]->Rows(), 1) << "empty rows for the new placement's costs";
+    EXPECT_EQ(stored(), afterDelete) << "adding writes nothing";
+}
+
+TEST_F(PlacementEdit, AddingNeedsAStoredStudent)
+{
+    HookedStudents* w = open_students();
+    ui::script::answer(ui::vbOK);
+    click(w->cmdAddplacement);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Please select the student who is taking the new placement")});
+    EXPECT_EQ(w->lCurrplacement, -999);
+}
+
+// ---------------------------------------------------------------- forms signed
+
+TEST_F(PlacementEdit, TicksFollowTheirRoute)
+{
+    sql(QStringLiteral("update [Students] set [Print flags] = '000000000000'"));
+    sql(QStringLiteral("update [Placements] set [Print 7] = -1, [Print 9] = -1 where ID = ?"), {barista_});
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    auto flags = [&] { return sqlite3(QStringLiteral("select [Print flags] from Students where ID = %1").arg(ngata_)); };
+
+    // A stored placement: the tick waits for the placement's save.
+    click_row(w, 1);
+    QString before = stored();
+    ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
+    w->chkForms[2]->click();
+    EXPECT_TRUE(red(w->cmdSaveplacement));
+    EXPECT_EQ(stored(), before);
+    // The hidden boxes carry their stored ticks through the save.
+    EXPECT_TRUE(w->chkForms[6]->isChecked());
+    EXPECT_TRUE(w->chkForms[8]->isChecked());
+    save(w);
+    save(w);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Print 3], [Print 7], [Print 9], [Print 10] from Placements where ID = %1").arg(barista_)),
+              QStringLiteral("-1,-1,-1,-1"));
+
+    // No stored placement, name and year filled: the student is saved at once.
+    w->cmdAddplacement_Click();
+    EXPECT_TRUE(w->chkForms[9]->isChecked()) << "box 9 kept from the placement shown before";
+    EXPECT_FALSE(w->chkForms[2]->isChecked());
+    ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
+    w->chkForms[4]->click();
+    EXPECT_EQ(flags(), QStringLiteral("'000010000100'"));
+    EXPECT_FALSE(red(w->cmdSaveplacement));
+    // The new placement takes the ticks on screen, box 9 among them.
+    fill(w, QStringLiteral("Waiter"), QStringLiteral("Mining"));
+    save(w);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Print 5], [Print 10], [Print 1] from Placements where Title = 'Waiter'")),
+              QStringLiteral("-1,-1,0"));
+
+    // The year box empty: nothing is stored.
+    w->cmdAddplacement_Click();
+    w->txtYear->clear();
+    before = stored();
+    w->chkForms[5]->click();
+    EXPECT_EQ(stored(), before);
+
+    // Box 12 is stored nowhere and keeps its tick from one student to the next.
+    w->chkForms[12]->click();
+    pick(w, QStringLiteral("O'Brien"));
+    w->show_tab(1);
+    EXPECT_TRUE(w->chkForms[12]->isChecked());
+    click_row(w, 1);
+    EXPECT_TRUE(w->chkForms[12]->isChecked());
+}
+
+TEST_F(PlacementEdit, AViewOnlyTickStoresNothing)
+{
+    basCV::sRights = QStringLiteral("01000000000000000000");
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    const QString before = stored();
+    for (int i : {9, 10, 11, 12}) {
+        ASSERT_TRUE(w->chkForms[size_t(i)]->isEnabled()) << i;
+        w->chkForms[size_t(i)]->click();
+    }
+    EXPECT_EQ(stored(), before);
+    click_row(w, 1);
+    w->chkForms[9]->click();
+    save(w);
+    EXPECT_EQ(stored(), before);
+}
+
+// ---------------------------------------------------------------- pick lists
+
+TEST_F(PlacementEdit, PickListsOfferTheirEntries)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    auto entries = [](QComboBox* c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i)
+            l << c->itemText(i);
+        return l;
+    };
+    const QStringList outcomes = entries(w->cmbOutcome);
+    ASSERT_EQ(outcomes.size(), 19);
+    EXPECT_EQ(outcomes.first(), QStringLiteral("EM1 Employed for 0-9 hrs per week"));
+    EXPECT_EQ(outcomes.at(9), QStringLiteral("UNI Univeristy"));
+    EXPECT_EQ(outcomes.last(), QStringLiteral("UNM Unemployed"));
+    const QStringList areas = entries(w->cmbArea);
+    ASSERT_EQ(areas.size(), 16);
+    EXPECT_EQ(areas.first(), QStringLiteral("Agriculture, Forestry and Fishing"));
+    EXPECT_EQ(areas.last(), QStringLiteral("Wholesale Trade"));
+    EXPECT_TRUE(std::is_sorted(areas.begin(), areas.end()));
+    const QStringList days = entries(w->cmbDay);
+    ASSERT_EQ(days.size(), 18);
+    EXPECT_EQ(days.at(6), QStringLiteral("Sunday"));
+    EXPECT_EQ(days.at(7), QStringLiteral("Mon/Tue"));
+    EXPECT_EQ(days.last(), QStringLiteral("Various"));
+    EXPECT_EQ(entries(w->cmbPathways),
+              (QStringList{QStringLiteral("Construction & Infrastructure"), QStringLiteral("Creative Industries"),
+                           QStringLiteral("Manufacturing & Technology"), QStringLiteral("Primary Industries"),
+                           QStringLiteral("Services Industries"), QStringLiteral("Social & Community Services")}));
+
+    // The stored lists, split at each "|".
+    struct Split {
+        const char* stored;   // nullptr: no row
+        QStringList offered;
+    };
+    const Split splits[] = {
+        {"Hospitality|Trades|", {QStringLiteral("Hospitality"), QStringLiteral("Trades")}},
+        {"Hospitality|Trades|Retail", {QStringLiteral("Hospitality"), QStringLiteral("Trades")}},
+        {"|Retail|", {QString(), QStringLiteral("Retail")}},
+        {"A||B|", {QStringLiteral("A"), QString(), QStringLiteral("B")}},
+        {"No bar", {}},
+        {"", {}},
+        {nullptr, {}},
+    };
+    for (const Split& s : splits) {
+        SCOPED_TRACE(s.stored ? s.stored : "no row");
+        sql(QStringLiteral("delete from [Defaults] where [Description] in ('Categories', 'Transport')"));
+        if (s.stored) {
+            for (const char* list : {"Categories", "Transport"})
+                sql(QStringLiteral("insert into [Defaults] ([Description], [Detail]) values (?, ?)"),
+                    {QString::fromLatin1(list), QString::fromLatin1(s.stored)});
+        }
+        w->load_categories();
+        w->load_transport();
+        EXPECT_EQ(entries(w->cmbEmpcat), QStringList{QStringLiteral("Display all")} + s.offered);
+        EXPECT_EQ(entries(w->cmbTransport[0]), s.offered);
+        EXPECT_EQ(entries(w->cmbTransport[1]), s.offered);
+    }
+}
+
+TEST_F(PlacementEdit, TypedAndChosenIndustries)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    click_row(w, 1);
+    ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
+    focus(w->cmbArea);
+    EXPECT_EQ(w->cmbArea->width(), 350);
+    // A choice from the list by the keyboard leaves the colour alone.
+    key(Qt::Key_Down);
+    EXPECT_NE(w->cmbArea->currentText(), QStringLiteral("Retail Trade and Accommodation"));
+    EXPECT_FALSE(red(w->cmdSaveplacement));
+    // One typed letter marks the placement changed.
+    key(Qt::Key_X);
+    EXPECT_TRUE(red(w->cmdSaveplacement));
+    // A choice from the dropped-down list leaves it alone too.
+    ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
+    w->cmbArea->showPopup();
+    QAbstractItemView* list = w->cmbArea->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(3, 0)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->cmbArea->currentText(), w->cmbArea->itemText(3));
+    EXPECT_FALSE(red(w->cmdSaveplacement));
+    QApplication::setActiveWindow(w->window());
+    focus(w->txtComment);
+    EXPECT_EQ(w->cmbArea->width(), 185);
+}
+
+// ---------------------------------------------------------------- the employer
+
+TEST_F(PlacementEdit, EmployerChosenShownAndStored)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    w->cmdAddplacement_Click();
+    fill(w, QStringLiteral("Hammer hand"), QStringLiteral("Construction"));
+    // The second of two employers of one name.
+    const int second = w->cmbEmployers->findData(QVariant(qlonglong(smith2_)));
+    ASSERT_GE(second, 0);
+    ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
+    w->cmbEmployers->setCurrentIndex(second);
+    Q_EMIT w->cmbEmployers->activated(second);
+    EXPECT_EQ(w->lblEmplID->text(), QString::number(smith2_));
+    EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Contact person : Ann Smith"));
+    EXPECT_EQ(w->Label14[6]->text(), QStringLiteral("03 999 8888"));
+    EXPECT_TRUE(red(w->cmdSaveplacement));
+    save(w);
+    EXPECT_EQ(column(w->lCurrplacement, "Employer ID"), QString::number(smith2_));
+    EXPECT_EQ(w->vsfPlacements->TextMatrix(w->iCurrplacementrow, 4), QStringLiteral("Ann Smith"));
+
+    // The addresses as the frame composes them.
+    const int harbour = w->cmbEmployers->findData(QVariant(qlonglong(harbour_)));
+    w->cmbEmployers->setCurrentIndex(harbour);
+    Q_EMIT w->cmbEmployers->activated(harbour);
+    EXPECT_EQ(w->Label14[2]->text(), QStringLiteral("PO Box 12\n, Riverton"));
+    EXPECT_EQ(w->Label14[3]->text(), QStringLiteral("4 Wharf St, Town Basin\n, Riverton, 9822"));
+    EXPECT_EQ(w->Label14[8]->text(), QStringLiteral("mere@harbour.co.nz"));
+    EXPECT_EQ(w->Label14[4]->text(), QStringLiteral("www.harbourcafe.co.nz"));
+
+    // Deleted by another user since the list was filled: the frame empties.
+    const int first = w->cmbEmployers->findData(QVariant(qlonglong(smith_)));
+    db::Database::open(year_)->execute(QStringLiteral("delete from Employers where ID = ?"), {smith_});
+    ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
+    w->cmbEmployers->setCurrentIndex(first);
+    Q_EMIT w->cmbEmployers->activated(first);
+    EXPECT_EQ(w->lblEmplID->text(), QString());
+    for (int l : {1, 2, 3, 4, 6, 7, 8})
+        EXPECT_EQ(w->Label14[size_t(l)]->text(), QString()) << "Label14(" << l << ")";
+    EXPECT_TRUE(red(w->cmdSaveplacement));
+    save(w);
+    EXPECT_EQ(column(w->lCurrplacement, "Employer ID"), QStringLiteral("0"));
+}
+
+TEST_F(PlacementEdit, EmployersWindowThenTheListAgain)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    click_row(w, 1);
+    // A single category shown; the employer of the placement listed.
+    w->cmbEmpcat->setCurrentIndex(1);
+    Q_EMIT w->cmbEmpcat->activated(1);
+    ASSERT_EQ(w->cmbEmployers->count(), 1);
+    sql(QStringLiteral("update Employers set [Contact] = 'Hemi' where ID = ?"), {harbour_});
+    ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<frmCVEmployers*>(QApplication::activeModalWidget());
+        opened = d != nullptr;
+        if (d)
+            d->close();
+    });
+    w->cmdEmployers_Click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(w->cmbEmployers->count(), 3) << "every current employer, whatever the category";
+    EXPECT_EQ(w->cmbEmployers->currentText(), QStringLiteral("Harbour Café"));
+    EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Contact person : Hemi"));
+    EXPECT_TRUE(red(w->cmdSaveplacement));
+}
+
+// ---------------------------------------------------------------- copying
+
+class PlacementCopy : public PlacementEdit {
+protected:
+    void SetUp() override
+    {
+        PlacementEdit::SetUp();
+        // A student whose placement has the copied title in other letters,
+        // and one without placements.
+        tui_ = add_student(QStringLiteral("Tūhoe"), QStringLiteral("Mīria"));
+        placement(tui_, {{"Title", QStringLiteral("BARISTA")}, {"Area of Study", QStringLiteral("Mining")}});
+        kemp_ = add_student(QStringLiteral("Kemp"), QStringLiteral("Lee"));
+    }
+    // Copies the placement of that row of the student shown.
+    void copy(HookedStudents* w, int row)
+    {
+        click_row(w, row);
+        ui::script::answer(ui::vbOK);
+        click(w->cmdMemorise);
+        EXPECT_EQ(message_boxes().last(), QStringLiteral("This placement has been memorised\rSelect the student to whom "
+                                                         "you wish to add this placement"));
+    }
+    QString units_of(std::int32_t student)
+    {
+        return sqlite3(QStringLiteral("select [Unit], [Version], [Title], [Result], [Cost], [Paid] from [Placement units] "
+                                      "where [Student ID] = %1 order by Id")
+                           .arg(student));
+    }
+    std::int32_t tui_ = 0, kemp_ = 0;
+};
+
+const QString kAsk = QStringLiteral("Do you wish to add the memorised placement to this student?");
+const QString kKeep = QStringLiteral("Do you wish to KEEP this placement memorised, to add it to another student?");
+
+TEST_F(PlacementCopy, PastedIntoOtherStudents)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    // Nothing shown: no copy, and one held is dropped.
+    basCV::bMemorised = -1;
+    ui::script::answer(ui::vbOK);
+    click(w->cmdMemorise);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No placement currently selected")});
+    EXPECT_EQ(basCV::bMemorised, 0);
+
+    copy(w, 1);
+    EXPECT_EQ(basCV::bMemorised, -1);
+    EXPECT_EQ(basCV::sMemPlacement, QStringLiteral("Barista"));
+    EXPECT_EQ(basCV::sMemDay, QStringLiteral("Monday")) << "as the day box shows it";
+    EXPECT_EQ(basCV::lMemEmployer, harbour_);
+
+    // The same student: refused.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    const QString before = stored();
+    pick(w, QStringLiteral("Ngata"));
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("This student already has the memorised placement.")});
+    // The title already held in other letters: refused, the copy kept.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    pick(w, QStringLiteral("Tūhoe"));
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("This student already has a placement of this name.\rThe "
+                                                          "memorised placement will NOT be attached to this student.")});
+    EXPECT_EQ(basCV::bMemorised, -1);
+    // No to the question: nothing written, and the next student is asked.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    pick(w, QStringLiteral("Kemp"));
+    EXPECT_EQ(message_boxes(), QStringList{kAsk});
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(basCV::bNotypeahead, 0);
+
+    // Yes, then keep it: O'Brien gets the placement with its standards.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbYes);
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(message_boxes(), (QStringList{kAsk, kKeep}));
+    EXPECT_EQ(basCV::bNotypeahead, 0);
+    EXPECT_EQ(basCV::bMemorised, -1);
+    EXPECT_EQ(basCV::lMemStudent, obrien_);
+    const std::int32_t key = w->lCurrplacement;
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student ID], [Employer ID], [Title], [Area of Study], [Start date], "
+                                     "[End date], [Duration], [Times note], [Day], [Clothes], [Comment], [Arrangements], "
+                                     "[Pathway], [Outcome code], [Print 1], [Print 10], [Student costs], [TPF] "
+                                     "from Placements where ID = %1")
+                          .arg(key)),
+              QStringLiteral("%1,%2,'Barista','Retail Trade and Accommodation','02/03/2026','27/03/2026','4','12','Monday',"
+                             "'Black shirt','Keen','Food safety first','',NULL,0,0,'',''")
+                  .arg(obrien_)
+                  .arg(harbour_));
+    // The standards in the grid's order, without their results.
+    EXPECT_EQ(units_of(obrien_), QStringLiteral("'501','2','Standard 501','','5',0\n"
+                                                "'9999','2','Standard 9999','','',0\n"
+                                                "'10000','2','Standard 10000','','15',-1"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Placement ID] from [Placement units] where [Student ID] = %1").arg(obrien_)),
+              QStringLiteral("%1\n%1\n%1").arg(key));
+    EXPECT_EQ(audits(QStringLiteral("Added placement Barista")), 1);
+    EXPECT_EQ(w->vsfPlacements->TextMatrix(w->iCurrplacementrow, 1), QStringLiteral("Barista"));
+    EXPECT_FALSE(red(w->cmdSaveplacement));
+
+    // O'Brien again: refused. Kemp: pasted, and the copy dropped after No.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("This student already has the memorised placement.")});
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbNo);
+    pick(w, QStringLiteral("Kemp"));
+    EXPECT_EQ(message_boxes(), (QStringList{kAsk, kKeep}));
+    EXPECT_EQ(basCV::bMemorised, 0);
+    EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("[Student ID] = %1").arg(kemp_)), 1);
+    EXPECT_EQ(audits(QStringLiteral("Added placement Barista")), 2);
+    ui::script::clear_shown();
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(message_boxes(), QStringList{}) << "no copy held";
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PlacementCopy, ThreeStandardsAfterTenAnApostropheAndAnEmployerNoLongerCurrent)
+{
+    // Ten standards on one placement, three on another of an old employer.
+    const std::int32_t big = placement(kemp_, {{"Title", QStringLiteral("Big")}, {"Area of Study", QStringLiteral("Mining")}});
+    for (int i = 0; i < 10; ++i)
+        unit(kemp_, big, QString::number(20000 + i), QStringLiteral("A"), QString(), false);
+    const std::int32_t small = placement(kemp_, {{"Title", QStringLiteral("Chef's mate")}, {"Employer ID", garage_},
+                                                 {"Area of Study", QStringLiteral("Mining")}, {"Day", QStringLiteral("Tue")}});
+    for (int i = 0; i < 3; ++i)
+        unit(kemp_, small, QString::number(30000 + i), QStringLiteral("M"), QString(), false);
+    HookedStudents* w = open_with(QStringLiteral("Kemp"));
+    copy(w, 1);
+    copy(w, 2);
+    EXPECT_EQ(basCV::lMemEmployer, garage_);
+    // A day held as the beginning of an entry stays as it is when pasted.
+    basCV::sMemDay = QStringLiteral("Tue");
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbNo);
+    pick(w, QStringLiteral("O'Brien"));
+    const std::int32_t key = w->lCurrplacement;
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Title], [Employer ID], [Day] from Placements where ID = %1").arg(key)),
+              QStringLiteral("'Chef''s mate',0,'Tue'"));
+    EXPECT_EQ(units_of(obrien_), QStringLiteral("'30000','2','Standard 30000','','',0\n'30001','2','Standard 30001','','',0\n"
+                                                "'30002','2','Standard 30002','','',0"));
+    // Three rows, then twenty empty ones.
+    EXPECT_EQ(w->vsfStudentunits->Rows(), 1 + 3 + 20);
+    EXPECT_EQ(w->vsfStudentunits->TextMatrix(3, 0), QStringLiteral("30002"));
+    EXPECT_EQ(w->vsfStudentunits->TextMatrix(1, 5), QString());
+    EXPECT_EQ(w->vsfStudentunits->TextMatrix(4, 0), QString());
+    EXPECT_EQ(w->cmbDay->currentText(), QStringLiteral("Tue"));
+}
+
+TEST_F(PlacementCopy, TheCopyOutlivesTheWindow)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    copy(w, 2);
+    w->parentWidget()->close();
+    QCoreApplication::processEvents();
+    w = open_students();
+    ASSERT_TRUE(w);
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbNo);
+    pick(w, QStringLiteral("Kemp"));
+    EXPECT_EQ(message_boxes(), (QStringList{kAsk, kKeep}));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Title] from Placements where [Student ID] = %1").arg(kemp_)),
+              QStringLiteral("'Builder'"));
+}
+
+TEST_F(PlacementCopy, AFailedPasteStoresNothing)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    click_row(w, 1);
+    // A version beyond its column's ten characters, typed into the grid.
+    w->vsfStudentunits->setTextMatrix(2, 1, QStringLiteral("12345678901"));
+    ui::script::answer(ui::vbOK);
+    click(w->cmdMemorise);
+    const QString before = stored();
+    const int attached = w->cmbAttachment->count();
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);   // the error report
+    ui::script::answer(ui::vbYes);
+    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(message_boxes().first(), kAsk);
+    EXPECT_EQ(message_boxes().last(), kKeep) << "still asked";
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_EQ(stored(), before) << "no placement, audit line or standard";
+    // The pasted values stay for correcting, as a placement not yet stored.
+    EXPECT_EQ(w->lCurrplacement, 0);
+    EXPECT_EQ(w->txtPlacement->text(), QStringLiteral("Barista"));
+    EXPECT_EQ(w->vsfPlacements->Rows(), 2) << "O'Brien's one placement";
+    EXPECT_EQ(w->cmbAttachment->count(), 2);
+    EXPECT_TRUE(red(w->cmdSaveplacement));
+    EXPECT_EQ(basCV::bNotypeahead, 0);
+    (void)attached;
+}
+
+}  // namespace
