@@ -9,12 +9,8 @@
 #include "platform/richtext/richtext.h"
 #include "register_fixture.h"
 #include "support/caption_fit.h"
+#include "support/libreoffice.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace basCV;
@@ -553,8 +549,7 @@ TEST_F(EmployersWindowTest, EachOpeningBeginsAfreshAndEndsWhenClosed)
 
 TEST_F(EmployersWindowTest, NotesTypedInTheWindowAreStoredAsRtfThatLibreOfficeReadsBack)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (!testing_support::libreoffice_available())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const qint64 kitchen = employer(QStringLiteral("Māori Kai's Kitchen"));
     auto w = std::make_unique<frmCVEmployers>();
@@ -569,26 +564,7 @@ TEST_F(EmployersWindowTest, NotesTypedInTheWindowAreStoredAsRtfThatLibreOfficeRe
 
     const QString rtf = column(kitchen, "Notes");
     ASSERT_TRUE(richtext::is_rtf(rtf)) << rtf.toStdString();
-    QTemporaryDir out;
-    QFile f(out.filePath(QStringLiteral("notes.rtf")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(rtf.toLatin1());
-    f.close();
-    QProcess lo;
-    lo.setProcessChannelMode(QProcess::MergedChannels);
-    lo.start(soffice, {QStringLiteral("--headless"),
-                       QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
-                       QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                       QStringLiteral("--outdir"), out.path(), f.fileName()});
-    ASSERT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
-    QFile txt(out.filePath(QStringLiteral("notes.txt")));
-    ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << lo.readAll().toStdString();
-    QString text = QString::fromUtf8(txt.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    while (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
+    const QString text = testing_support::libreoffice_text(rtf);
     EXPECT_EQ(text, QStringLiteral("Ask for Mere at the back door\nTāne's roster: 8.30–3.00, \"steel caps\" & gloves"));
 }
 

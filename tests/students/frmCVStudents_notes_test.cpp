@@ -6,9 +6,9 @@
 #include "shell/frmCVComment.h"
 #include "students/frmCVStudents.h"
 #include "students/record_pages_fixture.h"
+#include "support/libreoffice.h"
 
 #include <QDate>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -161,29 +161,10 @@ TEST_F(NotesTest, Before2011TheNotesAreOneRichTextDocument)
                                                               "Tāne's mum rang: kōrero about transport"));
 
     // LibreOffice reads the stored notes back as typed, macrons included.
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (!soffice.isEmpty()) {
-        QTemporaryDir out;
-        QFile f(out.filePath(QStringLiteral("notes.rtf")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(written.toLatin1());
-        f.close();
-        QProcess lo;
-        lo.setProcessChannelMode(QProcess::MergedChannels);
-        lo.start(soffice, {QStringLiteral("--headless"),
-                           QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
-                           QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                           QStringLiteral("--outdir"), out.path(), f.fileName()});
-        ASSERT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
-        QFile txt(out.filePath(QStringLiteral("notes.txt")));
-        ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << lo.readAll().toStdString();
-        QString text = QString::fromUtf8(txt.readAll());
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_EQ(text.trimmed(), QStringLiteral("Phoned whānau in March\nBroke her arm at netball\n"
-                                                 "Tāne's mum rang: kōrero about transport"));
-    }
+    if (testing_support::libreoffice_available())
+        EXPECT_EQ(testing_support::libreoffice_text(written),
+                  QStringLiteral("Phoned whānau in March\nBroke her arm at netball\n"
+                                 "Tāne's mum rang: kōrero about transport"));
 
     // The save stores the document; an emptied box stores nothing.
     click(w->cmdSave);

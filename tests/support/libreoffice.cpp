@@ -1,0 +1,55 @@
+#include "support/libreoffice.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+namespace {
+
+QString soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+
+}  // namespace
+
+bool libreoffice_available() { return !soffice().isEmpty(); }
+
+QString libreoffice_text(const QString& rtf)
+{
+    QTemporaryDir out;
+    QFile f(out.filePath(QStringLiteral("document.rtf")));
+    if (!f.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << f.fileName().toStdString();
+        return {};
+    }
+    f.write(rtf.toLatin1());
+    f.close();
+    // A profile of its own, so that a copy the user runs does not interfere.
+    QProcess lo;
+    lo.setProcessChannelMode(QProcess::MergedChannels);
+    lo.start(soffice(), {QStringLiteral("--headless"),
+                         QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
+                         QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                         QStringLiteral("--outdir"), out.path(), f.fileName()});
+    if (!lo.waitForFinished(180000)) {
+        ADD_FAILURE() << "LibreOffice did not finish";
+        return {};
+    }
+    QFile txt(out.filePath(QStringLiteral("document.txt")));
+    if (!txt.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "LibreOffice wrote no text: " << lo.readAll().toStdString();
+        return {};
+    }
+    QString text = QString::fromUtf8(txt.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+}  // namespace testing_support
