@@ -48,6 +48,7 @@ frmCVStudents::frmCVStudents(QWidget* parent) : QWidget(parent)
     build_summary_pages();
     build_notes_page();
     build_contacts_page();
+    build_missing_page();
     build_list_panel();
     wire_student_panel();
     wire_photo();

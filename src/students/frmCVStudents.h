@@ -14,7 +14,10 @@
 //   frmCVStudents_photo.cpp        the photograph
 //   frmCVStudents_layout.cpp       laying the window out on a resize
 //   frmCVStudents_placements.cpp   placements
-//   frmCVStudents_standards.cpp    placement standards, learning plan, visits, missing standards
+//   frmCVStudents_standards.cpp    placement standards and the standards-selection panel
+//   frmCVStudents_providers.cpp    the provider picker and maintenance panels
+//   frmCVStudents_plan.cpp         the learning-plan drawer: goals and tasks, visits
+//   frmCVStudents_missing.cpp      the missing standards page
 //   frmCVStudents_courses.cpp      the student's courses and costs
 //   frmCVStudents_summary.cpp      achievement summary and vocational pathways
 //   frmCVStudents_finder.cpp       the student list panel, finder and class import
@@ -27,7 +30,9 @@
 #pragma once
 
 #include "shell/workwindows.h"
+#include "courses/provider_editor.h"
 #include "platform/ui/grid.h"
+#include "students/missing_standards_page.h"
 #include "students/pathways.h"
 
 #include <QButtonGroup>
@@ -45,6 +50,9 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+#include <QFrame>
+#include <QListWidget>
+#include <QProgressBar>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -546,6 +554,120 @@ public:
 
     static constexpr int kPlanTop = 210;   // pixels
 
+    // The standards grid's events.
+    void vsfStudentunits_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfStudentunits_AfterEdit(int Row, int Col);
+    void vsfStudentunits_Click();
+    void vsfStudentunits_EnterCell();
+    void vsfStudentunits_MouseDown(int Button, int Shift, float X, float Y);
+    void vsfStudentunits_MouseMove(int Button, int Shift, float X, float Y);
+    // Offers the standard of that row of the standards grid to every other
+    // student with a placement of the shown title.
+    virtual void add_to_others(int row);
+
+    // The standards-selection panel.
+    void load_unit_standards(int iWhich);
+    void cmbVps_Click();
+    void txtUs_Change();
+    void vsfSelect_MouseMove(int Button, int Shift, float X, float Y);
+    void picStandards_Resize();
+    void cmdHide_Click();
+    void cmdAddem_Click();
+
+    // The provider panels.
+    void load_providers();
+    void clear_providers();
+    void vsfProvs_MouseDown(int Button, int Shift, float X, float Y);
+    void Command1_Click();
+    void cmdAddone_Click();
+    void cmdProvider_Click();
+
+    // The learning plan and the visits.
+    void Command6_Click();
+    void Command7_Click(int Index);
+    void vsfPlan_EnterCell();
+    void vsfPlan_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfPlan_AfterEdit(int Row, int Col);
+    // Writes the visits grid into the shown placement's row.
+    void save_visits();
+    // The visits grid as stored.
+    QString visits_text() const;
+    void vsfVisits_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfVisits_EnterCell();
+    void vsfVisits_AfterEdit(int Row, int Col);
+    void vsfVisits_MouseMove(int Button, int Shift, float X, float Y);
+
+    // The missing standards page.
+    void vsfMissing_EnterCell();
+    void vsfMissing_AfterEdit(int Row, int Col);
+    void cmdKeep_Click();
+    void cmdImport_Click();
+
+    QString sBeforeedit;               // a standards cell's text when its edit began
+    QString sNewunit;                  // the standard last entered, in five characters
+    QString sNewversion;               // and its version in two
+    // The memorised date a right-click puts into an empty date cell, and the
+    // hint about it shown once; the course standards grid shares both.
+    QString sMemoriseddate;
+    std::int16_t bDatehintshown = 0;
+    std::int16_t bAddtoothers = 0;     // a copy to the others waits for the provider
+    std::int32_t lProviderrow = 0;     // the standards row the provider picker fills
+    std::int32_t iCurrprovider = 0;    // the provider shown in the maintenance panel
+    std::int16_t bLoadingvps = 0;
+    std::int16_t iLoadversions = 0;
+    int iStandardsload = 0;            // loads of the selection list begun
+    QString sVisitbefore;              // a visits cell's text when its edit began
+    std::vector<bool> bOldervisit;     // visits rows read from a record of the older form
+
+    // Standards-selection panel (pixels)
+    QFrame* picStandards;
+    QLabel* Label7_1;
+    std::array<QLabel*, 2> Label51{};
+    QLineEdit* txtUs;
+    QComboBox* cmbVps;
+    ui::FlexGrid* vsfSelect;
+    QProgressBar* vseFlud;
+    QPushButton* cmdAddem;
+    QPushButton* cmdHide;
+    // Provider picker and maintenance panel (pixels)
+    QFrame* picProvs;
+    ui::FlexGrid* vsfProvs;
+    QPushButton* Command1;             // "Add to or edit the list of providers"
+    QPushButton* Command3;             // "Close"
+    QFrame* picProvider;
+    ui::FlexGrid* vsfProviders;
+    std::array<QLineEdit*, 15> txtProvider{};
+    QPushButton* cmdKillit;
+    QPushButton* cmdAddone;
+    QPushButton* cmdProvider;
+    QPushButton* cmdNope;
+    // The learning-plan drawer's further controls
+    std::array<QLabel*, 3> Label45{};
+    QLabel* Label46;
+    std::array<QPushButton*, 2> Command7{};
+    // Missing standards page (pixels)
+    ui::FlexGrid* vsfMissing;
+    QPushButton* cmdKeep;              // "Save these"
+    QLabel* lblNoNSN;                  // why a student without an NSN has no rows
+    QPushButton* cmdImport;
+    QLabel* Label36;
+    QListWidget* List1;                // "Records retrieved"
+
+private:
+    void build_select_panel();
+    void build_provider_panels();
+    void build_missing_page();
+    courses::ProviderEditor provider_editor();
+    bool holds_standard(int row) const;
+    void open_provider_picker(int row);
+    void show_date_hint();
+    void standard_entered(int Row, int Col);
+    void classroom_provider(int Row);
+    std::vector<students::MissingRow> missing_rows() const;
+    void show_missing_rows(const std::vector<students::MissingRow>& rows);
+
+public:
+
     // ================================================================
     // COURSES AND COSTS
     // frmCVStudents_courses.cpp
@@ -873,7 +995,6 @@ private:
     void build_standards_controls();
     void build_plan_panel();
     std::vector<std::array<QString, 2>> plan_rows() const;
-    std::vector<std::array<QString, 4>> visit_rows() const;
 
     // The student fields as save_student writes them.
     students::StudentFields collect_student();

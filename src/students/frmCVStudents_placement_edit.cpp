@@ -170,7 +170,7 @@ bool frmCVStudents::save_placement()
     f.set(students::pcTransportBack, cmbTransport[1]->currentText());
     f.set(students::pcTransportComment, txtTransport->toPlainText());
     f.set(students::pcOutcome, txtOutcome->toPlainText());
-    f.set(students::pcVisits, students::write_visits(visit_rows()));
+    f.set(students::pcVisits, visits_text());
     f.set(students::pcNotes, txtPlacmentNotes->toPlainText());
     if (cmbOutcome->currentText() != QLatin1String("Select"))
         f.set(students::pcOutcomeCode, students::stored_outcome_code(cmbOutcome->currentText()));

@@ -120,7 +120,7 @@ std::vector<PlanRow> read_plan(const QString& text)
     for (const QString& r : records(text)) {
         const qsizetype bar = r.indexOf(QLatin1Char('|'));
         if (bar < 0)
-            rows.push_back({QString(), r});
+            rows.push_back({QString(), QString()});
         else
             rows.push_back({r.left(bar), r.mid(bar + 1)});
     }
@@ -136,36 +136,37 @@ QString write_plan(const std::vector<PlanRow>& rows)
     return out;
 }
 
-std::vector<VisitRow> read_visits(const QString& text)
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older)
 {
     std::vector<VisitRow> rows;
+    if (older)
+        older->clear();
     for (const QString& r : records(text)) {
         VisitRow row;
-        QStringList f;
-        int first = 0;
-        if (r.startsWith(QLatin1Char('*'))) {
-            f = r.mid(1).split(QLatin1Char('|'));
-        } else {
-            f = r.split(QLatin1Char('|'));
-            first = 1;
-        }
+        const bool current = r.startsWith(QLatin1Char('*'));
+        // Fields beyond the record's last column are not read.
+        const QStringList f = (current ? r.mid(1) : r).split(QLatin1Char('|'));
+        const int first = current ? 0 : 1;
         for (int i = 0; i < f.size() && first + i < 4; ++i)
             row[size_t(first + i)] = f.at(i);
-        // Anything beyond the last field stays with the comment.
-        if (first + f.size() > 4)
-            row[3] = QStringList(f.mid(3 - first)).join(QLatin1Char('|'));
         rows.push_back(row);
+        if (older)
+            older->push_back(!current);
     }
     return rows;
 }
 
-QString write_visits(const std::vector<VisitRow>& rows)
+QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older)
 {
     QString out;
-    for (const VisitRow& r : rows)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const VisitRow& r = rows[i];
         if (!r[0].isEmpty())
             out += QLatin1Char('*') + r[0] + QLatin1Char('|') + r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') +
                    r[3] + QLatin1Char('~');
+        else if (i < older.size() && older[i] && !(r[1].isEmpty() && r[2].isEmpty() && r[3].isEmpty()))
+            out += r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') + r[3] + QLatin1Char('~');
+    }
     return out;
 }
 

@@ -44,7 +44,7 @@ QString weekday_name(const QString& date);
 
 // The learning plan ([Placements] "Tasks"): records ended by "~", each the
 // goal or task, "|", the date it was completed. Reading: text after the last
-// "~" is not read; a record without "|" is all date.
+// "~" is not read; a record without "|" gives an empty row in its place.
 using PlanRow = std::array<QString, 2>;
 std::vector<PlanRow> read_plan(const QString& text);
 // Writing: one record for each row whose goal is filled.
@@ -53,10 +53,14 @@ QString write_plan(const std::vector<PlanRow>& rows);
 // The visits ([Placements] "Visits"): records ended by "~"; a record that
 // begins with "*" holds who, date, visited and comment joined by "|"; an
 // older one without "*" holds date, visited and comment.
+// Fields beyond a record's last are not read. `older` (when given) tells
+// for each row whether it came from a record of the older form.
 using VisitRow = std::array<QString, 4>;
-std::vector<VisitRow> read_visits(const QString& text);
-// Writing: one record for each row whose "Who" is filled.
-QString write_visits(const std::vector<VisitRow>& rows);
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older = nullptr);
+// Writing: one record for each row whose "Who" is filled; a row without a
+// visitor that came from an older record (older[i]) is written back in the
+// older form, so that visits recorded before visitors were kept stay.
+QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {});
 
 // An employer's address from its four lines as the frame shows it: line 1,
 // then ", " and line 2, then a carriage return, ", " and line 3, then ", "

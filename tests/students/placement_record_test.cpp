@@ -17,7 +17,7 @@ TEST(PlacementTexts, PlanAndVisitsReadAndWritten)
     ASSERT_EQ(plan.size(), 4u);
     EXPECT_EQ(plan[0], (students::PlanRow{QStringLiteral("Goal one"), QStringLiteral("01/02/2015")}));
     EXPECT_EQ(plan[1], (students::PlanRow{QStringLiteral("Goal two"), QString()}));
-    EXPECT_EQ(plan[2], (students::PlanRow{QString(), QStringLiteral("no bar")})) << "a record without | is all date";
+    EXPECT_EQ(plan[2], (students::PlanRow{})) << "a record without | leaves its row empty";
     EXPECT_EQ(plan[3], (students::PlanRow{}));
     EXPECT_EQ(students::write_plan({{QStringLiteral("G"), QStringLiteral("d")}, {QString(), QStringLiteral("lost")},
                                     {QStringLiteral("H"), QString()}}),

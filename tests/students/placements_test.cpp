@@ -223,7 +223,7 @@ TEST_F(PlacementPage, ShowingEachPlacementWritesNothing)
             QStringLiteral(", Riverton, 9822|03 234 5678|021 555 111|mere@harbour.co.nz|www.harbourcafe.co.nz"),
         QStringLiteral("plan=Learning Plan Details for Barista|Food safety first")};
     barista << goals << QStringLiteral("goals rows=22");
-    barista << QStringLiteral("visits 1=Mr Brown|10/03/2026|Yes|Settled in") << QStringLiteral("visits rows=11")
+    barista << QStringLiteral("visits 1=Mr Brown|10/03/2026|Yes|Settled in") << QStringLiteral("visits rows=14")
             << QStringLiteral("standards 1=501|2|Standard 501|2|4|||||5||No")
             << QStringLiteral("standards 2=9999|2|Standard 9999|2|4|X||||||No")
             << QStringLiteral("standards 3=10000|2|Standard 10000|2|4|A||||15||Yes")
