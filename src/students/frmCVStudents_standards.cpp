@@ -12,6 +12,7 @@
 #include "students/placement_record.h"
 #include "students/placement_standards.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
 #include <QGuiApplication>
@@ -320,12 +321,15 @@ void frmCVStudents::vsfStudentunits_AfterEdit(int Row, int Col)
     if (unloaded_)
         return;
     ui::FlexGrid* g = vsfStudentunits;
-    bAddtoothers = 0;
+    const QString text = g->TextMatrix(Row, Col);
+    // An edit drops a copy waiting for the provider choice, unless it only
+    // passed through a cell of that row (the title opened after a version).
+    if (text != sBeforeedit || Row != lProviderrow)
+        bAddtoothers = 0;
     if (lCurrplacement == 0 && Row > 0) {
         ui::MsgBox(QStringLiteral("No placement selected"));
         return;
     }
-    const QString text = g->TextMatrix(Row, Col);
     if (Col == cUnit || Col == cVersion) {
         if (text != sBeforeedit)
             standard_entered(Row, Col);
@@ -612,6 +616,10 @@ void frmCVStudents::vsfSelect_MouseMove(int, int, float, float)
 void frmCVStudents::picStandards_Resize()
 {
     QWidget* p = picStandards;
+    // The pathway box takes what the panel leaves it; its list opens wide
+    // enough for the longest pathway.
+    cmbVps->setGeometry(cmbVps->x(), cmbVps->y(), std::max(60, p->width() - cmbVps->x() - 9), cmbVps->height());
+    cmbVps->view()->setMinimumWidth(220);
     vsfSelect->setGeometry(9, 54, std::max(0, p->width() - 18), std::max(0, p->height() - 54 - 40));
     cmdHide->move(p->width() - 10 - cmdHide->width(), p->height() - 10 - cmdHide->height());
     cmdAddem->move(cmdHide->x() - 6 - cmdAddem->width(), cmdHide->y());

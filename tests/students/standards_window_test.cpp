@@ -6,6 +6,7 @@
 
 #include "students/placement_record.h"
 #include "students/students_fixture.h"
+#include "support/caption_fit.h"
 
 #include <QDate>
 #include <QFile>
@@ -124,6 +125,14 @@ protected:
 };
 
 // ---------------------------------------------------------------- the grid
+
+TEST_F(StandardsWindow, ThePanelsCaptionsFit)
+{
+    HookedStudents* w = open_cafe();
+    for (QWidget* panel : {static_cast<QWidget*>(w->picStandards), static_cast<QWidget*>(w->picProvs),
+                           static_cast<QWidget*>(w->picProvider), w->Picture8, w->Picture10})
+        testing_support::expect_captions_fit(panel);
+}
 
 TEST_F(StandardsWindow, ShownInNumberOrderWithTheHideSettings)
 {
