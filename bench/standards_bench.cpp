@@ -9,10 +9,14 @@
 // (targets: the import at most 3 times the tool's, the picker at most 2 times
 // the plain fill).
 //
+// The students window's standards list is timed the same way, against the
+// same plain fill (target at most 2 times).
+//
 // Usage: standards_bench [rounds]   (default 7)
 #include "bench_rounds.h"
 #include "courses/frmCVSetcourses.h"
 #include "courses/standards_import.h"
+#include "students/frmCVStudents.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -101,30 +105,51 @@ int run(int rounds)
     std::vector<Pair> fills;
     QTableWidget plain;
     plain.show();
+    const std::function<void()> plainFill = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(basCV::dbYear->handle(), "SELECT * FROM Units", -1, &st, nullptr);
+        plain.setColumnCount(6);
+        plain.setRowCount(0);
+        int row = 0;
+        plain.setRowCount(kStandards);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c + 1));
+                plain.setItem(row, c,
+                              new QTableWidgetItem(QString::fromUtf8(t, sqlite3_column_bytes(st, c + 1))));
+            }
+            ++row;
+        }
+        sqlite3_finalize(st);
+    };
     for (int r = 0; r < rounds; ++r) {
-        fills.push_back(round_of(
-            r, [&] { w.load_unit_standards(0); },
-            [&] {
-                sqlite3_stmt* st = nullptr;
-                sqlite3_prepare_v2(basCV::dbYear->handle(), "SELECT * FROM Units", -1, &st, nullptr);
-                plain.setColumnCount(6);
-                plain.setRowCount(0);
-                int row = 0;
-                plain.setRowCount(kStandards);
-                while (sqlite3_step(st) == SQLITE_ROW) {
-                    for (int c = 0; c < 6; ++c) {
-                        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c + 1));
-                        plain.setItem(row, c,
-                                      new QTableWidgetItem(QString::fromUtf8(t, sqlite3_column_bytes(st, c + 1))));
-                    }
-                    ++row;
-                }
-                sqlite3_finalize(st);
-            }));
+        fills.push_back(round_of(r, [&] { w.load_unit_standards(0); }, plainFill));
         if (w.vsfSelect->Rows() != kStandards + 1)
             std::fprintf(stderr, "the picker holds %d rows\n", w.vsfSelect->Rows());
     }
     report("Filling the standards picker with 20,000 standards", "ours", "plain QTableWidget", fills, 2.0);
+
+    // ---------------------------------------------------------------- the students window's list
+    {
+        frmCVStudents s;
+        s.Form_Load();
+        s.show();
+        s.txtPlacement->setText(QStringLiteral("Bench"));
+        std::vector<Pair> lists;
+        for (int r = 0; r < rounds; ++r) {
+            lists.push_back(round_of(
+                r,
+                [&] {
+                    s.Form_Activate();   // the list is read afresh
+                    s.cmdSelectunit_Click(0);
+                },
+                plainFill));
+            if (s.vsfSelect->Rows() != kStandards + 1)
+                std::fprintf(stderr, "the students window's list holds %d rows\n", s.vsfSelect->Rows());
+        }
+        report("The students window's standards list with 20,000 standards", "ours", "plain QTableWidget", lists, 2.0);
+        s.Form_Unload();
+    }
     ui::script::end();
     basCV::release_database();
     return 0;

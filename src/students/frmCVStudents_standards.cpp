@@ -550,6 +550,9 @@ void frmCVStudents::load_unit_standards(int iWhich)
         } restore;
         ui::FlexGrid* g = vsfSelect;
         g->setGeometry(g->x(), g->y(), picStandards->width() - 2 * g->x(), g->height());
+        // The rows go before the cells are cleared: clearing the last list's
+        // cells one by one would cost more than the load.
+        g->setRows(1);
         lay_out_grid(g, {{"Code", 700}, {"Ver", 500}, {"Level", 500}, {"Creds", 500}, {"Title", 1000}, {"Domain", 1000}},
                      1);
         vseFlud->setValue(0);
