@@ -532,6 +532,12 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
     type_cell(v, 2, 1, QStringLiteral("31/02/2011"));
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Invalid date"));
     EXPECT_TRUE(v->TextMatrix(2, 1).isEmpty());
+    // Leaving the grid stores it as it stands.
+    focus(v);
+    v->setTextMatrix(3, 0, QStringLiteral("Bob"));
+    focus(w->rtbPlan);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_)),
+              QStringLiteral("'03/05/2009|Yes|First visit~*Ann|||~*Bob|||~'"));
 
     w->Command6_Click();
     EXPECT_FALSE(w->bPlanopen);
