@@ -606,10 +606,6 @@ public:
     QString sBeforeedit;               // a standards cell's text when its edit began
     QString sNewunit;                  // the standard last entered, in five characters
     QString sNewversion;               // and its version in two
-    // The memorised date a right-click puts into an empty date cell, and the
-    // hint about it shown once; the course standards grid shares both.
-    QString sMemoriseddate;
-    std::int16_t bDatehintshown = 0;
     std::int16_t bAddtoothers = 0;     // a copy to the others waits for the provider
     std::int32_t lProviderrow = 0;     // the standards row the provider picker fills
     std::int32_t iCurrprovider = 0;    // the provider shown in the maintenance panel

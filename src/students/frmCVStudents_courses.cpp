@@ -939,12 +939,9 @@ void frmCVStudents::vsfStudentcourseunits_EnterCell()
     ui::FlexGrid* g = vsfStudentcourseunits;
     if (bLoadingcourse || g->MouseRow() < 1 || !unit_editor_column(g->MouseCol()))
         return;
-    if (unit_date_column(g->MouseCol()) >= 0 && !bDatehintshown) {
-        ui::MsgBox(QStringLiteral("To record a date just right-click in an empty date field. The currently memorised "
-                                  "date will be filled in for you.\r"
-                                  "If you change a date then this will then become the currently memorised date"));
-        bDatehintshown = -1;
-    }
+    // One hint for both standards grids.
+    if (unit_date_column(g->MouseCol()) >= 0)
+        show_date_hint();
     g->EditCell();
 }
 
