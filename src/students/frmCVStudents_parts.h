@@ -126,47 +126,49 @@ bool run(const char* procedure, F&& body)
     return errors::guard(kModule, procedure, std::forward<F>(body));
 }
 
-// Runs handler each time w changes size (its first showing included).
-inline void on_resize(QWidget* w, std::function<void()> handler)
+// Runs handler for each event of w that `wanted` picks out; the event then
+// goes on to w as usual.
+inline void on_event(QWidget* w, std::function<bool(QEvent*)> wanted, std::function<void()> handler)
 {
     class Watcher : public QObject {
     public:
-        Watcher(QWidget* w, std::function<void()> h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
+        Watcher(QWidget* w, std::function<bool(QEvent*)> p, std::function<void()> h)
+            : QObject(w), wanted_(std::move(p)), handler_(std::move(h))
+        {
+            w->installEventFilter(this);
+        }
 
     protected:
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() == QEvent::Resize)
+            if (wanted_(e))
                 handler_();
             return false;
         }
 
     private:
+        std::function<bool(QEvent*)> wanted_;
         std::function<void()> handler_;
     };
-    new Watcher(w, std::move(handler));
+    new Watcher(w, std::move(wanted), std::move(handler));
+}
+
+// Runs handler each time w changes size (its first showing included).
+inline void on_resize(QWidget* w, std::function<void()> handler)
+{
+    on_event(w, [](QEvent* e) { return e->type() == QEvent::Resize; }, std::move(handler));
 }
 
 // Runs handler each time the left mouse button is released over w (a click
 // on a label or a text box that has no click of its own).
 inline void on_click(QWidget* w, std::function<void()> handler)
 {
-    class Watcher : public QObject {
-    public:
-        Watcher(QWidget* w, std::function<void()> h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
-
-    protected:
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                handler_();
-            return false;
-        }
-
-    private:
-        std::function<void()> handler_;
-    };
-    new Watcher(w, std::move(handler));
+    on_event(
+        w,
+        [](QEvent* e) {
+            return e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+        },
+        std::move(handler));
 }
 
 }  // namespace students_window

@@ -88,8 +88,9 @@ void frmCVStudents::build_placements_page()
             [this](int b, int s, float x, float y) { vsfPlacements_MouseMove(b, s, x, y); });
 
     // ------------------------------------------------------------ detail fields
-    // One row every 24 pixels from the top, captions at the left.
-    auto row = [](int n) { return 108 + 24 * n; };
+    // One row every 24 pixels, captions at the left, below the line under
+    // the grid that counts the student's courses.
+    auto row = [](int n) { return 124 + 24 * n; };
     auto label14 = [&](int index, const QString& text, int n) {
         Label14[size_t(index)] = at_px(new QLabel(text, page), element("Label14", index), 8, row(n) + 2, 86, 17);
     };
