@@ -686,6 +686,13 @@ public:
     virtual void total_costs(int Index);
     // Stores the cost grid's items in the placement's or the course's row.
     virtual void save_costs(int Index);
+    // The stored text of cost grid Index (the placement's save and
+    // save_costs): a counted row without a date takes the carried date,
+    // written into its cell as well.
+    QString cost_items_text(int Index);
+    // Cost grid Index filled from a stored text, with 15 empty rows below
+    // the items for new ones.
+    void show_cost_items(int Index, const QString& text);
     void clear_course_vps();
     void show_course_pathways();
 

@@ -581,11 +581,7 @@ void frmCVStudents::display_course(int iRow)
             label32[1]->setText(shown.provider);
             label32[2]->setText(shown.code);
         }
-        ui::FlexGrid* costs = vsfStudentcosts[1];
-        costs->setRows(1);
-        for (const students::CostItem& item : students::read_cost_items(shown.costs))
-            put_row(costs, costs->AddItem(), item);
-        costs->setRows(costs->Rows() + 15);
+        show_cost_items(1, shown.costs);
     }
 
     // The standards in the order of their numbers.
@@ -1191,15 +1187,15 @@ void frmCVStudents::vsfStudentcosts_MouseDown(int Index, int Button, int, float,
 
 void frmCVStudents::vsfStudentcosts_LostFocus(int Index) { save_costs(Index); }
 
-void frmCVStudents::save_costs(int Index)
+QString frmCVStudents::cost_items_text(int Index)
 {
     ui::FlexGrid* g = vsfStudentcosts[size_t(Index)];
-    if (!g || view_only())
-        return;
+    if (!g)
+        return QString();
     std::vector<students::CostItem> rows;
     for (int r = 1; r < g->Rows(); ++r) {
         students::CostItem item;
-        for (int c = 0; c < 7; ++c)
+        for (int c = 0; c < 7 && c < g->Cols(); ++c)
             item[size_t(c)] = g->TextMatrix(r, c);
         rows.push_back(item);
     }
@@ -1207,6 +1203,25 @@ void frmCVStudents::save_costs(int Index)
     // Undated items show the date they were stored with.
     for (int r = 1; r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);
+    return text;
+}
+
+void frmCVStudents::show_cost_items(int Index, const QString& text)
+{
+    ui::FlexGrid* g = vsfStudentcosts[size_t(Index)];
+    if (!g)
+        return;
+    g->setRows(1);
+    for (const students::CostItem& item : students::read_cost_items(text))
+        put_row(g, g->AddItem(), item);
+    g->setRows(g->Rows() + 15);
+}
+
+void frmCVStudents::save_costs(int Index)
+{
+    if (!vsfStudentcosts[size_t(Index)] || view_only())
+        return;
+    const QString text = cost_items_text(Index);
     run("save_costs", [&] {
         if (Index == 0) {
             if (lCurrplacement > 0)

@@ -5,14 +5,12 @@
 
 #include "config/frmCVEmployers.h"
 #include "config/picklist.h"
-#include "students/cost_items.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/placement_record.h"
 #include "students/student_record.h"
 #include "students/ucTEC.h"
 #include "students/ucWithdrawn.h"
 
-#include <QDate>
 #include <cmath>
 
 using namespace basCV;
@@ -135,16 +133,9 @@ bool frmCVStudents::save_placement()
     if (area == QLatin1String("Service Industries"))
         area = QStringLiteral("Services Industries");
 
-    // The cost items of the grid; a counted row without a date takes today's.
-    std::vector<students::CostItem> costs;
-    ui::FlexGrid* cg = vsfStudentcosts[0];
-    for (int r = 1; cg && r < cg->Rows(); ++r) {
-        students::CostItem item;
-        for (int c = 0; c < 7; ++c)
-            item[size_t(c)] = cg->TextMatrix(r, c);
-        costs.push_back(item);
-    }
-    const QString costText = students::write_cost_items(costs, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    // The cost items of the grid; a counted row without a date takes the
+    // carried date.
+    const QString costText = cost_items_text(0);
 
     students::PlacementFields f;
     f.set(students::pcEmployer, key_value(static_cast<std::int64_t>(val(lblEmplID->text()))));
@@ -225,8 +216,6 @@ bool frmCVStudents::save_placement()
             for (int c = 0; c < 13; ++c)
                 g->setTextMatrix(iCurrplacementrow, c, cells[c]);
     vsfPlacements->setTextMatrix(iCurrplacementrow, 13, costText);
-    for (int r = 1; cg && r < cg->Rows() && size_t(r - 1) < costs.size(); ++r)
-        cg->setTextMatrix(r, 0, costs[size_t(r - 1)][0]);
     vsfPlacements->setRow(iCurrplacementrow);
     ui::set_back_colour(cmdSaveplacement, ui::kButtonFace);
     if (Command6)

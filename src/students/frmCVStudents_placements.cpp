@@ -11,7 +11,6 @@
 #include "shell/frmCVComment.h"
 #include "shell/sclsExecute.h"
 #include "platform/shell/shell.h"
-#include "students/cost_items.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/placement_record.h"
 #include "students/student_record.h"
@@ -635,20 +634,11 @@ void frmCVStudents::show_placement(const students::PlacementRow& row, int gridRo
     txtPlacmentNotes->setPlainText(t[students::pcNotes]);
 
     // The cost items, then room for new ones.
-    if (ui::FlexGrid* costs = vsfStudentcosts[0]) {
-        costs->setRows(1);
-        for (const students::CostItem& item : students::read_cost_items(t[students::pcCosts])) {
-            const int i = costs->AddItem();
-            for (int c = 0; c < 7 && c < costs->Cols(); ++c)
-                costs->setTextMatrix(i, c, item[size_t(c)]);
-        }
-    }
+    show_cost_items(0, t[students::pcCosts]);
     show_text(cmbTransport[0], t[students::pcTransportTo]);
     show_text(cmbTransport[1], t[students::pcTransportBack]);
     txtTransport->setPlainText(t[students::pcTransportComment]);
     txtOutcome->setPlainText(t[students::pcOutcome]);
-    if (ui::FlexGrid* costs = vsfStudentcosts[0])
-        costs->setRows(costs->Rows() + 15);
 
     show_employer(students::employer_key(t[students::pcEmployer]));
     show_plan(t[students::pcTitle], t[students::pcTasks], t[students::pcArrangements]);
