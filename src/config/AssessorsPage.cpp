@@ -52,7 +52,9 @@ void AssessorsPage::load_assessors()
 {
     errors::guard("frmCVConfig", "load_assessors", [&] {
         DbJob job(QStringLiteral("Load assessors"));
-        static constexpr Heading heads[] = {{"ID", 0}, {"Name", 2400}, {"Number", 600}};
+        // "Number" takes 39 pixels in Tahoma 8.25: 630 twips hold it with the
+        // grid's margins, 600 would cut its last letter.
+        static constexpr Heading heads[] = {{"ID", 0}, {"Name", 2400}, {"Number", 630}};
         fill_grid(job.db(), QStringLiteral("Assessors"), heads, kCells);
     });
 }

@@ -76,6 +76,9 @@ frmCVSetcourses::frmCVSetcourses(QWidget* parent, courses::CourseWindowCaller* c
     // No control box: "Close" is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    // The program's windows are in Tahoma 8.25; this one, a window of its own
+    // over the students window, takes nothing from it.
+    setFont(tahoma(8.25, false));
     resize(ui::px(kWidth), ui::px(kHeight));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

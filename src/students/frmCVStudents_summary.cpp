@@ -148,8 +148,9 @@ void frmCVStudents::setup_vsfsummary()
             g->setColAlignment(c, ui::FlexGrid::flexAlignGeneral);
         }
     };
+    // "Version" is wider than 500 twips in Tahoma 8.25: 600 show it whole.
     lay(vsfSummary, 1,
-        {{"Unit", 800}, {"Version", 500}, {"Title", 3000}, {"Level", 700}, {"Credits", 700},
+        {{"Unit", 800}, {"Version", 600}, {"Title", 3000}, {"Level", 700}, {"Credits", 700},
          {"Placement/course", 2000}, {"Result", 800}, {"Gained", 1000}, {"Link", 0}});
     vsfSummary->setColAlignment(kSummaryGained, ui::FlexGrid::flexAlignLeftCenter);
     lay(vsfCreds, 2,

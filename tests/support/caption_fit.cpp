@@ -1,12 +1,14 @@
 #include "support/caption_fit.h"
 
 #include "platform/ui/fonts.h"
+#include "platform/ui/grid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -128,6 +132,48 @@ void check_frame(QGroupBox* g, QStringList& out)
                         QString::number(g->width()));
 }
 
+// The headings of a grid: each text of its heading rows fits its column, as
+// the grid draws it. The heading row lies in the header (a section's last
+// pixel is the line between sections); further heading rows are cells,
+// inside the grid lines. Fixed columns lie in the grid's own fixed view.
+void check_grid(ui::FlexGrid* g, QStringList& out)
+{
+    const auto* fixedView = g->findChild<QTableView*>(QStringLiteral("fixedColumns"));
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < g->Cols(); ++c) {
+        const QTableView* view = c < g->FixedCols() && fixedView ? fixedView : g;
+        if (view->isColumnHidden(c))
+            continue;
+        for (int r = 0; r < g->FixedRows(); ++r) {
+            QString text = g->TextMatrix(r, c);
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (text.isEmpty() || (r > 0 && view->isRowHidden(r - 1)))
+                continue;
+            // The header draws its texts unwrapped; cells wrap when the grid does.
+            const int flags = r > 0 && g->WordWrap() ? int(Qt::TextWordWrap) : 0;
+            QRect room;
+            if (r == 0) {
+                const QHeaderView* h = view->horizontalHeader();
+                QStyleOptionHeader opt;
+                opt.initFrom(h);
+                opt.rect = QRect(0, 0, h->sectionSize(c) - 1, h->height());
+                opt.text = text;
+                room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+            } else {
+                const QStyle* style = view->style();
+                const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                room = QRect(0, 0, view->columnWidth(c) - (view->showGrid() ? 1 : 0), view->rowHeight(r - 1))
+                           .adjusted(margin, 0, -margin, 0);
+            }
+            const QSize need = text_size(fm, text, flags, flags ? room.width() : kFar);
+            if (need.width() > room.width() || need.height() > room.height())
+                out << QStringLiteral("grid %1 heading \"%2\" (row %3, column %4): needs %5, has %6")
+                           .arg(name_of(g), g->TextMatrix(r, c), QString::number(r), QString::number(c), size_text(need),
+                                size_text(room.size()));
+        }
+    }
+}
+
 void check_controls(QWidget* window, QSet<QWidget*>& seen, QStringList& out)
 {
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -142,6 +188,9 @@ void check_controls(QWidget* window, QSet<QWidget*>& seen, QStringList& out)
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             seen.insert(w);
             check_frame(g, out);
+        } else if (auto* grid = qobject_cast<ui::FlexGrid*>(w)) {
+            seen.insert(w);
+            check_grid(grid, out);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The check every window's tests make: each caption of the window's labels,
-// buttons, check boxes, option buttons and frames fits its control at the
-// fonts the program loads (a caption cut off or wrapped out of sight fails).
+// buttons, check boxes, option buttons and frames, and each heading of its
+// grids, fits its control at the fonts the program loads (a caption cut off
+// or wrapped out of sight fails).
 #pragma once
 
 #include <QStringList>

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -88,6 +89,32 @@ public:
         return s;
     }
 };
+
+// The old grid drew a cell's text one pixel in from the cell's edges, and its
+// windows laid out their columns for that. The styles keep two pixels a side
+// on headings and three in cells, which cut a heading such as "Level" in a
+// 500-twip column; the grid's views and headers draw with this style instead.
+class GridStyle : public QProxyStyle {
+public:
+    static constexpr int kTextMargin = 1;   // pixels, each side of a cell's text
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_HeaderMargin: return kTextMargin;
+        case PM_FocusFrameHMargin: return kTextMargin - 1;   // the item views add one pixel to it
+        default: return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+// One style for every grid, kept for the program's life (widgets never own
+// the style they are given, and a grid may outlive any other owner).
+QStyle* grid_style()
+{
+    static QStyle* const style = new GridStyle;
+    return style;
+}
 
 QString raw(const QTableWidgetItem* it) { return it ? it->data(Qt::EditRole).toString() : QString(); }
 
@@ -238,6 +265,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), delegate_(new Delega
 {
     setItemPrototype(new GridItem);
     setItemDelegate(delegate_);
+    setStyle(grid_style());
+    horizontalHeader()->setStyle(grid_style());
     setSortingEnabled(false);
     QTableWidget::setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -457,6 +486,8 @@ void FlexGrid::make_frozen()
 {
     frozen_ = new QTableView(this);
     frozen_->setObjectName(QStringLiteral("fixedColumns"));
+    frozen_->setStyle(grid_style());
+    frozen_->horizontalHeader()->setStyle(grid_style());
     frozen_->setModel(model());
     frozen_->setItemDelegate(new Delegate(this, true));   // draws only: the fixed cells are never edited
     frozen_->setFocusPolicy(Qt::NoFocus);

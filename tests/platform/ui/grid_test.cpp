@@ -5,6 +5,7 @@
 // selected rows, scrolling, removing rows, and the generic and numeric sorts
 // (a students-like grid as a table of cases).
 #include "platform/ui/grid.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "support/qt_print.h"
 
@@ -904,6 +905,77 @@ TEST_F(GridTest, ColumnsAlignTheirCellsAsSet)
     const auto [first, last] = painted_span(grid.get(), 1, 1);
     EXPECT_NEAR((first + last) / 2, width / 2, 6) << "centred";
     EXPECT_EQ(FlexGrid().ColAlignment(0), FlexGrid::flexAlignGeneral) << "until set";
+}
+
+// Whether a text is drawn whole in `narrow` (a heading's section less the line
+// at its right, or a cell): drawn there as in `wide`, the same text in a wide
+// column, which shows no ink beyond the narrow one's width. The headings'
+// shading may differ by a shade near a section's edge; ink differs by far more.
+bool drawn_whole(const QImage& img, const QRect& narrow, const QRect& wide)
+{
+    const auto alike = [&img](int x1, int y1, int x2, int y2) {
+        return std::abs(qGray(img.pixel(x1, y1)) - qGray(img.pixel(x2, y2))) <= 16;
+    };
+    const int blank = wide.center().x();   // far beyond the text
+    for (int y = narrow.top(); y <= narrow.bottom(); ++y) {
+        for (int x = 0; x < narrow.width(); ++x)
+            if (!alike(narrow.left() + x, y, wide.left() + x, y))
+                return false;
+        for (int x = narrow.width(); x < narrow.width() + 5; ++x)
+            if (!alike(wide.left() + x, y, blank, y))
+                return false;
+    }
+    return true;
+}
+
+// Headings and cells keep the old grid's margin of a pixel a side: a text
+// that fits its column with that margin (and the column's grid line) is
+// drawn whole, the program's 500- and 600-twip columns included; a text
+// wider than its column's room is cut.
+TEST_F(GridTest, TextsThatFitTheirColumnWithASmallMarginAreShownWhole)
+{
+    ui::load_application_fonts();
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    grid->setFont(tahoma);
+    // A narrow column and a wide one, each between two others.
+    grid->setCols(4);
+    grid->setRows(2);
+    for (int c = 0; c < 4; ++c) {
+        grid->setColWidth(c, 1000);
+        grid->setColAlignment(c, FlexGrid::flexAlignLeftCenter);
+    }
+    grid->setColWidth(2, 3000);
+    show();
+    struct Case {
+        const char* text;
+        int spare;      // pixels beyond the text, a margin each side and the grid line
+        bool whole;
+    };
+    const Case cases[] = {
+        {"Level", 0, true},  {"Creds", 0, true},   {"Loc.", 0, true},    {"Number", 0, true},
+        {"123456", 0, true}, {"Level", -4, false}, {"Number", -4, false},
+    };
+    const QFontMetrics fm(grid->font());
+    QHeaderView* h = grid->horizontalHeader();
+    for (const Case& k : cases) {
+        const QString text = QString::fromLatin1(k.text);
+        const int need = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
+        grid->setColWidth(1, ui::twips(need + 3 + k.spare));
+        for (int c : {1, 2}) {
+            grid->setTextMatrix(0, c, text);
+            grid->setTextMatrix(1, c, text);
+        }
+        QApplication::processEvents();
+        const auto section = [h](int c) {
+            return QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c) - 1, h->height());
+        };
+        const auto cell = [this](int c) { return grid->visualRect(grid->model()->index(0, c)); };
+        EXPECT_EQ(drawn_whole(h->viewport()->grab().toImage(), section(1), section(2)), k.whole)
+            << "heading " << k.text << " in " << h->sectionSize(1) << " pixels";
+        EXPECT_EQ(drawn_whole(grid->viewport()->grab().toImage(), cell(1), cell(2)), k.whole)
+            << "cell " << k.text << " in " << h->sectionSize(1) << " pixels";
+    }
 }
 
 TEST_F(GridTest, WrappedRowsAreFittedToTheirText)
