@@ -410,7 +410,8 @@ void frmCVStudents::setup_vsfstudentcourseunits()
                                     "Order No",      "Paid",      "Inv No",    "Date Given",
                                     "Completion Due date", "Sent for Marking date", "Completed", "Resubmission date",
                                     "Resent date"};
-    const int widths[] = {900, 700, 1800, 900, 900, 900, 1400, 900, 1000, 600, 1000, 1100, 1100, 1100, 600, 1100, 1100};
+    // The date columns' widths let each heading show whole in Tahoma 8.25.
+    const int widths[] = {900, 700, 1800, 900, 900, 900, 1400, 900, 1000, 600, 1000, 1100, 1600, 1650, 850, 1450, 1100};
     g->Clear();
     g->setRows(1);
     g->setCols(17);

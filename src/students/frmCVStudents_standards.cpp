@@ -118,12 +118,14 @@ void frmCVStudents::build_select_panel()
 
 void frmCVStudents::setup_vsfStudentunits()
 {
+    // Three date columns are wider than designed, so that their headings show
+    // whole in Tahoma 8.25.
     lay_out_grid(vsfStudentunits,
                  {{"Unit", 700}, {"Version", 700}, {"Title", 1400}, {"Lev", 400}, {"Credits", 600}, {"Result", 500},
                   {"Provider (Right-click)", 1800}, {"Code", 800}, {"Assessor (Right-click)", 1400}, {"Cost", 1000},
                   {"Order No", 1000}, {"Paid", 1000}, {"Inv No", 1000}, {"Date Given", 1200},
-                  {"Completion Due date", 1200}, {"Sent for Marking date", 1300}, {"Completed", 900},
-                  {"Resubmission date", 1400}, {"Resent date", 1100}},
+                  {"Completion Due date", 1600}, {"Sent for Marking date", 1650}, {"Completed", 900},
+                  {"Resubmission date", 1450}, {"Resent date", 1100}},
                  15);
     vsfStudentunits->setColAlignment(cCost, ui::FlexGrid::flexAlignRightCenter);
     if (val(get_global_default(QStringLiteral("Hide cost columns"))) == 1)
