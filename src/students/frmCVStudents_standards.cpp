@@ -118,11 +118,11 @@ void frmCVStudents::build_select_panel()
 
 void frmCVStudents::setup_vsfStudentunits()
 {
-    // Three date columns are wider than designed, so that their headings show
-    // whole in Tahoma 8.25.
+    // The assessor and three date columns are wider than designed, so that their
+    // headings show whole in Tahoma 8.25.
     lay_out_grid(vsfStudentunits,
                  {{"Unit", 700}, {"Version", 700}, {"Title", 1400}, {"Lev", 400}, {"Credits", 600}, {"Result", 500},
-                  {"Provider (Right-click)", 1800}, {"Code", 800}, {"Assessor (Right-click)", 1400}, {"Cost", 1000},
+                  {"Provider (Right-click)", 1800}, {"Code", 800}, {"Assessor (Right-click)", 1650}, {"Cost", 1000},
                   {"Order No", 1000}, {"Paid", 1000}, {"Inv No", 1000}, {"Date Given", 1200},
                   {"Completion Due date", 1600}, {"Sent for Marking date", 1650}, {"Completed", 900},
                   {"Resubmission date", 1450}, {"Resent date", 1100}},
