@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -186,9 +187,9 @@ bool choose_file(FileDialog& fd, bool save)
         auto a = take(kind, fd.title);
         chosen = a ? a->text : QString();
     } else {
-        const QString start = fd.initDir.isEmpty() ? fd.fileName : fd.initDir + QLatin1Char('/') + fd.fileName;
-        chosen = save ? QFileDialog::getSaveFileName(parent_widget(), fd.title, start, qt_filter(fd.filter))
-                      : QFileDialog::getOpenFileName(parent_widget(), fd.title, start, qt_filter(fd.filter));
+        const FileDialogStart at = file_dialog_start(fd);
+        chosen = save ? QFileDialog::getSaveFileName(parent_widget(), fd.title, at.start, at.filter)
+                      : QFileDialog::getOpenFileName(parent_widget(), fd.title, at.start, at.filter);
     }
     if (chosen.isEmpty()) {
         fd.cancelled = true;
@@ -199,6 +200,26 @@ bool choose_file(FileDialog& fd, bool save)
 }
 
 }  // namespace
+
+FileDialogStart file_dialog_start(const FileDialog& fd)
+{
+    QString start = fd.fileName;
+    if (!fd.initDir.isEmpty() && !fd.fileName.isEmpty() && !QDir::isAbsolutePath(fd.fileName))
+        start = fd.initDir + QLatin1Char('/') + fd.fileName;
+    else if (fd.fileName.isEmpty())
+        start = fd.initDir;
+    QString filter = qt_filter(fd.filter);
+    qsizetype cut = start.size() - 1;
+    while (cut >= 0 && start[cut] != QLatin1Char('/') && start[cut] != QLatin1Char('\\'))
+        --cut;
+    const QString name = start.mid(cut + 1);
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+        if (filter.isEmpty())
+            filter = name;
+        start = cut >= 0 ? start.left(cut + 1) : QString();
+    }
+    return {start, filter};
+}
 
 bool FileDialog::showOpen() { return choose_file(*this, false); }
 bool FileDialog::showSave() { return choose_file(*this, true); }

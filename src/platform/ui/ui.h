@@ -57,6 +57,15 @@ struct FileDialog {
     bool showSave();
 };
 
+// Where the dialog opens and what it lists. A proposed name that is a pattern
+// ("C:/Photos/*.jpg") lists only the files it matches in its folder, as the
+// common dialog does, unless a filter is given; the pattern is then no name.
+struct FileDialogStart {
+    QString start;   // the folder, or the folder and proposed name
+    QString filter;  // in Qt's form
+};
+FileDialogStart file_dialog_start(const FileDialog& fd);
+
 // The folder chooser used where the program asks for a folder.
 QString choose_folder(const QString& title, const QString& start = {});
 

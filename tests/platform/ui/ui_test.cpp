@@ -152,3 +152,37 @@ TEST(UiColours, AButtonKeepsItsWindowsFontThroughItsColours)
 }
 
 }  // namespace
+
+TEST(UiFileDialog, APatternForANameListsWhatItMatchesInItsFolder)
+{
+    struct Case {
+        const char* initDir;
+        const char* fileName;
+        const char* filter;
+        const char* start;
+        const char* shownFilter;
+    };
+    const Case cases[] = {
+        // A pattern lists only its matches, in its own folder.
+        {"", "/home/staff/Photos/*.jpg", "", "/home/staff/Photos/", "*.jpg"},
+        {"", "C:\\Photos\\*.jpg", "", "C:\\Photos\\", "*.jpg"},
+        {"", "*.csv", "", "", "*.csv"},
+        {"/srv/corvale", "cm?.mdb", "", "/srv/corvale/", "cm?.mdb"},
+        // A filter given keeps its place; the pattern still is no name.
+        {"", "/tmp/*.jpg", "Pictures|*.jpg;*.png", "/tmp/", "Pictures (*.jpg *.png)"},
+        // A plain name is proposed as it stands.
+        {"", "/home/staff/Photos/aroha.jpg", "", "/home/staff/Photos/aroha.jpg", ""},
+        {"/srv/corvale", "list.pdf", "PDF (*.pdf)|*.pdf", "/srv/corvale/list.pdf", "PDF (*.pdf)"},
+        {"/srv/corvale", "/tmp/list.pdf", "", "/tmp/list.pdf", ""},
+        {"/srv/corvale", "", "", "/srv/corvale", ""},
+    };
+    for (const Case& c : cases) {
+        ui::FileDialog fd;
+        fd.initDir = QString::fromUtf8(c.initDir);
+        fd.fileName = QString::fromUtf8(c.fileName);
+        fd.filter = QString::fromUtf8(c.filter);
+        const ui::FileDialogStart at = ui::file_dialog_start(fd);
+        EXPECT_EQ(at.start, QString::fromUtf8(c.start)) << c.fileName;
+        EXPECT_EQ(at.filter, QString::fromUtf8(c.shownFilter)) << c.fileName;
+    }
+}
