@@ -2,11 +2,13 @@
 // WordPad, Google Docs, LibreOffice, AbiWord, TextEdit, Pages, SAS, TX Text
 // Control; code pages 932, 1250 and others; tables, nested tables, lists,
 // footnotes) reads to the text LibreOffice reads from the same files
-// (external/<name>.lo.txt, made by external/make_expected.sh), and written
+// (external/<first 12 hex digits of the file's SHA-1>.lo.txt, made by
+// external/make_expected.sh: a changed file needs its text made again), and written
 // back it reads the same again.
 #include "platform/richtext/richtext.h"
 #include "platform/richtext/rtf_qt.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -19,6 +21,17 @@ namespace {
 
 const QString kRtfDir = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/external/rtf/");
 const QString kExpectedDir = QStringLiteral(CORVALE_TESTS_DIR "/platform/richtext/external/");
+
+// LibreOffice's text of a file is kept under the file's content, so that a
+// changed fixture reads as one without its text.
+QString expected_path(const QString& name)
+{
+    QFile rtf(kRtfDir + name + QStringLiteral(".rtf"));
+    if (!rtf.open(QIODevice::ReadOnly))
+        return kExpectedDir + QStringLiteral("<unreadable>");
+    const QByteArray sum = QCryptographicHash::hash(rtf.readAll(), QCryptographicHash::Sha1).toHex().left(12);
+    return kExpectedDir + QString::fromLatin1(sum) + QStringLiteral(".lo.txt");
+}
 
 // Malformed in ways each reader mends its own way (more cells than \cellx,
 // a broken nesting depth, list text for lists that are not defined): only a
@@ -83,9 +96,9 @@ void drop_trailing_empty_lines(QStringList& lines)
 //   paragraph there, and none in a box.
 QStringList libreoffice_lines(const QString& name)
 {
-    QFile f(kExpectedDir + name + QStringLiteral(".lo.txt"));
+    QFile f(expected_path(name));
     if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing %1.lo.txt>").arg(name)};
+        return {QStringLiteral("<missing %1 for %2>").arg(expected_path(name), name)};
     QString text = QString::fromUtf8(f.readAll());
     text.remove(QChar(0xFEFF));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -137,7 +150,7 @@ TEST(ExternalRtf, EveryFileHasLibreOfficesText)
     const QStringList names = rtf_names();
     ASSERT_GE(names.size(), 80) << "fixtures missing in " << kRtfDir.toStdString();
     for (const QString& name : names)
-        EXPECT_TRUE(QFile::exists(kExpectedDir + name + QStringLiteral(".lo.txt")))
+        EXPECT_TRUE(QFile::exists(expected_path(name)))
             << name.toStdString() << ": run external/make_expected.sh";
     for (const QString& m : kMalformed)
         EXPECT_TRUE(names.contains(m)) << m.toStdString();

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Remakes <name>.lo.txt, the text LibreOffice reads from each RTF file of the
+# Remakes <sum>.lo.txt, the text LibreOffice reads from each RTF file of the
 # shared third-party fixtures (fixtures/external/rtf/<name>.rtf), for
 # external_rtf_test. Needs LibreOffice (apt-get install libreoffice-writer-nogui);
-# the tests themselves do not. Run it when a file is added there.
+# the tests themselves do not. Run it when a file is added or changed there.
+# <sum> is the first 12 hex digits of the RTF file's SHA-1.
 #   make_expected.sh [shared folder]      (default: ../shared beside the project)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +19,7 @@ rm -f "$here"/*.lo.txt
 for f in "$src"/*.rtf; do
     name=$(basename "$f" .rtf)
     [ -f "$work/out/$name.txt" ] || { echo "LibreOffice did not read $name.rtf" >&2; exit 1; }
-    cp "$work/out/$name.txt" "$here/$name.lo.txt"
+    sum=$(sha1sum "$f" | cut -c1-12)
+    cp "$work/out/$name.txt" "$here/$sum.lo.txt"
 done
 echo "$(ls "$here"/*.lo.txt | wc -l) texts written"

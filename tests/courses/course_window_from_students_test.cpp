@@ -10,7 +10,7 @@ using students_testing::StudentsTest;
 
 namespace {
 
-class SpecifyCourses : public StudentsTest {
+class CourseWindowFromStudents : public StudentsTest {
 protected:
     // Runs `steps` on the course window once it is up and modal, then
     // closes it with its "Close" button.
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(SpecifyCourses, TheWindowOpensForTheStudentShownAndShowsItAgain)
+TEST_F(CourseWindowFromStudents, TheWindowOpensForTheStudentShownAndShowsItAgain)
 {
     QFile vps(path(QStringLiteral("vps.txt")));
     ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
@@ -55,7 +55,7 @@ TEST_F(SpecifyCourses, TheWindowOpensForTheStudentShownAndShowsItAgain)
     EXPECT_EQ(s->txtName->text(), QStringLiteral("Ngata"));
 }
 
-TEST_F(SpecifyCourses, AStudentNotYetSavedIsLeftAsTyped)
+TEST_F(CourseWindowFromStudents, AStudentNotYetSavedIsLeftAsTyped)
 {
     QFile vps(path(QStringLiteral("vps.txt")));
     ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
