@@ -14,8 +14,8 @@
 #include "store/basCV.h"
 #include "store/structure_tests.h"
 #include "students/frmCVStudents.h"
-#include "students/school_classes.h"
-#include "students/school_list.h"
+#include "students/finder/school_classes.h"
+#include "students/finder/school_list.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,8 +13,8 @@
 #include "store/basCV.h"
 #include "store/structure_tests.h"
 #include "store/text_file.h"
-#include "students/pathways.h"
-#include "students/pathways_pages.h"
+#include "students/pathways/pathways.h"
+#include "students/pathways/pathways_pages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,5 @@
 // Corvale: the program starts on its logon window.
+#include "app/windows.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVSplash.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvale"));
     QApplication::setApplicationVersion(QStringLiteral(CORVALE_VERSION));
     ui::load_application_fonts();
-    shell::register_windows();
+    app::register_windows();
 
     auto* splash = new frmCVSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #include "config/DetailsCard.h"
 
 #include "platform/errors/errors.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
 #include "shell/sclsExecute.h"
 #include "store/basCV.h"
@@ -70,9 +71,9 @@ DetailsCard::DetailsCard(QWidget* parent, const char* objectName, const QString&
     mail->setPalette(p);
     mail->setCursor(Qt::PointingHandCursor);
 
-    for (QLabel* l : Label1)
-        if (l)
-            l->installEventFilter(this);
+    for (int i = 0; i < int(Label1.size()); ++i)
+        if (QLabel* l = Label1[size_t(i)])
+            ui::on_click(l, [this, i] { Label1_Click(i); });
 
     Command1 = new QPushButton(QStringLiteral("Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -108,18 +109,6 @@ void DetailsCard::clear_values()
 {
     for (int i = 6; i <= lastValue_; ++i)
         Label1[size_t(i)]->clear();
-}
-
-bool DetailsCard::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        for (int i = 0; i < int(Label1.size()); ++i)
-            if (Label1[size_t(i)] == watched) {
-                Label1_Click(i);
-                return true;
-            }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void DetailsCard::Label1_Click(int Index)

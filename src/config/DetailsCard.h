@@ -43,7 +43,6 @@ protected:
     // reported as the procedure "display" of `module`.
     void show_first(const char* module, const QString& job, const QString& sql, const db::Value& key);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,6 +1,6 @@
 #include "config/RegisterFields.h"
 
-#include "config/placed.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/grid.h"
 
 #include <QFont>
@@ -22,7 +22,7 @@ QLabel* page_heading(QWidget* page, const char* objectName, const QString& title
     QFont pageFont(QStringLiteral("Tahoma"));
     pageFont.setPointSizeF(8.25);
     page->setFont(pageFont);
-    auto* heading = placed(new QLabel(title, page), "Label21", 240, 195, 2715, 315);
+    auto* heading = ui::placed(new QLabel(title, page), "Label21", 240, 195, 2715, 315);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(9.75);
     font.setBold(true);
@@ -32,12 +32,12 @@ QLabel* page_heading(QWidget* page, const char* objectName, const QString& title
 
 ui::FlexGrid* page_grid(QWidget* page, const char* name, int width)
 {
-    return placed(new ui::FlexGrid(page), name, 240, 600, width, 5655);
+    return ui::placed(new ui::FlexGrid(page), name, 240, 600, width, 5655);
 }
 
 QPushButton* page_button(QWidget* page, const QString& caption, const char* name, int left, int width)
 {
-    auto* b = placed(new QPushButton(caption, page), name, left, 6360, width, 495);
+    auto* b = ui::placed(new QPushButton(caption, page), name, left, 6360, width, 495);
     b->setAutoDefault(false);
     return b;
 }

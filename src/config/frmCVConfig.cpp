@@ -6,8 +6,8 @@
 #include "config/frmCVPath.h"
 #include "config/photo_settings.h"
 #include "config/picklist.h"
-#include "config/placed.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/listclick.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -31,7 +31,6 @@
 
 using namespace basCV;
 using namespace config::cfgwin;
-using config::placed;
 
 namespace config::cfgwin {
 
@@ -106,8 +105,9 @@ frmCVConfig::frmCVConfig(QWidget* parent) : QWidget(parent), dbPath_(sDbpath)
     vsiConfig->addTab(ui::scrolling_page(picConfig[0]), QStringLiteral("Popups"));
     vsiConfig->addTab(ui::scrolling_page(picConfig[3]), QStringLiteral("Expenditure Overheads"));
     vsiConfig->addTab(ui::scrolling_page(picConfig[2]), QStringLiteral("Expenditure Management"));
-    for (QWidget* p : picConfig)
-        p->installEventFilter(this);
+    for (int i = 0; i < 4; ++i)
+        ui::on_resize(picConfig[size_t(i)], [this, i] { picConfig_Resize(i); });
+    ui::on_work_window_activate(this, [this] { Form_Activate(); });
     connect(vsiConfig, &QTabWidget::currentChanged, this, [this](int tab) {
         const int old = currentTab_;
         currentTab_ = tab;
@@ -297,12 +297,12 @@ QWidget* frmCVConfig::build_popups_page()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("picConfig_0"));
-    Label4_0 = placed(new QLabel(QStringLiteral("Maintenance of popup entries."), page), "Label4_0", 225, 225, 1575, 645);
+    Label4_0 = ui::placed(new QLabel(QStringLiteral("Maintenance of popup entries."), page), "Label4_0", 225, 225, 1575, 645);
     Label4_0->setFont(bold_tahoma());
     Label4_0->setWordWrap(true);
-    Label5_0 = placed(new QLabel(QStringLiteral("Select from :"), page), "Label5_0", 240, 900, 1140, 210);
-    lstPopups = placed(new QListWidget(page), "lstPopups", 255, 1215, 2010, 2010);
-    vsiPopups = placed(new QStackedWidget(page), "vsiPopups", 2685, 120, 11970, 7530);
+    Label5_0 = ui::placed(new QLabel(QStringLiteral("Select from :"), page), "Label5_0", 240, 900, 1140, 210);
+    lstPopups = ui::placed(new QListWidget(page), "lstPopups", 255, 1215, 2010, 2010);
+    vsiPopups = ui::placed(new QStackedWidget(page), "vsiPopups", 2685, 120, 11970, 7530);
     // The reference pages keep their designed size: the page scrolls
     // rather than cut them.
     page->setMinimumSize(ui::px(2685 + 11880), ui::px(120 + 7155));
@@ -385,29 +385,6 @@ void frmCVConfig::Form_Activate()
         show_photo_settings();
     });
     bLoadingconfig = 0;
-}
-
-void frmCVConfig::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (activated_)
-        return;
-    activated_ = true;
-    // Later activations: the window becomes the main window's active work
-    // window again after another one was.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        lastActiveSub_ = sub;
-        if (QMdiArea* area = sub->mdiArea())
-            connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-                if (!w)
-                    return;
-                const bool again = w == sub && lastActiveSub_ && lastActiveSub_ != sub;
-                lastActiveSub_ = w;
-                if (again)
-                    Form_Activate();
-            });
-    }
-    Form_Activate();
 }
 
 void frmCVConfig::hideEvent(QHideEvent* event)
@@ -495,11 +472,6 @@ bool frmCVConfig::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::Resize:
-        for (int i = 0; i < 4; ++i)
-            if (watched == picConfig[size_t(i)])
-                picConfig_Resize(i);
-        break;
     default:
         break;
     }

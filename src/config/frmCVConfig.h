@@ -151,7 +151,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -174,7 +173,5 @@ private:
     QObject* pendingBox_ = nullptr;     // a box entered and not yet left
     int shownPage_ = -1;
     int currentTab_ = 0;
-    bool activated_ = false;
-    QPointer<QMdiSubWindow> lastActiveSub_;
     std::optional<bool> cmImportShown_;
 };

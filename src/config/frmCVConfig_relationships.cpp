@@ -5,14 +5,12 @@
 
 #include "config/frmCVConfig_shared.h"
 #include "config/picklist.h"
-#include "config/placed.h"
-#include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
+#include "platform/errors/errors.h"
 
 #include <QSignalBlocker>
 
 using namespace config::cfgwin;
-using config::placed;
 
 namespace {
 
@@ -24,16 +22,16 @@ const QString kDefaultRelationships = QStringLiteral("Mother|Father|Guardian|");
 QWidget* frmCVConfig::build_relationships_page()
 {
     auto* page = new QWidget;
-    auto* title = placed(new QLabel(QStringLiteral("Emergency relationships"), page), "Label21_3", 240, 195, 2715, 315);
+    auto* title = ui::placed(new QLabel(QStringLiteral("Emergency relationships"), page), "Label21_3", 240, 195, 2715, 315);
     title->setFont(bold_tahoma());
-    lstRelats = placed(new QListWidget(page), "lstRelats", 255, 675, 2595, 2790);
+    lstRelats = ui::placed(new QListWidget(page), "lstRelats", 255, 675, 2595, 2790);
     QFont lf(QStringLiteral("MS Sans Serif"));
     lf.setPointSizeF(8.25);
     lstRelats->setFont(lf);
     // Wider than designed, so that the caption is seen whole in the fonts here.
-    placed(new QLabel(QStringLiteral("Either select from the list to delete or ..."), page), "Label7", 255, 3660, 3045, 240);
-    placed(new QLabel(QStringLiteral("Or enter a new relationship below"), page), "Label6_0", 255, 3975, 2715, 240);
-    txtRelationship = placed(new QLineEdit(page), "txtRelationship", 240, 4230, 2595, 330);
+    ui::placed(new QLabel(QStringLiteral("Either select from the list to delete or ..."), page), "Label7", 255, 3660, 3045, 240);
+    ui::placed(new QLabel(QStringLiteral("Or enter a new relationship below"), page), "Label6_0", 255, 3975, 2715, 240);
+    txtRelationship = ui::placed(new QLineEdit(page), "txtRelationship", 240, 4230, 2595, 330);
     txtRelationship->installEventFilter(this);
     connect(lstRelats, &QListWidget::itemSelectionChanged, this, [this] { lstRelats_Click(); });
     return page;

@@ -1,9 +1,8 @@
 #include "config/frmCVPath.h"
 
-#include "config/placed.h"
+#include "platform/ui/ui.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
-#include "platform/ui/ui.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +42,6 @@ QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
 
-using config::placed;
 
 frmCVPath::frmCVPath(QWidget* parent) : QDialog(parent)
 {
@@ -56,21 +54,21 @@ frmCVPath::frmCVPath(QWidget* parent) : QDialog(parent)
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
 
-    Label2 = placed(new QLabel(QStringLiteral("Please identify the path to ClassRoom Manager"), this), "Label2", 255, 135,
+    Label2 = ui::placed(new QLabel(QStringLiteral("Please identify the path to ClassRoom Manager"), this), "Label2", 255, 135,
                     2235, 495);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label2->setWordWrap(true);
     Label2->setFont(tahoma);
-    Line1 = placed(new QFrame(this), "Line1", 0, 810, 2835, 30);
+    Line1 = ui::placed(new QFrame(this), "Line1", 0, 810, 2835, 30);
     Line1->setFrameShape(QFrame::HLine);
     Line1->setLineWidth(2);
-    Drive1 = placed(new QComboBox(this), "Drive1", 90, 915, 2655, 315);
-    Dirpath = placed(new QListWidget(this), "Dirpath", 90, 1335, 2670, 2565);
-    Label1 = placed(new QLabel(this), "Label1", 120, 4290, 2550, 540);
+    Drive1 = ui::placed(new QComboBox(this), "Drive1", 90, 915, 2655, 315);
+    Dirpath = ui::placed(new QListWidget(this), "Dirpath", 90, 1335, 2670, 2565);
+    Label1 = ui::placed(new QLabel(this), "Label1", 120, 4290, 2550, 540);
     Label1->setWordWrap(true);
     Label1->setFont(tahoma);
-    Command1[0] = placed(new QPushButton(QStringLiteral("OK"), this), "Command1_0", 75, 5070, 1035, 345);
-    Command1[1] = placed(new QPushButton(kNotUsingCM, this), "Command1_1", 1185, 5070, 1545, 345);
+    Command1[0] = ui::placed(new QPushButton(QStringLiteral("OK"), this), "Command1_0", 75, 5070, 1035, 345);
+    Command1[1] = ui::placed(new QPushButton(kNotUsingCM, this), "Command1_1", 1185, 5070, 1545, 345);
 
     for (const QFileInfo& d : QDir::drives())
         Drive1->addItem(shown(d.absoluteFilePath()), QDir::fromNativeSeparators(d.absoluteFilePath()));

@@ -1,9 +1,9 @@
 #include "config/frmCVPopups.h"
 
 #include "config/picklist.h"
-#include "config/placed.h"
-#include "platform/errors/errors.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
+#include "platform/errors/errors.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,12 +18,12 @@ QString sPopupitem;
 
 }  // namespace config
 
-using config::placed;
 using config::sPopupitem;
 using config::sPopuplist;
 
 frmCVPopups::frmCVPopups(QWidget* parent) : QDialog(parent)
 {
+    ui::on_activate(this, [this] { Form_Activate(); });
     setObjectName(QStringLiteral("frmCVPopups"));
     setWindowTitle(QStringLiteral("Popup maintenance"));
     setModal(true);
@@ -33,19 +33,19 @@ frmCVPopups::frmCVPopups(QWidget* parent) : QDialog(parent)
     setFixedSize(ui::px(3300), ui::px(5130));
 
     // Wider than designed, so that the longest list's name is seen whole.
-    lblUpdate = placed(new QLabel(QStringLiteral("Maintenance of "), this), "lblUpdate", 225, 120, 3030, 270);
-    lstUpdate = placed(new QListWidget(this), "lstUpdate", 390, 480, 2595, 2790);
+    lblUpdate = ui::placed(new QLabel(QStringLiteral("Maintenance of "), this), "lblUpdate", 225, 120, 3030, 270);
+    lstUpdate = ui::placed(new QListWidget(this), "lstUpdate", 390, 480, 2595, 2790);
     QFont lf(QStringLiteral("MS Sans Serif"));
     lf.setPointSizeF(8.25);
     lstUpdate->setFont(lf);
     // Wider than designed, so that the caption is seen whole in the fonts here.
-    lblSelect = placed(new QLabel(QStringLiteral("Select from list to delete or ..."), this), "lblSelect", 390, 3360, 2280,
+    lblSelect = ui::placed(new QLabel(QStringLiteral("Select from list to delete or ..."), this), "lblSelect", 390, 3360, 2280,
                        240);
-    lblNewdetail = placed(new QLabel(QStringLiteral("Enter a new"), this), "lblNewdetail", 405, 3645, 2715, 240);
-    txtNew = placed(new QLineEdit(this), "txtNew", 405, 3975, 2505, 285);
-    cmdAreas = placed(new QPushButton(QStringLiteral("Use Areas of Study"), this), "cmdAreas", 405, 4380, 1455, 525);
+    lblNewdetail = ui::placed(new QLabel(QStringLiteral("Enter a new"), this), "lblNewdetail", 405, 3645, 2715, 240);
+    txtNew = ui::placed(new QLineEdit(this), "txtNew", 405, 3975, 2505, 285);
+    cmdAreas = ui::placed(new QPushButton(QStringLiteral("Use Areas of Study"), this), "cmdAreas", 405, 4380, 1455, 525);
     cmdAreas->hide();
-    cmdFinished = placed(new QPushButton(QStringLiteral("Finished"), this), "cmdFinished", 1890, 4380, 1005, 525);
+    cmdFinished = ui::placed(new QPushButton(QStringLiteral("Finished"), this), "cmdFinished", 1890, 4380, 1005, 525);
     // Enter belongs to the entry box, never to a button.
     for (QPushButton* b : {cmdAreas, cmdFinished}) {
         b->setAutoDefault(false);
@@ -188,13 +188,6 @@ void frmCVPopups::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     centre();
-}
-
-void frmCVPopups::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
 }
 
 namespace config {

@@ -32,13 +32,13 @@ const char* const kPathways[] = {"All standards",
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
               int height = 240)
 {
-    return placed(new QLabel(text, parent), name, left, top, width, height);
+    return ui::placed(new QLabel(text, parent), name, left, top, width, height);
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
                     int height)
 {
-    return placed(new QPushButton(text, parent), name, left, top, width, height);
+    return ui::placed(new QPushButton(text, parent), name, left, top, width, height);
 }
 
 // A narrow orange bar that marks a required field.
@@ -99,13 +99,13 @@ frmCVSetcourses::~frmCVSetcourses() { ui::stop_field_handlers(this); }
 
 void frmCVSetcourses::build_main_panel()
 {
-    picSetupcourses = placed(new QWidget(this), QStringLiteral("picSetupcourses"), 0, 0, kWidth, kHeight);
+    picSetupcourses = ui::placed(new QWidget(this), QStringLiteral("picSetupcourses"), 0, 0, kWidth, kHeight);
     QWidget* p = picSetupcourses;
 
     lbl14_1 = label(p, QStringLiteral("lbl14_1"), QStringLiteral("Setting up courses"), 120, 90, 3000, 300);
     lbl14_1->setFont(tahoma(9.75, true));
     Label34 = label(p, QStringLiteral("Label34"), QStringLiteral("Current courses"), 120, 420, 2100);
-    vsfCurrentcourses = placed(new ui::FlexGrid(p), QStringLiteral("vsfCurrentcourses"), 120, 660, 2100, 6800);
+    vsfCurrentcourses = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfCurrentcourses"), 120, 660, 2100, 6800);
 
     // The course's own values.
     const char* const captions[] = {"Course title", "Start date", "End date", "Duration", "Times note", "Cost/student"};
@@ -116,7 +116,7 @@ void frmCVSetcourses::build_main_panel()
         const int top = 420 + i * 360;
         Label35[size_t(i)] = label(p, element("Label35", i), QString::fromLatin1(captions[i]), 2400, top + 30, 1250);
         txtCoursedef[size_t(i)] =
-            placed(new QLineEdit(p), element("txtCoursedef", i), 3780, top, widths[i], 300);
+            ui::placed(new QLineEdit(p), element("txtCoursedef", i), 3780, top, widths[i], 300);
         txtCoursedef[size_t(i)]->setMaxLength(limits[i]);
     }
     Label47[6] = bar(p, 6, 3690, 420);
@@ -126,7 +126,7 @@ void frmCVSetcourses::build_main_panel()
     // The provider.
     Label35[8] = label(p, element("Label35", 8), QStringLiteral("Provider"), 8280, 465, 800);
     Label47[8] = bar(p, 8, 9090, 420);
-    cmbCourseprovider = placed(new QComboBox(p), QStringLiteral("cmbCourseprovider"), 9180, 420, 2900, 315);
+    cmbCourseprovider = ui::placed(new QComboBox(p), QStringLiteral("cmbCourseprovider"), 9180, 420, 2900, 315);
     cmbCourseprovider->setEditable(true);
     cmbCourseprovider->setInsertPolicy(QComboBox::NoInsert);
     cmbCourseprovider->lineEdit()->setMaxLength(50);
@@ -155,12 +155,12 @@ void frmCVSetcourses::build_main_panel()
                        2835, 3700);
     Label35[9]->setAutoFillBackground(true);
     ui::set_back_colour(Label35[9], 0x80C0FF);
-    vsfCourseunits = placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseunits"), 2370, 3255, 9105, 1275);
+    vsfCourseunits = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseunits"), 2370, 3255, 9105, 1275);
     Command10 = button(p, QStringLiteral("Command10"), QStringLiteral("..."), 8445, 3285, 315, 240);
     Command10->raise();
     Label30[1] = label(p, element("Label30", 1), QStringLiteral("Course other assessments"), 2355, 4785, 3200);
     Label30[1]->setFont(tahoma(8.25, true));
-    vsfCourseother = placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseother"), 2400, 5115, 7725, 1020);
+    vsfCourseother = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseother"), 2400, 5115, 7725, 1020);
 
     // The button row.
     const int row = kHeight - 1100;
@@ -184,17 +184,17 @@ void frmCVSetcourses::build_main_panel()
 
 void frmCVSetcourses::build_standards_panel()
 {
-    picStandards = placed(new QWidget(picSetupcourses), QStringLiteral("picStandards"), 8070, 2310, 8445, 8220);
+    picStandards = ui::placed(new QWidget(picSetupcourses), QStringLiteral("picStandards"), 8070, 2310, 8445, 8220);
     picStandards->setAutoFillBackground(true);
     QWidget* p = picStandards;
     Label7[1] = label(p, element("Label7", 1), QStringLiteral("Selection of standards"), 90, 120, 2500, 300);
     Label7[1]->setFont(tahoma(9.75, true));
     Label51[0] = label(p, element("Label51", 0), QStringLiteral("Search for"), 2700, 150, 1000);
-    txtUs = placed(new QLineEdit(p), QStringLiteral("txtUs"), 3750, 90, 975, 300);
+    txtUs = ui::placed(new QLineEdit(p), QStringLiteral("txtUs"), 3750, 90, 975, 300);
     Label51[1] = label(p, element("Label51", 1), QStringLiteral("Display Pathways"), 120, 480, 1600);
-    cmbVps = placed(new QComboBox(p), QStringLiteral("cmbVps"), 1800, 420, 2775, 315);
-    vsfSelect = placed(new ui::FlexGrid(p), QStringLiteral("vsfSelect"), 135, 810, 8100, 6765);
-    vseFlud = placed(new QProgressBar(p), QStringLiteral("vseFlud"), 1320, 3600, 5040, 795);
+    cmbVps = ui::placed(new QComboBox(p), QStringLiteral("cmbVps"), 1800, 420, 2775, 315);
+    vsfSelect = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfSelect"), 135, 810, 8100, 6765);
+    vseFlud = ui::placed(new QProgressBar(p), QStringLiteral("vseFlud"), 1320, 3600, 5040, 795);
     vseFlud->setRange(0, 100);
     vseFlud->hide();
     cmdAddem = button(p, QStringLiteral("cmdAddem"), QStringLiteral("Add selected standards"), 4575, 7605, 2445, 375);
@@ -204,7 +204,7 @@ void frmCVSetcourses::build_standards_panel()
 
 void frmCVSetcourses::build_provider_panel()
 {
-    auto* frame = placed(new QFrame(picSetupcourses), QStringLiteral("picProvider"), 360, 330, 9180, 7305);
+    auto* frame = ui::placed(new QFrame(picSetupcourses), QStringLiteral("picProvider"), 360, 330, 9180, 7305);
     frame->setFrameStyle(QFrame::Box);
     picProvider = frame;
     // Light green behind the captions; the boxes, grid and buttons keep
@@ -218,7 +218,7 @@ void frmCVSetcourses::build_provider_panel()
     Label12[2] = label(p, element("Label12", 2), QStringLiteral("Provider details"), 120, 90, 3000, 300);
     Label12[2]->setFont(tahoma(9.75, true));
     Label17[1] = label(p, element("Label17", 1), QStringLiteral("Providers specified"), 120, 450, 2000);
-    vsfProviders = placed(new ui::FlexGrid(p), QStringLiteral("vsfProviders"), 120, 690, 3780, 5900);
+    vsfProviders = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfProviders"), 120, 690, 3780, 5900);
     vsfProviders->setPalette(QApplication::palette());
 
     // The boxes' captions are numbered as the window has them; the second to
@@ -227,7 +227,7 @@ void frmCVSetcourses::build_provider_panel()
     const int widths[15] = {2340, 900, 450, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340, 2340};
     int top = 450;
     for (int i = 0; i < 15; ++i) {
-        txtProvider[size_t(i)] = placed(new QLineEdit(p), element("txtProvider", i), 6700, top, widths[i], 300);
+        txtProvider[size_t(i)] = ui::placed(new QLineEdit(p), element("txtProvider", i), 6700, top, widths[i], 300);
         if (captionNumbers[i] >= 0)
             Label13[size_t(captionNumbers[i])] =
                 label(p, element("Label13", captionNumbers[i]),
@@ -289,7 +289,7 @@ void frmCVSetcourses::Form_Load()
         cmbVps->setCurrentIndex(0);
         load_assessors();
         bLoading = 0;
-        placed(picProvider, QStringLiteral("picProvider"), 360, 330, 9180, 7305);
+        ui::placed(picProvider, QStringLiteral("picProvider"), 360, 330, 9180, 7305);
     });
 }
 

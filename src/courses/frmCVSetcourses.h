@@ -53,18 +53,6 @@ public:
 
 }  // namespace courses
 
-class frmCVStudents;
-
-namespace courses {
-
-// "Specify Courses" of the students window: the course window, modal over
-// it, for its current student and course row, which it shows again on
-// closing. sProvin is the provider name remembered when a provider edit
-// began. (frmCVSetcourses_students.cpp)
-void specify_courses(frmCVStudents* students, const QString& sProvin);
-
-}  // namespace courses
-
 class frmCVSetcourses : public QDialog {
     Q_OBJECT
 public:

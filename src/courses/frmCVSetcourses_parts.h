@@ -15,15 +15,6 @@ namespace setcourses {
 
 inline const char* const kModule = "frmCVSetcourses";
 
-// Names w and puts it at (left, top) with that width and height, in twips.
-template <class W>
-W* placed(W* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
-}
-
 // The name of element i of a control array: "txtCoursedef_3".
 inline QString element(const char* name, int i)
 {

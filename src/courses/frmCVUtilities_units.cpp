@@ -13,7 +13,6 @@ namespace courses {
 
 namespace {
 
-using setcourses::placed;
 
 QFont bold(const QFont& f, double points = 0)
 {
@@ -29,27 +28,27 @@ QFont bold(const QFont& f, double points = 0)
 UnitsPage::UnitsPage(QWidget* parent) : imports::UtilityPanel(parent)
 {
     setObjectName(QStringLiteral("picUnits"));
-    Label11[4] = placed(new QLabel(QStringLiteral("Import the latest standards from NZQA"), this),
+    Label11[4] = ui::placed(new QLabel(QStringLiteral("Import the latest standards from NZQA"), this),
                         QStringLiteral("Label11_4"), 240, 240, 7000, 330);
     Label11[4]->setFont(bold(Label11[4]->font(), 9.75));
-    Label8[0] = placed(new QLabel(QStringLiteral("To carry out this process you must have obtained the file "
+    Label8[0] = ui::placed(new QLabel(QStringLiteral("To carry out this process you must have obtained the file "
                                                  "'standards'txt' from NZQA.  This process will extract the latest "
                                                  "versions of standards from that file into your Corvale database. "),
                                   this),
                        QStringLiteral("Label8_0"), 240, 720, 8400, 660);
-    Label8[1] = placed(new QLabel(QStringLiteral("Please ensure that the file 'standards'txt' from NZQA has been "
+    Label8[1] = ui::placed(new QLabel(QStringLiteral("Please ensure that the file 'standards'txt' from NZQA has been "
                                                  "copied into your \\cv directory."),
                                   this),
                        QStringLiteral("Label8_1"), 240, 1440, 8400, 480);
-    Label8[2] = placed(new QLabel(QStringLiteral("The file 'standards.txt'"), this), QStringLiteral("Label8_2"), 240,
+    Label8[2] = ui::placed(new QLabel(QStringLiteral("The file 'standards.txt'"), this), QStringLiteral("Label8_2"), 240,
                        2040, 8400, 480);
     for (QLabel* l : Label8)
         l->setWordWrap(true);
     Label8[2]->setFont(bold(Label8[2]->font()));
-    Command1 = placed(new QPushButton(QStringLiteral("Proceed to import standards"), this), QStringLiteral("Command1"),
+    Command1 = ui::placed(new QPushButton(QStringLiteral("Proceed to import standards"), this), QStringLiteral("Command1"),
                       240, 2640, 3000, 420);
-    lstunits = placed(new QListWidget(this), QStringLiteral("lstunits"), 240, 3240, 8400, 3600);
-    Label9 = placed(new QLabel(QStringLiteral("Please note :  During this process only every fiftieth standard will be "
+    lstunits = ui::placed(new QListWidget(this), QStringLiteral("lstunits"), 240, 3240, 8400, 3600);
+    Label9 = ui::placed(new QLabel(QStringLiteral("Please note :  During this process only every fiftieth standard will be "
                                               "listed. Don't worry - they ARE all being imported."),
                                this),
                     QStringLiteral("Label9"), 240, 6960, 8400, 540);

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 using setcourses::element;
-using setcourses::placed;
 
 frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
 {
@@ -23,12 +22,12 @@ frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Label52[0] = placed(new QLabel(QStringLiteral("Achievement Standards"), this), element("Label52", 0), 240, 150,
+    Label52[0] = ui::placed(new QLabel(QStringLiteral("Achievement Standards"), this), element("Label52", 0), 240, 150,
                         4000, 300);
     QFont bold = Label52[0]->font();
     bold.setBold(true);
     Label52[0]->setFont(bold);
-    Label52[1] = placed(new QLabel(QStringLiteral("Information relating to Achievement Standards is not held in the "
+    Label52[1] = ui::placed(new QLabel(QStringLiteral("Information relating to Achievement Standards is not held in the "
                                                   "standards database.  Please enter the necessary details below."),
                                    this),
                         element("Label52", 1), 240, 480, 5760, 690);
@@ -37,18 +36,18 @@ frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 5; ++i) {
         const int top = 1200 + i * 360;
         Label52[size_t(i + 2)] =
-            placed(new QLabel(QString::fromLatin1(captions[i]), this), element("Label52", i + 2), 240, top + 30, 1000, 240);
+            ui::placed(new QLabel(QString::fromLatin1(captions[i]), this), element("Label52", i + 2), 240, top + 30, 1000, 240);
         if (i < 4) {
-            auto* t = placed(new QLineEdit(this), element("txtAS", i), 1320, top, 1200, 300);
+            auto* t = ui::placed(new QLineEdit(this), element("txtAS", i), 1320, top, 1200, 300);
             txtAS[size_t(i)] = t;
         } else {
-            auto* t = placed(new QPlainTextEdit(this), element("txtAS", i), 1320, top, 4680, 900);
+            auto* t = ui::placed(new QPlainTextEdit(this), element("txtAS", i), 1320, top, 4680, 900);
             t->setTabChangesFocus(true);
             txtAS[size_t(i)] = t;
         }
     }
-    cmdAS[1] = placed(new QPushButton(QStringLiteral("Cancel"), this), element("cmdAS", 1), 3180, 3720, 1320, 420);
-    cmdAS[0] = placed(new QPushButton(QStringLiteral("Proceed"), this), element("cmdAS", 0), 4680, 3720, 1320, 420);
+    cmdAS[1] = ui::placed(new QPushButton(QStringLiteral("Cancel"), this), element("cmdAS", 1), 3180, 3720, 1320, 420);
+    cmdAS[0] = ui::placed(new QPushButton(QStringLiteral("Proceed"), this), element("cmdAS", 0), 4680, 3720, 1320, 420);
     for (int i = 0; i < 2; ++i) {
         cmdAS[size_t(i)]->setAutoDefault(false);
         connect(cmdAS[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdAS_Click(i); });

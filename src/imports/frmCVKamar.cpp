@@ -6,18 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-template <class W>
-W* placed(W* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
-}
-
-}  // namespace
-
 frmCVKamar::frmCVKamar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -29,12 +17,12 @@ frmCVKamar::frmCVKamar(QWidget* parent)
     setFont(f);
     setFixedSize(ui::px(3780), ui::px(6015));
 
-    Label1 = placed(new QLabel(QStringLiteral("Select the class or classes taking this course"), this),
+    Label1 = ui::placed(new QLabel(QStringLiteral("Select the class or classes taking this course"), this),
                     QStringLiteral("Label1"), 210, 630, 3300, 270);
-    lstKamar = placed(new QListWidget(this), QStringLiteral("lstKamar"), 330, 945, 3105, 4425);
+    lstKamar = ui::placed(new QListWidget(this), QStringLiteral("lstKamar"), 330, 945, 3105, 4425);
     lstKamar->setSelectionMode(QAbstractItemView::MultiSelection);
-    cmdDone[0] = placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdDone_0"), 1245, 5460, 1095, 450);
-    cmdDone[1] = placed(new QPushButton(QStringLiteral("&Proceed"), this), QStringLiteral("cmdDone_1"), 2370, 5460, 1095, 450);
+    cmdDone[0] = ui::placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdDone_0"), 1245, 5460, 1095, 450);
+    cmdDone[1] = ui::placed(new QPushButton(QStringLiteral("&Proceed"), this), QStringLiteral("cmdDone_1"), 2370, 5460, 1095, 450);
     for (int i = 0; i < 2; ++i) {
         cmdDone[size_t(i)]->setAutoDefault(false);
         connect(cmdDone[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdDone_Click(i); });

@@ -5,6 +5,7 @@
 #include "imports/student_details.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
@@ -71,17 +72,9 @@ QFont title_font()
     return f;
 }
 
-template <class W>
-W* placed(W* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
-}
-
 QLabel* title(QWidget* page, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    auto* l = placed(new QLabel(text, page), name, left, top, width, height);
+    auto* l = ui::placed(new QLabel(text, page), name, left, top, width, height);
     l->setFont(title_font());
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -90,7 +83,7 @@ QLabel* title(QWidget* page, const QString& name, const QString& text, int left,
 
 QLabel* note(QWidget* page, const QString& name, const QString& text, int left, int top, int width, int height)
 {
-    auto* l = placed(new QLabel(text, page), name, left, top, width, height);
+    auto* l = ui::placed(new QLabel(text, page), name, left, top, width, height);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
@@ -108,7 +101,7 @@ public:
 
 QListWidget* progress_box(QWidget* page, const char* name)
 {
-    auto* l = placed(new QListWidget(page), QString::fromLatin1(name), 255, 2760, 9420, 4545);
+    auto* l = ui::placed(new QListWidget(page), QString::fromLatin1(name), 255, 2760, 9420, 4545);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setUniformItemSizes(true);
     return l;
@@ -126,6 +119,7 @@ frmCVUtilities::frmCVUtilities(QWidget* parent) : QWidget(parent)
     f.setPointSizeF(8.25);
     setFont(f);
     resize(ui::px(11640), ui::px(8325));
+    ui::on_work_window_activate(this, [this] { Form_Activate(); });
 
     cmdYearend = button("cmdYearend", QStringLiteral("End-of-year Process"), 135, 315);
     cmdEmails = button("cmdEmails", QStringLiteral("Send emails"), 135, 988);
@@ -160,7 +154,7 @@ frmCVUtilities::~frmCVUtilities() = default;
 
 QPushButton* frmCVUtilities::button(const char* name, const QString& caption, int left, int top)
 {
-    auto* b = placed(new QPushButton(caption, this), QString::fromLatin1(name), left, top, 1275, 570);
+    auto* b = ui::placed(new QPushButton(caption, this), QString::fromLatin1(name), left, top, 1275, 570);
     ui::wrap_caption(b);
     return b;
 }
@@ -214,7 +208,7 @@ QWidget* frmCVUtilities::build_classroom_page()
                                      "here, they will be replaced.  This does not apply to X results found here and "
                                      "these will NOT be altered."),
                       285, 705, 3900, 1260);
-    Command2 = placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command2"), 285, 2070, 2040, 420);
+    Command2 = ui::placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command2"), 285, 2070, 2040, 420);
     Label20[1] = title(page, QStringLiteral("Label20_1"), QStringLiteral("Update student details from MUSAC"), 5520, 180,
                        3585, 330);
     Label21[1] = note(page, QStringLiteral("Label21_1"),
@@ -222,7 +216,7 @@ QWidget* frmCVUtilities::build_classroom_page()
                                      "each student. Existing data will be replaced by the latest information from the "
                                      "MUSAC database."),
                       5520, 705, 3900, 1260);
-    Command3 = placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command3"), 5520, 2070, 2040, 420);
+    Command3 = ui::placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command3"), 5520, 2070, 2040, 420);
     lstChanges = progress_box(page, "lstChanges");
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -239,7 +233,7 @@ QWidget* frmCVUtilities::build_export_page()
                                      "Corvale students and, where results are found which are 'better' than those "
                                      "already here, they will be replaced. "),
                       285, 720, 2760, 1260);
-    Command6 = placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command6"), 285, 2070, 2040, 420);
+    Command6 = ui::placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command6"), 285, 2070, 2040, 420);
     // As wide as the explanation under it, so that the title takes two lines.
     Label20[2] = title(page, QStringLiteral("Label20_2"), QStringLiteral("Update student details from Kamar / The Edge"),
                        3480, 180, 2520, 480);
@@ -248,7 +242,7 @@ QWidget* frmCVUtilities::build_export_page()
                                      "details for each student. Existing data will be replaced by the latest "
                                      "information from the Kamar/Edge file."),
                       3480, 720, 2520, 1260);
-    Command4 = placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command4"), 3540, 2070, 2040, 420);
+    Command4 = ui::placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command4"), 3540, 2070, 2040, 420);
     Label20[6] = title(page, QStringLiteral("Label20_6"),
                        QStringLiteral("Import standards' results from an earlier tarnwick.csv"), 6870, 180, 2775, 900);
     Label21[7] = note(page, QStringLiteral("Label21_7"),
@@ -256,7 +250,7 @@ QWidget* frmCVUtilities::build_export_page()
                                      "earlier year then you can import and standards' results found for current "
                                      "students."),
                       6870, 720, 2520, 1260);
-    Command7 = placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command7"), 6810, 2070, 2040, 420);
+    Command7 = ui::placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command7"), 6810, 2070, 2040, 420);
     lstKamar = progress_box(page, "lstKamar");
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
@@ -272,8 +266,11 @@ QWidget* frmCVUtilities::build_audit_page()
                       QStringLiteral("Each time a student is added to or deleted from the database this information "
                                      "is recorded on the audit trail.  "),
                       195, 765, 7980, 285);
-    vsfAudit = placed(new ui::FlexGrid(page), QStringLiteral("vsfAudit"), 195, 1320, 9225, 5205);
-    page->installEventFilter(this);
+    vsfAudit = ui::placed(new ui::FlexGrid(page), QStringLiteral("vsfAudit"), 195, 1320, 9225, 5205);
+    // The audit grid fills its page, keeping its left and top margins.
+    ui::on_resize(page, [this, page] {
+        vsfAudit->resize(page->width() - 2 * vsfAudit->x(), page->height() - 2 * vsfAudit->y());
+    });
     return page;
 }
 
@@ -299,27 +296,6 @@ void frmCVUtilities::Form_Load()
     Form_Resize();
 }
 
-void frmCVUtilities::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (activated_)
-        return;
-    activated_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        lastActiveSub_ = sub;
-        if (QMdiArea* area = sub->mdiArea())
-            connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-                if (!w)
-                    return;
-                const bool again = w == sub && lastActiveSub_ && lastActiveSub_ != sub;
-                lastActiveSub_ = w;
-                if (again)
-                    Form_Activate();
-            });
-    }
-    Form_Activate();
-}
-
 void frmCVUtilities::Form_Activate()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -343,16 +319,6 @@ void frmCVUtilities::Form_Resize()
     if (width() <= 50)
         return;
     vsiUtilities->setGeometry(111, 13, width() - cmdBackup->width() - 20, height() - 20);
-}
-
-bool frmCVUtilities::eventFilter(QObject* watched, QEvent* event)
-{
-    // The audit grid fills its page, keeping its left and top margins.
-    if (watched == pages[10] && event->type() == QEvent::Resize && vsfAudit) {
-        const QWidget* page = pages[10];
-        vsfAudit->resize(page->width() - 2 * vsfAudit->x(), page->height() - 2 * vsfAudit->y());
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmCVUtilities::unload()

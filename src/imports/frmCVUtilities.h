@@ -123,9 +123,7 @@ public:
     std::map<int, QLabel*> Label21;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* button(const char* name, const QString& caption, int left, int top);
@@ -140,8 +138,6 @@ private:
 
     QString tag_;
     int page_ = -1;
-    bool activated_ = false;
     QWidget* none_ = nullptr;   // the blank shown while no page is
     std::map<int, imports::UtilityPanel*> panels_;
-    QPointer<QMdiSubWindow> lastActiveSub_;
 };

@@ -29,19 +29,11 @@ QFont tahoma(double points, bool bold = false)
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font, int left, int top, int width,
               int height)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    auto* l = ui::placed(new QLabel(text, parent), QString::fromLatin1(name), left, top, width, height);
     l->setFont(font);
-    l->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
     l->setWordWrap(true);
     l->setAutoFillBackground(false);
     return l;
-}
-
-void place(QWidget* w, const char* name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
 }
 
 void set_background(QWidget* w, std::uint32_t colour)
@@ -108,11 +100,11 @@ frmCVAbout::frmCVAbout(QWidget* parent) : QDialog(parent)
     Label5 = label(this, "Label5", about::kContact, body, 480, 1860, 3960, 855);
     Label6 = label(this, "Label6", QStringLiteral("Website :"), body, 240, 2820, 855, 255);
     Label7 = weblinks::link_label(this, weblinks::maker_site(), body, [this] { Label7_Click(); });
-    place(Label7, "Label7", 1140, 2820, 3300, 615);
+    ui::placed(Label7, "Label7", 1140, 2820, 3300, 615);
     Label7->setWordWrap(true);
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
-    place(Command1, "Command1", 3360, 3600, 1095, 375);
+    ui::placed(Command1, "Command1", 3360, 3600, 1095, 375);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     centre_on_screen(this);
 }
@@ -135,11 +127,11 @@ ProductPanel::ProductPanel(const Texts& t, int widthTwips, int heightTwips, bool
     Picture1 = new QLabel(this);
     int left = 240, top = 120, width = widthTwips - 480;
     if (pictureOnLeft) {
-        place(Picture1, "Picture1", 120, 120, 3375, heightTwips - 240);
+        ui::placed(Picture1, "Picture1", 120, 120, 3375, heightTwips - 240);
         left = 3720;
         width = widthTwips - left - 240;
     } else {
-        place(Picture1, "Picture1", 120, 120, widthTwips - 240, 1455);
+        ui::placed(Picture1, "Picture1", 120, 120, widthTwips - 240, 1455);
         top = 1700;
     }
     Picture1->setPixmap(product_picture(Picture1->size(), t.product, QColor(0x1F, 0x5F, 0x4F), pictureOnLeft));
@@ -149,13 +141,13 @@ ProductPanel::ProductPanel(const Texts& t, int widthTwips, int heightTwips, bool
                       QStringLiteral("You can visit the Tarnwick Software website to find out more about the package"),
                       text, left, top + 1200, width, 495);
     Label2 = weblinks::link_label(this, t.pageAddress, link, [this] { Label2_Click(); });
-    place(Label2, "Label2", left, top + 1740, width, 615);
+    ui::placed(Label2, "Label2", left, top + 1740, width, 615);
     Label1[2] = label(this, "Label1_2", t.manualLead, text, left, top + 2460, width, 300);
     Label3 = weblinks::link_label(this, t.manualLink, link, [this] { Label3_Click(); });
-    place(Label3, "Label3", left, top + 2820, width, 375);
+    ui::placed(Label3, "Label3", left, top + 2820, width, 375);
 
     Command1 = new QPushButton(QStringLiteral("Close"), this);
-    place(Command1, "Command1", widthTwips - 1335, heightTwips - 615, 1095, 375);
+    ui::placed(Command1, "Command1", widthTwips - 1335, heightTwips - 615, 1095, 375);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/errors/errors.h"
 #include "platform/ui/listclick.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "store/password.h"
@@ -41,18 +42,7 @@ const QString kLastEditor = QStringLiteral("This is the only user who may edit u
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return l;
-}
-
-template <class W>
-W* place(W* w, const char* name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-    return w;
+    return ui::placed(new QLabel(text, parent), QString::fromLatin1(name), left, top, width, height);
 }
 
 // A list entry: the list keeps its logons in alphabetical order, letter case
@@ -83,6 +73,7 @@ std::int64_t other_user_editors(db::Database& d, std::int64_t id)
 
 frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
 {
+    ui::on_work_window_activate(this, [this] { Form_Activate(); });
     setObjectName(QStringLiteral("frmCVUsers"));
     setWindowTitle(QStringLiteral("Corvale Users details"));
     QFont f(QStringLiteral("Tahoma"));
@@ -99,16 +90,16 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     Label3->setWordWrap(true);
 
     Label1 = label(this, "Label1", QStringLiteral("Currently listed users"), 240, 840, 2895, 255);
-    lstUsers = place(new QListWidget(this), "lstUsers", 240, 1110, 2895, 3960);
+    lstUsers = ui::placed(new QListWidget(this), "lstUsers", 240, 1110, 2895, 3960);
     lstUsers->setSortingEnabled(true);
-    cmdAdd = place(new QPushButton(QStringLiteral("Add a new user"), this), "cmdAdd", 240, 5190, 2895, 375);
+    cmdAdd = ui::placed(new QPushButton(QStringLiteral("Add a new user"), this), "cmdAdd", 240, 5190, 2895, 375);
     cmdDelete =
-        place(new QPushButton(QStringLiteral("Delete the selected user"), this), "cmdDelete", 240, 5640, 2895, 375);
+        ui::placed(new QPushButton(QStringLiteral("Delete the selected user"), this), "cmdDelete", 240, 5640, 2895, 375);
 
     lblLogon = label(this, "lblLogon", QStringLiteral("User's Logon"), 3480, 1140, 1335, 255);
-    txtLogon = place(new QLineEdit(this), "txtLogon", 4920, 1110, 2535, 315);
+    txtLogon = ui::placed(new QLineEdit(this), "txtLogon", 4920, 1110, 2535, 315);
     lblPassword = label(this, "lblPassword", QStringLiteral("Password"), 3480, 1560, 1335, 255);
-    txtPassword = place(new QLineEdit(this), "txtPassword", 4920, 1530, 2535, 315);
+    txtPassword = ui::placed(new QLineEdit(this), "txtPassword", 4920, 1530, 2535, 315);
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // "*" for every character
     txtPassword->setMaxLength(password::kLength);   // only what counts can be typed
@@ -116,7 +107,7 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     lblpword->hide();
 
     Label2 = label(this, "Label2", QStringLiteral("User rights"), 3480, 2070, 1335, 255);
-    Frame1 = place(new QGroupBox(QStringLiteral(" has the right to "), this), "Frame1", 4920, 1980, 2535, 2400);
+    Frame1 = ui::placed(new QGroupBox(QStringLiteral(" has the right to "), this), "Frame1", 4920, 1980, 2535, 2400);
     const std::pair<const char*, const char*> boxes[] = {
         {"chkEditstudents", "Edit students"}, {"chkViewstudents", "View only students"},
         {"chkEditusers", "Edit users"},       {"chkPrintlists", "Print lists"},
@@ -124,7 +115,7 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     };
     std::array<QCheckBox*, users::kRights> made{};
     for (int i = 0; i < users::kRights; ++i)
-        made[size_t(i)] = place(new QCheckBox(QString::fromLatin1(boxes[i].second), Frame1), boxes[i].first, 120,
+        made[size_t(i)] = ui::placed(new QCheckBox(QString::fromLatin1(boxes[i].second), Frame1), boxes[i].first, 120,
                                 330 + i * 330, 2295, 255);
     chkEditstudents = made[0];
     chkViewstudents = made[1];
@@ -132,7 +123,7 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     chkPrintlists = made[3];
     chkAccessConfig = made[4];
     chkAccessUtilities = made[5];
-    cmdSave = place(new QPushButton(QStringLiteral("Save Changes"), this), "cmdSave", 4920, 4560, 2535, 495);
+    cmdSave = ui::placed(new QPushButton(QStringLiteral("Save Changes"), this), "cmdSave", 4920, 4560, 2535, 495);
     ui::set_back_colour(cmdSave, ui::kButtonFace);
 
     // A new choice by mouse or keys shows the user; a click on the entry
@@ -171,21 +162,6 @@ void frmCVUsers::Form_Activate()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->showMaximized();
-}
-
-void frmCVUsers::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (activationWatched_ || !sub || !sub->mdiArea())
-        return;
-    activationWatched_ = true;
-    // The window is activated each time it becomes the main window's active
-    // work window.
-    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-        if (w == sub)
-            Form_Activate();
-    });
 }
 
 void frmCVUsers::load_users()

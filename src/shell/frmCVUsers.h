@@ -73,7 +73,6 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     std::array<QCheckBox*, users::kRights> rights_boxes() const;
@@ -90,6 +89,5 @@ private:
 
     std::int32_t lCurruser = 0;
     bool bLoadinguser = false;
-    bool activationWatched_ = false;
     QString loadedStored_;
 };

@@ -1,11 +1,6 @@
 #include "shell/workwindows.h"
 
-#include "config/frmCVConfig.h"
-#include "courses/frmCVUtilities_units.h"
-#include "imports/frmCVUtilities.h"
 #include "platform/ui/ui.h"
-#include "shell/frmCVUsers.h"
-#include "students/frmCVStudents.h"
 
 #include <QMap>
 
@@ -60,20 +55,6 @@ QWidget* make_work_window(const QString& name)
     }
     w->setObjectName(name);
     return w;
-}
-
-void register_windows()
-{
-    // Each area adds its window here as it is built.
-    register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
-    register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
-    imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
-    register_work_window(QStringLiteral("frmCVUsers"), [] { auto* w = new frmCVUsers; w->Form_Load(); return w; });
-    register_work_window(QStringLiteral("frmCVStudents"), [] {
-        auto* w = new frmCVStudents;
-        w->Form_Load();
-        return w;
-    });
 }
 
 }  // namespace shell

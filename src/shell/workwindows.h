@@ -1,5 +1,5 @@
-// The work windows that the main window's buttons open, by name. Each area
-// registers the factory of its own window; a name without one gets an empty
+// The work windows that the main window's buttons open, by name. The
+// program registers each area's window at start (app/windows); a name without one gets an empty
 // window with the right caption, so that the program runs end to end.
 #pragma once
 
@@ -32,8 +32,5 @@ void register_work_window(const QString& name, WindowFactory factory);
 // name is the window's name and its title the caption.
 QWidget* make_work_window(const QString& name);
 QString work_window_caption(const QString& name);
-
-// Registers every window the program has (called once at start and by tests).
-void register_windows();
 
 }  // namespace shell

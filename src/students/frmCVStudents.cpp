@@ -6,8 +6,8 @@
 
 #include "platform/ui/focus.h"
 #include "students/frmCVStudents_parts.h"
-#include "students/student_record.h"
-#include "students/ucWithdrawn.h"
+#include "students/record/student_record.h"
+#include "students/placements/ucWithdrawn.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -39,6 +39,7 @@ frmCVStudents::frmCVStudents(QWidget* parent) : QWidget(parent)
     f.setPointSizeF(8.25);
     setFont(f);
     resize(1380, 760);
+    ui::on_work_window_activate(this, [this] { Form_Activate(); });
 
     build_frame();
     build_student_panel();
@@ -66,7 +67,7 @@ frmCVStudents::~frmCVStudents()
 
 void frmCVStudents::build_frame()
 {
-    vsiStudent = at_px(new QTabWidget(this), QStringLiteral("vsiStudent"), 340, 4, 1030, 740);
+    vsiStudent = ui::placed_px(new QTabWidget(this), QStringLiteral("vsiStudent"), 340, 4, 1030, 740);
     for (int tab = 0; tab < 10; ++tab) {
         auto* page = new QWidget;
         if (kTabPage[tab] < 0) {
@@ -99,16 +100,16 @@ void frmCVStudents::build_frame()
 void frmCVStudents::build_overview_page()
 {
     QWidget* page = picstudent[6];
-    Label13_4 = at_twips(new QLabel(QStringLiteral("Photograph"), page), QStringLiteral("Label13_4"), 150, 150, 1320, 300);
+    Label13_4 = ui::placed(new QLabel(QStringLiteral("Photograph"), page), QStringLiteral("Label13_4"), 150, 150, 1320, 300);
     Label13_4->setFont(heading_font());
-    Command8 = at_twips(new QPushButton(QStringLiteral("..."), page), QStringLiteral("Command8"), 1515, 120, 330, 285);
-    picPhoto = at_twips(new QLabel(page), QStringLiteral("picPhoto"), 150, 540, 1710, 2295);
+    Command8 = ui::placed(new QPushButton(QStringLiteral("..."), page), QStringLiteral("Command8"), 1515, 120, 330, 285);
+    picPhoto = ui::placed(new QLabel(page), QStringLiteral("picPhoto"), 150, 540, 1710, 2295);
     picPhoto->setFrameShape(QFrame::Box);
     picPhoto->setCursor(Qt::PointingHandCursor);
-    Label15_0 = at_twips(new QLabel(QStringLiteral("Use arrows to resize picture"), page), QStringLiteral("Label15_0"),
+    Label15_0 = ui::placed(new QLabel(QStringLiteral("Use arrows to resize picture"), page), QStringLiteral("Label15_0"),
                          495, 3435, 1080, 420);
     // Wider than designed (about the same middle), so that it takes two lines in the fonts here.
-    Label15_1 = at_twips(new QLabel(QStringLiteral("then click the '...' button again"), page),
+    Label15_1 = ui::placed(new QLabel(QStringLiteral("then click the '...' button again"), page),
                          QStringLiteral("Label15_1"), 375, 4785, 1320, 420);
     for (QLabel* l : {Label15_0, Label15_1}) {
         l->setWordWrap(true);
@@ -120,18 +121,18 @@ void frmCVStudents::build_overview_page()
         int left, top;
     } arrows[] = {{"^", 840, 3945}, {"", 825, 4455}, {"<", 600, 4200}, {">", 1065, 4200}};
     for (int i = 0; i < 4; ++i) {
-        Command9[size_t(i)] = at_twips(new QPushButton(QString::fromLatin1(arrows[i].caption), page),
+        Command9[size_t(i)] = ui::placed(new QPushButton(QString::fromLatin1(arrows[i].caption), page),
                                        element("Command9", i), arrows[i].left, arrows[i].top, 255, 270);
         Command9[size_t(i)]->hide();
     }
     Command9[1]->setText(QStringLiteral("v"));
 
-    Label13_5 = at_twips(new QLabel(QStringLiteral("Placements"), page), QStringLiteral("Label13_5"), 2100, 150, 2500, 300);
+    Label13_5 = ui::placed(new QLabel(QStringLiteral("Placements"), page), QStringLiteral("Label13_5"), 2100, 150, 2500, 300);
     Label13_5->setFont(heading_font());
-    vsfPlacementsO = at_twips(new ui::FlexGrid(page), QStringLiteral("vsfPlacementsO"), 2100, 540, 13200, 3000);
-    Label13_6 = at_twips(new QLabel(QStringLiteral("Courses"), page), QStringLiteral("Label13_6"), 2100, 3780, 2500, 300);
+    vsfPlacementsO = ui::placed(new ui::FlexGrid(page), QStringLiteral("vsfPlacementsO"), 2100, 540, 13200, 3000);
+    Label13_6 = ui::placed(new QLabel(QStringLiteral("Courses"), page), QStringLiteral("Label13_6"), 2100, 3780, 2500, 300);
     Label13_6->setFont(heading_font());
-    vsfCoursesO = at_twips(new ui::FlexGrid(page), QStringLiteral("vsfCoursesO"), 2100, 4170, 13200, 3000);
+    vsfCoursesO = ui::placed(new ui::FlexGrid(page), QStringLiteral("vsfCoursesO"), 2100, 4170, 13200, 3000);
 
     connect(vsfPlacementsO, &ui::FlexGrid::Click, this, [this] { vsfPlacementsO_Click(); });
     connect(vsfCoursesO, &ui::FlexGrid::Click, this, [this] { vsfCoursesO_Click(); });
@@ -214,23 +215,6 @@ void frmCVStudents::Form_Unload()
         return;
     unloaded_ = true;
     close_database(QStringLiteral("Students"));
-}
-
-void frmCVStudents::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (activationWatched_)
-        return;
-    activationWatched_ = true;
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub && sub->mdiArea()) {
-        // Each time the window becomes the main window's active work window.
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-            if (w == sub)
-                Form_Activate();
-        });
-    }
-    Form_Activate();
 }
 
 void frmCVStudents::closeEvent(QCloseEvent* event)

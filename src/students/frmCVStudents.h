@@ -32,8 +32,8 @@
 #include "shell/workwindows.h"
 #include "courses/provider_editor.h"
 #include "platform/ui/grid.h"
-#include "students/missing_standards_page.h"
-#include "students/pathways.h"
+#include "students/standards/missing_standards_page.h"
+#include "students/pathways/pathways.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -923,7 +923,6 @@ public:
     virtual void cmdPrintform_Click(int Index);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -1007,7 +1006,6 @@ private:
     int shownTab_ = 0;
     bool loaded_ = false;
     bool unloaded_ = false;
-    bool activationWatched_ = false;
     QString sOldresult;                // a summary result as its editor opened
     std::int16_t bPrintfailed = 0;     // "Print both" has reported a failed print
     QString storedNotes_;              // columns 18 and 30 as shown, until the

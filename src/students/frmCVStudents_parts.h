@@ -3,6 +3,7 @@
 // error reporter, and the open year database the window holds.
 #pragma once
 
+#include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "platform/db/db.h"
@@ -22,23 +23,6 @@
 namespace students_window {
 
 inline const char* const kModule = "frmCVStudents";
-
-// Names w and puts it at (left, top) with that width and height in pixels
-// (the window and most of its pages measure in pixels).
-template <class W>
-W* at_px(W* w, const QString& name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(left, top, width, height);
-    return w;
-}
-
-// The same in twips (the pages that measure in twips).
-template <class W>
-W* at_twips(W* w, const QString& name, int left, int top, int width, int height)
-{
-    return at_px(w, name, ui::px(left), ui::px(top), ui::px(width), ui::px(height));
-}
 
 // A combo box's shown text set without choosing an entry of its list.
 inline void show_text(QComboBox* box, const QString& text)
@@ -124,51 +108,6 @@ template <class F>
 bool run(const char* procedure, F&& body)
 {
     return errors::guard(kModule, procedure, std::forward<F>(body));
-}
-
-// Runs handler for each event of w that `wanted` picks out; the event then
-// goes on to w as usual.
-inline void on_event(QWidget* w, std::function<bool(QEvent*)> wanted, std::function<void()> handler)
-{
-    class Watcher : public QObject {
-    public:
-        Watcher(QWidget* w, std::function<bool(QEvent*)> p, std::function<void()> h)
-            : QObject(w), wanted_(std::move(p)), handler_(std::move(h))
-        {
-            w->installEventFilter(this);
-        }
-
-    protected:
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (wanted_(e))
-                handler_();
-            return false;
-        }
-
-    private:
-        std::function<bool(QEvent*)> wanted_;
-        std::function<void()> handler_;
-    };
-    new Watcher(w, std::move(wanted), std::move(handler));
-}
-
-// Runs handler each time w changes size (its first showing included).
-inline void on_resize(QWidget* w, std::function<void()> handler)
-{
-    on_event(w, [](QEvent* e) { return e->type() == QEvent::Resize; }, std::move(handler));
-}
-
-// Runs handler each time the left mouse button is released over w (a click
-// on a label or a text box that has no click of its own).
-inline void on_click(QWidget* w, std::function<void()> handler)
-{
-    on_event(
-        w,
-        [](QEvent* e) {
-            return e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
-        },
-        std::move(handler));
 }
 
 }  // namespace students_window

@@ -3,6 +3,7 @@
 // reads of [Defaults], and the driving of the modal pick-list editor.
 #pragma once
 
+#include "app/windows.h"
 #include "config/frmCVConfig.h"
 #include "config/frmCVPopups.h"
 #include "config/register_pages.h"
@@ -39,7 +40,7 @@ protected:
         basCV::bExportlink = 0;
         config::sPopuplist.clear();
         config::sPopupitem.clear();
-        shell::register_windows();
+        app::register_windows();
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // The NZQA standards import: small files of every shape into [Units], the
 // progress list, the stamp, the panel's two states, a failure that leaves the
 // old catalogue, and the automatic run from the main window's start.
+#include "app/windows.h"
 #include "config/register_fixture.h"
 #include "courses_fixture.h"
 #include "courses/frmCVUtilities_units.h"
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         RegisterTest::SetUp();
-        shell::register_windows();
+        app::register_windows();
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 // The main window: loading, activation, the rights that gate the work
 // buttons, one work window at a time, and the year menu and switch.
+#include "app/windows.h"
 #include "shell/frmCVMain.h"
 
 #include "platform/errors/errors.h"
@@ -42,7 +43,7 @@ protected:
         sLogon = QStringLiteral("admin");
         sRights = QStringLiteral("11111100000000000000");
         sSchoolname = QStringLiteral("Te Kura");
-        shell::register_windows();
+        app::register_windows();
         // The pathway file the program folder ships with; the students
         // window reads it when it opens.
         QFile vps(path(QStringLiteral("vps.txt")));

@@ -1,6 +1,7 @@
 // The users window: the list of logons, a user's logon, password and rights,
 // adding, saving and deleting with their questions, and the stored password
 // that the logon window reads back.
+#include "app/windows.h"
 #include "shell/frmCVUsers.h"
 
 #include "platform/ui/ui.h"
@@ -160,7 +161,7 @@ TEST_F(UsersTest, TheWindowOpensWithTheListAndNothingChosen)
 
 TEST_F(UsersTest, TheUsersButtonOpensTheWindowInTheMainWindow)
 {
-    shell::register_windows();
+    app::register_windows();
     auto* m = frmCVMain::create();
     m->cmdUsers_Click();
     auto* opened = qobject_cast<frmCVUsers*>(m->work_window(QStringLiteral("frmCVUsers")));

@@ -4,7 +4,7 @@
 #include "students/frmCVStudents.h"
 
 #include "students/students_fixture.h"
-#include "students/ucWithdrawn.h"
+#include "students/placements/ucWithdrawn.h"
 #include "support/caption_fit.h"
 
 #include <QDir>

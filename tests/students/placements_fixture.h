@@ -6,8 +6,8 @@
 #pragma once
 
 #include "students/students_fixture.h"
-#include "students/ucTEC.h"
-#include "students/ucWithdrawn.h"
+#include "students/placements/ucTEC.h"
+#include "students/placements/ucWithdrawn.h"
 
 #include <QTest>
 

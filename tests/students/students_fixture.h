@@ -5,6 +5,7 @@
 // driving of focus, keys and clicks.
 #pragma once
 
+#include "app/windows.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
@@ -91,7 +92,7 @@ protected:
                            &basCV::sMemDuration, &basCV::sMemTimesnotes, &basCV::sMemDay, &basCV::sMemClothes,
                            &basCV::sMemComment, &basCV::sMemPlan})
             s->clear();
-        shell::register_windows();
+        app::register_windows();
         shell::register_work_window(QStringLiteral("frmCVStudents"), [] {
             auto* w = new HookedStudents;
             w->Form_Load();

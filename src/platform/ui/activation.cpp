@@ -5,11 +5,16 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace ui {
 
@@ -62,6 +67,80 @@ void on_activate(QWidget* w, std::function<void()> handler)
     Tracker& t = Tracker::instance();
     t.handlers[w] = std::move(handler);
     QObject::connect(w, &QObject::destroyed, &t, [w] { Tracker::instance().handlers.erase(w); });
+}
+
+namespace {
+
+class EventWatcher : public QObject {
+public:
+    EventWatcher(QObject* w, std::function<bool(QEvent*)> wanted, std::function<void()> handler)
+        : QObject(w), wanted_(std::move(wanted)), handler_(std::move(handler))
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (wanted_(e))
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<bool(QEvent*)> wanted_;
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
+void on_event(QObject* w, std::function<bool(QEvent*)> wanted, std::function<void()> handler)
+{
+    new EventWatcher(w, std::move(wanted), std::move(handler));
+}
+
+void on_resize(QWidget* w, std::function<void()> handler)
+{
+    on_event(w, [](QEvent* e) { return e->type() == QEvent::Resize; }, std::move(handler));
+}
+
+void on_click(QWidget* w, std::function<void()> handler)
+{
+    auto down = std::make_shared<bool>(false);
+    on_event(
+        w,
+        [w, down](QEvent* e) {
+            if (e->type() == QEvent::MouseButtonPress) {
+                *down = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+                return false;
+            }
+            if (e->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton ||
+                !*down)
+                return false;
+            *down = false;
+            return w->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint());
+        },
+        std::move(handler));
+}
+
+void on_work_window_activate(QWidget* w, std::function<void()> handler)
+{
+    auto run = std::make_shared<std::function<void()>>(std::move(handler));
+    auto watching = std::make_shared<bool>(false);
+    on_event(
+        w, [watching](QEvent* e) { return e->type() == QEvent::Show && !std::exchange(*watching, true); },
+        [w, run] {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && sub->mdiArea()) {
+                auto last = std::make_shared<QPointer<QMdiSubWindow>>(sub);
+                QObject::connect(sub->mdiArea(), &QMdiArea::subWindowActivated, w, [sub, run, last](QMdiSubWindow* now) {
+                    const bool again = now == sub && *last != sub;
+                    *last = now;
+                    if (again)
+                        (*run)();
+                });
+            }
+            (*run)();
+        });
 }
 
 void set_transient(QWidget* w) { w->setProperty(kTransientProperty, true); }

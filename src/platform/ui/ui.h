@@ -91,6 +91,22 @@ constexpr std::uint32_t kLightOrange = 0xC0E0FF;
 constexpr int px(int twips) { return (twips + 7) / 15; }
 constexpr int twips(int pixels) { return pixels * 15; }
 
+// Places a control as the window's design gives it: names w and puts it at
+// (left, top) with that width and height, in pixels (placed_px) or in twips
+// (placed); returns w, so that a control is made and placed in one line.
+template <class W>
+W* placed_px(W* w, const QString& name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+template <class W>
+W* placed(W* w, const QString& name, int left, int top, int width, int height)
+{
+    return placed_px(w, name, px(left), px(top), px(width), px(height));
+}
+
 // Breaks a button's caption onto more lines, word by word, where it is
 // wider than the button (at the button's font).
 void wrap_caption(QAbstractButton* button);

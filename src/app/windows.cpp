@@ -1,0 +1,30 @@
+#include "app/windows.h"
+
+#include "config/frmCVConfig.h"
+#include "courses/frmCVUtilities_units.h"
+#include "imports/frmCVUtilities.h"
+#include "shell/frmCVUsers.h"
+#include "shell/workwindows.h"
+#include "students/frmCVStudents.h"
+
+namespace app {
+
+void register_windows()
+{
+    using shell::register_work_window;
+    register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
+    register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
+    imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
+    register_work_window(QStringLiteral("frmCVUsers"), [] {
+        auto* w = new frmCVUsers;
+        w->Form_Load();
+        return w;
+    });
+    register_work_window(QStringLiteral("frmCVStudents"), [] {
+        auto* w = new frmCVStudents;
+        w->Form_Load();
+        return w;
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "students/courses/cost_items.h"
+
+namespace students {
+
+namespace {
+
+// Cuts the text before the next "|" off the rest; false (nothing cut) when
+// the rest holds no "|".
+bool next_field(QString& rest, QString& field)
+{
+    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return false;
+    field = rest.left(bar);
+    rest = rest.mid(bar + 1);
+    return true;
+}
+
+}  // namespace
+
+std::vector<CostItem> read_cost_items(const QString& text)
+{
+    std::vector<CostItem> items;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('~'), from);
+        if (end < 0)
+            break;
+        QString rest = text.mid(from, end - from);
+        from = end + 1;
+        CostItem item;
+        if (!next_field(rest, item[0]))
+            continue;
+        // Description and cost only when a "|" ends each.
+        if (next_field(rest, item[1]) && next_field(rest, item[2])) {
+            if (!next_field(rest, item[3])) {
+                item[3] = rest;
+            } else {
+                if (item[3].isEmpty())
+                    item[3] = QStringLiteral("Equipment");
+                if (next_field(rest, item[4])) {
+                    if (!next_field(rest, item[5]))
+                        item[5] = rest;
+                    else
+                        item[6] = rest;
+                }
+            }
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+QString write_cost_items(std::vector<CostItem>& rows, const QString& today)
+{
+    QString out;
+    QString carried = today;
+    for (CostItem& row : rows) {
+        if (row[0].isEmpty() && row[1].isEmpty() && row[2].isEmpty())
+            continue;
+        if (row[0].isEmpty())
+            row[0] = carried;
+        for (int c = 0; c < 7; ++c) {
+            if (c)
+                out += QLatin1Char('|');
+            out += row[size_t(c)];
+        }
+        out += QLatin1Char('~');
+        carried = row[0];
+    }
+    return out;
+}
+
+bool holds_cost_separator(const QString& field)
+{
+    return field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('~'));
+}
+
+}  // namespace students

@@ -1,0 +1,351 @@
+#include "students/placements/placement_record.h"
+
+#include "platform/errors/errors.h"
+#include "store/basCV.h"
+#include "students/record/student_record.h"
+
+#include <QDate>
+#include <QUrl>
+
+namespace students {
+
+// ================================================================ fixed lists
+
+const QStringList& outcome_entries()
+{
+    static const QStringList l{
+        QStringLiteral("EM1 Employed for 0-9 hrs per week"),  QStringLiteral("EM2 Employed for 10-19 hrs per week"),
+        QStringLiteral("EM3 Employed for 20-29 hrs per week"), QStringLiteral("EM4 Employed for 30-39 hrs per week"),
+        QStringLiteral("EM5 Employed for 40+ hrs per week"),   QStringLiteral("APP Apprenticeship"),
+        QStringLiteral("CDT Cadetship"),                       QStringLiteral("CWK Work and Income Community Work"),
+        QStringLiteral("SBE Subsidised Employment"),           QStringLiteral("UNI Univeristy"),
+        QStringLiteral("PFT Polytechnic Full-time Training"),   QStringLiteral("OFT Other Full-time Training"),
+        QStringLiteral("TOP Training Opportunities"),          QStringLiteral("YOU Youth Training"),
+        QStringLiteral("CVY Corvale"),                         QStringLiteral("RTS Return to School"),
+        QStringLiteral("NOK Not Known"),                       QStringLiteral("OLF Out of the Labour Force"),
+        QStringLiteral("UNM Unemployed")};
+    return l;
+}
+
+const QString& industries_text()
+{
+    static const QString s = QStringLiteral(
+        "Agriculture, Forestry and Fishing|Mining|Manufacturing|Electricity, Gas, Water and Waste Services|"
+        "Construction|Wholesale Trade|Retail Trade and Accommodation|Transport, Postal and Warehousing|"
+        "Information Media and Telecommunications|Financial and Insurance Services|"
+        "Rental, Hiring and Real Estate Services|"
+        "Professional, Scientific, Technical, Administrative and Support Services|Public Administration and Safety|"
+        "Education and Training|Health Care and Social Assistance|Arts, Recreation and Other Services|");
+    return s;
+}
+
+const QStringList& day_entries()
+{
+    static const QStringList l{
+        QStringLiteral("Monday"),  QStringLiteral("Tuesday"), QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+        QStringLiteral("Friday"),  QStringLiteral("Saturday"), QStringLiteral("Sunday"),   QStringLiteral("Mon/Tue"),
+        QStringLiteral("Mon/Wed"), QStringLiteral("Mon/Thu"), QStringLiteral("Mon/Fri"),   QStringLiteral("Tue/Wed"),
+        QStringLiteral("Tue/Thu"), QStringLiteral("Tue/Fri"), QStringLiteral("Wed/Thu"),   QStringLiteral("Wed/Fri"),
+        QStringLiteral("Thu/Fri"), QStringLiteral("Various")};
+    return l;
+}
+
+const QStringList& pathway_entries()
+{
+    static const QStringList l{QStringLiteral("Construction & Infrastructure"), QStringLiteral("Creative Industries"),
+                               QStringLiteral("Manufacturing & Technology"),    QStringLiteral("Primary Industries"),
+                               QStringLiteral("Services Industries"),           QStringLiteral("Social & Community Services")};
+    return l;
+}
+
+const QStringList& employment_outcomes()
+{
+    static const QStringList l{QStringLiteral("Apprenticeship/industry training"),
+                               QStringLiteral("Full-Time Employment "),
+                               QStringLiteral("Not in employment, education or training (NEET)"),
+                               QStringLiteral("Part-Time Employment"), QStringLiteral("Not known"),
+                               QStringLiteral("Not applicable")};
+    return l;
+}
+
+const QStringList& education_outcomes()
+{
+    static const QStringList l{QStringLiteral("Not in employment, education or training (NEET)"),
+                               QStringLiteral("Polytechnic"),
+                               QStringLiteral("Private training establishment"),
+                               QStringLiteral("School - full-time"),
+                               QStringLiteral("School - Corvale"),
+                               QStringLiteral("School - Secondary Tertiary Programme"),
+                               QStringLiteral("University"),
+                               QStringLiteral("Wananga"),
+                               QStringLiteral("Not known"),
+                               QStringLiteral("Not applicable")};
+    return l;
+}
+
+int outcome_index(const QStringList& entries, const QString& code)
+{
+    if (code.size() != 3)
+        return -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if ((entries.at(i) + QStringLiteral("   ")).left(3) == code)
+            return i;
+    return -1;
+}
+
+QString weekday_name(const QString& date)
+{
+    static const char* const names[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    const QDate d = basCV::read_date(date);
+    return d.isValid() ? QString::fromLatin1(names[d.dayOfWeek() - 1]) : QString();
+}
+
+// ================================================================ stored texts
+
+namespace {
+
+// The records of a "~"-ended text; what follows the last "~" is not read.
+QStringList records(const QString& text)
+{
+    QStringList out = text.split(QLatin1Char('~'));
+    out.removeLast();
+    return out;
+}
+
+}  // namespace
+
+std::vector<PlanRow> read_plan(const QString& text)
+{
+    std::vector<PlanRow> rows;
+    for (const QString& r : records(text)) {
+        const qsizetype bar = r.indexOf(QLatin1Char('|'));
+        if (bar < 0)
+            rows.push_back({QString(), QString()});
+        else
+            rows.push_back({r.left(bar), r.mid(bar + 1)});
+    }
+    return rows;
+}
+
+QString write_plan(const std::vector<PlanRow>& rows)
+{
+    QString out;
+    for (const PlanRow& r : rows)
+        if (!r[0].isEmpty())
+            out += r[0] + QLatin1Char('|') + r[1] + QLatin1Char('~');
+    return out;
+}
+
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older)
+{
+    std::vector<VisitRow> rows;
+    if (older)
+        older->clear();
+    for (const QString& r : records(text)) {
+        VisitRow row;
+        const bool current = r.startsWith(QLatin1Char('*'));
+        // Fields beyond the record's last column are not read.
+        const QStringList f = (current ? r.mid(1) : r).split(QLatin1Char('|'));
+        const int first = current ? 0 : 1;
+        for (int i = 0; i < f.size() && first + i < 4; ++i)
+            row[size_t(first + i)] = f.at(i);
+        rows.push_back(row);
+        if (older)
+            older->push_back(!current);
+    }
+    return rows;
+}
+
+QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older)
+{
+    QString out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const VisitRow& r = rows[i];
+        if (!r[0].isEmpty())
+            out += QLatin1Char('*') + r[0] + QLatin1Char('|') + r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') +
+                   r[3] + QLatin1Char('~');
+        else if (i < older.size() && older[i] && !(r[1].isEmpty() && r[2].isEmpty() && r[3].isEmpty()))
+            out += r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') + r[3] + QLatin1Char('~');
+    }
+    return out;
+}
+
+QString compose_address(const QString& l1, const QString& l2, const QString& l3, const QString& l4)
+{
+    QString s = l1;
+    if (!l2.isEmpty())
+        s += QStringLiteral(", ") + l2;
+    if (!l3.isEmpty())
+        s += QLatin1Char('\r') + QStringLiteral(", ") + l3;
+    if (!l4.isEmpty())
+        s += QStringLiteral(", ") + l4;
+    return s;
+}
+
+std::optional<QString> web_link(const QString& caption)
+{
+    QString s = caption.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    if (s.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        s.prepend(QStringLiteral("http://"));
+    const QUrl url(s, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty())
+        return std::nullopt;
+    return s;
+}
+
+// ================================================================ the row
+
+const std::array<int, 12>& forms_columns()
+{
+    static const std::array<int, 12> c{16, 17, 18, 19, 20, 21, 22, 29, 30, 34, 35, 36};
+    return c;
+}
+
+std::optional<PlacementRow> read_placement(db::Database& d, std::int64_t key)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Placements] where [ID] = ?"), {db::Value(static_cast<long long>(key))});
+    if (rs->eof())
+        return std::nullopt;
+    PlacementRow row;
+    const int n = std::min(rs->fieldCount(), kPlacementColumns);
+    for (int c = 0; c < n; ++c)
+        row.text[size_t(c)] = rs->field(c).text();
+    // Transport and outcome by their names, wherever the file keeps them.
+    for (int c : {int(pcTransportTo), int(pcTransportBack), int(pcTransportComment), int(pcOutcome)}) {
+        static const char* const names[] = {"Transport to", "Transport back", "Transport comment", "Outcome"};
+        const int i = rs->fieldIndex(QString::fromLatin1(names[c - pcTransportTo]));
+        row.text[size_t(c)] = i >= 0 ? rs->field(i).text() : QString();
+    }
+    const auto& forms = forms_columns();
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const db::Value& v = forms[i] < rs->fieldCount() ? rs->field(forms[i]) : db::Value();
+        row.forms[i] = !v.isNull() && v.kind() == db::Value::Kind::Integer && v.longOr(0) != 0;
+    }
+    return row;
+}
+
+std::int64_t employer_key(const QString& stored)
+{
+    return static_cast<std::int64_t>(basCV::val(stored));
+}
+
+QString stored_cut(const QString& text, int n)
+{
+    return (text + QString(n, QLatin1Char(' '))).left(n).trimmed();
+}
+
+QString stored_outcome_code(const QString& boxText) { return (boxText + QStringLiteral("   ")).left(3); }
+
+namespace {
+
+// One audit line inside the caller's transaction, in a savepoint of its
+// own: a line the database refuses is reported and undoes only itself.
+void audit(db::Database& d, const QString& logon, const QString& action, const QString& student)
+{
+    try {
+        db::Transaction line(d);
+        save_to_audit(d, logon, action, student);
+        line.commit();
+    } catch (...) {
+        errors::report(errors::describe_current("frmCVStudents", "save_to_audit"));
+    }
+}
+
+db::Value key_value(std::int64_t key) { return db::Value(static_cast<long long>(key)); }
+
+}  // namespace
+
+std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t student, const PlacementFields& fields,
+                             const QString& logon, const QString& auditStudent)
+{
+    const bool isNew = key < 1;
+    db::Transaction tx(d);
+    std::unique_ptr<db::Recordset> rs;
+    if (isNew) {
+        rs = d.openRecordset(QStringLiteral("Select * from [Placements] where 1 = 2"));
+        rs->addNew();
+    } else {
+        rs = d.openRecordset(QStringLiteral("Select * from [Placements] where [ID] = ?"), {key_value(key)});
+        if (rs->eof())
+            throw db::Error(db::errNoCurrentRecord,
+                            QStringLiteral("The placement is no longer in the database: another user may have "
+                                           "deleted it."));
+        rs->edit();
+    }
+    rs->set(pcStudent, key_value(student));
+    const int n = std::min(rs->fieldCount(), kPlacementColumns);
+    for (int c = 2; c < n; ++c)
+        if (fields.write[size_t(c)])
+            rs->set(c, fields.value[size_t(c)]);
+    rs->update();
+    const std::int64_t stored = isNew ? rs->lastModified() : key;
+    rs->close();
+    if (isNew)
+        audit(d, logon, QStringLiteral("Added placement ") + fields.value[pcTitle].text(), auditStudent);
+    tx.commit();
+    return stored;
+}
+
+void delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
+                      const QString& logon, const QString& auditStudent)
+{
+    db::Transaction tx(d);
+    audit(d, logon, QStringLiteral("Deleted placement ") + title, auditStudent);
+    d.execute(QStringLiteral("Delete from [Placement units] where [Placement ID] = ? and [Student ID] = ?"),
+              {key_value(key), key_value(student)});
+    d.execute(QStringLiteral("Delete from [Placements] where [ID] = ? and [Student ID] = ?"),
+              {key_value(key), key_value(student)});
+    tx.commit();
+}
+
+const std::array<int, 19>& unit_grid_columns()
+{
+    // [Placement units] column of each grid column, "Unit" first.
+    static const std::array<int, 19> c{3, 4, 5, 6, 7, 11, 8, 9, 22, 12, 19, 20, 21, 13, 14, 15, 16, 17, 18};
+    return c;
+}
+
+void store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
+                           const std::vector<UnitRow>& rows)
+{
+    const auto& cols = unit_grid_columns();
+    db::Transaction tx(d);
+    for (const UnitRow& row : rows) {
+        if (row[0].isEmpty() || row[1].isEmpty())
+            continue;
+        auto rs = d.openRecordset(
+            QStringLiteral("Select * from [Placement units] where [Student ID] = ? and [Placement ID] = ? and [Unit] = ?"),
+            {key_value(student), key_value(placement), row[0]});
+        if (rs->eof()) {
+            rs->addNew();
+            rs->set(1, key_value(student));
+            rs->set(2, key_value(placement));
+        } else {
+            rs->edit();
+        }
+        for (size_t g = 0; g < cols.size(); ++g) {
+            if (cols[g] >= rs->fieldCount())
+                continue;
+            // The two Yes/No columns take "Yes"; every other column its text.
+            if (g == 11 || g == 16)
+                rs->set(cols[g], db::Value(row[g] == QLatin1String("Yes")));
+            else
+                rs->set(cols[g], row[g]);
+        }
+        rs->update();
+    }
+    tx.commit();
+}
+
+bool has_placement_titled(db::Database& d, std::int64_t student, const QString& title)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select [ID] from [Placements] where [Student ID] = ? and [Title] = ?"),
+                              {key_value(student), title});
+    return !rs->eof();
+}
+
+}  // namespace students

@@ -1,0 +1,82 @@
+#include "students/placements/ucTEC.h"
+
+#include "platform/ui/focus.h"
+#include "students/frmCVStudents_parts.h"
+#include "students/placements/placement_record.h"
+
+#include <QLineEdit>
+
+using students_window::element;
+
+
+ucTEC::ucTEC(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ucTEC"));
+    resize(ui::px(6195), ui::px(1350));
+    lblHeading = ui::placed(new QLabel(QStringLiteral("Information Required for the TEC Report"), this),
+                          QStringLiteral("Label1"), 30, 0, 4545, 255);
+    const char* const captions[] = {"Outcome - Employment", "Outcome - Education"};
+    for (int i = 0; i < 2; ++i) {
+        lblOutcome[size_t(i)] = ui::placed(new QLabel(QString::fromLatin1(captions[i]), this), element("Label2", i), 30,
+                                         360 + 330 * i, 2505, 285);
+        auto* c = ui::placed(new QComboBox(this), element("cmbTEC", i), 1950, 330 + 330 * i, 3825, 315);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMaxVisibleItems(12);
+        cmbTEC[size_t(i)] = c;
+        connect(c, &QComboBox::activated, this, [this, i](int) { cmbTEC_Click(i); });
+        connect(c, &QComboBox::editTextChanged, this, [this, i](const QString&) { cmbTEC_Change(i); });
+    }
+    chkTPF = ui::placed(new QCheckBox(QStringLiteral("Teen Parent Funding"), this), QStringLiteral("chkTPF"), 0, 960,
+                      2145, 405);
+    chkTPF->setLayoutDirection(Qt::RightToLeft);
+    ui::on_lost_focus(chkTPF, [this] { chkTPF_LostFocus(); });
+    setTabOrder(cmbTEC[0], cmbTEC[1]);
+    setTabOrder(cmbTEC[1], chkTPF);
+}
+
+void ucTEC::setup()
+{
+    students_window::FlagSet loading(bLoading);
+    const QStringList* lists[] = {&students::employment_outcomes(), &students::education_outcomes()};
+    for (int i = 0; i < 2; ++i) {
+        cmbTEC[size_t(i)]->clear();
+        cmbTEC[size_t(i)]->addItems(*lists[i]);
+    }
+    cmbTEC[0]->setCurrentIndex(-1);
+    cmbTEC[0]->setEditText(OCEmployment);
+    if (OCEducation.isEmpty())
+        OCEducation = QStringLiteral("School - Corvale");
+    cmbTEC[1]->setCurrentIndex(-1);
+    cmbTEC[1]->setEditText(OCEducation);
+    chkTPF->setChecked(TPF == QLatin1String("1"));
+}
+
+void ucTEC::cmbTEC_Click(int Index)
+{
+    if (bLoading)
+        return;
+    take(Index);
+    Q_EMIT changed();
+}
+
+void ucTEC::cmbTEC_Change(int Index)
+{
+    if (!bLoading)
+        take(Index);
+}
+
+void ucTEC::take(int Index)
+{
+    if (Index == 0)
+        OCEmployment = cmbTEC[0]->currentText();
+    else
+        OCEducation = cmbTEC[1]->currentText();
+}
+
+void ucTEC::chkTPF_LostFocus()
+{
+    if (bLoading)
+        return;
+    TPF = chkTPF->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}

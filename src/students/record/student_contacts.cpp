@@ -1,0 +1,143 @@
+#include "students/record/student_contacts.h"
+
+#include "config/picklist.h"
+#include "store/basCV.h"
+
+namespace students {
+
+namespace {
+
+const QString kStudentRow = QStringLiteral("Select * from [Students] where [ID] = ?");
+const QString kSelect = QStringLiteral("Select");
+
+Doctor doctor_of(const db::Recordset& rs)
+{
+    return Doctor{rs.field(0).longOr(0), rs.field(1).text(), rs.field(2).text(), rs.field(3).text()};
+}
+
+}  // namespace
+
+void save_to_student(db::Database& d, std::int32_t key, int iWhich, const QString& sData, int iType)
+{
+    auto rs = d.openRecordset(kStudentRow, {key});
+    if (rs->eof())
+        throw db::Error(db::errNoCurrentRecord, QStringLiteral("No current record."));
+    rs->edit();
+    if (iType == ctText)
+        rs->set(iWhich, sData);
+    else if (iType == ctYesNo)
+        rs->set(iWhich, sData == QLatin1String("Yes"));
+    rs->update();
+    rs->close();
+}
+
+bool write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& b)
+{
+    auto rs = d.openRecordset(kStudentRow, {key});
+    if (rs->eof()) {
+        rs->close();
+        return false;
+    }
+    rs->edit();
+    rs->set(19, b.name1);
+    if (b.relationship1 != kSelect)
+        rs->set(20, b.relationship1);
+    rs->set(21, b.phone1);
+    rs->set(22, b.cell1);
+    rs->set(12, b.homePhone);
+    rs->set(13, b.cellPhone);
+    rs->set(31, b.name2);
+    if (b.relationship2 != kSelect)
+        rs->set(32, b.relationship2);
+    rs->set(33, b.phone2);
+    rs->set(34, b.cell2);
+    rs->set(36, b.salutation);
+    rs->set(41, b.email1);
+    rs->set(42, b.email2);
+    rs->update();
+    rs->close();
+    return true;
+}
+
+QStringList relationship_entries()
+{
+    return config::read_list(kRelationshipsList).value_or(config::split_list(kDefaultRelationships));
+}
+
+std::vector<Doctor> read_doctors(db::Database& d)
+{
+    std::vector<Doctor> out;
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Doctors] order by [Name]"));
+    for (; !rs->eof(); rs->moveNext())
+        out.push_back(doctor_of(*rs));
+    rs->close();
+    return out;
+}
+
+std::optional<Doctor> read_doctor(db::Database& d, std::int64_t id)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {id});
+    std::optional<Doctor> out;
+    if (!rs->eof())
+        out = doctor_of(*rs);
+    rs->close();
+    return out;
+}
+
+void store_doctor_choice(db::Database& d, std::int32_t key, std::int64_t doctorId)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select [ID], [Doctor ID] from [Students] where [ID] = ?"), {key});
+    if (!rs->eof()) {
+        rs->edit();
+        rs->set(1, doctorId);
+        rs->update();
+    }
+    rs->close();
+}
+
+std::int64_t stored_doctor(db::Database& d, std::int32_t key)
+{
+    const db::Value v = d.scalar(QStringLiteral("Select [Doctor ID] from [Students] where [ID] = ?"), {key});
+    return std::int64_t(basCV::val(v.text()));
+}
+
+std::vector<Doctor> store_doctor_rows(db::Database& d, std::vector<DoctorRow>& rows)
+{
+    std::vector<Doctor> stored;
+    std::vector<std::pair<size_t, std::int64_t>> newKeys;
+    db::Transaction tx(d);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DoctorRow& row = rows[i];
+        if (row.name.isEmpty())
+            continue;
+        const auto key = std::int64_t(basCV::val(row.id));
+        std::unique_ptr<db::Recordset> rs;
+        if (key > 0) {
+            rs = d.openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {key});
+            if (!rs->eof())
+                rs->edit();
+        }
+        // A doctor taken out of the register meanwhile is added again
+        // rather than lost.
+        const bool adding = !rs || rs->eof();
+        if (adding) {
+            rs = d.openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
+            rs->addNew();
+        }
+        rs->set(1, row.name);
+        rs->set(2, row.address);
+        rs->set(3, row.phone);
+        rs->update();
+        const std::int64_t id = adding ? rs->lastModified() : key;
+        if (adding)
+            newKeys.emplace_back(i, id);
+        stored.push_back(Doctor{id, row.name, row.address, row.phone});
+        rs->close();
+    }
+    tx.commit();
+    for (const auto& [i, id] : newKeys)
+        rows[i].id = QString::number(id);
+    return stored;
+}
+
+}  // namespace students

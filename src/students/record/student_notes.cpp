@@ -1,0 +1,157 @@
+#include "students/record/student_notes.h"
+
+#include "platform/print/print.h"
+#include "platform/richtext/richtext.h"
+#include "store/basCV.h"
+#include "students/record/student_record.h"
+
+#include <QLocale>
+
+namespace students {
+
+namespace {
+
+constexpr QChar kRecordEnd = u'|';
+constexpr QChar kFieldSep = u'~';
+
+// The records of a stored text: each piece before a "|"; whatever follows
+// the last "|" is no record.
+QStringList records(const QString& text)
+{
+    QStringList out = text.split(kRecordEnd);
+    out.removeLast();
+    return out;
+}
+
+// The notes printout's columns: Date, Name (who wrote it), Notes.
+const QString kNotesFormat = QStringLiteral("1500|1500|7000;");
+
+}  // namespace
+
+bool dated_notes_year(const QString& year) { return basCV::val(year) >= 2011; }
+
+std::vector<LoanRow> read_loans(const QString& text)
+{
+    std::vector<LoanRow> rows;
+    for (const QString& record : records(text)) {
+        const QStringList fields = record.split(kFieldSep);
+        LoanRow row;
+        for (int c = 0; c < 5 && c < fields.size(); ++c)
+            row[size_t(c)] = fields[c];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString loans_text(const std::vector<LoanRow>& rows)
+{
+    QString out;
+    for (const LoanRow& row : rows) {
+        if (row[0].trimmed().isEmpty())
+            continue;
+        out += QStringList(row.begin(), row.end()).join(kFieldSep) + kRecordEnd;
+    }
+    return out;
+}
+
+std::vector<NoteRow> read_dated_notes(const QString& text)
+{
+    std::vector<NoteRow> rows;
+    if (richtext::is_rtf(text))
+        return rows;
+    for (const QString& record : records(text)) {
+        NoteRow row;
+        const qsizetype first = record.indexOf(kFieldSep);
+        if (first < 0) {
+            row[2] = record;
+        } else {
+            row[0] = record.left(first);
+            const qsizetype second = record.indexOf(kFieldSep, first + 1);
+            if (second < 0) {
+                row[2] = record.mid(first + 1);
+            } else {
+                row[1] = record.mid(first + 1, second - first - 1);
+                row[2] = record.mid(second + 1);
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+bool kept_note(const NoteRow& row) { return !row[0].trimmed().isEmpty() && !row[2].isEmpty(); }
+
+QString dated_notes_text(const std::vector<NoteRow>& rows)
+{
+    QString out;
+    for (const NoteRow& row : rows)
+        if (kept_note(row))
+            out += row[0] + kFieldSep + row[1] + kFieldSep + row[2] + kRecordEnd;
+    return out;
+}
+
+QString notes_column(const QString& stored, const std::vector<NoteRow>& rows)
+{
+    const QString notes = dated_notes_text(rows);
+    if (notes.isEmpty() && richtext::is_rtf(stored))
+        return stored;
+    return notes;
+}
+
+QString storable_cell(QString text)
+{
+    text.replace(kFieldSep, u'-');
+    text.replace(kRecordEnd, u'/');
+    return text;
+}
+
+QString loan_date(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return text;
+    const QString date = tidy_date(text);
+    return date.isEmpty() ? text : date;
+}
+
+QString loan_value(const QString& typed)
+{
+    // The shortest text of the number read, so that "2.675" rounds as written.
+    const double v = basCV::val(typed);
+    return basCV::format_cost(QString::number(v, 'g', QLocale::FloatingPointShortest));
+}
+
+QString course_or_placement_list(const QStringList& placementTitles, const QStringList& courseTitles)
+{
+    QString list = QStringLiteral("Not applicable") + kRecordEnd;
+    for (const QStringList* titles : {&placementTitles, &courseTitles})
+        for (const QString& t : *titles)
+            if (!t.isEmpty())
+                list += t + kRecordEnd;
+    return list;
+}
+
+void compose_notes_printout(print::Document& doc, const QString& schoolName, const QString& preferredName,
+                            const QString& familyName, const std::vector<NoteRow>& rows, const QDate& today)
+{
+    doc.setMarginLeft(700);
+    doc.setMarginRight(700);
+    doc.setHdrFontName(QStringLiteral("Arial"));
+    doc.setHdrFontSize(10);
+    doc.setFontName(QStringLiteral("Arial"));
+    doc.setFontSize(10);
+    doc.setFontBold(false);
+    doc.StartDoc();
+    doc.setHeader(schoolName + QStringLiteral("||Date ") + today.toString(QStringLiteral("dd/MM/yyyy")));
+    doc.setFooter(QString());
+    doc.setFontBold(true);
+    doc.Paragraph(QStringLiteral("Notes relating to ") + preferredName + QLatin1Char(' ') + familyName +
+                  QStringLiteral("\r\r"));
+    doc.TableRow(kNotesFormat, {QStringLiteral("Date"), QStringLiteral("Name"), QStringLiteral("Notes")});
+    doc.setFontBold(false);
+    for (const NoteRow& row : rows)
+        if (kept_note(row))
+            doc.TableRow(kNotesFormat, {row[0], row[1], row[2]});
+}
+
+}  // namespace students

@@ -1,0 +1,278 @@
+// The learning-plan drawer of the students window: the goals and tasks of
+// the placement shown, its other assessment notes and its workplace visits.
+// The plan is stored with the placement; the visits whenever an edit is
+// accepted or the focus leaves their grid.
+#include "students/frmCVStudents.h"
+
+#include "students/frmCVStudents_parts.h"
+#include "students/placements/placement_record.h"
+#include "students/standards/placement_standards.h"
+
+#include <QDate>
+
+using namespace basCV;
+using namespace students_window;
+
+namespace {
+
+// Texts the stored plan and visits divide their records and fields with.
+const QString kStoredDividers = QStringLiteral("|~");
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace
+
+// The drawer at the page's right edge, closed to its handle.
+void frmCVStudents::build_plan_panel()
+{
+    QWidget* page = picstudent[0];
+    Picture8 = ui::placed_px(new QWidget(page), QStringLiteral("Picture8"), page->width() - ui::px(375), kPlanTop, 700, 470);
+    Picture8->setAutoFillBackground(true);
+    ui::set_back_colour(Picture8, 0xF0F0E0);
+    Picture9 = ui::placed(new HandleStrip(Picture8, QStringLiteral("Learning plan  \u25C2"), 0xC0FFC0,
+                                        [this] { run("Picture9_Click", [&] { Picture9_Click(); }); }),
+                        QStringLiteral("Picture9"), 0, 0, 375, 6540);
+    Label44 = ui::placed_px(new QLabel(QStringLiteral("Learning plan"), Picture8), QStringLiteral("Label44"), 32, 6, 640, 20);
+    QFont bold = Label44->font();
+    bold.setBold(true);
+    Label44->setFont(bold);
+    Label45[0] = ui::placed_px(new QLabel(QStringLiteral("Learning goals and key tasks "), Picture8), element("Label45", 0), 32,
+                       28, 300, 17);
+    vsfPlan = ui::placed_px(new ui::FlexGrid(Picture8), QStringLiteral("vsfPlan"), 32, 46, 580, 184);
+    vsfPlan->setEditable(true);
+    vsfPlan->setBarredCharacters(kStoredDividers);
+    Label46 = ui::placed_px(new QLabel(QStringLiteral("Move task"), Picture8), QStringLiteral("Label46"), 620, 60, 76, 17);
+    Command7[0] = ui::placed_px(new QPushButton(QStringLiteral("Up"), Picture8), element("Command7", 0), 620, 80, 68, 24);
+    Command7[1] = ui::placed_px(new QPushButton(QStringLiteral("Down"), Picture8), element("Command7", 1), 620, 108, 68, 24);
+    Label45[1] = ui::placed_px(new QLabel(QStringLiteral("Other assessment notes"), Picture8), element("Label45", 1), 32, 236,
+                       300, 17);
+    rtbPlan = ui::placed_px(new QPlainTextEdit(Picture8), QStringLiteral("rtbPlan"), 32, 254, 656, 64);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    rtbPlan->setFont(arial);
+    Label45[2] = ui::placed_px(new QLabel(QStringLiteral("Workplace visits"), Picture8), element("Label45", 2), 32, 324, 300, 17);
+    vsfVisits = ui::placed_px(new ui::FlexGrid(Picture8), QStringLiteral("vsfVisits"), 32, 342, 656, 92);
+    vsfVisits->setEditable(true);
+    vsfVisits->setBarredCharacters(kStoredDividers);
+    Command6 = ui::placed_px(new QPushButton(QStringLiteral("Save and close"), Picture8), QStringLiteral("Command6"), 568, 440,
+                     120, 24);
+    Command6->setAutoFillBackground(true);
+    ui::set_back_colour(Command6, ui::kButtonFace);
+
+    connect(Command6, &QPushButton::clicked, this, [this] { run("Command6_Click", [&] { Command6_Click(); }); });
+    for (int i = 0; i < 2; ++i)
+        connect(Command7[size_t(i)], &QPushButton::clicked, this, [this, i] { Command7_Click(i); });
+    connect(vsfPlan, &ui::FlexGrid::EnterCell, this, [this] { vsfPlan_EnterCell(); });
+    connect(vsfPlan, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) { vsfPlan_BeforeEdit(r, c, cancel); });
+    connect(vsfPlan, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfPlan_AfterEdit(r, c); });
+    connect(vsfVisits, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
+        run("vsfVisits_BeforeEdit", [&] { vsfVisits_BeforeEdit(r, c, cancel); });
+    });
+    connect(vsfVisits, &ui::FlexGrid::EnterCell, this, [this] { vsfVisits_EnterCell(); });
+    connect(vsfVisits, &ui::FlexGrid::AfterEdit, this,
+            [this](int r, int c) { run("vsfVisits_AfterEdit", [&] { vsfVisits_AfterEdit(r, c); }); });
+    connect(vsfVisits, &ui::FlexGrid::LostFocus, this, [this] { run("vsfVisits_LostFocus", [&] { save_visits(); }); });
+    connect(vsfVisits, &ui::FlexGrid::MouseMove, this,
+            [this](int b, int s, float x, float y) { vsfVisits_MouseMove(b, s, x, y); });
+}
+
+// ================================================================ the learning plan
+
+void frmCVStudents::setup_vsfplan()
+{
+    lay_out_grid(vsfPlan, {{"Goal or Task", 7000}, {"Date completed", 1500}}, 20);
+    vsfPlan->setFixedCols(0);
+}
+
+std::vector<std::array<QString, 2>> frmCVStudents::plan_rows() const
+{
+    std::vector<std::array<QString, 2>> rows;
+    for (int r = 1; r < vsfPlan->Rows(); ++r)
+        rows.push_back({vsfPlan->TextMatrix(r, 0), vsfPlan->TextMatrix(r, 1)});
+    return rows;
+}
+
+void frmCVStudents::Picture9_Click()
+{
+    QWidget* page = picstudent[0];
+    if (!bPlanopen) {
+        if (lCurrplacement <= 0) {
+            ui::MsgBox(QStringLiteral("Please select a placement prior to clicking here"));
+            return;
+        }
+        Picture8->move(page->width() - Picture8->width(), kPlanTop);
+        bPlanopen = -1;
+        Picture8->raise();
+        return;
+    }
+    if (ui::back_colour(Command6) == ui::kLightRed &&
+        ui::MsgBox(QStringLiteral("Save changes?"), ui::vbYesNo | ui::vbQuestion) == ui::vbYes)
+        cmdSaveplacement_Click();
+    Picture8->move(page->width() - Picture9->width(), kPlanTop);
+    bPlanopen = 0;
+}
+
+void frmCVStudents::Command6_Click()
+{
+    cmdSaveplacement_Click();
+    Picture9_Click();
+    ui::set_back_colour(Command6, ui::kButtonFace);
+}
+
+void frmCVStudents::Command7_Click(int Index)
+{
+    ui::FlexGrid* g = vsfPlan;
+    const int r = g->Row();
+    if (r < 1)
+        return;
+    const int other = Index == 0 ? r - 1 : r + 1;
+    if (other < 1 || other >= g->Rows())
+        return;
+    for (int c = 0; c < 2; ++c) {
+        const QString t = g->TextMatrix(r, c);
+        g->setTextMatrix(r, c, g->TextMatrix(other, c));
+        g->setTextMatrix(other, c, t);
+    }
+    g->setRow(other);
+}
+
+void frmCVStudents::vsfPlan_EnterCell()
+{
+    if (!bLoadingplacement && vsfPlan->Row() > 0)
+        vsfPlan->EditCell();
+}
+
+void frmCVStudents::vsfPlan_BeforeEdit(int Row, int Col, bool&)
+{
+    if (Col == 1 && Row > 0 && vsfPlan->TextMatrix(Row, 1).isEmpty() && !vsfPlan->TextMatrix(Row, 0).isEmpty())
+        vsfPlan->setTextMatrix(Row, 1, today());
+}
+
+void frmCVStudents::vsfPlan_AfterEdit(int Row, int Col)
+{
+    ui::FlexGrid* g = vsfPlan;
+    if (Col == 1 && !g->TextMatrix(Row, 1).isEmpty()) {
+        if (g->TextMatrix(Row, 0).isEmpty())
+            g->setTextMatrix(Row, 1, QString());
+        else if (const auto date = students::typed_date(g->TextMatrix(Row, 1)))
+            g->setTextMatrix(Row, 1, *date);
+    }
+    ui::set_back_colour(Command6, ui::kLightRed);
+}
+
+// ================================================================ the visits
+
+void frmCVStudents::setup_vsfvisits()
+{
+    lay_out_grid(vsfVisits, {{"Who", 1200}, {"Date", 1200}, {"Visited", 800}, {"Comment", 400}}, 12);
+    vsfVisits->setExtendLastCol(true);
+    bOldervisit.assign(12, false);
+}
+
+void frmCVStudents::display_visits(const QString& sVisits)
+{
+    ui::FlexGrid* g = vsfVisits;
+    g->setRows(1);
+    std::vector<bool> older;
+    const auto rows = students::read_visits(sVisits, &older);
+    bOldervisit.assign(1, false);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = g->AddItem();
+        for (int c = 0; c < 4; ++c)
+            g->setTextMatrix(r, c, rows[i][size_t(c)]);
+        bOldervisit.push_back(older[i]);
+    }
+    g->setRows(g->Rows() + 12);
+    bOldervisit.resize(size_t(g->Rows()), false);
+}
+
+QString frmCVStudents::visits_text() const
+{
+    std::vector<students::VisitRow> rows;
+    std::vector<bool> older;
+    for (int r = 1; r < vsfVisits->Rows(); ++r) {
+        rows.push_back({vsfVisits->TextMatrix(r, 0), vsfVisits->TextMatrix(r, 1), vsfVisits->TextMatrix(r, 2),
+                        vsfVisits->TextMatrix(r, 3)});
+        older.push_back(size_t(r) < bOldervisit.size() && bOldervisit[size_t(r)]);
+    }
+    return students::write_visits(rows, older);
+}
+
+void frmCVStudents::save_visits()
+{
+    if (view_only() || unloaded_ || lCurrplacement <= 0)
+        return;
+    year_db().execute(QStringLiteral("Update [Placements] set [Visits] = ? where [Student ID] = ? and [ID] = ?"),
+                      {visits_text(), lCurrstudent, lCurrplacement});
+}
+
+void frmCVStudents::vsfVisits_BeforeEdit(int Row, int Col, bool&)
+{
+    if (Row < 1)
+        return;
+    sVisitbefore = vsfVisits->TextMatrix(Row, Col);
+    if (Col != 0) {
+        vsfVisits->setComboList(QString());
+        return;
+    }
+    const QString visitors = get_global_default(QStringLiteral("Visitors"));
+    vsfVisits->setComboList(visitors.isEmpty() ? QStringLiteral("Work Broker|") + sAssessorlist : visitors);
+}
+
+void frmCVStudents::vsfVisits_EnterCell()
+{
+    ui::FlexGrid* g = vsfVisits;
+    const int r = g->Row();
+    if (r < 1)
+        return;
+    if (g->Col() == 1 && g->TextMatrix(r, 1).isEmpty())
+        g->setTextMatrix(r, 1, today());
+    g->EditCell();
+}
+
+void frmCVStudents::vsfVisits_AfterEdit(int Row, int Col)
+{
+    ui::FlexGrid* g = vsfVisits;
+    if (Row < 1 || unloaded_)
+        return;
+    const QString text = g->TextMatrix(Row, Col);
+    if (Col == 1) {
+        const bool unchanged = text == sVisitbefore;
+        if (text.isEmpty()) {
+            // A date cell left as empty as it was ends its edit quietly.
+            if (!unchanged)
+                ui::MsgBox(QStringLiteral("Invalid date"));
+            return;
+        }
+        const auto date = students::typed_date(text);
+        if (!date) {
+            if (unchanged)
+                return;
+            ui::MsgBox(QStringLiteral("Invalid date"));
+            g->setTextMatrix(Row, Col, QString());
+            return;
+        }
+        g->setTextMatrix(Row, Col, *date);
+        sMemoriseddate = *date;
+        save_visits();
+        return;
+    }
+    if (Col == 0) {
+        // A row given a visitor, or whose visitor was removed, is a visit of
+        // the present form from now on.
+        const bool removed = text == QLatin1String("Remove");
+        if (removed)
+            g->setTextMatrix(Row, 0, QString());
+        if ((removed || !text.isEmpty()) && size_t(Row) < bOldervisit.size())
+            bOldervisit[size_t(Row)] = false;
+    }
+    save_visits();
+}
+
+void frmCVStudents::vsfVisits_MouseMove(int, int, float, float)
+{
+    ui::FlexGrid* g = vsfVisits;
+    const int r = g->MouseRow();
+    const int c = g->MouseCol();
+    g->setToolTipText(r >= 1 && r < g->Rows() && (c == 0 || c == 3) ? g->TextMatrix(r, c) : QString());
+}

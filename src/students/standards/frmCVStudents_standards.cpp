@@ -1,0 +1,690 @@
+// The placement's standards of the students window: the standards grid with
+// its editing, clicks, right-clicks and tool tip, the copy of a new standard
+// to the other students with a placement of the same title, and the
+// standards-selection panel with its "Add selected standards".
+#include "students/frmCVStudents.h"
+
+#include "config/frmCVAssessor.h"
+#include "config/frmCVProvider.h"
+#include "courses/standards.h"
+#include "imports/classroom.h"
+#include "students/frmCVStudents_parts.h"
+#include "students/placements/placement_record.h"
+#include "students/standards/placement_standards.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDate>
+#include <QGuiApplication>
+#include <QProgressBar>
+
+using namespace basCV;
+using namespace students_window;
+
+namespace {
+
+// Grid columns of the standards grid.
+enum : int {
+    cUnit = 0, cVersion = 1, cTitle = 2, cLevel = 3, cCredits = 4, cResult = 5, cProvider = 6, cCode = 7,
+    cAssessor = 8, cCost = 9, cOrder = 10, cPaid = 11, cInvoice = 12, cGiven = 13, cDue = 14, cSent = 15,
+    cCompleted = 16, cResubmitted = 17, cResent = 18,
+};
+
+bool date_column(int c) { return c == cGiven || c == cDue || c == cSent || c == cResubmitted || c == cResent; }
+
+constexpr std::uint32_t kResultX = 0xA0A0FA;   // RGB(250,160,160)
+
+const QString& date_hint()
+{
+    static const QString hint =
+        QStringLiteral("To record a date just right-click in an empty date field. The currently memorised date will "
+                       "be filled in for you.") +
+        QLatin1Char('\r') + QStringLiteral("If you change a date then this will then become the currently memorised date");
+    return hint;
+}
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace
+
+// ================================================================ the controls
+
+void frmCVStudents::build_standards_controls()
+{
+    QWidget* page = picstudent[0];
+    vsfStudentunits = ui::placed_px(new ui::FlexGrid(page), QStringLiteral("vsfStudentunits"), 8, 398, 988, 62);
+    vsfStudentunits->setEditable(true);
+    cmdSelectunit[0] = ui::placed_px(new QPushButton(QStringLiteral("Select Unit Standards"), page),
+                             QStringLiteral("cmdSelectunit_0"), 672, 677, 160, 25);
+    connect(cmdSelectunit[0], &QPushButton::clicked, this,
+            [this] { run("cmdSelectunit_Click", [&] { cmdSelectunit_Click(0); }); });
+
+    ui::FlexGrid* g = vsfStudentunits;
+    connect(g, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
+        run("vsfStudentunits_BeforeEdit", [&] { vsfStudentunits_BeforeEdit(r, c, cancel); });
+    });
+    connect(g, &ui::FlexGrid::AfterEdit, this,
+            [this](int r, int c) { run("vsfStudentunits_AfterEdit", [&] { vsfStudentunits_AfterEdit(r, c); }); });
+    connect(g, &ui::FlexGrid::Click, this, [this] { run("vsfStudentunits_Click", [&] { vsfStudentunits_Click(); }); });
+    connect(g, &ui::FlexGrid::EnterCell, this,
+            [this] { run("vsfStudentunits_EnterCell", [&] { vsfStudentunits_EnterCell(); }); });
+    connect(g, &ui::FlexGrid::MouseDown, this, [this](int b, int s, float x, float y) {
+        run("vsfStudentunits_MouseDown", [&] { vsfStudentunits_MouseDown(b, s, x, y); });
+    });
+    connect(g, &ui::FlexGrid::MouseMove, this, [this](int b, int s, float x, float y) {
+        run("vsfStudentunits_MouseMove", [&] { vsfStudentunits_MouseMove(b, s, x, y); });
+    });
+
+    build_select_panel();
+    build_provider_panels();
+}
+
+// The standards-selection panel over the window's left part; hidden.
+void frmCVStudents::build_select_panel()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("picStandards"));
+    panel->setFrameStyle(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    picStandards = panel;
+    Label7_1 = ui::placed_px(new QLabel(QStringLiteral("Selection of standards"), panel), QStringLiteral("Label7_1"), 9, 6, 300, 20);
+    Label7_1->setFont(heading_font());
+    Label51[0] = ui::placed_px(new QLabel(QStringLiteral("Search for"), panel), element("Label51", 0), 9, 30, 70, 17);
+    txtUs = ui::placed_px(new QLineEdit(panel), QStringLiteral("txtUs"), 80, 28, 70, 21);
+    Label51[1] = ui::placed_px(new QLabel(QStringLiteral("Display Pathways"), panel), element("Label51", 1), 165, 30, 110, 17);
+    cmbVps = ui::placed_px(new QComboBox(panel), QStringLiteral("cmbVps"), 278, 28, 220, 21);
+    vsfSelect = ui::placed_px(new ui::FlexGrid(panel), QStringLiteral("vsfSelect"), 9, 54, 300, 300);
+    vsfSelect->setSelectionMode(ui::FlexGrid::flexSelectionListBox);
+    auto* gauge = new QProgressBar(panel);
+    gauge->setObjectName(QStringLiteral("vseFlud"));
+    gauge->setRange(0, 100);
+    gauge->hide();
+    vseFlud = gauge;
+    cmdAddem = ui::placed_px(new QPushButton(QStringLiteral("Add selected standards"), panel), QStringLiteral("cmdAddem"), 0, 0,
+                     160, 25);
+    cmdHide = ui::placed_px(new QPushButton(QStringLiteral("Hide"), panel), QStringLiteral("cmdHide"), 0, 0, 80, 25);
+    panel->hide();
+
+    ui::on_resize(panel, [this] { picStandards_Resize(); });
+    connect(txtUs, &QLineEdit::textChanged, this, [this] { run("txtUs_Change", [&] { txtUs_Change(); }); });
+    connect(cmbVps, &QComboBox::currentIndexChanged, this, [this] { run("cmbVps_Click", [&] { cmbVps_Click(); }); });
+    connect(vsfSelect, &ui::FlexGrid::MouseMove, this,
+            [this](int b, int s, float x, float y) { vsfSelect_MouseMove(b, s, x, y); });
+    connect(cmdAddem, &QPushButton::clicked, this, [this] { run("cmdAddem_Click", [&] { cmdAddem_Click(); }); });
+    connect(cmdHide, &QPushButton::clicked, this, [this] { cmdHide_Click(); });
+}
+
+// ================================================================ the grid
+
+void frmCVStudents::setup_vsfStudentunits()
+{
+    // The assessor and three date columns are wider than designed, so that their
+    // headings show whole in Tahoma 8.25.
+    lay_out_grid(vsfStudentunits,
+                 {{"Unit", 700}, {"Version", 700}, {"Title", 1400}, {"Lev", 400}, {"Credits", 600}, {"Result", 500},
+                  {"Provider (Right-click)", 1800}, {"Code", 800}, {"Assessor (Right-click)", 1650}, {"Cost", 1000},
+                  {"Order No", 1000}, {"Paid", 1000}, {"Inv No", 1000}, {"Date Given", 1200},
+                  {"Completion Due date", 1600}, {"Sent for Marking date", 1650}, {"Completed", 900},
+                  {"Resubmission date", 1450}, {"Resent date", 1100}},
+                 15);
+    vsfStudentunits->setColAlignment(cCost, ui::FlexGrid::flexAlignRightCenter);
+    if (val(get_global_default(QStringLiteral("Hide cost columns"))) == 1)
+        for (int c : {cOrder, cPaid, cInvoice})
+            vsfStudentunits->setColWidth(c, 0);
+    if (val(get_global_default(QStringLiteral("Hide date columns"))) == 1)
+        for (int c = cGiven; c <= cResent; ++c)
+            vsfStudentunits->setColWidth(c, 0);
+}
+
+bool frmCVStudents::save_placement_units()
+{
+    if (view_only())
+        return false;
+    std::vector<students::UnitRow> rows;
+    for (int r = 1; r < vsfStudentunits->Rows(); ++r) {
+        students::UnitRow row;
+        for (int c = 0; c < 19; ++c)
+            row[size_t(c)] = vsfStudentunits->TextMatrix(r, c);
+        rows.push_back(row);
+    }
+    // A placement not yet stored is saved first; the standards typed into it
+    // are then stored with it.
+    if (lCurrplacement < 1) {
+        if (txtPlacement->text().isEmpty() || cmbArea->currentText() == QLatin1String("Select")) {
+            ui::MsgBox(QStringLiteral("Please 'Save changes' to this new placement before attaching units"), ui::vbOKOnly);
+            return false;
+        }
+        if (!cmdSaveplacement_Click())
+            return false;
+    }
+    const bool stored = run("save_placement_units",
+                            [&] { students::store_placement_units(year_db(), lCurrstudent, lCurrplacement, rows); });
+    show_placement_pathways();
+    return stored;
+}
+
+bool frmCVStudents::holds_standard(int row) const
+{
+    return row > 0 && row < vsfStudentunits->Rows() && !vsfStudentunits->TextMatrix(row, cVersion).isEmpty();
+}
+
+void frmCVStudents::open_provider_picker(int row)
+{
+    // A copy waiting for another row's provider is dropped: it would copy
+    // this row's standard under the other one's name.
+    if (bAddtoothers && row != lProviderrow)
+        bAddtoothers = 0;
+    lProviderrow = row;
+    picProvs->move((width() - picProvs->width()) / 2, (height() - picProvs->height()) / 2);
+    picProvs->show();
+    picProvs->raise();
+    load_providers();
+}
+
+void frmCVStudents::show_date_hint()
+{
+    if (bDatehintshown)
+        return;
+    bDatehintshown = -1;
+    ui::MsgBox(date_hint());
+}
+
+void frmCVStudents::vsfStudentunits_BeforeEdit(int Row, int Col, bool&)
+{
+    if (Row > 0)
+        sBeforeedit = vsfStudentunits->TextMatrix(Row, Col);
+    vsfStudentunits->setComboList(Col == cAssessor ? sAssessorlist : QString());
+}
+
+void frmCVStudents::vsfStudentunits_Click()
+{
+    ui::FlexGrid* g = vsfStudentunits;
+    const int r = g->MouseRow();
+    const int c = g->MouseCol();
+    if (lCurrplacement == 0 && r > 0) {
+        ui::MsgBox(QStringLiteral("No placement selected"));
+        return;
+    }
+    if (r < 1 || r >= g->Rows())
+        return;
+    switch (c) {
+    case cProvider:
+    case cCode:
+        if (holds_standard(r))
+            open_provider_picker(r);
+        return;
+    case cUnit:
+    case cVersion:
+        g->EditCell();
+        return;
+    case cResult:
+    case cCost:
+        g->EditCell();
+        return;
+    case cPaid:
+    case cCompleted: {
+        if (!holds_standard(r))
+            return;
+        const QString t = g->TextMatrix(r, c);
+        g->setTextMatrix(r, c, t.isEmpty() || t.toUpper() == QLatin1String("NO") ? QStringLiteral("Yes") : QStringLiteral("No"));
+        save_placement_units();
+        return;
+    }
+    default:
+        if (date_column(c)) {
+            show_date_hint();
+            g->EditCell();
+        }
+    }
+}
+
+void frmCVStudents::vsfStudentunits_EnterCell()
+{
+    ui::FlexGrid* g = vsfStudentunits;
+    // The cell entered: the current cell, whether the mouse or a key moved it.
+    const int r = g->Row();
+    const int c = g->Col();
+    // Without a placement the click that entered the cell says so, once.
+    if (lCurrplacement == 0 || r <= 0 || r >= g->Rows())
+        return;
+    if (c == cVersion || c == cTitle) {
+        if (holds_standard(r))
+            g->EditCell();
+    } else if (c == cProvider || c == cCode) {
+        if (holds_standard(r) && !picProvs->isVisible())
+            open_provider_picker(r);
+    } else if (c == cResult || c == cCost || date_column(c)) {
+        if (date_column(c))
+            show_date_hint();
+        g->EditCell();
+    }
+}
+
+void frmCVStudents::vsfStudentunits_MouseDown(int Button, int, float, float)
+{
+    if (Button != 2)
+        return;
+    ui::FlexGrid* g = vsfStudentunits;
+    const int r = g->MouseRow();
+    const int c = g->MouseCol();
+    if (r < 1 || r >= g->Rows() || g->TextMatrix(r, cVersion).trimmed().isEmpty())
+        return;
+    if (date_column(c)) {
+        if (!g->TextMatrix(r, c).trimmed().isEmpty())
+            return;
+        if (sMemoriseddate.isEmpty())
+            sMemoriseddate = today();
+        g->setTextMatrix(r, c, sMemoriseddate);
+        save_placement_units();
+        g->setRow(r);
+        g->setCol(c);
+        return;
+    }
+    if (c == cProvider || c == cCode) {
+        frmCVProvider card(this);
+        card.sEmpid = g->TextMatrix(r, cCode);
+        card.display();
+        card.exec();
+        return;
+    }
+    if (c == cAssessor) {
+        frmCVAssessor card(this);
+        card.sAssname = g->TextMatrix(r, cAssessor);
+        card.display();
+        card.exec();
+        return;
+    }
+    const QString unit = g->TextMatrix(r, cUnit);
+    if (ui::MsgBox(QStringLiteral("Remove standard ") + unit + QStringLiteral(" from this placement?"),
+                   ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
+        return;
+    // Only a stored placement has rows to delete: below 1 the key would
+    // reach the student's standards that belong to no placement.
+    if (lCurrplacement > 0)
+        year_db().execute(QStringLiteral("Delete from [Placement units] where [Student ID] = ? and [Placement ID] = ? "
+                                         "and [Unit] = ? and [Version] = ?"),
+                          {lCurrstudent, lCurrplacement, unit, g->TextMatrix(r, cVersion)});
+    g->RemoveItem(r);
+    show_placement_pathways();
+}
+
+void frmCVStudents::vsfStudentunits_MouseMove(int, int, float, float)
+{
+    ui::FlexGrid* g = vsfStudentunits;
+    const int r = g->MouseRow();
+    g->setToolTipText(r >= 1 && r < g->Rows() && g->MouseCol() == cTitle ? g->TextMatrix(r, cTitle) : QString());
+}
+
+// ---------------------------------------------------------------- after an edit
+
+void frmCVStudents::vsfStudentunits_AfterEdit(int Row, int Col)
+{
+    // An edit ended by the window's closing stores nothing.
+    if (unloaded_)
+        return;
+    ui::FlexGrid* g = vsfStudentunits;
+    const QString text = g->TextMatrix(Row, Col);
+    // An edit drops a copy waiting for the provider choice, unless it only
+    // passed through a cell of that row (the title opened after a version).
+    if (text != sBeforeedit || Row != lProviderrow)
+        bAddtoothers = 0;
+    if (lCurrplacement == 0 && Row > 0) {
+        ui::MsgBox(QStringLiteral("No placement selected"));
+        return;
+    }
+    if (Col == cUnit || Col == cVersion) {
+        if (text != sBeforeedit)
+            standard_entered(Row, Col);
+        if (Col == cVersion) {
+            g->setCol(cTitle);
+            g->EditCell();
+        }
+        return;
+    }
+    if (Col == cResult) {
+        if (!text.isEmpty()) {
+            const auto result = students::typed_result(g->TextMatrix(Row, cUnit), text);
+            if (!result) {
+                ui::MsgBox(students::result_refusal(g->TextMatrix(Row, cUnit)));
+                g->setTextMatrix(Row, Col, QString());
+            } else {
+                g->setTextMatrix(Row, Col, *result);
+                if (*result == QLatin1String("X")) {
+                    g->setRow(Row);
+                    g->setCol(Col);
+                    g->setCellBackColor(Row, Col, kResultX);
+                }
+            }
+        }
+        save_placement_units();
+        return;
+    }
+    if (Col == cAssessor) {
+        if (text == QLatin1String("Remove"))
+            g->setTextMatrix(Row, Col, QString());
+        save_placement_units();
+        return;
+    }
+    if (Col == cCost) {
+        g->setTextMatrix(Row, Col, students::typed_standard_cost(text));
+        save_placement_units();
+        save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True"));
+        total_costs(0);
+        return;
+    }
+    if (date_column(Col) && text != sBeforeedit) {
+        if (text.isEmpty()) {
+            ui::MsgBox(QStringLiteral("Invalid date"));
+        } else if (const auto date = students::typed_date(text)) {
+            g->setTextMatrix(Row, Col, *date);
+            sMemoriseddate = *date;
+        } else {
+            ui::MsgBox(QStringLiteral("Invalid date"));
+            g->setTextMatrix(Row, Col, QString());
+        }
+    }
+    save_placement_units();
+}
+
+// A standard number or version typed into a row: the standard looked up in
+// the NZQA list, a new one given its provider and offered to the others.
+void frmCVStudents::standard_entered(int Row, int Col)
+{
+    ui::FlexGrid* g = vsfStudentunits;
+    // A stored standard given another number keeps its row; a number that
+    // another row holds is refused.
+    if (Col == cUnit && !sBeforeedit.isEmpty()) {
+        const QString unit = g->TextMatrix(Row, cUnit);
+        bool taken = false;
+        for (int r = 1; r < g->Rows() && !taken; ++r)
+            taken = r != Row && !unit.isEmpty() && g->TextMatrix(r, cUnit) == unit;
+        if (!taken && lCurrplacement > 0 && !unit.isEmpty())
+            taken = !students::renumber_placement_unit(year_db(), lCurrstudent, lCurrplacement, sBeforeedit, unit);
+        if (taken) {
+            ui::MsgBox(students::already_attached(unit));
+            g->setTextMatrix(Row, cUnit, sBeforeedit);
+            return;
+        }
+    }
+    sNewunit = students::standard_number(g->TextMatrix(Row, cUnit));
+    sNewversion = students::standard_version(g->TextMatrix(Row, cVersion));
+    if (val(sNewunit) == 0 || val(sNewversion) == 0)
+        return;
+    const auto found = students::find_standard(year_db(), sNewunit, sNewversion);
+    if (!found) {
+        ui::MsgBox(QStringLiteral("Standard ") + sNewunit.trimmed() + QStringLiteral(" (Version ") +
+                   sNewversion.trimmed() + QStringLiteral(") not found in list of standards"));
+        g->setTextMatrix(Row, cVersion, QString());
+        save_placement_units();
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        txtProvider[size_t(i)]->clear();
+    g->setTextMatrix(Row, cUnit, found->code);
+    g->setTextMatrix(Row, cVersion, found->version);
+    g->setTextMatrix(Row, cTitle, found->title);
+    g->setTextMatrix(Row, cLevel, found->level);
+    g->setTextMatrix(Row, cCredits, found->credits);
+    if (sBeforeedit.isEmpty()) {
+        if (Row > 1) {
+            for (int c : {cProvider, cCode, cAssessor})
+                g->setTextMatrix(Row, c, g->TextMatrix(Row - 1, c));
+        } else if (g->TextMatrix(Row, cProvider).isEmpty()) {
+            classroom_provider(Row);
+        } else {
+            txtProvider[0]->setText(g->TextMatrix(Row, cProvider));
+            txtProvider[1]->setText(g->TextMatrix(Row, cCode));
+        }
+    }
+    lProviderrow = Row;
+    bAddtoothers = -1;
+    const bool boxesFilled = !txtProvider[0]->text().isEmpty() && !txtProvider[1]->text().isEmpty() &&
+                             !txtProvider[2]->text().isEmpty();
+    if (g->TextMatrix(Row, cProvider).isEmpty() && !boxesFilled) {
+        picProvs->move((width() - picProvs->width()) / 2, (height() - picProvs->height()) / 2);
+        picProvs->show();
+        picProvs->raise();
+        load_providers();
+    } else {
+        add_to_others(Row);
+    }
+    mark_student_changed();
+    bStudentchanged = -1;
+    save_placement_units();
+}
+
+// The provider Classroom Manager's list of standards gives a new standard.
+// A school linked by export file has no such list; one that cannot be read
+// is reported and the user chooses the provider instead.
+void frmCVStudents::classroom_provider(int Row)
+{
+    if (!students::classroom_folder_set(sCMPath))
+        return;
+    imports::ClassroomProvider found;
+    try {
+        found = imports::classroom_unit_provider(sCMPath, val(sNewunit), val(sNewversion));
+    } catch (const db::Error& e) {
+        ui::MsgBox(QStringLiteral("Classroom Manager's list of standards (units.mdb) could not be read") +
+                   QLatin1Char('\r') + e.description());
+        return;
+    }
+    txtProvider[1]->setText(found.number);
+    txtProvider[2]->setText(found.location);
+    if (!found.number.isEmpty() || !found.location.isEmpty())
+        vsfStudentunits->setTextMatrix(Row, cCode, found.number);
+    if (!found.number.isEmpty() && !found.name.isEmpty()) {
+        txtProvider[0]->setText(found.name);
+        vsfStudentunits->setTextMatrix(Row, cProvider, found.name);
+    }
+}
+
+// ---------------------------------------------------------------- the copy to the others
+
+void frmCVStudents::add_to_others(int row)
+{
+    const bool asked = !sNewunit.isEmpty() && !sNewversion.isEmpty();
+    const int answer =
+        asked ? ui::MsgBox(QStringLiteral("Would you like to add this standard (") + sNewunit + QLatin1Char('v') +
+                               sNewversion + QStringLiteral(" to all other students with a placement named ") +
+                               txtPlacement->text() + QLatin1Char('?'),
+                           ui::vbYesNo | ui::vbQuestion)
+              : ui::vbNo;
+    bAddtoothers = 0;
+    if (answer != ui::vbYes)
+        return;
+    ui::FlexGrid* g = vsfStudentunits;
+    const auto cell = [&](int c) { return g->TextMatrix(row, c); };
+    const int count = students::add_to_others(year_db(), txtPlacement->text(), lCurrstudent,
+                                              {cell(cUnit), cell(cVersion), cell(cTitle), cell(cLevel), cell(cCredits),
+                                               cell(cProvider), cell(cCode), cell(cAssessor)});
+    if (count > 0)
+        ui::MsgBox(QStringLiteral("This standard was added to ") + QString::number(count) +
+                   QStringLiteral(" other student(s)"));
+    else
+        ui::MsgBox(QStringLiteral("There were no other student found with a placement of this name"));
+}
+
+// ================================================================ choosing standards
+
+void frmCVStudents::cmdSelectunit_Click(int)
+{
+    if (txtPlacement->text().isEmpty()) {
+        ui::MsgBox(QStringLiteral("No placement selected"));
+        return;
+    }
+    picStandards->setGeometry(0, 0, vsiStudent->x(), height());
+    picStandards->show();
+    picStandards->raise();
+    picStandards->repaint();
+    cmdHide->setEnabled(false);
+    QCoreApplication::processEvents();
+    load_unit_standards(0);
+    cmbVps->blockSignals(true);
+    cmbVps->clear();
+    cmbVps->addItem(QStringLiteral("All standards"));
+    for (const char* p : {"Construction & Infrastructure", "Creative Industries", "Manufacturing & Technology",
+                          "Primary Industries", "Service Industries", "Social & Community Services"})
+        cmbVps->addItem(QString::fromLatin1(p));
+    cmbVps->blockSignals(false);
+    bLoadingvps = -1;
+    cmbVps->setCurrentIndex(0);
+    bLoadingvps = 0;
+}
+
+void frmCVStudents::cmbVps_Click()
+{
+    if (bLoadingvps || cmbVps->currentIndex() < 0)
+        return;
+    bStandardsloaded = 0;
+    load_unit_standards(cmbVps->currentIndex());
+}
+
+void frmCVStudents::load_unit_standards(int iWhich)
+{
+    if (!bStandardsloaded) {
+        bStandardsloaded = -1;
+        // A later load begun while this one lets events run takes over; this
+        // one then leaves the list to it.
+        const int load = ++iStandardsload;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
+        ui::FlexGrid* g = vsfSelect;
+        g->setGeometry(g->x(), g->y(), picStandards->width() - 2 * g->x(), g->height());
+        // The rows go before the cells are cleared: clearing the last list's
+        // cells one by one would cost more than the load.
+        g->setRows(1);
+        lay_out_grid(g, {{"Code", 700}, {"Ver", 500}, {"Level", 500}, {"Creds", 500}, {"Title", 1000}, {"Domain", 1000}},
+                     1);
+        vseFlud->setValue(0);
+        vseFlud->setGeometry(g->geometry().adjusted(0, g->height() / 2 - 12, 0, -(g->height() / 2 - 12)));
+        vseFlud->show();
+        g->hide();
+        iLoadversions = std::int16_t(val(get_global_default(QStringLiteral("Load versions"))));
+        const QString vps = courses::vps_path();
+        courses::PickerList list;
+        // A pathway the file does not give (or no file) lists no standard.
+        const auto codes = iWhich > 0 ? courses::pathway_codes(vps, iWhich) : std::optional<QStringList>(QStringList());
+        if (iWhich == 0 || (codes && !codes->isEmpty())) {
+            open_database(QStringLiteral("Load standards"));
+            struct Close {
+                ~Close() { close_database(QStringLiteral("Load standards")); }
+            } close;
+            int shown = -1;
+            list = courses::load_unit_standards(year_db(), iWhich, iLoadversions != 0, vps, [&](int read, int total) {
+                const int percent = total > 0 ? int(qint64(read) * 100 / total) : 0;
+                if (percent != shown) {
+                    shown = percent;
+                    vseFlud->setValue(percent);
+                    QCoreApplication::processEvents();
+                }
+            });
+        }
+        if (load != iStandardsload)
+            return;
+        g->setRows(int(list.rows.size()) + 1);
+        for (size_t i = 0; i < list.rows.size(); ++i)
+            for (int c = 0; c < 6; ++c)
+                g->setTextMatrix(int(i) + 1, c, list.rows[i].cells[size_t(c)]);
+        if (g->Rows() > 1)
+            g->setTopRow(1);
+        g->show();
+        vseFlud->setValue(0);
+        vseFlud->hide();
+    }
+    cmdHide->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void frmCVStudents::txtUs_Change()
+{
+    const QString t = txtUs->text();
+    const double wanted = val(t);
+    if (t.isEmpty() || wanted <= 0)
+        return;
+    ui::FlexGrid* g = vsfSelect;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (val(g->TextMatrix(r, 0)) == wanted) {
+            g->setTopRow(r);
+            return;
+        }
+}
+
+void frmCVStudents::vsfSelect_MouseMove(int, int, float, float)
+{
+    ui::FlexGrid* g = vsfSelect;
+    const int r = g->MouseRow();
+    g->setToolTipText(r >= 1 && r < g->Rows() && g->MouseCol() > 3 ? g->TextMatrix(r, g->MouseCol()) : QString());
+}
+
+void frmCVStudents::picStandards_Resize()
+{
+    QWidget* p = picStandards;
+    // The pathway box takes what the panel leaves it; its list opens wide
+    // enough for the longest pathway.
+    cmbVps->setGeometry(cmbVps->x(), cmbVps->y(), std::max(60, p->width() - cmbVps->x() - 9), cmbVps->height());
+    cmbVps->view()->setMinimumWidth(220);
+    vsfSelect->setGeometry(9, 54, std::max(0, p->width() - 18), std::max(0, p->height() - 54 - 40));
+    cmdHide->move(p->width() - 10 - cmdHide->width(), p->height() - 10 - cmdHide->height());
+    cmdAddem->move(cmdHide->x() - 6 - cmdAddem->width(), cmdHide->y());
+}
+
+void frmCVStudents::cmdHide_Click() { picStandards->hide(); }
+
+void frmCVStudents::cmdAddem_Click()
+{
+    struct Hide {
+        QWidget* panel;
+        ~Hide() { panel->hide(); }
+    } hide{picStandards};
+    if (vsiStudent->currentIndex() != 1)
+        return;
+    ui::FlexGrid* g = vsfStudentunits;
+    const int selected = vsfSelect->SelectedRows();
+    std::vector<int> rows;
+    for (int i = 0; i < selected; ++i)
+        rows.push_back(vsfSelect->SelectedRow(i));
+    for (int s : rows) {
+        const QString number = QString::number(
+            qint64(val(students::standard_number(vsfSelect->TextMatrix(s, 0).trimmed()))));
+        const QString version = students::standard_version(vsfSelect->TextMatrix(s, 1));
+        const auto found = students::find_standard(year_db(), number, version);
+        if (!found)
+            continue;
+        bool attached = false;
+        for (int r = 1; r < g->Rows() && !attached; ++r)
+            attached = g->TextMatrix(r, cUnit) == number;
+        if (attached) {
+            ui::MsgBox(students::already_attached(number));
+            continue;
+        }
+        int target = -1;
+        for (int r = 1; r < g->Rows() && target < 0; ++r)
+            if (g->TextMatrix(r, cUnit).isEmpty())
+                target = r;
+        if (target < 0)
+            target = g->AddItem();
+        g->setTextMatrix(target, cUnit, found->code);
+        g->setTextMatrix(target, cVersion, found->version);
+        g->setTextMatrix(target, cTitle, found->title);
+        g->setTextMatrix(target, cLevel, found->level);
+        g->setTextMatrix(target, cCredits, found->credits);
+        if (target > 1)
+            for (int c : {cProvider, cCode, cAssessor})
+                g->setTextMatrix(target, c, g->TextMatrix(target - 1, c));
+        mark_student_changed();
+        bStudentchanged = -1;
+    }
+    save_placement_units();
+    int free = -1;
+    for (int r = 1; r < g->Rows() && free < 0; ++r)
+        if (g->TextMatrix(r, cVersion).isEmpty())
+            free = r;
+    // Sixteen empty rows close the grid; rows below a gap stay in view.
+    int last = g->Rows() - 1;
+    while (last > 0 && g->TextMatrix(last, cVersion).isEmpty())
+        --last;
+    g->setRows(std::max(free < 0 ? g->Rows() : free, last + 1) + 16);
+    show_placement_pathways();
+}

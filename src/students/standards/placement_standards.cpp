@@ -1,0 +1,125 @@
+#include "students/standards/placement_standards.h"
+
+#include "store/basCV.h"
+#include "students/pathways/achievement_summary.h"
+#include "students/courses/student_courses.h"
+
+#include <QDate>
+
+namespace students {
+
+QString standard_number(const QString& cell) { return (QStringLiteral("     ") + cell).right(5); }
+
+QString standard_version(const QString& cell) { return (QStringLiteral("  ") + cell).right(2); }
+
+std::optional<QString> typed_result(const QString& unitCell, const QString& typed)
+{
+    if (typed.isEmpty())
+        return QString();
+    const QString letter = typed.left(1).toUpper();
+    if (!result_letters(unitCell).contains(letter))
+        return std::nullopt;
+    return letter;
+}
+
+QString result_refusal(const QString& unitCell) { return invalid_result_message(result_letters(unitCell)); }
+
+std::optional<QString> typed_date(QString typed)
+{
+    basCV::nodots(typed);
+    const QDate d = basCV::read_date(typed);
+    // A year of more than four digits would not fit the date columns.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return std::nullopt;
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString typed_standard_cost(const QString& typed)
+{
+    if (auto cost = typed_cost(typed))
+        return *cost;
+    return typed.startsWith(QLatin1Char('$')) ? typed.mid(1) : typed;
+}
+
+bool fits_stored_text(const QString& text)
+{
+    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('~'));
+}
+
+std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& unit, const QString& version)
+{
+    const double number = basCV::val(unit);
+    const double ver = basCV::val(version);
+    if (number == 0 || ver == 0)
+        return std::nullopt;
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Units] where [Code] = ? and [Version] = ?"),
+                              {QString::number(number, 'g', 15), ver});
+    if (rs->eof())
+        return std::nullopt;
+    return CatalogueStandard{rs->field(1).text(), rs->field(2).text(), rs->field(5).text().trimmed(),
+                             rs->field(3).text(), rs->field(4).text()};
+}
+
+bool classroom_folder_set(const QString& sCMPath)
+{
+    return !(sCMPath.isEmpty() || sCMPath == QLatin1String("Not using CM") || sCMPath == QLatin1String("Neither") ||
+             sCMPath == QLatin1String("The Edge"));
+}
+
+bool renumber_placement_unit(db::Database& d, std::int64_t student, std::int64_t placement, const QString& oldUnit,
+                             const QString& newUnit)
+{
+    db::Transaction tx(d);
+    auto taken = d.openRecordset(QStringLiteral("Select [Id] from [Placement units] where [Student ID] = ? and "
+                                                "[Placement ID] = ? and [Unit] = ?"),
+                                 {qint64(student), qint64(placement), newUnit});
+    if (!taken->eof())
+        return false;
+    d.execute(QStringLiteral("Update [Placement units] set [Unit] = ? where [Student ID] = ? and [Placement ID] = ? "
+                             "and [Unit] = ?"),
+              {newUnit, qint64(student), qint64(placement), oldUnit});
+    tx.commit();
+    return true;
+}
+
+QString already_attached(const QString& unit)
+{
+    return QStringLiteral("Standard ") + unit + QStringLiteral(" has already been attached to this placement.");
+}
+
+int add_to_others(db::Database& d, const QString& title, std::int64_t student, const CopiedStandard& s)
+{
+    int others = 0;
+    db::Transaction tx(d);
+    auto placements = d.openRecordset(QStringLiteral("Select [ID], [Student ID] from [Placements] where [Title] = ?"),
+                                      {title});
+    for (; !placements->eof(); placements->moveNext()) {
+        const qint64 placement = placements->field(0).longOr();
+        const qint64 owner = placements->field(1).longOr();
+        auto held = d.openRecordset(QStringLiteral("Select [Id] from [Placement units] where [Placement ID] = ? and "
+                                                   "[Student ID] = ? and [Unit] = ?"),
+                                    {placement, owner, s.unit});
+        if (!held->eof())
+            continue;
+        auto rs = d.openRecordset(QStringLiteral("Select * from [Placement units] where 1 = 2"));
+        rs->addNew();
+        rs->set(1, owner);
+        rs->set(2, placement);
+        rs->set(3, s.unit);
+        rs->set(4, s.version);
+        rs->set(5, s.title.left(140).trimmed());
+        rs->set(6, s.level);
+        rs->set(7, s.credits);
+        rs->set(8, s.provider.left(50).trimmed());
+        rs->set(9, s.code);
+        if (rs->fieldCount() > 22)
+            rs->set(22, s.assessor);
+        rs->update();
+        if (owner != student)
+            ++others;
+    }
+    tx.commit();
+    return others;
+}
+
+}  // namespace students

@@ -1,0 +1,108 @@
+// The cost-items text: what the cost grids load from a stored text and the
+// text they store, with its carried dates and the rows left out.
+#include "students/courses/cost_items.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace students;
+
+namespace {
+
+QString joined(const CostItem& item)
+{
+    QStringList cells;
+    for (const QString& c : item)
+        cells << c;
+    return cells.join(QLatin1Char('/'));
+}
+
+QStringList loaded(const char* text)
+{
+    QStringList out;
+    for (const CostItem& item : read_cost_items(QString::fromUtf8(text)))
+        out << joined(item);
+    return out;
+}
+
+CostItem item(std::initializer_list<const char*> cells)
+{
+    CostItem out;
+    size_t i = 0;
+    for (const char* c : cells)
+        out[i++] = QString::fromUtf8(c);
+    return out;
+}
+
+}  // namespace
+
+TEST(CostItems, TheTwoItemListRoundTrips)
+{
+    const QString stored =
+        QStringLiteral("03/05/2016|Bus fare|15.00|Transport|PO 11|Yes|88~04/05/2016|Safety boots|89.50||||~");
+    std::vector<CostItem> rows = read_cost_items(stored);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(joined(rows[0]), QStringLiteral("03/05/2016/Bus fare/15.00/Transport/PO 11/Yes/88"));
+    // An empty centre of a full record reads "Equipment", which the next save stores.
+    EXPECT_EQ(joined(rows[1]), QStringLiteral("04/05/2016/Safety boots/89.50/Equipment///"));
+    EXPECT_EQ(write_cost_items(rows, QStringLiteral("01/01/2026")),
+              QStringLiteral("03/05/2016|Bus fare|15.00|Transport|PO 11|Yes|88~"
+                             "04/05/2016|Safety boots|89.50|Equipment|||~"));
+    std::vector<CostItem> none;
+    EXPECT_EQ(write_cost_items(none, QStringLiteral("01/01/2026")), QString());
+    EXPECT_TRUE(read_cost_items(QString()).empty());
+}
+
+TEST(CostItems, RecordsOfEveryLength)
+{
+    const struct {
+        const char* stored;
+        QStringList items;
+    } cases[] = {
+        // a record without "|" gives nothing; text after the last "~" is not read
+        {"no bars~03/05/2016|Bus~tail|x|y", {QStringLiteral("03/05/2016//////")}},
+        {"03/05/2016|Bus fare|15~", {QStringLiteral("03/05/2016/Bus fare/////")}},
+        // four fields: the centre as written, even when empty
+        {"03/05/2016|Bus fare|15|~", {QStringLiteral("03/05/2016/Bus fare/15////")}},
+        {"03/05/2016|Bus fare|15|Transport~", {QStringLiteral("03/05/2016/Bus fare/15/Transport///")}},
+        // from five fields on an empty centre reads "Equipment"
+        {"03/05/2016|Bus fare|15||~", {QStringLiteral("03/05/2016/Bus fare/15/Equipment///")}},
+        {"03/05/2016|Bus fare|15|||~", {QStringLiteral("03/05/2016/Bus fare/15/Equipment///")}},
+        {"03/05/2016|Bus fare|15|Transport|PO 1~", {QStringLiteral("03/05/2016/Bus fare/15/Transport///")}},
+        {"03/05/2016|Bus fare|15|Transport|PO 1|Yes~",
+         {QStringLiteral("03/05/2016/Bus fare/15/Transport/PO 1/Yes/")}},
+        {"03/05/2016|Bus fare|15|Transport|PO 1|Yes|88~",
+         {QStringLiteral("03/05/2016/Bus fare/15/Transport/PO 1/Yes/88")}},
+        // beyond seven fields everything after the sixth "|" is the invoice number
+        {"03/05/2016|Bus|15|Other|PO|No|88|extra~", {QStringLiteral("03/05/2016/Bus/15/Other/PO/No/88|extra")}},
+        {"|||~~", {QStringLiteral("//////")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loaded(c.stored), c.items) << c.stored;
+}
+
+TEST(CostItems, WhatIsStoredAndTheCarriedDates)
+{
+    std::vector<CostItem> rows = {
+        item({"", "", "", "Transport", "PO 9", "Yes", "77"}),   // only the other cells: left out
+        item({"", "", "15.00"}),                                // first counted: today
+        item({"02/03/2026", "Boots", "n/a"}),
+        item({}),
+        item({"", "Bus", "", "Other"}),                         // the date above it
+        item({"", "", "", "", "PO 12"}),                        // an Order No alone: left out
+    };
+    EXPECT_EQ(write_cost_items(rows, QStringLiteral("12/12/2026")),
+              QStringLiteral("12/12/2026||15.00||||~02/03/2026|Boots|n/a||||~02/03/2026|Bus||Other|||~"));
+    // The dates given are written into the rows themselves; the left-out rows keep theirs.
+    EXPECT_EQ(rows[1][0], QStringLiteral("12/12/2026"));
+    EXPECT_EQ(rows[4][0], QStringLiteral("02/03/2026"));
+    EXPECT_TRUE(rows[0][0].isEmpty());
+    EXPECT_TRUE(rows[5][0].isEmpty());
+}
+
+TEST(CostItems, TheReservedCharacters)
+{
+    EXPECT_TRUE(holds_cost_separator(QStringLiteral("a|b")));
+    EXPECT_TRUE(holds_cost_separator(QStringLiteral("~")));
+    EXPECT_FALSE(holds_cost_separator(QStringLiteral("St John's - 1,200 $")));
+}

@@ -1,0 +1,432 @@
+// The students window with the school system linked: its students in the
+// pick list (from the export file or Classroom Manager), one of them added as
+// a new student, and whole classes added through a class picker.
+#include "students/frmCVStudents.h"
+
+#include "platform/errors/errors.h"
+#include "students/finder/frmCMCLasses.h"
+#include "students/finder/frmKelpKamar.h"
+#include "students/students_fixture.h"
+#include "support/caption_fit.h"
+
+#include <QFile>
+#include <QTimer>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+const QString kClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+
+// An S record from its fields 2 to 29, the classes last.
+QString s_record(const std::vector<std::pair<int, QString>>& fields, const QString& classes)
+{
+    QStringList f(29);
+    f[0] = QStringLiteral("S");
+    for (const auto& [n, v] : fields)
+        f[n - 1] = v;
+    return f.join(QLatin1Char(',')) + QLatin1Char(',') + classes;
+}
+
+class SchoolSystemTest : public StudentsTest {
+protected:
+    void SetUp() override
+    {
+        StudentsTest::SetUp();
+        errors::set_observer([this](const errors::Report& r) { reports_ << r.procedure; });
+    }
+    void TearDown() override
+    {
+        errors::set_observer(nullptr);
+        StudentsTest::TearDown();
+    }
+
+    // The school system's link as the main window leaves it at start.
+    void link(std::int16_t exportLink, const QString& cmPath)
+    {
+        main_window();
+        bExportlink = exportLink;
+        sCMPath = cmPath;
+    }
+    void write_export(const QStringList& lines)
+    {
+        QFile f(path(QStringLiteral("tarnwick.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+    void write_school_file()
+    {
+        write_export({
+            QStringLiteral("H,Tarnwick College,2026"),
+            s_record({{2, "K1"},  {3, "1000000001"}, {5, "Smith"},        {7, "Jo"},         {9, "Joanna"},
+                      {13, "12"}, {14, "F"},         {15, "Samoan"},      {17, "3/7/2008"},  {18, "Mr and Mrs Smith"},
+                      {19, "Ann Smith"}, {20, "Bob Smith"}, {23, "07 555 0101"}, {24, "jo@example.com"},
+                      {25, "1 Main Road"}, {26, "Hillcrest"}, {27, "Hamilton"}, {29, "3216"}},
+                     QStringLiteral("12ENG;12MAT")),
+            QStringLiteral("R,K1,90857,2,A,01/03/2026"),
+            s_record({{2, "K2"}, {5, "Adams"}, {9, "Ben"}, {13, "11"}, {14, "M"}, {17, "not a date"}, {20, "Carer Two"}},
+                     QStringLiteral("11SCI")),
+            s_record({{2, "K3"}, {5, "Noyear"}, {9, "Nick"}}, QStringLiteral("12ENG")),
+        });
+    }
+    // Answers the next modal window, once it is up, with the function.
+    void when_modal(std::function<void(QWidget*)> answer)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(modal);
+            }
+        });
+        timer->start();
+    }
+    static int row_of(HookedStudents* w, const QString& family)
+    {
+        for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+            if (w->vsfpickkids->TextMatrix(r, 1) == family)
+                return r;
+        return -1;
+    }
+    static QStringList families(HookedStudents* w)
+    {
+        QStringList out;
+        for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+            out << w->vsfpickkids->TextMatrix(r, 1);
+        return out;
+    }
+
+    QStringList reports_;
+};
+
+}  // namespace
+
+// ================================================================ the school system's list
+
+TEST_F(SchoolSystemTest, TheExportFilesStudentsInTheList)
+{
+    add_student(QStringLiteral("Own"), QStringLiteral("Student"));
+    write_school_file();
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    EXPECT_EQ(w->cmdWhich[1]->text(), QStringLiteral("From Kamar/Edge"));
+    w->Picture1_Click();
+    click(w->cmdWhich[1]);
+    EXPECT_EQ(w->bPossiblekids, -1);
+    EXPECT_EQ(ui::back_colour(w->Picture2), 0x00FF00u);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtSearch);
+    EXPECT_FALSE(w->cmdLoad->isVisible());
+    EXPECT_EQ(w->vsfpickkids->Cols(), 20);
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(0, 8), QStringLiteral("Mailto"));
+    EXPECT_EQ(w->vsfpickkids->ColWidth(9), 0);
+    EXPECT_EQ(families(w), QStringList({"Smith", "Adams", "Noyear"}));   // the file's order
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(1, 16), QStringLiteral("3/7/2008"));
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 3"));
+    // Only the panel turns green: the list, the type-ahead box and the
+    // buttons keep their own colours.
+    EXPECT_EQ(w->vsfpickkids->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(w->txtSearch->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    for (QPushButton* b : {w->cmdWhich[0], w->cmdWhich[1], w->cmdClass})
+        EXPECT_EQ(b->palette().color(QPalette::Button), QApplication::palette().color(QPalette::Button))
+            << b->objectName().toStdString();
+    testing_support::expect_captions_fit(w);
+
+    // Loaded once per switch: a changed file is not read again yet.
+    write_export({s_record({{2, "K9"}, {5, "Later"}}, QStringLiteral("X"))});
+    click(w->cmdWhich[1]);
+    EXPECT_EQ(families(w), QStringList({"Smith", "Adams", "Noyear"}));
+    // Back and Next only say where the list comes from.
+    ui::script::answer(ui::vbOK);
+    click(w->Command2[1]);
+    EXPECT_EQ(message_boxes(), QStringList({"The display on the left is current listing students from your school "
+                                            "database rather than from the Corvale database"}));
+    EXPECT_EQ(w->lCurrstudent, 0);
+
+    click(w->cmdWhich[0]);
+    EXPECT_EQ(w->bPossiblekids, 0);
+    EXPECT_EQ(ui::back_colour(w->Picture2), ui::kButtonFace);
+    EXPECT_EQ(families(w), QStringList({"Own"}));
+    click(w->cmdWhich[1]);
+    EXPECT_EQ(families(w), QStringList({"Later"}));
+}
+
+TEST_F(SchoolSystemTest, AMissingExportFileOrNoLinkAtAll)
+{
+    add_student(QStringLiteral("Own"), QStringLiteral("Student"));
+    HookedStudents* w = open_students();
+    // No school system: the own list stays and says why.
+    ui::script::answer(ui::vbOK);
+    click(w->cmdWhich[1]);
+    EXPECT_EQ(message_boxes(), QStringList({"No school student management system is linked (see Configuration)"}));
+    EXPECT_EQ(w->bPossiblekids, 0);
+    EXPECT_EQ(families(w), QStringList({"Own"}));
+
+    ui::script::clear_shown();
+    bExportlink = -1;
+    ui::script::answer(ui::vbOK);
+    click(w->cmdWhich[1]);
+    EXPECT_EQ(message_boxes(), QStringList({"You have indicated that you are using KAMAR as your Student Management "
+                                            "System but the export file 'tarnwick.csv' cannot be found."}));
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 0"));
+    EXPECT_EQ(w->vsfpickkids->Rows(), 1);
+    EXPECT_EQ(w->bPossiblekids, -1);
+    click(w->cmdWhich[1]);   // not tried again until the own list was shown
+    EXPECT_EQ(message_boxes().size(), 1);
+    click(w->cmdWhich[0]);
+    ui::script::answer(ui::vbOK);
+    click(w->cmdWhich[1]);
+    EXPECT_EQ(message_boxes().size(), 2);
+}
+
+TEST_F(SchoolSystemTest, ClassroomManagersStudentsInTheList)
+{
+    link(0, kClassroom);
+    HookedStudents* w = open_students();
+    EXPECT_FALSE(w->cmdClass->isHidden());
+    click(w->cmdWhich[1]);
+    EXPECT_EQ(w->vsfpickkids->Cols(), 7);
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 13"));
+    EXPECT_EQ(families(w).first(), QStringLiteral("Chen"));
+    EXPECT_EQ(families(w).last(), QStringLiteral("Te Rangi-Walker"));
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(1, 0), QStringLiteral("305"));
+    EXPECT_EQ(w->vsfpickkids->TopRow(), 1);
+    EXPECT_TRUE(reports_.isEmpty());
+
+    // A folder without Classroom Manager's files: reported, an empty list.
+    click(w->cmdWhich[0]);
+    sCMPath = path(QStringLiteral("nowhere"));
+    ui::script::answer(ui::vbOK);
+    click(w->cmdWhich[1]);
+    EXPECT_TRUE(message_boxes().last().contains(QStringLiteral("nowhere/cm.mdb"))) << message_boxes().last().toStdString();
+    EXPECT_EQ(reports_, QStringList({"load_possible_kids"}));
+    EXPECT_EQ(w->vsfpickkids->Rows(), 1);
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 0"));
+}
+
+// ================================================================ adding one student
+
+TEST_F(SchoolSystemTest, AStudentFromTheExportFileIsAddedOnce)
+{
+    save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("European"));
+    write_school_file();
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    pick(w, QStringLiteral("Smith"));
+    ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    const std::int32_t smith = w->lCurrstudent;
+    ASSERT_GT(smith, 0);
+    EXPECT_EQ(w->bListopen, 0);
+    EXPECT_EQ(w->bUnsaved, 0);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(w->txtRelat[3]->text(), QStringLiteral("07 555 0101"));
+    const QString stored = sqlite3(QStringLiteral(
+        "select [Family name], [First names], [Preferred], [Year], [NSN], [Address1], [Address2], [Address3], "
+        "[Address4], [Postcode], [Home phone], [Email], [Gender], [Ethnicity], [LocalID], [Emergency name 1], "
+        "[Emergency name 2], [DoB], [Salutation] from Students where ID = %1").arg(smith));
+    EXPECT_EQ(stored, QStringLiteral("'Smith','Joanna','Jo','12','1000000001','1 Main Road','Hillcrest','Hamilton','',"
+                                     "'3216','07 555 0101','jo@example.com','Female','Samoan','K1','Ann Smith',"
+                                     "'Bob Smith','03/07/2008','Mr and Mrs Smith'"));
+
+    // The second time: refused, and nothing later writes over the stored row.
+    w->Picture1_Click();
+    ui::script::answer(ui::vbOK);
+    pick(w, QStringLiteral("Smith"));
+    EXPECT_EQ(message_boxes(), QStringList({"This student is already in the Corvale database"}));
+    EXPECT_EQ(w->lCurrstudent, 0);
+    w->txtAddress1->setText(QStringLiteral("Somewhere else"));
+    ui::script::answer(ui::vbOK);
+    click(w->cmdSave);
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("This student is already in the Corvale database"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Address1] from Students where ID = %1").arg(smith)),
+              QStringLiteral("'1 Main Road'"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 1);
+
+    // Male, no date (not a date), the second caregiver alone; the empty
+    // ethnicity replaces the default.
+    ui::script::clear_shown();
+    w->Picture1_Click();
+    pick(w, QStringLiteral("Adams"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Gender], [Ethnicity], [DoB], [Emergency name 1], [Emergency name 2] "
+                                     "from Students where ID = %1").arg(w->lCurrstudent)),
+              QStringLiteral("'Male','','','','Carer Two'"));
+
+    // No year level: not stored, the form keeps the student unsaved.
+    w->Picture1_Click();
+    ui::script::answer(ui::vbOK);
+    pick(w, QStringLiteral("Noyear"));
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("No year specified"));
+    EXPECT_EQ(w->lCurrstudent, 0);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("Noyear"));
+    EXPECT_EQ(w->bUnsaved, -1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 2);
+}
+
+TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
+{
+    save_global_detail(QStringLiteral("Gender"), QStringLiteral("Male"));
+    save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("Asian"));
+    link(0, kClassroom);
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    pick(w, QStringLiteral("O'Brien"));
+    ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    const std::int32_t obrien = w->lCurrstudent;
+    ASSERT_GT(obrien, 0);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Niamh O'Rourke"));
+    // The chosen doctor's address and phone beside the list.
+    EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("45 Grey Street, Hamilton East"));
+    EXPECT_EQ(w->Label39[1]->text(), QStringLiteral("07 555 0202"));
+    EXPECT_EQ(sqlite3(QStringLiteral(
+                  "select [Family name], [First names], [Preferred], [Year], [NSN], [Address1], [Gender], "
+                  "[Ethnicity], [LocalID], [Emergency name 1], [Emergency relationship 1], [Emergency phone 1], "
+                  "[Emergency name 2], [DoB], [Salutation], [CG1Email], "
+                  "(select [Name] from Doctors where Doctors.ID = Students.[Doctor ID]) from Students where ID = %1")
+                  .arg(obrien)),
+              QStringLiteral("'O''Brien','Siobhán Kate','Siobhán','12','123456','3/27 O''Connell Street','Female',"
+                             "'NZ European/Pākehā','302','Declan O''Brien','Father','07 555 0302','','03/07/2008',"
+                             "'Ms D O''Brien','','Dr Niamh O''Rourke'"));
+
+    // A doctor another copy of the program added after the list was filled:
+    // found, put in the list, not added twice.
+    sql(QStringLiteral("insert into [Doctors] ([Name], [Address], [Phone]) values ('Dr Rāhera Kūpenga', "
+                       "'1 Kōwhai Lane, Ngāruawāhia', '07 555 0205')"));
+    w->Picture1_Click();
+    pick(w, QStringLiteral("Taufa"));
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Rāhera Kūpenga"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Doctors")), 2);
+    // No ethnicity cell: the settings' gender and ethnicity stay.
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Gender], [Ethnicity] from Students where ID = %1").arg(w->lCurrstudent)),
+              QStringLiteral("'Male','Other Asian'"));
+    // No doctor cell: none chosen.
+    w->Picture1_Click();
+    pick(w, QStringLiteral("Leota"));
+    EXPECT_EQ(w->cmbDoctors->currentIndex(), -1);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Doctor ID] from Students where ID = %1").arg(w->lCurrstudent)),
+              QStringLiteral("NULL"));
+    EXPECT_TRUE(reports_.isEmpty());
+}
+
+TEST_F(SchoolSystemTest, AClassroomStudentThatCannotBeReadIsNotStored)
+{
+    // The damaged copy lists its students (their cells are whole) but its
+    // look-up tables are gone, and sm.mdb is missing.
+    link(0, kClassroom + QStringLiteral("/damaged"));
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    ASSERT_GT(w->vsfpickkids->Rows(), 1);
+    ui::script::answer(ui::vbOK);
+    pick(w, QStringLiteral("Chen"));
+    EXPECT_EQ(reports_, QStringList({"load_external_student"}));
+    // The error reporter's message only: no save was tried.
+    ASSERT_EQ(message_boxes().size(), 1);
+    EXPECT_TRUE(message_boxes()[0].contains(QStringLiteral("damaged/sm.mdb")));
+    EXPECT_EQ(w->lCurrstudent, 0);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 0);
+}
+
+// ================================================================ whole classes
+
+TEST_F(SchoolSystemTest, ByClassNeedsTheSchoolSystemsDataLoadedFirst)
+{
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    ui::script::answer(ui::vbOK);
+    click(w->cmdClass);
+    EXPECT_EQ(message_boxes(), QStringList({"Before you can use this routine you must have first\rvisited 'Utilities' / "
+                                            "'Update data from Kamar/The Edge' and have\rrun the right hand routine to "
+                                            "update existing data."}));
+    bExportlink = 0;
+    sCMPath = kClassroom;
+    ui::script::answer(ui::vbOK);
+    click(w->cmdClass);
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Before you can use this routine you must have first\rvisited "
+                                                     "'Utilities' / 'Update data from MUSAC' and have\rrun the right "
+                                                     "hand routine to update existing data."));
+}
+
+TEST_F(SchoolSystemTest, ClassesFromTheExportFile)
+{
+    save_global_detail(QStringLiteral("Locals loaded"), QStringLiteral("True"));
+    write_school_file();
+    // The Edge's export file too.
+    link(-1, QStringLiteral("The Edge"));
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);   // the school's list first: the import returns to the own list
+
+    // Cancel: nothing imported, nothing refilled.
+    when_modal([](QWidget* modal) {
+        auto* picker = qobject_cast<frmKelpKamar*>(modal);
+        ASSERT_TRUE(picker);
+        picker->lstKamar->item(0)->setSelected(true);
+        picker->cmdDone[1]->click();
+    });
+    click(w->cmdClass);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 0);
+    EXPECT_EQ(w->bPossiblekids, -1);
+
+    when_modal([](QWidget* modal) {
+        auto* picker = qobject_cast<frmKelpKamar*>(modal);
+        ASSERT_TRUE(picker);
+        ASSERT_EQ(picker->lstKamar->count(), 3);   // 11SCI, 12ENG, 12MAT
+        picker->lstKamar->item(1)->setSelected(true);
+        picker->cmdDone[0]->click();
+    });
+    click(w->cmdClass);
+    EXPECT_EQ(families(w), QStringList({"Noyear", "Smith"}));
+    EXPECT_EQ(w->bPossiblekids, 0);
+    EXPECT_EQ(ui::back_colour(w->Picture2), ui::kButtonFace);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [DoB], [Ethnicity] from Students where [LocalID] = 'K1'")),
+              QStringLiteral("'03/07/2008','Polynesian'"));
+    EXPECT_TRUE(reports_.isEmpty());
+}
+
+TEST_F(SchoolSystemTest, ClassesFromClassroomManager)
+{
+    save_global_detail(QStringLiteral("Locals loaded"), QStringLiteral("True"));
+    link(0, kClassroom);
+    HookedStudents* w = open_students();
+    w->dToday = [] { return QDate(2017, 8, 1); };
+    // Closing the picker with its close box imports nothing.
+    when_modal([](QWidget* modal) {
+        ASSERT_TRUE(qobject_cast<frmCMCLasses*>(modal));
+        modal->close();
+    });
+    click(w->cmdClass);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 0);
+
+    when_modal([](QWidget* modal) {
+        auto* picker = qobject_cast<frmCMCLasses*>(modal);
+        ASSERT_TRUE(picker);
+        for (auto [row, col] : {std::pair{2, 1}, std::pair{2, 2}}) {
+            const auto t = picker->vsfoptions->target(row, col);
+            ASSERT_TRUE(t.widget);
+            QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        }
+        picker->Command1->click();
+    });
+    click(w->cmdClass);
+    EXPECT_EQ(families(w), QStringList({"Ngāta", "Ngāta", "O'Brien"}));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [LocalID] from Students order by [LocalID]")),
+              QStringLiteral("'301'\n'302'\n'309'"));
+    EXPECT_TRUE(reports_.isEmpty());
+
+    // A damaged Classroom Manager fails before anything is stored.
+    sCMPath = kClassroom + QStringLiteral("/damaged");
+    EXPECT_THROW(w->Attach(QStringLiteral(" 113XYZ|")), db::Error);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 3);
+}
+
+TEST_F(SchoolSystemTest, AViewOnlyUserAddsNoClass)
+{
+    save_global_detail(QStringLiteral("Locals loaded"), QStringLiteral("True"));
+    sRights = QStringLiteral("01000000000000000000");
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    EXPECT_FALSE(w->cmdClass->isEnabled());
+    EXPECT_FALSE(w->cmdWhich[1]->isEnabled());
+}

@@ -1,0 +1,220 @@
+// A placement without its window: the stored texts of the learning plan and
+// visits, the employer's address and links, the outcome codes, and
+// the [Placements] row written, deleted and refused whole.
+#include "students/placements/placement_record.h"
+
+#include "platform/errors/errors.h"
+#include "store/basCV.h"
+#include "support/program_folder.h"
+
+#include <QDate>
+
+namespace {
+
+TEST(PlacementTexts, PlanAndVisitsReadAndWritten)
+{
+    const auto plan = students::read_plan(QStringLiteral("Goal one|01/02/2015~Goal two|~no bar~~trailing"));
+    ASSERT_EQ(plan.size(), 4u);
+    EXPECT_EQ(plan[0], (students::PlanRow{QStringLiteral("Goal one"), QStringLiteral("01/02/2015")}));
+    EXPECT_EQ(plan[1], (students::PlanRow{QStringLiteral("Goal two"), QString()}));
+    EXPECT_EQ(plan[2], (students::PlanRow{})) << "a record without | leaves its row empty";
+    EXPECT_EQ(plan[3], (students::PlanRow{}));
+    EXPECT_EQ(students::write_plan({{QStringLiteral("G"), QStringLiteral("d")}, {QString(), QStringLiteral("lost")},
+                                    {QStringLiteral("H"), QString()}}),
+              QStringLiteral("G|d~H|~"));
+
+    const auto visits = students::read_visits(QStringLiteral("*Anna|1/2/2015|Yes|Fine~2/2/2015|No|Old~"));
+    ASSERT_EQ(visits.size(), 2u);
+    EXPECT_EQ(visits[0], (students::VisitRow{QStringLiteral("Anna"), QStringLiteral("1/2/2015"), QStringLiteral("Yes"),
+                                             QStringLiteral("Fine")}));
+    EXPECT_EQ(visits[1], (students::VisitRow{QString(), QStringLiteral("2/2/2015"), QStringLiteral("No"),
+                                             QStringLiteral("Old")}));
+    EXPECT_EQ(students::write_visits(visits), QStringLiteral("*Anna|1/2/2015|Yes|Fine~"));
+}
+
+TEST(PlacementTexts, AddressLinksOutcomesAndDays)
+{
+    const QString cr(QLatin1Char('\r'));
+    struct Address {
+        const char *l1, *l2, *l3, *l4;
+        QString shown;
+    };
+    const Address addresses[] = {
+        {"1 Main St", "Riverton", "", "", QStringLiteral("1 Main St, Riverton")},
+        {"1 Main St", "", "Riverton", "", QStringLiteral("1 Main St") + cr + QStringLiteral(", Riverton")},
+        {"1 Main St", "Box 4", "Riverton", "9822", QStringLiteral("1 Main St, Box 4") + cr + QStringLiteral(", Riverton, 9822")},
+        {"", "Box 4", "", "", QStringLiteral(", Box 4")},
+        {"", "", "", "", QString()},
+    };
+    for (const Address& a : addresses)
+        EXPECT_EQ(students::compose_address(QString::fromUtf8(a.l1), QString::fromUtf8(a.l2), QString::fromUtf8(a.l3),
+                                            QString::fromUtf8(a.l4)),
+                  a.shown);
+
+    struct Link {
+        const char* caption;
+        const char* opened;   // nullptr: nothing opened
+    };
+    const Link links[] = {
+        {"https://example.co.nz/jobs", "https://example.co.nz/jobs"},
+        {"http://example.co.nz", "http://example.co.nz"},
+        {"www.example.co.nz", "http://www.example.co.nz"},
+        {"WWW.Example.co.nz", "http://WWW.Example.co.nz"},
+        {"C:\\x.exe", nullptr},
+        {"file:///bin/sh", nullptr},
+        {"/bin/sh", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"mailto:a@b.nz", nullptr},
+        {"https://", nullptr},
+        {"", nullptr},
+    };
+    for (const Link& l : links) {
+        SCOPED_TRACE(l.caption);
+        const auto got = students::web_link(QString::fromUtf8(l.caption));
+        if (l.opened)
+            EXPECT_EQ(got.value_or(QStringLiteral("<none>")), QString::fromUtf8(l.opened));
+        else
+            EXPECT_FALSE(got.has_value()) << got.value_or(QString()).toStdString();
+    }
+
+    const QStringList& entries = students::outcome_entries();
+    ASSERT_EQ(entries.size(), 19);
+    EXPECT_EQ(entries.at(9), QStringLiteral("UNI Univeristy"));
+    EXPECT_EQ(students::outcome_index(entries, QStringLiteral("UNM")), 18);
+    EXPECT_EQ(students::outcome_index(entries, QStringLiteral("unm")), -1) << "letter case counts";
+    EXPECT_EQ(students::outcome_index(entries, QStringLiteral("UN")), -1);
+    EXPECT_EQ(students::outcome_index(entries, QString()), -1);
+    EXPECT_EQ(students::outcome_index({QStringLiteral("AB")}, QStringLiteral("AB ")), 0) << "a short entry padded";
+
+    EXPECT_EQ(students::weekday_name(QStringLiteral("03/04/2015")), QStringLiteral("Friday"));
+    EXPECT_EQ(students::weekday_name(QStringLiteral("06/04/2015")), QStringLiteral("Monday"));
+    EXPECT_EQ(students::stored_cut(QStringLiteral("Electricity, Gas, Water and Waste Services"), 40),
+              QStringLiteral("Electricity, Gas, Water and Waste Servic"));
+    EXPECT_EQ(students::stored_cut(QStringLiteral("  3 weeks "), 50), QStringLiteral("3 weeks"));
+    EXPECT_EQ(students::stored_outcome_code(QStringLiteral("UNM Unemployed")), QStringLiteral("UNM"));
+    EXPECT_EQ(students::stored_outcome_code(QStringLiteral("X")), QStringLiteral("X  "));
+    EXPECT_EQ(students::employer_key(QString()), 0);
+    EXPECT_EQ(students::employer_key(QStringLiteral("17")), 17);
+}
+
+// ---------------------------------------------------------------- the row in the year database
+
+class PlacementRow : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        file_ = prepared_year(2026);
+        d_ = db::Database::open(file_);
+        d_->execute(QStringLiteral("Insert into [Students] ([Family name], [First names]) values ('Ngata', 'Aroha')"));
+        student_ = d_->lastInsertKey();
+        errors::set_observer([this](const errors::Report& r) { reports_ << r.procedure; });
+    }
+    void TearDown() override
+    {
+        d_.reset();
+        ProgramFolderTest::TearDown();
+    }
+
+    students::PlacementFields fields(const QString& title)
+    {
+        students::PlacementFields f;
+        f.set(students::pcEmployer, 0);
+        f.set(students::pcTitle, title);
+        f.set(students::pcArea, QStringLiteral("Construction"));
+        f.set(students::pcWithdrawn, 0);
+        return f;
+    }
+    long long count(const QString& sql) { return d_->scalar(sql).longOr(-1); }
+
+    QString file_;
+    std::unique_ptr<db::Database> d_;
+    std::int64_t student_ = 0;
+    QStringList reports_;
+};
+
+TEST_F(PlacementRow, NewRowWithOneAuditLineEditedRowWithNone)
+{
+    const std::int64_t key = students::store_placement(*d_, -999, student_, fields(QStringLiteral("Builder")),
+                                                       QStringLiteral("admin"), QStringLiteral("Ngata, Aroha"));
+    EXPECT_GT(key, 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail] where [Action] = 'Added placement Builder' "
+                                   "and [Student] = 'Ngata, Aroha' and [User] = 'admin'")),
+              1);
+    auto f = fields(QStringLiteral("Builder's mate"));
+    f.write[students::pcArea] = false;   // kept as stored
+    EXPECT_EQ(students::store_placement(*d_, key, student_, f, QStringLiteral("admin"), QString()), key);
+    const auto row = students::read_placement(*d_, key);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text[students::pcTitle], QStringLiteral("Builder's mate"));
+    EXPECT_EQ(row->text[students::pcArea], QStringLiteral("Construction"));
+    EXPECT_EQ(row->text[students::pcStudent], QString::number(student_));
+    EXPECT_EQ(row->text[students::pcOCEducation], QStringLiteral("School - Corvale")) << "the column's default";
+    EXPECT_EQ(row->text[students::pcTPF], QStringLiteral("N"));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail]")), 1);
+}
+
+TEST_F(PlacementRow, AFailedSaveOrDeleteLeavesNothing)
+{
+    // A title over its 50 characters: no row and no audit line.
+    EXPECT_THROW(students::store_placement(*d_, -999, student_, fields(QString(51, QLatin1Char('T'))),
+                                           QStringLiteral("admin"), QStringLiteral("Ngata, Aroha")),
+                 db::Error);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail]")), 0);
+
+    // A row deleted meanwhile cannot be rewritten.
+    const std::int64_t key = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Chef")),
+                                                       QStringLiteral("admin"), QString());
+    d_->execute(QStringLiteral("Delete from [Placements] where [ID] = ?"), {db::Value(static_cast<long long>(key))});
+    EXPECT_THROW(students::store_placement(*d_, key, student_, fields(QStringLiteral("Chef")), QStringLiteral("admin"),
+                                           QString()),
+                 db::Error);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), 0);
+
+    // Another copy of the program holding a write lock: the delete changes nothing.
+    const std::int64_t kept = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Kept")),
+                                                        QStringLiteral("admin"), QString());
+    students::store_placement_units(*d_, student_, kept,
+                                    {students::UnitRow{QStringLiteral("10000"), QStringLiteral("2")}});
+    const long long audits = count(QStringLiteral("Select count(*) from [Audit Trail]"));
+    auto other = db::Database::open(file_);
+    other->setBusyTimeout(0);
+    d_->setBusyTimeout(0);
+    other->beginTrans();
+    EXPECT_THROW(students::delete_placement(*d_, kept, student_, QStringLiteral("Kept"), QStringLiteral("admin"),
+                                            QString()),
+                 db::Error);
+    other->rollback();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), 1);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 1);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail]")), audits);
+
+    // Released: the same delete goes through, standards and audit line with it.
+    students::delete_placement(*d_, kept, student_, QStringLiteral("Kept"), QStringLiteral("admin"), QString());
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail] where [Action] = 'Deleted placement Kept'")), 1);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(PlacementRow, StandardsRewrittenByUnitAndTheTitleTestIgnoresCase)
+{
+    const std::int64_t key = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Māori Arts")),
+                                                       QStringLiteral("admin"), QString());
+    students::UnitRow a{QStringLiteral("10000"), QStringLiteral("2"), QStringLiteral("Title")};
+    a[11] = QStringLiteral("Yes");
+    students::UnitRow noVersion{QStringLiteral("9999")};
+    students::store_placement_units(*d_, student_, key, {a, noVersion});
+    a[2] = QStringLiteral("New title");
+    students::store_placement_units(*d_, student_, key, {a});
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 1);
+    EXPECT_EQ(d_->scalar(QStringLiteral("Select [Title] from [Placement units]")).text(), QStringLiteral("New title"));
+    EXPECT_EQ(count(QStringLiteral("Select [Paid] from [Placement units]")), -1);
+
+    EXPECT_TRUE(students::has_placement_titled(*d_, student_, QStringLiteral("MĀORI ARTS")));
+    EXPECT_FALSE(students::has_placement_titled(*d_, student_, QStringLiteral("Maori Arts ")));
+    EXPECT_FALSE(students::has_placement_titled(*d_, student_ + 1, QStringLiteral("Māori Arts")));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The notes and loaned items without the window: the stored texts read and
+// written, the tidying of edited cells and the "Course or placement" list.
+#include "students/record/student_notes.h"
+
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+using namespace students;
+
+namespace {
+
+QString loans_of(const std::vector<LoanRow>& rows)
+{
+    QStringList out;
+    for (const LoanRow& r : rows)
+        out << QStringList(r.begin(), r.end()).join(u'/');
+    return out.join(u'\n');
+}
+
+QString notes_of(const std::vector<NoteRow>& rows)
+{
+    QStringList out;
+    for (const NoteRow& r : rows)
+        out << QStringList(r.begin(), r.end()).join(u'/');
+    return out.join(u'\n');
+}
+
+TEST(StudentNotes, LoanedItemsReadBack)
+{
+    const struct {
+        const char* stored;
+        const char* rows;   // cells joined by "/", rows by a line end
+    } cases[] = {
+        {"", ""},
+        {"Laptop~03/02/2021|", "Laptop/03/02/2021///"},
+        {"Laptop~03/02/2021~Retail~~450.00~spare|Boots~~~~|", "Laptop/03/02/2021/Retail//450.00\nBoots////"},
+        {"Helmet~01/03/2021~Building~~35.00|half a record", "Helmet/01/03/2021/Building//35.00"},
+        {"no bar at all", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loans_of(read_loans(QString::fromUtf8(c.stored))), QString::fromUtf8(c.rows)) << c.stored;
+}
+
+TEST(StudentNotes, LoanedItemsTextKeepsRowsWithAnItem)
+{
+    const std::vector<LoanRow> rows{
+        {"Laptop", "03/02/2021", "Retail", "", "450.00"},
+        {"  ", "04/02/2021", "", "", "1.00"},      // no item: dropped
+        {"", "", "", "", ""},
+        {"Te reo dictionary", "", "Not applicable", "", ""},
+    };
+    const QString text = loans_text(rows);
+    EXPECT_EQ(text, QStringLiteral("Laptop~03/02/2021~Retail~~450.00|Te reo dictionary~~Not applicable~~|"));
+    EXPECT_EQ(loans_text(read_loans(text)), text);
+    EXPECT_EQ(loans_text({}), QString());
+}
+
+TEST(StudentNotes, DatedNotesReadBack)
+{
+    const struct {
+        const char* stored;
+        const char* rows;
+    } cases[] = {
+        {"", ""},
+        {"12/03/2021~JB~Rang about the placement|", "12/03/2021/JB/Rang about the placement"},
+        {"12/03/2021~~Seen at work~ all well|", "12/03/2021//Seen at work~ all well"},
+        {"12/03/2021~One tilde only|", "12/03/2021//One tilde only"},
+        {"no tilde at all|", "//no tilde at all"},
+        {"01/02/2021~A~Line one\r\nLine two|02/02/2021~B~Next|", "01/02/2021/A/Line one\r\nLine two\n02/02/2021/B/Next"},
+        {"{\\rtf1\\ansi Old notes\\par }", ""},
+        {"  {\\rtf1 Old|notes~}", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(notes_of(read_dated_notes(QString::fromUtf8(c.stored))), QString::fromUtf8(c.rows)) << c.stored;
+}
+
+TEST(StudentNotes, DatedNotesTextKeepsRowsWithDateAndNote)
+{
+    const std::vector<NoteRow> rows{
+        {"12/03/2021", "JB", "Rang about the placement"},
+        {"13/03/2021", "", "No one named"},
+        {"  ", "JB", "no date: dropped"},
+        {"14/03/2021", "JB", ""},
+        {"15/03/2021", "", "Māori language week: kōrero"},
+    };
+    const QString text = dated_notes_text(rows);
+    EXPECT_EQ(text, QStringLiteral("12/03/2021~JB~Rang about the placement|13/03/2021~~No one named|"
+                                   "15/03/2021~~Māori language week: kōrero|"));
+    EXPECT_EQ(dated_notes_text(read_dated_notes(text)), text);
+    EXPECT_TRUE(kept_note(rows[1]));
+    EXPECT_FALSE(kept_note(rows[2]));
+    EXPECT_FALSE(kept_note(rows[3]));
+}
+
+// An older rich-text document stays in the column until a note is kept.
+TEST(StudentNotes, OldDocumentKeptUntilANoteIsKept)
+{
+    const QString old = QStringLiteral("{\\rtf1\\ansi\\deff0 Broke his arm in March\\par }");
+    EXPECT_EQ(notes_column(old, {}), old);
+    EXPECT_EQ(notes_column(old, {{"", "", "half typed"}}), old);
+    EXPECT_EQ(notes_column(old, {{"01/04/2021", "", "Carried over"}}), QStringLiteral("01/04/2021~~Carried over|"));
+    EXPECT_EQ(notes_column(QStringLiteral("01/04/2021~~Gone|"), {}), QString());
+    EXPECT_EQ(notes_column(QString(), {}), QString());
+}
+
+TEST(StudentNotes, CellsTidied)
+{
+    EXPECT_EQ(storable_cell(QStringLiteral("a~b|c~~")), QStringLiteral("a-b/c--"));
+    EXPECT_EQ(storable_cell(QStringLiteral("plain")), QStringLiteral("plain"));
+
+    const struct {
+        const char *typed, *date;
+    } dates[] = {{"1.2.2021", "01/02/2021"}, {" 3/4/2021 ", "03/04/2021"}, {"next week", "next week"},
+                 {"  ", ""},                 {"", ""},                     {"31/02/2021", "31/02/2021"}};
+    for (const auto& d : dates)
+        EXPECT_EQ(loan_date(QString::fromUtf8(d.typed)), QString::fromUtf8(d.date)) << d.typed;
+
+    const struct {
+        const char *typed, *value;
+    } values[] = {{"12.5", "12.50"}, {"12", "12.00"},     {"2.675", "2.68"}, {"$12", "0.00"}, {"", "0.00"},
+                  {"12.5 each", "12.50"}, {" 0.125", "0.13"}, {"-3", "-3.00"}, {"1e3", "1000.00"}};
+    for (const auto& v : values)
+        EXPECT_EQ(loan_value(QString::fromUtf8(v.typed)), QString::fromUtf8(v.value)) << v.typed;
+}
+
+TEST(StudentNotes, CourseOrPlacementList)
+{
+    EXPECT_EQ(course_or_placement_list({}, {}), QStringLiteral("Not applicable|"));
+    EXPECT_EQ(course_or_placement_list({"Retail", "", "Building"}, {"First aid", ""}),
+              QStringLiteral("Not applicable|Retail|Building|First aid|"));
+}
+
+TEST(StudentNotes, YearOfDatedNotes)
+{
+    EXPECT_FALSE(dated_notes_year(QStringLiteral("2010")));
+    EXPECT_TRUE(dated_notes_year(QStringLiteral("2011")));
+    EXPECT_TRUE(dated_notes_year(QStringLiteral("2026")));
+    EXPECT_FALSE(dated_notes_year(QString()));
+}
+
+}  // namespace

@@ -1,0 +1,596 @@
+// The placement's standards, learning plan and visits and the missing
+// standards page of the students window, driven as the user drives them:
+// clicks, right-clicks and typing into the grids, the picker panels, the
+// drawer and the page's buttons; what the year database holds afterwards.
+#include "students/frmCVStudents.h"
+
+#include "students/placements/placement_record.h"
+#include "students/students_fixture.h"
+#include "support/caption_fit.h"
+
+#include <QDate>
+#include <QFile>
+#include <QListWidget>
+#include <QProgressBar>
+
+using namespace basCV;
+using namespace students_testing;
+
+namespace {
+
+const QString kCafe = QString::fromUtf8("Café Rūma");
+
+class StandardsWindow : public StudentsTest {
+protected:
+    void SetUp() override
+    {
+        StudentsTest::SetUp();
+        unit("9876", 2, QStringLiteral("Use a ladder safely"));
+        unit("12345", 2, QStringLiteral("Serve coffee (old)"));
+        unit("12345", 3, QStringLiteral("Serve coffee"));
+        unit("55555", 1, QStringLiteral("Greet customers"));
+        unit("90001", 1, QStringLiteral("Write a report"));
+        unit("90857", 2, QStringLiteral("Analyse data"));
+        sql(QStringLiteral("insert into [Providers] ([Provider], [Provider code], [Location]) values "
+                           "('St John''s Training', '8123', 1), ('No Place', '8200', 0)"));
+        sql(QStringLiteral("insert into [Assessors] ([Name]) values ('Ann'), ('Bob')"));
+        ngata_ = add_student(QStringLiteral("Ngāta"), QStringLiteral("Hēmi"), {{"NSN", QStringLiteral("0123456789")}});
+        cafe_ = placement(ngata_, kCafe);
+        stored(ngata_, cafe_, "12345", "3", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        stored(ngata_, cafe_, "90001", "1", QStringLiteral("St John's Training"), QStringLiteral("8123"), QStringLiteral("X"));
+        stored(ngata_, cafe_, "9876", "2", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        for (const char* other : {"O'Brien", "Leota"})
+            placement(add_student(QString::fromLatin1(other), QStringLiteral("A")), kCafe.toUpper());
+    }
+
+    void unit(const char* code, int version, const QString& title)
+    {
+        sql(QStringLiteral("insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values (?, ?, 2, 4, ?)"),
+            {QString::fromLatin1(code), version, title});
+    }
+    std::int32_t placement(std::int32_t student, const QString& title)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Area of Study]) values (?, ?, "
+                                    "'Retail Trade and Accommodation')"),
+                     {student, title});
+        return std::int32_t(job->lastInsertKey());
+    }
+    void stored(std::int32_t student, std::int32_t where, const char* number, const char* version, const QString& provider,
+                const QString& code, const QString& result = {})
+    {
+        sql(QStringLiteral("insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version], [Title], "
+                           "[Level], [Credits], [Provider], [Code], [Result]) values (?, ?, ?, ?, 'T', '2', '4', ?, ?, ?)"),
+            {student, where, QString::fromLatin1(number), QString::fromLatin1(version), provider, code, result});
+    }
+    QStringList table(const QString& query) { return sqlite3(query).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+    // The window on the student's placement.
+    HookedStudents* open_cafe()
+    {
+        HookedStudents* w = open_students();
+        pick(w, QStringLiteral("Ngāta"));
+        w->show_tab(1);
+        QCoreApplication::processEvents();
+        for (int r = 1; r < w->vsfPlacements->Rows(); ++r)
+            if (w->vsfPlacements->TextMatrix(r, 1) == kCafe) {
+                w->vsfPlacements->setRow(r);
+                w->vsfPlacements_Click();
+            }
+        EXPECT_EQ(w->lCurrplacement, cafe_);
+        return w;
+    }
+
+    static void click_cell(ui::FlexGrid* g, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        g->scrollTo(g->model()->index(row - 1, col));
+        QCoreApplication::processEvents();
+        const auto t = g->target(row, col);
+        ASSERT_TRUE(t.widget) << row << "," << col;
+        QTest::mouseClick(t.widget, button, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+    }
+    // Types over the cell's text in its editor (opened by the click or by
+    // the typing) and ends the edit with Enter.
+    static void type_cell(ui::FlexGrid* g, int row, int col, const QString& text)
+    {
+        click_cell(g, row, col);
+        if (!g->isEditing())
+            g->EditCell();
+        QCoreApplication::processEvents();
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(line) << "no editor on " << row << "," << col;
+        line->selectAll();
+        line->insert(text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static QString row_text(ui::FlexGrid* g, int row, int cols)
+    {
+        QStringList cells;
+        for (int c = 0; c < cols; ++c)
+            cells << g->TextMatrix(row, c);
+        return cells.join(QLatin1Char('|'));
+    }
+    static int first_free(ui::FlexGrid* g)
+    {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 0).isEmpty())
+                return r;
+        return -1;
+    }
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+    std::int32_t ngata_ = 0, cafe_ = 0;
+};
+
+// ---------------------------------------------------------------- the grid
+
+TEST_F(StandardsWindow, ThePanelsCaptionsFit)
+{
+    HookedStudents* w = open_cafe();
+    for (QWidget* panel : {static_cast<QWidget*>(w->picStandards), static_cast<QWidget*>(w->picProvs),
+                           static_cast<QWidget*>(w->picProvider), w->Picture8, w->Picture10})
+        testing_support::expect_captions_fit(panel);
+}
+
+TEST_F(StandardsWindow, ShownInNumberOrderWithTheHideSettings)
+{
+    struct Case {
+        const char* cost;
+        const char* dates;
+        bool costsHidden, datesHidden;
+    };
+    const Case cases[] = {{"1", "", true, false}, {"2", "1", false, true}, {nullptr, nullptr, false, false}};
+    for (const Case& c : cases) {
+        sql(QStringLiteral("delete from [Defaults] where [Description] in ('Hide cost columns', 'Hide date columns')"));
+        if (c.cost)
+            sql(QStringLiteral("insert into [Defaults] ([Description], [Detail]) values ('Hide cost columns', ?), "
+                               "('Hide date columns', ?)"),
+                {QString::fromLatin1(c.cost), QString::fromLatin1(c.dates)});
+        HookedStudents* w = open_cafe();
+        ui::FlexGrid* g = w->vsfStudentunits;
+        EXPECT_EQ(g->Cols(), 19);
+        EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("9876"));
+        EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("12345"));
+        EXPECT_EQ(g->TextMatrix(3, 0), QStringLiteral("90001"));
+        EXPECT_EQ(g->Rows(), 4 + 15);
+        EXPECT_EQ(g->CellBackColor(3, 5), 0xA0A0FAu);
+        EXPECT_EQ(g->ColWidth(9), 1000);
+        EXPECT_EQ(g->ColWidth(11) == 0, c.costsHidden);
+        EXPECT_EQ(g->ColWidth(13) == 0, c.datesHidden);
+        EXPECT_EQ(g->ColWidth(18) == 0, c.datesHidden);
+        w->close();
+        delete frmCVMain::instance();
+    }
+}
+
+TEST_F(StandardsWindow, ATypedStandardIsLookedUpGivenItsProviderAndOffered)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const int row = first_free(g);
+    ASSERT_EQ(row, 4);
+    type_cell(g, row, 0, QStringLiteral("55555"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << "a number without a version looks nothing up";
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    type_cell(g, row, 1, QStringLiteral("1"));
+    EXPECT_EQ(message_boxes(),
+              (QStringList{QStringLiteral("Would you like to add this standard (55555v 1 to all other students with a "
+                                          "placement named ") + kCafe + QLatin1Char('?'),
+                           QStringLiteral("This standard was added to 2 other student(s)")}));
+    EXPECT_EQ(row_text(g, row, 9), QStringLiteral("55555|1|Greet customers|2|4||St John's Training|8123|"));
+    EXPECT_EQ(g->Col(), 2) << "the title is opened next";
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    EXPECT_EQ(table(QStringLiteral("select [Student ID], [Provider] from [Placement units] where [Unit] = '55555' "
+                                   "order by [Student ID]"))
+                  .size(),
+              3);
+}
+
+TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    struct Case {
+        int row, col;
+        const char* typed;
+        const char* shown;
+        const char* message;
+    };
+    const QString refusal = QStringLiteral("Invalid entry\rSelect from : N / A / M / X / Y");
+    const Case cases[] = {
+        {2, 5, "a", "A", nullptr},
+        {3, 5, "Excellent", "E", nullptr},
+        {2, 5, "Excellent", "", "refusal"},
+        {1, 9, "$15", "15.00", nullptr},
+        {1, 9, "abc", "abc", nullptr},
+        {1, 13, "3.4.2016", "03/04/2016", nullptr},
+        {1, 14, "31/02/2016", "", "Invalid date"},
+    };
+    for (const Case& c : cases) {
+        ui::script::clear_shown();
+        // The first date cell entered shows the memorised-date hint.
+        if (c.col == 13)
+            ui::script::answer(ui::vbOK);
+        if (c.message)
+            ui::script::answer(ui::vbOK);
+        type_cell(g, c.row, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.shown)) << c.typed;
+        if (c.message) {
+            ASSERT_FALSE(message_boxes().isEmpty()) << c.typed;
+            EXPECT_EQ(message_boxes().last(),
+                      QLatin1String(c.message) == QLatin1String("refusal") ? refusal : QString::fromLatin1(c.message));
+        }
+    }
+    EXPECT_EQ(w->sMemoriseddate, QStringLiteral("03/04/2016"));
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Result], [Cost], [Date given], [Due for completion] from "
+                                   "[Placement units] order by [Unit]")),
+              (QStringList{QStringLiteral("'12345','','','',''"), QStringLiteral("'90001','E','','',''"),
+                           QStringLiteral("'9876','','abc','03/04/2016',''")}));
+
+    // A right-click puts the memorised date into an empty date cell only.
+    click_cell(g, 2, 15, Qt::RightButton);
+    click_cell(g, 1, 13, Qt::RightButton);
+    EXPECT_EQ(g->TextMatrix(2, 15), QStringLiteral("03/04/2016"));
+    EXPECT_EQ(g->TextMatrix(1, 13), QStringLiteral("03/04/2016"));
+    click_cell(g, 5, 15, Qt::RightButton);
+    EXPECT_TRUE(g->TextMatrix(5, 15).isEmpty()) << "a row without a standard";
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Sent for marking] = '03/04/2016'")), 1);
+}
+
+TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    // Paid toggles and is stored; on an empty row nothing happens.
+    click_cell(g, 1, 11);
+    EXPECT_EQ(g->TextMatrix(1, 11), QStringLiteral("Yes"));
+    click_cell(g, 1, 11);
+    EXPECT_EQ(g->TextMatrix(1, 11), QStringLiteral("No"));
+    click_cell(g, 1, 16);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Completed] <> 0")), 1);
+    click_cell(g, 6, 11);
+    EXPECT_TRUE(g->TextMatrix(6, 11).isEmpty());
+    // The provider cell of a standard opens the picker; of an empty row not.
+    click_cell(g, 6, 6);
+    EXPECT_FALSE(w->picProvs->isVisible());
+    click_cell(g, 2, 7);
+    EXPECT_TRUE(w->picProvs->isVisible());
+    EXPECT_EQ(w->lProviderrow, 2);
+    w->picProvs->hide();
+
+    // The removal: No keeps, Yes deletes the row of that number and version.
+    ui::script::answer(ui::vbNo);
+    click_cell(g, 2, 9, Qt::RightButton);
+    EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("12345"));
+    ui::script::answer(ui::vbYes);
+    click_cell(g, 2, 9, Qt::RightButton);
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Remove standard 12345 from this placement?"));
+    EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("90001"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Unit] = '12345'")), 0);
+
+    // With no stored placement shown only the grid loses the row: the
+    // student's unattached standards stay.
+    sql(QStringLiteral("insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version]) values (?, -999, "
+                       "'90001', '1')"),
+        {ngata_});
+    w->lCurrplacement = -999;
+    ui::script::answer(ui::vbYes);
+    click_cell(g, 2, 3, Qt::RightButton);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Placement ID] = -999")), 1);
+
+    // No placement at all: a click is refused.
+    w->lCurrplacement = 0;
+    ui::script::answer(ui::vbOK);
+    click_cell(g, 1, 0);
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("No placement selected"));
+}
+
+TEST_F(StandardsWindow, AnEditedNumberKeepsItsRowAndADuplicateIsRefused)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    ui::script::answer(ui::vbOK);
+    type_cell(g, 1, 0, QStringLiteral("90001"));
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Standard 90001 has already been attached to this placement."));
+    EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("9876"));
+
+    // 9876 becomes 55555 (version 2 is not in the list: the version goes).
+    ui::script::answer(ui::vbOK);
+    type_cell(g, 1, 0, QStringLiteral("55555"));
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Version] from [Placement units] order by [Id]")),
+              (QStringList{QStringLiteral("'12345','3'"), QStringLiteral("'90001','1'"),
+                           QStringLiteral("'55555','2'")}));
+}
+
+TEST_F(StandardsWindow, TheThreeSourcesOfANewStandardsProvider)
+{
+    const QString fixture = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+    struct Case {
+        QString folder;
+        bool picker;
+        QString provider;
+        bool reported;
+    };
+    const Case cases[] = {
+        {fixture, false, QString::fromUtf8("Kererū Hills College"), false},
+        {QStringLiteral("The Edge"), true, QString(), false},
+        {fixture + QStringLiteral("/damaged"), true, QString(), true},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("delete from [Placement units]"));
+        HookedStudents* w = open_cafe();
+        sCMPath = c.folder;
+        ui::FlexGrid* g = w->vsfStudentunits;
+        ui::script::clear_shown();
+        if (c.reported)
+            ui::script::answer(ui::vbOK);
+        if (!c.picker) {
+            ui::script::answer(ui::vbNo);
+        }
+        type_cell(g, 1, 0, QStringLiteral("90857"));
+        type_cell(g, 1, 1, QStringLiteral("2"));
+        EXPECT_EQ(w->picProvs->isVisible(), c.picker) << c.folder.toStdString();
+        EXPECT_EQ(g->TextMatrix(1, 6), c.provider);
+        if (c.reported)
+            EXPECT_TRUE(message_boxes().first().startsWith(QStringLiteral("Classroom Manager's list of standards")));
+        EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Unit] = '90857'")), 1)
+            << "the standard is stored";
+        w->close();
+        delete frmCVMain::instance();
+    }
+}
+
+TEST_F(StandardsWindow, AProviderChosenFromItsRowDown)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    sql(QStringLiteral("update [Placement units] set [Provider] = '', [Code] = '' where [Unit] <> '12345'"));
+    w->vsfPlacements_Click();
+    click_cell(g, 1, 6);
+    ASSERT_TRUE(w->picProvs->isVisible());
+    ui::FlexGrid* p = w->vsfProvs;
+    int noPlace = -1, stJohns = -1;
+    for (int r = 1; r < p->Rows(); ++r)
+        (p->TextMatrix(r, 1) == QLatin1String("No Place") ? noPlace : stJohns) = r;
+    ui::script::answer(ui::vbOK);
+    click_cell(p, noPlace, 1);
+    EXPECT_EQ(message_boxes().last(),
+              QStringLiteral("This provider does not yet have a location specified.\rPlease click on the 'Add or "
+                             "edit' button below to specify a location"));
+    EXPECT_TRUE(w->picProvs->isVisible());
+    sql(QStringLiteral("update [Providers] set [Provider] = 'Ōtaki Trust', [Provider code] = '8400' where [Provider] "
+                       "like 'St John%'"));
+    w->load_providers();
+    for (int r = 1; r < p->Rows(); ++r)
+        if (p->TextMatrix(r, 1) != QLatin1String("No Place"))
+            stJohns = r;
+    click_cell(p, stJohns, 1);
+    EXPECT_FALSE(w->picProvs->isVisible());
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Provider], [Code] from [Placement units] order by [Id]")),
+              (QStringList{QStringLiteral("'12345','St John''s Training','8123'"),
+                           QString::fromUtf8("'90001','Ōtaki Trust','8400'"),
+                           QString::fromUtf8("'9876','Ōtaki Trust','8400'")}));
+}
+
+TEST_F(StandardsWindow, AProviderRenamedCarriesToTheGridOnShow)
+{
+    HookedStudents* w = open_cafe();
+    click_cell(w->vsfStudentunits, 1, 6);
+    w->Command1_Click();
+    ui::FlexGrid* list = w->vsfProviders;
+    int row = -1;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1).startsWith(QLatin1String("St John")))
+            row = r;
+    click_cell(list, row, 1);
+    EXPECT_EQ(w->txtProvider[0]->text(), QStringLiteral("St John's Training"));
+    w->txtProvider[0]->setText(QStringLiteral("St John Training"));
+    ui::script::answer(ui::vbYes);
+    w->cmdProvider_Click();
+    EXPECT_EQ(w->vsfStudentunits->TextMatrix(2, 6), QStringLiteral("St John Training"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Provider] = 'St John Training'")), 3);
+}
+
+TEST_F(StandardsWindow, StandardsTypedIntoANewPlacementAreKept)
+{
+    HookedStudents* w = open_cafe();
+    w->cmdAddplacement_Click();
+    type_into(w->txtPlacement, QStringLiteral("Garage"));
+    w->cmbArea->setCurrentIndex(1);
+    ui::FlexGrid* g = w->vsfStudentunits;
+    type_cell(g, 1, 0, QStringLiteral("9876"));
+    // The picker opens (no provider): closed, the standard stays stored.
+    type_cell(g, 1, 1, QStringLiteral("2"));
+    EXPECT_GT(w->lCurrplacement, cafe_);
+    EXPECT_EQ(table(QStringLiteral("select p.[Title], u.[Unit] from [Placement units] u join [Placements] p on p.[ID] = "
+                                   "u.[Placement ID] where p.[Title] = 'Garage'")),
+              QStringList{QStringLiteral("'Garage','9876'")});
+}
+
+// ---------------------------------------------------------------- choosing standards
+
+TEST_F(StandardsWindow, TheListAndAddingChosenStandards)
+{
+    HookedStudents* w = open_cafe();
+    w->cmdSelectunit_Click(0);
+    ui::FlexGrid* list = w->vsfSelect;
+    EXPECT_TRUE(w->picStandards->isVisible());
+    EXPECT_EQ(list->Rows(), 1 + 6) << "every version";
+    EXPECT_TRUE(w->cmdHide->isEnabled());
+    EXPECT_FALSE(w->vseFlud->isVisible());
+
+    // The list is kept until the window is activated again.
+    sql(QStringLiteral("insert into [Defaults] ([Description], [Detail]) values ('Load versions', '1')"));
+    w->cmdHide_Click();
+    w->cmdSelectunit_Click(0);
+    EXPECT_EQ(list->Rows(), 7);
+    w->Form_Activate();
+    w->cmdSelectunit_Click(0);
+    EXPECT_EQ(list->Rows(), 1 + 5) << "the latest versions";
+    EXPECT_EQ(row_text(list, 2, 2), QStringLiteral("12345|3"));
+
+    // Search: the row of the number typed so far comes to the top (of a
+    // list two rows high).
+    w->picStandards->resize(w->picStandards->width(), 150);
+    QCoreApplication::processEvents();
+    w->txtUs->setText(QStringLiteral("12345"));
+    EXPECT_EQ(list->TopRow(), 2);
+    w->txtUs->setText(QStringLiteral("abc"));
+    EXPECT_EQ(list->TopRow(), 2);
+    w->txtUs->setText(QStringLiteral("9876"));
+    EXPECT_EQ(list->TopRow(), 1);
+
+    // 55555 is added below 90001 with its provider; 9876 is refused.
+    list->setIsSelected(1, true);
+    list->setIsSelected(3, true);
+    ui::script::answer(ui::vbOK);
+    w->cmdAddem_Click();
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Standard 9876 has already been attached to this placement."));
+    ui::FlexGrid* g = w->vsfStudentunits;
+    EXPECT_EQ(row_text(g, 4, 8), QStringLiteral("55555|1|Greet customers|2|4||St John's Training|8123"));
+    EXPECT_EQ(g->Rows(), 5 + 16);
+    EXPECT_FALSE(w->picStandards->isVisible());
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Unit] = '55555'")), 1);
+}
+
+TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
+{
+    QFile vps(QDir(shell::program_folder()).filePath(QStringLiteral("vps.txt")));
+    ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+    vps.write("9876*X     \r\n12345* X\r\n90001*X\r\n");
+    vps.close();
+    HookedStudents* w = open_cafe();
+    w->cmdSelectunit_Click(0);
+    w->cmbVps->setCurrentIndex(1);
+    QStringList codes;
+    for (int r = 1; r < w->vsfSelect->Rows(); ++r)
+        codes << w->vsfSelect->TextMatrix(r, 0);
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("9876"), QStringLiteral("90001")}));
+    w->cmbVps->setCurrentIndex(4);
+    EXPECT_EQ(w->vsfSelect->Rows(), 1) << "short flags count as blanks";
+}
+
+// ---------------------------------------------------------------- plan and visits
+
+TEST_F(StandardsWindow, PlanAndVisitsTextsComeBackAsStored)
+{
+    QString many;
+    for (int i = 1; i <= 25; ++i)
+        many += QStringLiteral("Goal %1|0%2/03/2026~").arg(i).arg(i % 9 + 1);
+    struct Case {
+        QString plan, planBack;
+        QString visits, visitsBack;
+    };
+    const Case cases[] = {
+        {many, many, QStringLiteral("*Kim|03/05/2011|Yes|Good visit~"), QStringLiteral("*Kim|03/05/2011|Yes|Good visit~")},
+        {QStringLiteral("a|b|c~no bar~x|~"), QStringLiteral("a|b|c~x|~"),
+         QStringLiteral("03/05/2009|Yes|First visit~*Kim|||~"), QStringLiteral("03/05/2009|Yes|First visit~*Kim|||~")},
+        {QStringLiteral("g|d~tail"), QStringLiteral("g|d~"), QStringLiteral("*Kim|1|2|3|4~~~"),
+         QStringLiteral("*Kim|1|2|3~")},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("update [Placements] set [Tasks] = ?, [Visits] = ? where [ID] = ?"), {c.plan, c.visits, cafe_});
+        HookedStudents* w = open_cafe();
+        std::vector<students::PlanRow> plan;
+        for (int r = 1; r < w->vsfPlan->Rows(); ++r)
+            plan.push_back({w->vsfPlan->TextMatrix(r, 0), w->vsfPlan->TextMatrix(r, 1)});
+        EXPECT_EQ(students::write_plan(plan), c.planBack);
+        EXPECT_EQ(w->visits_text(), c.visitsBack);
+        w->save_visits();
+        EXPECT_EQ(number(QStringLiteral("select count(*) from [Placements] where [Visits] = '%1'").arg(c.visitsBack)), 1);
+        w->close();
+        delete frmCVMain::instance();
+    }
+}
+
+TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
+{
+    sql(QStringLiteral("update [Placements] set [Tasks] = 'one|~two|~', [Visits] = '03/05/2009|Yes|First visit~' where "
+                       "[ID] = ?"),
+        {cafe_});
+    HookedStudents* w = open_cafe();
+    w->Picture9_Click();
+    ASSERT_TRUE(w->bPlanopen);
+    ui::FlexGrid* plan = w->vsfPlan;
+    type_cell(plan, 1, 1, QStringLiteral("5.3.2011"));
+    EXPECT_EQ(plan->TextMatrix(1, 1), QStringLiteral("05/03/2011"));
+    EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+    w->Command7_Click(1);
+    EXPECT_EQ(plan->TextMatrix(2, 0), QStringLiteral("one"));
+
+    ui::FlexGrid* v = w->vsfVisits;
+    type_cell(v, 2, 1, QStringLiteral("5.3.2011"));
+    EXPECT_EQ(w->sMemoriseddate, QStringLiteral("05/03/2011"));
+    v->setTextMatrix(2, 0, QStringLiteral("Ann"));
+    w->save_visits();
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_)),
+              QStringLiteral("'03/05/2009|Yes|First visit~*Ann|05/03/2011||~'"));
+    ui::script::answer(ui::vbOK);
+    type_cell(v, 2, 1, QStringLiteral("31/02/2011"));
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Invalid date"));
+    EXPECT_TRUE(v->TextMatrix(2, 1).isEmpty());
+    // Leaving the grid stores it as it stands.
+    focus(v);
+    v->setTextMatrix(3, 0, QStringLiteral("Bob"));
+    focus(w->rtbPlan);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_)),
+              QStringLiteral("'03/05/2009|Yes|First visit~*Ann|||~*Bob|||~'"));
+
+    w->Command6_Click();
+    EXPECT_FALSE(w->bPlanopen);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_)),
+              QStringLiteral("'two|~one|05/03/2011~'"));
+}
+
+// ---------------------------------------------------------------- missing standards
+
+TEST_F(StandardsWindow, MissingStandardsEditedSavedAndImported)
+{
+    sql(QStringLiteral("insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], [Credits], "
+                       "[Result]) values ('123456789', '1111', '1', '6', '3', 'A')"));
+    const QString file = path(QStringLiteral("earlier.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("S,1,9990123456789,Other,One\r\nR,1,4444,1,N,\r\nS,2,0123456789,Ng\xe2ta,H\r\nR,2,90857,2,A,x\r\n"
+                "R,2,12345,3,M,x\r\nR,2,77777,,A,x\r\n");
+    }
+    HookedStudents* w = open_cafe();
+    w->show_tab(9);
+    ui::FlexGrid* g = w->vsfMissing;
+    EXPECT_EQ(g->Rows(), 100);
+    EXPECT_EQ(row_text(g, 1, 7), QStringLiteral("|1111|1|6|3|A|"));
+    EXPECT_FALSE(w->lblNoNSN->isVisible());
+
+    ui::script::answer(ui::vbOK);
+    type_cell(g, 1, 3, QStringLiteral("2.5"));
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Invalid entry"));
+    EXPECT_TRUE(g->TextMatrix(1, 3).isEmpty());
+    type_cell(g, 1, 3, QStringLiteral("7"));
+    EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("New"));
+    EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kLightRed);
+
+    // Cancelling the file choice ends quietly.
+    ui::script::answer_file(QString());
+    w->cmdImport_Click();
+    ui::script::answer_file(file);
+    w->cmdImport_Click();
+    QStringList listed;
+    for (int i = 0; i < w->List1->count(); ++i)
+        listed << w->List1->item(i)->text();
+    EXPECT_EQ(listed.size(), 4);
+    // 12345 version 3 is held in the placement and leaves the grid.
+    EXPECT_EQ(row_text(g, 2, 7), QStringLiteral("|90857|2|2|4|A|New"));
+    EXPECT_EQ(row_text(g, 3, 7), QStringLiteral("|77777||||A|New"));
+
+    w->cmdKeep_Click();
+    EXPECT_EQ(table(QStringLiteral("select [Standard], [Version], [Level], [Result] from [Missing_Standards] order by [ID]")),
+              (QStringList{QStringLiteral("'1111','1','7','A'"), QStringLiteral("'90857','2','2','A'"),
+                           QStringLiteral("'77777','','','A'")}));
+    EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kButtonFace);
+}
+
+}  // namespace
