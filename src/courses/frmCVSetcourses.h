@@ -11,7 +11,6 @@
 //                                   deleting, attaching its standards to the
 //                                   student
 //   frmCVSetcourses_providers.cpp   the provider list and combo, the editor
-//   frmCVSetcourses_students.cpp    the students window as the window's caller
 //   frmCVSetcourses_standards.cpp   the course's standards and other
 //                                   assessments, the standards picker, the
 //                                   students' standard versions on closing
