@@ -5,6 +5,14 @@ frmCVAssessor::frmCVAssessor(QWidget* parent)
 {
 }
 
+void frmCVAssessor::show_card(QWidget* parent, const QString& name)
+{
+    auto* card = new frmCVAssessor(parent);
+    card->sAssname = name;
+    card->display();
+    card->exec();
+}
+
 void frmCVAssessor::display()
 {
     clear_values();

@@ -16,4 +16,8 @@ public:
     // Reads the assessor and fills the value labels: Label1(6) to Label1(19)
     // show columns 1 to 14. A name that no assessor has leaves them empty.
     void display();
+
+    // Shows the card of that assessor modally over parent. The card deletes
+    // itself as it closes, so it is made here and never on a stack.
+    static void show_card(QWidget* parent, const QString& name);
 };

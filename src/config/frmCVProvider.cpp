@@ -9,6 +9,14 @@ frmCVProvider::frmCVProvider(QWidget* parent)
 {
 }
 
+void frmCVProvider::show_card(QWidget* parent, const QString& code)
+{
+    auto* card = new frmCVProvider(parent);
+    card->sEmpid = code;
+    card->display();
+    card->exec();
+}
+
 void frmCVProvider::display()
 {
     clear_values();

@@ -17,4 +17,8 @@ public:
     // show columns 1 to 15. A code that is empty, is no number or that no
     // provider has leaves the labels empty.
     void display();
+
+    // Shows the card of that provider code modally over parent. The card
+    // deletes itself as it closes, so it is made here and never on a stack.
+    static void show_card(QWidget* parent, const QString& code);
 };

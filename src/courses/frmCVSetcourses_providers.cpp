@@ -50,10 +50,7 @@ void frmCVSetcourses::cmbCourseprovider_Click()
 
 void frmCVSetcourses::cmdViewprovider_Click()
 {
-    frmCVProvider card(this);
-    card.sEmpid = Label36[0]->text();
-    card.display();
-    card.exec();
+    frmCVProvider::show_card(this, Label36[0]->text());
 }
 
 void frmCVSetcourses::cmdSetupProv_Click()

@@ -207,10 +207,7 @@ void frmCVSetcourses::vsfCourseunits_MouseDown(int Button, int, float, float)
     if (Button != 2 || r < 1 || g->TextMatrix(r, cUnit).trimmed().isEmpty())
         return;
     if (c == cAssessor) {
-        frmCVAssessor card(this);
-        card.sAssname = g->TextMatrix(r, cAssessor);
-        card.display();
-        card.exec();
+        frmCVAssessor::show_card(this, g->TextMatrix(r, cAssessor));
         return;
     }
     const QString unit = g->TextMatrix(r, cUnit);

@@ -785,10 +785,7 @@ void frmCVStudents::Command11_Click()
 {
     if (label32[2]->text().isEmpty())
         return;
-    frmCVProvider card(this);
-    card.sEmpid = label32[2]->text();
-    card.display();
-    card.exec();
+    frmCVProvider::show_card(this, label32[2]->text());
 }
 
 void frmCVStudents::picCost0_Click()
@@ -1005,10 +1002,7 @@ void frmCVStudents::vsfStudentcourseunits_MouseDown(int Button, int, float, floa
             } else if (c == 6) {
                 if (g->TextMatrix(r, 6).isEmpty())
                     return;
-                frmCVAssessor card(this);
-                card.sAssname = g->TextMatrix(r, 6);
-                card.display();
-                card.exec();
+                frmCVAssessor::show_card(this, g->TextMatrix(r, 6));
             } else if (ui::MsgBox(QStringLiteral("Please be aware that if you make changes to the definition of this "
                                                  "course then removed standards will automatically be reattached. If "
                                                  "no students are taking this standard then you should remove it from "

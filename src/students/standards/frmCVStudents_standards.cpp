@@ -281,17 +281,11 @@ void frmCVStudents::vsfStudentunits_MouseDown(int Button, int, float, float)
         return;
     }
     if (c == cProvider || c == cCode) {
-        frmCVProvider card(this);
-        card.sEmpid = g->TextMatrix(r, cCode);
-        card.display();
-        card.exec();
+        frmCVProvider::show_card(this, g->TextMatrix(r, cCode));
         return;
     }
     if (c == cAssessor) {
-        frmCVAssessor card(this);
-        card.sAssname = g->TextMatrix(r, cAssessor);
-        card.display();
-        card.exec();
+        frmCVAssessor::show_card(this, g->TextMatrix(r, cAssessor));
         return;
     }
     const QString unit = g->TextMatrix(r, cUnit);

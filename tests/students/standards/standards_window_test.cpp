@@ -4,6 +4,7 @@
 // drawer and the page's buttons; what the year database holds afterwards.
 #include "students/frmCVStudents.h"
 
+#include "config/DetailsCard.h"
 #include "students/placements/placement_record.h"
 #include "students/students_fixture.h"
 #include "support/caption_fit.h"
@@ -11,7 +12,9 @@
 #include <QDate>
 #include <QFile>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 
 using namespace basCV;
 using namespace students_testing;
@@ -286,6 +289,47 @@ TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
     ui::script::answer(ui::vbOK);
     click_cell(g, 1, 0);
     EXPECT_EQ(message_boxes().last(), QStringLiteral("No placement selected"));
+}
+
+// The provider's and the assessor's cards, opened by a right-click and
+// closed by their Close button or by Esc, again and again: each shows its
+// own details and is gone once closed.
+TEST_F(StandardsWindow, TheDetailsCardsOpenAndCloseAgainAndAgain)
+{
+    sql(QStringLiteral("update [Placement units] set [Assessor] = 'Bob'"));
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    struct Case {
+        int col;
+        const char* card;
+        const char* shown;
+    };
+    const Case cases[] = {{6, "frmCVProvider", "St John's Training"}, {7, "frmCVProvider", "St John's Training"},
+                          {8, "frmCVAssessor", "Bob"}};
+    for (int round = 0; round < 20; ++round)
+        for (const Case& c : cases) {
+            QPointer<config::DetailsCard> seen;
+            QString name;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                seen = qobject_cast<config::DetailsCard*>(QApplication::activeModalWidget());
+                if (!seen)
+                    return;
+                closer.stop();
+                name = seen->Label1[6]->text();
+                if (round % 2)
+                    QTest::keyClick(seen, Qt::Key_Escape);
+                else
+                    seen->Command1->click();
+            });
+            closer.start(5);
+            click_cell(g, 1, c.col, Qt::RightButton);
+            closer.stop();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(name, QString::fromUtf8(c.shown)) << c.card << " from column " << c.col;
+            EXPECT_TRUE(seen.isNull()) << "the closed card is gone";
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
 }
 
 TEST_F(StandardsWindow, AnEditedNumberKeepsItsRowAndADuplicateIsRefused)
