@@ -11,10 +11,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The rich-text reader takes files from other programs: its tests, the fuzz
-# test among them, run once more with AddressSanitizer and UBSan.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVALE_ASAN=ON -DBUILD_TESTING=ON \
-  -DCORVALE_TEST_ONLY='/platform/richtext/' >/dev/null
-cmake --build build-asan -j "$jobs" --target corvale_richtext
-cmake --build build-asan -j "$jobs" --target $(cd tests/platform/richtext && ls *_test.cpp | sed 's/\.cpp$//; s/^/platform_richtext_/')
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The rich-text reader takes files from other programs, and the windows own
+# many widgets between them: the rich-text tests (the fuzz test among them)
+# and the windows' tests run once more with AddressSanitizer and UBSan, so a
+# freed widget used again, or undefined behaviour, fails the run.
+sanitized='/platform/richtext/|/students/|/courses/|/config/'
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON \
+  -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
