@@ -443,15 +443,17 @@ void update_students_from_classroom(ProgressList& list, const QString& folder)
             list.repaint();
             int row = leading_number(students.text(i, cLocalID));
             const QString nsn = students.text(i, cNSN);
-            if (row > 0 && !nsn.isEmpty()) {
-                // A row kept from an earlier run that now holds another
-                // student's NSN is not this student's.
-                const auto theirs = cm->nsn_of_row(row);
-                if (theirs && normalised_nsn(*theirs) != normalised_nsn(nsn))
-                    row = 0;
+            if (!nsn.trimmed().isEmpty()) {
+                // The row kept from an earlier run is the student's only
+                // while it holds the student's NSN: rows are renumbered and
+                // reused, and a row without an NSN cell may be anyone's.
+                const auto theirs = row > 0 ? cm->nsn_of_row(row) : std::nullopt;
+                if (!theirs || normalised_nsn(*theirs) != normalised_nsn(nsn))
+                    row = cm->row_of_nsn(nsn);
             }
-            if (row == 0)
-                row = cm->row_of_nsn(nsn);
+            // A row with no cells at all is no student of Classroom Manager.
+            if (row > 0 && !cm->has_row(row))
+                row = 0;
             if (row > 0) {
                 changes = ClassroomStudent(*cm, doctors, students, i, row, list).run();
                 students.save(i);

@@ -478,6 +478,48 @@ TEST_F(ClassroomStudentsTest, StudentsUpdatedFromTheSchoolsFiles)
 }
 
 
+TEST_F(ClassroomStudentsTest, AKeptRowIsUsedOnlyWhenItsNsnIsTheStudents)
+{
+    // Row 304 has no NSN cell; row 999 has no cells at all; row 301's NSN is
+    // "0123456789".
+    const struct {
+        const char* what;
+        db::Value nsn;
+        const char* localId;
+        bool found;
+        QString afterwards;   // LocalID, year level and ethnicity
+    } cases[] = {
+        {"kept row without an NSN cell, the NSN on another row", QStringLiteral("0000456123"), "304", true,
+         QStringLiteral("305|12|Chinese")},
+        {"kept row without an NSN cell, the NSN on no row", QStringLiteral("999"), "304", false,
+         QStringLiteral("304|<null>|<null>")},
+        {"kept row that is no row, the NSN on a row", QStringLiteral("0123456789"), "999", true,
+         QStringLiteral("301|12|Māori")},
+        {"kept row that is no row, no NSN", db::Value(), "999", false, QStringLiteral("999|<null>|<null>")},
+        {"kept row that is no row, an empty NSN", QStringLiteral(""), "999", false, QStringLiteral("999|<null>|<null>")},
+        {"kept row of another student's NSN", QStringLiteral("0123456789"), "302", true,
+         QStringLiteral("301|12|Māori")},
+        {"kept row whose NSN differs only in leading zeros", QStringLiteral("123456789"), "301", true,
+         QStringLiteral("301|12|Māori")},
+        {"no NSN: the kept row is used", db::Value(), "304", true, QStringLiteral("304|11|Samoan")},
+        {"a negative kept row, the NSN on a row", QStringLiteral("0123456789"), "-5", true,
+         QStringLiteral("301|12|Māori")},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("Delete from [Students]"));
+        const auto id = add_student({{"Family name", "Stale"}, {"First names", "Key"}, {"NSN", c.nsn},
+                                     {"LocalID", QString::fromLatin1(c.localId)}});
+        const QStringList lines = run_classroom(folder_);
+        ASSERT_FALSE(lines.isEmpty()) << c.what;
+        EXPECT_EQ(lines.contains(QStringLiteral("   Student not found in MUSAC")), !c.found) << c.what;
+        EXPECT_FALSE(lines.contains(QStringLiteral("   No changes made"))) << c.what;
+        EXPECT_EQ(row(QStringLiteral("Select [LocalID], [Year], [Ethnicity] from [Students] where [ID] = ?"),
+                      {db::Value(qint64(id))}),
+                  c.afterwards)
+            << c.what;
+    }
+}
+
 TEST_F(ClassroomStudentsTest, FilesThatCannotBeReadChangeNothing)
 {
     add_student({{"Family name", "Ngāta"}, {"First names", "Hēmi Wiremu"}, {"NSN", "0123456789"}});
