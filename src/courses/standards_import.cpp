@@ -28,7 +28,12 @@ StandardsFile read_standards_file(const QString& path)
     out.stamp = f.readLine().right(8);
     QString line;
     while (f.readLine(line)) {
-        if (line.isEmpty())
+        // A Ctrl-Z closing the file (as old DOS and Windows tools write
+        // one) is the file's end, not text of its last line.
+        if (f.atEnd())
+            while (line.endsWith(QChar(0x1A)))
+                line.chop(1);
+        if (line.trimmed().isEmpty())
             continue;
         QStringList fields = line.split(QLatin1Char('*'));
         // Every field is followed by "*": the text after the last one is a

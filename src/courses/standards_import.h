@@ -27,7 +27,7 @@ struct StandardLine {
 
 struct StandardsFile {
     QString stamp;                       // the last eight characters of line 1
-    std::vector<StandardLine> standards; // the later lines, empty ones skipped
+    std::vector<StandardLine> standards; // the later lines; lines of blanks and a final Ctrl-Z are none
 };
 
 // The standards file in the program folder.

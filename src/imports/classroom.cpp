@@ -86,6 +86,14 @@ int ClassroomManager::row_of_nsn(const QString& nsn)
     return r < 0 ? 0 : leading_number(cells5.value(r, QStringLiteral("Row")).text());
 }
 
+bool ClassroomManager::has_row(int row)
+{
+    for (const char* t : {"Cells0", "Cells1", "Cells2", "Cells4", "Cells5"})
+        if (cm(t).first(QStringLiteral("Row"), db::Value(row)) >= 0)
+            return true;
+    return false;
+}
+
 std::optional<QString> ClassroomManager::nsn_of_row(int row) { return cell(QStringLiteral("Cells5"), 120001, row); }
 
 std::vector<ClassroomManager::RowResult> ClassroomManager::results_of_row(int row)

@@ -46,6 +46,9 @@ public:
     // NSN (letter case aside), the first in the file; 0 when none or when
     // the NSN is empty.
     int row_of_nsn(const QString& nsn);
+    // Whether Classroom Manager has any cell of the row in the student cell
+    // tables read (Cells0, Cells1, Cells2, Cells4, Cells5).
+    bool has_row(int row);
     // The NSN cell of a row, when it has one.
     std::optional<QString> nsn_of_row(int row);
     // Every result of a row in [Cells9], in the file's order: the code (the

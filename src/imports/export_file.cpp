@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace imports {
 
@@ -106,21 +107,35 @@ QString date_text(const QString& field)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+ExportNames read_names(const ExportRecord& r, int lastField)
+{
+    const auto field = [&](int n) { return n <= lastField ? r.field(n) : QString(); };
+    ExportNames names;
+    names.familyName = field(5).isEmpty() ? field(4) : field(5);
+    names.preferred = field(7).isEmpty() ? field(6) : field(7);
+    names.firstNames = !field(9).isEmpty() ? field(9) : !field(8).isEmpty() ? field(8) : names.preferred;
+    return names;
+}
+
 ExportStudent read_student(const ExportRecord& r, const QString& schoolName)
 {
     ExportStudent s;
+    s.lastField = std::min(29, r.field_count());
     s.localId = r.field(2);
     s.nsn = r.field(3);
-    s.familyName = r.field(5).isEmpty() ? r.field(4) : r.field(5);
-    s.preferred = r.field(7).isEmpty() ? r.field(6) : r.field(7);
-    s.firstNames = !r.field(9).isEmpty() ? r.field(9) : !r.field(8).isEmpty() ? r.field(8) : s.preferred;
+    const ExportNames names = read_names(r);
+    s.familyName = names.familyName;
+    s.preferred = names.preferred;
+    s.firstNames = names.firstNames;
     s.yearLevel = r.field(13);
     if (r.has(14))
         s.gender = r.field(14) == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female");
     if (r.has(15))
         s.ethnicity = basCV::ethnic_group(r.field(15));
-    if (schoolName == QLatin1String("Quillmere College"))
+    if (schoolName == QLatin1String("Quillmere College")) {
+        s.ethnicityField = 16;
         s.ethnicity = r.has(16) ? basCV::ethnic_group(r.field(16)) : QString();
+    }
     s.dob = r.field(17);
     if (!s.dob.isEmpty()) {
         const QString d = date_text(s.dob);

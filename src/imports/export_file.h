@@ -84,11 +84,25 @@ struct ExportFile {
 // error 53, an unreadable one 75).
 ExportFile read_export_file(const QString& path, LineReading reading = LineReading::Tidied);
 
-// One student ("S" record), with the format's rules applied: the second
-// forms of the names, "Male" only for "M", the ethnic group (field 16 in
+// The names of a student record (fields 4 to 9), read as every reader of
+// the file reads them: the family name from field 5, else field 4; the
+// preferred name from field 7, else field 6; the first names from field 9,
+// else field 8, else the preferred name. Fields after `lastField`, and
+// fields the line does not reach, read as empty.
+struct ExportNames {
+    QString familyName;
+    QString preferred;
+    QString firstNames;
+};
+ExportNames read_names(const ExportRecord& record, int lastField = 29);
+
+// One student ("S" record), with the format's rules applied: the names as
+// read_names gives them, "Male" only for "M", the ethnic group (field 16 in
 // place of 15 for "Quillmere College"), dates as "dd/mm/yyyy", the address
-// lines moved up over empty ones. A value taken from a field the line does
-// not reach is empty, with no rule applied.
+// lines moved up over empty ones. Fields the line does not reach read as
+// empty; a value whose fields the line does not reach is absent (`reaches`
+// tells), and a reader that stores the values keeps what it holds in
+// place of an absent one.
 struct ExportStudent {
     QString localId;       // field 2
     QString nsn;           // field 3 as written
@@ -107,6 +121,11 @@ struct ExportStudent {
     QString address1, address2, address3, address4;   // fields 25 to 28
     QString postcode;      // field 29
     QStringList classes;
+
+    int lastField = 0;         // the last field the line reaches (at most 29)
+    int ethnicityField = 15;   // 16 for the one school that reads it instead
+    bool reaches(int field) const { return field <= lastField; }
+    bool short_line() const { return lastField < 29; }
 };
 ExportStudent read_student(const ExportRecord& record, const QString& schoolName);
 

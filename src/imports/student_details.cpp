@@ -55,24 +55,30 @@ struct ExportStep {
     int column;
     const char* text;
     QString ExportStudent::*value;
+    // The last field the value may come from: a line that ends before it
+    // leaves the column as it is. The address lines move up over empty
+    // ones, so lines 2 to 4 need every address field.
+    int field;
 };
 
+constexpr int kEthnicityField = -1;   // 15, or 16 for the one school
+
 const ExportStep kExportSteps[] = {
-    {cFirst, "   Changed first names from ", &ExportStudent::firstNames},
-    {cPreferred, "   Changed preferred name from ", &ExportStudent::preferred},
-    {cYear, "   Changed year level from ", &ExportStudent::yearLevel},
-    {cAddress1, "   Changed address 1 from ", &ExportStudent::address1},
-    {cAddress2, "   Changed address 2 from ", &ExportStudent::address2},
-    {cAddress3, "   Changed address 3 to from ", &ExportStudent::address3},
-    {cAddress4, "   Changed address 4 from ", &ExportStudent::address4},
-    {cPostcode, "   Changed postcode from ", &ExportStudent::postcode},
-    {cHomePhone, "   Changed home phone from ", &ExportStudent::homePhone},
-    {cEmail, "   Changed email from ", &ExportStudent::email},
-    {cGender, "   Changed gender from ", &ExportStudent::gender},
-    {cEthnicity, "   Changed ethnicity from ", &ExportStudent::ethnicity},
-    {cName1, "   Changed first caregiver name from ", &ExportStudent::caregiver1},
-    {cName2, "   Changed second caregiver name from ", &ExportStudent::caregiver2},
-    {cSalutation, "   Changed caregiver saluation from ", &ExportStudent::salutation},
+    {cFirst, "   Changed first names from ", &ExportStudent::firstNames, 9},
+    {cPreferred, "   Changed preferred name from ", &ExportStudent::preferred, 7},
+    {cYear, "   Changed year level from ", &ExportStudent::yearLevel, 13},
+    {cAddress1, "   Changed address 1 from ", &ExportStudent::address1, 25},
+    {cAddress2, "   Changed address 2 from ", &ExportStudent::address2, 28},
+    {cAddress3, "   Changed address 3 to from ", &ExportStudent::address3, 28},
+    {cAddress4, "   Changed address 4 from ", &ExportStudent::address4, 28},
+    {cPostcode, "   Changed postcode from ", &ExportStudent::postcode, 29},
+    {cHomePhone, "   Changed home phone from ", &ExportStudent::homePhone, 23},
+    {cEmail, "   Changed email from ", &ExportStudent::email, 24},
+    {cGender, "   Changed gender from ", &ExportStudent::gender, 14},
+    {cEthnicity, "   Changed ethnicity from ", &ExportStudent::ethnicity, kEthnicityField},
+    {cName1, "   Changed first caregiver name from ", &ExportStudent::caregiver1, 19},
+    {cName2, "   Changed second caregiver name from ", &ExportStudent::caregiver2, 20},
+    {cSalutation, "   Changed caregiver saluation from ", &ExportStudent::salutation, 18},
 };
 
 // Finds students as the update from the export file matches them: by NSN,
@@ -148,6 +154,8 @@ void apply_export_record(job::StudentRows& students, StudentMatcher& matcher, in
     if (students.value(row, cLocalID).isNull() || students.text(row, cLocalID) != localId)
         students.set(row, cLocalID, localId);
     for (const ExportStep& step : kExportSteps) {
+        if (!s.reaches(step.field == kEthnicityField ? s.ethnicityField : step.field))
+            continue;
         QString incoming = s.*step.value;
         if (step.column == cHomePhone && foundByNsn)
             incoming = incoming.left(20).trimmed();
@@ -394,6 +402,9 @@ void update_students_from_export(ProgressList& list, const QString& schoolName)
                 continue;
             const ExportStudent s = read_student(r, schoolName);
             list.add(QStringLiteral("Checking ") + s.preferred + QLatin1Char(' ') + s.familyName);
+            if (s.short_line())
+                list.add(QStringLiteral("   Short line (it ends at field %1): the details of later fields are "
+                                        "left as they are").arg(s.lastField));
             list.scroll_when_top_over(20);
             list.repaint();
             int row = s.nsn.isEmpty() ? -1 : matcher.by_nsn(s.nsn);
@@ -443,15 +454,17 @@ void update_students_from_classroom(ProgressList& list, const QString& folder)
             list.repaint();
             int row = leading_number(students.text(i, cLocalID));
             const QString nsn = students.text(i, cNSN);
-            if (row > 0 && !nsn.isEmpty()) {
-                // A row kept from an earlier run that now holds another
-                // student's NSN is not this student's.
-                const auto theirs = cm->nsn_of_row(row);
-                if (theirs && normalised_nsn(*theirs) != normalised_nsn(nsn))
-                    row = 0;
+            if (!nsn.trimmed().isEmpty()) {
+                // The row kept from an earlier run is the student's only
+                // while it holds the student's NSN: rows are renumbered and
+                // reused, and a row without an NSN cell may be anyone's.
+                const auto theirs = row > 0 ? cm->nsn_of_row(row) : std::nullopt;
+                if (!theirs || normalised_nsn(*theirs) != normalised_nsn(nsn))
+                    row = cm->row_of_nsn(nsn);
             }
-            if (row == 0)
-                row = cm->row_of_nsn(nsn);
+            // A row with no cells at all is no student of Classroom Manager.
+            if (row > 0 && !cm->has_row(row))
+                row = 0;
             if (row > 0) {
                 changes = ClassroomStudent(*cm, doctors, students, i, row, list).run();
                 students.save(i);

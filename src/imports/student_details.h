@@ -19,8 +19,9 @@ namespace imports {
 void update_students_from_export(ProgressList& list, const QString& schoolName);
 
 // From Classroom Manager's databases in the folder: every student found by
-// the row number kept in its local ID (when that row's NSN does not
-// contradict the student's) or by NSN. Records "Locals loaded" = "True".
+// the row number kept in its local ID when that row's NSN cell holds the
+// student's NSN (or the student has none), else by NSN. A row number with
+// no cells behind it finds no student. Records "Locals loaded" = "True".
 void update_students_from_classroom(ProgressList& list, const QString& folder);
 
 }  // namespace imports

@@ -139,6 +139,47 @@ TEST_F(StudentDetailsTest, ExportFileNameMatchAndOneSchoolsEthnicity)
     EXPECT_EQ(row(QStringLiteral("Select [Ethnicity] from [Students] where [ID] = ?"), {otherDob}), kNull);
 }
 
+TEST_F(StudentDetailsTest, AShortLineLeavesTheDetailsOfItsMissingFields)
+{
+    const auto id = add_student({{"Family name", "Cut"}, {"NSN", "777"}, {"DoB", "01/01/2008"}});
+    const QString stored = QStringLiteral("L0|Ana|Ana|12|a1|a2|a3|a4|3000|07 555 0100|ana@example.com|Male|Maori|C1|C2|Sal");
+    const QStringList full = s_line({{2, "L1"}, {3, "777"}, {5, "Cut"}, {7, "Ana"}, {9, "Ana Maria"}, {13, "13"},
+                                     {14, "F"}, {15, "Samoan"}, {16, "Tongan"}, {17, "1/1/2008"}, {18, "Sal2"},
+                                     {19, "D1"}, {20, "D2"}, {23, "07 555 0199"}, {24, "new@example.com"},
+                                     {25, "b1"}, {26, "b2"}, {27, "b3"}, {28, "b4"}, {29, "3999"}})
+                                 .split(QLatin1Char(','));
+    const struct {
+        int fields;   // the line holds fields 1 to this one
+        const char* school;
+        QString afterwards;
+    } cases[] = {
+        {13, "Te Kura", "L1|Ana Maria|Ana|13|a1|a2|a3|a4|3000|07 555 0100|ana@example.com|Male|Maori|C1|C2|Sal"},
+        {14, "Te Kura", "L1|Ana Maria|Ana|13|a1|a2|a3|a4|3000|07 555 0100|ana@example.com|Female|Maori|C1|C2|Sal"},
+        {15, "Quillmere College",
+         "L1|Ana Maria|Ana|13|a1|a2|a3|a4|3000|07 555 0100|ana@example.com|Female|Maori|C1|C2|Sal"},
+        {20, "Te Kura",
+         "L1|Ana Maria|Ana|13|a1|a2|a3|a4|3000|07 555 0100|ana@example.com|Female|Polynesian|D1|D2|Sal2"},
+        {26, "Te Kura",
+         "L1|Ana Maria|Ana|13|b1|a2|a3|a4|3000|07 555 0199|new@example.com|Female|Polynesian|D1|D2|Sal2"},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("Update [Students] set [LocalID] = 'L0', [First names] = 'Ana', [Preferred] = 'Ana', "
+                           "[Year] = '12', [Address1] = 'a1', [Address2] = 'a2', [Address3] = 'a3', [Address4] = 'a4', "
+                           "[Postcode] = '3000', [Home phone] = '07 555 0100', [Email] = 'ana@example.com', "
+                           "[Gender] = 'Male', [Ethnicity] = 'Maori', [Emergency name 1] = 'C1', "
+                           "[Emergency name 2] = 'C2', [Salutation] = 'Sal' where [ID] = ?"),
+            {db::Value(qint64(id))});
+        ASSERT_EQ(details(id), stored);
+        basCV::sSchoolname = QString::fromLatin1(c.school);
+        write_export({full.mid(0, c.fields).join(QLatin1Char(','))});
+        const QStringList lines = run_export();
+        ASSERT_GE(lines.size(), 2) << c.fields;
+        EXPECT_EQ(lines[1], QStringLiteral("   Short line (it ends at field %1): the details of later fields are left "
+                                           "as they are").arg(c.fields));
+        EXPECT_EQ(details(id), c.afterwards) << c.fields;
+    }
+}
+
 TEST_F(StudentDetailsTest, ExportFileThatCannotBeUsedChangesNothing)
 {
     const auto id = add_student({{"Family name", "Ngāta"}, {"Preferred", "Hēmi"}, {"NSN", "0123456789"}});
@@ -477,6 +518,48 @@ TEST_F(ClassroomStudentsTest, StudentsUpdatedFromTheSchoolsFiles)
     EXPECT_EQ(dump(), before);
 }
 
+
+TEST_F(ClassroomStudentsTest, AKeptRowIsUsedOnlyWhenItsNsnIsTheStudents)
+{
+    // Row 304 has no NSN cell; row 999 has no cells at all; row 301's NSN is
+    // "0123456789".
+    const struct {
+        const char* what;
+        db::Value nsn;
+        const char* localId;
+        bool found;
+        QString afterwards;   // LocalID, year level and ethnicity
+    } cases[] = {
+        {"kept row without an NSN cell, the NSN on another row", QStringLiteral("0000456123"), "304", true,
+         QStringLiteral("305|12|Chinese")},
+        {"kept row without an NSN cell, the NSN on no row", QStringLiteral("999"), "304", false,
+         QStringLiteral("304|<null>|<null>")},
+        {"kept row that is no row, the NSN on a row", QStringLiteral("0123456789"), "999", true,
+         QStringLiteral("301|12|Māori")},
+        {"kept row that is no row, no NSN", db::Value(), "999", false, QStringLiteral("999|<null>|<null>")},
+        {"kept row that is no row, an empty NSN", QStringLiteral(""), "999", false, QStringLiteral("999|<null>|<null>")},
+        {"kept row of another student's NSN", QStringLiteral("0123456789"), "302", true,
+         QStringLiteral("301|12|Māori")},
+        {"kept row whose NSN differs only in leading zeros", QStringLiteral("123456789"), "301", true,
+         QStringLiteral("301|12|Māori")},
+        {"no NSN: the kept row is used", db::Value(), "304", true, QStringLiteral("304|11|Samoan")},
+        {"a negative kept row, the NSN on a row", QStringLiteral("0123456789"), "-5", true,
+         QStringLiteral("301|12|Māori")},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("Delete from [Students]"));
+        const auto id = add_student({{"Family name", "Stale"}, {"First names", "Key"}, {"NSN", c.nsn},
+                                     {"LocalID", QString::fromLatin1(c.localId)}});
+        const QStringList lines = run_classroom(folder_);
+        ASSERT_FALSE(lines.isEmpty()) << c.what;
+        EXPECT_EQ(lines.contains(QStringLiteral("   Student not found in MUSAC")), !c.found) << c.what;
+        EXPECT_FALSE(lines.contains(QStringLiteral("   No changes made"))) << c.what;
+        EXPECT_EQ(row(QStringLiteral("Select [LocalID], [Year], [Ethnicity] from [Students] where [ID] = ?"),
+                      {db::Value(qint64(id))}),
+                  c.afterwards)
+            << c.what;
+    }
+}
 
 TEST_F(ClassroomStudentsTest, FilesThatCannotBeReadChangeNothing)
 {

@@ -327,18 +327,18 @@ ExportSlots export_slots(const imports::ExportRecord& r, const QString& schoolNa
 {
     ExportSlots s;
     auto& v = s.slot;
-    QString held;
     // The classes field (after the last comma) is never a position.
     const int last = std::min(29, r.field_count() - 1);
+    const imports::ExportNames names = imports::read_names(r, last);
+    v[5] = names.familyName;
+    v[7] = names.preferred;
+    v[9] = names.firstNames;
     for (int n = 1; n <= last; ++n) {
         const QString f = r.field(n);
         switch (n) {
         case 2: case 3: case 13: case 18: case 19: case 20: case 23: case 24: case 25: case 26: case 29:
             v[size_t(n)] = f;
             break;
-        case 4: case 6: case 8: held = f; break;
-        case 5: case 7: v[size_t(n)] = f.isEmpty() ? held : f; break;
-        case 9: v[9] = !f.isEmpty() ? f : !held.isEmpty() ? held : v[7]; break;
         case 14: v[14] = f == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female"); break;
         case 15: v[15] = basCV::ethnic_group(f); break;
         case 16:

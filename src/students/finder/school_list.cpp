@@ -67,25 +67,18 @@ std::optional<QStringList> export_list_row(const imports::ExportRecord& line, co
         }
         return c;
     }
+    // The names as every reader of the file takes them.
+    const imports::ExportNames names = imports::read_names(line);
+    c[1] = names.familyName;
+    c[2] = names.firstNames;
+    c[6] = names.preferred;
     // The fields are taken in order, so each rule sees what the earlier
     // fields of the line stored.
-    QString remembered;
     for (int n = 1; n <= std::min(29, line.field_count()); ++n) {
         const QString v = line.field(n);
         switch (n) {
         case 2: c[0] = v; break;
         case 3: c[9] = v; break;
-        case 5: c[1] = v; break;
-        case 6: remembered = v; break;
-        case 7:
-            c[6] = v.isEmpty() ? remembered : v;
-            break;
-        case 8: remembered = v; break;
-        case 9:
-            c[2] = v.isEmpty() ? remembered : v;
-            if (c[6].isEmpty())
-                c[6] = remembered;
-            break;
         case 13: c[3] = v; break;
         case 14: c[4] = gender(v); break;
         case 15: c[5] = v; break;

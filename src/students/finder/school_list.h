@@ -32,7 +32,8 @@ const std::vector<ListColumn>& classroom_list_layout();   // 7 columns
 // The pick-list cells of one line of the export file: twenty cells for a
 // student record ("S,") or a line of the older format (no record type); none
 // for the H, R, M and F records. Column 0 the student's ID in the school
-// system, 1 family name, 2 first names, 3 year level, 4 "Male"/"Female",
+// system, 1 family name, 2 first names (both as imports::read_names reads
+// them), 3 year level, 4 "Male"/"Female",
 // 5 ethnicity, 6 preferred name, 8 the caregivers' salutation, 9 NSN, 10 to
 // 13 address lines, 14 postcode, 15 home phone, 16 date of birth as written,
 // 17 e-mail, 18 and 19 the caregivers' names. A field the line does not

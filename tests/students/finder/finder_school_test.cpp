@@ -266,6 +266,28 @@ TEST_F(SchoolSystemTest, AStudentFromTheExportFileIsAddedOnce)
     EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 2);
 }
 
+TEST_F(SchoolSystemTest, AStudentNamedInTheSecondFormsIsListedAndAdded)
+{
+    // The family name only in field 4, the given name only as the preferred
+    // name (field 6 or 7): read as the imports read them.
+    write_export({
+        s_record({{2, "K4"}, {4, "Fourth"}, {6, "Six"}, {13, "12"}}, QStringLiteral("12ENG")),
+        s_record({{2, "K5"}, {5, "Fifth"}, {7, "Seven"}, {13, "12"}}, QStringLiteral("12ENG")),
+    });
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    for (const QString& family : {QStringLiteral("Fourth"), QStringLiteral("Fifth")}) {
+        pick(w, family);
+        ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+        ASSERT_GT(w->lCurrstudent, 0) << family.toStdString();
+        w->Picture1_Click();
+    }
+    EXPECT_EQ(sqlite3(QStringLiteral("select [LocalID], [Family name], [First names], [Preferred] from Students "
+                                     "order by ID")),
+              QStringLiteral("'K4','Fourth','Six','Six'\n'K5','Fifth','Seven','Seven'"));
+}
+
 TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
 {
     save_global_detail(QStringLiteral("Gender"), QStringLiteral("Male"));

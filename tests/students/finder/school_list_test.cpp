@@ -71,10 +71,16 @@ TEST_F(SchoolListTest, NamesGenderEthnicityAndAddressFollowTheirRules)
         const char* school;
         QStringList cells;   // of the columns 1 to 19 (the record's ID left out)
     } cases[] = {
-        {"preferred name from field 6", {{5, "Ngata"}, {6, "Hemi"}}, "Te Kura", {"1=Ngata", "4=Female", "6=Hemi"}},
-        {"field 8 for both names", {{5, "Ngata"}, {8, "Hemi"}}, "Te Kura", {"1=Ngata", "2=Hemi", "4=Female", "6=Hemi"}},
-        {"field 9 first names, field 8 preferred", {{5, "Ngata"}, {8, "Hemi"}, {9, "Hemi Wiremu"}}, "Te Kura",
-         {"1=Ngata", "2=Hemi Wiremu", "4=Female", "6=Hemi"}},
+        {"preferred name from field 6, the first names too", {{5, "Ngata"}, {6, "Hemi"}}, "Te Kura",
+         {"1=Ngata", "2=Hemi", "4=Female", "6=Hemi"}},
+        {"first names only as the preferred name", {{5, "Ngata"}, {7, "Hemi"}}, "Te Kura",
+         {"1=Ngata", "2=Hemi", "4=Female", "6=Hemi"}},
+        {"family name only in field 4", {{4, "Smith"}, {6, "Jo"}}, "Te Kura", {"1=Smith", "2=Jo", "4=Female", "6=Jo"}},
+        {"field 5 before field 4", {{4, "Smyth"}, {5, "Smith"}}, "Te Kura", {"1=Smith", "4=Female"}},
+        {"field 8 gives first names, no preferred name", {{5, "Ngata"}, {8, "Hemi"}}, "Te Kura",
+         {"1=Ngata", "2=Hemi", "4=Female"}},
+        {"field 9 first names, field 8 unused", {{5, "Ngata"}, {8, "Hemi"}, {9, "Hemi Wiremu"}}, "Te Kura",
+         {"1=Ngata", "2=Hemi Wiremu", "4=Female"}},
         {"capital F", {{14, "F"}}, "Te Kura", {"4=Female"}},
         {"small m", {{14, "m"}}, "Te Kura", {"4=Female"}},
         {"the word Male", {{14, "Male"}}, "Te Kura", {"4=Female"}},
