@@ -187,6 +187,7 @@ void frmCVStudents::Form_Load()
     run("setup_vsfcostsummary", [&] { setup_vsfcostsummary(); });
     run("setup_vsfcourses", [&] { setup_vsfcourses(); });
     run("load_current_courses", [&] { load_current_courses(); });
+    run("clear_course_vps", [&] { clear_course_vps(); });
     run("load_cmbDoctors", [&] { load_cmbDoctors(); });
     bLoadingcourse = 0;
     if (sRights.left(2) == QLatin1String("01"))

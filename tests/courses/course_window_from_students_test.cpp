@@ -71,4 +71,20 @@ TEST_F(CourseWindowFromStudents, AStudentNotYetSavedIsLeftAsTyped)
     EXPECT_FALSE(s->calls.contains(QStringLiteral("display_courses")));
 }
 
+TEST_F(CourseWindowFromStudents, ACourseMadeInTheWindowIsOfferedAsItCloses)
+{
+    QFile vps(path(QStringLiteral("vps.txt")));
+    ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+    vps.close();
+    add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    HookedStudents* s = open_students();
+    pick(s, QStringLiteral("Ngata"));
+    ASSERT_EQ(s->cmbCourses->findText(QStringLiteral("Barista Level 2")), -1);
+    // Made while the window is up (the window's own saving is tested with
+    // the window).
+    when_open([this](frmCVSetcourses*) { sql(QStringLiteral("insert into [Courses] ([Course]) values ('Barista Level 2')")); });
+    click(s->cmdSetupcourses);
+    EXPECT_GE(s->cmbCourses->findText(QStringLiteral("Barista Level 2")), 0);
+}
+
 }  // namespace

@@ -547,6 +547,10 @@ void frmCVStudents::cmdSetupcourses_Click()
     w.lcurrid = lCurrstudent;
     w.iCourserow = iCurrcourserow;
     w.exec();
+    // Courses made, renamed or deleted in the window are offered at once.
+    const QString shown = cmbCourses->currentText();
+    run("load_current_courses", [&] { load_current_courses(); });
+    show_text(cmbCourses, shown);
     show_course_pathways();
 }
 

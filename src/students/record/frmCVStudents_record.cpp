@@ -332,6 +332,7 @@ void frmCVStudents::clear_student()
     run("setup_vsfvisits", [&] { setup_vsfvisits(); });
     run("setup_vsfmissing", [&] { setup_vsfmissing(); });
     run("setup_vsfcourses", [&] { setup_vsfcourses(); });
+    run("clear_course_vps", [&] { clear_course_vps(); });
     run("setup_vsfloaned", [&] { setup_vsfloaned(); });
     storedNotes_.clear();
     storedLoans_.clear();

@@ -809,6 +809,28 @@ TEST_F(CoursesPageTest, PathwayLabels)
     }
 }
 
+// No course shown, no pathway lit: when the window opens, and when a new
+// student is begun after a student whose course had pathways.
+TEST_F(CoursesPageTest, PathwayLabelsStartUnlitAndANewStudentUnlitsThem)
+{
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    auto shown = [&] {
+        QString out;
+        for (QLabel* l : w->Label23)
+            out += l->isVisibleTo(w) ? u'1' : u'0';
+        return out;
+    };
+    EXPECT_EQ(shown(), QStringLiteral("1000000"));
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    click_cell(w->vsfCourses, 1, 1);
+    w->sVpstable = {{QStringLiteral("6400"), QStringLiteral("  1")}};
+    w->show_course_pathways();
+    ASSERT_EQ(shown(), QStringLiteral("0001000"));
+    click(w->cmdAddnew);
+    EXPECT_EQ(shown(), QStringLiteral("1000000"));
+}
+
 TEST_F(CoursesPageTest, CostStripsAndTheProviderCard)
 {
     HookedStudents* w = courses_page();
