@@ -531,6 +531,8 @@ void frmCVMain::dbases_Click(int index)
         sDbpath = previous;
         return;
     }
+    // A copied placement names the old year's employer and student.
+    drop_memorised_placement();
     cmbYear->setEditText(year);
     lblYear->setText(QStringLiteral("Year ") + year);
     if (ui::MsgBox(QStringLiteral("Do you wish to make this your default year?") + QLatin1Char('\r') +

@@ -48,6 +48,17 @@ std::int32_t lMemEmployer = 0;
 std::vector<QStringList> vMemUnits;
 std::int32_t lMemStudent = 0;
 
+void drop_memorised_placement()
+{
+    bMemorised = 0;
+    for (QString* s : {&sMemPlacement, &sMemArea, &sMemStartdate, &sMemEnddate, &sMemDuration, &sMemTimesnotes,
+                       &sMemDay, &sMemClothes, &sMemComment, &sMemPlan})
+        s->clear();
+    lMemEmployer = 0;
+    vMemUnits.clear();
+    lMemStudent = 0;
+}
+
 // ================================================================ connection
 
 void create_workspace()

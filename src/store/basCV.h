@@ -57,6 +57,9 @@ extern std::int32_t lMemEmployer; // the employer's key, 0 for none
 // results are left empty.
 extern std::vector<QStringList> vMemUnits;
 extern std::int32_t lMemStudent;  // the student who last gave or received the copy
+// Lets the copied placement go: its keys (employer, student) belong to the
+// year it was taken from, so a switch of year drops it.
+void drop_memorised_placement();
 
 // Makes the program folder the current directory and creates wsMain.
 void create_workspace();

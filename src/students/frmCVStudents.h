@@ -655,6 +655,9 @@ private:
     void build_missing_page();
     courses::ProviderEditor provider_editor();
     bool holds_standard(int row) const;
+    // The [Placement units] key of the standards grid row's stored row, 0
+    // for a row not stored.
+    std::int64_t stored_row(int row) const;
     void open_provider_picker(int row);
     void show_date_hint();
     void standard_entered(int Row, int Col);

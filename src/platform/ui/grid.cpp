@@ -29,6 +29,7 @@ namespace ui {
 namespace {
 
 constexpr int kColourRole = Qt::UserRole + 1;
+constexpr int kRowDataRole = Qt::UserRole + 2;   // on a row's first cell
 constexpr const char* kEditRow = "flexgrid_row";
 constexpr const char* kEditCol = "flexgrid_col";
 
@@ -793,6 +794,8 @@ void FlexGrid::Clear()
                 continue;
             setTextMatrix(r, c, QString());
             setCellBackColor(r, c, 0);
+            if (c == 0)
+                cell(r, c)->setData(kRowDataRole, QVariant());
         }
     }
 }
@@ -827,6 +830,21 @@ void FlexGrid::RemoveItem(int row)
     if (row_ >= Rows())
         row_ = Rows() > fixed_ ? Rows() - 1 : -1;
     sync_current();
+}
+
+QVariant FlexGrid::RowData(int row) const
+{
+    if (row < fixed_ || row >= Rows())
+        return QVariant();
+    const QTableWidgetItem* it = cell(row, 0);
+    return it ? it->data(kRowDataRole) : QVariant();
+}
+
+void FlexGrid::setRowData(int row, const QVariant& value)
+{
+    if (row < fixed_ || row >= Rows() || Cols() < 1)
+        throw std::out_of_range("Subscript out of range: grid row " + std::to_string(row));
+    cell(row, 0)->setData(kRowDataRole, value);
 }
 
 // ================================================================ current cell

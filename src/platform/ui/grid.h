@@ -44,6 +44,7 @@
 
 #include <QString>
 #include <QTableWidget>
+#include <QVariant>
 #include <QMetaObject>
 #include <cstdint>
 #include <vector>
@@ -144,13 +145,24 @@ public:
     bool ExtendLastCol() const { return extendLastCol_; }
     void setExtendLastCol(bool on);
 
-    // Empties every cell (texts and colours); rows and columns stay.
+    // Empties every cell (texts and colours) and every row's data; rows and
+    // columns stay.
     void Clear();
     // Appends a row (or inserts it before row `index`), its cells filled from
     // the text's tab-separated pieces. Returns the new row's number.
     int AddItem(const QString& tabbedText = {}, int index = -1);
     // Removes one row; the rows below move up.
     void RemoveItem(int row);
+
+    // A value the program keeps with a row below the headings, never shown
+    // (a stored row's key, say). It travels with its row when rows are added,
+    // removed or sorted, and goes with the row when Rows cuts it off; a row
+    // added later starts without one. An invalid QVariant when none is set.
+    // The value is held by the row's first cell: a grid without columns
+    // holds none (setRowData then throws std::out_of_range, as it does for a
+    // heading row or a row out of range).
+    QVariant RowData(int row) const;
+    void setRowData(int row, const QVariant& value);
 
     // ---------------------------------------------------------------- current cell
 

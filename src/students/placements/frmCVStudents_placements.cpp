@@ -700,6 +700,8 @@ void frmCVStudents::show_placement_units()
     const auto& cols = students::unit_grid_columns();
     for (; !rs->eof(); rs->moveNext()) {
         const int i = g->AddItem();
+        // Each row knows its stored row, whatever is typed over its number.
+        g->setRowData(i, QVariant::fromValue<qint64>(rs->field(0).longOr()));
         for (size_t c = 0; c < cols.size(); ++c) {
             if (cols[c] >= rs->fieldCount())
                 continue;

@@ -309,18 +309,28 @@ const std::array<int, 19>& unit_grid_columns()
     return c;
 }
 
-void store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
-                           const std::vector<UnitRow>& rows)
+std::vector<std::int64_t> store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
+                                                const std::vector<UnitRow>& rows, const std::vector<std::int64_t>& keys)
 {
     const auto& cols = unit_grid_columns();
+    std::vector<std::int64_t> stored(rows.size(), 0);
     db::Transaction tx(d);
-    for (const UnitRow& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const UnitRow& row = rows[i];
         if (row[0].isEmpty() || row[1].isEmpty())
             continue;
-        auto rs = d.openRecordset(
-            QStringLiteral("Select * from [Placement units] where [Student ID] = ? and [Placement ID] = ? and [Unit] = ?"),
-            {key_value(student), key_value(placement), row[0]});
-        if (rs->eof()) {
+        std::unique_ptr<db::Recordset> rs;
+        if (i < keys.size() && keys[i] > 0)
+            rs = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Id] = ? and [Student ID] = ? "
+                                                "and [Placement ID] = ?"),
+                                 {key_value(keys[i]), key_value(student), key_value(placement)});
+        if (!rs || rs->eof())
+            rs = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Student ID] = ? and "
+                                                "[Placement ID] = ? and [Unit] = ?"),
+                                 {key_value(student), key_value(placement), row[0]});
+        const bool isNew = rs->eof();
+        const std::int64_t existing = isNew ? 0 : rs->field(0).longOr();
+        if (isNew) {
             rs->addNew();
             rs->set(1, key_value(student));
             rs->set(2, key_value(placement));
@@ -337,8 +347,10 @@ void store_placement_units(db::Database& d, std::int64_t student, std::int64_t p
                 rs->set(cols[g], row[g]);
         }
         rs->update();
+        stored[i] = isNew ? rs->lastModified() : existing;
     }
     tx.commit();
+    return stored;
 }
 
 bool has_placement_titled(db::Database& d, std::int64_t student, const QString& title)

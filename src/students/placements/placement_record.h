@@ -144,10 +144,15 @@ using UnitRow = std::array<QString, 19>;
 // grid, the location), and back.
 const std::array<int, 19>& unit_grid_columns();
 // Writes the standards of a placement: each row whose "Unit" and "Version"
-// are filled; a row found by student, placement and unit is rewritten,
-// another added. One transaction (nested in the caller's when there is one).
-void store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
-                           const std::vector<UnitRow>& rows);
+// are filled. A row that names its stored row (keys[i], the [Placement
+// units] key; 0 or missing for none) rewrites that row, its number too,
+// while it is still a row of this student and placement; any other row
+// rewrites the placement's row of its number, or adds one. Returns each
+// row's stored key (0 for a row not written). One transaction (nested in
+// the caller's when there is one).
+std::vector<std::int64_t> store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
+                                                const std::vector<UnitRow>& rows,
+                                                const std::vector<std::int64_t>& keys = {});
 
 // Whether the student has a placement of that title, compared without
 // regard to case.

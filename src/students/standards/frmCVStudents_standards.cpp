@@ -141,11 +141,13 @@ bool frmCVStudents::save_placement_units()
     if (view_only())
         return false;
     std::vector<students::UnitRow> rows;
+    std::vector<std::int64_t> keys;
     for (int r = 1; r < vsfStudentunits->Rows(); ++r) {
         students::UnitRow row;
         for (int c = 0; c < 19; ++c)
             row[size_t(c)] = vsfStudentunits->TextMatrix(r, c);
         rows.push_back(row);
+        keys.push_back(stored_row(r));
     }
     // A placement not yet stored is saved first; the standards typed into it
     // are then stored with it.
@@ -157,10 +159,19 @@ bool frmCVStudents::save_placement_units()
         if (!cmdSaveplacement_Click())
             return false;
     }
-    const bool stored = run("save_placement_units",
-                            [&] { students::store_placement_units(year_db(), lCurrstudent, lCurrplacement, rows); });
+    const bool stored = run("save_placement_units", [&] {
+        keys = students::store_placement_units(year_db(), lCurrstudent, lCurrplacement, rows, keys);
+        for (size_t i = 0; i < keys.size() && int(i) + 1 < vsfStudentunits->Rows(); ++i)
+            if (keys[i] > 0)
+                vsfStudentunits->setRowData(int(i) + 1, QVariant::fromValue<qint64>(keys[i]));
+    });
     show_placement_pathways();
     return stored;
+}
+
+std::int64_t frmCVStudents::stored_row(int row) const
+{
+    return vsfStudentunits->RowData(row).toLongLong();
 }
 
 bool frmCVStudents::holds_standard(int row) const
@@ -385,31 +396,55 @@ void frmCVStudents::vsfStudentunits_AfterEdit(int Row, int Col)
 void frmCVStudents::standard_entered(int Row, int Col)
 {
     ui::FlexGrid* g = vsfStudentunits;
-    // A stored standard given another number keeps its row; a number that
-    // another row holds is refused.
-    if (Col == cUnit && !sBeforeedit.isEmpty()) {
-        const QString unit = g->TextMatrix(Row, cUnit);
-        bool taken = false;
-        for (int r = 1; r < g->Rows() && !taken; ++r)
-            taken = r != Row && !unit.isEmpty() && g->TextMatrix(r, cUnit) == unit;
-        if (!taken && lCurrplacement > 0 && !unit.isEmpty())
-            taken = !students::renumber_placement_unit(year_db(), lCurrstudent, lCurrplacement, sBeforeedit, unit);
-        if (taken) {
-            ui::MsgBox(students::already_attached(unit));
-            g->setTextMatrix(Row, cUnit, sBeforeedit);
+    // The stored row this grid row shows (0: none). Its number changes only
+    // once the new number and version are found in the list; until then the
+    // row keeps its old number, so that nothing is written under a number
+    // nobody chose.
+    const std::int64_t key = stored_row(Row);
+    const bool renumbering = key > 0 && Col == cUnit;
+    // A refused number: a stored row gets its old number back, any other
+    // row loses what was typed.
+    const auto refuse = [&] { g->setTextMatrix(Row, Col, key > 0 ? sBeforeedit : QString()); };
+    const auto attached_elsewhere = [&](const QString& unit) {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (r != Row && students::same_standard(g->TextMatrix(r, cUnit), unit))
+                return g->TextMatrix(r, cUnit);
+        if (lCurrplacement > 0 && students::unit_attached(year_db(), lCurrstudent, lCurrplacement, unit, key))
+            return unit;
+        return QString();
+    };
+    if (Col == cUnit && !g->TextMatrix(Row, cUnit).isEmpty()) {
+        const QString other = attached_elsewhere(g->TextMatrix(Row, cUnit));
+        if (!other.isEmpty()) {
+            ui::MsgBox(students::already_attached(other));
+            refuse();
             return;
         }
     }
     sNewunit = students::standard_number(g->TextMatrix(Row, cUnit));
     sNewversion = students::standard_version(g->TextMatrix(Row, cVersion));
-    if (val(sNewunit) == 0 || val(sNewversion) == 0)
+    if (val(sNewunit) == 0 || val(sNewversion) == 0) {
+        if (renumbering)
+            g->setTextMatrix(Row, cUnit, sBeforeedit);
         return;
+    }
     const auto found = students::find_standard(year_db(), sNewunit, sNewversion);
     if (!found) {
         ui::MsgBox(QStringLiteral("Standard ") + sNewunit.trimmed() + QStringLiteral(" (Version ") +
                    sNewversion.trimmed() + QStringLiteral(") not found in list of standards"));
+        if (renumbering) {
+            g->setTextMatrix(Row, cUnit, sBeforeedit);
+            return;
+        }
         g->setTextMatrix(Row, cVersion, QString());
         save_placement_units();
+        return;
+    }
+    // The number as the list gives it may be one another row holds ("090001"
+    // typed for 90001).
+    if (const QString other = attached_elsewhere(found->code); !other.isEmpty()) {
+        ui::MsgBox(students::already_attached(other));
+        refuse();
         return;
     }
     for (int i = 0; i < 3; ++i)

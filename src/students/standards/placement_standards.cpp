@@ -66,20 +66,22 @@ bool classroom_folder_set(const QString& sCMPath)
              sCMPath == QLatin1String("The Edge"));
 }
 
-bool renumber_placement_unit(db::Database& d, std::int64_t student, std::int64_t placement, const QString& oldUnit,
-                             const QString& newUnit)
+bool same_standard(const QString& a, const QString& b)
 {
-    db::Transaction tx(d);
-    auto taken = d.openRecordset(QStringLiteral("Select [Id] from [Placement units] where [Student ID] = ? and "
-                                                "[Placement ID] = ? and [Unit] = ?"),
-                                 {qint64(student), qint64(placement), newUnit});
-    if (!taken->eof())
-        return false;
-    d.execute(QStringLiteral("Update [Placement units] set [Unit] = ? where [Student ID] = ? and [Placement ID] = ? "
-                             "and [Unit] = ?"),
-              {newUnit, qint64(student), qint64(placement), oldUnit});
-    tx.commit();
-    return true;
+    const double x = basCV::val(standard_number(a));
+    const double y = basCV::val(standard_number(b));
+    if (x == 0 || y == 0)
+        return !a.isEmpty() && a == b;
+    return x == y;
+}
+
+bool unit_attached(db::Database& d, std::int64_t student, std::int64_t placement, const QString& unit,
+                   std::int64_t except)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select [Id] from [Placement units] where [Student ID] = ? and "
+                                             "[Placement ID] = ? and [Unit] = ? and [Id] <> ?"),
+                              {qint64(student), qint64(placement), unit, qint64(except)});
+    return !rs->eof();
 }
 
 QString already_attached(const QString& unit)

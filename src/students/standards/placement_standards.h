@@ -64,16 +64,18 @@ std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& u
 // linked by export file).
 bool classroom_folder_set(const QString& sCMPath);
 
-// ---------------------------------------------------------------- renumbering
+// ---------------------------------------------------------------- one row per number
 
-// A stored standard whose Unit cell was edited: its row of the placement
-// (found by the earlier number) takes the new number, so that the save of
-// the grid rewrites it in place rather than adding a row beside it. False,
-// and nothing written, when the placement already stores a row of the new
-// number. No row of the earlier number is no fault: there is nothing to
-// renumber.
-bool renumber_placement_unit(db::Database& d, std::int64_t student, std::int64_t placement, const QString& oldUnit,
-                             const QString& newUnit);
+// Whether two cells name the same standard: each read as the number its
+// last five characters give (as the look-up reads them); a cell that gives
+// no number matches only the same text.
+bool same_standard(const QString& a, const QString& b);
+
+// Whether the placement stores a row of that standard number (the text as
+// stored) other than the row `except` (0: none). A stored row takes a new
+// number only when no other row of its placement holds it.
+bool unit_attached(db::Database& d, std::int64_t student, std::int64_t placement, const QString& unit,
+                   std::int64_t except = 0);
 
 // The message that refuses a number another row of the placement holds.
 QString already_attached(const QString& unit);

@@ -482,6 +482,36 @@ TEST_F(GridTest, RemoveItemTakesOneRowAndKeepsTheCurrentRowOnItsLine)
     EXPECT_THROW(grid->RemoveItem(1), std::out_of_range);
 }
 
+TEST_F(GridTest, RowDataTravelsWithItsRowAndGoesWithIt)
+{
+    doctors({{"1", "C", "", ""}, {"2", "A", "", ""}, {"3", "B", "", ""}});
+    for (int r = 1; r <= 3; ++r)
+        grid->setRowData(r, 100 + r);
+    const auto data = [&] {
+        QStringList out;
+        for (int r = 1; r < grid->Rows(); ++r)
+            out << grid->RowData(r).toString();
+        return out;
+    };
+    grid->setCol(1);
+    grid->Sort(FlexGrid::flexSortGenericAscending);
+    EXPECT_EQ(data(), (QStringList{"102", "103", "101"})) << "sorted with its row";
+    grid->AddItem(QStringLiteral("4\tD"), 1);
+    grid->RemoveItem(2);
+    EXPECT_EQ(data(), (QStringList{"", "103", "101"})) << "a new row has none; the rows below move up";
+    grid->setTextMatrix(2, 0, QStringLiteral("33"));
+    EXPECT_EQ(grid->RowData(2).toInt(), 103) << "a cell's text is no row data";
+    grid->setRows(3);
+    grid->setRows(4);
+    EXPECT_EQ(data(), (QStringList{"", "103", ""})) << "a row cut off takes its data away";
+    grid->Clear();
+    EXPECT_EQ(data(), (QStringList{"", "", ""}));
+    EXPECT_FALSE(grid->RowData(0).isValid());
+    EXPECT_FALSE(grid->RowData(9).isValid());
+    EXPECT_THROW(grid->setRowData(0, 1), std::out_of_range);
+    EXPECT_THROW(grid->setRowData(4, 1), std::out_of_range);
+}
+
 // ---------------------------------------------------------------- events of editing and moving
 
 // Enter in an editor: the edit ends once the events queued by it have run.

@@ -896,6 +896,45 @@ TEST_F(PlacementCopy, TheCopyOutlivesTheWindow)
               QStringLiteral("'Builder'"));
 }
 
+TEST_F(PlacementCopy, ASwitchOfYearDropsTheCopy)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    copy(w, 1);
+    ASSERT_EQ(basCV::bMemorised, -1);
+
+    // Another year, whose students are numbered from 1 as well: one of them
+    // shares the copier's key, the other would get this year's employer.
+    const QString other = copy_template(2025);
+    frmCVMain* m = main_window();
+    m->load_databases();
+    int index = -1;
+    for (size_t i = 0; i < m->dbases.size(); ++i)
+        if (m->dbases[i]->text() == QLatin1String("The 2025 database"))
+            index = int(i);
+    ASSERT_GE(index, 0);
+    ui::script::answer(ui::vbYes);   // switch
+    auto handler = ui::script::set_unanswered_handler(nullptr);   // the new year's first upgrade may speak
+    ui::script::answer(ui::vbNo);    // not the default year
+    m->dbases_Click(index);
+    ui::script::set_unanswered_handler(std::move(handler));
+    ASSERT_EQ(basCV::sDbpath, other);
+    year_ = other;
+    std::int32_t keys[2] = {};
+    for (int i = 0; i < 2; ++i)
+        keys[i] = add_student(QStringLiteral("Year%1").arg(i), QStringLiteral("A"));
+    ASSERT_TRUE(keys[0] == ngata_ || keys[1] == ngata_) << "a student of the new year shares the copier's key";
+
+    w = open_students();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        ui::script::clear_shown();
+        pick(w, QStringLiteral("Year%1").arg(i));
+        EXPECT_EQ(message_boxes(), QStringList{}) << "no copy held after the switch";
+    }
+    EXPECT_EQ(basCV::bMemorised, 0);
+    EXPECT_EQ(count(QStringLiteral("Placements")), 0);
+}
+
 TEST_F(PlacementCopy, AFailedPasteStoresNothing)
 {
     HookedStudents* w = open_with(QStringLiteral("Ngata"));

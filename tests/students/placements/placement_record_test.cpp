@@ -217,4 +217,39 @@ TEST_F(PlacementRow, StandardsRewrittenByUnitAndTheTitleTestIgnoresCase)
     EXPECT_FALSE(students::has_placement_titled(*d_, student_ + 1, QStringLiteral("Māori Arts")));
 }
 
+TEST_F(PlacementRow, AStandardsRowNamingItsStoredRowRewritesThatRow)
+{
+    const std::int64_t mine = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Mine")),
+                                                        QStringLiteral("admin"), QString());
+    const std::int64_t other = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Other")),
+                                                         QStringLiteral("admin"), QString());
+    const auto first = students::store_placement_units(
+        *d_, student_, mine,
+        {students::UnitRow{QStringLiteral("10000"), QStringLiteral("2"), QStringLiteral("Ten")},
+         students::UnitRow{QStringLiteral("9999")},
+         students::UnitRow{QStringLiteral("20000"), QStringLiteral("1"), QStringLiteral("Twenty")}});
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_GT(first[0], 0);
+    EXPECT_EQ(first[1], 0) << "a row without a version is not written";
+    const auto elsewhere = students::store_placement_units(
+        *d_, student_, other, {students::UnitRow{QStringLiteral("30000"), QStringLiteral("1"), QStringLiteral("Thirty")}});
+
+    // Row 10000 renumbered 11111 through its key; a key of another
+    // placement's row is not followed: the row of its number is rewritten.
+    students::UnitRow renumbered{QStringLiteral("11111"), QStringLiteral("2"), QStringLiteral("Eleven")};
+    students::UnitRow stale{QStringLiteral("20000"), QStringLiteral("3"), QStringLiteral("Twenty again")};
+    const auto again = students::store_placement_units(*d_, student_, mine, {renumbered, stale}, {first[0], elsewhere[0]});
+    EXPECT_EQ(again, (std::vector<std::int64_t>{first[0], first[2]}));
+    auto rs = d_->openRecordset(QStringLiteral("Select [Id], [Placement ID], [Unit], [Version], [Title] from "
+                                               "[Placement units] order by [Id]"));
+    QStringList rows;
+    for (; !rs->eof(); rs->moveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(rs->field(0).text(), rs->field(1).text(), rs->field(2).text(), rs->field(3).text(),
+                         rs->field(4).text());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("%1 %2 11111 2 Eleven").arg(first[0]).arg(mine),
+                                 QStringLiteral("%1 %2 20000 3 Twenty again").arg(first[2]).arg(mine),
+                                 QStringLiteral("%1 %2 30000 1 Thirty").arg(elsewhere[0]).arg(other)}));
+}
+
 }  // namespace

@@ -152,22 +152,39 @@ TEST_F(PlacementStandards, FindsAStandardByNumberAndVersion)
     EXPECT_FALSE(find_standard(d(), QStringLiteral("abc"), QStringLiteral("1")).has_value());
 }
 
-// ---------------------------------------------------------------- renumbering
+// ---------------------------------------------------------------- one row per number
 
-TEST_F(PlacementStandards, AnEditedNumberRenumbersItsStoredRow)
+TEST(TypedValues, TheSameStandardAsTheLookUpReadsIt)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"90001", "90001", true}, {"90001", "090001", true}, {"90001", "190001", true}, {" 9876", "9876", true},
+        {"9876", "9867", false}, {"", "", false}, {"abc", "abc", true}, {"abc", "abd", false}, {"", "9876", false},
+        {"0", "abc", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(same_standard(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.same) << c.a << " " << c.b;
+}
+
+TEST_F(PlacementStandards, ANumberAttachedToThePlacementByAnotherRow)
 {
     const auto me = student(QStringLiteral("Ngāta"));
     const auto mine = placement(me, QStringLiteral("Café Rūma"));
     const auto other = placement(me, QStringLiteral("Garage"));
     held(me, mine, QStringLiteral("9876"), QStringLiteral("2"));
-    held(me, mine, QStringLiteral("90001"), QStringLiteral("1"));
-    held(me, other, QStringLiteral("9876"), QStringLiteral("2"));
+    held(me, other, QStringLiteral("12345"), QStringLiteral("3"));
+    const auto own = d().openRecordset(QStringLiteral("Select [Id] from [Placement units] where [Unit] = '9876'"))
+                         ->field(0)
+                         .longOr();
 
-    EXPECT_TRUE(renumber_placement_unit(d(), me, mine, QStringLiteral("9876"), QStringLiteral("12345")));
-    EXPECT_FALSE(renumber_placement_unit(d(), me, mine, QStringLiteral("12345"), QStringLiteral("90001")));
-    EXPECT_EQ(rows(QStringLiteral("Select [Placement ID], [Unit] from [Placement units] order by [Id]")),
-              (QStringList{QStringLiteral("%1|12345").arg(mine), QStringLiteral("%1|90001").arg(mine),
-                           QStringLiteral("%1|9876").arg(other)}));
+    EXPECT_TRUE(unit_attached(d(), me, mine, QStringLiteral("9876")));
+    EXPECT_FALSE(unit_attached(d(), me, mine, QStringLiteral("9876"), own)) << "its own row is no other";
+    EXPECT_FALSE(unit_attached(d(), me, mine, QStringLiteral("12345"))) << "another placement's row";
+    EXPECT_FALSE(unit_attached(d(), me + 1, mine, QStringLiteral("9876"))) << "another student's";
     EXPECT_EQ(already_attached(QStringLiteral("90001")),
               QStringLiteral("Standard 90001 has already been attached to this placement."));
 }

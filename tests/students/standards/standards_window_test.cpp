@@ -332,21 +332,76 @@ TEST_F(StandardsWindow, TheDetailsCardsOpenAndCloseAgainAndAgain)
         }
 }
 
-TEST_F(StandardsWindow, AnEditedNumberKeepsItsRowAndADuplicateIsRefused)
+TEST_F(StandardsWindow, ATypedNumberNeverOverwritesOrRenamesAnotherRow)
 {
-    HookedStudents* w = open_cafe();
-    ui::FlexGrid* g = w->vsfStudentunits;
-    ui::script::answer(ui::vbOK);
-    type_cell(g, 1, 0, QStringLiteral("90001"));
-    EXPECT_EQ(message_boxes().last(), QStringLiteral("Standard 90001 has already been attached to this placement."));
-    EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("9876"));
-
-    // 9876 becomes 55555 (version 2 is not in the list: the version goes).
-    ui::script::answer(ui::vbOK);
-    type_cell(g, 1, 0, QStringLiteral("55555"));
-    EXPECT_EQ(table(QStringLiteral("select [Unit], [Version] from [Placement units] order by [Id]")),
-              (QStringList{QStringLiteral("'12345','3'"), QStringLiteral("'90001','1'"),
-                           QStringLiteral("'55555','2'")}));
+    // Shown: row 1 9876 v2, row 2 12345 v3, row 3 90001 v1 with result X
+    // (stored second); row 4 empty.
+    const QString kept = QStringLiteral("'12345','3','T',''\n'90001','1','T','X'\n'9876','2','T',''");
+    const QString offered = QStringLiteral("Would you like to add this standard (55555v 1 to all other students with a "
+                                           "placement named ") +
+                            kCafe + QLatin1Char('?');
+    const auto attached = [](const char* n) {
+        return QStringLiteral("Standard %1 has already been attached to this placement.").arg(QLatin1String(n));
+    };
+    struct Typed {
+        int row, col;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Typed> typed;
+        std::vector<int> answers;
+        QStringList messages;
+        QString grid;     // Unit/Version of rows 1 to 4
+        QString stored;   // the student's rows, in the order they were stored
+    };
+    const Case cases[] = {
+        {"a held number over a stored one", {{1, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
+         "9876/2 12345/3 90001/1 /", kept},
+        {"a held number into an empty row", {{4, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
+         "9876/2 12345/3 90001/1 /", kept},
+        {"a held number after the version", {{4, 1, "1"}, {4, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
+         "9876/2 12345/3 90001/1 /1", kept},
+        {"a held number written otherwise", {{4, 0, "090001"}}, {ui::vbOK}, {attached("90001")},
+         "9876/2 12345/3 90001/1 /", kept},
+        {"a stored row renumbered to a standard not in the list", {{1, 0, "55555"}}, {ui::vbOK},
+         {QStringLiteral("Standard 55555 (Version 2) not found in list of standards")}, "9876/2 12345/3 90001/1 /",
+         kept},
+        {"a stored number emptied or no number", {{1, 0, ""}, {1, 0, "abc"}}, {}, {}, "9876/2 12345/3 90001/1 /", kept},
+        {"a stored row renumbered to a standard in the list keeps its result", {{3, 0, "55555"}}, {ui::vbNo},
+         {offered}, "9876/2 12345/3 55555/1 /",
+         QStringLiteral("'12345','3','T',''\n'55555','1','Greet customers','X'\n'9876','2','T',''")},
+        {"a typo corrected in an empty row, then renumbered wrongly",
+         {{4, 0, "9876"}, {4, 0, "55555"}, {4, 1, "1"}, {4, 0, "90857"}},
+         {ui::vbOK, ui::vbNo, ui::vbOK},
+         {attached("9876"), offered, QStringLiteral("Standard 90857 (Version 1) not found in list of standards")},
+         "9876/2 12345/3 90001/1 55555/1", kept + QStringLiteral("\n'55555','1','Greet customers',''")},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("delete from [Placement units]"));
+        stored(ngata_, cafe_, "12345", "3", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        stored(ngata_, cafe_, "90001", "1", QStringLiteral("St John's Training"), QStringLiteral("8123"), QStringLiteral("X"));
+        stored(ngata_, cafe_, "9876", "2", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        HookedStudents* w = open_cafe();
+        ui::FlexGrid* g = w->vsfStudentunits;
+        ui::script::clear_shown();
+        for (int a : c.answers)
+            ui::script::answer(a);
+        for (const Typed& t : c.typed)
+            type_cell(g, t.row, t.col, QString::fromLatin1(t.text));
+        EXPECT_EQ(message_boxes(), c.messages) << c.what;
+        QStringList grid;
+        for (int r = 1; r <= 4; ++r)
+            grid << g->TextMatrix(r, 0) + QLatin1Char('/') + g->TextMatrix(r, 1);
+        EXPECT_EQ(grid.join(QLatin1Char(' ')), c.grid) << c.what;
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Unit], [Version], [Title], [Result] from [Placement units] where "
+                                         "[Student ID] = %1 order by [Id]")
+                              .arg(ngata_)),
+                  c.stored)
+            << c.what;
+        w->close();
+        delete frmCVMain::instance();
+    }
 }
 
 TEST_F(StandardsWindow, TheThreeSourcesOfANewStandardsProvider)
