@@ -5,6 +5,8 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <QRegularExpressionValidator>
+
 using namespace basCV;
 
 namespace config {
@@ -40,6 +42,11 @@ AssessorsPage::AssessorsPage(QWidget* parent) : GridRegisterPage(parent)
                              {5, "Email"},
                              {6, "Postal Address"},
                              {10, "Physical Address"}}});
+
+    // The number is stored as a number: the box takes only what can be one
+    // (digits, a sign, a point, an exponent), so no typed letter turns it into 0.
+    txtAssessor[1]->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral(R"(\s*[-+]?[\d ]*\.?[\d ]*([eE][-+]?\d*)?)")), txtAssessor[1]));
 
     connect(vsfAssessors, &ui::FlexGrid::Click, this, [this] { vsfAssessors_Click(); });
     connect(cmdAddassessor, &QPushButton::clicked, this, [this] { cmdAddassessor_Click(); });

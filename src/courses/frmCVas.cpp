@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTimer>
 
 using setcourses::element;
@@ -33,16 +35,28 @@ frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
                         element("Label52", 1), 240, 480, 5760, 690);
     Label52[1]->setWordWrap(true);
     const char* const captions[] = {"Number", "Version", "Level", "Credits", "Title"};
+    // The widths of the course standards' columns the boxes are stored in.
+    constexpr int kWidths[] = {20, 10, 10, 10, 255};
     for (int i = 0; i < 5; ++i) {
         const int top = 1200 + i * 360;
         Label52[size_t(i + 2)] =
             ui::placed(new QLabel(QString::fromLatin1(captions[i]), this), element("Label52", i + 2), 240, top + 30, 1000, 240);
         if (i < 4) {
             auto* t = ui::placed(new QLineEdit(this), element("txtAS", i), 1320, top, 1200, 300);
+            t->setMaxLength(kWidths[i]);
             txtAS[size_t(i)] = t;
         } else {
             auto* t = ui::placed(new QPlainTextEdit(this), element("txtAS", i), 1320, top, 4680, 900);
             t->setTabChangesFocus(true);
+            // Typing stops at the column's width, as in the boxes above.
+            connect(t, &QPlainTextEdit::textChanged, t, [t, width = kWidths[i]] {
+                const QString text = t->toPlainText();
+                if (text.size() <= width)
+                    return;
+                const QSignalBlocker quiet(t);
+                t->setPlainText(text.left(width));
+                t->moveCursor(QTextCursor::End);
+            });
             txtAS[size_t(i)] = t;
         }
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/focus.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/record/student_record.h"
+#include "students/placements/ucTEC.h"
 #include "students/placements/ucWithdrawn.h"
 
 #include <QCloseEvent>
@@ -150,6 +151,7 @@ void frmCVStudents::Form_Load()
     // A fresh window: every value of the state starts at 0, false or empty.
     show_tab(0);
     open_database(QStringLiteral("Students"));
+    run("limit_typing", [&] { limit_typing(); });
     bPossiblekids = 0;
     bLoadingcourse = -1;
     run("load_existing_students", [&] { load_existing_students(); });
@@ -228,6 +230,33 @@ void frmCVStudents::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     run("Form_Resize", [&] { Form_Resize(); });
+}
+
+void frmCVStudents::limit_typing()
+{
+    const QString students = QStringLiteral("Students");
+    const QString placements = QStringLiteral("Placements");
+    const std::pair<QLineEdit*, const char*> student_boxes[] = {
+        {txtName, "Family name"}, {txtFirstnames, "First names"}, {txtPreferred, "Preferred"},
+        {txtYear, "Year"}, {txtNSN, "NSN"}, {txtAddress1, "Address1"}, {txtAddress2, "Address2"},
+        {txtAddress3, "Address3"}, {txtAddress4, "Address4"}, {txtAddress5, "Address5"}, {txtPostcode, "Postcode"},
+        {txtHomephone, "Home phone"}, {txtCellphone, "Cell phone"}, {txtEmail, "Email"},
+        {cmbEthnicity->lineEdit(), "Ethnicity"}, {cmbIwi->lineEdit(), "Iwi"},
+    };
+    for (const auto& [box, column] : student_boxes)
+        if (box)
+            limit_to_column(box, students, QString::fromLatin1(column));
+    const std::pair<QLineEdit*, const char*> placement_boxes[] = {
+        {txtPlacement, "Title"}, {cmbPathways->lineEdit(), "Pathway"},
+        {txtStartdate, "Start date"}, {txtEndDate, "End date"}, {txtDuration, "Duration"},
+        {txtTimesnotes, "Times note"}, {cmbDay->lineEdit(), "Day"}, {txtClothes, "Clothes"},
+        {txtComment, "Comment"}, {cmbTransport[0]->lineEdit(), "Transport to"},
+        {cmbTransport[1]->lineEdit(), "Transport back"}, {ucTEC1->cmbTEC[0]->lineEdit(), "Outcome-Employment"},
+        {ucTEC1->cmbTEC[1]->lineEdit(), "Outcome-Education"},
+    };
+    for (const auto& [box, column] : placement_boxes)
+        if (box)
+            limit_to_column(box, placements, QString::fromLatin1(column));
 }
 
 void frmCVStudents::setup_iwi()

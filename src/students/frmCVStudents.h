@@ -101,6 +101,8 @@ public:
     void vsfPlacementsO_MouseMove(int Button, int Shift, float X, float Y);
 
     void setup_iwi();
+    // Each box bound to a text column takes at most that column's width.
+    void limit_typing();
 
     // Whether the user may only view students (rights beginning "01"): the
     // window then stores nothing, whatever control is used.

@@ -40,4 +40,18 @@ void HandleStrip::paintEvent(QPaintEvent*)
     p.drawText(0, 0, caption_);
 }
 
+int text_width(const QString& table, const QString& column)
+{
+    for (const db::Column& c : year_db().columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.type == db::Type::Text ? c.size : 0;
+    return 0;
+}
+
+void limit_to_column(QLineEdit* box, const QString& table, const QString& column)
+{
+    if (const int width = text_width(table, column); width > 0)
+        box->setMaxLength(width);
+}
+
 }  // namespace students_window

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QFont>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -101,6 +102,14 @@ inline db::Database& year_db()
         throw db::Error(db::errGeneral, QStringLiteral("The year database is not open."));
     return *basCV::dbYear;
 }
+
+// The width of a text column of the year database; 0 for a column that is
+// not text or not there.
+int text_width(const QString& table, const QString& column);
+
+// Lets box take at most as many characters as that text column holds, so
+// that what is typed is what is stored.
+void limit_to_column(QLineEdit* box, const QString& table, const QString& column);
 
 // Runs one procedure of the window under the error reporter: an error ends
 // that procedure (reported), and the caller goes on.

@@ -88,6 +88,25 @@ TEST_F(AssessorsTest, TheNumberIsStoredAsTheNumberTheTextBeginsWith)
     }
 }
 
+// Typed key by key, the number box takes only what a number can hold: the
+// letters of "A-4471" are refused, not stored as 0.
+TEST_F(AssessorsTest, TheNumberBoxTakesOnlyANumber)
+{
+    const qint64 adam = assessor(QStringLiteral("Adam Smith"));
+    auto p = page();
+    choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
+    const std::pair<const char*, const char*> cases[] = {{"A-4471", "-4471"}, {"44x71", "4471"}, {"1.5e3", "1500"}};
+    for (const auto& [typed, kept] : cases) {
+        focus(p->txtAssessor[1]);
+        p->txtAssessor[1]->clear();
+        QTest::keyClicks(p->txtAssessor[1], QString::fromLatin1(typed));
+        focus(p->txtAssessor[2]);
+        EXPECT_EQ(value(QStringLiteral("Select [Number] from [Assessors] where [ID] = ?"), {adam}),
+                  QString::fromLatin1(kept))
+            << "typed " << typed;
+    }
+}
+
 TEST_F(AssessorsTest, ANewNameAlreadyInTheRegisterIsRefusedWhateverItsCase)
 {
     assessor(QStringLiteral("Sean O'Neil"));

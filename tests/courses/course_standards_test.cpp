@@ -192,6 +192,29 @@ TEST_F(CourseStandards, AnAchievementStandardIsDescribedInTheDialog)
               QStringLiteral("90001|1|Demonstrate understanding|2|4"));
 }
 
+// Typed past their columns' widths, the dialog's boxes keep what the course
+// standard's columns hold, and the standard is stored as they show it.
+TEST_F(CourseStandards, TheDialogsBoxesTakeWhatTheirColumnsHold)
+{
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+    QString shown;
+    when_shown<frmCVas>([&](frmCVas* d) {
+        const int widths[] = {20, 10, 10, 10, 255};
+        for (int i = 1; i < 5; ++i) {
+            d->txtAS[size_t(i)]->setFocus();
+            QTest::keyClicks(d->txtAS[size_t(i)], QString(widths[i] + 5, QLatin1Char('7')));
+            EXPECT_EQ(d->box(i).size(), widths[i]) << "box " << i;
+        }
+        shown = d->box(4);
+        d->cmdAS[0]->click();
+    });
+    edit_cell(g, 1, 1, QStringLiteral("90001"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Version, Level, Credits, Title from [Course units]")),
+              QStringLiteral("7777777777|7777777777|7777777777|") + shown);
+}
+
 TEST_F(CourseStandards, TheAssessorIsChosenFromTheList)
 {
     courses::bUnitcostasked = true;

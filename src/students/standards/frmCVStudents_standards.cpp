@@ -128,6 +128,16 @@ void frmCVStudents::setup_vsfStudentunits()
                   {"Resubmission date", 1450}, {"Resent date", 1100}},
                  15);
     vsfStudentunits->setColAlignment(cCost, ui::FlexGrid::flexAlignRightCenter);
+    // The typed columns take at most what their stored columns hold.
+    const std::pair<int, const char*> typed[] = {
+        {cUnit, "Unit"},         {cVersion, "Version"},         {cResult, "Result"},
+        {cAssessor, "Assessor"}, {cOrder, "Order No"},          {cInvoice, "Inv No"},
+        {cGiven, "Date given"},  {cDue, "Due for completion"}, {cSent, "Sent for marking"},
+        {cResubmitted, "Resubmission date"}, {cResent, "Date resent"},
+    };
+    for (const auto& [col, column] : typed)
+        if (const int width = text_width(QStringLiteral("Placement units"), QString::fromLatin1(column)); width > 0)
+            vsfStudentunits->setColMaxLength(col, width);
     if (val(get_global_default(QStringLiteral("Hide cost columns"))) == 1)
         for (int c : {cOrder, cPaid, cInvoice})
             vsfStudentunits->setColWidth(c, 0);

@@ -338,6 +338,41 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// Typed past its column's width, a box takes what the column holds, and the
+// placement is saved with exactly what the boxes show.
+TEST_F(PlacementEdit, LongTypingIsStoredAsShown)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    w->cmdAddplacement_Click();
+    fill(w, QString(), QStringLiteral("Retail Trade and Accommodation"));
+    const struct {
+        QLineEdit* box;
+        const char* column;
+        int width;
+    } boxes[] = {
+        {w->txtPlacement, "Title", 50},
+        {w->cmbDay->lineEdit(), "Day", 50},
+        {w->txtDuration, "Duration", 50},
+        {w->txtTimesnotes, "Times note", 255},
+        {w->txtClothes, "Clothes", 255},
+        {w->txtComment, "Comment", 255},
+        {w->cmbTransport[0]->lineEdit(), "Transport to", 30},
+        {w->cmbTransport[1]->lineEdit(), "Transport back", 30},
+    };
+    for (const auto& b : boxes) {
+        b.box->setFocus();
+        b.box->selectAll();
+        QTest::keyClicks(b.box, QString(b.width + 4, QLatin1Char('k')));
+        EXPECT_EQ(b.box->text().size(), b.width) << b.column;
+    }
+    save(w);
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
+    ASSERT_GT(w->lCurrplacement, 0);
+    for (const auto& b : boxes)
+        EXPECT_EQ(column(w->lCurrplacement, b.column), QStringLiteral("'%1'").arg(b.box->text())) << b.column;
+}
+
 TEST_F(PlacementEdit, FailuresLeaveEverythingAsItWas)
 {
     HookedStudents* w = open_with(QStringLiteral("Ngata"));
@@ -351,14 +386,18 @@ TEST_F(PlacementEdit, FailuresLeaveEverythingAsItWas)
         EXPECT_TRUE(red(w->cmdSaveplacement)) << why;
     };
 
-    // A title beyond its column's 50 characters.
+    // A row the database refuses (the boxes take no more than their
+    // columns hold, so a trigger stands in for the refusal).
+    sql(QStringLiteral("create trigger refuse before insert on Placements when new.Title = 'Refused' "
+                       "begin select raise(abort, 'refused'); end"));
     w->cmdAddplacement_Click();
-    fill(w, QString(51, QLatin1Char('T')), QStringLiteral("Mining"));
+    fill(w, QStringLiteral("Refused"), QStringLiteral("Mining"));
     ui::script::answer(ui::vbOK);
     save(w);
     EXPECT_EQ(reports_.size(), 1);
     EXPECT_EQ(w->lCurrplacement, -999);
-    unchanged("a title too long");
+    unchanged("a row refused");
+    sql(QStringLiteral("drop trigger refuse"));
 
     // Another copy of the program holds the file.
     w->txtPlacement->setText(QStringLiteral("Miner"));

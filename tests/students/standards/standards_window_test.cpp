@@ -291,6 +291,23 @@ TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
     EXPECT_EQ(message_boxes().last(), QStringLiteral("No placement selected"));
 }
 
+// Typed past their columns' widths, the typed cells keep what the stored
+// columns hold, and the standard is stored as the grid shows it.
+TEST_F(StandardsWindow, TypedCellsTakeWhatTheirColumnsHold)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const std::pair<int, const char*> cells[] = {{10, "Order No"}, {12, "Inv No"}};
+    for (const auto& [col, column] : cells) {
+        type_cell(g, 1, col, QStringLiteral("PO-2026-000123-A"));
+        EXPECT_EQ(g->TextMatrix(1, col), QStringLiteral("PO-2026-00")) << column;
+    }
+    w->save_placement_units();
+    EXPECT_EQ(table(QStringLiteral("select [Order No], [Inv No] from [Placement units] where [Unit] = '%1'")
+                        .arg(g->TextMatrix(1, 0))),
+              QStringList{QStringLiteral("'PO-2026-00','PO-2026-00'")});
+}
+
 // The provider's and the assessor's cards, opened by a right-click and
 // closed by their Close button or by Esc, again and again: each shows its
 // own details and is gone once closed.
