@@ -25,12 +25,17 @@ long whole(const QString& text) { return std::lround(basCV::val(text)); }
 
 bool same_text(const QString& a, const QString& b) { return db::compare_nocase(a, b) == 0; }
 
+// The amount of a grid's cost cell, read as the user's typed costs are read
+// everywhere; the grid refuses any other text as it is typed, so a cell that
+// is no cost counts as none.
+db::Currency cost_of(const QString& cell) { return basCV::typed_amount(cell).value_or(db::Currency{}); }
+
 // The cost rule for one student's copy: a cost of 0 is filled with a course
 // cost above 0; another difference needs the question, whose answer decides.
 void settle_cost(db::Recordset& rs, int column, const QString& gridCost, CostAnswer answer)
 {
-    const db::Currency stored = db::Currency::fromDouble(basCV::val(rs.field(column).text()));
-    const db::Currency course = db::Currency::fromDouble(basCV::val(gridCost));
+    const db::Currency stored = basCV::read_amount(rs.field(column).text());
+    const db::Currency course = cost_of(gridCost);
     if (stored.scaled == 0 && course.scaled > 0) {
         rs.set(column, course);
         return;
@@ -282,7 +287,7 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
         rs->set(4, r.title);
         rs->set(5, r.level);
         rs->set(6, r.credits);
-        rs->set(7, db::Currency::fromDouble(basCV::val(r.cost)));
+        rs->set(7, cost_of(r.cost));
         rs->set(8, r.assessor);
         rs->update();
         r.id = QString::number(rs->lastModified());
@@ -343,7 +348,7 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
         rs->set(1, course);
         rs->set(2, r.objective);
         rs->set(3, r.code);
-        rs->set(4, db::Currency::fromDouble(basCV::val(r.cost)));
+        rs->set(4, cost_of(r.cost));
         rs->update();
         r.id = QString::number(rs->lastModified());
 
