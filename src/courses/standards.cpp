@@ -277,9 +277,10 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
                              QStringLiteral("Select * from [Course units] where [Course ID] = ? and [Unit] = ? and "
                                             "[Version] = ?"),
                              {course, r.unit, r.version}, &before, {2, 3});
-        // An edited unit or version: the students' copies of the earlier
-        // values follow the row, results and progress kept.
-        if (before.size() == 2 && (!same_text(before[0], r.unit) || !same_text(before[1], r.version)))
+        // A new version of the same standard: the students' copies of the
+        // earlier version follow the row, results and progress kept. Another
+        // number is another standard: its copies, and their results, stay.
+        if (before.size() == 2 && same_text(before[0], r.unit) && !same_text(before[1], r.version))
             follow_edit(d, students, copySql, course, {r.unit, r.version}, {before[0], before[1]}, 3);
         rs->set(1, course);
         rs->set(2, r.unit);
@@ -423,7 +424,8 @@ void cross_check_students(db::Database& d, std::int32_t course,
 
     db::Transaction tx(d);
     for (const auto& [unit, version] : unitsAndVersions) {
-        if (unit.isEmpty())
+        // A row without a version names none to bring the copies to.
+        if (unit.isEmpty() || version.isEmpty())
             continue;
         auto copies = d.openRecordset(QStringLiteral("Select * from [Student course units] where [Course ID] = ? "
                                                      "and [Unit] = ? order by [ID]"),

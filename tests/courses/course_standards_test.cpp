@@ -328,6 +328,37 @@ TEST_F(CourseStandards, AChangedVersionTakesTheStudentsCopiesWithTheirResults)
                             QStringLiteral("||||"));
 }
 
+TEST_F(CourseStandards, AnEditedNumberLeavesTheCopiesOfTheEarlierStandard)
+{
+    courses::bUnitcostasked = true;
+    const qint64 id = stored_standard();
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+    edit_cell(g, 1, 1, QStringLiteral("123"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select ID, Unit, Version from [Course units]")),
+              QString::number(id) + QStringLiteral("|123|2"));
+    // Each student keeps 28101 with its result and is given 123 beside it.
+    const QString k = QStringLiteral("%1|%2|2|%3");
+    QStringList expected;
+    for (size_t i = 0; i < kids.size(); ++i)
+        expected << k.arg(kids[i]).arg(28101).arg(i == 1 ? QStringLiteral("A") : QString())
+                 << k.arg(kids[i]).arg(123).arg(QString());
+    EXPECT_EQ(copies(QStringLiteral("[Student ID], Unit, Version, Result")), expected.join(QStringLiteral(" / ")));
+}
+
+TEST_F(CourseStandards, ClosingPassesOverARowWithoutAVersion)
+{
+    courses::bUnitcostasked = true;
+    stored_standard();
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    edit_cell(w()->vsfCourseunits, 1, 2, QString());
+    ASSERT_TRUE(w()->vsfCourseunits->TextMatrix(1, 2).isEmpty());
+    w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(copies(QStringLiteral("Version, Result")), QStringLiteral("2| / 2|A / 2|"));
+}
+
 TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)
 {
     course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("3"), db::Value());
