@@ -141,10 +141,10 @@ void remove_course_unit(db::Database& d, std::int32_t course, std::int64_t id, c
 void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, const QString& objective);
 
 // Brings every student's copies of the course's standards to the version the
-// grid shows (unit, version per row; a row without either is passed over): a copy of another version is given the
-// course's version, or, where the student already holds that version, it
-// gives the kept copy its result and progress where the kept copy has none
-// and is deleted. Copies marked "99" by an earlier pass that did not end are
+// grid shows (unit, version per row; a row without either is passed over): a
+// copy of another version is given the course's version, or, where the
+// student already holds that version, it gives the kept copy its result and
+// progress where the kept copy has none and is deleted. Copies marked "99" by an earlier pass that did not end are
 // deleted too.
 void cross_check_students(db::Database& d, std::int32_t course,
                           const std::vector<std::pair<QString, QString>>& unitsAndVersions);
