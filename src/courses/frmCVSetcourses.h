@@ -211,6 +211,8 @@ private:
     std::vector<std::int64_t> pickerKeys_;
     bool filling_ = false;       // load_unit_standards is at work
     bool unitsPressed_ = false;  // the left button went down on the standards grid
+    QString unitsBefore_;        // the standards grid's cell as it was before its edit
+    QString otherBefore_;        // the same for the other-assessments grid
     int pendingFill_ = -1;       // a pathway asked for meanwhile
 
     courses::CourseWindowCaller* caller_;

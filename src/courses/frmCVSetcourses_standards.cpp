@@ -27,6 +27,17 @@ enum OtherCol { oID = 0, oObjective = 1, oCode = 2, oCost = 3 };
 
 bool no_course(std::int32_t id) { return id == 0 || id == -999; }
 
+// A typed cost that is no amount is refused and the cell given back what it
+// held; true when the cost stands.
+bool cost_accepted(ui::FlexGrid* g, int row, int col, const QString& before)
+{
+    if (basCV::typed_cost(g->TextMatrix(row, col)))
+        return true;
+    ui::MsgBox(QStringLiteral("Invalid cost - please re-enter"));
+    g->setTextMatrix(row, col, before);
+    return false;
+}
+
 // Saves through `save`, putting the cost question once a run: when the save
 // meets a student's cost that differs, the user is asked (`what` names the
 // cost), the marker set, and the save run again with the answer.
@@ -136,6 +147,7 @@ void frmCVSetcourses::vsfCourseunits_BeforeEdit(int Row, int Col, bool&)
 {
     if (Row <= 0)
         return;
+    unitsBefore_ = vsfCourseunits->TextMatrix(Row, Col);
     vsfCourseunits->setComboList(Col == cAssessor ? sAssessorlist : QString());
 }
 
@@ -195,6 +207,8 @@ void frmCVSetcourses::vsfCourseunits_AfterEdit(int Row, int Col)
     }
     if (Col == cAssessor && g->TextMatrix(Row, cAssessor) == QLatin1String("Remove"))
         g->setTextMatrix(Row, cAssessor, QString());
+    if (Col == cCost && !cost_accepted(g, Row, Col, unitsBefore_))
+        return;
     save_other_units();
 }
 
@@ -293,7 +307,11 @@ void frmCVSetcourses::vsfCourseother_Click()
         vsfCourseother->EditCell();
 }
 
-void frmCVSetcourses::vsfCourseother_BeforeEdit(int, int, bool&) { vsfCourseother->setComboList(QString()); }
+void frmCVSetcourses::vsfCourseother_BeforeEdit(int Row, int Col, bool&)
+{
+    otherBefore_ = vsfCourseother->TextMatrix(Row, Col);
+    vsfCourseother->setComboList(QString());
+}
 
 void frmCVSetcourses::vsfCourseother_AfterEdit(int Row, int Col)
 {
@@ -303,6 +321,8 @@ void frmCVSetcourses::vsfCourseother_AfterEdit(int Row, int Col)
     const QString cell = g->TextMatrix(Row, Col);
     if (cell.isEmpty())
         return;
+    if (Col == oCost && !cost_accepted(g, Row, Col, otherBefore_))
+        return;
     // The texts are cut to what their columns hold at every edit, also of a
     // row that has no code yet.
     if (Col == oObjective)
@@ -310,7 +330,7 @@ void frmCVSetcourses::vsfCourseother_AfterEdit(int Row, int Col)
     else if (Col == oCode)
         g->setTextMatrix(Row, Col, cell.left(10).trimmed());
     else if (Col == oCost && !g->TextMatrix(Row, oObjective).isEmpty() && !g->TextMatrix(Row, oCode).isEmpty()) {
-        g->setTextMatrix(Row, Col, basCV::format_cost(cell));
+        g->setTextMatrix(Row, Col, *basCV::typed_cost(cell));
         run("vsfCourseother_AfterEdit",
             [] { basCV::save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); });
     }

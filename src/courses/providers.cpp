@@ -80,6 +80,9 @@ Carried carry_provider_change(db::Database& d, const QString& oldName, const QSt
     db::Transaction tx(d);
     auto units = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Provider] = ?"), {oldName});
     for (; !units->eof(); units->moveNext()) {
+        // A namesake of another number is another provider.
+        if (!config::same_code(units->field(9).text(), oldCode))
+            continue;
         basCV::recordset_action(*units, basCV::rsEdit);
         units->set(8, newName);
         units->set(9, newCode);

@@ -47,9 +47,10 @@ StoredProvider update_provider(db::Database& d, std::int32_t id, const ProviderB
 bool identity_changed(const StoredProvider& before, const ProviderBoxes& boxes);
 
 // Carries a provider's new name and number to the rows that copy it: every
-// [Placement units] row of the old name, whatever its code and location, and
-// every [Courses] row of the old name and the old number (numbers compared by
-// value, "0225" as 225), whose name is cut to 30 characters and trimmed. The
+// [Placement units] row of the old name and the old number, whatever its
+// location, and every [Courses] row of the old name and the old number
+// (numbers compared by value, "0225" as 225), whose name is cut to 30
+// characters and trimmed; a namesake of another number keeps its rows. The
 // location is carried nowhere. Returns the placement standards and courses
 // rewritten.
 struct Carried {

@@ -25,12 +25,17 @@ long whole(const QString& text) { return std::lround(basCV::val(text)); }
 
 bool same_text(const QString& a, const QString& b) { return db::compare_nocase(a, b) == 0; }
 
+// The amount of a grid's cost cell, read as the user's typed costs are read
+// everywhere; the grid refuses any other text as it is typed, so a cell that
+// is no cost counts as none.
+db::Currency cost_of(const QString& cell) { return basCV::typed_amount(cell).value_or(db::Currency{}); }
+
 // The cost rule for one student's copy: a cost of 0 is filled with a course
 // cost above 0; another difference needs the question, whose answer decides.
 void settle_cost(db::Recordset& rs, int column, const QString& gridCost, CostAnswer answer)
 {
-    const db::Currency stored = db::Currency::fromDouble(basCV::val(rs.field(column).text()));
-    const db::Currency course = db::Currency::fromDouble(basCV::val(gridCost));
+    const db::Currency stored = basCV::read_amount(rs.field(column).text());
+    const db::Currency course = cost_of(gridCost);
     if (stored.scaled == 0 && course.scaled > 0) {
         rs.set(column, course);
         return;
@@ -272,9 +277,10 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
                              QStringLiteral("Select * from [Course units] where [Course ID] = ? and [Unit] = ? and "
                                             "[Version] = ?"),
                              {course, r.unit, r.version}, &before, {2, 3});
-        // An edited unit or version: the students' copies of the earlier
-        // values follow the row, results and progress kept.
-        if (before.size() == 2 && (!same_text(before[0], r.unit) || !same_text(before[1], r.version)))
+        // A new version of the same standard: the students' copies of the
+        // earlier version follow the row, results and progress kept. Another
+        // number is another standard: its copies, and their results, stay.
+        if (before.size() == 2 && same_text(before[0], r.unit) && !same_text(before[1], r.version))
             follow_edit(d, students, copySql, course, {r.unit, r.version}, {before[0], before[1]}, 3);
         rs->set(1, course);
         rs->set(2, r.unit);
@@ -282,7 +288,7 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
         rs->set(4, r.title);
         rs->set(5, r.level);
         rs->set(6, r.credits);
-        rs->set(7, db::Currency::fromDouble(basCV::val(r.cost)));
+        rs->set(7, cost_of(r.cost));
         rs->set(8, r.assessor);
         rs->update();
         r.id = QString::number(rs->lastModified());
@@ -343,7 +349,7 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
         rs->set(1, course);
         rs->set(2, r.objective);
         rs->set(3, r.code);
-        rs->set(4, db::Currency::fromDouble(basCV::val(r.cost)));
+        rs->set(4, cost_of(r.cost));
         rs->update();
         r.id = QString::number(rs->lastModified());
 
@@ -418,7 +424,8 @@ void cross_check_students(db::Database& d, std::int32_t course,
 
     db::Transaction tx(d);
     for (const auto& [unit, version] : unitsAndVersions) {
-        if (unit.isEmpty())
+        // A row without a version names none to bring the copies to.
+        if (unit.isEmpty() || version.isEmpty())
             continue;
         auto copies = d.openRecordset(QStringLiteral("Select * from [Student course units] where [Course ID] = ? "
                                                      "and [Unit] = ? order by [ID]"),

@@ -113,9 +113,10 @@ extern bool bOthercostasked;
 // student's copy (found by unit and version) is added when missing and
 // given the descriptive values, never the result, progress or assessor; the
 // cost by the cost rule. A stored row whose unit or version was edited is
-// changed in place by its key, and the students' copies of its earlier
-// values follow it, results kept. The keys of the stored rows come back in
-// the rows' id.
+// changed in place by its key; where only the version changed, the
+// students' copies of the earlier version follow it, results kept, while
+// the copies of an earlier number stay as they are. The keys of the stored
+// rows come back in the rows' id.
 void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>& rows, CostAnswer answer);
 
 // The same for the other assessments: a row with an objective but no code is
@@ -140,10 +141,10 @@ void remove_course_unit(db::Database& d, std::int32_t course, std::int64_t id, c
 void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, const QString& objective);
 
 // Brings every student's copies of the course's standards to the version the
-// grid shows (unit, version per row): a copy of another version is given the
-// course's version, or, where the student already holds that version, it
-// gives the kept copy its result and progress where the kept copy has none
-// and is deleted. Copies marked "99" by an earlier pass that did not end are
+// grid shows (unit, version per row; a row without either is passed over): a
+// copy of another version is given the course's version, or, where the
+// student already holds that version, it gives the kept copy its result and
+// progress where the kept copy has none and is deleted. Copies marked "99" by an earlier pass that did not end are
 // deleted too.
 void cross_check_students(db::Database& d, std::int32_t course,
                           const std::vector<std::pair<QString, QString>>& unitsAndVersions);

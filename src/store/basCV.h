@@ -133,6 +133,13 @@ db::Currency read_amount(const QString& text);
 // The amount of a text that is wholly a number (blanks around it allowed)
 // within the money range; none for any other text, the empty one included.
 std::optional<db::Currency> whole_amount(const QString& text);
+// A cost as the user types it into a cost cell or box: a leading "$"
+// dropped, then blanks alone (no cost) or a text whole_amount reads; none
+// for anything else ("1,500", "abc", "1e30"). typed_cost gives it as it is
+// then shown ("" for no cost, else "####0.00"), typed_amount its amount (0
+// for no cost).
+std::optional<QString> typed_cost(const QString& typed);
+std::optional<db::Currency> typed_amount(const QString& typed);
 // An amount shown "####0.00".
 QString format_amount(db::Currency amount);
 

@@ -137,6 +137,30 @@ std::optional<db::Currency> whole_amount(const QString& text)
     return to_currency(n);
 }
 
+namespace {
+
+QString without_dollar(const QString& typed) { return typed.startsWith(QLatin1Char('$')) ? typed.mid(1) : typed; }
+
+}  // namespace
+
+std::optional<db::Currency> typed_amount(const QString& typed)
+{
+    const QString s = without_dollar(typed);
+    if (s.trimmed().isEmpty())
+        return db::Currency{0};
+    return whole_amount(s);
+}
+
+std::optional<QString> typed_cost(const QString& typed)
+{
+    if (!typed_amount(typed))
+        return std::nullopt;
+    const QString s = without_dollar(typed);
+    if (s.trimmed().isEmpty())
+        return QString();
+    return format_cost(s);
+}
+
 QString format_amount(db::Currency amount) { return format_cost(scaled_text(amount.scaled)); }
 
 QString CostTotal::text() const { return format_cost(scaled_text(scaled_)); }

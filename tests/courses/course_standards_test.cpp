@@ -351,6 +351,37 @@ TEST_F(CourseStandards, AChangedVersionTakesTheStudentsCopiesWithTheirResults)
                             QStringLiteral("||||"));
 }
 
+TEST_F(CourseStandards, AnEditedNumberLeavesTheCopiesOfTheEarlierStandard)
+{
+    courses::bUnitcostasked = true;
+    const qint64 id = stored_standard();
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+    edit_cell(g, 1, 1, QStringLiteral("123"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select ID, Unit, Version from [Course units]")),
+              QString::number(id) + QStringLiteral("|123|2"));
+    // Each student keeps 28101 with its result and is given 123 beside it.
+    const QString k = QStringLiteral("%1|%2|2|%3");
+    QStringList expected;
+    for (size_t i = 0; i < kids.size(); ++i)
+        expected << k.arg(kids[i]).arg(28101).arg(i == 1 ? QStringLiteral("A") : QString())
+                 << k.arg(kids[i]).arg(123).arg(QString());
+    EXPECT_EQ(copies(QStringLiteral("[Student ID], Unit, Version, Result")), expected.join(QStringLiteral(" / ")));
+}
+
+TEST_F(CourseStandards, ClosingPassesOverARowWithoutAVersion)
+{
+    courses::bUnitcostasked = true;
+    stored_standard();
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    edit_cell(w()->vsfCourseunits, 1, 2, QString());
+    ASSERT_TRUE(w()->vsfCourseunits->TextMatrix(1, 2).isEmpty());
+    w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(copies(QStringLiteral("Version, Result")), QStringLiteral("2| / 2|A / 2|"));
+}
+
 TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)
 {
     course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("3"), db::Value());
@@ -414,6 +445,52 @@ TEST_F(CourseStandards, AFailureMidSaveLeavesEveryTableAsItWas)
     EXPECT_TRUE(g->TextMatrix(2, 0).isEmpty()) << "no key for a row not stored";
 }
 
+// A typed cost is an amount or nothing: anything else is refused and the
+// cell given back what it held; "$" is dropped. Both grids read the same way.
+TEST_F(CourseStandards, TypedCostsAreExactAmounts)
+{
+    courses::bUnitcostasked = true;
+    courses::bOthercostasked = true;
+    stored_standard(db::Currency::fromDouble(5));
+    course_other(first_aid, QStringLiteral("First aid"), QStringLiteral("FIR01"), db::Currency::fromDouble(5));
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    const struct {
+        ui::FlexGrid* grid;
+        int col;
+        const char* table;
+    } grids[] = {{w()->vsfCourseunits, 7, "Course units"}, {w()->vsfCourseother, 3, "Course others"}};
+    const struct {
+        const char* typed;
+        bool refused;
+    } cases[] = {{"1e30", true}, {"1,500", true}, {"abc", true}, {"$25", false}};
+    for (const auto& grid : grids) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(grid.table) + " " + c.typed);
+            const QString before = grid.grid->TextMatrix(1, grid.col);
+            if (c.refused)
+                ui::script::answer(ui::vbOK);
+            edit_cell(grid.grid, 1, grid.col, QString::fromLatin1(c.typed));
+            EXPECT_EQ(messages(), c.refused ? QStringList{QStringLiteral("Invalid cost - please re-enter")}
+                                            : QStringList{});
+            EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QStringLiteral(" / ")).toStdString();
+            if (c.refused)
+                EXPECT_EQ(grid.grid->TextMatrix(1, grid.col), before);
+            EXPECT_EQ(sqlite3_reads(QStringLiteral("select Cost from [%1]").arg(QString::fromLatin1(grid.table))),
+                      c.refused ? QStringLiteral("5") : QStringLiteral("25"));
+        }
+    }
+    // A standard's cost stays as typed; an assessment's is shown as money.
+    EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), QStringLiteral("$25"));
+    EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), QStringLiteral("25.00"));
+    // A student without a cost of her own is given the course's.
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Cost from [Student course units] where [Student ID] = %1").arg(kids[2])),
+              QStringLiteral("25"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Cost from [Student course others] where [Student ID] = %1").arg(kids[2])),
+              QStringLiteral("25"));
+}
+
+// ================================================================ other assessments
 // ================================================================ other assessments
 
 TEST_F(CourseStandards, OtherAssessmentsGetCodesAndTheirCosts)

@@ -100,31 +100,37 @@ TEST_F(ProviderEditor, AChangeOfIdentityIsCarriedOnYes)
     };
     const QString longName = QStringLiteral("Acme Training and Development Services Ltd");
     const Case cases[] = {
-        // An apostrophe in the old and the new name; every placement standard
-        // of the name whatever its code and location, the courses of the name
-        // and number compared by value.
+        // An apostrophe in the old and the new name; the placement standards
+        // of the name and number whatever their location, and the courses of
+        // the name and number, numbers compared by value.
         {"rename", &stjohns, 0, "St John's Ambulance", "Make this change to all occurences of St John's Training and 225?",
-         "St John's Ambulance|225|1 / St John's Ambulance|225|1 / St John's Ambulance|225|7 / Acme Training|226|2",
+         "St John's Ambulance|225|1 / St John's Ambulance|225|1 / St John's Ambulance|225|7 / Acme Training|226|2 / "
+         "Acme Training|225|1",
          "St John's Ambulance|225|1 / St John's Ambulance|225|1 / St John's Training|226|1 / Acme Training|226|1"},
         // The location alone still asks; the name and number written are the
         // same and the location is carried nowhere.
         {"location", &acme226, 2, "3", "Make this change to all occurences of Acme Training and 226?",
-         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / Acme Training|226|2",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / Acme Training|226|2 / "
+         "Acme Training|225|1",
          "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / Acme Training|226|1"},
-        // A long name: whole in the placement standards, cut in the courses.
+        // A long name: whole in the placement standards, cut in the courses;
+        // the namesake numbered 225 keeps its own.
         {"long", &acme226, 0, "Acme Training and Development Services Ltd",
          "Make this change to all occurences of Acme Training and 226?",
          "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / "
-         "Acme Training and Development Services Ltd|226|2",
+         "Acme Training and Development Services Ltd|226|2 / Acme Training|225|1",
          "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / "
          "Acme Training and Development|226|1"},
-        // Capitals alone are a change.
+        // Capitals alone are a change; the namesake numbered 226 is another
+        // provider and keeps its name and number.
         {"capitals", &acme225, 0, "ACME Training", "Make this change to all occurences of Acme Training and 225?",
-         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / ACME Training|225|2",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / Acme Training|226|2 / "
+         "ACME Training|225|1",
          "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / Acme Training|226|1"},
         // The telephone is no part of the identity.
         {"telephone", &stjohns, 4, "07 555 1234", "",
-         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / Acme Training|226|2",
+         "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|225|7 / Acme Training|226|2 / "
+         "Acme Training|225|1",
          "St John's Training|225|1 / St John's Training|0225|1 / St John's Training|226|1 / Acme Training|226|1"},
     };
     for (const Case& c : cases) {
@@ -134,6 +140,7 @@ TEST_F(ProviderEditor, AChangeOfIdentityIsCarriedOnYes)
         placement_unit(QStringLiteral("St John's Training"), QStringLiteral("0225"), QStringLiteral("1"));
         placement_unit(QStringLiteral("St John's Training"), QStringLiteral("225"), QStringLiteral("7"));
         placement_unit(QStringLiteral("Acme Training"), QStringLiteral("226"), QStringLiteral("2"));
+        placement_unit(QStringLiteral("Acme Training"), QStringLiteral("225"), QStringLiteral("1"));
         course(QStringLiteral("Barista"), QStringLiteral("St John's Training"), QStringLiteral("225"));
         course(QStringLiteral("Cooking"), QStringLiteral("St John's Training"), QStringLiteral("0225"));
         course(QStringLiteral("Welding"), QStringLiteral("St John's Training"), QStringLiteral("226"));

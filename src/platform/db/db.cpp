@@ -1024,7 +1024,7 @@ public:
             }
             case SQLITE_FLOAT: {
                 const double d = sqlite3_value_double(c.value);
-                if (h && hint == Type::Currency)
+                if (h && hint == Type::Currency && Currency::fits(d))
                     put_number(p, tCurrency, Currency::fromDouble(d).scaled);
                 else if (h && (hint == Type::Text || hint == Type::Memo))
                     put_double(p, tDoubleText, d);
@@ -1641,7 +1641,7 @@ Value coerce(const Value& v, const Column& c)
                               : c.type == Type::Integer ? (n >= -32768 && n <= 32767)
                                                         : (n >= INT32_MIN && n <= INT32_MAX);
             if (!fits)
-                throw Error(3349, QStringLiteral("Numeric field overflow in '%1'.").arg(c.name), QStringLiteral("DAO.Field"));
+                throw Error(errOverflow, QStringLiteral("Numeric field overflow in '%1'.").arg(c.name), QStringLiteral("DAO.Field"));
             return Value(static_cast<long long>(n));
         }
         case Type::Single:
@@ -1663,7 +1663,7 @@ Value coerce(const Value& v, const Column& c)
         case Type::YesNo: break;
         }
     } catch (const Error& e) {
-        if (e.number() == errFieldTooSmall || e.number() == 3349)
+        if (e.number() == errFieldTooSmall || e.number() == errOverflow)
             throw;
         throw conversion();
     }

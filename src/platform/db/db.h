@@ -62,6 +62,7 @@ enum ErrorNumber : int {
     errCouldNotLock = 3186,        // Could not save; currently locked
     errCouldNotLockTable = 3211,   // Could not lock table; currently in use
     errGeneral = 3000,             // Reserved error (any other engine failure)
+    errOverflow = 3349,            // Numeric field overflow
 };
 
 bool is_lock_conflict(int number);
@@ -82,9 +83,14 @@ private:
 
 // ---------------------------------------------------------------- values
 
-// An exact money amount: ten-thousandths of a unit.
+// An exact money amount: ten-thousandths of a unit, from
+// -922,337,203,685,477.5808 to 922,337,203,685,477.5807.
 struct Currency {
     std::int64_t scaled = 0;
+    // Whether a number lies within that range (rounded to four decimals).
+    static bool fits(double v);
+    // The number rounded to four decimals; errOverflow for a number beyond
+    // the range (or not a number at all).
     static Currency fromDouble(double v);
     double toDouble() const { return double(scaled) / 10000.0; }
     QString toString() const;   // "12.5", "0.0001", "-3"

@@ -3,6 +3,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace db {
 
@@ -82,8 +83,21 @@ QDateTime parse_date_text(const QString& raw)
 
 }  // namespace
 
+bool Currency::fits(double v)
+{
+    // 2^63 ten-thousandths; every double this large is a whole number, so
+    // the rounding below cannot carry a number inside the range out of it.
+    constexpr double kLimit = 9223372036854775808.0;
+    const double scaled = std::round(v * 10000.0);
+    return scaled >= -kLimit && scaled < kLimit;   // false for NaN too
+}
+
 Currency Currency::fromDouble(double v)
 {
+    if (!fits(v))
+        throw Error(errOverflow, QStringLiteral("Numeric field overflow: %1 is beyond the range of a money amount")
+                                     .arg(v, 0, 'g', 17),
+                    QStringLiteral("DAO.Field"));
     return Currency{std::int64_t(std::llround(v * 10000.0))};
 }
 
@@ -188,7 +202,8 @@ Currency Value::toCurrency() const
         if (frac.size() > 4 || !okW || (whole.isEmpty() && frac.isEmpty()))
             return Currency::fromDouble(toDouble());
         qint64 f = frac.isEmpty() ? 0 : (frac + QString(4 - frac.size(), QLatin1Char('0'))).toLongLong(&okF);
-        if (!okF)
+        // Beyond the range: the overflow is reported as for any number.
+        if (!okF || w > (std::numeric_limits<qint64>::max() - f) / 10000)
             return Currency::fromDouble(toDouble());
         qint64 v = w * 10000 + f;
         return Currency{neg ? -v : v};

@@ -49,8 +49,11 @@ db::Value read_value(sqlite3_stmt* st, int i, Kind kind)
     case Kind::Currency:
         if (stored == SQLITE_INTEGER)
             return db::Value(db::Currency{sqlite3_column_int64(st, i) * 10000});
-        if (stored == SQLITE_FLOAT)
-            return db::Value(db::Currency::fromDouble(sqlite3_column_double(st, i)));
+        if (stored == SQLITE_FLOAT) {
+            // A number beyond money's range is read as it stands.
+            const double d = sqlite3_column_double(st, i);
+            return db::Currency::fits(d) ? db::Value(db::Currency::fromDouble(d)) : db::Value(d);
+        }
         if (stored == SQLITE_TEXT) {
             const db::Value text(column_text(st, i));
             try {

@@ -25,8 +25,8 @@ QTextCharFormat char_format(const Document& d, const CharProps& p)
     auto font = d.fonts.constFind(p.font >= 0 ? p.font : d.defaultFont);
     if (font == d.fonts.constEnd())
         font = d.fonts.constFind(d.defaultFont);
-    if (font != d.fonts.constEnd() && !font->name.isEmpty())
-        f.setFontFamilies(QStringList{font->name});
+    const bool named = font != d.fonts.constEnd() && !font->name.isEmpty();
+    f.setFontFamilies(QStringList{named ? font->name : QString::fromLatin1(kUnsetFamily)});
     f.setFontPointSize(p.halfPoints / 2.0);
     if (p.bold)
         f.setFontWeight(QFont::Bold);

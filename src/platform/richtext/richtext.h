@@ -21,7 +21,8 @@
 // rich-text box, whose text never ends with a line break of its own).
 //
 // Text without a font family of its own is written as Arial, whatever the
-// machine's default font. Hidden text (\v) is kept, shown with a dotted
+// machine's default font, and RTF that names no family for its text reads
+// as Arial, so that reading what was written gives the same formatting. Hidden text (\v) is kept, shown with a dotted
 // underline and written back hidden.
 //
 // Lengths: one Qt layout unit is a pixel at 96 dots per inch, 15 twips.

@@ -11,6 +11,12 @@ namespace richtext::detail {
 // One Qt layout unit is a pixel at 96 dots per inch.
 constexpr double kTwipsPerUnit = 15.0;
 
+// The family of text without one: the writer writes it so, whatever the
+// machine's default font, and the reader reads text whose RTF names no
+// family (no font table, a font without a name) as it, so that such text
+// reads back the same after it is written.
+constexpr char kUnsetFamily[] = "Arial";
+
 inline qreal to_units(int twips) { return twips / kTwipsPerUnit; }
 inline int to_twips(qreal units) { return qRound(units * kTwipsPerUnit); }
 

@@ -22,9 +22,6 @@ namespace {
 
 using namespace detail;
 
-// The family written for text that has none.
-constexpr char kUnsetFamily[] = "Arial";
-
 struct CharState {
     int font = -1;
     int halfPoints = -1;

@@ -373,17 +373,7 @@ int delete_course_other(db::Database& d, std::int32_t student, std::int32_t cour
 
 // ================================================================ typed values
 
-std::optional<QString> typed_cost(const QString& typed)
-{
-    QString s = typed;
-    if (s.startsWith(QLatin1Char('$')))
-        s.remove(0, 1);
-    if (s.trimmed().isEmpty())
-        return QString();
-    if (!basCV::whole_amount(s))
-        return std::nullopt;
-    return basCV::format_cost(s);
-}
+std::optional<QString> typed_cost(const QString& typed) { return basCV::typed_cost(typed); }
 
 std::optional<QString> typed_item_cost(const QString& typed)
 {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using db::Column;
 using db::Type;
@@ -429,6 +430,56 @@ TEST_F(DbTest, MoneyAddsUpExactly)
     EXPECT_EQ(d->scalar(QStringLiteral("select sum(ID) from Costs")).kind(), Value::Kind::Integer);
     EXPECT_EQ(Value(QStringLiteral("0.3")).toCurrency().scaled, 3000) << "decimal text never passes through binary";
     EXPECT_EQ(db::Currency{-12345}.toString(), QStringLiteral("-1.2345"));
+}
+
+// Money beyond its range is refused, never wrapped round to another amount.
+TEST_F(DbTest, MoneyBeyondItsRangeIsRefused)
+{
+    const struct {
+        double v;
+        std::int64_t scaled;   // 0 with refused
+        bool refused;
+    } numbers[] = {
+        {900000000000000.0, 9000000000000000000, false},
+        {-900000000000000.0, -9000000000000000000, false},
+        {12.5, 125000, false},
+        {922337203685477.6, 0, true},   // one ten-thousandth and more past the top
+        {1e30, 0, true},
+        {-1e30, 0, true},
+        {std::numeric_limits<double>::infinity(), 0, true},
+        {std::numeric_limits<double>::quiet_NaN(), 0, true},
+    };
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.v);
+        EXPECT_EQ(db::Currency::fits(n.v), !n.refused);
+        if (n.refused) {
+            try {
+                db::Currency::fromDouble(n.v);
+                ADD_FAILURE() << "not refused";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.number(), db::errOverflow);
+            }
+        } else {
+            EXPECT_EQ(db::Currency::fromDouble(n.v).scaled, n.scaled);
+        }
+    }
+
+    // Into a money column, as a number or as its text: refused, nothing stored.
+    d->createTable(QStringLiteral("Costs"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                             Column::of(QStringLiteral("Cost"), Type::Currency)});
+    for (const Value& v : {Value(1e30), Value(QStringLiteral("1e30")), Value(QStringLiteral("99999999999999999"))}) {
+        SCOPED_TRACE(v.text().toStdString());
+        auto rs = d->openRecordset(QStringLiteral("Select * from [Costs] where 1 = 2"));
+        rs->addNew();
+        try {
+            rs->set(1, v);
+            rs->update();
+            ADD_FAILURE() << "stored";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), db::errOverflow);
+        }
+    }
+    EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from Costs")).toLong(), 0);
 }
 
 TEST_F(DbTest, AppendedColumnsLeaveOldRowsWithoutValue)

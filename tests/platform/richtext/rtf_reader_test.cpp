@@ -188,6 +188,50 @@ TEST(RtfReader, RaisedLoweredAndHiddenText)
     }
 }
 
+// Each run's text and character formatting, and each paragraph mark's, in
+// document order.
+QStringList formats_of(const QTextDocument& doc)
+{
+    const auto described = [](const QTextFormat& f) {
+        QStringList props;
+        const QMap<int, QVariant> map = f.properties();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            props << QStringLiteral("%1=%2").arg(it.key()).arg(it.value().typeId() == QMetaType::QStringList
+                                                                   ? it.value().toStringList().join(u',')
+                                                                   : it.value().toString());
+        return props.join(u' ');
+    };
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            out << it.fragment().text() + QStringLiteral(": ") + described(it.fragment().charFormat());
+        out << QStringLiteral("mark: ") + described(b.charFormat());
+    }
+    return out;
+}
+
+// RTF that names no family for its text reads as the family the text is
+// written with, so that what is written reads back the same.
+TEST(RtfReader, TextWithoutAFamilyReadsAsItIsWritten)
+{
+    const char* const cases[] = {
+        "{\\rtf1\\ansi a{\\b b}\\par c\\par}",                                     // no font table
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil ;}}\\f0\\fs20 a\\par}",           // a font without a name
+        "{\\rtf1\\ansi{\\fonttbl{\\f1\\fswiss Courier New;}}\\f7 a\\f1 b\\par}",  // a font not in the table
+    };
+    for (const char* rtf : cases) {
+        SCOPED_TRACE(rtf);
+        QTextDocument first;
+        richtext::read_rtf(QString::fromLatin1(rtf), &first);
+        EXPECT_EQ(format_at(first, 0).fontFamilies().toStringList(), QStringList{"Arial"});
+        const QString written = richtext::write_rtf(&first);
+        QTextDocument second;
+        richtext::read_rtf(written, &second);
+        EXPECT_EQ(formats_of(second).join(u'\n').toStdString(), formats_of(first).join(u'\n').toStdString())
+            << written.toStdString();
+    }
+}
+
 TEST(RtfReader, ParagraphFormatting)
 {
     QTextDocument doc;
