@@ -6,7 +6,11 @@
 #include "support/lock_holder.h"
 #include "support/qt_print.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -141,6 +145,59 @@ TEST_F(LockWait, CancelOnTheNoticeUndoesTheWrite)
         EXPECT_EQ(tool(QStringLiteral("select count(*) from T")), QStringLiteral("0"));
     }
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(QLatin1Char('\n')).toStdString();
+}
+
+// The notice on screen (no script): it comes while the writer waits, goes
+// when the other copy lets go, and its Cancel button stops the wait.
+TEST_F(LockWait, TheNoticeOnScreenGoesWithTheWaitOrCancelsIt)
+{
+    ui::script::end();
+    auto notice = []() -> QDialog* {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<QDialog*>(w);
+            if (!dlg || !dlg->isVisible())
+                continue;
+            for (QLabel* l : dlg->findChildren<QLabel*>())
+                if (l->text() == ui::kLockWaitNotice)
+                    return dlg;
+        }
+        return nullptr;
+    };
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "let go");
+        LockHolder lock(file);
+        ASSERT_TRUE(lock.held);
+        bool seen = false;
+        QTimer turn;
+        turn.setInterval(50);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            QDialog* dlg = notice();
+            if (!dlg)
+                return;
+            seen = true;
+            if (!cancel) {
+                lock.release();
+                return;
+            }
+            auto* button = dlg->findChild<QPushButton*>();
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+        turn.start();
+        int number = 0;
+        try {
+            store(QStringLiteral("on screen"));
+        } catch (const db::Error& e) {
+            number = e.number();
+        }
+        turn.stop();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(number, cancel ? int(db::errCancelled) : 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notice(), nullptr) << "the notice goes with the wait";
+        lock.release();
+        EXPECT_EQ(tool(QStringLiteral("select count(*) from T")), QStringLiteral("1"));
+    }
 }
 
 // Every kind of dialog that comes while a connection holds the write lock
