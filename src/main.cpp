@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Corvale"));
     QApplication::setApplicationVersion(QStringLiteral(CORVALE_VERSION));
     ui::load_application_fonts();
+    ui::install_lock_wait_notice();
     app::register_windows();
 
     auto* splash = new frmCVSplash;

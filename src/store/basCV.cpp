@@ -15,6 +15,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace basCV {
 
@@ -132,10 +133,16 @@ void recordset_action(db::Recordset& rs, int code)
     if (code < rsAdd || code > rsDelete)
         return;
     db::Database& d = rs.database();
-    // Each attempt waits only briefly for the other copy's lock, so that the
-    // window events are processed between attempts.
-    const int savedTimeout = d.busyTimeout();
+    // Each attempt waits only briefly for the other copy's lock; between
+    // attempts the database's own wait runs (window events, and the notice
+    // with Cancel once the wait is long).
+    struct Timeout {
+        db::Database& d;
+        int saved;
+        ~Timeout() { d.setBusyTimeout(saved); }
+    } timeout{d, d.busyTimeout()};
     d.setBusyTimeout(25);
+    std::optional<db::LockWait> wait;
     QElapsedTimer mark;
     mark.start();
     for (;;) {
@@ -148,11 +155,11 @@ void recordset_action(db::Recordset& rs, int code)
             }
             break;
         } catch (const db::Error& e) {
-            if (!e.lockConflict()) {
-                d.setBusyTimeout(savedTimeout);
+            if (!e.lockConflict())
                 throw;
-            }
-            QCoreApplication::processEvents();
+            if (!wait)
+                wait.emplace();
+            wait->pause();
             const double r = QRandomGenerator::global()->generateDouble();
             if (double(mark.elapsed()) > (2.0 + r) * 1000.0) {
                 if (lLockwait == 0)
@@ -161,7 +168,6 @@ void recordset_action(db::Recordset& rs, int code)
             }
         }
     }
-    d.setBusyTimeout(savedTimeout);
     if (code == rsDelete && lLockwait > 0)
         wait_ticks(lLockwait);
 }

@@ -36,8 +36,10 @@ protected:
 
     db::Database& year()
     {
+        // Opened as the program opens it, so that a dialog under its write
+        // lock fails the test.
         if (!db_)
-            db_ = db::Database::open(basCV::sDbpath);
+            db_ = basCV::wsMain->openDatabase(basCV::sDbpath);
         return *db_;
     }
     void TearDown() override

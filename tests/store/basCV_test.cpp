@@ -4,6 +4,7 @@
 
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "support/lock_holder.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -15,11 +16,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
-#include <condition_variable>
-#include <csignal>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 using namespace basCV;
 using db::Column;
@@ -109,65 +106,7 @@ TEST_F(StoreTest, AFailedJobGivesItsUseBack)
 
 // ---------------------------------------------------------------- record actions
 
-// Another copy holding the file locked: the stock sqlite3 tool, in a process
-// of its own, holds an exclusive lock until release() is called. Should the
-// test never call it, the tool is ended after a minute, so that the test
-// fails instead of hanging.
-class LockHolder {
-public:
-    explicit LockHolder(const QString& file)
-    {
-        proc.start(QStringLiteral("sqlite3"), {file});
-        proc.write("BEGIN EXCLUSIVE;\n.print locked\n");
-        held = said("locked");
-        const qint64 pid = proc.processId();
-        watchdog = std::thread([this, pid] {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (!wake.wait_for(lock, std::chrono::seconds(60), [this] { return done; }) && pid > 0)
-                ::kill(pid_t(pid), SIGKILL);
-        });
-    }
-    ~LockHolder()
-    {
-        release();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        wake.notify_all();
-        watchdog.join();
-        proc.closeWriteChannel();
-        proc.waitForFinished(30000);
-    }
-    void release()
-    {
-        if (!held)
-            return;
-        held = false;
-        proc.write("COMMIT;\n.print released\n");
-        said("released");
-    }
-    bool held = false;
-
-private:
-    // Reads the tool's output until it says the word (or ends).
-    bool said(const char* word)
-    {
-        while (!out.contains(word)) {
-            if (!proc.waitForReadyRead(30000))
-                return false;
-            out += proc.readAllStandardOutput();
-        }
-        out.clear();
-        return true;
-    }
-    QProcess proc;
-    QByteArray out;
-    std::thread watchdog;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool done = false;
-};
+using testing_support::LockHolder;
 
 TEST_F(StoreTest, RecordActionsWaitOutAnotherCopysLock)
 {
@@ -225,6 +164,37 @@ TEST_F(StoreTest, RecordActionsWaitOutAnotherCopysLock)
     recordset_action(*rs, rsDelete);
     EXPECT_GE(t.elapsed(), 8);
     EXPECT_EQ(rows(QStringLiteral("Defaults")), 2);
+}
+
+// A record action that waits long shows the notice; Cancel on it stops the
+// wait with an error of its own (no lock conflict, so nobody waits it out
+// again) and stores nothing.
+TEST_F(StoreTest, ARecordActionsWaitEndsOnCancel)
+{
+    DbJob job(QStringLiteral("test"));
+    job->execute(QStringLiteral("insert into [Defaults] (Description, Detail) values ('k', 'before')"));
+    auto rs = job->openRecordset(QStringLiteral("Select * from [Defaults] where Description = 'k'"));
+    recordset_action(*rs, rsEdit);
+    rs->set(2, QStringLiteral("after"));
+    ui::script::cancel_wait();
+    int number = 0;
+    {
+        LockHolder lock(file);
+        ASSERT_TRUE(lock.held);
+        try {
+            recordset_action(*rs, rsUpdate);
+        } catch (const db::Error& e) {
+            number = e.number();
+        }
+    }
+    EXPECT_EQ(number, db::errCancelled);
+    EXPECT_FALSE(db::is_lock_conflict(number));
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown()[0].kind, ui::Shown::Kind::Notice);
+    EXPECT_EQ(ui::script::shown()[0].prompt, QStringLiteral("Waiting for another user of the year database\u2026"));
+    EXPECT_EQ(job->scalar(QStringLiteral("select Detail from Defaults where Description = 'k'")).text(),
+              QStringLiteral("before"));
+    EXPECT_EQ(job->busyTimeout(), -1) << "the connection waits as before";
 }
 
 TEST_F(StoreTest, AnUpdateThatBreaksARuleReachesTheCaller)

@@ -3,7 +3,10 @@
 
 #include "platform/text/collation.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <sqlite3.h>
@@ -13,6 +16,112 @@
 #include <cstring>
 
 namespace db {
+
+// ================================================================ waiting for another copy
+
+namespace {
+
+// How long SQLite itself waits for another copy's lock in one attempt: the
+// window is not painted meanwhile, so it stays short.
+constexpr int kSliceMs = 40;
+
+LockWaitHandler* gHandler = nullptr;
+
+// Every connection open in this program, for write_lock_held().
+std::vector<const Database*>& connections()
+{
+    static std::vector<const Database*> all;
+    return all;
+}
+
+qint64 now_ms()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+bool busy(int rc) { return (rc & 0xff) == SQLITE_BUSY; }
+
+}  // namespace
+
+LockWaitHandler* set_lock_wait_handler(LockWaitHandler* handler)
+{
+    LockWaitHandler* before = gHandler;
+    gHandler = handler;
+    return before;
+}
+
+LockWait::LockWait() : start_(now_ms()) {}
+
+LockWait::~LockWait()
+{
+    if (told_ && gHandler)
+        gHandler->waitEnded();
+}
+
+qint64 LockWait::elapsed() const { return now_ms() - start_; }
+
+void LockWait::pause()
+{
+    // Timers and painting go on; clicks and keys wait until the statement is
+    // through (or reach the notice, which is the only window then taking them).
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(1);
+    if (gHandler) {
+        told_ = true;
+        if (!gHandler->waiting(elapsed()))
+            throw Error(errCancelled,
+                        QStringLiteral("Operation canceled by user: the year database was in use by another user, "
+                                       "and the wait for it was cancelled. Nothing was changed."));
+    }
+}
+
+bool write_lock_held()
+{
+    for (const Database* d : connections())
+        if (d->inWorkspace_ && d->holdsWriteLock())
+            return true;
+    return false;
+}
+
+void Database::writeLockReleased()
+{
+    if (inWorkspace_ && gHandler)
+        gHandler->writeLockReleased();
+}
+
+template <class F>
+int Database::retrying(F&& attempt, bool isCommit)
+{
+    int rc = attempt();
+    if (!busy(rc) || !handle_ || (!isCommit && !sqlite3_get_autocommit(handle_)))
+        return rc;
+    LockWait wait;
+    const int slice = busyMs_ >= 0 ? std::min(busyMs_, kSliceMs) : kSliceMs;
+    for (;;) {
+        if (busyMs_ >= 0 && wait.elapsed() + slice >= busyMs_)
+            return rc;
+        wait.pause();
+        if (!handle_)
+            throw Error(errGeneral, QStringLiteral("The database is not open."));
+        rc = attempt();
+        if (!busy(rc) || (!isCommit && !sqlite3_get_autocommit(handle_)))
+            return rc;
+    }
+}
+
+bool Database::holdsWriteLock() const { return handle_ && sqlite3_txn_state(handle_, nullptr) == SQLITE_TXN_WRITE; }
+
+void Database::applyBusyTimeout()
+{
+    if (handle_)
+        sqlite3_busy_timeout(handle_, busyMs_ >= 0 ? std::min(busyMs_, kSliceMs) : kSliceMs);
+}
 
 // ================================================================ errors
 
@@ -378,6 +487,8 @@ Database::~Database()
         close();
     } catch (...) {
     }
+    auto& all = connections();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 void Database::raise(int rc, const QString& context) const
@@ -446,11 +557,11 @@ void Database::raise(int rc, const QString& context) const
     }
 }
 
-static void configure(sqlite3* h, int busyMs)
+static void configure(Database& d)
 {
-    sqlite3_extended_result_codes(h, 1);
-    sqlite3_busy_timeout(h, busyMs);
-    install_functions(h);
+    sqlite3_extended_result_codes(d.handle(), 1);
+    install_functions(d.handle());
+    connections().push_back(&d);
 }
 
 std::unique_ptr<Database> Database::open(const QString& path, OpenOptions options)
@@ -470,12 +581,19 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
         }
         d->raise(rc);
     }
-    configure(d->handle_, d->busyMs_);
+    configure(*d);
+    d->applyBusyTimeout();
     // Refuse a file that is not one of ours before any query depends on it.
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(d->handle_, "PRAGMA application_id", -1, &st, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(st);
+    rc = d->retrying([&] {
+        if (st)
+            sqlite3_finalize(st);
+        st = nullptr;
+        int r = sqlite3_prepare_v2(d->handle_, "PRAGMA application_id", -1, &st, nullptr);
+        if (r == SQLITE_OK)
+            r = sqlite3_step(st);
+        return r;
+    });
     int id = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) {
@@ -505,7 +623,8 @@ std::unique_ptr<Database> Database::create(const QString& path)
                              nullptr);
     if (rc != SQLITE_OK)
         d->raise(rc);
-    configure(d->handle_, d->busyMs_);
+    configure(*d);
+    d->applyBusyTimeout();
     d->execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     d->execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
     return d;
@@ -516,12 +635,15 @@ void Database::close()
     if (!handle_)
         return;
     clearCache();
-    if (txDepth_ > 0) {
+    const bool writing = txDepth_ > 0;
+    if (writing) {
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
         txDepth_ = 0;
     }
     const int rc = sqlite3_close_v2(handle_);
     handle_ = nullptr;
+    if (writing)
+        writeLockReleased();
     if (rc != SQLITE_OK)
         throw Error(errGeneral, QStringLiteral("The database '%1' could not be closed.").arg(path_));
 }
@@ -529,8 +651,7 @@ void Database::close()
 void Database::setBusyTimeout(int ms)
 {
     busyMs_ = ms;
-    if (handle_)
-        sqlite3_busy_timeout(handle_, ms);
+    applyBusyTimeout();
 }
 
 sqlite3_stmt* Database::prepare(const QString& sql, const char** tail)
@@ -540,7 +661,8 @@ sqlite3_stmt* Database::prepare(const QString& sql, const char** tail)
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* t = nullptr;
-    const int rc = sqlite3_prepare_v2(handle_, u.constData(), int(u.size()), &st, &t);
+    // Reading the table definitions may have to wait for another copy.
+    const int rc = retrying([&] { return sqlite3_prepare_v2(handle_, u.constData(), int(u.size()), &st, &t); });
     if (rc != SQLITE_OK)
         raise(rc, sql);
     if (tail)
@@ -615,19 +737,26 @@ int Database::execute(const QString& sql, const std::vector<Value>& params)
     // One statement, as jobs run the same few thousands of times, is kept
     // prepared; several separated by ";" are prepared each time.
     if (!sql.contains(QLatin1Char(';'))) {
-        sqlite3_stmt* st = cached(sql);
-        try {
-            bind(st, params);
-        } catch (...) {
-            sqlite3_clear_bindings(st);
-            throw;
-        }
-        int rc;
-        do {
-            rc = sqlite3_step(st);
-        } while (rc == SQLITE_ROW);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+        // The statement is fetched and bound for each attempt: handlers that
+        // run while it waits use the same cache.
+        const int rc = retrying(
+            [&] {
+                sqlite3_stmt* st = cached(sql);
+                try {
+                    bind(st, params);
+                } catch (...) {
+                    sqlite3_clear_bindings(st);
+                    throw;
+                }
+                int r;
+                do {
+                    r = sqlite3_step(st);
+                } while (r == SQLITE_ROW);
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+                return r;
+            },
+            sql == QLatin1String("COMMIT"));
         if (rc != SQLITE_DONE)
             raise(rc, sql);
         return sqlite3_changes(handle_);
@@ -658,9 +787,20 @@ int Database::execute(const QString& sql, const std::vector<Value>& params)
             }
             used += size_t(n);
         }
-        do {
-            rc = sqlite3_step(st);
-        } while (rc == SQLITE_ROW);
+        try {
+            rc = retrying([&] {
+                int r;
+                do {
+                    r = sqlite3_step(st);
+                } while (r == SQLITE_ROW);
+                if (r != SQLITE_DONE)
+                    sqlite3_reset(st);
+                return r;
+            });
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
         if (rc != SQLITE_DONE) {
             sqlite3_finalize(st);
             raise(rc, sql);
@@ -694,10 +834,23 @@ void Database::commitTrans()
     if (txDepth_ <= 0)
         throw Error(errGeneral, QStringLiteral("Commit without a transaction."));
     if (txDepth_ == 1) {
-        execute(QStringLiteral("COMMIT"));
-    } else {
-        execute(QStringLiteral("RELEASE cv_%1").arg(txDepth_ - 1));
+        // A COMMIT that meets another copy's reader waits for it; one that
+        // fails for good (or whose wait is cancelled) undoes the transaction,
+        // so that no lock is left held.
+        try {
+            execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            txDepth_ = 0;
+            clearCache();
+            sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+            writeLockReleased();
+            throw;
+        }
+        txDepth_ = 0;
+        writeLockReleased();
+        return;
     }
+    execute(QStringLiteral("RELEASE cv_%1").arg(txDepth_ - 1));
     --txDepth_;
 }
 
@@ -709,6 +862,7 @@ void Database::rollback()
     if (txDepth_ == 0) {
         clearCache();
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        writeLockReleased();
     } else {
         execute(QStringLiteral("ROLLBACK TO cv_%1; RELEASE cv_%1").arg(txDepth_));
     }
@@ -742,7 +896,13 @@ std::vector<Column> Database::columns(const QString& table)
     const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(quote_ident(table));
     sqlite3_stmt* st = prepare(sql);
     QString createSql;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    const int first = retrying([&] {
+        const int r = sqlite3_step(st);
+        if (busy(r))
+            sqlite3_reset(st);
+        return r;
+    });
+    for (int r = first; r == SQLITE_ROW; r = sqlite3_step(st)) {
         Column c;
         c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
@@ -1478,8 +1638,14 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
         }
         int rc;
         rs->rows_ = std::make_unique<Recordset::Rows>(n);
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            rs->rows_->read(st, hints, hinted);
+        rc = retrying([&] {
+            int r;
+            while ((r = sqlite3_step(st)) == SQLITE_ROW)
+                rs->rows_->read(st, hints, hinted);
+            if (r != SQLITE_DONE)
+                sqlite3_reset(st);
+            return r;
+        });
         if (rc != SQLITE_DONE)
             raise(rc, sql);
         rs->deleted_.assign(size_t(rs->rows_->count()), 0);
@@ -1764,23 +1930,27 @@ void Recordset::update()
     // that its text is made once.
     rows_->store(buffer_, keyCol_);
     try {
-        sqlite3_stmt* st = db_->cached(lastSql_);
-        int param = 1;
-        for (int i = 0; i < names_.size(); ++i) {
-            if (dirty_[size_t(i)]) {
-                const int rc = rows_->bind_stored(st, param++, i);
-                if (rc != SQLITE_OK)
-                    db_->raise(rc);
+        const QString sql = lastSql_;   // handlers run while it waits may add or edit
+        const int rc = db_->retrying([&] {
+            sqlite3_stmt* st = db_->cached(sql);
+            int param = 1;
+            for (int i = 0; i < names_.size(); ++i) {
+                if (dirty_[size_t(i)]) {
+                    const int r = rows_->bind_stored(st, param++, i);
+                    if (r != SQLITE_OK)
+                        db_->raise(r);
+                }
             }
-        }
-        if (!add) {
-            const int rc = rows_->bind_stored(st, param, keyCol_);
-            if (rc != SQLITE_OK)
-                db_->raise(rc);
-        }
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);   // no binding outlives this call
+            if (!add) {
+                const int r = rows_->bind_stored(st, param, keyCol_);
+                if (r != SQLITE_OK)
+                    db_->raise(r);
+            }
+            const int r = sqlite3_step(st);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);   // no binding outlives this call
+            return r;
+        });
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             db_->raise(rc, lastSql_);
     } catch (...) {
@@ -1843,11 +2013,14 @@ void Recordset::remove()
 
 void Database::runCached(const QString& sql, const std::vector<Value>& params)
 {
-    sqlite3_stmt* st = cached(sql);
-    bind(st, params);
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    const int rc = retrying([&] {
+        sqlite3_stmt* st = cached(sql);
+        bind(st, params);
+        const int r = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return r;
+    });
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         raise(rc, sql);
 }

@@ -61,6 +61,7 @@ enum ErrorNumber : int {
     errLockedTable = 3218,         // Could not update; currently locked
     errCouldNotLock = 3186,        // Could not save; currently locked
     errCouldNotLockTable = 3211,   // Could not lock table; currently in use
+    errCancelled = 3059,           // Operation canceled by user (a wait for another copy)
     errGeneral = 3000,             // Reserved error (any other engine failure)
     errOverflow = 3349,            // Numeric field overflow
 };
@@ -313,10 +314,15 @@ public:
     std::int64_t lastInsertKey() const;
     int changes() const;
 
-    // Milliseconds a statement outside record actions waits for another
-    // copy's lock before it reports a lock conflict.
+    // Milliseconds a statement waits for another copy's lock before it
+    // reports a lock conflict. By default (a negative value) it waits until
+    // the other copy lets go or the user cancels the wait (see LockWait).
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyMs_; }
+
+    // True while this connection holds the file's write lock (a write
+    // transaction is open).
+    bool holdsWriteLock() const;
 
     sqlite3* handle() const { return handle_; }
 
@@ -326,19 +332,29 @@ public:
 private:
     friend class Recordset;
     friend class Statement;
+    friend class Workspace;
+    friend bool write_lock_held();
     Database() = default;
+    void writeLockReleased();
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
     sqlite3_stmt* prepare(const QString& sql, const char** tail = nullptr);
     void bind(sqlite3_stmt* st, const std::vector<Value>& params);
     void rebuildTable(const QString& table, const std::vector<Column>& cols);
     sqlite3_stmt* cached(const QString& sql);
     void runCached(const QString& sql, const std::vector<Value>& params);
+    // Runs attempt (one step of a statement, returning SQLite's code) again
+    // while another copy holds the file and trying again is safe: outside a
+    // transaction, or for COMMIT. Waits between attempts (LockWait).
+    template <class F>
+    int retrying(F&& attempt, bool isCommit = false);
+    void applyBusyTimeout();
     void clearCache();
 
     sqlite3* handle_ = nullptr;
     QString path_;
     int txDepth_ = 0;
-    int busyMs_ = 5000;
+    int busyMs_ = -1;
+    bool inWorkspace_ = false;
     struct CacheEntry { QString sql; sqlite3_stmt* stmt; };
     std::vector<CacheEntry> cache_;
 };
@@ -376,12 +392,63 @@ private:
 class Workspace {
 public:
     Workspace(QString user = QStringLiteral("admin")) : user_(std::move(user)) {}
-    std::unique_ptr<Database> openDatabase(const QString& path, OpenOptions o = {}) { return Database::open(path, o); }
+    std::unique_ptr<Database> openDatabase(const QString& path, OpenOptions o = {})
+    {
+        auto d = Database::open(path, o);
+        d->inWorkspace_ = true;
+        return d;
+    }
     const QString& user() const { return user_; }
 
 private:
     QString user_;
 };
+
+// ---------------------------------------------------------------- waiting for another copy
+
+// While another copy of the program holds the year database, a statement
+// waits for it in short slices, processing the window events between them
+// (the window keeps painting). The program installs a handler that, after
+// about a second, shows a notice with Cancel; the wait goes on until the
+// other copy lets go or the user cancels, never giving up by itself.
+class LockWaitHandler {
+public:
+    virtual ~LockWaitHandler() = default;
+    // Called between slices; waitedMs is how long this wait has lasted.
+    // Returns false when the user asked to stop waiting.
+    virtual bool waiting(qint64 waitedMs) = 0;
+    // The wait is over: the lock was had, or the wait was cancelled.
+    virtual void waitEnded() = 0;
+    // A write transaction of the program's workspace ended (committed or
+    // rolled back): what was held back while it held the lock may go on.
+    virtual void writeLockReleased() {}
+};
+
+// Installs the handler (nullptr: none, the events are still processed);
+// returns the one it replaced.
+LockWaitHandler* set_lock_wait_handler(LockWaitHandler* handler);
+
+// One wait for another copy's lock, however many attempts it takes.
+class LockWait {
+public:
+    LockWait();
+    ~LockWait();
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+    // Processes the pending window events and tells the handler; raises
+    // errCancelled when the user cancelled the wait.
+    void pause();
+    qint64 elapsed() const;
+
+private:
+    qint64 start_;
+    bool told_ = false;
+};
+
+// True while a connection opened through the workspace (the program's year
+// database) holds the write lock: no dialog may wait for the user then, since
+// every other copy of the program waits.
+bool write_lock_held();
 
 // A date as an SQL literal in the form the file keeps dates: 'yyyy-MM-dd'.
 QString sql_date(const QDate& d);

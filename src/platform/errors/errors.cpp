@@ -72,6 +72,10 @@ Report describe_current(const char* module, const char* procedure)
 
 void report(const Report& r)
 {
+    if (ui::MessagesAfter::active()) {
+        ui::MessagesAfter::later([r] { report(r); });
+        return;
+    }
     if (observer())
         observer()(r);
     QString comment;

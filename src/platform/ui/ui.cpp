@@ -1,7 +1,14 @@
 #include "platform/ui/ui.h"
 
+#include "platform/db/db.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -46,6 +53,7 @@ const char* kind_name(Shown::Kind k)
     case Shown::Kind::FileOpen: return "file-open dialog";
     case Shown::Kind::FileSave: return "file-save dialog";
     case Shown::Kind::Folder: return "folder chooser";
+    case Shown::Kind::Notice: return "waiting notice";
     }
     return "dialog";
 }
@@ -53,10 +61,14 @@ const char* kind_name(Shown::Kind k)
 bool is_file(Shown::Kind k) { return k == Shown::Kind::FileOpen || k == Shown::Kind::FileSave; }
 
 // Takes the queued answer for a dialog of this kind, or reports the dialog as
-// unanswered.
+// unanswered. A dialog that comes while a write lock is held is reported
+// too: every other copy of the program would wait on it.
 std::optional<Answer> take(Shown::Kind kind, const QString& prompt)
 {
     Script& s = S();
+    if (db::write_lock_held() && s.onUnanswered)
+        s.onUnanswered(QStringLiteral("A %1 came while the year database's write lock was held: \"%2\"")
+                           .arg(QString::fromLatin1(kind_name(kind)), prompt));
     if (!s.answers.empty()) {
         const Answer& a = s.answers.front();
         if (a.kind == kind || (is_file(a.kind) && is_file(kind))) {
@@ -90,8 +102,65 @@ QWidget* parent_widget() { return QApplication::activeWindow(); }
 
 }  // namespace
 
+namespace {
+
+struct Held {
+    int depth = 0;
+    std::vector<std::function<void()>> shows;
+};
+
+Held& held()
+{
+    static Held h;
+    return h;
+}
+
+// Shows what was held back once nothing holds it any longer: no scope, and
+// the year database's write lock let go.
+void show_held()
+{
+    if (held().depth > 0 || db::write_lock_held() || held().shows.empty())
+        return;
+    // Shown in the order raised; one that raises more shows them at once.
+    std::vector<std::function<void()>> shows = std::move(held().shows);
+    held().shows.clear();
+    for (auto& show : shows) {
+        try {
+            show();
+        } catch (...) {
+            // A message that cannot be shown must not stop the others.
+        }
+    }
+}
+
+}  // namespace
+
+MessagesAfter::MessagesAfter() { ++held().depth; }
+
+MessagesAfter::~MessagesAfter()
+{
+    --held().depth;
+    show_held();
+}
+
+// Also while the write lock is held: a message raised then waits for the
+// commit or rollback.
+bool MessagesAfter::active() { return held().depth > 0 || db::write_lock_held(); }
+
+void MessagesAfter::later(std::function<void()> show)
+{
+    if (active())
+        held().shows.push_back(std::move(show));
+    else
+        show();
+}
+
 int MsgBox(const QString& prompt, int style, const QString& title)
 {
+    if (MessagesAfter::active() && (style & 7) == vbOKOnly) {
+        MessagesAfter::later([prompt, style, title] { MsgBox(prompt, style, title); });
+        return vbOK;
+    }
     const QString shownTitle = title_or_default(title);
     if (S().active) {
         S().shown.push_back({Shown::Kind::Message, prompt, shownTitle, style});
@@ -367,6 +436,81 @@ void hourglass(bool on)
             QApplication::restoreOverrideCursor();
 }
 
+// ---------------------------------------------------------------- waiting for another copy
+
+const QString kLockWaitNotice = QStringLiteral("Waiting for another user of the year database\u2026");
+
+namespace {
+
+constexpr qint64 kNoticeAfterMs = 1000;
+
+class LockWaitNotice : public db::LockWaitHandler {
+public:
+    bool waiting(qint64 waitedMs) override
+    {
+        if (waitedMs < kNoticeAfterMs)
+            return true;
+        Script& s = S();
+        if (s.active) {
+            if (!shown_)
+                s.shown.push_back({Shown::Kind::Notice, kLockWaitNotice, kDefaultTitle, vbOKCancel});
+            shown_ = true;
+            if (!s.answers.empty() && s.answers.front().kind == Shown::Kind::Notice) {
+                s.answers.pop_front();
+                return false;
+            }
+            return true;
+        }
+        if (!box_)
+            open();
+        // The notice is the one window that takes clicks meanwhile.
+        QCoreApplication::processEvents();
+        return !cancelled_;
+    }
+
+    void writeLockReleased() override { show_held(); }
+
+    void waitEnded() override
+    {
+        shown_ = false;
+        cancelled_ = false;
+        if (box_) {
+            box_->hide();
+            box_->deleteLater();
+            box_ = nullptr;
+        }
+    }
+
+private:
+    void open()
+    {
+        cancelled_ = false;
+        box_ = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        box_->setWindowTitle(kDefaultTitle);
+        box_->setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(box_);
+        layout->addWidget(new QLabel(kLockWaitNotice, box_));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, box_);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, box_, [this] { cancelled_ = true; });
+        QObject::connect(box_, &QDialog::rejected, box_, [this] { cancelled_ = true; });
+        box_->show();
+        box_->raise();
+    }
+
+    bool shown_ = false;
+    bool cancelled_ = false;
+    QPointer<QDialog> box_;
+};
+
+}  // namespace
+
+void install_lock_wait_notice()
+{
+    static LockWaitNotice notice;
+    db::set_lock_wait_handler(&notice);
+}
+
 namespace script {
 
 void begin(std::function<void(const QString&)> onUnanswered)
@@ -375,6 +519,7 @@ void begin(std::function<void(const QString&)> onUnanswered)
     s = Script{};
     s.active = true;
     s.onUnanswered = std::move(onUnanswered);
+    install_lock_wait_notice();
 }
 
 std::function<void(const QString&)> set_unanswered_handler(std::function<void(const QString&)> h)
@@ -394,6 +539,7 @@ void answer(int button) { S().answers.push_back({Shown::Kind::Message, button, {
 void answer_input(const QString& text) { S().answers.push_back({Shown::Kind::Input, 0, text}); }
 void answer_file(const QString& path) { S().answers.push_back({Shown::Kind::FileOpen, 0, path}); }
 void answer_folder(const QString& path) { S().answers.push_back({Shown::Kind::Folder, 0, path}); }
+void cancel_wait() { S().answers.push_back({Shown::Kind::Notice, vbCancel, {}}); }
 int pending() { return int(S().answers.size()); }
 const std::vector<Shown>& shown() { return S().shown; }
 QStringList messages()

@@ -43,6 +43,23 @@ inline const QString kDefaultTitle = QStringLiteral("Corvale");
 // the prompt breaks a line; an empty title shows the program's default title.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
 
+// Messages that only tell (OK alone, error reports too) raised while an
+// object of this class lives are shown when the outermost one ends. Declared
+// before a transaction, it shows them after the commit or rollback, so that
+// no message waits for the user while the year database's write lock is held
+// (every other copy of the program would wait on it). Questions are not held
+// back: what asks must be asked before the transaction begins.
+class MessagesAfter {
+public:
+    MessagesAfter();
+    ~MessagesAfter();
+    MessagesAfter(const MessagesAfter&) = delete;
+    MessagesAfter& operator=(const MessagesAfter&) = delete;
+    static bool active();
+    // Runs show now, or when the outermost one ends when one is active.
+    static void later(std::function<void()> show);
+};
+
 // Asks for a line of text; returns "" when the user cancels.
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 
@@ -124,11 +141,18 @@ QScrollArea* scrolling_page(QWidget* page);
 // Pointer shapes for long jobs.
 void hourglass(bool on);
 
+// While the year database waits for another copy of the program, the notice
+// "Waiting for another user of the year database…" with Cancel appears after
+// about a second and stays until the wait ends. Installed by the program at
+// start (and by a test script).
+void install_lock_wait_notice();
+extern const QString kLockWaitNotice;
+
 // ---------------------------------------------------------------- scripting
 
 // What a script records of each dialog shown.
 struct Shown {
-    enum class Kind { Message, Input, FileOpen, FileSave, Folder } kind = Kind::Message;
+    enum class Kind { Message, Input, FileOpen, FileSave, Folder, Notice } kind = Kind::Message;
     QString prompt;
     QString title;   // as shown (the default title filled in)
     int style = 0;
@@ -148,6 +172,10 @@ void answer(int button);                    // the next message box's button
 void answer_input(const QString& text);     // the next input box (empty: cancel)
 void answer_file(const QString& path);      // the next file dialog (empty: cancel)
 void answer_folder(const QString& path);    // the next folder chooser (empty: cancel)
+void cancel_wait();                         // Cancel on the next waiting notice
+// A notice nobody cancels keeps waiting: it is no unanswered dialog. Any
+// other dialog that comes while a year database's write lock is held fails
+// the test, answered or not.
 int pending();                              // answers not yet used
 
 const std::vector<Shown>& shown();

@@ -1,12 +1,15 @@
 // The database layer over SQLite: opening, types, record sets, table
 // definitions, case-insensitive text, exact money and lock conflicts.
 #include "platform/db/db.h"
+#include "support/lock_holder.h"
 #include "support/qt_print.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -589,6 +592,178 @@ TEST_F(DbTest, AnotherCopysLockIsReportedAsALockConflict)
     other->commitTrans();
     rs->update();   // the edit is still pending and now goes through
     EXPECT_EQ(d->scalar(QStringLiteral("select Name from T")).text(), QStringLiteral("c"));
+}
+
+// Stands in for the program's notice: counts the calls, lets the other copy
+// go or cancels the wait when the test says so.
+class TestWaitHandler : public db::LockWaitHandler {
+public:
+    TestWaitHandler() { before_ = db::set_lock_wait_handler(this); }
+    ~TestWaitHandler() override { db::set_lock_wait_handler(before_); }
+    bool waiting(qint64 waitedMs) override
+    {
+        ++calls;
+        longest = std::max(longest, waitedMs);
+        if (onWait)
+            return onWait(waitedMs);
+        return true;
+    }
+    void waitEnded() override { ++ended; }
+    int calls = 0;
+    int ended = 0;
+    qint64 longest = 0;
+    std::function<bool(qint64)> onWait;
+
+private:
+    db::LockWaitHandler* before_ = nullptr;
+};
+
+using testing_support::LockHolder;
+
+// A writer that meets another copy's lock waits for it, however long it
+// lasts, with the window's events processed, and stores its write once the
+// other copy lets go: a write outside a transaction, a transaction that
+// cannot begin, and a COMMIT that must wait for another copy's reader.
+TEST_F(DbTest, AWriterWaitsForAnotherCopyUntilItLetsGo)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::text(QStringLiteral("Name"), 20)});
+    // Each case prepares its write before the other copy takes the lock.
+    using Write = std::function<void()>;
+    struct Case {
+        const char* name;
+        LockHolder::Kind holds;
+        qint64 releaseAfterMs;   // how long the writer has waited when the other copy lets go
+        std::function<Write(db::Database&)> prepare;
+    };
+    auto inTransaction = [](const char* name) {
+        return [name](db::Database& d) -> Write {
+            return [&d, name] {
+                db::Transaction t(d);
+                d.execute(QStringLiteral("insert into T (Name) values (?)"), {QString::fromLatin1(name)});
+                t.commit();
+            };
+        };
+    };
+    std::unique_ptr<db::Recordset> rs;
+    const Case cases[] = {
+        {"a single statement", LockHolder::Kind::Exclusive, 0,
+         [](db::Database& d) -> Write {
+             return [&d] { d.execute(QStringLiteral("insert into T (Name) values ('single')")); };
+         }},
+        {"a record set's update", LockHolder::Kind::Exclusive, 0,
+         [&rs](db::Database& d) -> Write {
+             rs = d.openRecordset(QStringLiteral("select * from T where 1 = 2"));
+             rs->addNew();
+             rs->set(1, QStringLiteral("added"));
+             return [&rs] { rs->update(); };
+         }},
+        {"a transaction, longer than a few seconds", LockHolder::Kind::Exclusive, 5500, inTransaction("transaction")},
+        {"a commit after another copy's reader", LockHolder::Kind::Reader, 0, inTransaction("commit")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWaitHandler handler;
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start();
+        const Write write = c.prepare(*d);
+        LockHolder lock(file, c.holds);
+        ASSERT_TRUE(lock.held) << "the sqlite3 tool took no lock";
+        handler.onWait = [&](qint64 waited) {
+            if (waited >= c.releaseAfterMs)
+                lock.release();
+            return true;
+        };
+        write();
+        EXPECT_FALSE(lock.held) << "the write went through only once the other copy let go";
+        EXPECT_GE(handler.calls, 1);
+        EXPECT_EQ(handler.ended, 1) << "the wait is over";
+        EXPECT_GE(handler.longest, c.releaseAfterMs);
+        EXPECT_GE(ticks, int(c.releaseAfterMs / 100)) << "the timers ran while it waited";
+        EXPECT_FALSE(d->holdsWriteLock());
+        EXPECT_EQ(d->transactionDepth(), 0);
+    }
+    QString stored;
+    sqlite3_tool(QStringLiteral("select group_concat(Name, ',') from (select Name from T order by ID)"), &stored);
+    EXPECT_EQ(stored, QStringLiteral("single,added,transaction,commit"));
+}
+
+// The user cancels the wait: the write is undone, no lock is left held, and
+// the error says what happened.
+TEST_F(DbTest, ACancelledWaitUndoesTheWrite)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::text(QStringLiteral("Name"), 20)});
+    const std::pair<const char*, LockHolder::Kind> cases[] = {
+        {"the transaction cannot begin", LockHolder::Kind::Exclusive},
+        {"the commit waits for a reader", LockHolder::Kind::Reader},
+    };
+    for (const auto& [name, holds] : cases) {
+        SCOPED_TRACE(name);
+        TestWaitHandler handler;
+        handler.onWait = [](qint64) { return false; };
+        {
+            LockHolder lock(file, holds);
+            ASSERT_TRUE(lock.held);
+            const int number = error_number([&] {
+                db::Transaction t(*d);
+                d->execute(QStringLiteral("insert into T (Name) values ('cancelled')"));
+                t.commit();
+            });
+            EXPECT_EQ(number, db::errCancelled);
+            EXPECT_FALSE(d->holdsWriteLock());
+            EXPECT_FALSE(db::write_lock_held());
+            EXPECT_EQ(d->transactionDepth(), 0);
+            EXPECT_EQ(handler.ended, 1);
+        }
+        QString count;
+        sqlite3_tool(QStringLiteral("select count(*) from T"), &count);
+        EXPECT_EQ(count, QStringLiteral("0"));
+        // The connection goes on as usual.
+        d->execute(QStringLiteral("insert into T (Name) values ('later')"));
+        d->execute(QStringLiteral("delete from T"));
+    }
+    try {
+        TestWaitHandler handler;
+        handler.onWait = [](qint64) { return false; };
+        LockHolder lock(file);
+        d->execute(QStringLiteral("insert into T (Name) values ('x')"));
+        FAIL() << "stored under another copy's lock";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("cancel"))) << e.description().toStdString();
+        EXPECT_FALSE(e.lockConflict()) << "a cancelled wait is not waited out again";
+    }
+}
+
+// The program's own connections (opened through the workspace) holding a
+// write transaction are known; a connection opened otherwise (a test's
+// stand-in for another copy) is not the program's.
+TEST_F(DbTest, TheProgramsWriteTransactionIsKnownWhileItHoldsTheLock)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber)});
+    db::Workspace ws;
+    auto mine = ws.openDatabase(file);
+    EXPECT_FALSE(db::write_lock_held());
+    d->beginTrans();
+    EXPECT_TRUE(d->holdsWriteLock());
+    EXPECT_FALSE(db::write_lock_held()) << "not the program's connection";
+    d->rollback();
+    {
+        db::Transaction t(*mine);
+        mine->execute(QStringLiteral("insert into T default values"));
+        EXPECT_TRUE(db::write_lock_held());
+        t.commit();
+    }
+    EXPECT_FALSE(db::write_lock_held());
+    mine->beginTrans();
+    mine->beginTrans();
+    mine->rollback();
+    EXPECT_TRUE(db::write_lock_held()) << "the outer transaction still holds it";
+    mine.reset();   // a connection closed in a transaction lets go
+    EXPECT_FALSE(db::write_lock_held());
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include "imports/imports_fixture.h"
 #include "platform/jet/jet.h"
 #include "students/finder/school_classes.h"
+#include "support/lock_holder.h"
 
 #include <QDir>
+#include <QTimer>
+#include <algorithm>
 
 using imports_testing::ImportsTest;
 using imports_testing::s_line;
@@ -102,6 +105,36 @@ TEST_F(ClassImportTest, ClassroomMembersOfTheChosenClassesAreAddedOnce)
     EXPECT_EQ(from_classroom(QStringLiteral("1012ABC|")), 2);
     EXPECT_EQ(local_ids(), QStringList({"301", "302", "305", "306", "309", "310", "312"}));
     EXPECT_EQ(from_classroom(QString()), 0);
+}
+
+// Another copy holds the file when the import begins: the import waits with
+// the timers running, the notice comes after about a second, and every
+// member is added once the other copy lets go.
+TEST_F(ClassImportTest, AnImportWaitsForAnotherCopyWithTheNotice)
+{
+    year();
+    auto notices = [] {
+        return std::count_if(ui::script::shown().begin(), ui::script::shown().end(),
+                             [](const ui::Shown& s) { return s.kind == ui::Shown::Kind::Notice; });
+    };
+    testing_support::LockHolder lock(basCV::sDbpath);
+    ASSERT_TRUE(lock.held);
+    int ticks = 0;
+    QTimer turn;
+    turn.setInterval(50);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        ++ticks;
+        if (notices() > 0)
+            lock.release();
+    });
+    turn.start();
+    EXPECT_EQ(from_classroom(QStringLiteral(" 112ABC| 212ENG|")), 3);
+    turn.stop();
+    EXPECT_FALSE(lock.held);
+    EXPECT_EQ(notices(), 1);
+    EXPECT_GE(ticks, 10) << "the window's timers ran while it waited";
+    EXPECT_EQ(local_ids(), QStringList({"301", "302", "309"}));
+    EXPECT_TRUE(reports_.isEmpty());
 }
 
 TEST_F(ClassImportTest, TheClassColumnFollowsTheCalendarYear)

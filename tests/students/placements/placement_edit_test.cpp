@@ -8,6 +8,7 @@
 #include "platform/errors/errors.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/placements_fixture.h"
+#include "support/lock_holder.h"
 
 #include <QDate>
 #include <algorithm>
@@ -435,6 +436,38 @@ TEST_F(PlacementEdit, FailuresLeaveEverythingAsItWas)
     save(w);
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Please select the student who is taking the new placement"));
     EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("[Student ID] = 0 or [Title] = 'Orphan'")), 0);
+}
+
+// Another copy of the program (the stock tool) holds the file while a new
+// placement is saved: the save waits, the notice comes, and the placement is
+// stored once the other copy lets go.
+TEST_F(PlacementEdit, ASaveWaitsForAnotherCopyWithTheNotice)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    w->cmdAddplacement_Click();
+    fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
+    auto notices = [] {
+        return std::count_if(ui::script::shown().begin(), ui::script::shown().end(),
+                             [](const ui::Shown& s) { return s.kind == ui::Shown::Kind::Notice; });
+    };
+    testing_support::LockHolder lock(year_);
+    ASSERT_TRUE(lock.held);
+    QTimer turn;
+    turn.setInterval(50);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (notices() > 0)
+            lock.release();
+    });
+    turn.start();
+    save(w);
+    turn.stop();
+    EXPECT_FALSE(lock.held) << "stored only once the other copy let go";
+    EXPECT_EQ(notices(), 1);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(w->lCurrplacement, 0);
+    EXPECT_EQ(column(w->lCurrplacement, "Title"), QStringLiteral("'Porter'"));
+    EXPECT_EQ(audits(QStringLiteral("Added placement Porter")), 1);
+    EXPECT_FALSE(red(w->cmdSaveplacement));
 }
 
 TEST_F(PlacementEdit, ARefusedAuditLineLeavesOutOnlyItself)
