@@ -127,7 +127,8 @@ QString stored_outcome_code(const QString& boxText);
 // audit line are one transaction (nested in the caller's when there is one);
 // an audit line the database refuses is reported and leaves out only itself.
 // Returns the row's key; a database error leaves nothing of the save stored
-// and is thrown on.
+// and is thrown on. A student no longer in [Students] (deleted by another
+// copy of the program) refuses the save with an error, nothing stored.
 std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t student, const PlacementFields& fields,
                              const QString& logon, const QString& auditStudent);
 
@@ -145,7 +146,8 @@ using UnitRow = std::array<QString, 19>;
 const std::array<int, 19>& unit_grid_columns();
 // Writes the standards of a placement: each row whose "Unit" and "Version"
 // are filled; a row found by student, placement and unit is rewritten,
-// another added. One transaction (nested in the caller's when there is one).
+// another added. One transaction (nested in the caller's when there is one);
+// refused, as a placement is, for a student no longer in [Students].
 void store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
                            const std::vector<UnitRow>& rows);
 
