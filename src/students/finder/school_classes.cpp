@@ -226,7 +226,13 @@ int import_whole(db::Database& d, Import&& import)
     } catch (...) {
         failed = std::current_exception();
     }
-    all.commit();
+    try {
+        all.commit();
+    } catch (const db::Error& e) {
+        throw db::Error(e.number(),
+                        QStringLiteral("No student was added: the import could not be stored. ") + e.description(),
+                        e.source());
+    }
     if (failed)
         std::rethrow_exception(failed);
     return added;

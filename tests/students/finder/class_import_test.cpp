@@ -314,6 +314,7 @@ TEST_F(ClassImportTest, AFailedFinalCommitIsReportedAndNothingIsStored)
             ADD_FAILURE() << "the import claimed " << added << " students added";
         } catch (const db::Error& e) {
             EXPECT_TRUE(e.lockConflict()) << e.number() << " " << e.description().toStdString();
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("No student was added")));
         }
         EXPECT_EQ(added, -1);
         EXPECT_EQ(year().transactionDepth(), 0) << "the import's transaction is not left open";
