@@ -206,12 +206,36 @@ void save_global_detail(db::Database& d, const QString& key, const QString& valu
         d.execute(QStringLiteral("Delete from [Defaults]") + where);
         return;
     }
+    // The look-up and the write are one transaction, which holds the file's
+    // write lock from before the look-up: two copies saving a key that is not
+    // there yet make one row, the second copy finding the first one's row.
+    // Another copy's lock is waited out, as the record actions wait it out.
+    std::optional<db::Transaction> tx;
+    while (!tx) {
+        try {
+            tx.emplace(d);
+        } catch (const db::Error& e) {
+            if (!e.lockConflict())
+                throw;
+            QCoreApplication::processEvents();
+        }
+    }
     auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults]") + where);
     recordset_action(*rs, rs->eof() ? rsAdd : rsEdit);
     rs->set(1, key);
     rs->set(2, value);
     recordset_action(*rs, rsUpdate);
     rs->close();
+    for (;;) {
+        try {
+            tx->commit();
+            return;
+        } catch (const db::Error& e) {
+            if (!e.lockConflict())
+                throw;
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 QString get_global_default(const QString& key)

@@ -266,6 +266,39 @@ TEST_F(StoreTest, SettingsStore)
     EXPECT_EQ(iDbusers, 0);
 }
 
+// Two copies of the program saving the same new settings, each in a process
+// of its own, started together while a third holds the write lock, so that
+// both look for the first setting before either can store it: one row per
+// setting.
+TEST_F(StoreTest, TwoCopiesSavingTheSameNewSettingsMakeOneRowEach)
+{
+    QProcess copies[2];
+    for (QProcess& p : copies) {
+        p.start(QStringLiteral(CORVALE_YEAR_WRITER),
+                {QStringLiteral("settings"), file, QStringLiteral("Column width "), QStringLiteral("200")});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    {
+        LockHolder writer(file, LockHolder::Kind::Writer);
+        ASSERT_TRUE(writer.held) << "the sqlite3 tool took no lock";
+        for (QProcess& p : copies) {
+            p.write("go\n");
+            p.waitForBytesWritten(30000);
+        }
+        QThread::msleep(1000);
+    }
+    for (QProcess& p : copies) {
+        ASSERT_TRUE(p.waitForFinished(300000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    }
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"),
+               {file, QStringLiteral("select count(*), count(distinct Description), min(Detail like 'value %') "
+                                     "from Defaults")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(), QStringLiteral("200|200|1"));
+}
+
 TEST_F(StoreTest, UserDefaultsAreReadForTheLoggedOnUserOnly)
 {
     {

@@ -18,12 +18,13 @@ namespace testing_support {
 
 class LockHolder {
 public:
-    enum class Kind { Exclusive, Reader };
+    enum class Kind { Exclusive, Writer, Reader };
 
     explicit LockHolder(const QString& file, Kind kind = Kind::Exclusive)
     {
         proc.start(QStringLiteral("sqlite3"), {file});
         proc.write(kind == Kind::Exclusive ? "BEGIN EXCLUSIVE;\n.print locked\n"
+                   : kind == Kind::Writer  ? "BEGIN IMMEDIATE;\n.print locked\n"
                                            : "BEGIN;\nSELECT count(*) FROM sqlite_master;\n.print locked\n");
         held = said("locked");
         const qint64 pid = proc.processId();

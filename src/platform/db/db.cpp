@@ -609,7 +609,57 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
         d->close();
         throw Error(errNotDatabase, QStringLiteral("'%1' is not a Corvale database (unrecognized database format).").arg(path));
     }
+    d->settle_journal();
     return d;
+}
+
+namespace {
+
+// Runs one PRAGMA and gives its first value as text ("" when it gives none).
+int pragma(sqlite3* h, const char* sql, QString* value)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW && value)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+}  // namespace
+
+// The rollback journal, written through to the disk, is the one mode that
+// is safe on a shared folder: WAL needs shared memory that a network share
+// does not give, and a relaxed sync can lose a commit another copy has
+// already read. Another tool may have switched the file to WAL; it is
+// switched back at every open, and a file that stays in another mode is
+// not used.
+void Database::settle_journal()
+{
+    QString mode, sync;
+    int rc = pragma(handle_, "PRAGMA journal_mode = DELETE", &mode);
+    if (rc == SQLITE_OK)
+        rc = pragma(handle_, "PRAGMA synchronous = FULL", nullptr);
+    if (rc == SQLITE_OK)
+        rc = pragma(handle_, "PRAGMA synchronous", &sync);
+    const int primary = rc & 0xff;
+    if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_READONLY)
+        raise(rc);
+    if (rc == SQLITE_OK && mode == QLatin1String("delete") && sync == QLatin1String("2"))
+        return;
+    if (mode.isEmpty())
+        pragma(handle_, "PRAGMA journal_mode", &mode);
+    close();
+    throw Error(errCannotOpen,
+                QStringLiteral("The year database '%1' cannot be used: it is kept in a mode (%2) that is not safe when "
+                               "the file is shared, and it could not be set back while another program holds it "
+                               "open. Close the other program, then open the year database again.")
+                    .arg(path_, mode.isEmpty() ? QStringLiteral("unknown") : mode));
 }
 
 std::unique_ptr<Database> Database::create(const QString& path)
@@ -626,7 +676,7 @@ std::unique_ptr<Database> Database::create(const QString& path)
     configure(*d);
     d->applyBusyTimeout();
     d->execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
-    d->execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    d->settle_journal();
     return d;
 }
 

@@ -59,6 +59,7 @@ enum ErrorNumber : int {
     errDataType = 3464,            // Data type mismatch in criteria expression
     errLocked = 3260,              // Couldn't update; currently locked
     errLockedTable = 3218,         // Could not update; currently locked
+    errCannotOpen = 3051,          // The file cannot be opened (in use, or no permission)
     errCouldNotLock = 3186,        // Could not save; currently locked
     errCouldNotLockTable = 3211,   // Could not lock table; currently in use
     errCancelled = 3059,           // Operation canceled by user (a wait for another copy)
@@ -277,7 +278,12 @@ public:
 
     // Opens an existing year database, shared and read-write. A missing file
     // is never created (errFileNotFound); a file that is not a database of
-    // this program is refused (errNotDatabase).
+    // this program is refused (errNotDatabase). Every open puts the file in
+    // the rollback-journal mode (journal_mode DELETE) with every write
+    // synced (synchronous FULL), the one way that is safe when several
+    // copies share the file over a network; a file that cannot be put in
+    // that mode (another program holds it open in WAL mode) is refused
+    // (errCannotOpen).
     static std::unique_ptr<Database> open(const QString& path, OpenOptions options = {});
     // Makes a new, empty database file of this program (the template build).
     static std::unique_ptr<Database> create(const QString& path);
@@ -340,6 +346,7 @@ private:
     sqlite3_stmt* prepare(const QString& sql, const char** tail = nullptr);
     void bind(sqlite3_stmt* st, const std::vector<Value>& params);
     void rebuildTable(const QString& table, const std::vector<Column>& cols);
+    void settle_journal();
     sqlite3_stmt* cached(const QString& sql);
     void runCached(const QString& sql, const std::vector<Value>& params);
     // Runs attempt (one step of a statement, returning SQLite's code) again

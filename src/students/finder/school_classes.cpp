@@ -6,6 +6,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace students {
 
@@ -166,8 +167,11 @@ void put(db::Recordset& rs, const ColumnFit& fit, int col, const std::optional<Q
 // The whole import in one write transaction (a write of the file for each
 // student would make a class take seconds), each student in a savepoint of
 // its own: a failure undoes only the student being added, and the students
-// added before it stay stored. Waits, as the record actions do, while
-// another copy of the program holds the file.
+// added before it are stored. Waits, as the record actions do, while
+// another copy of the program holds the file when the import begins. The
+// import is stored by its one commit at the end; a commit that fails (another
+// copy still reading the file) reaches the caller, and then nothing of the
+// import is stored and nothing is counted as added.
 class ImportTransaction {
 public:
     explicit ImportTransaction(db::Database& d) : d_(d)
@@ -183,20 +187,56 @@ public:
             }
         }
     }
+    // Leaving without a commit, or after one that failed, undoes it all.
     ~ImportTransaction()
     {
-        try {
-            d_.commitTrans();
-        } catch (...) {
-            d_.rollback();
+        if (open_) {
+            try {
+                d_.rollback();
+            } catch (...) {
+                // The failure that left the import is the one reported.
+            }
         }
     }
     ImportTransaction(const ImportTransaction&) = delete;
     ImportTransaction& operator=(const ImportTransaction&) = delete;
+    void commit()
+    {
+        d_.commitTrans();
+        open_ = false;
+    }
 
 private:
     db::Database& d_;
+    bool open_ = true;
 };
+
+// Runs an import in its transaction and returns the number it added. A
+// student's own failure ends the import, and the students added before it
+// are stored before that failure goes on to the caller; a failed commit goes
+// on instead, with nothing stored.
+template <class Import>
+int import_whole(db::Database& d, Import&& import)
+{
+    ImportTransaction all(d);
+    int added = 0;
+    std::exception_ptr failed;
+    try {
+        added = import();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    try {
+        all.commit();
+    } catch (const db::Error& e) {
+        throw db::Error(e.number(),
+                        QStringLiteral("No student was added: the import could not be stored. ") + e.description(),
+                        e.source());
+    }
+    if (failed)
+        std::rethrow_exception(failed);
+    return added;
+}
 
 // The students already in [Students], by the keys the matching rule looks
 // them up by, compared as the database compares text. Read once at the start
@@ -263,56 +303,57 @@ int attach_from_classroom(db::Database& d, ClassroomManager& cm, const QString& 
     const jet::Table& cells8 = cm.table(QStringLiteral("Cells8"));
     const int rowCol = cells8.column(QStringLiteral("Row"));
     const int flagCol = cells8.column(QStringLiteral("Flag1"));
-    int added = 0;
-    ImportTransaction all(d);
-    StudentsPresent present(d);
-    DoctorRows doctors(d);
-    auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
-    for (const QString& item : selection_items(selection)) {
-        const ClassroomClass cls = classroom_item(item);
-        const int column = class_column(calendarYear, columnSet, cls.column);
-        for (int m : cells8.find({{QStringLiteral("Col"), db::Value(column)}, {QStringLiteral("Data"), db::Value(cls.text)}})) {
-            const db::Value& flag = cells8.value(m, flagCol);
-            if (flag.isNull() || flag.doubleOr(1) != 0)
-                continue;
-            const int row = imports::leading_number(cells8.value(m, rowCol).text());
-            const QString localId = fit(17, QString::number(row));
-            // A student of that row is there already (also one added for an
-            // earlier class of this import): left as it is.
-            if (present.has_local_id(localId))
-                continue;
-            const ClassroomStudent s = read_classroom_student(cm, row, true);
-            db::Transaction one(d);
-            basCV::recordset_action(*rs, basCV::rsAdd);
-            put(*rs, fit, 17, localId);
-            put(*rs, fit, 1, s.familyName);
-            put(*rs, fit, 2, s.firstNames);
-            put(*rs, fit, 3, s.preferred);
-            put(*rs, fit, 4, s.yearLevel);
-            put(*rs, fit, 5, s.nsn);
-            if (s.genderEthnicity) {
-                put(*rs, fit, 15, s.genderEthnicity->first);
-                put(*rs, fit, 16, s.genderEthnicity->second);
+    return import_whole(d, [&] {
+        int added = 0;
+        StudentsPresent present(d);
+        DoctorRows doctors(d);
+        auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
+        for (const QString& item : selection_items(selection)) {
+            const ClassroomClass cls = classroom_item(item);
+            const int column = class_column(calendarYear, columnSet, cls.column);
+            for (int m : cells8.find({{QStringLiteral("Col"), db::Value(column)}, {QStringLiteral("Data"), db::Value(cls.text)}})) {
+                const db::Value& flag = cells8.value(m, flagCol);
+                if (flag.isNull() || flag.doubleOr(1) != 0)
+                    continue;
+                const int row = imports::leading_number(cells8.value(m, rowCol).text());
+                const QString localId = fit(17, QString::number(row));
+                // A student of that row is there already (also one added for an
+                // earlier class of this import): left as it is.
+                if (present.has_local_id(localId))
+                    continue;
+                const ClassroomStudent s = read_classroom_student(cm, row, true);
+                db::Transaction one(d);
+                basCV::recordset_action(*rs, basCV::rsAdd);
+                put(*rs, fit, 17, localId);
+                put(*rs, fit, 1, s.familyName);
+                put(*rs, fit, 2, s.firstNames);
+                put(*rs, fit, 3, s.preferred);
+                put(*rs, fit, 4, s.yearLevel);
+                put(*rs, fit, 5, s.nsn);
+                if (s.genderEthnicity) {
+                    put(*rs, fit, 15, s.genderEthnicity->first);
+                    put(*rs, fit, 16, s.genderEthnicity->second);
+                }
+                for (int i = 0; i < 5; ++i)
+                    put(*rs, fit, 6 + i, s.address[size_t(i)]);
+                put(*rs, fit, 12, s.homePhone);
+                put(*rs, fit, 13, s.cellPhone);
+                put(*rs, fit, 14, s.email);
+                put(*rs, fit, 11, s.postcode);
+                put(*rs, fit, 29, s.dob);
+                put(*rs, fit, 36, s.salutation);
+                put_contact(*rs, fit, s.contacts[0], 19, 20, 21, 22, 41);
+                put_contact(*rs, fit, s.contacts[1], 31, 32, 33, 34, 42);
+                if (s.doctor)
+                    rs->set(23, db::Value(qint64(doctors.find_or_add(*s.doctor).key)));
+                basCV::recordset_action(*rs, basCV::rsUpdate);
+                one.commit();
+                present.add(localId, QString(), QString(), QString(), QString());
+                ++added;
             }
-            for (int i = 0; i < 5; ++i)
-                put(*rs, fit, 6 + i, s.address[size_t(i)]);
-            put(*rs, fit, 12, s.homePhone);
-            put(*rs, fit, 13, s.cellPhone);
-            put(*rs, fit, 14, s.email);
-            put(*rs, fit, 11, s.postcode);
-            put(*rs, fit, 29, s.dob);
-            put(*rs, fit, 36, s.salutation);
-            put_contact(*rs, fit, s.contacts[0], 19, 20, 21, 22, 41);
-            put_contact(*rs, fit, s.contacts[1], 31, 32, 33, 34, 42);
-            if (s.doctor)
-                rs->set(23, db::Value(qint64(doctors.find_or_add(*s.doctor).key)));
-            basCV::recordset_action(*rs, basCV::rsUpdate);
-            one.commit();
-            present.add(localId, QString(), QString(), QString(), QString());
-            ++added;
         }
-    }
-    return added;
+        return added;
+    });
 }
 
 namespace {
@@ -368,36 +409,37 @@ int attach_from_export(db::Database& d, const imports::ExportFile& file, const Q
     if (chosen.isEmpty())
         return 0;
     const ColumnFit fit(d, QStringLiteral("Students"));
-    int added = 0;
-    ImportTransaction all(d);
-    StudentsPresent present(d);
-    auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
-    for (const imports::ExportRecord& r : file.records) {
-        if (r.type != imports::RecordType::Student && r.type != imports::RecordType::Unknown)
-            continue;
-        const QStringList classes = r.classes();
-        if (std::none_of(classes.begin(), classes.end(), [&](const QString& c) { return chosen.contains(c); }))
-            continue;
-        const auto& v = export_slots(r, schoolName).slot;
-        // Present by NSN, else by family name, preferred name and date of birth.
-        const QString nsn = fit(5, v[3]), family = fit(1, v[5]), preferred = fit(3, v[7]), dob = fit(29, v[17]);
-        if ((!nsn.isEmpty() && present.has_nsn(nsn)) || present.has_names(family, preferred, dob))
-            continue;
-        db::Transaction one(d);
-        basCV::recordset_action(*rs, basCV::rsAdd);
-        // Column, slot.
-        static const std::pair<int, int> written[] = {{1, 5},   {17, 2},  {5, 3},   {2, 9},   {3, 7},   {4, 13},
-                                                      {6, 25},  {7, 26},  {8, 27},  {9, 28},  {11, 29}, {12, 23},
-                                                      {14, 24}, {15, 14}, {16, 15}, {19, 19}, {29, 17}, {31, 20},
-                                                      {36, 18}};
-        for (const auto& [col, slot] : written)
-            put(*rs, fit, col, v[size_t(slot)]);
-        basCV::recordset_action(*rs, basCV::rsUpdate);
-        one.commit();
-        present.add(fit(17, v[2]), nsn, family, preferred, dob);
-        ++added;
-    }
-    return added;
+    return import_whole(d, [&] {
+        int added = 0;
+        StudentsPresent present(d);
+        auto rs = d.openRecordset(QStringLiteral("Select * from [Students] where 1 = 2"));
+        for (const imports::ExportRecord& r : file.records) {
+            if (r.type != imports::RecordType::Student && r.type != imports::RecordType::Unknown)
+                continue;
+            const QStringList classes = r.classes();
+            if (std::none_of(classes.begin(), classes.end(), [&](const QString& c) { return chosen.contains(c); }))
+                continue;
+            const auto& v = export_slots(r, schoolName).slot;
+            // Present by NSN, else by family name, preferred name and date of birth.
+            const QString nsn = fit(5, v[3]), family = fit(1, v[5]), preferred = fit(3, v[7]), dob = fit(29, v[17]);
+            if ((!nsn.isEmpty() && present.has_nsn(nsn)) || present.has_names(family, preferred, dob))
+                continue;
+            db::Transaction one(d);
+            basCV::recordset_action(*rs, basCV::rsAdd);
+            // Column, slot.
+            static const std::pair<int, int> written[] = {{1, 5},   {17, 2},  {5, 3},   {2, 9},   {3, 7},   {4, 13},
+                                                          {6, 25},  {7, 26},  {8, 27},  {9, 28},  {11, 29}, {12, 23},
+                                                          {14, 24}, {15, 14}, {16, 15}, {19, 19}, {29, 17}, {31, 20},
+                                                          {36, 18}};
+            for (const auto& [col, slot] : written)
+                put(*rs, fit, col, v[size_t(slot)]);
+            basCV::recordset_action(*rs, basCV::rsUpdate);
+            one.commit();
+            present.add(fit(17, v[2]), nsn, family, preferred, dob);
+            ++added;
+        }
+        return added;
+    });
 }
 
 }  // namespace students

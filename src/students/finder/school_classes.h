@@ -82,6 +82,11 @@ int attach_from_classroom(db::Database& d, imports::ClassroomManager& cm, const 
 // a line of the older format) one of whose classes is one of the chosen,
 // unless the student is there already: by NSN, else by family name,
 // preferred name and date of birth. Returns the number added.
+//
+// Each import is stored by one commit at its end. A commit that fails
+// (another copy of the program still reading the file) is thrown on, and
+// nothing of the import is stored; a student's own failure is thrown on
+// after the students added before it are stored.
 int attach_from_export(db::Database& d, const imports::ExportFile& file, const QString& selection,
                        const QString& schoolName);
 

@@ -257,6 +257,18 @@ void audit(db::Database& d, const QString& logon, const QString& action, const Q
 
 db::Value key_value(std::int64_t key) { return db::Value(static_cast<long long>(key)); }
 
+// Inside the write's transaction, which holds the file's write lock: the
+// student is still there, or the write is refused before anything of it is
+// stored (another copy of the program may have deleted the student since
+// the window showed it).
+void require_student(db::Database& d, std::int64_t student)
+{
+    if (d.scalar(QStringLiteral("Select count(*) from [Students] where [ID] = ?"), {key_value(student)}).longOr(0) == 0)
+        throw db::Error(db::errNoCurrentRecord,
+                        QStringLiteral("The student is no longer in the database: another user may have deleted "
+                                       "the student. Nothing has been saved."));
+}
+
 }  // namespace
 
 std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t student, const PlacementFields& fields,
@@ -264,6 +276,7 @@ std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t stu
 {
     const bool isNew = key < 1;
     db::Transaction tx(d);
+    require_student(d, student);
     std::unique_ptr<db::Recordset> rs;
     if (isNew) {
         rs = d.openRecordset(QStringLiteral("Select * from [Placements] where 1 = 2"));
@@ -315,6 +328,7 @@ std::vector<std::int64_t> store_placement_units(db::Database& d, std::int64_t st
     const auto& cols = unit_grid_columns();
     std::vector<std::int64_t> stored(rows.size(), 0);
     db::Transaction tx(d);
+    require_student(d, student);
     for (size_t i = 0; i < rows.size(); ++i) {
         const UnitRow& row = rows[i];
         if (row[0].isEmpty() || row[1].isEmpty())

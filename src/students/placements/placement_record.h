@@ -127,7 +127,8 @@ QString stored_outcome_code(const QString& boxText);
 // audit line are one transaction (nested in the caller's when there is one);
 // an audit line the database refuses is reported and leaves out only itself.
 // Returns the row's key; a database error leaves nothing of the save stored
-// and is thrown on.
+// and is thrown on. A student no longer in [Students] (deleted by another
+// copy of the program) refuses the save with an error, nothing stored.
 std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t student, const PlacementFields& fields,
                              const QString& logon, const QString& auditStudent);
 
@@ -149,7 +150,8 @@ const std::array<int, 19>& unit_grid_columns();
 // while it is still a row of this student and placement; any other row
 // rewrites the placement's row of its number, or adds one. Returns each
 // row's stored key (0 for a row not written). One transaction (nested in
-// the caller's when there is one).
+// the caller's when there is one); refused, as a placement is, for a student
+// no longer in [Students].
 std::vector<std::int64_t> store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
                                                 const std::vector<UnitRow>& rows,
                                                 const std::vector<std::int64_t>& keys = {});

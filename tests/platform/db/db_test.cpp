@@ -764,6 +764,65 @@ TEST_F(DbTest, TheProgramsWriteTransactionIsKnownWhileItHoldsTheLock)
     EXPECT_TRUE(db::write_lock_held()) << "the outer transaction still holds it";
     mine.reset();   // a connection closed in a transaction lets go
     EXPECT_FALSE(db::write_lock_held());
+// Another program on the file in WAL mode: the stock sqlite3 tool, in a
+// process of its own, switches the file to WAL and keeps a read open until
+// it is ended.
+class WalReader {
+public:
+    explicit WalReader(const QString& file)
+    {
+        proc.start(QStringLiteral("sqlite3"), {file});
+        proc.write("PRAGMA journal_mode = WAL;\nBEGIN;\nSELECT count(*) FROM sqlite_master;\n.print reading\n");
+        QByteArray out;
+        while (!out.contains("reading") && proc.waitForReadyRead(30000))
+            out += proc.readAllStandardOutput();
+        reading = out.contains("reading") && out.contains("wal");
+    }
+    ~WalReader()
+    {
+        proc.closeWriteChannel();
+        if (!proc.waitForFinished(30000))
+            proc.kill();
+    }
+    bool reading = false;
+
+private:
+    QProcess proc;
+};
+
+TEST_F(DbTest, EveryOpenPutsTheFileInTheRollbackJournalModeWithFullSync)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber)});
+    d->execute(QStringLiteral("insert into T default values"));
+    d.reset();
+    QString mode;
+    ASSERT_EQ(sqlite3_tool(QStringLiteral("PRAGMA journal_mode = WAL;"), &mode), 0);
+    ASSERT_EQ(mode, QStringLiteral("wal"));
+
+    // Held open in WAL mode by another program: refused, and left as it is.
+    {
+        WalReader other(file);
+        ASSERT_TRUE(other.reading) << "the sqlite3 tool did not switch the file to WAL";
+        try {
+            db::Database::open(file);
+            FAIL() << "a file held in WAL mode was opened";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), db::errCannotOpen);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("(wal)"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("another program holds it open")));
+        }
+    }
+
+    // Let go: the file is switched back, every write synced, and it stays so
+    // for the next reader.
+    d = db::Database::open(file);
+    EXPECT_EQ(d->scalar(QStringLiteral("PRAGMA journal_mode")).text(), QStringLiteral("delete"));
+    EXPECT_EQ(d->scalar(QStringLiteral("PRAGMA synchronous")).toLong(), 2) << "FULL";
+    EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from T")).toLong(), 1);
+    d.reset();
+    ASSERT_EQ(sqlite3_tool(QStringLiteral("PRAGMA journal_mode;"), &mode), 0);
+    EXPECT_EQ(mode, QStringLiteral("delete"));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
 }
 
 }  // namespace

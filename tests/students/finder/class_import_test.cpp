@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QTimer>
 #include <algorithm>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 
 using imports_testing::ImportsTest;
 using imports_testing::s_line;
@@ -287,4 +291,137 @@ TEST_F(ClassImportTest, OverLongExportValuesAreCutAndTrimmed)
               QStringLiteral("1234567890|%1|Spaced|12|1234567").arg(QString(50, QLatin1Char('L'))));
     // And the same student is found again as stored.
     EXPECT_EQ(from_export(QStringLiteral("9X|")), 0);
+}
+
+namespace {
+
+// What the stock sqlite3 tool prints for some SQL on the year database.
+QString tool(const QString& sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {basCV::sDbpath, sql});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Another program reading the year file: the stock sqlite3 tool, in a
+// process of its own, holds a read transaction until it is ended.
+class Reader {
+public:
+    Reader()
+    {
+        proc.start(QStringLiteral("sqlite3"), {basCV::sDbpath});
+        proc.write("BEGIN;\nSELECT count(*) FROM Students;\n.print reading\n");
+        QByteArray out;
+        while (!out.contains("reading") && proc.waitForReadyRead(30000))
+            out += proc.readAllStandardOutput();
+        reading = out.contains("reading");
+    }
+    ~Reader() { end(); }
+    void end()
+    {
+        proc.closeWriteChannel();
+        if (!proc.waitForFinished(30000))
+            proc.kill();
+    }
+    bool reading = false;
+
+private:
+    QProcess proc;
+};
+
+}  // namespace
+
+TEST_F(ClassImportTest, AFailedFinalCommitIsReportedAndNothingIsStored)
+{
+    write_export({s_line({{2, "300"}, {5, "Tane"}, {7, "Ari"}}, QStringLiteral("9Y")),
+                  s_line({{2, "301"}, {5, "Rewi"}, {7, "Mere"}}, QStringLiteral("9Y"))});
+    // The other program still reads when the import would store its students.
+    year().setBusyTimeout(200);
+    {
+        Reader other;
+        ASSERT_TRUE(other.reading) << "the sqlite3 tool took no read lock";
+        int added = -1;
+        try {
+            added = from_export(QStringLiteral("9Y|"));
+            ADD_FAILURE() << "the import claimed " << added << " students added";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.lockConflict()) << e.number() << " " << e.description().toStdString();
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("No student was added")));
+        }
+        EXPECT_EQ(added, -1);
+        EXPECT_EQ(year().transactionDepth(), 0) << "the import's transaction is not left open";
+    }
+    EXPECT_EQ(tool(QStringLiteral("select count(*) from Students")), QStringLiteral("0"));
+    // Let go: the same import stores both.
+    EXPECT_EQ(from_export(QStringLiteral("9Y|")), 2);
+    EXPECT_EQ(tool(QStringLiteral("select group_concat(LocalID) from (select LocalID from Students order by LocalID)")),
+              QStringLiteral("300,301"));
+}
+
+TEST_F(ClassImportTest, AStudentsOwnFailureUndoesThatStudentOnly)
+{
+    write_export({s_line({{2, "310"}, {5, "First"}}, QStringLiteral("9Z")),
+                  s_line({{2, "311"}, {5, "Refused"}}, QStringLiteral("9Z")),
+                  s_line({{2, "312"}, {5, "After"}}, QStringLiteral("9Z"))});
+    sql(QStringLiteral("create trigger refuse_311 before insert on Students when new.LocalID = '311' "
+                       "begin select raise(abort, 'refused'); end"));
+    EXPECT_THROW(from_export(QStringLiteral("9Z|")), db::Error);
+    EXPECT_EQ(year().transactionDepth(), 0);
+    EXPECT_EQ(tool(QStringLiteral("select group_concat(LocalID) from Students")), QStringLiteral("310"));
+}
+
+// The import in a child process, killed (SIGKILL) at random moments: the
+// file stays sound and the import is stored whole or not at all.
+TEST_F(ClassImportTest, AnImportKilledAtAnyMomentIsWholeOrAbsent)
+{
+    constexpr int kStudents = 1500;
+    constexpr int kKills = 12;
+    QStringList lines;
+    for (int i = 0; i < kStudents; ++i)
+        lines << s_line({{2, QString::number(7000 + i)}, {3, QString::number(3000000000LL + i)},
+                         {5, QStringLiteral("Whanau %1").arg(i)}, {7, QStringLiteral("Kiri")}, {17, QStringLiteral("1/2/2008")}},
+                        QStringLiteral("11K"));
+    const QString exportFile = write_export(lines);
+    db_.reset();
+    basCV::release_database();
+    const QStringList args = {QStringLiteral("class-import"), basCV::sDbpath, exportFile, QStringLiteral("11K|")};
+
+    // Starts the import in a child process; returns once it has begun.
+    auto start = [&](QProcess& child) {
+        child.start(QStringLiteral(CORVALE_YEAR_WRITER), args);
+        QByteArray out;
+        while (!out.contains("importing") && child.waitForReadyRead(60000))
+            out += child.readAllStandardOutput();
+        return out.contains("importing");
+    };
+    // A whole run first, to know how long the import takes.
+    int whole = 0;
+    {
+        QProcess child;
+        ASSERT_TRUE(start(child)) << child.readAllStandardError().constData();
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(child.waitForFinished(300000));
+        whole = int(t.elapsed());
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+        EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QString::number(kStudents));
+    }
+    const QString absent = QStringLiteral("ok|0"), stored = QStringLiteral("ok|%1").arg(kStudents);
+    ASSERT_EQ(tool(QStringLiteral("select (select * from pragma_integrity_check), count(*) from Students")), stored);
+
+    for (int k = 0; k < kKills; ++k) {
+        tool(QStringLiteral("delete from Students"));
+        const int after = QRandomGenerator::global()->bounded(whole + 1);
+        QProcess child;
+        ASSERT_TRUE(start(child));
+        if (!child.waitForFinished(after)) {
+            child.kill();
+            child.waitForFinished(30000);
+        }
+        // The tool finds the file as the next copy of the program would,
+        // rolling back what a killed import left in its journal.
+        const QString found = tool(QStringLiteral("select (select * from pragma_integrity_check), count(*) from Students"));
+        EXPECT_TRUE(found == absent || found == stored) << "killed after " << after << " ms: " << found.toStdString();
+    }
 }

@@ -1036,4 +1036,29 @@ TEST_F(PlacementCopy, AFailedPasteStoresNothing)
     (void)attached;
 }
 
+TEST_F(PlacementCopy, APasteOntoAStudentAnotherCopyDeletedIsRefused)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    copy(w, 1);
+    ui::script::answer(ui::vbNo);
+    pick(w, QStringLiteral("Kemp"));
+    ASSERT_EQ(w->lCurrstudent, kemp_);
+    // Another copy of the program, in a process of its own, deletes Kemp.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
+                                {year_, QStringLiteral("delete from Students where ID = %1").arg(kemp_)}),
+              0);
+    const QString before = stored();
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);   // the refusal
+    ui::script::answer(ui::vbNo);
+    w->add_memorised_placement();
+    EXPECT_EQ(message_boxes().first(), kAsk);
+    EXPECT_EQ(message_boxes().last(), kKeep);
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_TRUE(reports_.first().contains(QStringLiteral("The student is no longer in the database")))
+        << reports_.first().toStdString();
+    EXPECT_EQ(stored(), before) << "no placement, standard or audit line";
+}
+
 }  // namespace

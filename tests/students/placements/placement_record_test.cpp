@@ -8,6 +8,8 @@
 #include "support/program_folder.h"
 
 #include <QDate>
+#include <QProcess>
+#include <functional>
 
 namespace {
 
@@ -196,6 +198,45 @@ TEST_F(PlacementRow, AFailedSaveOrDeleteLeavesNothing)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 0);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail] where [Action] = 'Deleted placement Kept'")), 1);
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(PlacementRow, AStudentDeletedByAnotherCopyTakesNothing)
+{
+    const std::int64_t key = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Chef")),
+                                                       QStringLiteral("admin"), QStringLiteral("Ngata, Aroha"));
+    // Another copy of the program, in a process of its own, deletes the student.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sqlite3"),
+                                {file_, QStringLiteral("delete from Students where ID = %1").arg(student_)}),
+              0);
+    const students::UnitRow unit{QStringLiteral("10000"), QStringLiteral("2")};
+    const struct {
+        const char* write;
+        std::function<void()> run;
+    } cases[] = {
+        {"a new placement",
+         [&] { students::store_placement(*d_, 0, student_, fields(QStringLiteral("Barista")), QStringLiteral("admin"),
+                                         QStringLiteral("Ngata, Aroha")); }},
+        {"a stored placement",
+         [&] { students::store_placement(*d_, key, student_, fields(QStringLiteral("Cook")), QStringLiteral("admin"),
+                                         QString()); }},
+        {"standards", [&] { students::store_placement_units(*d_, student_, key, {unit}); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.write << " was stored for a student no longer there";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("The student is no longer in the database")))
+                << c.write << ": " << e.description().toStdString();
+        }
+        EXPECT_EQ(d_->transactionDepth(), 0) << c.write;
+    }
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {file_, QStringLiteral("select group_concat(Title) from Placements; "
+                                                                  "select count(*) from [Placement units]; "
+                                                                  "select count(*) from [Audit Trail]")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), QStringLiteral("Chef\n0\n1\n"));
 }
 
 TEST_F(PlacementRow, StandardsRewrittenByUnitAndTheTitleTestIgnoresCase)

@@ -1,0 +1,53 @@
+// A second copy of the program's code for the tests that need another
+// process on the same year file. It runs one job on the file and prints
+// what the job returned; a job that fails prints its error and exits with 1.
+//
+//   year_writer settings <year file> <key prefix> <count>
+//       waits for a line on its input, then saves the settings
+//       <prefix>1 ... <prefix><count>, each a key not stored before;
+//   year_writer class-import <year file> <export file> <class selection>
+//       adds the students of the chosen classes from the export file,
+//       saying "importing" once the file is read and the import begins.
+#include "imports/export_file.h"
+#include "platform/db/db.h"
+#include "store/basCV.h"
+#include "students/finder/school_classes.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 5 && args[1] == QLatin1String("settings")) {
+            basCV::sDbpath = args[2];
+            std::string go;
+            std::getline(std::cin, go);
+            const int count = args[4].toInt();
+            for (int i = 1; i <= count; ++i)
+                basCV::save_global_detail(args[3] + QString::number(i), QStringLiteral("value %1").arg(i));
+            std::printf("%d\n", count);
+            return 0;
+        }
+        if (args.size() == 5 && args[1] == QLatin1String("class-import")) {
+            auto d = db::Database::open(args[2]);
+            const imports::ExportFile file = imports::read_export_file(args[3]);
+            std::printf("importing\n");
+            std::fflush(stdout);
+            const int added = students::attach_from_export(*d, file, args[4], QString());
+            std::printf("%d\n", added);
+            return 0;
+        }
+        std::fprintf(stderr, "unknown job\n");
+        return 2;
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "%d %s\n", e.number(), e.description().toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return 1;
+}
