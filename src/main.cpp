@@ -2,6 +2,7 @@
 #include "app/windows.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/wheel.h"
 #include "shell/frmCVSplash.h"
 #include "shell/workwindows.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(CORVALE_VERSION));
     ui::load_application_fonts();
     ui::install_lock_wait_notice();
+    ui::guard_wheel();
     app::register_windows();
 
     auto* splash = new frmCVSplash;

@@ -304,7 +304,8 @@ bool frmCVMain::check_for_changes()
     // Changes left behind by a students window that has since closed went
     // with it: there is nothing to offer, and nothing to refuse.
     auto* students = dynamic_cast<shell::StudentsWindow*>(work_window(QStringLiteral("frmCVStudents")));
-    if (bStudentchanged == -1 && students) {
+    // Edits of the student's own fields are asked about as well.
+    if (students && (bStudentchanged == -1 || students->unsaved_changes())) {
         if (ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo) == ui::vbYes) {
             // A refused save keeps the edits: the button that asked stops.
             if (!students->save_student())

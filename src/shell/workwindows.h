@@ -15,6 +15,9 @@ public:
     virtual ~StudentsWindow() = default;
     // Saves the student shown; false when it refused (its own message shown).
     virtual bool save_student() = 0;
+    // Whether the student's own fields hold edits not saved yet (the
+    // window's "Save changes" button shows them).
+    virtual bool unsaved_changes() const = 0;
 };
 
 // What the main window asks of the utilities window.

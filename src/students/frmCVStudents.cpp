@@ -174,10 +174,12 @@ void frmCVStudents::Form_Load()
     });
     show_school_system_buttons();
     // The lists are emptied first, so that a second opening adds nothing twice.
+    bLoadingstudent = -1;
     cmbEthnicity->clear();
     cmbEthnicity->addItems(students::ethnicities());
     cmbEthnicity->setCurrentIndex(-1);
     setup_iwi();
+    bLoadingstudent = 0;
     run("setup_vsfplacements", [&] { setup_vsfplacements(); });
     run("setup_vsfStudentunits", [&] { setup_vsfStudentunits(); });
     run("setup_vsfvisits", [&] { setup_vsfvisits(); });

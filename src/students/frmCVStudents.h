@@ -170,6 +170,13 @@ public:
     // Saves the student shown; false when a check refused it (its message
     // shown) or the database failed (reported).
     bool save_student() override;
+    // The student's own fields changed since the last save (never for a
+    // user who may only view students).
+    bool unsaved_changes() const override { return bUnsaved != 0 && !view_only(); }
+    // Before the form is filled afresh: asks "Save changes to the student?"
+    // when the student holds unsaved changes, and saves on Yes; false when
+    // that save refused (the edits stay, and the caller stops).
+    bool offer_to_save();
 
     void cmdSave_Click();
     void cmdAddnew_Click();
@@ -179,7 +186,8 @@ public:
     void Command5_Click();
 
     // Change handlers: mark the student's own fields edited (bUnsaved, shown
-    // by cmdSave in light red) unless the form is being filled.
+    // by cmdSave in light red) unless the form is being filled or the user
+    // may only view students.
     void mark_student_changed();
     void txtDoB_LostFocus();
     void cmbEthnicity_LostFocus();

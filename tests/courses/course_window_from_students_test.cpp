@@ -87,4 +87,64 @@ TEST_F(CourseWindowFromStudents, ACourseMadeInTheWindowIsOfferedAsItCloses)
     EXPECT_GE(s->cmbCourses->findText(QStringLiteral("Barista Level 2")), 0);
 }
 
+TEST_F(CourseWindowFromStudents, EditsOfAStoredStudentAreOfferedForSavingFirst)
+{
+    QFile vps(path(QStringLiteral("vps.txt")));
+    ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+    vps.close();
+    const std::int32_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    const struct {
+        const char* name;
+        bool clearName;     // the family name emptied: the save refuses
+        int answer;
+        bool opens;
+        const char* stored;
+        const char* shown;  // the first names on show afterwards
+        bool unsaved;       // the save button still light red
+    } cases[] = {
+        {"yes", false, ui::vbYes, true, "'Hone'", "Hone", false},
+        {"no", false, ui::vbNo, true, "'Aroha'", "Aroha", true},
+        {"yes, refused", true, ui::vbYes, false, "'Aroha'", "Hone", true},
+    };
+    for (const auto& c : cases) {
+        HookedStudents* s = open_students();
+        pick(s, QStringLiteral("Ngata"));
+        ASSERT_EQ(s->lCurrstudent, kid);
+        type_into(s->txtFirstnames, QStringLiteral("Hone"));
+        if (c.clearName)
+            s->txtName->clear();
+        ASSERT_EQ(ui::back_colour(s->cmdSave), ui::kLightRed);
+        ui::script::clear_shown();
+        ui::script::answer(c.answer);
+        if (c.clearName)
+            ui::script::answer(ui::vbOK);
+        // The course window closed at once if it comes up.
+        bool opened = false;
+        std::function<void(int)> close_if_open = [&](int tries) {
+            QTimer::singleShot(0, [&, tries] {
+                if (auto* cw = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    cw->cmdClosesetupcourses->click();
+                } else if (tries > 0) {
+                    close_if_open(tries - 1);
+                }
+            });
+        };
+        close_if_open(50);
+        click(s->cmdSetupcourses);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui::script::messages().value(0), QStringLiteral("Save changes to the student?")) << c.name;
+        EXPECT_EQ(opened, c.opens) << c.name;
+        EXPECT_EQ(sqlite3(QStringLiteral("select [First names] from Students where ID = %1").arg(kid)),
+                  QString::fromLatin1(c.stored))
+            << c.name;
+        EXPECT_EQ(s->txtFirstnames->text(), QString::fromLatin1(c.shown)) << c.name;
+        EXPECT_EQ(ui::back_colour(s->cmdSave) == ui::kLightRed, c.unsaved) << c.name;
+        sql(QStringLiteral("update Students set [First names] = 'Aroha' where ID = ?"), {kid});
+        // A fresh program for the next case.
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 }  // namespace

@@ -543,15 +543,66 @@ TEST_F(StudentsWindowTest, LeavingTheIwiBoxSavesBeforeAClickedButtonActs)
     focus(w->txtTec);
     EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No family name specified")});
 
-    // Closing the window with the focus in the iwi box saves nothing.
+    // Closing the window with the focus in the iwi box saves nothing: the
+    // edits are offered, and "No" drops them.
     type_into(w->txtName, QStringLiteral("Zed"));
     type_into(w->txtYear, QStringLiteral("12"));
     focus(w->cmbIwi);
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
     main_window()->cmdUsers_Click();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes to the student?")});
     EXPECT_FALSE(students());
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Students] where [Family name] = 'Zed'")), 0);
+}
+
+TEST_F(StudentsWindowTest, TheWheelChangesOnlyTheBoxTheUserChose)
+{
+    sql(QStringLiteral("insert into [Doctors] ([ID], [Name]) values (13, 'Dr Smith')"));
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    const auto stored = [&](const char* column) {
+        return sqlite3(QStringLiteral("select [%1] from Students where ID = %2").arg(QLatin1String(column)).arg(obrien_));
+    };
+    focus(w->txtName);
+
+    // Over boxes the user has not chosen the wheel changes nothing, writes
+    // nothing and takes no focus.
+    w->show_tab(7);
+    QCoreApplication::processEvents();
+    wheel(w->cmbDoctors);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Ngata"));
+    EXPECT_EQ(stored("Doctor ID"), QStringLiteral("12"));
+    const QString shownEthnicity = w->cmbEthnicity->currentText();
+    wheel(w->cmbEthnicity, 2);
+    wheel(w->cmbEthnicity->lineEdit(), 2);
+    EXPECT_EQ(w->cmbEthnicity->currentText(), shownEthnicity);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtName);
+    focus(w->cmbEthnicity);
+    focus(w->txtTec);
+    EXPECT_EQ(stored("Ethnicity"), QLatin1Char('\'') + shownEthnicity + QLatin1Char('\''));
+
+    // In a chosen box the wheel turns the choice, which counts as an edit
+    // and is stored when the box is left.
+    const struct {
+        QComboBox* box;
+        const char* column;
+    } chosen[] = {{w->cmbEthnicity, "Ethnicity"}, {w->cmbIwi, "Iwi"}};
+    for (const auto& c : chosen) {
+        focus(c.box);
+        const QString before = c.box->currentText();
+        wheel(c.box->lineEdit());
+        const QString after = c.box->currentText();
+        EXPECT_NE(after, before) << c.column;
+        EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << c.column;
+        focus(w->txtTec);
+        EXPECT_EQ(stored(c.column), QLatin1Char('\'') + after + QLatin1Char('\'')) << c.column;
+        EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace) << c.column;
+    }
+    EXPECT_TRUE(message_boxes().isEmpty());
 }
 
 TEST_F(StudentsWindowTest, DefaultGenderAndEthnicity)
@@ -725,7 +776,96 @@ TEST_F(StudentsWindowTest, AViewOnlyUserChangesNothing)
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0);
 }
 
+TEST_F(StudentsWindowTest, AViewOnlyUserIsNeverAskedToSave)
+{
+    sRights = QStringLiteral("01000000000000000000");
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    w->show_tab(6);
+    QCoreApplication::processEvents();
+    // Clicks on the notes, which a view-only user may still look through.
+    for (const auto& [row, col] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{1, 0}}) {
+        const auto t = w->vsfNotes->target(row, col);
+        ASSERT_TRUE(t.widget) << row << "," << col;
+        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_FALSE(w->unsaved_changes());
+    // Back and Next step without a question; so does the main window.
+    click(w->Command2[1]);
+    EXPECT_EQ(w->lCurrstudent, tawhiri_);
+    click(w->Command2[0]);
+    EXPECT_EQ(w->lCurrstudent, obrien_);
+    click(main_window()->cmdStudents);
+    EXPECT_EQ(message_boxes(), QStringList());
+}
+
 // ================================================================ the main window's offer to save
+
+TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
+{
+    // A second year to switch to, brought up to date beforehand.
+    prepared_year(2025);
+    use_database(year_);
+    const auto first_names = [&] {
+        return sqlite3(QStringLiteral("select [First names] from Students where ID = %1").arg(obrien_));
+    };
+    const QString question = QStringLiteral("Save changes to the student?");
+    struct Case {
+        const char* name;
+        std::function<void(frmCVMain*)> leave;
+        int answer;
+        const char* stored;
+    };
+    const std::vector<Case> cases = {
+        {"another work button, yes", [](frmCVMain* m) { click(m->cmdPrints); }, ui::vbYes, "'Hemi'"},
+        {"another work button, no", [](frmCVMain* m) { click(m->cmdConfig); }, ui::vbNo, "'Sean'"},
+        {"the students button again", [](frmCVMain* m) { click(m->cmdStudents); }, ui::vbYes, "'Hemi'"},
+        {"exit, no", [](frmCVMain* m) { click(m->cmdExit); }, ui::vbNo, "'Sean'"},
+        {"exit, yes", [](frmCVMain* m) { click(m->cmdExit); }, ui::vbYes, "'Hemi'"},
+    };
+    for (const Case& c : cases) {
+        sql(QStringLiteral("update Students set [First names] = 'Sean' where ID = ?"), {obrien_});
+        HookedStudents* w = open_students();
+        pick(w, QStringLiteral("O'Brien"));
+        type_into(w->txtFirstnames, QStringLiteral("Hemi"));
+        ASSERT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << c.name;
+        ASSERT_EQ(bStudentchanged, 0);
+        ui::script::clear_shown();
+        ui::script::answer(c.answer);
+        c.leave(main_window());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(message_boxes().value(0), question) << c.name;
+        EXPECT_EQ(first_names(), QString::fromLatin1(c.stored)) << c.name;
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::script::reset_ended();
+    }
+
+    // Choosing another year: asked after the switch is confirmed, saved in
+    // the year being left.
+    sql(QStringLiteral("update Students set [First names] = 'Sean' where ID = ?"), {obrien_});
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    type_into(w->txtFirstnames, QStringLiteral("Hemi"));
+    frmCVMain* m = main_window();
+    m->load_databases();
+    int year2025 = -1;
+    for (size_t i = 0; i < m->dbases.size(); ++i)
+        if (m->dbases[i]->text() == QLatin1String("The 2025 database"))
+            year2025 = int(i);
+    ASSERT_GE(year2025, 0);
+    ui::script::clear_shown();
+    for (int answer : {ui::vbYes, ui::vbYes, ui::vbNo})
+        ui::script::answer(answer);
+    m->dbases_Click(year2025);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(message_boxes().value(1), question);
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2025.mdb")));
+    EXPECT_FALSE(students());
+    EXPECT_EQ(first_names(), QStringLiteral("'Hemi'"));
+}
 
 TEST_F(StudentsWindowTest, TheMainWindowsOfferSavesTheStudent)
 {

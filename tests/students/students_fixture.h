@@ -22,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <initializer_list>
 #include <utility>
 
@@ -196,6 +198,21 @@ protected:
         else
             QTest::mouseClick(w, Qt::LeftButton);
         QCoreApplication::processEvents();
+    }
+
+    // Notches of the mouse wheel turned towards the user over a control,
+    // as the window system delivers them (Qt then gives the focus by the
+    // wheel, and a turn the control refuses goes on to its parents).
+    static void wheel(QWidget* w, int notches = 1)
+    {
+        for (int i = 0; i < notches; ++i) {
+            const QPoint at = w->rect().center();
+            QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            QApplication::instance()->notify(w, &e);
+            QCoreApplication::processEvents();
+        }
     }
 
     static QStringList message_boxes()

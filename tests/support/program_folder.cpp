@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/wheel.h"
 #include "store/basCV.h"
 #include "store/structure_tests.h"
 
@@ -18,6 +19,8 @@ void ProgramFolderTest::SetUp()
     ASSERT_TRUE(dir_.isValid());
     // The windows lay out their captions with the fonts the program loads.
     ui::load_application_fonts();
+    // The wheel turns only the box that has the focus, as in the program.
+    ui::guard_wheel();
     shell::set_program_folder(dir_.path());
     ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
     basCV::release_database();

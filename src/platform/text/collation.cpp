@@ -1,6 +1,7 @@
 #include "platform/text/collation.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace text {
 
@@ -91,6 +92,41 @@ int compare(const SortKey& a, const SortKey& b)
     if (primary)
         return sign(primary);
     return sign(QString::compare(a.secondary, b.secondary, Qt::CaseSensitive));
+}
+
+namespace {
+
+// A text as letters, each with the accents that follow it, case folded.
+struct Letter {
+    QString base;
+    QString accents;
+};
+std::vector<Letter> letters(const QString& s)
+{
+    std::vector<Letter> out;
+    for (const QChar c : s.normalized(QString::NormalizationForm_D).toCaseFolded()) {
+        if (c.category() == QChar::Mark_NonSpacing && !out.empty())
+            out.back().accents += c;
+        else
+            out.push_back({QString(c), QString()});
+    }
+    return out;
+}
+
+}  // namespace
+
+bool begins_with(const QString& text, const QString& typed)
+{
+    const std::vector<Letter> t = letters(text), want = letters(typed);
+    if (want.size() > t.size())
+        return false;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (want[i].base != t[i].base)
+            return false;
+        if (!want[i].accents.isEmpty() && want[i].accents != t[i].accents)
+            return false;
+    }
+    return true;
 }
 
 QString fold_case(const QString& s) { return s.toCaseFolded(); }

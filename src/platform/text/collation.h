@@ -26,6 +26,13 @@ struct SortKey {
 SortKey sort_key(const QString& s);
 int compare(const SortKey& a, const SortKey& b);
 
+// Whether a text begins with what a user typed, letters read as this order
+// reads them: case aside, and a plain letter standing for itself with or
+// without a macron or accent ("ngata" begins "Ngāta", "otaki" begins
+// "Ōtaki"). A letter typed with its macron asks for that letter ("ngā"
+// begins "Ngāta", not "Ngata"). For finders matching typed text to names.
+bool begins_with(const QString& text, const QString& typed);
+
 // The case fold used for equality: upper and lower case of every letter
 // (ā and Ā, é and É) become one; accents stay.
 QString fold_case(const QString& s);

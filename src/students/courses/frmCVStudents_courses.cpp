@@ -538,9 +538,14 @@ private:
 
 // The course window, modal over this one, for the current student and
 // course row, which it shows again on closing; sOldprovider is the provider
-// name remembered when a provider edit began.
+// name remembered when a provider edit began. Its closing shows a stored
+// student afresh from the file: edits of the student's own fields are
+// offered for saving first, and a refused save opens nothing. A student not
+// stored yet is not shown again, and keeps what was typed.
 void frmCVStudents::cmdSetupcourses_Click()
 {
+    if (lCurrstudent >= 1 && !offer_to_save())
+        return;
     StudentsCaller caller(this);
     frmCVSetcourses w(this, &caller);
     w.sProvin = sOldprovider;

@@ -335,11 +335,12 @@ bool frmCVStudents::txtSearch_KeyDown(int KeyCode, int /*Shift*/)
 
 void frmCVStudents::txtSearch_KeyUp(int /*KeyCode*/, int /*Shift*/)
 {
-    const QString typed = text::fold_case(txtSearch->text());
+    const QString typed = txtSearch->text();
     const int rows = vsfpickkids->Rows();
     for (int r = 1; r < rows; ++r) {
-        // Hidden rows are looked at too.
-        if (text::fold_case(vsfpickkids->TextMatrix(r, 1).left(typed.size())) != typed)
+        // Hidden rows are looked at too; letters match as the list's order
+        // reads them, case and macrons aside.
+        if (!text::begins_with(vsfpickkids->TextMatrix(r, 1), typed))
             continue;
         if (rows > 20)
             vsfpickkids->setTopRow(r > 3 ? r - 3 : r);
@@ -638,26 +639,16 @@ void frmCVStudents::txtSought_Change(int Index)
         return;
     bSearching = -1;
     txtSought[size_t(1 - Index)]->clear();
-    // The typed text is the start of the name or number, every character
-    // as it stands.
-    QString pattern = sought;
-    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    std::unique_ptr<db::Recordset> rs;
-    try {
-        rs = year_db().openRecordset(
-            QStringLiteral("Select [ID], [Family name], [First names], [TEC number] from [Students] where %1 like ? "
-                           "escape '\\'")
-                .arg(Index == 0 ? QStringLiteral("[Family name]") : QStringLiteral("[TEC number]")),
-            {pattern + QLatin1Char('%')});
-    } catch (...) {
-        bSearching = 0;
-        throw;
-    }
     bSearching = 0;
+    // The typed text is the start of the name or number, its letters read
+    // as the year database orders them: case and macrons aside ("ngata"
+    // finds Ngāta).
+    auto rs = year_db().openRecordset(
+        QStringLiteral("Select [ID], [Family name], [First names], [TEC number] from [Students]"));
     int hits = 0;
     for (; !rs->eof(); rs->moveNext()) {
+        if (!text::begins_with(rs->field(Index == 0 ? 1 : 3).text(), sought))
+            continue;
         ++hits;
         const QString name = rs->field(1).text() + QStringLiteral(", ") + rs->field(2).text();
         QString line;
@@ -678,6 +669,18 @@ void frmCVStudents::choose_hit(int line)
     picSearch->hide();
     lCurrstudent = std::int32_t(lstSought->item(line)->data(Qt::UserRole).toLongLong());
     display_student(lCurrstudent);
+    // The pick list's current row follows, so that Back and Next step
+    // from the student found.
+    if (bPossiblekids)
+        return;
+    for (int r = 1; r < vsfpickkids->Rows(); ++r) {
+        if (std::int32_t(basCV::val(vsfpickkids->TextMatrix(r, 0))) != lCurrstudent)
+            continue;
+        if (vsfpickkids->Col() < 1)
+            vsfpickkids->setCol(1);
+        vsfpickkids->setRow(r);
+        break;
+    }
 }
 
 void frmCVStudents::lstSought_Click()

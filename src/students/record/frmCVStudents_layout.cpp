@@ -134,9 +134,12 @@ void frmCVStudents::layout_placements_page(int W, int H)
     place(cmdAddplacement, cmdAddplacement->x(), H - cmdAddplacement->height() - 10);
     for (QPushButton* b : {cmdDeleteplacement, cmdSaveplacement, cmdMemorise, cmdSelectunit[0]})
         place(b, b->x(), cmdAddplacement->y());
-    // Both drawers at their closed places; their open marks stay as they are.
+    // Both drawers at their closed places, their open marks cleared with
+    // them, so that the next click on a handle opens its drawer.
     Picture3->setGeometry(W - Picture4->width(), 7, Picture3->width(), kFormsLayoutHeight);
+    bFormsopen = 0;
     place(Picture8, W - Picture9->width(), kPlanTop);
+    bPlanopen = 0;
     // The learning plan's handle shows below the forms' one.
     Picture8->raise();
     // The placement cost strip back in its narrow place.

@@ -148,8 +148,10 @@ void frmCVStudents::wire_student_panel()
     connect(chkPass, &QCheckBox::toggled, this, [this] { mark_student_changed(); });
     connect(chkVP, &QCheckBox::toggled, this, [this] { mark_student_changed(); });
     connect(cmbLicense, &QComboBox::activated, this, [this] { mark_student_changed(); });
-    // Only typing in the ethnicity box counts, not a choice from its list.
-    connect(cmbEthnicity->lineEdit(), &QLineEdit::textEdited, this, [this] { mark_student_changed(); });
+    // Ethnicity and iwi count however they change: typed, chosen from the
+    // list, or turned by the wheel.
+    for (QComboBox* c : {cmbEthnicity, cmbIwi})
+        connect(c, &QComboBox::currentTextChanged, this, [this] { mark_student_changed(); });
 
     // The focus walk: Up to the box before, Down or Enter to the box after.
     const std::vector<QWidget*> walk{txtName,     txtFirstnames, txtPreferred, txtYear,      txtNSN,
@@ -490,6 +492,15 @@ bool frmCVStudents::save_student()
 
 void frmCVStudents::cmdSave_Click() { save_student(); }
 
+bool frmCVStudents::offer_to_save()
+{
+    if (!unsaved_changes())
+        return true;
+    if (ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo) != ui::vbYes)
+        return true;
+    return save_student();
+}
+
 // ================================================================ deleting
 
 void frmCVStudents::cmdDelete_Click()
@@ -529,7 +540,8 @@ void frmCVStudents::cmdDelete_Click()
 
 void frmCVStudents::mark_student_changed()
 {
-    if (bLoadingstudent)
+    // A user who may only view students has nothing to save.
+    if (bLoadingstudent || view_only())
         return;
     bUnsaved = -1;
     ui::set_back_colour(cmdSave, ui::kLightRed);

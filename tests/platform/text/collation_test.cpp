@@ -54,6 +54,26 @@ TEST(TextOrder, AListSortsWithTheMacronisedNamesAmongTheirLetters)
     EXPECT_NE(text::fold_case(QStringLiteral("Ōtaki")), text::fold_case(QStringLiteral("Otaki"))) << "accents stay";
 }
 
+TEST(TextOrder, BeginningsReadAsTheOrderReadsLetters)
+{
+    struct Case {
+        const char* text;
+        const char* start;
+        bool begins;
+    };
+    const Case cases[] = {
+        {"Ngāta", "ngata", true},   {"Ōtaki", "otaki", true},   {"Ōtaki", "ŌT", true},
+        {"Otaki", "ō", false},       {"Tāwhiri", "Taw", true},   {"Ngāta", "", true},
+        {"Ngāta", "NGĀ", true},     {"Ngata", "ngā", false},    {"Ōtaki", "ō", true},
+        {"O'Brien", "o'b", true},   {"Ngāta", "ngt", false},    {"Émile", "emi", true},
+        {"Ng", "Nga", false},       {"", "a", false},           {"De Silva", "de s", true},
+        {"de Vries", "des", false}, {"Zoë", "ZOE", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::begins_with(QString::fromUtf8(c.text), QString::fromUtf8(c.start)), c.begins)
+            << c.text << " begins " << c.start;
+}
+
 TEST(TextOrder, SortKeysOrderAsTheirTexts)
 {
     const QStringList texts = {"apple", "Banana", "BANANA", "banana", "Ōtaki", "ōtaki", "Otaki", "Opotiki", "Māori",

@@ -344,6 +344,45 @@ TEST_F(FinderTest, SearchingByFamilyNameAndTecNumber)
     EXPECT_EQ(w->lCurrstudent, obrien);
 }
 
+TEST_F(FinderTest, SearchAndTypeAheadReadMacronsAsTheirLetters)
+{
+    const std::int32_t able = add_student(QStringLiteral("Able"), QStringLiteral("A"));
+    const std::int32_t ngata = add_student(QStringLiteral("Ngāta"), QStringLiteral("Hēmi"));
+    const std::int32_t otaki = add_student(QStringLiteral("Ōtaki"), QStringLiteral("Mere"));
+    const std::int32_t zed = add_student(QStringLiteral("Zed"), QStringLiteral("Z"));
+    HookedStudents* w = open_students();
+    ASSERT_EQ(column(w, 1), (QStringList{"Able", "Ngāta", "Ōtaki", "Zed"}));
+
+    // The search: typed plain letters find the names with macrons; the
+    // student found is the one Back and Next step from.
+    const struct {
+        const char* typed;
+        std::int32_t found, back, next;
+    } searches[] = {{"ngata", ngata, able, otaki}, {"OTAKI", otaki, ngata, zed}, {"ngā", ngata, able, otaki}};
+    for (const auto& c : searches) {
+        click(w->cmdSearch);
+        type_into(w->txtSought[0], QString::fromUtf8(c.typed));
+        ASSERT_EQ(w->lstSought->count(), 1) << c.typed;
+        key(Qt::Key_Return);
+        EXPECT_EQ(w->lCurrstudent, c.found) << c.typed;
+        click(w->Command2[1]);
+        EXPECT_EQ(w->lCurrstudent, c.next) << c.typed;
+        click(w->cmdSearch);
+        type_into(w->txtSought[0], QString::fromUtf8(c.typed));
+        key(Qt::Key_Return);
+        click(w->Command2[0]);
+        EXPECT_EQ(w->lCurrstudent, c.back) << c.typed;
+    }
+
+    // The type-ahead finds them the same way.
+    w->Picture1_Click();
+    for (const auto& [typed, family] : {std::pair{"ota", "Ōtaki"}, std::pair{"NGAT", "Ngāta"}, std::pair{"z", "Zed"}}) {
+        type_ahead(w, QString::fromLatin1(typed));
+        EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QString::fromUtf8(family)) << typed;
+    }
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 TEST_F(FinderTest, DigitsChooseHitsOnlyInTheSearchPanel)
 {
     add_student(QStringLiteral("Kerr"), QStringLiteral("Anna"));

@@ -622,6 +622,46 @@ TEST_F(StandardsWindow, PlanAndVisitsTextsComeBackAsStored)
     }
 }
 
+TEST_F(StandardsWindow, ADrawerClosedByAResizeOpensAtTheNextClick)
+{
+    HookedStudents* w = open_cafe();
+    QWidget* page = w->picstudent[0];
+    const struct {
+        const char* name;
+        QWidget* drawer;
+        QWidget* handle;
+        const std::int16_t* open;
+    } drawers[] = {{"forms signed", w->Picture3, w->Picture4, &w->bFormsopen},
+                   {"learning plan", w->Picture8, w->Picture9, &w->bPlanopen}};
+    int grow = 0;
+    for (const auto& d : drawers) {
+        const auto click_handle = [&] {
+            QTest::mouseClick(d.handle, Qt::LeftButton, Qt::NoModifier, QPoint(d.handle->width() / 2, 40));
+            QCoreApplication::processEvents();
+        };
+        const auto shown_open = [&] { return d.drawer->x() + d.drawer->width() == page->width(); };
+        click_handle();
+        ASSERT_TRUE(*d.open) << d.name;
+        ASSERT_TRUE(shown_open()) << d.name;
+
+        // The window grows: the drawer is put back closed at the new edge.
+        grow += 40;
+        main_window()->resize(1450 + grow, 900 + grow);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.drawer->x(), page->width() - d.handle->width()) << d.name;
+        EXPECT_FALSE(*d.open) << d.name;
+
+        // One click opens it again, the next closes it.
+        click_handle();
+        EXPECT_TRUE(*d.open) << d.name;
+        EXPECT_TRUE(shown_open()) << d.name;
+        click_handle();
+        EXPECT_FALSE(*d.open) << d.name;
+        EXPECT_FALSE(shown_open()) << d.name;
+    }
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
 {
     sql(QStringLiteral("update [Placements] set [Tasks] = 'one|~two|~', [Visits] = '03/05/2009|Yes|First visit~' where "
