@@ -383,9 +383,16 @@ public:
 
     // The smallest size the window takes (pixels): every rule of the layout
     // then gives sizes of 0 or more, and the pages keep room across for the
-    // frames of "Contacts and Medical" with the doctors panel.
-    static constexpr int kSmallestWidth = 960;
-    static constexpr int kSmallestHeight = 640;
+    // controls that keep their places (the placement detail tabs' pages, the
+    // course window's button, the pathway page's buttons): a narrower work
+    // area scrolls across. The height is
+    // the least that keeps the bottom block (three rows of buttons, 95
+    // pixels with its margin) clear below the student's fields, which end
+    // with the local school ID at 510: so the window fits the room a laptop's
+    // screen leaves it (1366x768, the desktop's panel and the main window's
+    // bar taken off), and "Save changes" and the placement buttons with it.
+    static constexpr int kSmallestWidth = 1366;
+    static constexpr int kSmallestHeight = 610;
     // The design lefts of "Print Notes" (pixels) and of the doctors panel
     // (twips), kept while the page leaves room for them.
     static constexpr int kPrintnotesLeft = 890;
