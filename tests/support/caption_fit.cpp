@@ -401,6 +401,9 @@ void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<Q
                     if (o == c || !o->isVisibleTo(top) || o->window() != top || !covers(o) || holds(o, c) || holds(c, o) ||
                         inside_any(o, closed))
                         continue;
+                    // A control placed on a grid (a button in its heading) is part of it.
+                    if (qobject_cast<QAbstractItemView*>(c) && whole.contains(rect_in(o, top)))
+                        continue;
                     const QRect over = shown_part(o, top, screen) & whole;
                     if (!over.isEmpty() && drawn_over(o, c)) {
                         why = QStringLiteral("covered by %1 (%2 at %3,%4)")

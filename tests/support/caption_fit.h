@@ -32,7 +32,8 @@ inline constexpr QSize kLaptopScreens[] = {QSize(1366, 700), QSize(1280, 720)};
 // and grid of the window that the user cannot bring wholly into view on a
 // screen of that size: cut off by an edge of the screen, of the window or of
 // a control it lies in; lying beyond a scroll area's view with no scroll bar
-// shown to reach it; or covered by another control. Scroll areas with their
+// shown to reach it; or covered by another control (one lying wholly on a
+// grid, such as a button in its heading, belongs to it). Scroll areas with their
 // scroll bars shown are scrolled as a user would, and put back; a control
 // larger than a scroll area's view is to fill it, from its start. Every page of
 // the window's tab strips and page stacks is looked at, as for the captions.
