@@ -381,16 +381,16 @@ public:
     // the page's number in picstudent).
     virtual void picStudent_Resize(int Index);
 
-    // The smallest size the window takes (pixels): every rule of the layout
-    // then gives sizes of 0 or more, and the pages keep room across for the
-    // controls that keep their places (the placement detail tabs' pages, the
-    // course window's button, the pathway page's buttons): a narrower work
-    // area scrolls across. The height is
-    // the least that keeps the bottom block (three rows of buttons, 95
-    // pixels with its margin) clear below the student's fields, which end
-    // with the local school ID at 510: so the window fits the room a laptop's
-    // screen leaves it (1366x768, the desktop's panel and the main window's
-    // bar taken off), and "Save changes" and the placement buttons with it.
+    // The smallest size the window takes (pixels); every rule of the layout
+    // then gives sizes of 0 or more. The width leaves room for the controls
+    // that keep their places (the pages of the placement detail tabs, the
+    // frames of "Contacts and Medical", the buttons of the Courses and
+    // pathway pages): a narrower work area scrolls across. The height is the
+    // least that keeps the bottom block (three rows of buttons, 95 pixels
+    // with its margin) clear below the student's fields, which end with the
+    // local school ID at 510; the window then fits the room a 1366x768
+    // laptop's screen leaves it, "Save changes" and the placement buttons
+    // with it.
     static constexpr int kSmallestWidth = 1366;
     static constexpr int kSmallestHeight = 610;
     // The design lefts of "Print Notes" (pixels) and of the doctors panel

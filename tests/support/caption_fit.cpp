@@ -313,9 +313,9 @@ struct Scrolled {
 };
 
 // Scrolls one direction of a scroll area so that [from, to) comes into its
-// view [0, room); false, with the reason, when it cannot.
-// A control larger than the view (a grid on a small screen) has its start
-// brought into view: the rest is reached by scrolling on.
+// view [0, room); false, with the reason, when it cannot. A control larger
+// than the view (a grid on a small screen) has its start brought into view:
+// the rest is reached by scrolling on.
 bool scroll_into_view(QScrollBar* bar, int from, int to, int room, const char* direction, QString& why,
                       std::vector<Scrolled>& scrolled)
 {
