@@ -134,6 +134,10 @@ frmCVMain::frmCVMain(QWidget* parent) : QMainWindow(parent)
     mdi = new QMdiArea(central);
     mdi->setObjectName(QStringLiteral("mdi"));
     mdi->setBackground(ui::colour(ui::kAppWorkspace));
+    // A work window larger than the room left to it (on a laptop's screen)
+    // is scrolled into view rather than cut off.
+    mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lay->addWidget(mdi, 1);
     setCentralWidget(central);
 

@@ -78,10 +78,11 @@ void frmCVStudents::build_frame()
             page->setObjectName(element("picstudent", kTabPage[tab]));
             picstudent[size_t(kTabPage[tab])] = page;
         }
-        // "Contacts and Medical" keeps its frames at their places: on a page
-        // too small for them it scrolls rather than cut them off.
+        // "Contacts and Medical" and "Missing standards" keep their controls
+        // at their places: on a page too small for them it scrolls rather
+        // than cut them off.
         QWidget* shown = page;
-        if (kTabPage[tab] == 5) {
+        if (kTabPage[tab] == 5 || kTabPage[tab] < 0) {
             QScrollArea* view = ui::scrolling_page(page);
             // The page's own background shows, as on the other pages.
             view->viewport()->setAutoFillBackground(false);

@@ -391,11 +391,18 @@ public:
     // the page's number in picstudent).
     virtual void picStudent_Resize(int Index);
 
-    // The smallest size the window takes (pixels): every rule of the layout
-    // then gives sizes of 0 or more, and the pages keep room across for the
-    // frames of "Contacts and Medical" with the doctors panel.
-    static constexpr int kSmallestWidth = 960;
-    static constexpr int kSmallestHeight = 640;
+    // The smallest size the window takes (pixels); every rule of the layout
+    // then gives sizes of 0 or more. The width leaves room for the controls
+    // that keep their places (the pages of the placement detail tabs, the
+    // frames of "Contacts and Medical", the buttons of the Courses and
+    // pathway pages): a narrower work area scrolls across. The height is the
+    // least that keeps the bottom block (three rows of buttons, 95 pixels
+    // with its margin) clear below the student's fields, which end with the
+    // local school ID at 510; the window then fits the room a 1366x768
+    // laptop's screen leaves it, "Save changes" and the placement buttons
+    // with it.
+    static constexpr int kSmallestWidth = 1366;
+    static constexpr int kSmallestHeight = 610;
     // The design lefts of "Print Notes" (pixels) and of the doctors panel
     // (twips), kept while the page leaves room for them.
     static constexpr int kPrintnotesLeft = 890;

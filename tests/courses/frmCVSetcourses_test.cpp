@@ -121,6 +121,7 @@ TEST_F(CourseWindow, OpensWithTheCourseListByTitleAndNothingChosen)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
     EXPECT_TRUE(messages().isEmpty());
     testing_support::expect_captions_fit(w());
+    testing_support::expect_reachable_on_laptops(w());
 }
 
 TEST_F(CourseWindow, AnEmptyCourseTableGivesAnEmptyList)

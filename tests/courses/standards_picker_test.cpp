@@ -148,6 +148,7 @@ TEST_F(StandardsPicker, ThePickerFillsFromTheSettingAndThePathway)
     EXPECT_TRUE(w()->cmdHide->isEnabled());
     EXPECT_FALSE(w()->vseFlud->isVisible());
     EXPECT_TRUE(g->isVisible());
+    testing_support::expect_reachable_on_laptops(w()->picStandards);
 
     basCV::save_global_detail(QStringLiteral("Load versions"), QStringLiteral("1"));
     w()->cmbVps->setCurrentIndex(2);

@@ -217,4 +217,32 @@ TEST_F(UtilitiesTest, ProceedButtonsRunTheirJobsIntoTheirLists)
     EXPECT_EQ(w.lstChanges->item(1)->text(), QStringLiteral("   Student not found in MUSAC"));
 }
 
+// Each line of a progress list shows whole: a row holds the ink of its text
+// (capital letters with a macron at the top, descenders at the foot), the
+// text centred in its row as the list draws it.
+TEST_F(UtilitiesTest, CapitalsWithAMacronShowWholeInTheProgressLists)
+{
+    add_student({{"Family name", "Ōtaki"}, {"First names", "Āperahama"}, {"Preferred", "Ēru"}, {"NSN", "1"}});
+    write_export({imports_testing::s_line({{3, "1"}, {4, "Ōtaki"}, {5, "Ōtaki"}, {6, "Āperahama"}, {7, "Īhaia"}})});
+    frmCVUtilities w;
+    w.resize(1200, 800);
+    w.show();
+    w.cmdMUSAC_Click();
+    w.Command4->click();
+    QApplication::processEvents();
+    ASSERT_GT(w.lstKamar->count(), 0);
+    bool macron = false;
+    const QFontMetrics fm(w.lstKamar->font());
+    for (int i = 0; i < w.lstKamar->count(); ++i) {
+        QListWidgetItem* item = w.lstKamar->item(i);
+        macron = macron || item->text().contains(QChar(0x14C));
+        const QRect row = w.lstKamar->visualItemRect(item);
+        const QRect ink = fm.tightBoundingRect(item->text());
+        const int baseline = row.top() + (row.height() - fm.height()) / 2 + fm.ascent();
+        EXPECT_GE(baseline + ink.top(), row.top()) << item->text().toStdString() << ": cut off at the top";
+        EXPECT_LE(baseline + ink.bottom(), row.bottom()) << item->text().toStdString() << ": cut off at the foot";
+    }
+    EXPECT_TRUE(macron) << "a line with a capital O with a macron";
+}
+
 }  // namespace

@@ -178,6 +178,40 @@ TEST_F(MainWindowTest, OneWorkWindowAtATimeAndTheGreenButton)
         EXPECT_EQ(ui::back_colour(b), ui::kButtonFace) << b->objectName().toStdString();
 }
 
+TEST_F(MainWindowTest, EveryWorkWindowWithinReachOnALaptop)
+{
+    auto* m = load();
+    m->show();
+    QCoreApplication::processEvents();
+    testing_support::expect_reachable_on_laptops(m);
+    using Click = void (frmCVMain::*)();
+    struct Case {
+        Click click;
+        const char* window;
+        QStringList drawers;   // slide-out panels, closed (their own tests open them)
+    };
+    const Case cases[] = {
+        {&frmCVMain::cmdStudents_Click, "frmCVStudents", {"Picture2", "Picture3", "Picture8"}},
+        {&frmCVMain::cmdUsers_Click, "frmCVUsers", {}},
+        {&frmCVMain::cmdConfig_Click, "frmCVConfig", {}},
+        {&frmCVMain::cmdPrints_Click, "frmCVPrints", {}},
+        {&frmCVMain::cmdUtilities_Click, "frmCVUtilities", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        (m->*c.click)();
+        QCoreApplication::processEvents();
+        QWidget* w = m->work_window(QString::fromLatin1(c.window));
+        ASSERT_NE(w, nullptr);
+        QList<QWidget*> drawers;
+        for (const QString& name : c.drawers) {
+            drawers << w->findChild<QWidget*>(name);
+            ASSERT_NE(drawers.last(), nullptr) << name.toStdString();
+        }
+        testing_support::expect_reachable_on_laptops(w, drawers);
+    }
+}
+
 TEST_F(MainWindowTest, AChangedStudentIsOfferedForSaving)
 {
     auto* m = load();

@@ -170,6 +170,7 @@ TEST_F(UsersTest, TheUsersButtonOpensTheWindowInTheMainWindow)
     ASSERT_EQ(m->mdi->subWindowList().size(), 1);
     QMdiSubWindow* sub = m->mdi->subWindowList()[0];
     EXPECT_TRUE(sub->isMaximized());
+    testing_support::expect_reachable_on_laptops(opened);
 
     // Made smaller, it is maximised again when it is next activated.
     m->show();

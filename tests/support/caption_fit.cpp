@@ -4,15 +4,22 @@
 #include "platform/ui/grid.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -21,9 +28,15 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace testing_support {
 
@@ -198,10 +211,12 @@ void check_controls(QWidget* window, QSet<QWidget*>& seen, QStringList& out)
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); QApplication::processEvents(); }
 
 // Looks at every page of every page stack in turn, the stacks within the
-// pages included.
-void check_pages(QWidget* window, QSet<QWidget*>& seen, QSet<QStackedWidget*>& done, QStringList& out)
+// pages included, with `look` given each page shown.
+using Look = std::function<void(QWidget* page, QSet<QWidget*>& seen, QStringList& out)>;
+
+void check_pages(QWidget* window, QSet<QWidget*>& seen, QSet<QStackedWidget*>& done, QStringList& out, const Look& look)
 {
-    check_controls(window, seen, out);
+    look(window, seen, out);
     for (QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
         if (done.contains(stack))
             continue;
@@ -213,10 +228,198 @@ void check_pages(QWidget* window, QSet<QWidget*>& seen, QSet<QStackedWidget*>& d
                 stack->setCurrentIndex(i);
             }
             settle();
-            check_pages(stack->widget(i), seen, done, out);
+            check_pages(stack->widget(i), seen, done, out, look);
         }
         const QSignalBlocker quiet(stack);
         stack->setCurrentIndex(chosen);
+    }
+}
+
+// ---------------------------------------------------------------- reach
+
+// The controls a user works with: buttons, text, combo, list and spin boxes,
+// and grids; not the parts of another control (a combo box's text box, a
+// grid's editor or fixed columns, a tab strip's scroll arrows).
+bool is_control(const QWidget* w)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTabBar*>(p) ||
+            qobject_cast<const QTextEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p))
+            return false;
+    if (qobject_cast<const QToolButton*>(w))
+        return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w);
+}
+
+// Widgets that hide what lies under them: the controls, and the panels and
+// frames that paint their own background.
+bool covers(const QWidget* w)
+{
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    return is_control(w) || w->autoFillBackground() || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QTabWidget*>(w);
+}
+
+QRect rect_in(const QWidget* w, const QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
+
+// The part of a widget its ancestors and the screen let show (top's coordinates).
+QRect shown_part(const QWidget* w, const QWidget* top, const QRect& screen)
+{
+    QRect r = rect_in(w, top) & screen & top->rect();
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        r &= rect_in(p, top);
+    return r;
+}
+
+// Whether `above` is drawn over `w`: at the first ancestor they share, the
+// branch holding `above` comes later among its children.
+bool drawn_over(const QWidget* above, const QWidget* w)
+{
+    QList<const QWidget*> chain;
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        chain << p;
+    const QWidget* branch = above;
+    for (const QWidget* p = above->parentWidget(); p; branch = p, p = p->parentWidget()) {
+        const int at = chain.indexOf(p);
+        if (at < 0)
+            continue;
+        if (at == 0)
+            return false;   // w holds `above`
+        const QObjectList& kids = p->children();
+        return kids.indexOf(const_cast<QWidget*>(branch)) > kids.indexOf(const_cast<QWidget*>(chain[at - 1]));
+    }
+    return false;
+}
+
+bool holds(const QWidget* outer, const QWidget* inner)
+{
+    for (const QWidget* p = inner; p; p = p->parentWidget())
+        if (p == outer)
+            return true;
+    return false;
+}
+
+// A scroll bar's value, to be put back.
+struct Scrolled {
+    QPointer<QScrollBar> bar;
+    int value;
+};
+
+// Scrolls one direction of a scroll area so that [from, to) comes into its
+// view [0, room); false, with the reason, when it cannot. A control larger
+// than the view (a grid on a small screen) has its start brought into view:
+// the rest is reached by scrolling on.
+bool scroll_into_view(QScrollBar* bar, int from, int to, int room, const char* direction, QString& why,
+                      std::vector<Scrolled>& scrolled)
+{
+    const int by = from < 0 || to - from > room ? from : (to > room ? to - room : 0);
+    if (by == 0)
+        return true;
+    if (!bar->isVisible()) {
+        why = QStringLiteral("%1 pixels %2 out of its scroll area's view, with no scroll bar shown")
+                  .arg(std::abs(by))
+                  .arg(QLatin1String(direction));
+        return false;
+    }
+    const int want = bar->value() + by;
+    if (want < bar->minimum() || want > bar->maximum()) {
+        why = QStringLiteral("beyond the reach of its scroll area's %1 scroll bar").arg(QLatin1String(direction));
+        return false;
+    }
+    scrolled.push_back({bar, bar->value()});
+    bar->setValue(want);
+    return true;
+}
+
+// Scrolls every scroll area the control lies in, innermost first, to bring
+// it into view; `views` gets the views it is larger than.
+bool bring_into_view(QWidget* c, QWidget* top, QString& why, std::vector<Scrolled>& scrolled, QList<QWidget*>& views)
+{
+    for (QWidget* p = c->parentWidget(); p && p != top; p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+        if (!area || area->viewport() != p)
+            continue;
+        const QRect r(c->mapTo(p, QPoint(0, 0)), c->size());
+        if (r.width() > p->width() || r.height() > p->height())
+            views << p;
+        if (!scroll_into_view(area->horizontalScrollBar(), r.left(), r.right() + 1, p->width(), "across", why, scrolled) ||
+            !scroll_into_view(area->verticalScrollBar(), r.top(), r.bottom() + 1, p->height(), "down", why, scrolled))
+            return false;
+    }
+    return true;
+}
+
+QString control_name(const QWidget* w)
+{
+    QString name = name_of(w);
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(QString(b->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return name;
+}
+
+bool inside_any(const QWidget* w, const QList<QWidget*>& panels)
+{
+    for (const QWidget* p : panels)
+        if (holds(p, w))
+            return true;
+    return false;
+}
+
+void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<QWidget*>& closed, QSet<QWidget*>& seen,
+                 QStringList& out)
+{
+    const QList<QWidget*> all = top->findChildren<QWidget*>();
+    for (QWidget* c : page->findChildren<QWidget*>()) {
+        if (seen.contains(c) || !is_control(c) || !c->isVisibleTo(top) || c->window() != top || inside_any(c, closed))
+            continue;
+        seen.insert(c);
+        if (!c->isEnabled())
+            continue;
+        QString why;
+        std::vector<Scrolled> scrolled;
+        QList<QWidget*> views;
+        if (bring_into_view(c, top, why, scrolled, views)) {
+            // What must show: all of it, or as much as fills a smaller view.
+            QRect whole = rect_in(c, top);
+            for (const QWidget* v : views)
+                whole &= rect_in(v, top);
+            const QRect shown = shown_part(c, top, screen);
+            if (shown != whole) {
+                why = QStringLiteral("cut off: %1 of its %2 at %3,%4 shows")
+                          .arg(size_text(shown.size()), size_text(whole.size()))
+                          .arg(whole.x())
+                          .arg(whole.y());
+            } else {
+                for (const QWidget* o : all) {
+                    if (o == c || !o->isVisibleTo(top) || o->window() != top || !covers(o) || holds(o, c) || holds(c, o) ||
+                        inside_any(o, closed))
+                        continue;
+                    // A control placed on a grid (a button in its heading) is part of it.
+                    if (qobject_cast<QAbstractItemView*>(c) && whole.contains(rect_in(o, top)))
+                        continue;
+                    const QRect over = shown_part(o, top, screen) & whole;
+                    if (!over.isEmpty() && drawn_over(o, c)) {
+                        why = QStringLiteral("covered by %1 (%2 at %3,%4)")
+                                  .arg(control_name(o), size_text(over.size()))
+                                  .arg(over.x())
+                                  .arg(over.y());
+                        break;
+                    }
+                }
+            }
+        }
+        for (auto s = scrolled.rbegin(); s != scrolled.rend(); ++s)
+            if (s->bar)
+                s->bar->setValue(s->value);
+        if (!why.isEmpty())
+            out << QStringLiteral("%1: %2").arg(control_name(c), why);
     }
 }
 
@@ -233,7 +436,7 @@ QStringList captions_not_fitting(QWidget* window)
     QStringList out;
     QSet<QWidget*> seen;
     QSet<QStackedWidget*> done;
-    check_pages(window, seen, done, out);
+    check_pages(window, seen, done, out, check_controls);
     if (!wasShown)
         top->hide();
     settle();
@@ -246,6 +449,51 @@ void expect_captions_fit(QWidget* window)
     if (!misfits.isEmpty())
         ADD_FAILURE() << "captions that do not fit in " << window->objectName().toStdString() << ":\n  "
                       << misfits.join(QStringLiteral("\n  ")).toStdString();
+}
+
+QStringList controls_out_of_reach(QWidget* window, QSize screen, const QList<QWidget*>& closed)
+{
+    ui::load_application_fonts();
+    QWidget* top = window->window();
+    const bool wasShown = top->isVisible();
+    if (!wasShown)
+        top->show();
+    settle();
+    QStringList out;
+    QSet<QWidget*> seen;
+    QSet<QStackedWidget*> done;
+    const QRect room(QPoint(0, 0), screen);
+    check_pages(window, seen, done, out, [&](QWidget* page, QSet<QWidget*>& s, QStringList& o) {
+        check_reach(page, top, room, closed, s, o);
+    });
+    if (!wasShown)
+        top->hide();
+    settle();
+    return out;
+}
+
+void on_laptop_screens(QWidget* window, const std::function<void(QSize screen)>& look)
+{
+    QWidget* top = window->window();
+    const QSize before = top->size();
+    for (const QSize screen : kLaptopScreens) {
+        top->resize(qobject_cast<QMainWindow*>(top) ? screen : before.boundedTo(screen));
+        settle();
+        look(screen);
+    }
+    top->resize(before);
+    settle();
+}
+
+void expect_reachable_on_laptops(QWidget* window, const QList<QWidget*>& closed)
+{
+    on_laptop_screens(window, [&](QSize screen) {
+        const QStringList unreached = controls_out_of_reach(window, screen, closed);
+        if (!unreached.isEmpty())
+            ADD_FAILURE() << "controls out of reach in " << window->objectName().toStdString() << " on a "
+                          << size_text(screen).toStdString() << " screen:\n  "
+                          << unreached.join(QStringLiteral("\n  ")).toStdString();
+    });
 }
 
 }  // namespace testing_support

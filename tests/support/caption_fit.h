@@ -1,10 +1,14 @@
-// The check every window's tests make: each caption of the window's labels,
+// The checks every window's tests make: each caption of the window's labels,
 // buttons, check boxes, option buttons and frames, and each heading of its
 // grids, fits its control at the fonts the program loads (a caption cut off
-// or wrapped out of sight fails).
+// or wrapped out of sight fails); and on a laptop's screen every control the
+// user works with can be reached.
 #pragma once
 
+#include <QList>
+#include <QSize>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -19,5 +23,33 @@ QStringList captions_not_fitting(QWidget* window);
 
 // Fails the running test with those lines.
 void expect_captions_fit(QWidget* window);
+
+// The laptop screens the program serves, as the room they leave a maximised
+// main window: a 1366x768 screen less the desktop's panel, and a 1280x720 one.
+inline constexpr QSize kLaptopScreens[] = {QSize(1366, 700), QSize(1280, 720)};
+
+// One line for each enabled button, box (text, combo, list and spin boxes)
+// and grid of the window that the user cannot bring wholly into view on a
+// screen of that size: cut off by an edge of the screen, of the window or of
+// a control it lies in; lying beyond a scroll area's view with no scroll bar
+// shown to reach it; or covered by another control (one lying wholly on a
+// grid, such as a button in its heading, belongs to it). Scroll areas with their
+// scroll bars shown are scrolled as a user would, and put back; a control
+// larger than a scroll area's view is to fill it, from its start. Every page of
+// the window's tab strips and page stacks is looked at, as for the captions.
+// The window's top-level window (the main window, for a work window) is put
+// at the screen's top-left corner; one larger than the screen is cut off by
+// the screen's edges. The panels named in `closed` slide out over the window
+// when their handle is pressed: their controls are not looked at (a test
+// opens the panel and looks at it), and they hide nothing.
+QStringList controls_out_of_reach(QWidget* window, QSize screen, const QList<QWidget*>& closed = {});
+
+// Calls `look` with the window's top-level window made as large as each
+// laptop screen allows (the main window maximised on it; a dialog keeps its
+// size unless the screen is smaller); the former size is put back after.
+void on_laptop_screens(QWidget* window, const std::function<void(QSize screen)>& look);
+
+// On each laptop screen, the controls out of reach fail the running test.
+void expect_reachable_on_laptops(QWidget* window, const QList<QWidget*>& closed = {});
 
 }  // namespace testing_support

@@ -197,7 +197,9 @@ void frmCVStudents::build_courses_page()
     lblStudentCosts[1] = label(QString(), page, element("lblStudentCosts", 1), 13000, 4560, 1300, 300);
 
     // ------------------------------------------------------------ standards and other assessments
-    Label30[2] = label(QStringLiteral("Course unit standards"), page, element("Label30", 2), 120, 4980, 2500);
+    // The captions as high as the room down to their grids: the layout puts
+    // each grid 5 twips below its caption.
+    Label30[2] = label(QStringLiteral("Course unit standards"), page, element("Label30", 2), 120, 4980, 2500, 355);
     Label30[2]->setFont(bold);
     Label40[0] = label(QStringLiteral("To adjust standards edit the course definition (via button at top right above)"),
                        page, element("Label40", 0), 2700, 4980, 6600);
@@ -205,7 +207,7 @@ void frmCVStudents::build_courses_page()
                          QStringLiteral("Command13"), 12320, 4920, 2800, 360);
     vsfStudentcourseunits = ui::placed(new ui::FlexGrid(page), QStringLiteral("vsfStudentcourseunits"), 120, 5340,
                                      15000, 2200);
-    Label30[3] = label(QStringLiteral("Course other assessments"), page, element("Label30", 3), 120, 7650, 2500);
+    Label30[3] = label(QStringLiteral("Course other assessments"), page, element("Label30", 3), 120, 7650, 2500, 325);
     Label30[3]->setFont(bold);
     Label40[1] = label(QStringLiteral("To adjust assessments edit the course definition (via button at top right above)"),
                        page, element("Label40", 1), 2700, 7650, 6800);

@@ -198,10 +198,13 @@ bool frmCVStudents::save_placement()
     QString contact = Label14[1]->text();
     if (contact.startsWith(kContactCaption))
         contact.remove(0, kContactCaption.size());
+    // The employer's name as stored: none without an employer's key (the
+    // box then shows its prompt "Select", or a name whose row is gone).
+    const QString employer = val(lblEmplID->text()) != 0 ? cmbEmployers->currentText() : QString();
     const QString cells[13] = {QString::number(key),
                                title,
                                area,
-                               cmbEmployers->currentText(),
+                               employer,
                                contact,
                                Label14[6]->text(),
                                txtStartdate->text(),

@@ -27,8 +27,8 @@ ucTEC::ucTEC(QWidget* parent) : QWidget(parent)
         connect(c, &QComboBox::activated, this, [this, i](int) { cmbTEC_Click(i); });
         connect(c, &QComboBox::editTextChanged, this, [this, i](const QString&) { cmbTEC_Change(i); });
     }
-    chkTPF = ui::placed(new QCheckBox(QStringLiteral("Teen Parent Funding"), this), QStringLiteral("chkTPF"), 0, 960,
-                      2145, 405);
+    chkTPF = ui::placed(new QCheckBox(QStringLiteral("Teen Parent Funding"), this), QStringLiteral("chkTPF"), 0, 975,
+                      2145, 375);
     chkTPF->setLayoutDirection(Qt::RightToLeft);
     ui::on_lost_focus(chkTPF, [this] { chkTPF_LostFocus(); });
     setTabOrder(cmbTEC[0], cmbTEC[1]);

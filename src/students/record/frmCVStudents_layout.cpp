@@ -11,6 +11,7 @@
 // are added to that page's function as the controls are built.
 #include "students/frmCVStudents.h"
 
+#include "platform/print/preview.h"
 #include "students/frmCVStudents_parts.h"
 
 #include <cmath>
@@ -150,19 +151,48 @@ void frmCVStudents::layout_placements_page(int W, int H)
     place(Label14[14], Label14[14]->x(), labels);
 }
 
-// Courses (twips).
-void frmCVStudents::layout_courses_page(int W, int)
+// Courses (twips): the course grid to the page's width; the delete button
+// 80 up from the foot with the pathway labels 300 above it; the two
+// standards grids share the room between their caption and the delete
+// button, the upper half for the standards, the lower for the other
+// assessments; the forms panel and the cost strip in their closed places.
+void frmCVStudents::layout_courses_page(int W, int H)
 {
     if (!sized_twips(vsfCourses, W - 2 * left_twips(vsfCourses), height_twips(vsfCourses)))
         return;
+    auto top_twips = [](const QWidget* w) { return ui::twips(w->y()); };
+    auto move_top = [](QWidget* w, int top) { w->move(w->x(), ui::px(top)); };
+    move_top(cmdDeletecourse, H - height_twips(cmdDeletecourse) - 80);
+    const int deleteTop = top_twips(cmdDeletecourse);
+    Picture5->move(ui::px(W - ui::twips(Picture6->width())), ui::px(108));
     run("close_cost_strips", [&] { close_cost_strips(); });
+    for (QLabel* l : Label23)
+        move_top(l, deleteTop - 300);
+    move_top(Label14_15, deleteTop - 300);
+    const int room = whole(deleteTop - top_twips(Label30[2]) - 1000);
+    move_top(Label30[3], whole(top_twips(Label30[2]) + room / 2.0 + 400));
+    move_top(Label40[1], top_twips(Label30[3]));
+    const int left = left_twips(vsfStudentcourseunits);
+    place(vsfStudentcourseunits, vsfStudentcourseunits->x(), ui::px(top_twips(Label30[2]) + height_twips(Label30[2]) + 5));
+    if (!sized_twips(vsfStudentcourseunits, W - left - 20, whole(room / 2.0 - 30)))
+        return;
+    place(vsfStudentcourseothers, ui::px(left), ui::px(top_twips(Label30[3]) + height_twips(Label30[3]) + 5));
+    sized_twips(vsfStudentcourseothers, W - left - 20, whole(room / 2.0 - 50));
 }
 
-// Achievement summary (pixels): its grids' rules join here with the grids.
-void frmCVStudents::layout_summary_page(int, int) {}
+// Achievement summary (pixels): the three grids to the page's width.
+void frmCVStudents::layout_summary_page(int W, int)
+{
+    for (QWidget* g : std::initializer_list<QWidget*>{vsfSummary, vsfCreds, vsfOthers})
+        if (!sized(g, W - 2 * g->x(), g->height()))
+            return;
+}
 
-// Costs summary (pixels): its grid's rule joins here with the grid.
-void frmCVStudents::layout_costs_page(int, int) {}
+// Costs summary (pixels): the grid to the page's width and down to 20 above its foot.
+void frmCVStudents::layout_costs_page(int W, int H)
+{
+    sized(vsfCostsummary, W - 2 * vsfCostsummary->x(), H - vsfCostsummary->y() - 20);
+}
 
 // Notes (pixels): the notes box takes the page's width and the upper part of
 // its height, the loans grid the rest below its caption; the notes grid
@@ -190,8 +220,17 @@ void frmCVStudents::layout_contacts_page(int W, int)
     picDoctors->move(std::max(0, std::min(ui::px(kDoctorsLeft), W - picDoctors->width())), picDoctors->y());
 }
 
-// Pathways Summary (twips): its heading and preview join here as they are built.
-void frmCVStudents::layout_pathways_page(int, int) {}
+// Pathways Summary (twips): the standards list down to 30 above the foot,
+// the pathways preview to 20 in from the right edge and the foot.
+void frmCVStudents::layout_pathways_page(int W, int H)
+{
+    if (!sized_twips(vsfsds, ui::twips(vsfsds->width()), H - ui::twips(vsfsds->y()) - 30))
+        return;
+    sized_twips(vsp2Preview, W - left_twips(vsp2Preview) - 20, H - ui::twips(vsp2Preview->y()) - 20);
+}
 
-// The print preview (twips): the preview's rule joins here with the preview.
-void frmCVStudents::layout_preview_page(int, int) {}
+// The print preview (twips): the preview with equal margins all round.
+void frmCVStudents::layout_preview_page(int W, int H)
+{
+    sized_twips(vsp1Preview, W - 2 * left_twips(vsp1Preview), H - 2 * ui::twips(vsp1Preview->y()));
+}

@@ -64,6 +64,8 @@ void frmCVStudents::build_missing_page()
                       320, 140, 260, 25);
     Label36 = ui::placed_px(new QLabel(QStringLiteral("Records retrieved"), p), QStringLiteral("Label36"), 320, 176, 200, 17);
     List1 = ui::placed_px(new QListWidget(p), QStringLiteral("List1"), 320, 196, 660, 444);
+    // The page scrolls when smaller than its controls.
+    p->setMinimumSize(10 + 980 + 8, 648 + 36 + 8);
 
     connect(vsfMissing, &ui::FlexGrid::EnterCell, this, [this] { vsfMissing_EnterCell(); });
     connect(vsfMissing, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {

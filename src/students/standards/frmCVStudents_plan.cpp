@@ -9,6 +9,7 @@
 #include "students/standards/placement_standards.h"
 
 #include <QDate>
+#include <algorithm>
 
 using namespace basCV;
 using namespace students_window;
@@ -100,7 +101,10 @@ void frmCVStudents::Picture9_Click()
             ui::MsgBox(QStringLiteral("Please select a placement prior to clicking here"));
             return;
         }
-        Picture8->move(page->width() - Picture8->width(), kPlanTop);
+        // On a page too short for it the drawer opens higher up, so that its
+        // foot (the visits and "Save and close") stays on the page.
+        Picture8->move(page->width() - Picture8->width(),
+                       std::max(0, std::min(kPlanTop, page->height() - Picture8->height())));
         bPlanopen = -1;
         Picture8->raise();
         return;

@@ -206,6 +206,7 @@ TEST_F(PlacementEdit, SaveCases)
         for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO}) {
             EXPECT_EQ(g->TextMatrix(rows, 0), QString::number(key));
             EXPECT_EQ(g->TextMatrix(rows, 1), w->txtPlacement->text());
+            EXPECT_EQ(g->TextMatrix(rows, 3), QString()) << "no employer chosen: no employer's name";
             if (!c.gridIndustry.isEmpty())
                 EXPECT_EQ(g->TextMatrix(rows, 2), c.gridIndustry);
         }
@@ -748,6 +749,7 @@ TEST_F(PlacementEdit, EmployerChosenShownAndStored)
     EXPECT_TRUE(red(w->cmdSaveplacement));
     save(w);
     EXPECT_EQ(column(w->lCurrplacement, "Employer ID"), QString::number(smith2_));
+    EXPECT_EQ(w->vsfPlacements->TextMatrix(w->iCurrplacementrow, 3), QStringLiteral("Smith Builders"));
     EXPECT_EQ(w->vsfPlacements->TextMatrix(w->iCurrplacementrow, 4), QStringLiteral("Ann Smith"));
 
     // The addresses as the frame composes them.
@@ -771,6 +773,8 @@ TEST_F(PlacementEdit, EmployerChosenShownAndStored)
     EXPECT_TRUE(red(w->cmdSaveplacement));
     save(w);
     EXPECT_EQ(column(w->lCurrplacement, "Employer ID"), QStringLiteral("0"));
+    for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO})
+        EXPECT_EQ(g->TextMatrix(w->iCurrplacementrow, 3), QString()) << "the name of no stored employer";
 }
 
 TEST_F(PlacementEdit, EmployersWindowThenTheListAgain)

@@ -2,6 +2,7 @@
 // and the window's layout after it is made small, large and minimised.
 #include "students/frmCVStudents.h"
 #include "students/record_pages_fixture.h"
+#include "support/caption_fit.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,58 @@ TEST_F(LayoutTest, SmallLargeAndMinimised)
     sub->showMaximized();
     settle(w);
     expect_laid_out(w, "restored after minimised");
+}
+
+// On a laptop's screen every control can be reached: maximised, the bottom
+// block and the placement buttons stay in the window, and at its opening
+// size, larger than the main window's work area, the work area scrolls.
+TEST_F(LayoutTest, EveryControlWithinReachOnALaptop)
+{
+    const std::int32_t ngata = add_ngata();
+    sql(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Employer ID]) values (?, 'Barista', 0)"), {ngata});
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), 1);
+    ASSERT_TRUE(w);
+    // The placement chosen, as the learning plan's drawer asks.
+    const auto row = w->vsfPlacements->target(1, 1);
+    ASSERT_TRUE(row.widget);
+    QTest::mouseClick(row.widget, Qt::LeftButton, Qt::NoModifier, row.pos);
+    QCoreApplication::processEvents();
+    ASSERT_GT(w->lCurrplacement, 0);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    // The slide-out panels closed, then each opened by its handle.
+    const QList<QWidget*> drawers{w->Picture2, w->Picture3, w->Picture8};
+    {
+        SCOPED_TRACE("maximised");
+        testing_support::expect_reachable_on_laptops(w, drawers);
+    }
+    struct Drawer {
+        QWidget* panel;
+        int tab;
+        void (frmCVStudents::*handle)();
+    };
+    const Drawer opened[] = {{w->Picture2, 1, &frmCVStudents::Picture1_Click},
+                             {w->Picture3, 1, &frmCVStudents::Picture4_Click},
+                             {w->Picture8, 1, &frmCVStudents::Picture9_Click}};
+    testing_support::on_laptop_screens(w, [&](QSize screen) {
+        for (const Drawer& d : opened) {
+            SCOPED_TRACE(d.panel->objectName().toStdString());
+            w->show_tab(d.tab);
+            (w->*d.handle)();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testing_support::controls_out_of_reach(d.panel, screen), QStringList());
+            (w->*d.handle)();
+            QCoreApplication::processEvents();
+        }
+    });
+    // Restored to about the size it opens at, larger than the work area.
+    sub->showNormal();
+    sub->resize(1400, 800);
+    settle(w);
+    {
+        SCOPED_TRACE("at its opening size");
+        testing_support::expect_reachable_on_laptops(w, drawers);
+    }
 }
 
 }  // namespace
