@@ -764,6 +764,8 @@ TEST_F(DbTest, TheProgramsWriteTransactionIsKnownWhileItHoldsTheLock)
     EXPECT_TRUE(db::write_lock_held()) << "the outer transaction still holds it";
     mine.reset();   // a connection closed in a transaction lets go
     EXPECT_FALSE(db::write_lock_held());
+}
+
 // Another program on the file in WAL mode: the stock sqlite3 tool, in a
 // process of its own, switches the file to WAL and keeps a read open until
 // it is ended.
