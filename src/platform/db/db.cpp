@@ -642,7 +642,10 @@ int pragma(sqlite3* h, const char* sql, QString* value)
 void Database::settle_journal()
 {
     QString mode, sync;
-    int rc = pragma(handle_, "PRAGMA journal_mode = DELETE", &mode);
+    // Another copy that is writing holds the file for a moment: waited out
+    // as any statement waits. A file another program keeps in WAL mode
+    // answers at once with its mode unchanged.
+    int rc = retrying([&] { return pragma(handle_, "PRAGMA journal_mode = DELETE", &mode); });
     if (rc == SQLITE_OK)
         rc = pragma(handle_, "PRAGMA synchronous = FULL", nullptr);
     if (rc == SQLITE_OK)
