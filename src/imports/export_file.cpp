@@ -61,7 +61,13 @@ QString old_format_message()
            QLatin1Char('\r') + QStringLiteral("You currently have the old format in your Corvale directory.");
 }
 
-QString ExportRecord::field(int n) const { return has(n) ? fields.at(n - 1) : QString(); }
+QString ExportRecord::field(int n) const
+{
+    if (!has(n))
+        return {};
+    const int start = n == 1 ? 0 : ends[size_t(n - 2)] + 1;
+    return text.mid(start, ends[size_t(n - 1)] - start);
+}
 
 QStringList ExportRecord::classes() const
 {
@@ -94,7 +100,13 @@ ExportFile read_export_file(const QString& path, LineReading reading)
         r.line = text.lineNumber();
         r.text = reading == LineReading::Tidied ? basCV::sTidy(raw) : raw;
         r.type = type_of(r.text, reading);
-        r.fields = r.text.split(QLatin1Char(','));
+        const QChar* chars = r.text.constData();
+        const int size = int(r.text.size());
+        r.ends.reserve(size_t(r.text.count(QLatin1Char(','))) + 1);
+        for (int i = 0; i < size; ++i)
+            if (chars[i] == QLatin1Char(','))
+                r.ends.push_back(i);
+        r.ends.push_back(size);
         file.records.push_back(std::move(r));
     }
     return file;
@@ -103,7 +115,21 @@ ExportFile read_export_file(const QString& path, LineReading reading)
 QString date_text(const QString& field)
 {
     const QDate d = db::parse_day(field);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid())
+        return {};
+    if (d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    // "dd/MM/yyyy" put together directly: formatting by pattern is slow.
+    const int parts[] = {d.day(), d.month(), d.year()};
+    QString out(10, QLatin1Char('/'));
+    QChar* c = out.data();
+    c[0] = QLatin1Char(char('0' + parts[0] / 10));
+    c[1] = QLatin1Char(char('0' + parts[0] % 10));
+    c[3] = QLatin1Char(char('0' + parts[1] / 10));
+    c[4] = QLatin1Char(char('0' + parts[1] % 10));
+    for (int i = 9, y = parts[2]; i >= 6; --i, y /= 10)
+        c[i] = QLatin1Char(char('0' + y % 10));
+    return out;
 }
 
 ExportStudent read_student(const ExportRecord& r, const QString& schoolName)

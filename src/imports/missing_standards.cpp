@@ -1,5 +1,7 @@
 #include "imports/missing_standards.h"
 
+#include <algorithm>
+
 namespace imports {
 
 namespace {
@@ -13,6 +15,11 @@ db::Value text_or_null(const QString& s) { return s.isNull() ? db::Value() : db:
 // is empty or no number.
 QString version_number(const QString& version)
 {
+    // Plain digits without a leading zero are already written plainly.
+    const QString t = version.trimmed();
+    if (!t.isEmpty() && t.size() <= 15 && (t.size() == 1 || t.at(0) != QLatin1Char('0')) &&
+        std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return t;
     bool ok = false;
     const double v = version.trimmed().toDouble(&ok);
     return ok ? QString::number(v, 'g', 15) : QString();

@@ -448,6 +448,22 @@ TEST_F(ResultsTest, EarlierFileErrorStoresNothingAndTellsNothingElse)
 
 // ---------------------------------------------------------------- [Missing_Standards]
 
+TEST_F(ResultsTest, MissingStandardsFindLevelAndCreditsByVersionNumber)
+{
+    add_units_row("90857", 2, 1, 4);
+    add_units_row("90857", 10, 3, 6);
+    imports::MissingStandards m(year());
+    const std::pair<const char*, const char*> cases[] = {
+        {"2", "4"},   {" 2 ", "4"}, {"02", "4"},  {"2.0", "4"}, {"+2", "4"}, {"10", "6"}, {"010", "6"},
+        {"1", ""},    {"20", ""},   {"0", ""},    {"", ""},     {"two", ""}, {"2a", ""},
+    };
+    for (const auto& [version, credits] : cases) {
+        const imports::UnitFacts u = m.unit(QStringLiteral("90857"), QString::fromLatin1(version));
+        EXPECT_EQ(u.credits, QString::fromLatin1(credits)) << version;
+        EXPECT_EQ(u.known, *credits != 0) << version;
+    }
+}
+
 TEST_F(ResultsTest, MissingStandardsRowIdentityAndWidths)
 {
     add_units_row("90857", 2, 1, 4);
