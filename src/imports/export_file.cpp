@@ -93,20 +93,36 @@ ExportFile read_export_file(const QString& path, LineReading reading)
     ExportFile file;
     file.path = path;
     QString raw;
+    std::vector<int> commas;
+    // The commas of a line, and whether it has a quote (which tidying takes out).
+    const auto scan = [&commas](const QString& line) {
+        commas.clear();
+        bool quoted = false;
+        const QChar* chars = line.constData();
+        const int size = int(line.size());
+        for (int i = 0; i < size; ++i) {
+            if (chars[i] == QLatin1Char(','))
+                commas.push_back(i);
+            else if (chars[i] == QLatin1Char('"'))
+                quoted = true;
+        }
+        commas.push_back(size);
+        return quoted;
+    };
     while (text.readLine(raw)) {
         if (blank(raw))
             continue;
         ExportRecord r;
         r.line = text.lineNumber();
-        r.text = reading == LineReading::Tidied ? basCV::sTidy(raw) : raw;
+        // A line without quotes is as tidying would leave it.
+        if (scan(raw) && reading == LineReading::Tidied) {
+            r.text = basCV::sTidy(raw);
+            scan(r.text);
+        } else {
+            r.text = raw;
+        }
         r.type = type_of(r.text, reading);
-        const QChar* chars = r.text.constData();
-        const int size = int(r.text.size());
-        r.ends.reserve(size_t(r.text.count(QLatin1Char(','))) + 1);
-        for (int i = 0; i < size; ++i)
-            if (chars[i] == QLatin1Char(','))
-                r.ends.push_back(i);
-        r.ends.push_back(size);
+        r.ends.assign(commas.begin(), commas.end());
         file.records.push_back(std::move(r));
     }
     return file;

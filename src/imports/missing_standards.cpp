@@ -1,5 +1,6 @@
 #include "imports/missing_standards.h"
 
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace imports {
@@ -32,6 +33,7 @@ QString normalised_nsn(const QString& nsn)
     // Blanks anywhere are passed over, as the number reader of the school
     // system's NSN always has.
     QString digits;
+    digits.reserve(nsn.size());
     bool negative = false;
     bool started = false;
     for (const QChar c : nsn) {
@@ -97,7 +99,7 @@ MissingStandards::MissingStandards(db::Database& d) : db_(d)
 QString MissingStandards::key(const QString& nsn, const QString& standard, const QString& version)
 {
     // Text compared as the database compares it: without regard to case.
-    return db::fold_case(nsn) + QChar(0x1F) + db::fold_case(standard) + QChar(0x1F) + db::fold_case(version);
+    return db::fold_case(nsn) % QChar(0x1F) % db::fold_case(standard) % QChar(0x1F) % db::fold_case(version);
 }
 
 std::vector<MissingStandard> MissingStandards::of_student(const QString& nsn) const
