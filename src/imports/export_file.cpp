@@ -133,10 +133,11 @@ QString date_text(const QString& field)
     const QDate d = db::parse_day(field);
     if (!d.isValid())
         return {};
-    if (d.year() < 1 || d.year() > 9999)
-        return d.toString(QStringLiteral("dd/MM/yyyy"));
     // "dd/MM/yyyy" put together directly: formatting by pattern is slow.
-    const int parts[] = {d.day(), d.month(), d.year()};
+    int parts[3];
+    d.getDate(&parts[2], &parts[1], &parts[0]);
+    if (parts[2] < 1 || parts[2] > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
     QString out(10, QLatin1Char('/'));
     QChar* c = out.data();
     c[0] = QLatin1Char(char('0' + parts[0] / 10));

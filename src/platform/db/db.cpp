@@ -594,6 +594,7 @@ void Database::bind(sqlite3_stmt* st, const std::vector<Value>& params, Bound& k
     const int n = sqlite3_bind_parameter_count(st);
     if (int(params.size()) < n)
         throw Error(errTooFewParameters, QStringLiteral("Too few parameters. Expected %1.").arg(n));
+    keep.reserve(keep.size() + size_t(n));   // no text moves once bound
     for (int i = 0; i < n; ++i) {
         const Value& v = params[size_t(i)];
         int rc = SQLITE_OK;
