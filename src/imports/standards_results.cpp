@@ -112,6 +112,7 @@ void update_results_from_export(ProgressList& list)
             if (!inPlacement && !inCourse)
                 missing.store_result(nsn, res.standard, res.version, res.result);
         }
+        missing.flush();
     });
     if (done && list.count() > 0)
         list.set_top(0);
