@@ -2,10 +2,12 @@
 // standards results, on a year database of 3,000 students with placement
 // and course standards and an export file of 3,000 student and 30,000
 // result records, against the sqlite3 tool's .import of the same 33,000
-// lines into two bare tables, timed in the same round. Each round starts
-// from a fresh copy of the year database, so both updates do their full
-// first-run work. Prints each round and the median ratio.
-// Usage: imports_bench [rounds]
+// lines into two bare tables, timed in the same round (in turns first, so
+// that a busy machine slows both alike). Each round starts from a fresh copy
+// of the year database, so both updates do their full first-run work.
+// Prints each round and the median ratio of at least seven rounds.
+// Usage: imports_bench [rounds]   (default and least 7)
+#include "bench_rounds.h"
 #include "imports/progress_list.h"
 #include "imports/standards_results.h"
 #include "imports/student_details.h"
@@ -31,12 +33,6 @@ namespace {
 
 constexpr int kStudents = 3000;
 constexpr int kResultsEach = 10;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 QString nsn(int i) { return QStringLiteral("%1").arg(100000000 + i * 7, 10, 10, QLatin1Char('0')); }
 QString standard(int k) { return QString::number(90000 + k * 37); }
@@ -118,7 +114,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = std::max(7, argc > 1 ? std::atoi(argv[1]) : 7);
 
     QTemporaryDir dir;
     shell::set_program_folder(dir.path());
@@ -143,47 +139,52 @@ int main(int argc, char** argv)
     write_files(dir.filePath(QStringLiteral("tarnwick.csv")), sFile, rFile);
 
     QListWidget box;   // the window's list, drawn as the jobs go
-    std::vector<double> ratios;
+    QStringList s30;
+    for (int c = 1; c <= 30; ++c)
+        s30 << QStringLiteral("c%1").arg(c);
+    std::vector<bench::Pair> pairs;
     for (int round = 0; round < rounds; ++round) {
-        // The sqlite3 tool: two bare tables, the same lines imported.
-        const QString bare = dir.filePath(QStringLiteral("bare%1.db").arg(round));
-        QStringList s30;
-        for (int c = 1; c <= 30; ++c)
-            s30 << QStringLiteral("c%1").arg(c);
-        QProcess tool;
-        QElapsedTimer t;
-        t.start();
-        tool.start(QStringLiteral("sqlite3"),
-                   {bare, QStringLiteral("create table s(%1);").arg(s30.join(QLatin1Char(','))),
-                    QStringLiteral("create table r(c1,c2,c3,c4,c5,c6);"), QStringLiteral(".mode csv"),
-                    QStringLiteral(".import ") + sFile + QStringLiteral(" s"),
-                    QStringLiteral(".import ") + rFile + QStringLiteral(" r")});
-        if (!tool.waitForFinished(120000) || tool.exitCode() != 0) {
-            std::fprintf(stderr, "sqlite3 failed: %s\n", tool.readAllStandardError().constData());
-            return 1;
-        }
-        const double baseline = double(t.nsecsElapsed()) / 1e6;
-
+        // The year database afresh, copied before the clock starts.
         const QString year = dir.filePath(QStringLiteral("cv2017.mdb"));
+        basCV::release_database();
         QFile::remove(year);
         QFile::copy(seed, year);
-        basCV::release_database();
         basCV::sDbpath = year;
+        const QString bare = dir.filePath(QStringLiteral("bare%1.db").arg(round));
+
+        double details = 0, results = 0;
+        int detailLines = 0, resultLines = 0;
+        bool toolFailed = false;
         imports::ProgressList list(&box);
-        t.restart();
-        imports::update_students_from_export(list, QStringLiteral("Te Kura"));
-        const double details = double(t.nsecsElapsed()) / 1e6;
-        const int detailLines = list.count();
-        t.restart();
-        imports::update_results_from_export(list);
-        const double results = double(t.nsecsElapsed()) / 1e6;
-        const double ratio = (details + results) / baseline;
-        ratios.push_back(ratio);
+        const bench::Pair p = bench::round_of(
+            round,
+            [&] {
+                details = bench::ms([&] { imports::update_students_from_export(list, QStringLiteral("Te Kura")); });
+                detailLines = list.count();
+                results = bench::ms([&] { imports::update_results_from_export(list); });
+                resultLines = list.count();
+            },
+            [&] {
+                // The sqlite3 tool: two bare tables, the same lines imported.
+                QProcess tool;
+                tool.start(QStringLiteral("sqlite3"),
+                           {bare, QStringLiteral("create table s(%1);").arg(s30.join(QLatin1Char(','))),
+                            QStringLiteral("create table r(c1,c2,c3,c4,c5,c6);"), QStringLiteral(".mode csv"),
+                            QStringLiteral(".import ") + sFile + QStringLiteral(" s"),
+                            QStringLiteral(".import ") + rFile + QStringLiteral(" r")});
+                toolFailed = !tool.waitForFinished(120000) || tool.exitCode() != 0;
+                if (toolFailed)
+                    std::fprintf(stderr, "sqlite3 failed: %s\n", tool.readAllStandardError().constData());
+            });
+        if (toolFailed)
+            return 1;
+        pairs.push_back(p);
         std::printf("round %d: student details %.0f ms (%d lines), results %.0f ms (%d lines); sqlite3 .import "
                     "%.0f ms; ratio %.2f\n",
-                    round + 1, details, detailLines, results, list.count(), baseline, ratio);
+                    round + 1, details, detailLines, results, resultLines, p.baseline, p.ours / p.baseline);
     }
-    std::printf("median ratio over %d rounds: %.2f (target: at most 3)\n", rounds, median(ratios));
+    bench::report("Updates from the export file against sqlite3 .import of the same lines", "updates", "sqlite3",
+                  pairs, 3.0);
     ui::script::end();
     return 0;
 }

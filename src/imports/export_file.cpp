@@ -62,7 +62,13 @@ QString old_format_message()
            QLatin1Char('\r') + QStringLiteral("You currently have the old format in your Corvale directory.");
 }
 
-QString ExportRecord::field(int n) const { return has(n) ? fields.at(n - 1) : QString(); }
+QString ExportRecord::field(int n) const
+{
+    if (!has(n))
+        return {};
+    const int start = n == 1 ? 0 : ends[size_t(n - 2)] + 1;
+    return text.mid(start, ends[size_t(n - 1)] - start);
+}
 
 QStringList ExportRecord::classes() const
 {
@@ -88,14 +94,36 @@ ExportFile read_export_file(const QString& path, LineReading reading)
     ExportFile file;
     file.path = path;
     QString raw;
+    std::vector<int> commas;
+    // The commas of a line, and whether it has a quote (which tidying takes out).
+    const auto scan = [&commas](const QString& line) {
+        commas.clear();
+        bool quoted = false;
+        const QChar* chars = line.constData();
+        const int size = int(line.size());
+        for (int i = 0; i < size; ++i) {
+            if (chars[i] == QLatin1Char(','))
+                commas.push_back(i);
+            else if (chars[i] == QLatin1Char('"'))
+                quoted = true;
+        }
+        commas.push_back(size);
+        return quoted;
+    };
     while (text.readLine(raw)) {
         if (blank(raw))
             continue;
         ExportRecord r;
         r.line = text.lineNumber();
-        r.text = reading == LineReading::Tidied ? basCV::sTidy(raw) : raw;
+        // A line without quotes is as tidying would leave it.
+        if (scan(raw) && reading == LineReading::Tidied) {
+            r.text = basCV::sTidy(raw);
+            scan(r.text);
+        } else {
+            r.text = raw;
+        }
         r.type = type_of(r.text, reading);
-        r.fields = r.text.split(QLatin1Char(','));
+        r.ends.assign(commas.begin(), commas.end());
         file.records.push_back(std::move(r));
     }
     return file;
@@ -104,7 +132,22 @@ ExportFile read_export_file(const QString& path, LineReading reading)
 QString date_text(const QString& field)
 {
     const QDate d = db::parse_day(field);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid())
+        return {};
+    // "dd/MM/yyyy" put together directly: formatting by pattern is slow.
+    int parts[3];
+    d.getDate(&parts[2], &parts[1], &parts[0]);
+    if (parts[2] < 1 || parts[2] > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    QString out(10, QLatin1Char('/'));
+    QChar* c = out.data();
+    c[0] = QLatin1Char(char('0' + parts[0] / 10));
+    c[1] = QLatin1Char(char('0' + parts[0] % 10));
+    c[3] = QLatin1Char(char('0' + parts[1] / 10));
+    c[4] = QLatin1Char(char('0' + parts[1] % 10));
+    for (int i = 9, y = parts[2]; i >= 6; --i, y /= 10)
+        c[i] = QLatin1Char(char('0' + y % 10));
+    return out;
 }
 
 ExportNames read_names(const ExportRecord& r, int lastField)

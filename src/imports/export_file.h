@@ -63,13 +63,15 @@ struct ExportRecord {
     // "" for a field the line does not reach.
     QString field(int n) const;
     // Whether the line reaches field n.
-    bool has(int n) const { return n >= 1 && n <= int(fields.size()); }
-    int field_count() const { return int(fields.size()); }
+    bool has(int n) const { return n >= 1 && n <= field_count(); }
+    int field_count() const { return int(ends.size()); }
     // The class codes: the text after the line's last comma cut at each ";",
     // empty pieces left out. None when the line has no comma.
     QStringList classes() const;
 
-    QStringList fields;
+    // Where each field ends in the text (at its comma, the last at the end
+    // of the line); a field is cut out of the text only when it is asked for.
+    std::vector<int> ends;
 };
 
 struct ExportFile {

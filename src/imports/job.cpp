@@ -77,16 +77,20 @@ void StudentRows::save(int row)
     Row& r = rows_[size_t(row)];
     if (r.changed.empty())
         return;
-    QString sql = QStringLiteral("Update [Students] set ");
-    std::vector<db::Value> params;
-    for (size_t i = 0; i < r.changed.size(); ++i) {
-        const int col = r.changed[i];
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += QLatin1Char('[') + names_[col] + QStringLiteral("] = ?");
-        params.push_back(r.values[size_t(col)]);
+    QString& sql = updates_[r.changed];
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("Update [Students] set ");
+        for (size_t i = 0; i < r.changed.size(); ++i) {
+            if (i > 0)
+                sql += QStringLiteral(", ");
+            sql += QLatin1Char('[') + names_[r.changed[i]] + QStringLiteral("] = ?");
+        }
+        sql += QStringLiteral(" where [") + names_[0] + QStringLiteral("] = ?");
     }
-    sql += QStringLiteral(" where [") + names_[0] + QStringLiteral("] = ?");
+    std::vector<db::Value> params;
+    params.reserve(r.changed.size() + 1);
+    for (const int col : r.changed)
+        params.push_back(r.values[size_t(col)]);
     params.push_back(r.values[0]);
     db_.execute(sql, params);
     r.changed.clear();
@@ -100,13 +104,19 @@ StandardRows::StandardRows(db::Database& d, const QString& table, int resultColu
             widths_.insert(c.name, c.size);
     keyName_ = d.columnName(table, 0);
     resultName_ = d.columnName(table, resultColumn);
+    setResult_ = QStringLiteral("Update [%1] set [%2] = ? where [%3] = ?").arg(table_, resultName_, keyName_);
+    setResultAndDate_ = QStringLiteral("Update [%1] set [%2] = ?, [Date given] = ? where [%3] = ?")
+                            .arg(table_, resultName_, keyName_);
+    setCode_ = QStringLiteral("Update [%1] set [Code] = ? where [%2] = ?").arg(table_, keyName_);
     auto rs = d.openRecordset(QStringLiteral("Select [%1], [Student ID], [Unit], [Version], [%2]%3 from [%4]")
                                   .arg(keyName_, resultName_, withCode ? QStringLiteral(", [Code]") : QString(), table));
     for (; !rs->eof(); rs->moveNext()) {
-        Row r{rs->field(0).longOr(0), rs->field(1).longOr(0), rs->field(2).text(), rs->field(3).text(),
-              withCode ? rs->field(5).text() : QString(), rs->field(4).text()};
         if (rs->field(1).isNull())
             continue;   // belongs to no student
+        Row r{rs->field(0).longOr(0), rs->field(1).longOr(0), rs->field(2).text(), rs->field(3).text(),
+              withCode ? rs->field(5).text() : QString(), rs->field(4).text(), QString(), QString()};
+        r.foldedUnit = db::fold_case(r.unit);
+        r.foldedVersion = db::fold_case(r.version);
         byStudent_[r.student].push_back(int(rows_.size()));
         rows_.push_back(std::move(r));
     }
@@ -123,7 +133,7 @@ int StandardRows::first(std::int64_t student, const QString& unit) const
 {
     const QString u = db::fold_case(unit);
     for (int r : of_student(student))
-        if (db::fold_case(rows_[size_t(r)].unit) == u)
+        if (rows_[size_t(r)].foldedUnit == u)
             return r;
     return -1;
 }
@@ -133,7 +143,7 @@ int StandardRows::first(std::int64_t student, const QString& unit, const QString
     const QString u = db::fold_case(unit);
     const QString v = db::fold_case(version);
     for (int r : of_student(student))
-        if (db::fold_case(rows_[size_t(r)].unit) == u && db::fold_case(rows_[size_t(r)].version) == v)
+        if (rows_[size_t(r)].foldedUnit == u && rows_[size_t(r)].foldedVersion == v)
             return r;
     return -1;
 }
@@ -148,22 +158,18 @@ void StandardRows::set_result(int row, const QString& result, const QString& dat
 {
     Row& r = rows_[size_t(row)];
     r.result = fit(resultName_, result);
-    const QString dateName = QStringLiteral("Date given");
     if (dateGiven.isNull())
-        db_.execute(QStringLiteral("Update [%1] set [%2] = ? where [%3] = ?").arg(table_, resultName_, keyName_),
-                    {r.result, db::Value(qint64(r.key))});
+        db_.execute(setResult_, {r.result, db::Value(qint64(r.key))});
     else
-        db_.execute(QStringLiteral("Update [%1] set [%2] = ?, [%3] = ? where [%4] = ?")
-                        .arg(table_, resultName_, dateName, keyName_),
-                    {r.result, fit(dateName, dateGiven), db::Value(qint64(r.key))});
+        db_.execute(setResultAndDate_,
+                    {r.result, fit(QStringLiteral("Date given"), dateGiven), db::Value(qint64(r.key))});
 }
 
 void StandardRows::set_code(int row, const QString& code)
 {
     Row& r = rows_[size_t(row)];
     r.code = fit(QStringLiteral("Code"), code);
-    db_.execute(QStringLiteral("Update [%1] set [Code] = ? where [%2] = ?").arg(table_, keyName_),
-                {r.code, db::Value(qint64(r.key))});
+    db_.execute(setCode_, {r.code, db::Value(qint64(r.key))});
 }
 
 }  // namespace imports::job

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace imports::job {
@@ -63,6 +64,7 @@ private:
     QStringList names_;
     std::vector<int> widths_;   // text columns' sizes, 0 for other kinds
     std::vector<Row> rows_;
+    std::map<std::vector<int>, QString> updates_;   // the statement for each set of columns changed
 };
 
 // A student's standards of one table ([Placement units] or [Student course
@@ -97,11 +99,13 @@ private:
         std::int64_t key;
         std::int64_t student;
         QString unit, version, code, result;
+        QString foldedUnit, foldedVersion;   // as compared
     };
     QString fit(const QString& column, const QString& text) const;
 
     db::Database& db_;
     QString table_, keyName_, resultName_;
+    QString setResult_, setResultAndDate_, setCode_;   // the statements, made once
     std::vector<Row> rows_;
     QHash<std::int64_t, std::vector<int>> byStudent_;
     QHash<QString, int> widths_;

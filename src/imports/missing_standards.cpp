@@ -1,5 +1,9 @@
 #include "imports/missing_standards.h"
 
+#include <QStringBuilder>
+#include <algorithm>
+#include <exception>
+
 namespace imports {
 
 namespace {
@@ -13,6 +17,11 @@ db::Value text_or_null(const QString& s) { return s.isNull() ? db::Value() : db:
 // is empty or no number.
 QString version_number(const QString& version)
 {
+    // Plain digits without a leading zero are already written plainly.
+    const QString t = version.trimmed();
+    if (!t.isEmpty() && t.size() <= 15 && (t.size() == 1 || t.at(0) != QLatin1Char('0')) &&
+        std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return t;
     bool ok = false;
     const double v = version.trimmed().toDouble(&ok);
     return ok ? QString::number(v, 'g', 15) : QString();
@@ -25,6 +34,7 @@ QString normalised_nsn(const QString& nsn)
     // Blanks anywhere are passed over, as the number reader of the school
     // system's NSN always has.
     QString digits;
+    digits.reserve(nsn.size());
     bool negative = false;
     bool started = false;
     for (const QChar c : nsn) {
@@ -90,7 +100,7 @@ MissingStandards::MissingStandards(db::Database& d) : db_(d)
 QString MissingStandards::key(const QString& nsn, const QString& standard, const QString& version)
 {
     // Text compared as the database compares it: without regard to case.
-    return db::fold_case(nsn) + QChar(0x1F) + db::fold_case(standard) + QChar(0x1F) + db::fold_case(version);
+    return db::fold_case(nsn) % QChar(0x1F) % db::fold_case(standard) % QChar(0x1F) % db::fold_case(version);
 }
 
 std::vector<MissingStandard> MissingStandards::of_student(const QString& nsn) const
@@ -123,23 +133,63 @@ MissingStandards::Row* MissingStandards::find(const QString& nsn, const QString&
     return it == byTriple_.constEnd() ? nullptr : &rows_[*it];
 }
 
-MissingStandards::Row& MissingStandards::add(const MissingStandard& m)
+MissingStandards::~MissingStandards() noexcept(false)
+{
+    if (std::uncaught_exceptions() == 0)
+        flush();
+}
+
+MissingStandards::Row& MissingStandards::add(const MissingStandard& m, bool later)
 {
     Row r;
+    r.id = 0;
     r.m = {fit(cNSN, m.nsn),           fit(cStandard, m.standard), fit(cVersion, m.version),
            fit(cLevel, m.level),       fit(cCredits, m.credits),   fit(cResult, m.result)};
-    db_.execute(QStringLiteral("Insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], "
-                               "[Credits], [Result]) values (?, ?, ?, ?, ?, ?)"),
-                {text_or_null(r.m.nsn), text_or_null(r.m.standard), text_or_null(r.m.version),
-                 text_or_null(r.m.level), text_or_null(r.m.credits), text_or_null(r.m.result)});
-    r.id = db_.lastInsertKey();
+    if (!later) {
+        flush();   // the table's rows keep the order they were stored in
+        db_.execute(QStringLiteral("Insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], "
+                                   "[Credits], [Result]) values (?, ?, ?, ?, ?, ?)"),
+                    {text_or_null(r.m.nsn), text_or_null(r.m.standard), text_or_null(r.m.version),
+                     text_or_null(r.m.level), text_or_null(r.m.credits), text_or_null(r.m.result)});
+        r.id = db_.lastInsertKey();
+    }
     byTriple_.insert(key(r.m.nsn, r.m.standard, r.m.version), rows_.size());
     rows_.push_back(std::move(r));
+    if (later) {
+        waiting_.push_back(rows_.size() - 1);
+        if (waiting_.size() >= 100)
+            flush();
+    }
     return rows_.back();
+}
+
+void MissingStandards::flush()
+{
+    if (waiting_.empty())
+        return;
+    // One statement for the lot: the keys it gives are consecutive, the
+    // last one the engine's last key.
+    QString sql = QStringLiteral("Insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], "
+                                 "[Credits], [Result]) values ");
+    std::vector<db::Value> params;
+    params.reserve(waiting_.size() * 6);
+    for (size_t i = 0; i < waiting_.size(); ++i) {
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+        const MissingStandard& m = rows_[waiting_[i]].m;
+        for (const QString* v : {&m.nsn, &m.standard, &m.version, &m.level, &m.credits, &m.result})
+            params.push_back(text_or_null(*v));
+    }
+    db_.execute(sql, params);
+    const std::int64_t first = db_.lastInsertKey() - std::int64_t(waiting_.size()) + 1;
+    for (size_t i = 0; i < waiting_.size(); ++i)
+        rows_[waiting_[i]].id = first + std::int64_t(i);
+    waiting_.clear();
 }
 
 void MissingStandards::write(const Row& row)
 {
+    if (row.id == 0)
+        return;   // still to be added, with the values it has now
     db_.execute(QStringLiteral("Update [Missing_Standards] set [Version] = ?, [Level] = ?, [Credits] = ?, "
                                "[Result] = ? where [ID] = ?"),
                 {text_or_null(row.m.version), text_or_null(row.m.level), text_or_null(row.m.credits),
@@ -183,7 +233,7 @@ void MissingStandards::store_result(const QString& nsn, const QString& standard,
         }
     }
     if (!known) {
-        add(m);
+        add(m, true);
         return;
     }
     r->m.result = fit(cResult, m.result);

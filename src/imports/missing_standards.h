@@ -68,16 +68,26 @@ public:
     // gets NSN, standard, version and result, a known one the result alone
     // (whatever it held, "X" included); then, when its level or credits is
     // empty, both come from [Units] if [Units] knows the standard.
+    //
+    // New triples are added to the table a hundred at a time: by flush(),
+    // before a row is added by store(), and at the latest when the object
+    // goes (unless an error is on its way out, which undoes the job anyway).
     void store_result(const QString& nsn, const QString& standard, const QString& version, const QString& result);
+    // Adds the rows store_result keeps for adding.
+    void flush();
+
+    ~MissingStandards() noexcept(false);
+    MissingStandards(const MissingStandards&) = delete;
+    MissingStandards& operator=(const MissingStandards&) = delete;
 
 private:
     struct Row {
-        std::int64_t id;
+        std::int64_t id;   // 0 while waiting to be added
         MissingStandard m;
     };
     static QString key(const QString& nsn, const QString& standard, const QString& version);
     Row* find(const QString& nsn, const QString& standard, const QString& version);
-    Row& add(const MissingStandard& m);
+    Row& add(const MissingStandard& m, bool later = false);
     void write(const Row& row);
     QString fit(int column, const QString& value) const;
 
@@ -86,6 +96,7 @@ private:
     QHash<QString, size_t> byTriple_;            // first row of each triple
     QHash<QString, UnitFacts> units_;            // folded code + "|" + version number
     std::vector<int> widths_;                    // by column position
+    std::vector<size_t> waiting_;                // rows to add, in order
 };
 
 // The rank of a result in "NAME": "N" 1, "A" 2, "M" 3, "E" 4, letter case

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QStringBuilder>
 #include <memory>
 
 namespace imports {
@@ -77,7 +78,7 @@ void update_results_from_export(ProgressList& list)
             if (result_replaces(old, res.result)) {
                 const QString given = date_text(res.date);
                 rows.set_result(r, res.result.trimmed(), given.isEmpty() ? QString() : given);
-                list.add(kResultChangedExport + old + QStringLiteral(" to ") + res.result);
+                list.add(kResultChangedExport % old % QStringLiteral(" to ") % res.result);
                 if (placementRule)
                     list.scroll_when_top_over(20);
                 else
@@ -91,7 +92,7 @@ void update_results_from_export(ProgressList& list)
         for (const ExportRecord& r : file.records) {
             if (r.type == RecordType::Student) {
                 nsn = normalised_nsn(r.field(3));
-                list.add(QStringLiteral("Checking ") + r.field(4) + QStringLiteral(", ") + r.field(6));
+                list.add(QStringLiteral("Checking ") % r.field(4) % QStringLiteral(", ") % r.field(6));
                 list.scroll_when_top_over(20);
                 list.repaint();
                 continue;
@@ -102,7 +103,7 @@ void update_results_from_export(ProgressList& list)
             if (student < 1)
                 continue;
             const ExportResult res = read_result(r);
-            list.add(QStringLiteral("     Checking standard : ") + res.standard + QStringLiteral(" Result = ") +
+            list.add(QStringLiteral("     Checking standard : ") % res.standard % QStringLiteral(" Result = ") %
                      res.result);
             list.scroll_when_count_over(20);
             list.repaint();
@@ -111,6 +112,7 @@ void update_results_from_export(ProgressList& list)
             if (!inPlacement && !inCourse)
                 missing.store_result(nsn, res.standard, res.version, res.result);
         }
+        missing.flush();
     });
     if (done && list.count() > 0)
         list.set_top(0);

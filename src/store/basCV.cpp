@@ -363,6 +363,8 @@ QString sTidy(const QString& sTest)
     // becomes a blank, so that splitting the line at commas keeps the field
     // whole. A last quote without a partner is dropped and blanks nothing.
     const int quotes = int(sTest.count(QLatin1Char('"')));
+    if (quotes == 0)
+        return sTest;
     const int paired = quotes - quotes % 2;
     QString out;
     out.reserve(sTest.size());

@@ -158,6 +158,18 @@ TEST_F(ExportFileTest, MissingFileIsAnError)
     EXPECT_TRUE(imports::export_file_exists());
 }
 
+TEST(ExportDates, WrittenDayFirstWithTwoDigitDayAndMonth)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"3/7/2008", "03/07/2008"},   {"03.07.08", "03/07/2008"},        {"1-12-2001", "01/12/2001"},
+        {"2017-11-21", "21/11/2017"}, {"21/11/2017 9:05", "21/11/2017"}, {"1/2/0099", "01/02/0099"},
+        {" 9/9/1999 ", "09/09/1999"}, {"31/04/2017", ""},                {"not known", ""},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(imports::date_text(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+}
+
 TEST(NormalisedNsn, Table)
 {
     const std::pair<const char*, const char*> cases[] = {

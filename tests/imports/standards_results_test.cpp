@@ -448,6 +448,55 @@ TEST_F(ResultsTest, EarlierFileErrorStoresNothingAndTellsNothingElse)
 
 // ---------------------------------------------------------------- [Missing_Standards]
 
+TEST_F(ResultsTest, MissingStandardsFindLevelAndCreditsByVersionNumber)
+{
+    add_units_row("90857", 2, 1, 4);
+    add_units_row("90857", 10, 3, 6);
+    imports::MissingStandards m(year());
+    const std::pair<const char*, const char*> cases[] = {
+        {"2", "4"},   {" 2 ", "4"}, {"02", "4"},  {"2.0", "4"}, {"+2", "4"}, {"10", "6"}, {"010", "6"},
+        {"1", ""},    {"20", ""},   {"0", ""},    {"", ""},     {"two", ""}, {"2a", ""},
+    };
+    for (const auto& [version, credits] : cases) {
+        const imports::UnitFacts u = m.unit(QStringLiteral("90857"), QString::fromLatin1(version));
+        EXPECT_EQ(u.credits, QString::fromLatin1(credits)) << version;
+        EXPECT_EQ(u.known, *credits != 0) << version;
+    }
+}
+
+TEST_F(ResultsTest, ManyNewMissingStandardsKeepTheirOrderAndTheirLaterResults)
+{
+    // More new rows than are added at once, a result given again to a row
+    // already added and to one not yet added, and a row stored by the tab's
+    // way in between.
+    {
+        imports::MissingStandards m(year());
+        for (int i = 1; i <= 250; ++i) {
+            m.store_result(QString::number(i), QStringLiteral("90857"), QStringLiteral("2"), QStringLiteral("N"));
+            if (i == 120)
+                m.store({QStringLiteral("999"), QStringLiteral("91000"), QStringLiteral("1"), QStringLiteral("1"),
+                         QStringLiteral("3"), QStringLiteral("A")});
+        }
+        m.store_result(QStringLiteral("5"), QStringLiteral("90857"), QStringLiteral("2"), QStringLiteral("E"));
+        m.store_result(QStringLiteral("249"), QStringLiteral("90857"), QStringLiteral("2"), QStringLiteral("M"));
+        ASSERT_EQ(m.of_student(QStringLiteral("249")).size(), 1u);
+        EXPECT_EQ(m.of_student(QStringLiteral("249"))[0].result, QStringLiteral("M"));
+    }
+    QStringList expected;
+    for (int i = 1; i <= 250; ++i) {
+        expected << QStringLiteral("%1|90857|2|N").arg(i);
+        if (i == 120)
+            expected << QStringLiteral("999|91000|1|A");
+    }
+    expected[4] = QStringLiteral("5|90857|2|E");
+    expected[249] = QStringLiteral("249|90857|2|M");
+    EXPECT_EQ(rows(QStringLiteral("Select [StudentNSN], [Standard], [Version], [Result] from [Missing_Standards] "
+                                  "order by [ID]")),
+              expected);
+    EXPECT_EQ(rows(QStringLiteral("Select max([ID]) - min([ID]) + 1, count(*) from [Missing_Standards]")),
+              QStringList({"251|251"}));
+}
+
 TEST_F(ResultsTest, MissingStandardsRowIdentityAndWidths)
 {
     add_units_row("90857", 2, 1, 4);

@@ -557,6 +557,18 @@ void Database::raise(int rc, const QString& context) const
     }
 }
 
+// Once, before the engine's first use: the engine keeps no count of the
+// memory it takes (nothing here asks for it, and the count takes a lock on
+// every allocation, of which a statement makes several).
+static void set_up_engine()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);   // refused, and harmless, if the engine already runs
+        return true;
+    }();
+    (void)done;
+}
+
 static void configure(Database& d)
 {
     sqlite3_extended_result_codes(d.handle(), 1);
@@ -566,6 +578,7 @@ static void configure(Database& d)
 
 std::unique_ptr<Database> Database::open(const QString& path, OpenOptions options)
 {
+    set_up_engine();
     QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists() || fi.isDir())
         throw Error(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
@@ -669,6 +682,7 @@ std::unique_ptr<Database> Database::create(const QString& path)
 {
     if (QFileInfo::exists(path))
         throw Error(errTableExists, QStringLiteral("Database '%1' already exists.").arg(path));
+    set_up_engine();
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     const QByteArray p = QFile::encodeName(path);
@@ -725,11 +739,12 @@ sqlite3_stmt* Database::prepare(const QString& sql, const char** tail)
 
 sqlite3_stmt* Database::cached(const QString& sql)
 {
+    // A kept statement was reset and its parameters cleared after its last
+    // run; whoever runs it binds every parameter afresh.
     for (auto it = cache_.begin(); it != cache_.end(); ++it) {
         if (it->sql == sql) {
             sqlite3_stmt* st = it->stmt;
             sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
             return st;
         }
     }
@@ -749,11 +764,12 @@ void Database::clearCache()
     cache_.clear();
 }
 
-void Database::bind(sqlite3_stmt* st, const std::vector<Value>& params)
+void Database::bind(sqlite3_stmt* st, const std::vector<Value>& params, Bound& keep)
 {
     const int n = sqlite3_bind_parameter_count(st);
     if (int(params.size()) < n)
         throw Error(errTooFewParameters, QStringLiteral("Too few parameters. Expected %1.").arg(n));
+    keep.reserve(keep.size() + size_t(n));   // no text moves once bound
     for (int i = 0; i < n; ++i) {
         const Value& v = params[size_t(i)];
         int rc = SQLITE_OK;
@@ -763,8 +779,16 @@ void Database::bind(sqlite3_stmt* st, const std::vector<Value>& params)
         case Value::Kind::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
         case Value::Kind::Currency: rc = sqlite3_bind_double(st, i + 1, v.toCurrency().toDouble()); break;
         case Value::Kind::Text: {
-            const QByteArray u = v.text().toUtf8();
-            rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            QByteArray u = v.text().toUtf8();
+            if (qstrlen(u.constData()) == size_t(u.size())) {
+                // Without a NUL inside, the text is bound where it is, ended
+                // by its NUL, so that the engine neither copies it nor copies
+                // it again to end it.
+                keep.push_back(std::move(u));
+                rc = sqlite3_bind_text(st, i + 1, keep.back().constData(), -1, SQLITE_STATIC);
+            } else {
+                rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
             break;
         }
         case Value::Kind::DateTime: {
@@ -795,8 +819,9 @@ int Database::execute(const QString& sql, const std::vector<Value>& params)
         const int rc = retrying(
             [&] {
                 sqlite3_stmt* st = cached(sql);
+                Bound keep;
                 try {
-                    bind(st, params);
+                    bind(st, params, keep);
                 } catch (...) {
                     sqlite3_clear_bindings(st);
                     throw;
@@ -830,10 +855,11 @@ int Database::execute(const QString& sql, const std::vector<Value>& params)
             continue;
         }
         const int n = sqlite3_bind_parameter_count(st);
+        Bound keep;
         if (n > 0) {
             std::vector<Value> mine(params.begin() + std::min(used, params.size()), params.end());
             try {
-                bind(st, mine);
+                bind(st, mine, keep);
             } catch (...) {
                 sqlite3_finalize(st);
                 throw;
@@ -1630,8 +1656,9 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
     std::unique_ptr<Recordset> rs(new Recordset(*this));
     rs->sql_ = sql;
     sqlite3_stmt* st = prepare(sql);
+    Bound keep;
     try {
-        bind(st, params);
+        bind(st, params, keep);
         const int n = sqlite3_column_count(st);
         // Which table do the columns come from? One table with its key among
         // the columns makes the record set updatable.
@@ -1982,10 +2009,11 @@ void Recordset::update()
     // The row is written into the record set first and bound from there, so
     // that its text is made once.
     rows_->store(buffer_, keyCol_);
+    sqlite3_stmt* st = nullptr;
     try {
         const QString sql = lastSql_;   // handlers run while it waits may add or edit
         const int rc = db_->retrying([&] {
-            sqlite3_stmt* st = db_->cached(sql);
+            st = db_->cached(sql);
             int param = 1;
             for (int i = 0; i < names_.size(); ++i) {
                 if (dirty_[size_t(i)]) {
@@ -2007,6 +2035,8 @@ void Recordset::update()
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             db_->raise(rc, lastSql_);
     } catch (...) {
+        if (st)
+            sqlite3_clear_bindings(st);
         rows_->forget_stored();
         throw;
     }
@@ -2068,7 +2098,13 @@ void Database::runCached(const QString& sql, const std::vector<Value>& params)
 {
     const int rc = retrying([&] {
         sqlite3_stmt* st = cached(sql);
-        bind(st, params);
+        Bound keep;
+        try {
+            bind(st, params, keep);
+        } catch (...) {
+            sqlite3_clear_bindings(st);
+            throw;
+        }
         const int r = sqlite3_step(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);

@@ -344,7 +344,10 @@ private:
     void writeLockReleased();
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
     sqlite3_stmt* prepare(const QString& sql, const char** tail = nullptr);
-    void bind(sqlite3_stmt* st, const std::vector<Value>& params);
+    // The UTF-8 of text parameters bound in place; kept until the statement
+    // has run and its parameters are cleared (or it is finalised).
+    using Bound = std::vector<QByteArray>;
+    void bind(sqlite3_stmt* st, const std::vector<Value>& params, Bound& keep);
     void rebuildTable(const QString& table, const std::vector<Column>& cols);
     void settle_journal();
     sqlite3_stmt* cached(const QString& sql);

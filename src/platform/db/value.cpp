@@ -26,6 +26,33 @@ QString number_text(double v)
 // between the parts, two-digit years), with an optional time after a blank.
 bool parse_day_first(const QString& s, QDate& date, QTime& time)
 {
+    // The common form, "d/M/yyyy" with one or two digits for day and month,
+    // read without taking the text apart.
+    {
+        const qsizetype n = s.size();
+        const QChar* c = s.constData();
+        qsizetype i = 0;
+        int parts[3] = {0, 0, 0};
+        bool plain = true;
+        for (int k = 0; k < 3 && plain; ++k) {
+            const qsizetype from = i;
+            while (i < n && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'))
+                parts[k] = parts[k] * 10 + (c[i++].unicode() - '0');
+            const qsizetype digits = i - from;
+            if (k < 2) {
+                plain = digits >= 1 && digits <= 2 && i < n &&
+                        (c[i] == QLatin1Char('/') || c[i] == QLatin1Char('.') || c[i] == QLatin1Char('-'));
+                ++i;
+            } else {
+                plain = digits == 4 && i == n;
+            }
+        }
+        if (plain) {
+            date = QDate(parts[2], parts[1], parts[0]);
+            time = QTime(0, 0);
+            return date.isValid();
+        }
+    }
     QString t = s;
     t.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('/'));
     QString datePart = t.section(QLatin1Char(' '), 0, 0);

@@ -129,6 +129,19 @@ bool begins_with(const QString& text, const QString& typed)
     return true;
 }
 
-QString fold_case(const QString& s) { return s.toCaseFolded(); }
+QString fold_case(const QString& s)
+{
+    // Plain ASCII folds to its small letters, and most texts folded (codes,
+    // numbers, versions) have none to change.
+    const auto* p = reinterpret_cast<const char16_t*>(s.constData());   // utf16() would make a null text empty
+    const int n = int(s.size());
+    if (ascii_only(p, n)) {
+        for (int i = 0; i < n; ++i)
+            if (p[i] >= u'A' && p[i] <= u'Z')
+                return s.toLower();
+        return s;
+    }
+    return s.toCaseFolded();
+}
 
 }  // namespace text

@@ -145,6 +145,32 @@ TEST_F(DbTest, ValuesKeepTheirKindsAndNullStaysApartFromEmptyText)
     EXPECT_EQ(out, QStringLiteral("ok"));
 }
 
+TEST_F(DbTest, TextParametersAreStoredAsGiven)
+{
+    make_kinds();
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QString texts[] = {QStringLiteral("plain"), QString(), QStringLiteral(""), QStringLiteral("Ngāta Hēmi “Te”"),
+                             withNul, QString(5000, QLatin1Char('x'))};
+    // The same kept statement for every text, then two statements in one
+    // text, each with its own parameter.
+    for (const QString& t : texts)
+        d->execute(QStringLiteral("Insert into [Kinds] ([Notes]) values (?)"), {t});
+    d->execute(QStringLiteral("Insert into [Kinds] ([Notes]) values (?); Insert into [Kinds] ([Notes]) values (?)"),
+               {withNul, QStringLiteral("last")});
+    QStringList expected;
+    for (const QString& t : texts)
+        expected << QString::fromLatin1(t.toUtf8().toHex().toUpper());
+    expected << QString::fromLatin1(withNul.toUtf8().toHex().toUpper()) << QStringLiteral("6C617374");
+    QString out;
+    ASSERT_EQ(sqlite3_tool(QStringLiteral("select hex(Notes) from Kinds order by ID;"), &out), 0);
+    EXPECT_EQ(out.split(QLatin1Char('\n')), expected);
+    // A text given to a query finds its row, the NUL inside included.
+    for (const QString& t : {QStringLiteral("plain"), withNul, QString(5000, QLatin1Char('x'))}) {
+        auto rs = d->openRecordset(QStringLiteral("Select count(*) from [Kinds] where [Notes] = ?"), {t});
+        EXPECT_EQ(rs->field(0).toLong(), t == withNul ? 2 : 1) << t.size();
+    }
+}
+
 TEST_F(DbTest, StoredValuesReadAsTheirColumnsKinds)
 {
     make_kinds();
@@ -842,6 +868,9 @@ TEST(DateText, DayFirstOrIsoAndTheDayAlone)
         {"21/11/2017 9:05", QDate(2017, 11, 21)}, {"29/02/2007", QDate()},
         {"12/12/2008 25:00", QDate()},            {"not known", QDate()},
         {"", QDate()},                            {"2017/11", QDate()},
+        {"31/04/2017", QDate()},                  {"1/2/0099", QDate(99, 2, 1)},
+        {"007/2/2017", QDate(2017, 2, 7)},        {"1/2/17", QDate(2017, 2, 1)},
+        {"1/2/20171", QDate(20171, 2, 1)},        {"1//2017", QDate()},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);

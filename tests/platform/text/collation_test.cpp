@@ -74,6 +74,17 @@ TEST(TextOrder, BeginningsReadAsTheOrderReadsLetters)
             << c.text << " begins " << c.start;
 }
 
+TEST(TextOrder, CaseFoldingOfEveryKindOfText)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"90857", "90857"}, {"ABC-12", "abc-12"}, {"MiXeD [x] @Z", "mixed [x] @z"}, {"", ""},
+        {"ŌTAKI Māori", "ōtaki māori"}, {"ÉMILE Ngā", "émile ngā"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(text::fold_case(in), out) << in.toStdString();
+    EXPECT_TRUE(text::fold_case(QString()).isNull());
+}
+
 TEST(TextOrder, SortKeysOrderAsTheirTexts)
 {
     const QStringList texts = {"apple", "Banana", "BANANA", "banana", "Ōtaki", "ōtaki", "Otaki", "Opotiki", "Māori",
