@@ -655,10 +655,13 @@ int pragma(sqlite3* h, const char* sql, QString* value)
 void Database::settle_journal()
 {
     QString mode, sync;
-    // Another copy that is writing holds the file for a moment: waited out
-    // as any statement waits. A file another program keeps in WAL mode
-    // answers at once with its mode unchanged.
-    int rc = retrying([&] { return pragma(handle_, "PRAGMA journal_mode = DELETE", &mode); });
+    // The mode the file is in: another copy that is writing holds the file
+    // for a moment, which is waited out as any statement waits. Only a file
+    // in another mode is switched, once: while another program holds it in
+    // that mode the switch is refused.
+    int rc = retrying([&] { return pragma(handle_, "PRAGMA journal_mode", &mode); });
+    if (rc == SQLITE_OK && mode != QLatin1String("delete"))
+        rc = pragma(handle_, "PRAGMA journal_mode = DELETE", &mode);
     if (rc == SQLITE_OK)
         rc = pragma(handle_, "PRAGMA synchronous = FULL", nullptr);
     if (rc == SQLITE_OK)
