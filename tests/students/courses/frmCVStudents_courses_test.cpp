@@ -152,6 +152,15 @@ protected:
         return w;
     }
 
+    // The pathway labels as shown: "1" for each label on show, in order.
+    static QString lit_pathways(HookedStudents* w)
+    {
+        QString out;
+        for (QLabel* l : w->Label23)
+            out += l->isVisibleTo(w) ? u'1' : u'0';
+        return out;
+    }
+
     std::int32_t tane_ = 0, firstAid_ = 0, reo_ = 0;
 };
 
@@ -780,12 +789,7 @@ TEST_F(CoursesPageTest, PathwayLabels)
 {
     HookedStudents* w = first_aid_shown();
     ASSERT_TRUE(w);
-    auto shown = [&] {
-        QString out;
-        for (QLabel* l : w->Label23)
-            out += l->isVisibleTo(w) ? u'1' : u'0';
-        return out;
-    };
+    auto shown = [&] { return lit_pathways(w); };
     EXPECT_EQ(shown(), QStringLiteral("1000000"));
     const struct {
         QStringList results;
@@ -815,12 +819,7 @@ TEST_F(CoursesPageTest, PathwayLabelsStartUnlitAndANewStudentUnlitsThem)
 {
     HookedStudents* w = courses_page();
     ASSERT_TRUE(w);
-    auto shown = [&] {
-        QString out;
-        for (QLabel* l : w->Label23)
-            out += l->isVisibleTo(w) ? u'1' : u'0';
-        return out;
-    };
+    auto shown = [&] { return lit_pathways(w); };
     EXPECT_EQ(shown(), QStringLiteral("1000000"));
     choose_course(w, QStringLiteral("St John's First Aid"));
     click_cell(w->vsfCourses, 1, 1);
