@@ -425,7 +425,11 @@ void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<Q
 
 }  // namespace
 
-QStringList captions_not_fitting(QWidget* window)
+namespace {
+
+// Looks at every page of the window with its top-level window shown (and
+// hidden again after, if it was hidden), in the program's fonts.
+QStringList look_at_pages(QWidget* window, const Look& look)
 {
     ui::load_application_fonts();
     QWidget* top = window->window();
@@ -436,12 +440,16 @@ QStringList captions_not_fitting(QWidget* window)
     QStringList out;
     QSet<QWidget*> seen;
     QSet<QStackedWidget*> done;
-    check_pages(window, seen, done, out, check_controls);
+    check_pages(window, seen, done, out, look);
     if (!wasShown)
         top->hide();
     settle();
     return out;
 }
+
+}  // namespace
+
+QStringList captions_not_fitting(QWidget* window) { return look_at_pages(window, check_controls); }
 
 void expect_captions_fit(QWidget* window)
 {
@@ -453,23 +461,11 @@ void expect_captions_fit(QWidget* window)
 
 QStringList controls_out_of_reach(QWidget* window, QSize screen, const QList<QWidget*>& closed)
 {
-    ui::load_application_fonts();
     QWidget* top = window->window();
-    const bool wasShown = top->isVisible();
-    if (!wasShown)
-        top->show();
-    settle();
-    QStringList out;
-    QSet<QWidget*> seen;
-    QSet<QStackedWidget*> done;
     const QRect room(QPoint(0, 0), screen);
-    check_pages(window, seen, done, out, [&](QWidget* page, QSet<QWidget*>& s, QStringList& o) {
+    return look_at_pages(window, [&](QWidget* page, QSet<QWidget*>& s, QStringList& o) {
         check_reach(page, top, room, closed, s, o);
     });
-    if (!wasShown)
-        top->hide();
-    settle();
-    return out;
 }
 
 void on_laptop_screens(QWidget* window, const std::function<void(QSize screen)>& look)
