@@ -449,3 +449,28 @@ QString ethnic_group(const QString& ethnicity)
 }
 
 }  // namespace basCV
+
+namespace basCV {
+
+namespace {
+QDate& fixed_today()
+{
+    static QDate day;
+    return day;
+}
+}  // namespace
+
+QDate today()
+{
+    const QDate& day = fixed_today();
+    return day.isValid() ? day : QDate::currentDate();
+}
+
+void set_today(const QDate& day) { fixed_today() = day; }
+
+QString english_date(const QDate& day, const QString& pattern)
+{
+    return QLocale(QLocale::English, QLocale::NewZealand).toString(day, pattern);
+}
+
+}  // namespace basCV

@@ -140,8 +140,36 @@ std::optional<db::Currency> whole_amount(const QString& text);
 // for no cost).
 std::optional<QString> typed_cost(const QString& typed);
 std::optional<db::Currency> typed_amount(const QString& typed);
-// An amount shown "####0.00".
+// An amount shown "####0.00", or with one decimal "###0.0" (rounded half
+// away from zero on the decimal digits).
 QString format_amount(db::Currency amount);
+QString format_amount_tenths(db::Currency amount);
+
+// A running count of credits: each credits text is added as its numeric
+// value (val) and the sum brought to the nearest whole number after every
+// addition, a half going to the even neighbour (2.5 + 2.5 gives 2, then 4).
+// Wide enough that no count of a year's standards overflows.
+class CreditCount {
+public:
+    void add(const QString& credits);
+    void add_whole(qint64 n) { sum_ += n; }
+    qint64 value() const { return sum_; }
+
+private:
+    qint64 sum_ = 0;
+};
+
+// achieved * 100 / total as a number is shown in text: up to 15 significant
+// digits, no trailing zeros ("66.6666666666667", "75"); "0" when total is 0.
+QString success_rate(qint64 achieved, qint64 total);
+
+// Today's date for everything the program prints or stamps. Tests set a
+// fixed day with set_today; an invalid date goes back to the clock.
+QDate today();
+void set_today(const QDate& day);
+// A date as printouts spell it in English, whatever the locale: pattern as
+// QDate::toString takes it ("d MMMM yyyy", "dddd d MMMM yyyy").
+QString english_date(const QDate& day, const QString& pattern);
 
 // A running total of amounts, exact however many are added (no amount's
 // range is exceeded by adding).

@@ -1,6 +1,8 @@
 // The cost format shared by every window that shows money.
 #include "store/basCV.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace basCV {
@@ -164,6 +166,51 @@ std::optional<QString> typed_cost(const QString& typed)
 QString format_amount(db::Currency amount) { return format_cost(scaled_text(amount.scaled)); }
 
 QString CostTotal::text() const { return format_cost(scaled_text(scaled_)); }
+
+QString format_amount_tenths(db::Currency amount)
+{
+    // Four decimals held; keep one, half away from zero on the second.
+    const bool negative = amount.scaled < 0;
+    unsigned __int128 a = negative ? (unsigned __int128)(-((__int128)amount.scaled)) : (unsigned __int128)amount.scaled;
+    unsigned __int128 tenths = a / 1000;
+    if (a % 1000 >= 500)
+        ++tenths;
+    QString digits;
+    unsigned __int128 whole = tenths / 10;
+    do {
+        digits.prepend(QChar(u'0' + int(whole % 10)));
+        whole /= 10;
+    } while (whole);
+    const QString result = digits + QLatin1Char('.') + QChar(u'0' + int(tenths % 10));
+    return negative && tenths ? QLatin1Char('-') + result : result;
+}
+
+void CreditCount::add(const QString& credits)
+{
+    const double sum = double(sum_) + val(credits);
+    if (!std::isfinite(sum))
+        return;
+    const double clamped = std::clamp(sum, -9.0e18, 9.0e18);
+    sum_ = qint64(std::nearbyint(clamped));   // the default rounding mode: halves to even
+}
+
+QString success_rate(qint64 achieved, qint64 total)
+{
+    if (total == 0)
+        return QStringLiteral("0");
+    const double rate = double(achieved) * 100.0 / double(total);
+    QString text = QString::number(rate, 'g', 15);
+    if (text.contains(QLatin1Char('e'))) {
+        text = QString::number(rate, 'f', 15);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+    }
+    return text;
+}
 
 QString format_cost(const QString& text)
 {

@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <limits>
+#include <vector>
 
 using namespace basCV;
 using db::Column;
@@ -510,6 +512,62 @@ TEST(Helpers, CostTotalsAreExact)
     for (const char* t : {"15.00", "2.50", "30", "-5", "n/a", "12abc"})
         mixed.add(QString::fromLatin1(t));
     EXPECT_EQ(mixed.text(), QStringLiteral("54.50"));
+}
+
+TEST(Helpers, AmountsWithOneDecimal)
+{
+    const struct { std::int64_t scaled; const char* shown; } cases[] = {
+        {125000, "12.5"}, {124999, "12.5"}, {124499, "12.4"}, {120500, "12.1"}, {-120500, "-12.1"},
+        {-400, "0.0"}, {0, "0.0"}, {9999, "1.0"}, {std::numeric_limits<std::int64_t>::max(), "922337203685477.6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(basCV::format_amount_tenths(db::Currency{c.scaled}), QString::fromLatin1(c.shown)) << c.scaled;
+}
+
+TEST(Helpers, CreditsRoundHalvesToEvenAfterEachAddition)
+{
+    const struct { std::vector<const char*> credits; qint64 sum; } cases[] = {
+        {{"2.5", "2.5"}, 4},           // 2.5 -> 2, then 4.5 -> 4
+        {{"4", "2.5", "2.5", ""}, 8},  // 6.5 -> 6, 8.5 -> 8
+        {{"3.5"}, 4},
+        {{"1.5", "1.5"}, 4},           // 1.5 -> 2, 3.5 -> 4
+        {{"abc", "12abc", " 3 "}, 15},
+        {{"-2.5"}, -2},
+    };
+    for (const auto& c : cases) {
+        basCV::CreditCount count;
+        for (const char* t : c.credits)
+            count.add(QString::fromLatin1(t));
+        EXPECT_EQ(count.value(), c.sum) << c.credits.size();
+    }
+    // No 16-bit limit.
+    basCV::CreditCount many;
+    for (int i = 0; i < 5000; ++i)
+        many.add(QStringLiteral("24"));
+    EXPECT_EQ(many.value(), 120000);
+}
+
+TEST(Helpers, SuccessRatesToFifteenDigits)
+{
+    const struct { qint64 achieved, total; const char* rate; } cases[] = {
+        {2, 3, "66.6666666666667"}, {3, 4, "75"}, {0, 5, "0"}, {0, 0, "0"}, {1, 3, "33.3333333333333"},
+        {100000, 100000, "100"}, {1, 8, "12.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(basCV::success_rate(c.achieved, c.total), QString::fromLatin1(c.rate)) << c.achieved << "/" << c.total;
+}
+
+TEST(Helpers, TodayCanBeFixedAndIsSpelledInEnglish)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    basCV::set_today(QDate(2016, 3, 10));
+    EXPECT_EQ(basCV::today(), QDate(2016, 3, 10));
+    EXPECT_EQ(basCV::english_date(basCV::today(), QStringLiteral("dddd d MMMM yyyy")),
+              QStringLiteral("Thursday 10 March 2016"));
+    basCV::set_today(QDate());
+    EXPECT_EQ(basCV::today(), QDate::currentDate());
+    QLocale::setDefault(before);
 }
 
 TEST(Helpers, ComboTypeAhead)

@@ -67,7 +67,7 @@ const PathwayLabel kPathways[7] = {
 const QString kCostTypes =
     QStringLiteral("Other|Transport|Assessment|Equipment|Resources|Coordadmin|Coord|Admin|Broker|Promotion|Capital|Relief|");
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
 // A hide setting holds when it reads as the number 1 ("1", not "yes" or "2").
 bool hide_setting(const char* key) { return val(get_global_default(QString::fromLatin1(key))) == 1; }
@@ -1004,7 +1004,7 @@ void frmCVStudents::vsfStudentcourseunits_MouseDown(int Button, int, float, floa
                 if (version.trimmed().isEmpty() || !g->TextMatrix(r, c).trimmed().isEmpty())
                     return;
                 if (sMemoriseddate.isEmpty())
-                    sMemoriseddate = today();
+                    sMemoriseddate = today_text();
                 g->setTextMatrix(r, c, sMemoriseddate);
                 students::write_course_unit(year_db(), lCurrstudent, lCurrcourse, unit, version, dateColumn,
                                             sMemoriseddate);
@@ -1140,7 +1140,7 @@ void frmCVStudents::vsfStudentcosts_BeforeEdit(int Index, int Row, int Col, bool
     }
     g->setComboList(Col == 3 ? kCostTypes : QString());
     if (Col == 0 && g->TextMatrix(Row, 0).isEmpty())
-        g->setTextMatrix(Row, 0, today());
+        g->setTextMatrix(Row, 0, today_text());
     costOld_[size_t(Index)] = g->TextMatrix(Row, Col);
 }
 
@@ -1223,7 +1223,7 @@ QString frmCVStudents::cost_items_text(int Index)
             item[size_t(c)] = g->TextMatrix(r, c);
         rows.push_back(item);
     }
-    const QString text = students::write_cost_items(rows, today());
+    const QString text = students::write_cost_items(rows, today_text());
     // Undated items show the date they were stored with.
     for (int r = 1; r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);

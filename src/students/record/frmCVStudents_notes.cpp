@@ -26,7 +26,7 @@ constexpr int kEmptyRows = 15;
 constexpr int kOldNotesHeight = 110;
 constexpr int kOldNotesGap = 6;
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -241,7 +241,7 @@ void frmCVStudents::vsfLoaned_BeforeEdit(int Row, int Col, bool&)
     case 1:
     case 3:
         if (vsfLoaned->TextMatrix(Row, Col).isEmpty() && !vsfLoaned->TextMatrix(Row, 0).isEmpty())
-            vsfLoaned->setTextMatrix(Row, Col, today());
+            vsfLoaned->setTextMatrix(Row, Col, today_text());
         vsfLoaned->setComboList(QString());
         break;
     case 2: {
@@ -280,7 +280,7 @@ void frmCVStudents::vsfNotes_EnterCell()
     if (row < 1)
         return;
     if (col == 0 && vsfNotes->TextMatrix(row, 0).isEmpty()) {
-        vsfNotes->setTextMatrix(row, 0, today());
+        vsfNotes->setTextMatrix(row, 0, today_text());
     } else if (col == 2 && !vsfNotes->TextMatrix(row, 0).isEmpty()) {
         frmCVComment dialog(this);
         dialog.sFrom = QStringLiteral("frmCVStudents");

@@ -19,7 +19,7 @@ namespace {
 // Texts the stored plan and visits divide their records and fields with.
 const QString kStoredDividers = QStringLiteral("|~");
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -149,7 +149,7 @@ void frmCVStudents::vsfPlan_EnterCell()
 void frmCVStudents::vsfPlan_BeforeEdit(int Row, int Col, bool&)
 {
     if (Col == 1 && Row > 0 && vsfPlan->TextMatrix(Row, 1).isEmpty() && !vsfPlan->TextMatrix(Row, 0).isEmpty())
-        vsfPlan->setTextMatrix(Row, 1, today());
+        vsfPlan->setTextMatrix(Row, 1, today_text());
 }
 
 void frmCVStudents::vsfPlan_AfterEdit(int Row, int Col)
@@ -230,7 +230,7 @@ void frmCVStudents::vsfVisits_EnterCell()
     if (r < 1)
         return;
     if (g->Col() == 1 && g->TextMatrix(r, 1).isEmpty())
-        g->setTextMatrix(r, 1, today());
+        g->setTextMatrix(r, 1, today_text());
     g->EditCell();
 }
 

@@ -43,7 +43,7 @@ const QString& date_hint()
     return hint;
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -294,7 +294,7 @@ void frmCVStudents::vsfStudentunits_MouseDown(int Button, int, float, float)
         if (!g->TextMatrix(r, c).trimmed().isEmpty())
             return;
         if (sMemoriseddate.isEmpty())
-            sMemoriseddate = today();
+            sMemoriseddate = today_text();
         g->setTextMatrix(r, c, sMemoriseddate);
         save_placement_units();
         g->setRow(r);
