@@ -18,6 +18,27 @@ bool next_field(QString& rest, QString& field)
 
 }  // namespace
 
+std::vector<QString> cost_item_costs(const QString& text)
+{
+    std::vector<QString> costs;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf(QLatin1Char('~'), from);
+        if (end < 0)
+            break;
+        const QString record = text.mid(from, end - from);
+        from = end + 1;
+        const qsizetype first = record.indexOf(QLatin1Char('|'));
+        if (first < 0)
+            continue;
+        const qsizetype second = record.indexOf(QLatin1Char('|'), first + 1);
+        if (second < 0)
+            continue;
+        costs.push_back(record.mid(second + 1));
+    }
+    return costs;
+}
+
 std::vector<CostItem> read_cost_items(const QString& text)
 {
     std::vector<CostItem> items;

@@ -22,6 +22,12 @@ using CostItem = std::array<QString, 7>;
 // number.
 std::vector<CostItem> read_cost_items(const QString& text);
 
+// The cost of each record as the printouts count it: for every record ended
+// by "~" that holds at least two "|", the text after the second "|" (the
+// third field and whatever follows it, so a record of three fields keeps its
+// cost). Text after the last "~" is not read. Its amount is read_amount's.
+std::vector<QString> cost_item_costs(const QString& text);
+
 // The stored text of the grid's rows: one record for each row in which the
 // date, the description or the cost is filled (the others are left out,
 // whatever else they hold), the seven fields joined by "|" and ended by "~";

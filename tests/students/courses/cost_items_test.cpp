@@ -106,3 +106,20 @@ TEST(CostItems, TheReservedCharacters)
     EXPECT_TRUE(holds_cost_separator(QStringLiteral("~")));
     EXPECT_FALSE(holds_cost_separator(QStringLiteral("St John's - 1,200 $")));
 }
+
+TEST(CostItems, CostsAsThePrintoutsCountThem)
+{
+    const struct { const char* text; std::vector<const char*> costs; } cases[] = {
+        {"10/03/2016|Bus pass|12.5|Transport|||~11/03/2016|Boots|40|~", {"12.5|Transport|||", "40|"}},
+        {"1/3/2016|Bus|12.5~", {"12.5"}},        // three fields: the cost kept
+        {"1/3/2016|Bus~2/3/2016~", {}},          // fewer than two "|": nothing
+        {"1/3/2016|Bus|12.5", {}},               // not ended: not read
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QString> want;
+        for (const char* t : c.costs)
+            want.push_back(QString::fromLatin1(t));
+        EXPECT_EQ(students::cost_item_costs(QString::fromLatin1(c.text)), want) << c.text;
+    }
+}
