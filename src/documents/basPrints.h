@@ -69,4 +69,20 @@ void print_learning_plan(qint32 lStudent, print::Document& vsp, qint32 yHere, qi
 
 // ---- summaries
 
+// The three summaries of one student. Each first decides its page: the
+// first summary of a print run (bPrintstarted false) starts the document;
+// later ones start a new page, except that with iCombined non-zero a
+// student's summaries share pages once one of them has begun the student's
+// page (bStudentstarted). Only the personal summary marks the student as
+// begun when it starts the document. Each sets the page header to the
+// school's name and today's date and the footer to nothing, and leaves bold
+// off. Bad data draws what it can without a report; only a year database
+// that is not open is reported.
+void print_iCosts(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted);
+// opttitle false: no placement or course titles, and one heading row above
+// all of the student's standards.
+void print_iAchievements(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined,
+                         bool& bStudentstarted, bool opttitle = true);
+void print_iSummary(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted);
+
 }  // namespace basPrints
