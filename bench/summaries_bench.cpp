@@ -111,9 +111,11 @@ public:
         painter_ = &painter;
         writer_ = &writer;
         y_ = 1440;
-        for (qint32 st : students)
-            for (int summary = 0; summary < 3; ++summary)
-                one(st);
+        first_ = true;
+        for (qint32 st : students) {
+            new_page();
+            one(st);
+        }
         painter.end();
     }
 
@@ -130,66 +132,222 @@ private:
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
         return t ? QString::fromUtf8(t) : QString();
     }
+    // A page with its header line.
+    void new_page()
+    {
+        if (!first_)
+            writer_->newPage();
+        first_ = false;
+        painter_->drawText(QPointF(1440, 900), QStringLiteral("Tarnwick College"));
+        painter_->drawText(QPointF(9000, 900), QStringLiteral("Date 14/03/2026"));
+        y_ = 1440;
+    }
+    void need(double height)
+    {
+        if (y_ + height > 15398)
+            new_page();
+    }
     void line(const QString& left, const QString& right = {})
     {
-        if (y_ > 15000) {
-            writer_->newPage();
-            y_ = 1440;
-        }
-        painter_->drawText(QPointF(1440, y_), left);
+        need(230);
+        painter_->drawText(QPointF(1440, y_ + 180), left);
         if (!right.isEmpty())
-            painter_->drawText(QPointF(7000, y_), right);
+            painter_->drawText(QPointF(7000, y_ + 180), right);
         y_ += 230;
     }
+    // One table row: a bordered cell per width, its text inside.
+    void row(std::initializer_list<int> widths, const QStringList& cells)
+    {
+        need(270);
+        double x = 1440;
+        int c = 0;
+        for (int w : widths) {
+            painter_->drawRect(QRectF(x, y_, w, 270));
+            if (c < cells.size())
+                painter_->drawText(QPointF(x + 60, y_ + 200), cells[c]);
+            x += w;
+            ++c;
+        }
+        y_ += 270;
+    }
+    void heading(qint32 st, const char* title)
+    {
+        line(QString::fromLatin1(title) + col(student_, 2) + QLatin1Char(' ') + col(student_, 1));
+        line(QStringLiteral("    Year : ") + col(student_, 4) + QStringLiteral("     NSID : ") + col(student_, 5) +
+             QStringLiteral("     TEC Training No : ") + col(student_, 35));
+        (void)st;
+    }
+    // The three summaries' texts and rows, each from its own reads.
     void one(qint32 st)
     {
         sqlite3_bind_int(student_, 1, st);
         if (sqlite3_step(student_) == SQLITE_ROW) {
-            line(QStringLiteral("Summary for ") + col(student_, 2) + QLatin1Char(' ') + col(student_, 1));
-            line(QStringLiteral("    Year : ") + col(student_, 4) + QStringLiteral("     NSID : ") + col(student_, 5));
-            sqlite3_bind_int(placements_, 1, st);
-            while (sqlite3_step(placements_) == SQLITE_ROW) {
-                line(QStringLiteral("Placement : ") + col(placements_, 3), col(placements_, 5));
-                line(col(placements_, 12));
-                sqlite3_bind_int(employer_, 1, sqlite3_column_int(placements_, 2));
-                if (sqlite3_step(employer_) == SQLITE_ROW) {
-                    line(col(employer_, 1), col(placements_, 6));
-                    for (int c = 2; c <= 8; ++c)
-                        line(col(employer_, c), col(placements_, 7));
-                }
-                sqlite3_reset(employer_);
-                sqlite3_bind_int(punits_, 1, st);
-                sqlite3_bind_int64(punits_, 2, sqlite3_column_int64(placements_, 0));
-                while (sqlite3_step(punits_) == SQLITE_ROW)
-                    line(col(punits_, 3) + QLatin1Char(' ') + col(punits_, 5), col(punits_, 11) + col(punits_, 12));
-                sqlite3_reset(punits_);
-            }
-            sqlite3_reset(placements_);
-            sqlite3_bind_int(courses_, 1, st);
-            while (sqlite3_step(courses_) == SQLITE_ROW) {
-                const int course = sqlite3_column_int(courses_, 2);
-                sqlite3_bind_int(course_, 1, course);
-                if (sqlite3_step(course_) == SQLITE_ROW) {
-                    line(QStringLiteral("Course : ") + col(course_, 1), col(courses_, 4));
-                    for (int c = 7; c <= 12; ++c)
-                        line(col(course_, c), col(courses_, 8));
-                    sqlite3_bind_int(cunits_, 1, st);
-                    sqlite3_bind_int(cunits_, 2, course);
-                    while (sqlite3_step(cunits_) == SQLITE_ROW)
-                        line(col(cunits_, 3) + QLatin1Char(' ') + col(cunits_, 5), col(cunits_, 8) + col(cunits_, 9));
-                    sqlite3_reset(cunits_);
-                    sqlite3_bind_int(others_, 1, st);
-                    sqlite3_bind_int(others_, 2, course);
-                    while (sqlite3_step(others_) == SQLITE_ROW)
-                        line(col(others_, 3), col(others_, 5));
-                    sqlite3_reset(others_);
-                }
-                sqlite3_reset(course_);
-            }
-            sqlite3_reset(courses_);
-            line(QStringLiteral("Total cost"));
+            personal(st);
+            costs(st);
+            achievements(st);
         }
         sqlite3_reset(student_);
+    }
+    void personal(qint32 st)
+    {
+        heading(st, "Corvale summary for ");
+        sqlite3_bind_int(placements_, 1, st);
+        while (sqlite3_step(placements_) == SQLITE_ROW) {
+            line(QStringLiteral("Placement : ") + col(placements_, 3));
+            line(QStringLiteral("    Placement Area : ") + col(placements_, 4), col(placements_, 5));
+            line(QStringLiteral("    Vocational Pathway : ") + col(placements_, 42));
+            sqlite3_bind_int(employer_, 1, sqlite3_column_int(placements_, 2));
+            if (sqlite3_step(employer_) == SQLITE_ROW) {
+                line(col(employer_, 1), col(placements_, 6));
+                line(col(employer_, 2), col(placements_, 7));
+                line(col(employer_, 3));
+                line(col(employer_, 4), col(employer_, 7));
+                line(col(employer_, 5), col(employer_, 8));
+                line(col(employer_, 6));
+                for (int c = 11; c <= 14; ++c)
+                    line(col(employer_, c));
+            }
+            sqlite3_reset(employer_);
+            int n = 0, passed = 0;
+            double cost = 0;
+            sqlite3_bind_int(punits_, 1, st);
+            sqlite3_bind_int64(punits_, 2, sqlite3_column_int64(placements_, 0));
+            while (sqlite3_step(punits_) == SQLITE_ROW) {
+                ++n;
+                passed += col(punits_, 11) == QLatin1String("A");
+                cost += sqlite3_column_double(punits_, 12);
+            }
+            sqlite3_reset(punits_);
+            line(QStringLiteral("    Total placement cost : ") + QString::number(cost, 'f', 2));
+            line(QStringLiteral("    Standards"));
+            line(QStringLiteral("        Number of standards studied : ") + QString::number(n),
+                 QStringLiteral("Standards passed : ") + QString::number(passed));
+            line(QStringLiteral("        Number of credits sought : ") + QString::number(n * 4),
+                 QStringLiteral("Credits gained : ") + QString::number(passed * 4));
+        }
+        sqlite3_reset(placements_);
+        sqlite3_bind_int(courses_, 1, st);
+        while (sqlite3_step(courses_) == SQLITE_ROW) {
+            const int course = sqlite3_column_int(courses_, 2);
+            sqlite3_bind_int(course_, 1, course);
+            if (sqlite3_step(course_) == SQLITE_ROW) {
+                line(QStringLiteral("Course : ") + col(course_, 1));
+                line(QStringLiteral("    Provider : ") + col(course_, 7), col(courses_, 4));
+                line(QStringLiteral("    Contact : ") + col(course_, 10), col(courses_, 5));
+                line(QStringLiteral("    Phone : ") + col(course_, 11), col(courses_, 6));
+                line(QStringLiteral("    Cell  : ") + col(course_, 12));
+                int n = 0;
+                sqlite3_bind_int(cunits_, 1, st);
+                sqlite3_bind_int(cunits_, 2, course);
+                while (sqlite3_step(cunits_) == SQLITE_ROW)
+                    ++n;
+                sqlite3_reset(cunits_);
+                line(QStringLiteral("    Total course cost : ") + col(courses_, 8));
+                line(QStringLiteral("    Standards"));
+                line(QStringLiteral("        Number of standards studied : ") + QString::number(n), QStringLiteral("x"));
+                line(QStringLiteral("        Number of credits sought : ") + QString::number(n), QStringLiteral("x"));
+                sqlite3_bind_int(others_, 1, st);
+                sqlite3_bind_int(others_, 2, course);
+                while (sqlite3_step(others_) == SQLITE_ROW)
+                    line(QStringLiteral("    Other outcome : ") + col(others_, 3), col(others_, 5));
+                sqlite3_reset(others_);
+            }
+            sqlite3_reset(course_);
+        }
+        sqlite3_reset(courses_);
+        line(QStringLiteral("Total cost for ") + col(student_, 2));
+    }
+    void costs(qint32 st)
+    {
+        heading(st, "Corvale Costs Summary for ");
+        sqlite3_bind_int(placements_, 1, st);
+        while (sqlite3_step(placements_) == SQLITE_ROW) {
+            line(QStringLiteral("Placement : ") + col(placements_, 3));
+            line(QStringLiteral("Student costs"));
+            row({1300, 1900, 1200}, {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Cost")});
+            const QStringList records = col(placements_, 12).split(QLatin1Char('~'));
+            for (int r = 0; r + 1 < records.size(); ++r)
+                row({1300, 1900, 1200}, records[r].split(QLatin1Char('|')));
+            sqlite3_bind_int(punits_, 1, st);
+            sqlite3_bind_int64(punits_, 2, sqlite3_column_int64(placements_, 0));
+            row({3200, 1200}, {QStringLiteral("Unit Standard costs")});
+            while (sqlite3_step(punits_) == SQLITE_ROW)
+                row({3200, 1200}, {QStringLiteral("U/S ") + col(punits_, 3) + QStringLiteral(" Ver ") + col(punits_, 4),
+                                   col(punits_, 12)});
+            sqlite3_reset(punits_);
+            row({3200, 1200}, {QStringLiteral("Placement total"), QStringLiteral("0.00")});
+        }
+        sqlite3_reset(placements_);
+        sqlite3_bind_int(courses_, 1, st);
+        while (sqlite3_step(courses_) == SQLITE_ROW) {
+            const int course = sqlite3_column_int(courses_, 2);
+            sqlite3_bind_int(course_, 1, course);
+            if (sqlite3_step(course_) == SQLITE_ROW) {
+                line(QStringLiteral("Course : ") + col(course_, 1));
+                row({3200, 1200}, {QStringLiteral("Course cost"), col(courses_, 8)});
+                const QStringList records = col(courses_, 3).split(QLatin1Char('~'));
+                for (int r = 0; r + 1 < records.size(); ++r)
+                    row({1300, 1900, 1200}, records[r].split(QLatin1Char('|')));
+                sqlite3_bind_int(cunits_, 1, st);
+                sqlite3_bind_int(cunits_, 2, course);
+                while (sqlite3_step(cunits_) == SQLITE_ROW)
+                    row({3200, 1200}, {col(cunits_, 3), col(cunits_, 9)});
+                sqlite3_reset(cunits_);
+                sqlite3_bind_int(others_, 1, st);
+                sqlite3_bind_int(others_, 2, course);
+                while (sqlite3_step(others_) == SQLITE_ROW)
+                    row({3200, 1200}, {col(others_, 3), col(others_, 6)});
+                sqlite3_reset(others_);
+            }
+            sqlite3_reset(course_);
+            row({3200, 1200}, {QStringLiteral("Course total"), QStringLiteral("0.00")});
+        }
+        sqlite3_reset(courses_);
+        line(QStringLiteral("Total cost for ") + col(student_, 2));
+    }
+    void achievements(qint32 st)
+    {
+        static const std::initializer_list<int> wide = {1200, 1000, 4000, 1000, 1000, 1000, 1200};
+        heading(st, "Corvale Achievements summary for ");
+        sqlite3_bind_int(placements_, 1, st);
+        while (sqlite3_step(placements_) == SQLITE_ROW) {
+            line(QStringLiteral("Placement : ") + col(placements_, 3));
+            line(QStringLiteral("Area : ") + col(placements_, 4));
+            row(wide, {QStringLiteral("Unit Standard"), QStringLiteral("Version"), QStringLiteral("Title"),
+                       QStringLiteral("Level"), QStringLiteral("Credits"), QStringLiteral("Result"),
+                       QStringLiteral("Credits gained")});
+            sqlite3_bind_int(punits_, 1, st);
+            sqlite3_bind_int64(punits_, 2, sqlite3_column_int64(placements_, 0));
+            while (sqlite3_step(punits_) == SQLITE_ROW)
+                row(wide, {col(punits_, 3), col(punits_, 4), col(punits_, 5), col(punits_, 6), col(punits_, 7),
+                           col(punits_, 11), col(punits_, 7)});
+            sqlite3_reset(punits_);
+        }
+        sqlite3_reset(placements_);
+        sqlite3_bind_int(courses_, 1, st);
+        while (sqlite3_step(courses_) == SQLITE_ROW) {
+            const int course = sqlite3_column_int(courses_, 2);
+            sqlite3_bind_int(course_, 1, course);
+            if (sqlite3_step(course_) == SQLITE_ROW) {
+                line(QStringLiteral("Course : ") + col(course_, 1));
+                sqlite3_bind_int(cunits_, 1, st);
+                sqlite3_bind_int(cunits_, 2, course);
+                while (sqlite3_step(cunits_) == SQLITE_ROW)
+                    row(wide, {col(cunits_, 3), col(cunits_, 4), col(cunits_, 5), col(cunits_, 6), col(cunits_, 7),
+                               col(cunits_, 8), col(cunits_, 7)});
+                sqlite3_reset(cunits_);
+                sqlite3_bind_int(others_, 1, st);
+                sqlite3_bind_int(others_, 2, course);
+                row({9200, 1200}, {QStringLiteral("Other outcome"), QStringLiteral("Result")});
+                while (sqlite3_step(others_) == SQLITE_ROW)
+                    row({9200, 1200}, {col(others_, 3), col(others_, 5)});
+                sqlite3_reset(others_);
+            }
+            sqlite3_reset(course_);
+        }
+        sqlite3_reset(courses_);
+        line(QStringLiteral("Total unit standard results"));
+        row({1300, 1300, 1300, 1300, 1300, 1300, 1300, 1300}, {QStringLiteral("Standards studied"), QStringLiteral("8")});
     }
 
     sqlite3* db_ = nullptr;
@@ -198,6 +356,7 @@ private:
     QPainter* painter_ = nullptr;
     QPdfWriter* writer_ = nullptr;
     double y_ = 1440;
+    bool first_ = true;
 };
 
 }  // namespace
