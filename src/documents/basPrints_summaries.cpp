@@ -54,9 +54,9 @@ void set_header(print::Document& vsp)
 
 QString programme_number(db::Database& d)
 {
-    auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults] where [Description] = ?"),
-                              {QStringLiteral("Programme Number")});
-    return rs->eof() ? QString() : rs->field(2).text();
+    return d.scalar(QStringLiteral("Select [Detail] from [Defaults] where [Description] = ?"),
+                    {QStringLiteral("Programme Number")})
+        .text();
 }
 
 void bold_text(print::Document& vsp, const QString& text)

@@ -4,6 +4,7 @@
 #include "documents/basPrints.h"
 
 #include "platform/errors/errors.h"
+#include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
@@ -278,6 +279,42 @@ TEST_F(Summaries, AMissingStudentGetsTheHeaderAndTwoLineEndsOnly)
     }
 }
 
+// The year database closed: the page decision is made, the error reported
+// once, and the caller goes on.
+TEST_F(Summaries, AClosedYearDatabaseIsReportedOnce)
+{
+    const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
+    basCV::release_database();
+    print::Document doc;
+    bool printStarted = false, studentStarted = false;
+    ui::script::answer(ui::vbOK);   // the error report
+    basPrints::print_iCosts(st, doc, printStarted, 0, studentStarted);
+    EXPECT_TRUE(printStarted);
+    EXPECT_EQ(reports_.size(), 1);
+    reports_.clear();
+}
+
+// Counts and credit totals past 32,767, halves still going to the even
+// neighbour after each addition.
+TEST_F(Summaries, AchievementTotalsPassSixteenBits)
+{
+    const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
+    const qint32 p = insert("Placements", {"Student ID", "Title"}, {st, QStringLiteral("Big")});
+    for (const char* credits : {"32767", "2.5", "0.5"})
+        insert("Placement units", {"Student ID", "Placement ID", "Unit", "Credits", "Result"},
+               {st, p, QStringLiteral("1"), QString::fromLatin1(credits), QStringLiteral("A")});
+    print::Document doc;
+    achievements(st, doc);
+    QStringList totals;
+    for (const print::Page& page : doc.pages())
+        for (const print::Op& op : page.ops)
+            if (const auto* r = std::get_if<print::TableRowOp>(&op); r && r->cells.front() == "Standards studied")
+                totals = QStringList(r->cells.begin(), r->cells.end());
+    // 32767 + 2.5 = 32769.5 -> 32770; + 0.5 = 32770.5 -> 32770.
+    EXPECT_EQ(totals, (QStringList{"Standards studied", "3", "Standards passed", "3", "Credits sought", "32770",
+                                   "Credits gained", "32770"}));
+}
+
 // ================================================================ the fixture's printouts
 
 TEST_F(Summaries, CostsSummaryOfTheFixture)
@@ -548,6 +585,39 @@ Course : Forklift
 
 
 Total cost for Aroha Ngata : $92.50)")) << text.toStdString();
+}
+
+// Leading blanks as the labels carry them (the PDF's layout text cannot show
+// them exactly): each line as drawn.
+TEST_F(Summaries, LabelsKeepTheirLeadingBlanks)
+{
+    const qint32 st = fixture();
+    QStringList drawn;
+    const auto collect = [&](const print::Document& doc) {
+        for (const print::Page& page : doc.pages())
+            for (const print::Op& op : page.ops)
+                if (const auto* t = std::get_if<print::TextOp>(&op))
+                    drawn << t->text;
+    };
+    print::Document a, b, c;
+    personal(st, a);
+    costs(st, b);
+    achievements(st, c);
+    collect(a);
+    collect(b);
+    collect(c);
+    const QString blanks24(24, QLatin1Char(' '));
+    for (const QString& line :
+         {QStringLiteral("    Year : 12     NSID : 123456789     TEC Training No : TEC042       Programme Number : PN7"),
+          QStringLiteral("    Placement Area : Hospitality"), QStringLiteral("    Vocational Pathway : Service Industries"),
+          QStringLiteral("    Postal address   : PO Box 12"), blanks24 + QStringLiteral("Main Road"),
+          blanks24 + QStringLiteral("4322"), QStringLiteral("    Physical address : 12 Mill Lane"),
+          QStringLiteral("    Total placement cost : $25.00"), QStringLiteral("        Number of standards studied : 3"),
+          QStringLiteral("        Number of credits sought : 8"), QStringLiteral("    Cell  : 021 555 0201"),
+          QStringLiteral("Cell  : 021 555 0102"), QStringLiteral("    Other outcome : Food safety"),
+          QStringLiteral("Passed : No"), QStringLiteral("Area : Hospitality           Vocational Pathway : Service Industries"),
+          QStringLiteral("Total cost for Aroha Ngata : $167.95"), QStringLiteral("Total cost for Aroha Ngata : $92.50")})
+        EXPECT_TRUE(drawn.contains(line)) << line.toStdString();
 }
 
 // The standards table is 10,400 twips wide: from the left margin it ends 66
