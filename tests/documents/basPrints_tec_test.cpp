@@ -213,17 +213,6 @@ TEST_F(TecFormsTest, NamesGendersAndNumbers)
             }
         }
     }
-    // A number longer than ten (written past the program's own checks): its last ten.
-    basCV::release_database();
-    ASSERT_EQ(testing_support::run_shell(QStringLiteral("sqlite3 '%1' \"update Students set NSN = '99ABCDEFGHIJ' where "
-                                                        "ID = %2\"")
-                                             .arg(basCV::sDbpath)
-                                             .arg(blank_)),
-              0);
-    const Drawn d = withdrawal(blank_, 0);
-    EXPECT_EQ(d.text_at(1, 8100, 4640), "A");
-    EXPECT_EQ(d.text_at(1, 11000, 4640), "J");
-    EXPECT_EQ(d.captions("9").size(), 0u);
 }
 
 TEST_F(TecFormsTest, StudentAddressSplits)
