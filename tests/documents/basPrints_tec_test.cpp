@@ -2,7 +2,7 @@
 // form's positions, the values split and placed as the forms place them, the
 // standards table's pages, the withdrawal date boxes, the unit results grid,
 // the employer-address notice and bad input.
-#include "documents/cvSpec.h"
+#include "shell/frmCVMain.h"
 #include "tec_forms_fixture.h"
 
 namespace {
@@ -32,21 +32,6 @@ void expect_anchors(const Drawn& d, std::initializer_list<Anchor> anchors, const
         EXPECT_EQ(found.front().bold, a.bold) << form << ": " << text;
     }
 }
-
-// Whether the merge-field resolver answers (it fills the values in).
-bool resolver_answers(qint64 student)
-{
-    basCV::DbJob job(QStringLiteral("probe"));
-    documents::cvSpec spec;
-    spec.setID(qint32(student));
-    spec.setYear(2016);
-    qint32 employer = 0;
-    return !spec.sPec(1, employer).isEmpty();
-}
-
-#define NEEDS_RESOLVER()                                                                   \
-    if (!resolver_answers(aroha_))                                                         \
-    GTEST_SKIP() << "the merge-field resolver gives no values yet"
 
 TEST_F(TecFormsTest, EnrolmentBlocksStandAtTheirPositions)
 {
@@ -155,7 +140,6 @@ TEST_F(TecFormsTest, EnrolmentBlocksStandAtTheirPositions)
 
 TEST_F(TecFormsTest, EnrolmentStudentValues)
 {
-    NEEDS_RESOLVER();
     const Drawn d = enrolment(aroha_, yard_, QStringLiteral("Builders' Yard"));
     EXPECT_EQ(d.text_at(1, 2500, 4200), "Aroha");
     EXPECT_EQ(d.text_at(1, 4200, 4200), "Mere");
@@ -185,7 +169,6 @@ TEST_F(TecFormsTest, EnrolmentStudentValues)
 
 TEST_F(TecFormsTest, NamesGendersAndNumbers)
 {
-    NEEDS_RESOLVER();
     // Sean: "male" crosses Male; a nine-character number from box 2; the
     // middle names after two spaces. The blank student: no cross at all.
     struct Case {
@@ -217,7 +200,6 @@ TEST_F(TecFormsTest, NamesGendersAndNumbers)
 
 TEST_F(TecFormsTest, StudentAddressSplits)
 {
-    NEEDS_RESOLVER();
     struct Case {
         const char* lines[5];
         const char* street;
@@ -248,7 +230,6 @@ TEST_F(TecFormsTest, StudentAddressSplits)
 
 TEST_F(TecFormsTest, EmployerAddressAndPhones)
 {
-    NEEDS_RESOLVER();
     struct Case {
         const char* setting;
         const char* lines[4];   // of the address the setting chooses
@@ -291,7 +272,6 @@ TEST_F(TecFormsTest, EmployerAddressAndPhones)
 
 TEST_F(TecFormsTest, EthnicityTicks)
 {
-    NEEDS_RESOLVER();
     struct Case {
         const char* ethnicity;
         int column, row;   // 0: no tick
@@ -533,7 +513,6 @@ TEST_F(TecFormsTest, WithdrawalDateBoxes)
     EXPECT_TRUE(form.has_line(1, 2500, 4620, 7500, 4620));
     for (int k = 0; k <= 8; ++k)
         EXPECT_TRUE(form.has_line(1, 800, 8200 + 540 * k, 11200, 8200 + 540 * k));
-    NEEDS_RESOLVER();
     const int lefts[] = {2680, 2980, 3340, 3640, 4000, 4300, 4600, 4900};
     struct Case { const char* stored; const char* digits; qint64 placementShift; };
     for (const Case& c : {Case{"05/06/2016", "05062016", 0}, Case{"5/6/2016", "05062016", 0},
@@ -677,6 +656,32 @@ TEST_F(TecFormsTest, BadInputDrawsWhatItCanAndReportsOnce)
         EXPECT_TRUE(other.caps.empty());
     }
     EXPECT_EQ(defaults(), before);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tec_testing;
+
+// The year comes from the main window's year box when there is a main window.
+TEST_F(TecFormsTest, YearFromTheMainWindow)
+{
+    frmCVMain* m = frmCVMain::create();
+    m->cmbYear->addItem(QStringLiteral("20x6"));
+    m->cmbYear->setCurrentText(QStringLiteral("20x6"));
+    ui::script::answer(ui::vbOK);   // the error report
+    unit_results(aroha_, 0, 0, QString());
+    EXPECT_EQ(reports_.size(), 1) << "the box's text, not the preferred year";
+    reports_.clear();
+    m->cmbYear->clear();
+    m->cmbYear->addItem(QStringLiteral("2016"));
+    basCV::sPrefyear = QStringLiteral("20x6");
+    const Drawn d = unit_results(aroha_, 0, 0, QString());
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n');
+    EXPECT_EQ(d.caption("Corvale Unit Results").left, 900);
+    delete m;
+    EXPECT_EQ(frmCVMain::instance(), nullptr);
 }
 
 }  // namespace
