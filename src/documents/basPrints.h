@@ -9,8 +9,13 @@
 // own (a long table runs on to the next page by the print surface). It reads
 // the open year database basCV::dbYear and never opens or closes it. Texts are
 // compared without regard to case, as the year database compares them; an
-// empty column reads as "". Nothing is reported: a block whose rows cannot be
-// read draws what it can.
+// empty column reads as "". Odd rows (empty columns, credits that are no
+// number, unterminated records, a missing student or placement) draw what
+// they can without a report; a failing database goes to the error reporter
+// and ends that block where it stands. Each cell is drawn as its own text: a
+// "|" in a title, note, comment or course name is printed, never taken for a
+// column divider; visits and tasks are first split into fields by their own
+// record rules.
 //
 // Drawing state is left as each block sets it (font size, bold, pen width,
 // fill) for the blocks and text that follow; only the tick box puts back what
