@@ -13,7 +13,6 @@ namespace basCV {
 std::vector<QString> sMergeparts(1);
 int iMergeparts = 0;
 double lPrinty = 0;
-qint32 lMergeemployer = 0;
 
 const QString kDefaultHeader = QStringLiteral(
     "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\viewkind4\\uc1"
@@ -253,29 +252,6 @@ FieldKind kind_of(const QString& text)
     return FieldKind::Bare;
 }
 
-QString escaped(QStringView text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += u'\\';
-            out += c;
-        } else if (u == '\r' || u == '\n') {
-            if (u == '\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += QLatin1StringView("\\line ");
-        } else if (u > 127) {
-            out += QStringLiteral("\\u%1?").arg(int(static_cast<qint16>(u)));
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 bool is_rich_text_field(int n) { return n == 17 || n == 308 || n == 309 || n == 312; }
 
 // The first line break of a text: its index and length (CR LF counts as one).
@@ -386,7 +362,25 @@ bool is_block_field(const QString& text)
     return false;
 }
 
-QString merge_value(int n, const QString& value)
+QString rtf_text(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += u'\\';
+            out += c;
+        } else if (u > 127) {
+            out += QStringLiteral("\\u%1?").arg(int(static_cast<qint16>(u)));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString merge_value(const QString& value, bool escaped)
 {
     if (richtext::is_rtf(value))
         return value;
@@ -400,12 +394,17 @@ QString merge_value(int n, const QString& value)
             break;
         v.replace(at, length, QStringLiteral(", "));
     }
-    if (!is_rich_text_field(n))
-        return escaped(v);
-    QStringList pieces;
-    for (const QString& piece : v.split(QStringLiteral("\\par ")))
-        pieces << escaped(piece);
-    return pieces.join(QStringLiteral("\\par "));
+    QStringList lines;
+    for (qsizetype from = 0;;) {
+        qsizetype length = 0;
+        const qsizetype at = first_break(v.mid(from), length);
+        const QString line = at < 0 ? v.mid(from) : v.mid(from, at);
+        lines << (escaped ? line : rtf_text(line));
+        if (at < 0)
+            break;
+        from += at + length;
+    }
+    return lines.join(QStringLiteral("\\line "));
 }
 
 qsizetype collect_fonts(const QString& sRtf, int& iFonts, QStringList& sFonts)
@@ -562,15 +561,21 @@ QString RTFMailMerge(const QString& raw, const QString& sText, qint32 Staffid, q
                 case FieldKind::Numbered: {
                     int n = 0;
                     QString value;
+                    bool escaped = false;
                     if (field_number(text, n)) {
+                        qint32 lEmployer = 0;
                         if (lMergeemployer > 0 && (n == 104 || (n >= 114 && n <= 121))) {
                             value = emp.text(n);
+                        } else if (is_rich_text_field(n)) {
+                            // The notes' line breaks come back as paragraph
+                            // marks, their text escaped before.
+                            value = spec.sPec(n, lEmployer, rtf_text);
+                            escaped = true;
                         } else {
-                            qint32 lEmployer = 0;
                             value = spec.sPec(n, lEmployer);
                         }
                     }
-                    merged = Join(merged, merge_value(n, value));
+                    merged = Join(merged, merge_value(value, escaped));
                     break;
                 }
                 case FieldKind::Bare:

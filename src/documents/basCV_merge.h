@@ -21,6 +21,7 @@
 #pragma once
 
 #include "platform/print/print.h"
+#include "store/basCV.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,9 +42,9 @@ extern int iMergeparts;
 // Where the next part starts, in twips from the top of the page: RTFToHDC
 // leaves the bottom of the text it drew; the printers set it after a block.
 extern double lPrinty;
-// The employer of a batch merge for employers (its [Employers] key); 0 means
-// each placement's own employer. The merge reads it and never sets it.
-extern qint32 lMergeemployer;
+// lMergeemployer, the employer of a batch merge for employers, is kept with
+// the common module's state (store/basCV.h); the merge reads it and never
+// sets it.
 
 // ---------------------------------------------------------------- the merge
 
@@ -86,13 +87,16 @@ QString box_rtf(const QString& raw);
 // template has no body text.
 QString template_header(const QString& rtf);
 extern const QString kDefaultHeader;
-// Field n's value as it goes into the merged RTF: the line-break rule (a
+// Text written as RTF text: "\", "{" and "}" escaped, characters above 127
+// as \uN?; line breaks are left as they are.
+QString rtf_text(const QString& text);
+// A field's value as it goes into the merged RTF: the line-break rule (a
 // first line break at the tenth character or later turns every break into
-// ", "; otherwise each break, CR LF, CR or LF alike, becomes \line), then
-// "\", "{", "}" escaped and characters above 127 written \uN?. The "\par "
-// that the rich-text fields 17, 308, 309 and 312 carry stays a paragraph
-// break. A value that is itself an RTF document comes back unchanged.
-QString merge_value(int n, const QString& value);
+// ", "; otherwise each break, CR LF, CR or LF alike, becomes \line), then the
+// text written with rtf_text unless it is `escaped` already (the notes
+// fields, whose paragraph marks the resolver writes). A value that is itself
+// an RTF document comes back unchanged, to be joined with Join.
+QString merge_value(const QString& value, bool escaped = false);
 // The number of a field's text: what follows its first "(", less its last
 // character, read as a decimal number (blanks skipped, a fraction to the
 // nearest whole number, 0 without digits). False when the number does not

@@ -54,7 +54,9 @@ TEST_F(MergeFuzz, DamagedSeedsMergeAndReadBack)
     QTextDocument reader;
     for (int i = 0; i < 10000; ++i) {
         const QString raw = mutate(seeds[std::size_t(i) % seeds.size()].details, rng);
-        basCV::RTFMailMerge(raw, QString(), student, placement, course);
+        // The student alone: the placement and course fields are gated without a
+        // read, which keeps the ten thousand rounds quick.
+        basCV::RTFMailMerge(raw, QString(), student, 0, 0);
         ASSERT_EQ(basCV::sMergeparts.size(), std::size_t(basCV::iMergeparts) + 1) << raw;
         ASSERT_TRUE(basCV::sMergeparts[0].isEmpty());
         for (int p = 1; p <= basCV::iMergeparts; ++p)

@@ -16,39 +16,38 @@ namespace {
 
 // ---------------------------------------------------------------- values
 
-TEST(MergeValue, LineBreaksEscapesAndParagraphs)
+TEST(MergeValue, LineBreaksAndEscapes)
 {
     struct Case {
-        int field;
         QString value;
         QString rtf;
     };
     const Case cases[] = {
         // The first break within the first nine characters: every break kept,
         // whatever its form, as a line break of the rich text.
-        {6, QStringLiteral("Flat 2\r\nMain St"), QStringLiteral("Flat 2\\line Main St")},
-        {6, QStringLiteral("Flat 2\nMain St\rTown"), QStringLiteral("Flat 2\\line Main St\\line Town")},
+        {QStringLiteral("Flat 2\r\nMain St"), QStringLiteral("Flat 2\\line Main St")},
+        {QStringLiteral("Flat 2\nMain St\rTown"), QStringLiteral("Flat 2\\line Main St\\line Town")},
+        {QStringLiteral("Flat 2\r\n Main"), QStringLiteral("Flat 2\\line  Main")},
         // At the tenth character or later: every break becomes ", ".
-        {6, QStringLiteral("14 Long Street\r\nTown\r\nCity"), QStringLiteral("14 Long Street, Town, City")},
-        {6, QStringLiteral("123456789\nTown"), QStringLiteral("123456789, Town")},
-        {6, QStringLiteral("12345678\nTown"), QStringLiteral("12345678\\line Town")},
+        {QStringLiteral("14 Long Street\r\nTown\r\nCity"), QStringLiteral("14 Long Street, Town, City")},
+        {QStringLiteral("123456789\nTown"), QStringLiteral("123456789, Town")},
+        {QStringLiteral("12345678\nTown"), QStringLiteral("12345678\\line Town")},
         // What RTF would read as codes is written as text.
-        {104, QStringLiteral("\u014Ctaki Motors {Wgtn} \\ O'Neill"),
+        {QStringLiteral("\u014Ctaki Motors {Wgtn} \\ O'Neill"),
          QStringLiteral("\\u332?taki Motors \\{Wgtn\\} \\\\ O'Neill")},
-        {1, QStringLiteral("T\u0101mati"), QStringLiteral("T\\u257?mati")},
-        {1, QStringLiteral("see {\\rtf1 here"), QStringLiteral("see \\{\\\\rtf1 here")},
-        // The notes' paragraph marks stay; a backslash of the notes does not.
-        {17, QStringLiteral("nuts  bees\\par C:\\temp {x}"), QStringLiteral("nuts  bees\\par C:\\\\temp \\{x\\}")},
-        {308, QStringLiteral("a\\par b"), QStringLiteral("a\\par b")},
-        {6, QStringLiteral("a\\par b"), QStringLiteral("a\\\\par b")},
-        {1, QString(), QString()},
+        {QStringLiteral("T\u0101mati"), QStringLiteral("T\\u257?mati")},
+        {QStringLiteral("see {\\rtf1 here"), QStringLiteral("see \\{\\\\rtf1 here")},
+        {QStringLiteral("a\\par b"), QStringLiteral("a\\\\par b")},
+        {QString(), QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(basCV::merge_value(c.field, c.value), c.rtf) << c.field << " " << c.value;
+        EXPECT_EQ(basCV::merge_value(c.value), c.rtf) << c.value;
+    // Text the resolver has escaped already keeps its codes.
+    EXPECT_EQ(basCV::merge_value(QStringLiteral("\\{a\\par \nx"), true), QStringLiteral("\\{a\\par \\line x"));
 
     // A value that is itself a document goes in as Join joins it.
     const QString doc = make_template(QStringLiteral("rich"));
-    EXPECT_EQ(basCV::merge_value(17, doc), doc);
+    EXPECT_EQ(basCV::merge_value(doc), doc);
 }
 
 TEST(MergeValue, FieldNumbers)
@@ -271,6 +270,26 @@ TEST_F(Merge, PartsAndHeader)
     EXPECT_EQ(basCV::kDefaultHeader.size(), 105);
 }
 
+// The values that need care in RTF: notes with their paragraphs, a comma
+// and a backslash; an address's line break; braces and macrons.
+TEST_F(Merge, ValuesReadBackAsTheyAre)
+{
+    const QString raw = make_template(QStringLiteral("Notes: ") + F(17) + QStringLiteral("|Med: ") + F(309) +
+                                      QStringLiteral("|Addr: ") + F(7) + QStringLiteral("|Emp: ") + F(104) +
+                                      QStringLiteral("|") + F(2) + QStringLiteral(" ") + F(1));
+    merge(raw);
+    ASSERT_EQ(basCV::iMergeparts, 1);
+    const QString expected = QStringLiteral(
+        "Notes: nuts  bees\nsee C:\\allergies|Med: Inhaler  blue\nAntihistamine|Addr: Flat 2\nMain St|"
+        "Emp: \u014Ctaki Motors {Wgtn} \\ O'Neill|T\u0101mati James O'Brien");
+    EXPECT_EQ(plain(parts()[0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), expected);
+    // unrtf's text shows a character beyond code page 1252 as its stand-in
+    // "?", and runs of blanks as one.
+    QString forUnrtf = expected;
+    forUnrtf.replace(QChar(0x014C), u'?').replace(QChar(0x0101), u'?').replace(QStringLiteral("  "), QStringLiteral(" "));
+    EXPECT_EQ(unrtf_text(parts()[0], dir_.path()).trimmed(), forUnrtf);
+}
+
 TEST_F(Merge, EmployerOfABatchMerge)
 {
     const QString raw = make_template(F(104) + QStringLiteral("|") + F(105) + QStringLiteral("|") + F(114));
@@ -399,7 +418,7 @@ TEST_F(Merge, SeedsMergeIntoTheirPartsAndReadBack)
         }
         for (const QString& p : parts())
             if (p.startsWith(QStringLiteral("{\\rtf1"))) {
-                EXPECT_FALSE(p.contains(QStringLiteral("\\{"))) << "a field left in " << p;
+                EXPECT_FALSE(p.contains(QStringLiteral("\\{cv.spec"))) << "a field left in " << p;
                 read.rich << p;
             }
         reads.push_back(read);
@@ -422,21 +441,33 @@ TEST_F(Merge, SeedsMergeIntoTheirPartsAndReadBack)
         }
         const std::vector<std::pair<const char*, QString>> readers = {
             {"ours", ours}, {"unrtf", theirs}, {"LibreOffice", libreoffice ? libre : ours}};
-        for (const auto& [name, text] : readers) {
+        for (const auto& [name, read] : readers) {
             SCOPED_TRACE(name);
+            // unrtf shows characters beyond code page 1252 as their stand-in
+            // "?" and runs of blanks as one: so are the expected texts.
+            const bool byUnrtf = QLatin1String(name) == QLatin1String("unrtf");
+            auto as_read = [&](QString t) {
+                if (byUnrtf) {
+                    for (QChar& c : t)
+                        if (c.unicode() > 255)
+                            c = u'?';
+                    t = t.simplified();
+                }
+                return t;
+            };
+            const QString text = byUnrtf ? read.simplified() : read;
             EXPECT_FALSE(text.contains(QStringLiteral("\\ql"))) << text;
             EXPECT_FALSE(text.contains(QStringLiteral("cv.spec"))) << text;
             // Each value, line by line (line breaks are the merge's to make).
             for (const QString& n : r.fields)
                 for (const QString& line : value(n.toInt()).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts))
-                    EXPECT_TRUE(text.contains(line.trimmed())) << n << ": " << line;
-            if (r.fields.contains(QStringLiteral("1")) && !value(1).isEmpty())
+                    EXPECT_TRUE(text.contains(as_read(line.trimmed()))) << n << ": " << line;
+            if (r.fields.contains(QStringLiteral("1")))
                 EXPECT_TRUE(text.contains(QStringLiteral("O'Brien"))) << text;
-            if ((r.fields.contains(QStringLiteral("2")) || r.fields.contains(QStringLiteral("3"))) &&
-                !value(2).isEmpty())
-                EXPECT_TRUE(text.contains(QStringLiteral("T\u0101mati"))) << text;
-            if (r.fields.contains(QStringLiteral("104")) && !value(104).isEmpty())
-                EXPECT_TRUE(text.contains(QStringLiteral("Motors {Wgtn} \\ O'Neill"))) << text;
+            if (r.fields.contains(QStringLiteral("2")) || r.fields.contains(QStringLiteral("3")))
+                EXPECT_TRUE(text.contains(as_read(QStringLiteral("T\u0101mati")))) << text;
+            if (r.fields.contains(QStringLiteral("104")))
+                EXPECT_TRUE(text.contains(as_read(QStringLiteral("\u014Ctaki Motors {Wgtn} \\ O'Neill")))) << text;
         }
     }
 }

@@ -95,10 +95,15 @@ protected:
                   {QStringLiteral("\u014Ctaki Motors {Wgtn} \\ O'Neill"), QStringLiteral("Ana")});
         d.execute(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Contact]) values (12, ?, ?)"),
                   {QStringLiteral("Kiwi Builders"), QStringLiteral("Bob")});
+        const QString notes = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
+            "\\viewkind4\\uc1\\pard\\f0\\fs20 nuts, bees\r\n\\par see C:\\\\allergies\r\n\\par }");
         d.execute(QStringLiteral("Insert into [Students] ([Family name], [First names], [Preferred], [Address1], "
-                                 "[Address2], [Year]) values (?, ?, '', ?, ?, '12')"),
+                                 "[Address2], [Year], [Student notes], [Medications]) values (?, ?, '', ?, ?, '12', ?, "
+                                 "?)"),
                   {QStringLiteral("O'Brien"), QStringLiteral("T\u0101mati James"), QStringLiteral("12 Hill Road"),
-                   QStringLiteral("Flat 2\r\nMain St")});
+                   QStringLiteral("Flat 2\r\nMain St"), notes,
+                   QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Inhaler, {blue}\\par Antihistamine\\par }")});
         student = d.scalar(QStringLiteral("Select max([ID]) from [Students]")).toLong();
         d.execute(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title]) values (?, 57, ?)"),
                   {qint64(student), QStringLiteral("Motors")});
