@@ -68,7 +68,7 @@ void fill(db::Database& d, std::vector<std::pair<qint32, qint32>>& keys)
 {
     d.beginTrans();
     for (int e = 1; e <= 20; ++e)
-        d.execute(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Contact], [Address11], [Address12], "
+        d.execute(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Contact], [Address1], [Address2], "
                                  "[Phone]) values (?, ?, ?, ?, ?, ?)"),
                   {e, QStringLiteral("Employer %1 Ltd").arg(e), QStringLiteral("Contact %1").arg(e),
                    QStringLiteral("%1 Factory Road").arg(e), QStringLiteral("Hamilton"), QStringLiteral("07 555 01%1").arg(e)});
