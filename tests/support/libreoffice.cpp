@@ -52,4 +52,46 @@ QString libreoffice_text(const QString& rtf)
     return text;
 }
 
+QStringList libreoffice_texts(const QStringList& rtfs)
+{
+    QTemporaryDir out;
+    QStringList args{QStringLiteral("--headless"),
+                     QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
+                     QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                     QStringLiteral("--outdir"), out.path()};
+    for (int i = 0; i < rtfs.size(); ++i) {
+        QFile f(out.filePath(QStringLiteral("document%1.rtf").arg(i)));
+        if (!f.open(QIODevice::WriteOnly)) {
+            ADD_FAILURE() << "cannot write " << f.fileName().toStdString();
+            return {};
+        }
+        f.write(rtfs[i].toLatin1());
+        args << f.fileName();
+    }
+    QProcess lo;
+    lo.setProcessChannelMode(QProcess::MergedChannels);
+    lo.start(soffice(), args);
+    if (!lo.waitForFinished(300000)) {
+        ADD_FAILURE() << "LibreOffice did not finish";
+        return {};
+    }
+    QStringList texts;
+    for (int i = 0; i < rtfs.size(); ++i) {
+        QFile txt(out.filePath(QStringLiteral("document%1.txt").arg(i)));
+        if (!txt.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "LibreOffice wrote no text for document " << i << ": " << lo.readAll().toStdString();
+            texts << QString();
+            continue;
+        }
+        QString text = QString::fromUtf8(txt.readAll());
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        texts << text;
+    }
+    return texts;
+}
+
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace testing_support {
 
@@ -14,5 +15,8 @@ bool libreoffice_available();
 // line ends after the last line. Fails the running test, and gives a null
 // text, when LibreOffice does not finish or writes no text.
 QString libreoffice_text(const QString& rtf);
+
+// The same for several documents at once (one LibreOffice run), in order.
+QStringList libreoffice_texts(const QStringList& rtfs);
 
 }  // namespace testing_support

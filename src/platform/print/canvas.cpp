@@ -127,7 +127,9 @@ std::vector<LineRef> all_lines(QTextDocument* doc)
 
 }  // namespace
 
-RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, const QRectF& rect)
+double Canvas::MarginTop() const { return doc_->MarginTop(); }
+
+RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, const QRectF& rect, RichTextFit fit)
 {
     RichTextResult result;
     result.bottom = rect.top();
@@ -155,12 +157,19 @@ RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, c
     std::size_t last = first;   // one past the last line that fits
     while (last < lines.size() && lines[last].bottom - top <= room + 1e-6)
         ++last;
+    double height = 0;
     if (last == first) {
-        result.nothingFitted = true;
-        result.next = lines[first].start;
-        return result;
+        if (fit != RichTextFit::ClipTallFirstLine || rect.height() <= 0) {
+            result.nothingFitted = true;
+            result.next = lines[first].start;
+            return result;
+        }
+        // The line alone, cut at the rectangle's bottom.
+        last = first + 1;
+        height = room;
+    } else {
+        height = lines[last - 1].bottom - top;
     }
-    const double height = lines[last - 1].bottom - top;
     result.bottom = rect.top() + height * 15.0;
     result.done = last == lines.size();
     result.next = result.done ? end : lines[last].start;

@@ -2,6 +2,10 @@
 // line, so that tests read what a printout drew.
 #include "platform/print/print_private.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 namespace print {
 
 using detail::num;
@@ -40,6 +44,47 @@ QString text_line(const QString& kind, const TextOp& t)
     if (t.angle != 0)
         s += QStringLiteral(" angle=%1").arg(t.angle);
     return s + QLatin1Char(' ') + quoted(t.text);
+}
+
+// The lines a rich-text fragment drew: where each stands, its text, and each
+// run of it in one font.
+void rich_text_lines(const RichTextOp& rt, QStringList& out)
+{
+    if (!rt.doc)
+        return;
+    for (QTextBlock b = rt.doc->begin(); b.isValid(); b = b.next()) {
+        QTextLayout* tl = b.layout();
+        if (!tl || b.position() + b.length() <= rt.from || b.position() >= rt.to)
+            continue;
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const int start = b.position() + line.textStart();
+            if (start < rt.from || start >= std::max(rt.to, rt.from + 1))
+                continue;
+            const double y = rt.rect.top() + (tl->position().y() + line.y() - rt.layoutTop) * 15.0;
+            const double x = rt.rect.left() + (tl->position().x() + line.x()) * 15.0;
+            const int lineFrom = line.textStart(), lineTo = line.textStart() + line.textLength();
+            QString s = QStringLiteral("  line %1,%2 ").arg(num(x), num(y)) +
+                        quoted(b.text().mid(lineFrom, lineTo - lineFrom));
+            for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment frag = it.fragment();
+                const int f0 = std::max(frag.position() - b.position(), lineFrom);
+                const int f1 = std::min(frag.position() - b.position() + frag.length(), lineTo);
+                if (f1 <= f0)
+                    continue;
+                const QTextCharFormat cf = frag.charFormat();
+                const QFont qf = cf.font();
+                Font f;
+                const QStringList families = cf.fontFamilies().toStringList();
+                f.name = !families.isEmpty() ? families.first() : qf.family();
+                f.size = cf.fontPointSize() > 0 ? cf.fontPointSize() : qf.pointSizeF();
+                f.bold = qf.weight() >= QFont::DemiBold;
+                f.italic = qf.italic();
+                s += QStringLiteral(" | ") + quoted(b.text().mid(f0, f1 - f0)) + QLatin1Char(' ') + font_text(f);
+            }
+            out << s;
+        }
+    }
 }
 
 const char* align_sign(int a)
@@ -118,6 +163,7 @@ QString dump(const Pages& pages)
                            .arg(rt->from)
                            .arg(rt->to)
                            .arg(num(rt->height));
+                rich_text_lines(*rt, out);
             }
         }
     }

@@ -306,6 +306,11 @@ struct RichTextResult {
                                 // rectangle's top when nothing was drawn)
 };
 
+// How DrawRichText treats a first line taller than the rectangle: it draws
+// nothing (WholeLines), or, at the top of a page where no more room will
+// come, it draws that line clipped to the rectangle (ClipTallFirstLine).
+enum class RichTextFit { WholeLines, ClipTallFirstLine };
+
 class Canvas {
 public:
     explicit Canvas(Document* doc) : doc_(doc) {}
@@ -322,7 +327,12 @@ public:
     // the one holding character `position` on, as many as fit in the
     // rectangle's height, in the document's own fonts and colours (its
     // formatting is kept on every continuation). The document is not changed.
-    RichTextResult DrawRichText(const QTextDocument& doc, int position, const QRectF& rect);
+    // With ClipTallFirstLine a first line taller than the rectangle is drawn
+    // clipped to it (bottom: the rectangle's bottom; next: the line after).
+    RichTextResult DrawRichText(const QTextDocument& doc, int position, const QRectF& rect,
+                                RichTextFit fit = RichTextFit::WholeLines);
+    // The document's top margin: where a page's flowing text begins.
+    double MarginTop() const;
 
 private:
     Document* doc_;
@@ -548,7 +558,9 @@ QString print_capture();
 // The files written since capture was turned on, in order.
 QStringList captured_files();
 
-// Every operation of every page as text, one line each, for tests.
+// Every operation of every page as text, one line each, for tests. A
+// rich-text fragment is followed by its lines ("  line x,y "text"" and, for
+// each run in one font, " | "run" Arial 10 bold").
 QString dump(const Pages& pages);
 QString dump(const Document& doc);
 

@@ -119,7 +119,12 @@ void render_page(const Page& page, QPainter& p, double dpi)
             const QRectF clip(-1e5, rt->layoutTop, 2e5, rt->height / 15.0);
             p.setClipRect(clip, Qt::IntersectClip);
             QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = clip;
+            // The layout draws every line that touches its clip: the lines
+            // just above and below the fragment, which belong to the page
+            // before or after, would be painted too (hidden by the painter's
+            // clip, but in a PDF file their text is there to be read).
+            constexpr double kInside = 0.05;   // layout units
+            ctx.clip = clip.adjusted(0, kInside, 0, -kInside);
             ctx.palette.setColor(QPalette::Text, Qt::black);
             rt->doc->documentLayout()->draw(&p, ctx);
             p.restore();

@@ -549,4 +549,70 @@ TEST(PrintCanvas, RichTextFromAPositionIntoRectangles)
     EXPECT_TRUE(d.Canvas().DrawRichText(src, length, rect).done);
 }
 
+// A line taller than the rectangle: refused when whole lines are asked for,
+// drawn clipped at a page top, and the text goes on after it.
+TEST(PrintCanvas, RichTextTallFirstLineClippedAtPageTop)
+{
+    QTextDocument src;
+    QTextCursor cur(&src);
+    QTextCharFormat huge;
+    huge.setFontFamilies({"Arial"});
+    huge.setFontPointSize(72);
+    cur.insertText(QStringLiteral("Tall\n"), huge);
+    QTextCharFormat small;
+    small.setFontFamilies({"Arial"});
+    small.setFontPointSize(10);
+    cur.insertText(QStringLiteral("After"), small);
+
+    Document d;
+    d.StartDoc();
+    const QRectF rect(900, 800, 9000, 600);   // lower than the 72-point line
+    const print::RichTextResult refused = d.Canvas().DrawRichText(src, 0, rect);
+    EXPECT_TRUE(refused.nothingFitted);
+    EXPECT_TRUE(lines_of(d, "richtext").isEmpty());
+
+    const print::RichTextResult clipped =
+        d.Canvas().DrawRichText(src, 0, rect, print::RichTextFit::ClipTallFirstLine);
+    EXPECT_FALSE(clipped.nothingFitted);
+    EXPECT_FALSE(clipped.done);
+    EXPECT_EQ(clipped.bottom, rect.bottom());
+    EXPECT_EQ(src.toPlainText().mid(clipped.next), "After");
+    const QStringList parts = lines_of(d, "richtext");
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_TRUE(parts.front().contains(" height=600")) << parts.front();
+
+    // The rest in a rectangle it fits: drawn whole, as usual.
+    const print::RichTextResult rest =
+        d.Canvas().DrawRichText(src, clipped.next, rect, print::RichTextFit::ClipTallFirstLine);
+    EXPECT_TRUE(rest.done);
+    EXPECT_LT(rest.bottom, rect.bottom());
+    EXPECT_EQ(d.Canvas().MarginTop(), d.MarginTop());
+}
+
+// The dump lists a fragment's lines with their text, and each run's font.
+TEST(PrintCanvas, RichTextDumpListsLinesAndFonts)
+{
+    QTextDocument src;
+    QTextCursor cur(&src);
+    QTextCharFormat plain;
+    plain.setFontFamilies({"Arial"});
+    plain.setFontPointSize(10);
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(QFont::Bold);
+    cur.insertText(QStringLiteral("First "), plain);
+    cur.insertText(QStringLiteral("bold"), bold);
+    cur.insertText(QStringLiteral("\nSecond line"), plain);
+
+    Document d;
+    d.StartDoc();
+    d.Canvas().DrawRichText(src, 0, QRectF(900, 2000, 9000, 3000));
+    const QStringList all = print::dump(d).split(QLatin1Char('\n'));
+    const qsizetype at = all.indexOf(lines_of(d, "richtext").value(0));
+    ASSERT_GE(at, 0);
+    ASSERT_GT(all.size(), at + 2);
+    EXPECT_EQ(all[at + 1], "  line 900,2000 \"First bold\" | \"First \" Arial 10 | \"bold\" Arial 10 bold");
+    EXPECT_TRUE(all[at + 2].startsWith("  line 900,")) << all[at + 2];
+    EXPECT_TRUE(all[at + 2].endsWith("\"Second line\" | \"Second line\" Arial 10")) << all[at + 2];
+}
+
 }  // namespace

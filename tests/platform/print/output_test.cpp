@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -460,6 +462,35 @@ TEST(PrintOutput, FailedExportsLeaveNoFileAndKeepTheOlderOne)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("older"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"older.pdf"}));
+}
+
+// Rich text continued over pages: in the PDF each line's text stands once,
+// on its own page, however the lines meet the pages' ends.
+TEST(PrintOutput, RichTextContinuedOverPagesReadsOnce)
+{
+    QTextDocument src;
+    QTextCursor cur(&src);
+    QTextCharFormat f;
+    f.setFontFamilies({"Arial"});
+    f.setFontPointSize(24);
+    for (int i = 1; i <= 60; ++i)
+        cur.insertText(QStringLiteral("Line %1.%2").arg(i).arg(i < 60 ? "\n" : ""), f);
+    Document d;
+    d.StartDoc();
+    const QRectF rect(900, 800, 10106, 15238);
+    print::RichTextResult r = d.Canvas().DrawRichText(src, 0, rect);
+    while (!r.done) {
+        d.NewPage();
+        r = d.Canvas().DrawRichText(src, r.next, rect);
+    }
+    d.EndDoc();
+    ASSERT_EQ(d.PageCount(), 3);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("rich.pdf");
+    ASSERT_TRUE(print::save_pdf(d, pdf));
+    QString all = run("pdftotext", {pdf, "-"});
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("Line %1.").arg(i)), 1) << i;
 }
 
 }  // namespace
