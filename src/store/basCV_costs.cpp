@@ -2,6 +2,8 @@
 #include "store/basCV.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <cmath>
 #include <limits>
 
@@ -278,6 +280,78 @@ QString format_cost(const QString& text)
     const QString result = intPart + QLatin1Char('.') + kept.right(2);
     const bool zero = result == QLatin1String("0.00");
     return negative && !zero ? QLatin1Char('-') + result : result;
+}
+
+}  // namespace basCV
+
+namespace basCV {
+
+namespace {
+
+// The pattern applied to a number's decimal digits ("-"? digits "." digits).
+QString apply_pattern(const char* text, const QString& pattern)
+{
+    std::string s(text);
+    bool negative = false;
+    if (!s.empty() && s[0] == '-') {
+        negative = true;
+        s.erase(0, 1);
+    }
+    const auto point = s.find('.');
+    std::string whole = point == std::string::npos ? s : s.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : s.substr(point + 1);
+    const qsizetype patternPoint = pattern.indexOf(QLatin1Char('.'));
+    const QString wholePattern = patternPoint < 0 ? pattern : pattern.left(patternPoint);
+    const int decimals = patternPoint < 0 ? 0 : int(pattern.size() - patternPoint - 1);
+    const int minWhole = int(wholePattern.count(QLatin1Char('0')));
+    // Round half away from zero at the last decimal shown.
+    const bool up = int(fraction.size()) > decimals && fraction[size_t(decimals)] >= '5';
+    fraction.resize(size_t(decimals), '0');
+    std::string digits = whole + fraction;
+    if (up) {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[size_t(i)] == '9'; --i)
+            digits[size_t(i)] = '0';
+        if (i >= 0)
+            ++digits[size_t(i)];
+        else
+            digits.insert(0, 1, '1');
+    }
+    whole = digits.substr(0, digits.size() - size_t(decimals));
+    fraction = digits.substr(digits.size() - size_t(decimals));
+    // Leading zeros only as the pattern asks for them.
+    const size_t first = whole.find_first_not_of('0');
+    whole = first == std::string::npos ? std::string() : whole.substr(first);
+    if (int(whole.size()) < minWhole)
+        whole.insert(0, size_t(minWhole) - whole.size(), '0');
+    if (negative && (whole + fraction).find_first_not_of('0') == std::string::npos)
+        negative = false;
+    QString out = QString::fromLatin1(whole.c_str());
+    if (decimals > 0)
+        out += QLatin1Char('.') + QString::fromLatin1(fraction.c_str());
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+}  // namespace
+
+QString format_pattern(double value, const QString& pattern)
+{
+    if (!std::isfinite(value))
+        return {};
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed);
+    *r.ptr = 0;
+    return apply_pattern(buf, pattern);
+}
+
+QString format_pattern(float value, const QString& pattern)
+{
+    if (!std::isfinite(value))
+        return {};
+    char buf[100];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed);
+    *r.ptr = 0;
+    return apply_pattern(buf, pattern);
 }
 
 }  // namespace basCV

@@ -8,6 +8,7 @@
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
+#include <cmath>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -545,6 +546,26 @@ TEST(Helpers, CreditsRoundHalvesToEvenAfterEachAddition)
     for (int i = 0; i < 5000; ++i)
         many.add(QStringLiteral("24"));
     EXPECT_EQ(many.value(), 120000);
+}
+
+TEST(Helpers, NumbersInDisplayPatterns)
+{
+    // Single precision, as averages and success rates are worked out.
+    const struct { float value; const char* pattern; const char* shown; } singles[] = {
+        {2.5f, "###.00", "2.50"},     {0.5f, "###.00", ".50"},    {0.0f, "###.00", ".00"},
+        {1.0f / 3.0f, "###.00", ".33"}, {2.0f / 3.0f, "###.00", ".67"}, {125.0f, "###.00", "125.00"},
+        {0.125f, "###.00", ".13"},    {0.995f, "###.00", "1.00"}, {12.5f, "##0", "13"},
+        {200.0f / 3.0f, "##0", "67"}, {0.0f, "##0", "0"},         {0.4f, "##0", "0"},
+        {99.5f, "##0", "100"},        {1234.5f, "##0", "1235"},   {-2.5f, "##0", "-3"},
+        {-0.004f, "###.00", ".00"},   {-0.5f, "###.00", "-.50"},  {3.0f, "####0.00", "3.00"},
+    };
+    for (const auto& c : singles)
+        EXPECT_EQ(basCV::format_pattern(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
+            << c.value << " " << c.pattern;
+    // Doubles round on their own shortest form: 2.675 is "2.68", not 2.67.
+    EXPECT_EQ(basCV::format_pattern(2.675, QStringLiteral("###.00")), QStringLiteral("2.68"));
+    EXPECT_EQ(basCV::format_pattern(1e20, QStringLiteral("##0")), QStringLiteral("100000000000000000000"));
+    EXPECT_EQ(basCV::format_pattern(std::nan(""), QStringLiteral("##0")), QString());
 }
 
 TEST(Helpers, SuccessRatesToFifteenDigits)
