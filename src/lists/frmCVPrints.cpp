@@ -290,10 +290,11 @@ void frmCVPrints::place_in_gap(QRadioButton* option, QLineEdit* box)
     const QFontMetrics fm(option->font());
     const int start = fm.horizontalAdvance(caption.left(gap + 1));
     const int stop = fm.horizontalAdvance(caption.left(end - 1));
-    const int left = option->x() + text.x() + start;
+    // The box belongs to its option: it stands on the caption, inside it.
+    box->setParent(option);
     const int width = std::max(stop - start, 12);
-    box->setGeometry(left, option->y() + (option->height() - box->height()) / 2, width, box->height());
-    box->raise();
+    box->setGeometry(text.x() + start, (option->height() - box->height()) / 2, width, box->height());
+    box->show();
 }
 
 // ================================================================ load and layout
