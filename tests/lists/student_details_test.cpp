@@ -551,6 +551,99 @@ TEST_F(StudentDetailsTest, HalfACreditAverage)
     EXPECT_TRUE(blocks[3].endsWith("Success : 0%"));
 }
 
+// A school of 400 students whose credits at level 2 pass 32,767: the totals
+// and averages blocks hold what a short Python sqlite3 script adds up.
+const char* const kPythonTotals = R"py(
+import sqlite3, struct, sys
+f32 = lambda x: struct.unpack('f', struct.pack('f', x))[0]
+con = sqlite3.connect(sys.argv[1])
+att = [0] * 6; got = [0] * 6
+rows = con.execute("""select u.[Level], u.[Credits], u.[Result] from [Placement units] u
+    join [Placements] p on p.[ID] = u.[Placement ID] and p.[Student ID] = u.[Student ID] where p.[Withdrawn] = 0
+    union all
+    select u.[Level], u.[Credits], u.[Result] from [Student course units] u
+    join [Student courses] c on c.[Course ID] = u.[Course ID] and c.[Student ID] = u.[Student ID]""").fetchall()
+for level, credits, result in rows:
+    try:
+        lv = round(float(level))
+    except (TypeError, ValueError):
+        continue
+    if 1 <= lv <= 5:
+        att[lv] += int(credits)
+        if result in ('A', 'M', 'E'):
+            got[lv] += int(credits)
+n = con.execute("select count(*) from [Students]").fetchone()[0]
+def success(a, g):
+    if f32(a) == 0:
+        return "Success : 0%"
+    rate = f32(f32(f32(g) * 100) / f32(a))
+    return "Success : %d%%" % int(rate + 0.5)
+def perc(i1, i2):
+    if i2 == 0:
+        return "0.00"
+    t = "%.2f" % f32(f32(i1) / f32(i2))
+    return t[1:] if t.startswith("0.") else t
+def block(cells, a, g):
+    out = ["Credits attempted/gained"]
+    for lv in range(5):
+        out += ["<-Level %d" % (lv + 1), "<-Attmptd/" + cells[2 * lv], "<-Gained/" + cells[2 * lv + 1]]
+    return "|".join(out + [success(a, g)])
+totals = []
+for lv in range(1, 6):
+    totals += [att[lv], got[lv]]
+print(att[2])
+print(block([str(t) for t in totals], sum(att), sum(got)))
+averages = [perc(t, n) for t in totals]
+print(block(averages, sum(float(a) for a in averages[0::2]), sum(float(g) for g in averages[1::2])))
+)py";
+
+TEST_F(StudentDetailsTest, LargeSchoolTotalsMatchSqlite)
+{
+    {
+        basCV::DbJob job(QStringLiteral("seed"));
+        db::Database& d = job.db();
+        db::Transaction tx(d);
+        d.execute(QStringLiteral("insert into [Courses] ([Course]) values ('Engineering')"));
+        const qint64 course = d.lastInsertKey();
+        const char* const levels[] = {"2", "2", "2.5", "3.5", "1", "6", "", "2", "5", "4"};
+        const char* const results[] = {"A", "M", "E", "N", "a", "X", "", "A"};
+        for (int i = 0; i < 400; ++i) {
+            d.execute(QStringLiteral("insert into [Students] ([Family name], [First names]) values (?, ?)"),
+                      {QStringLiteral("Family%1").arg(i % 37), QStringLiteral("First%1").arg(i)});
+            const qint64 s = d.lastInsertKey();
+            for (int w = 0; w < 2; ++w) {
+                d.execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Withdrawn]) values (?, 'Job', ?)"),
+                          {s, w});
+                const qint64 p = d.lastInsertKey();
+                for (int k = 0; k < 3; ++k)
+                    d.execute(QStringLiteral("insert into [Placement units] ([Student ID], [Placement ID], [Unit], "
+                                             "[Level], [Credits], [Result]) values (?, ?, 'P', ?, ?, ?)"),
+                              {s, p, QString::fromLatin1(levels[(i + k) % 10]), QString::number(10 + (i * 7 + k) % 31),
+                               QString::fromLatin1(results[(i + 3 * k) % 8])});
+            }
+            d.execute(QStringLiteral("insert into [Student courses] ([Student ID], [Course ID]) values (?, ?)"),
+                      {s, course});
+            for (int k = 0; k < 4; ++k)
+                d.execute(QStringLiteral("insert into [Student course units] ([Student ID], [Course ID], [Unit], "
+                                         "[Level], [Credits], [Result]) values (?, ?, 'C', ?, ?, ?)"),
+                          {s, course, QString::fromLatin1(levels[(i * 3 + k) % 10]), QString::number(20 + (i + k * 11) % 40),
+                           QString::fromLatin1(results[(i + k) % 8])});
+        }
+        tx.commit();
+    }
+    basCV::release_database();
+    const QStringList expected = run("python3", {"-c", QString::fromLatin1(kPythonTotals), file}).trimmed().split('\n');
+    ASSERT_EQ(expected.size(), 3);
+    EXPECT_GT(expected[0].toInt(), 32767);   // level 2 alone passes the 16-bit limit
+
+    const Run r = run_list(lists::sdUnitStandards);
+    const QStringList blocks = row_texts(r.rows).filter(QRegularExpression("^Credits attempted/gained"));
+    ASSERT_EQ(blocks.size(), 402);
+    EXPECT_EQ(blocks[400], expected[1]);
+    EXPECT_EQ(blocks[401], expected[2]);
+    EXPECT_EQ(r.texts.filter(QStringLiteral("Number of students")), QStringList{"Number of students : 400"});
+}
+
 // ---------------------------------------------------------------- the credit blocks
 
 TEST(CreditBlocks, SuccessRatesAndAverages)
