@@ -644,6 +644,89 @@ TEST_F(StudentDetailsTest, LargeSchoolTotalsMatchSqlite)
     EXPECT_EQ(r.texts.filter(QStringLiteral("Number of students")), QStringList{"Number of students : 400"});
 }
 
+// Words of each page of a PDF with their boxes in points (pdftotext -bbox).
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+std::vector<std::vector<Word>> pdf_words(const QString& pdf)
+{
+    std::vector<std::vector<Word>> pages;
+    static const QRegularExpression re(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0) == QLatin1String("<page ")) {
+            pages.emplace_back();
+        } else if (!pages.empty()) {
+            QString t = m.captured(5);
+            t.replace(QLatin1String("&apos;"), QLatin1String("'")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            pages.back().push_back({t, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                    m.captured(4).toDouble()});
+        }
+    }
+    return pages;
+}
+
+TEST_F(StudentDetailsTest, RealPdfOfThePersonalAndCostsLists)
+{
+    seed();
+    for (int i = 0; i < 60; ++i) {
+        const qint64 s = student(QStringLiteral("Taylor"), QStringLiteral("Student %1").arg(i, 2, 10, QLatin1Char('0')));
+        placement(s, Value(), QStringLiteral("Job"),
+                  {{"Student costs", QStringLiteral("01/03/2016|Item|%1.%2~").arg(i * 37 % 1000).arg(i % 10 * 11, 2, 10,
+                                                                                                    QLatin1Char('0'))}});
+    }
+    const QString pdf = path(QStringLiteral("personal.pdf"));
+    {
+        print::Document vsp1;
+        run_list(lists::sdPersonal, &vsp1);
+        QString error;
+        ASSERT_TRUE(print::save_pdf(vsp1, pdf, &error)) << error;
+    }
+    const QString info = run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Page size:\s+842 x 595 pts \(A4\))"))) << info;
+    EXPECT_TRUE(run("pdffonts", {pdf}).contains(QRegularExpression(R"(LiberationSans\S*\s+\S+( \S+)?\s+\S+\s+yes)")));
+    const auto pages = pdf_words(pdf);
+    ASSERT_GE(pages.size(), 2u);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        QStringList words;
+        for (const Word& w : pages[p])
+            words << w.text;
+        const QString all = words.join(' ');
+        for (const char* part : {"Quillmere O'Neil/High", "Student basic details", "10 Mar, 2016", "Year : 2016"})
+            EXPECT_TRUE(all.contains(QString::fromUtf8(part))) << "page " << p + 1 << ": " << part;
+        // The head row is the first thing under the page header.
+        double headTop = 1e9, firstBody = 1e9;
+        for (const Word& w : pages[p]) {
+            if (w.text == "Name" || w.text == "Gender/Ethnicity/Vehicles")
+                headTop = std::min(headTop, w.yMin);
+            else if (w.yMin > 60 && w.yMin < 500 && w.text != "Details" && w.text != "Address" && w.text != "Phones")
+                firstBody = std::min(firstBody, w.yMin);
+        }
+        EXPECT_LT(headTop, firstBody) << "page " << p + 1;
+    }
+
+    // The costs list: the amounts' right edges line up in their column.
+    const QString costs = path(QStringLiteral("costs.pdf"));
+    {
+        print::Document vsp1;
+        run_list(lists::sdCosts, &vsp1);
+        ASSERT_TRUE(print::save_pdf(vsp1, costs));
+    }
+    std::vector<double> rights;
+    static const QRegularExpression money(R"(^\d+\.\d\d$)");
+    for (const auto& page : pdf_words(costs)) {
+        for (const Word& w : page)
+            if (w.text.contains(money) && w.xMin > 700)   // the last column: combined and student totals
+                rights.push_back(w.xMax);
+    }
+    ASSERT_GE(rights.size(), 60u);
+    const auto [lo, hi] = std::minmax_element(rights.begin(), rights.end());
+    EXPECT_LE(*hi - *lo, 1.0) << *lo << " " << *hi;
+}
+
 // ---------------------------------------------------------------- the credit blocks
 
 TEST(CreditBlocks, SuccessRatesAndAverages)
