@@ -3,6 +3,7 @@
 #include "config/frmCVConfig.h"
 #include "courses/frmCVUtilities_units.h"
 #include "imports/frmCVUtilities.h"
+#include "lists/frmCVPrints.h"
 #include "shell/frmCVUsers.h"
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
@@ -17,6 +18,11 @@ void register_windows()
     imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
     register_work_window(QStringLiteral("frmCVUsers"), [] {
         auto* w = new frmCVUsers;
+        w->Form_Load();
+        return w;
+    });
+    register_work_window(QStringLiteral("frmCVPrints"), [] {
+        auto* w = new frmCVPrints;
         w->Form_Load();
         return w;
     });

@@ -31,7 +31,7 @@ QString work_window_caption(const QString& name)
         {QStringLiteral("frmCVStudents"), QStringLiteral("Corvale students")},
         {QStringLiteral("frmCVUsers"), QStringLiteral("Users")},
         {QStringLiteral("frmCVConfig"), QStringLiteral("Configuration")},
-        {QStringLiteral("frmCVPrints"), QStringLiteral("Print lists")},
+        {QStringLiteral("frmCVPrints"), QStringLiteral("Corvale list printing")},
         {QStringLiteral("frmCVUtilities"), QStringLiteral("Utilities")},
         {QStringLiteral("frmCVSetcourses"), QStringLiteral("Course set-up")},
         {QStringLiteral("frmCVProgress"), QStringLiteral("Instant Progress Report")},

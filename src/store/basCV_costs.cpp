@@ -185,6 +185,47 @@ QString format_amount_tenths(db::Currency amount)
     return negative && tenths ? QLatin1Char('-') + result : result;
 }
 
+QString format_number(double value, const QString& pattern)
+{
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    const QString before = dot < 0 ? pattern : pattern.left(dot);
+    const QString after = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const qsizetype minWhole = before.count(QLatin1Char('0'));
+    const qsizetype places = after.count(QLatin1Char('0')) + after.count(QLatin1Char('#'));
+    const qsizetype fixedPlaces = after.lastIndexOf(QLatin1Char('0')) + 1;
+
+    if (!std::isfinite(value))
+        return QString::number(value);
+    Scanned n;
+    scan_number(QString::number(std::fabs(value), 'g', 15), n);
+    // Digits up to the rounding place, half away from zero on the next one.
+    const qsizetype kept = qsizetype(n.point) + places;
+    QString digits;
+    for (qsizetype k = 0; k < kept; ++k)
+        digits += k >= 0 && k < n.digits.size() ? n.digits[k] : QLatin1Char('0');
+    if (kept >= 0 && kept < n.digits.size() && n.digits[kept] >= QLatin1Char('5')) {
+        if (digits.isEmpty())
+            digits = QStringLiteral("0");
+        increment(digits);
+    }
+    if (digits.size() < places)
+        digits.prepend(QString(places - digits.size(), QLatin1Char('0')));
+    QString whole = digits.left(digits.size() - places);
+    QString fraction = digits.right(places);
+    while (!whole.isEmpty() && whole[0] == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (whole.size() < minWhole)
+        whole.prepend(QString(minWhole - whole.size(), QLatin1Char('0')));
+    while (fraction.size() > fixedPlaces && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    const QString shown = whole + fraction;
+    const bool zero = std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    QString result = whole;
+    if (dot >= 0)
+        result += QLatin1Char('.') + fraction;
+    return value < 0 && !zero ? QLatin1Char('-') + result : result;
+}
+
 void CreditCount::add(const QString& credits)
 {
     const double sum = double(sum_) + val(credits);

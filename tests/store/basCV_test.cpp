@@ -524,6 +524,23 @@ TEST(Helpers, AmountsWithOneDecimal)
         EXPECT_EQ(basCV::format_amount_tenths(db::Currency{c.scaled}), QString::fromLatin1(c.shown)) << c.scaled;
 }
 
+TEST(Helpers, NumbersByPattern)
+{
+    const struct { double value; const char* pattern; const char* shown; } cases[] = {
+        {0.5, "###.00", ".50"},      {0, "###.00", ".00"},        {2.5, "###.00", "2.50"},
+        {125, "###.00", "125.00"},   {double(1.0f / 3.0f), "###.00", ".33"},
+        {double(2.0f / 3.0f), "###.00", ".67"},  {0.125, "###.00", ".13"},
+        {0.996, "###.00", "1.00"},   {12345.678, "###.00", "12345.68"}, {-0.5, "###.00", "-.50"},
+        {-0.001, "###.00", ".00"},
+        {66.666664123535156, "##0", "67"},  {12.5, "##0", "13"},  {0, "##0", "0"}, {0.4, "##0", "0"},
+        {99.5, "##0", "100"}, {1234, "##0", "1234"},  {-2.5, "##0", "-3"},
+        {7.5, "####0.00", "7.50"}, {1.5, "0.0#", "1.5"}, {1.25, "0.0#", "1.25"}, {1e20, "##0", "100000000000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(basCV::format_number(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
+            << c.value << " " << c.pattern;
+}
+
 TEST(Helpers, CreditsRoundHalvesToEvenAfterEachAddition)
 {
     const struct { std::vector<const char*> credits; qint64 sum; } cases[] = {

@@ -16,6 +16,8 @@ Preview::Preview(QWidget* parent) : QWidget(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
     auto* bar = new QHBoxLayout;
+    bar_ = bar;
+    bar->addStretch(0);
     auto button = [&](const QString& text, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setText(text);
@@ -53,6 +55,12 @@ Preview::Preview(QWidget* parent) : QWidget(parent)
     connect(last_, &QToolButton::clicked, this, [this] { setPage(PageCount()); });
     connect(zoomBox_, &QComboBox::activated, this, [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
     render();
+}
+
+void Preview::setBarAtRight(bool right)
+{
+    bar_->setStretch(0, right ? 1 : 0);
+    bar_->setStretch(bar_->count() - 1, right ? 0 : 1);
 }
 
 void Preview::setDocument(Document* doc)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -30,6 +31,9 @@ public:
     void setPage(int page);
     int Zoom() const { return zoom_; }       // percent of the real size
     void setZoom(int percent);               // 10 to 400
+    // The page buttons and the zoom at the left of their bar (the default)
+    // or at its right, leaving its left to the window's own buttons.
+    void setBarAtRight(bool right);
     // The picture of the shown page as drawn (for tests).
     QImage pageImage() const { return image_; }
 
@@ -52,6 +56,7 @@ private:
     QLabel* pageLabel_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QHBoxLayout* bar_ = nullptr;
     QLabel* sheet_ = nullptr;
 };
 

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
+#include <QComboBox>
+#include <QApplication>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -491,6 +494,36 @@ TEST(PrintOutput, RichTextContinuedOverPagesReadsOnce)
     QString all = run("pdftotext", {pdf, "-"});
     for (int i = 1; i <= 60; ++i)
         EXPECT_EQ(all.count(QStringLiteral("Line %1.").arg(i)), 1) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The preview's page buttons and zoom stand at the left of their bar, or at
+// its right when a window keeps the left for its own buttons.
+TEST(PrintOutput, PreviewBarAtEitherEnd)
+{
+    for (bool right : {false, true}) {
+        print::Preview p;
+        p.resize(900, 400);
+        p.setBarAtRight(right);
+        p.show();
+        QApplication::processEvents();
+        int left = p.width(), end = 0;
+        for (QWidget* c : p.findChildren<QWidget*>())
+            if (qobject_cast<QToolButton*>(c) || qobject_cast<QComboBox*>(c)) {
+                left = std::min(left, c->x());
+                end = std::max(end, c->x() + c->width());
+            }
+        if (right) {
+            EXPECT_GT(left, p.width() / 2);
+            EXPECT_GE(end, p.width() - 12);
+        } else {
+            EXPECT_LT(left, 12);
+            EXPECT_LT(end, p.width() / 2);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The preview page: the report set-up every report begins with, printing the
+// document whole or the page shown, and saving it as a PDF file.
+#include "lists/frmCVPrints.h"
+
+#include "platform/errors/errors.h"
+#include "platform/print/preview.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace basCV;
+
+namespace {
+
+const char* const kModule = "frmCVPrints";
+const QString kDesktopCaption = QStringLiteral("Save to desktop as pdf");
+
+// The school's name as the desktop file is called: without "/" and "'".
+QString base_name()
+{
+    QString base = sSchoolname;
+    base.remove(QLatin1Char('/'));
+    base.remove(QLatin1Char('\''));
+    return base;
+}
+
+}  // namespace
+
+void frmCVPrints::start_report() { lists::start_report(*this); }
+
+void frmCVPrints::cmdPrintall_Click()
+{
+    if (!vsp1.PrintDoc(0))
+        errors::report({QString::fromLatin1(kModule), QStringLiteral("cmdPrintall_Click"), 0, vsp1.PrintError(), {}});
+}
+
+void frmCVPrints::cmdPrintPage_Click()
+{
+    // The page the preview shows; none shown is no document to print.
+    const int page = vsp1Preview->Page();
+    const bool printed = page >= 1 && vsp1.PrintDoc(page);
+    if (!printed)
+        errors::report({QString::fromLatin1(kModule), QStringLiteral("cmdPrintPage_Click"), 0,
+                        page < 1 ? QStringLiteral("There is no document to print.") : vsp1.PrintError(), {}});
+}
+
+bool frmCVPrints::save_pdf_file(const QString& path, QString* error)
+{
+    // What the preview shows: the last document ended, not one a run left
+    // unfinished.
+    const auto pages = vsp1.endedPages();
+    return print::save_pdf(pages ? *pages : print::Pages{}, path, error);
+}
+
+void frmCVPrints::cmdEmail_Click()
+{
+    if (cmdEmail->text() == kDesktopCaption) {
+        const QString name = base_name() + lists::current_year() + QStringLiteral(".pdf");
+        const QString desktop = GetShellFolderPath(0);
+        if (!desktop.isEmpty()) {
+            const QString file = QDir(desktop).filePath(name);
+            QString error;
+            if (save_pdf_file(file, &error)) {
+                ui::MsgBox(QStringLiteral("Document ") + QDir::toNativeSeparators(file) + QStringLiteral(" saved"));
+                return;
+            }
+        }
+        if (ui::MsgBox(QStringLiteral("An error occured in trying to identify your desktop") + QLatin1Char('\r') +
+                           QStringLiteral("Would you like to have the pdf creted in your current directory instead?"),
+                       ui::vbYesNo) != ui::vbYes)
+            return;
+        const QString folder = QDir(shell::program_folder()).filePath(QStringLiteral("pdf documents"));
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(name);
+        QString error;
+        if (save_pdf_file(file, &error))
+            ui::MsgBox(QStringLiteral("Document ") + QDir::toNativeSeparators(file) + QStringLiteral(" saved"));
+        else
+            ui::MsgBox(QStringLiteral("Document ") + QDir::toNativeSeparators(file) +
+                           QStringLiteral(" could not be saved.") + QLatin1Char('\r') + error,
+                       ui::vbExclamation);
+        return;
+    }
+
+    // Dialog mode: the folder of saved documents, showing its PDF files.
+    const QString folder = QDir(shell::program_folder()).filePath(QStringLiteral("pdf documents"));
+    if (!QDir(folder).exists())
+        QDir().mkpath(folder);
+    ui::FileDialog dialog;
+    dialog.fileName = QDir(folder).exists() ? QDir(folder).filePath(QStringLiteral("*.pdf")) : QStringLiteral("*.pdf");
+    const QString opened = dialog.fileName;
+    if (!dialog.showSave() || dialog.fileName.isEmpty() || dialog.fileName == opened)
+        return;
+    QString file = dialog.fileName;
+    const QString title = QFileInfo(file).fileName();
+    // A name of its own without a dot is given the PDF ending; a dot in a
+    // folder's name does not count.
+    if (!title.contains(QLatin1Char('.')))
+        file += QStringLiteral(".pdf");
+    QString error;
+    if (save_pdf_file(file, &error))
+        ui::MsgBox(QStringLiteral("Document ") + title + QStringLiteral(" saved"));
+    else
+        ui::MsgBox(QStringLiteral("Document ") + title + QStringLiteral(" could not be saved.") + QLatin1Char('\r') +
+                       error,
+                   ui::vbExclamation);
+}

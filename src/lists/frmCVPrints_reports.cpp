@@ -1,0 +1,129 @@
+// The lists the generator hands on. Each area registers its list; until it
+// does, the list keeps the contract the generator relies on (its document
+// started with its orientation and title, the database use it takes or gives
+// back, whether it ends the document and shows the preview itself) and prints
+// no rows.
+#include "lists/frmCVPrints.h"
+
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+
+#include <map>
+
+using namespace basCV;
+
+namespace lists {
+
+namespace {
+
+std::map<ListRoutine, ListRoutineFn>& routines()
+{
+    static std::map<ListRoutine, ListRoutineFn> r;
+    return r;
+}
+
+// Runs the registered list; false when there is none.
+bool run_registered(ListRoutine routine, frmCVPrints& w, std::int16_t& iWhich)
+{
+    const auto it = routines().find(routine);
+    if (it == routines().end() || !it->second)
+        return false;
+    it->second(w, iWhich);
+    return true;
+}
+
+bool run_registered(ListRoutine routine, frmCVPrints& w)
+{
+    std::int16_t none = 0;
+    return run_registered(routine, w, none);
+}
+
+}  // namespace
+
+void register_list_routine(ListRoutine routine, ListRoutineFn run) { routines()[routine] = std::move(run); }
+
+}  // namespace lists
+
+using lists::ListRoutine;
+
+void frmCVPrints::list_providers()
+{
+    if (!lists::run_registered(ListRoutine::list_providers, *this))
+        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Providers"));
+}
+
+void frmCVPrints::loaned_items()
+{
+    if (!lists::run_registered(ListRoutine::loaned_items, *this))
+        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Items loaned to students"));
+}
+
+void frmCVPrints::print_course_lists()
+{
+    if (!lists::run_registered(ListRoutine::print_course_lists, *this))
+        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Course lists"));
+}
+
+void frmCVPrints::gender_by_ethnicity()
+{
+    if (lists::run_registered(ListRoutine::gender_by_ethnicity, *this))
+        return;
+    lists::start_list_document(*this, print::orLandscape,
+                               QStringLiteral("Gender by Ethnicity Analysis of Corvale data"));
+    // It gives back the generator's use of the database and finishes itself.
+    close_database(QStringLiteral("list printing"));
+    ui::hourglass(false);
+    vsp1.EndDoc();
+    show_page(6);
+}
+
+void frmCVPrints::vocation_pathways_analysis(std::int16_t& iWhich)
+{
+    if (lists::run_registered(ListRoutine::vocation_pathways_analysis, *this, iWhich))
+        return;
+    const QString title = QStringLiteral("Gender by Ethnicity Analysis of Vocational Pathway data");
+    if (!bDocstarted)
+        lists::start_list_document(*this, print::orLandscape, title);
+    close_database(QStringLiteral("list printing"));
+    ui::hourglass(false);
+    vsp1.EndDoc();
+    show_page(6);
+}
+
+void frmCVPrints::placement_visits()
+{
+    if (lists::run_registered(ListRoutine::placement_visits, *this))
+        return;
+    {
+        DbJob job(QStringLiteral("list printing"));
+        ui::hourglass(true);
+        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Placement visits"));
+    }
+    ui::hourglass(false);
+    vsp1.EndDoc();
+    show_page(6);
+}
+
+void frmCVPrints::placement_details()
+{
+    if (lists::run_registered(ListRoutine::placement_details, *this))
+        return;
+    {
+        DbJob job(QStringLiteral("list printing"));
+        ui::hourglass(true);
+        lists::start_list_document(*this, print::orLandscape, QStringLiteral("Placement details"));
+    }
+    ui::hourglass(false);
+    vsp1.EndDoc();
+    show_page(6);
+}
+
+// The lists of this area that their own work brings.
+void frmCVPrints::standards_lists() { lists::run_registered(ListRoutine::standards_lists, *this); }
+void frmCVPrints::medical_contacts_lists() { lists::run_registered(ListRoutine::medical_contacts_lists, *this); }
+void frmCVPrints::employers_lists() { lists::run_registered(ListRoutine::employers_lists, *this); }
+void frmCVPrints::placement_documents_list() { lists::run_registered(ListRoutine::placement_documents_list, *this); }
+void frmCVPrints::students_out_between_list()
+{
+    lists::run_registered(ListRoutine::students_out_between_list, *this);
+}
