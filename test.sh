@@ -12,10 +12,11 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The rich-text reader takes files from other programs, and the windows own
-# many widgets between them: the rich-text tests (the fuzz test among them)
-# and the windows' tests run once more with AddressSanitizer and UBSan, so a
-# freed widget used again, or undefined behaviour, fails the run.
-sanitized='/platform/richtext/|/students/|/courses/|/config/'
+# many widgets between them: the rich-text tests (the fuzz test among them),
+# the letter merge's fuzz test and the windows' tests run once more with
+# AddressSanitizer and UBSan, so a freed widget used again, or undefined
+# behaviour, fails the run.
+sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_merge_fuzz'
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
 cmake --build build-asan -j "$jobs"

@@ -1,5 +1,8 @@
 #include "lists/frmCVPrints.h"
 
+#include "lists/out_between.h"
+#include "platform/ui/focus.h"
+
 #include "platform/errors/errors.h"
 #include "platform/print/preview.h"
 #include "platform/ui/ui.h"
@@ -241,8 +244,18 @@ void frmCVPrints::build_lists_page(QWidget* page)
                               QStringLiteral("fraTransport"), 600, below11 + 690, 4080, 720);
     cmbTransport = ui::placed(new QComboBox(fraTransport), QStringLiteral("cmbTransport"), 120, 300, 3840, 315);
     // Typing in a date box chooses its option.
-    for (QLineEdit* e : txtOut)
+    for (QLineEdit* e : txtOut) {
         connect(e, &QLineEdit::textEdited, this, [this] { optStudents[11]->setChecked(true); });
+        // Leaving a box tidies the date typed: "." read as "/", a date
+        // written dd/mm/yyyy; other text stays as typed, with no message.
+        ui::on_lost_focus(e, [this, e] {
+            const QString tidied = lists::tidy_out_date(e->text());
+            if (tidied == e->text())
+                return;
+            e->setText(tidied);
+            optStudents[11]->setChecked(true);
+        });
+    }
 
     chkCurrent[0] = ui::placed(new QCheckBox(QStringLiteral("Include non-current employers"), fraStudents),
                                name_at("chkCurrent", 0), 8760, option_top(kOptions[8]), 3600, kRowHeight);

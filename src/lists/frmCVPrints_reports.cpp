@@ -5,9 +5,18 @@
 // no rows.
 #include "lists/frmCVPrints.h"
 
+#include "lists/employers_lists.h"
+#include "lists/medical_contacts.h"
+#include "lists/out_between.h"
+#include "lists/placement_documents.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
 #include <map>
 
 using namespace basCV;
@@ -120,10 +129,35 @@ void frmCVPrints::placement_details()
 
 // The lists of this area that their own work brings.
 void frmCVPrints::standards_lists() { lists::run_registered(ListRoutine::standards_lists, *this); }
-void frmCVPrints::medical_contacts_lists() { lists::run_registered(ListRoutine::medical_contacts_lists, *this); }
-void frmCVPrints::employers_lists() { lists::run_registered(ListRoutine::employers_lists, *this); }
-void frmCVPrints::placement_documents_list() { lists::run_registered(ListRoutine::placement_documents_list, *this); }
+// The lists of this area: a routine registered in their place (tests do so)
+// runs instead. The generator holds the year database open while they run.
+void frmCVPrints::medical_contacts_lists()
+{
+    if (lists::run_registered(ListRoutine::medical_contacts_lists, *this))
+        return;
+    lists::print_medical_contacts(*this, *basCV::dbYear, optStudents[7]->isChecked());
+}
+void frmCVPrints::employers_lists()
+{
+    if (lists::run_registered(ListRoutine::employers_lists, *this))
+        return;
+    const bool withPlacements = optStudents[9]->isChecked();
+    lists::print_employers(*this, *basCV::dbYear, withPlacements, chkCurrent[withPlacements ? 1 : 0]->isChecked());
+}
+void frmCVPrints::placement_documents_list()
+{
+    if (!lists::run_registered(ListRoutine::placement_documents_list, *this))
+        lists::print_placement_documents(*this, *basCV::dbYear);
+}
 void frmCVPrints::students_out_between_list()
 {
-    lists::run_registered(ListRoutine::students_out_between_list, *this);
+    if (lists::run_registered(ListRoutine::students_out_between_list, *this))
+        return;
+    lists::OutBetweenRequest request;
+    request.from = txtOut[0]->text();
+    request.to = txtOut[1]->text();
+    request.transport = std::max(0, cmbTransport->currentIndex());
+    request.transportKind = cmbTransport->currentText();
+    request.various = chkVarious->isChecked();
+    lists::print_students_out_between(*this, *basCV::dbYear, request);
 }

@@ -7,6 +7,7 @@
 #include "prints_fixture.h"
 
 #include <QApplication>
+#include <QTest>
 
 using namespace basCV;
 
@@ -208,6 +209,69 @@ TEST_F(GeneratorTest, DateWindowFromTodayForward)
         EXPECT_EQ(flag, c.after) << c.date << " within " << c.days;
     }
     EXPECT_TRUE(reports_.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class AreaListsTest : public lists_testing::PrintsTest {};
+
+// The lists of this area print through the window: the date boxes tidied as
+// the user leaves them, the employers' own check boxes, the transport choice.
+TEST_F(AreaListsTest, TheWindowsControlsReachTheLists)
+{
+    const auto kid = add_student(QStringLiteral("Ngāta"), QStringLiteral("Aroha"), QStringLiteral("12"));
+    sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Current]) values (57, 'Former Ltd', 0)"));
+    sql(QStringLiteral("Insert into [Placements] ([Student ID], [Title], [Start date], [Employer ID], "
+                       "[Transport to], [Withdrawn]) values (?, 'Yard', '01/02/2016', 57, 'Bus', 0)"),
+        {db::Value(kid)});
+    auto w = open_window();
+    w->resize(1366, 700);
+    w->show();
+    w->show_page(2);
+    QApplication::processEvents();
+
+    // Typed "1.2.2016" becomes 01/02/2016 when the box is left, and typing
+    // chose "Students out between".
+    w->txtOut[0]->setFocus();
+    QApplication::processEvents();
+    w->txtOut[0]->selectAll();
+    QTest::keyClicks(w->txtOut[0], QStringLiteral("1.2.2016"));
+    EXPECT_TRUE(w->optStudents[11]->isChecked());
+    w->optStudents[0]->setChecked(true);
+    w->txtOut[1]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtOut[0]->text(), QStringLiteral("01/02/2016"));
+    EXPECT_TRUE(w->optStudents[11]->isChecked());
+    w->txtOut[1]->selectAll();
+    QTest::keyClicks(w->txtOut[1], QStringLiteral("soon"));
+    w->txtOut[0]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtOut[1]->text(), QStringLiteral("soon"));
+
+    w->cmbTransport->setCurrentIndex(1);
+    w->cmdGenerate_student_list->click();
+    QString dump = print::dump(*w->vsp1.endedPages());
+    EXPECT_TRUE(dump.contains(QStringLiteral("Students out between 01/02/2016 and soon"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QStringLiteral("Out on 01/02/2016")));
+    EXPECT_EQ(w->vsp1.endedPages()->front().orientation, print::orLandscape);
+
+    // The employers list looks at its own box only.
+    const struct { int option; bool box0, box1; bool listed; } cases[] = {
+        {8, false, true, false}, {8, true, false, true}, {9, true, false, false}, {9, false, true, true},
+    };
+    for (const auto& c : cases) {
+        w->show_page(2);
+        w->optStudents[size_t(c.option)]->setChecked(true);
+        w->chkCurrent[0]->setChecked(c.box0);
+        w->chkCurrent[1]->setChecked(c.box1);
+        w->cmdGenerate_student_list->click();
+        dump = print::dump(*w->vsp1.endedPages());
+        EXPECT_EQ(dump.contains(QStringLiteral("Former Ltd")), c.listed) << c.option << c.box0 << c.box1;
+        EXPECT_EQ(dump.contains(QStringLiteral("Ngāta, Aroha")), c.listed && c.option == 9) << c.option;
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
