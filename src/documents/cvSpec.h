@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace documents {
 
@@ -20,6 +21,13 @@ public:
     // an employer field asked for then writes the placement's employer key
     // back into it; any other value names the employer to use.
     QString sPec(int lFieldid, qint32& lEmployer) const;
+
+    // The same for a rich-text document: the notes fields (17, 308, 309 and
+    // 312) hand their plain text to rich_escape after their commas become
+    // blanks and before their line breaks become "\par ", so that the breaks
+    // stay paragraph marks while the text itself is escaped. Every other
+    // field's text is exactly sPec's.
+    QString sPec(int lFieldid, qint32& lEmployer, const std::function<QString(const QString&)>& rich_escape) const;
 
 private:
     qint32 student_ = 0;
@@ -36,7 +44,7 @@ public:
     void setYear(qint32 v) { year_ = v; }
 
     // Employer fields 104 and 114 to 121 of the batch merge's employer
-    // (lMergeemployer); "" for every other number.
+    // (basCV::lMergeemployer); "" for every other number.
     QString text(int lFieldid) const;
 
 private:

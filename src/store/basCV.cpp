@@ -35,6 +35,7 @@ std::int16_t bExportlink = 0;
 std::int16_t bStudentchanged = 0;
 std::int16_t bNotypeahead = 0;
 std::int16_t bMemorised = 0;
+std::int32_t lMergeemployer = 0;
 QString sMemPlacement;
 QString sMemArea;
 QString sMemStartdate;

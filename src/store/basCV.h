@@ -39,6 +39,10 @@ extern std::int16_t bExportlink;  // the school system is linked by export file
 extern std::int16_t bStudentchanged;
 extern std::int16_t bNotypeahead;
 extern std::int16_t bMemorised;   // a copied placement is held for pasting
+// The employer whose fields a batch merge of document templates prints: an
+// employer's key while it prints for employers, else 0 (each placement's own
+// employer).
+extern std::int32_t lMergeemployer;
 
 // The copied placement ("Copy this placement"), kept until it is dropped,
 // replaced or the program ends, for pasting into other students.
