@@ -240,6 +240,42 @@ TEST_F(ExportTest, LayoutsOfAStudentsExport)
     EXPECT_EQ(raw_lines(out()).size(), 3);
 }
 
+TEST_F(ExportTest, AHardValueReadBackByPythonAndLibreOffice)
+{
+    const QString hard = QStringLiteral("Ngāti Pōneke O'Brien, \"Tāne\"\r\nsecond line");
+    sql(QStringLiteral("Insert into [Students] ([Family name], [First names], [Year]) values (?, 'Hēmi', '12')"), {hard});
+    close_year();
+    for (bool quoted : {false, true}) {
+        run({{QStringLiteral("Family name"), 1}, {QStringLiteral("Address 5"), 10}, {QStringLiteral("Year"), 4}}, false,
+            quoted);
+        EXPECT_EQ(csv_rows(out()), (QStringList{QStringLiteral("Family name¦Address 5¦Year"),
+                                                hard + QStringLiteral("¦¦12")}))
+            << quoted;
+    }
+    // Quoting off: an empty value keeps its column.
+    run({{QStringLiteral("Address 5"), 10}, {QStringLiteral("Year"), 4}}, false, false);
+    EXPECT_EQ(raw_lines(out())[1], QStringLiteral(",12"));
+
+    // LibreOffice opens the file with one field under each heading.
+    run({{QStringLiteral("Family name"), 1}, {QStringLiteral("First names"), 2}, {QStringLiteral("Year"), 4}}, false,
+        false);
+    ASSERT_TRUE(testing_support::libreoffice_available());
+    QTemporaryDir conv;
+    ASSERT_EQ(testing_support::run_shell(
+                  QStringLiteral("cd '%1' && HOME='%1' soffice --headless --infilter='CSV:44,34,76,1' --convert-to "
+                                 "'csv:Text - txt - csv (StarCalc):9,34,76' --outdir '%1' '%2' >/dev/null 2>&1")
+                      .arg(conv.path(), out())),
+              0);
+    const QString tabbed = python(QStringLiteral("import csv,sys\n"
+                                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                                 "    for row in csv.reader(f, delimiter='\\t'):\n"
+                                                 "        sys.stdout.buffer.write(('\\u00a6'.join(row) + '\\u00b6').encode())\n"),
+                                  {conv.filePath(QStringLiteral("out.csv"))});
+    EXPECT_EQ(tabbed.split(QChar(0xB6), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Family name¦First names¦Year"),
+                           QString(hard).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("¦Hēmi¦12")}));
+}
+
 TEST_F(ExportTest, GeneratedFromThePanelAndOpenedByTheDesktop)
 {
     sql(QStringLiteral("Insert into [Employers] ([Employer], [Email]) values ('Acme', 'a@x')"));
