@@ -7,6 +7,7 @@
 #include "shell/frmCVUsers.h"
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
+#include "utilities/panels.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void register_windows()
     register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
     register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
     imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
+    utilities::register_panels();
     register_work_window(QStringLiteral("frmCVUsers"), [] {
         auto* w = new frmCVUsers;
         w->Form_Load();

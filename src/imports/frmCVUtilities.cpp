@@ -318,7 +318,10 @@ void frmCVUtilities::Form_Resize()
 {
     if (width() <= 50)
         return;
-    vsiUtilities->setGeometry(111, 13, width() - cmdBackup->width() - 20, height() - 20);
+    // The page holder stands right of the button column and ends within the
+    // window, so that a page's right-hand controls are never cut off.
+    const int left = 111;
+    vsiUtilities->setGeometry(left, 13, width() - left - 9, height() - 20);
 }
 
 void frmCVUtilities::unload()

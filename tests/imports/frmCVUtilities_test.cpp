@@ -173,7 +173,8 @@ TEST_F(UtilitiesTest, LayoutOnResize)
     w.show();
     w.resize(900, 600);
     QApplication::processEvents();
-    EXPECT_EQ(w.vsiUtilities->geometry(), QRect(111, 13, 900 - w.cmdBackup->width() - 20, 580));
+    EXPECT_EQ(w.vsiUtilities->geometry(), QRect(111, 13, 900 - 111 - 9, 580));
+    EXPECT_TRUE(w.rect().contains(w.vsiUtilities->geometry())) << "the page holder ends within the window";
     EXPECT_EQ(w.cmdBackup->geometry(), QRect(ui::px(135), ui::px(1661), ui::px(1275), ui::px(570)));
     // Too narrow: the page holder stays.
     const QRect before = w.vsiUtilities->geometry();

@@ -2117,4 +2117,76 @@ void Database::runCached(const QString& sql, const std::vector<Value>& params)
         raise(rc, sql);
 }
 
+// ================================================================ whole-database copies
+
+namespace {
+
+[[noreturn]] void backup_failed(int rc, sqlite3* h, const QString& target)
+{
+    const QString why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString src = QStringLiteral("DAO.Database");
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw Error(errLocked,
+                    QStringLiteral("Couldn't copy the database to '%1': another user holds it (%2).").arg(target, why),
+                    src);
+    case SQLITE_READONLY:
+        throw Error(errReadOnly,
+                    QStringLiteral("Cannot update '%1'. The file or its folder is read-only (%2).").arg(target, why), src);
+    case SQLITE_CANTOPEN:
+        throw Error(errCannotOpen, QStringLiteral("The file '%1' cannot be made or opened (%2).").arg(target, why), src);
+    case SQLITE_NOTADB:
+        throw Error(errNotDatabase, QStringLiteral("Unrecognized database format '%1'.").arg(target), src);
+    default:
+        throw Error(errGeneral, QStringLiteral("The database could not be copied to '%1' (%2).").arg(target, why), src);
+    }
+}
+
+}  // namespace
+
+void backup(Database& source, const QString& target, int waitMs)
+{
+    if (!source.handle())
+        throw Error(errGeneral, QStringLiteral("The database is not open."));
+    set_up_engine();
+    sqlite3* dest = nullptr;
+    const QByteArray p = QFile::encodeName(target);
+    int rc = sqlite3_open_v2(p.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    struct Closer {
+        sqlite3*& h;
+        ~Closer() { sqlite3_close_v2(h); }
+    } closer{dest};
+    if (rc != SQLITE_OK)
+        backup_failed(rc, dest, target);
+    sqlite3_extended_result_codes(dest, 1);
+    sqlite3_exec(dest, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", source.handle(), "main");
+    if (!b)
+        backup_failed(sqlite3_errcode(dest), dest, target);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // The whole file in one step: the picture is taken under one read
+        // lock, so rows written meanwhile by others are either all in or out.
+        rc = sqlite3_backup_step(b, -1);
+        const int primary = rc & 0xff;
+        if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && waited.elapsed() < waitMs) {
+            QThread::msleep(20);
+            continue;
+        }
+        break;
+    }
+    const int finish = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        backup_failed(rc, (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? nullptr : dest, target);
+    if (finish != SQLITE_OK)
+        backup_failed(finish, dest, target);
+    rc = sqlite3_close_v2(dest);
+    dest = nullptr;
+    if (rc != SQLITE_OK)
+        backup_failed(rc, nullptr, target);
+}
+
 }  // namespace db

@@ -460,6 +460,19 @@ private:
 // every other copy of the program waits.
 bool write_lock_held();
 
+// ---------------------------------------------------------------- whole-database copies
+
+// Copies the whole of the database open on `source`, as one consistent
+// picture taken while other copies may go on writing, into the database file
+// at `target` (made when missing), every page synced to the disk before it
+// returns. An existing target is replaced within one transaction of its own:
+// a failure part-way leaves it as it was. Another program that holds the
+// target (or keeps the source from being read) is waited for up to waitMs
+// milliseconds, then the copy is refused with errLocked; a target that
+// cannot be written (a read-only medium or folder) gives errReadOnly or
+// errCannotOpen, a full medium errGeneral with the engine's reason.
+void backup(Database& source, const QString& target, int waitMs = 2000);
+
 // A date as an SQL literal in the form the file keeps dates: 'yyyy-MM-dd'.
 QString sql_date(const QDate& d);
 // Reads a date written as text: ISO, or day first with "/", "." or "-".

@@ -1,0 +1,72 @@
+#include "store/csv_writer.h"
+
+#include "platform/db/db.h"
+
+namespace store {
+
+namespace {
+
+[[noreturn]] void file_error(const QString& path, const QString& why)
+{
+    throw db::Error(75, QStringLiteral("Path/File access error: '%1' cannot be written (%2).").arg(path, why),
+                    QStringLiteral("Corvale"));
+}
+
+}  // namespace
+
+QString csv_field(const QString& text, bool quoted)
+{
+    const bool needs = quoted || text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                       text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (!needs)
+        return text;
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString csv_line(const std::vector<CsvField>& fields)
+{
+    QString line;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += QLatin1Char(',');
+        line += csv_field(fields[i].text, fields[i].quoted);
+    }
+    return line;
+}
+
+CsvWriter::CsvWriter(const QString& path) : path_(path), file_(path)
+{
+    if (!file_.open(QIODevice::WriteOnly))
+        file_error(path_, file_.errorString());
+    write(QByteArray("\xEF\xBB\xBF"));
+}
+
+CsvWriter::~CsvWriter()
+{
+    if (!committed_)
+        file_.cancelWriting();
+}
+
+void CsvWriter::write(const QByteArray& bytes)
+{
+    if (file_.write(bytes) != bytes.size())
+        file_error(path_, file_.errorString());
+}
+
+void CsvWriter::write_line(const std::vector<CsvField>& fields)
+{
+    write(csv_line(fields).toUtf8() + "\r\n");
+}
+
+void CsvWriter::commit()
+{
+    if (!file_.commit()) {
+        committed_ = true;   // QSaveFile has dropped the temporary file
+        file_error(path_, file_.errorString());
+    }
+    committed_ = true;
+}
+
+}  // namespace store

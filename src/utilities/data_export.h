@@ -1,0 +1,45 @@
+// The data export: the catalogue of fields a design may hold, the design's
+// stored specification, the output file's name, and the writing of the
+// comma-separated file.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace utilities {
+
+struct ExportField {
+    QString caption;   // the column heading
+    int code = 0;      // the field code
+};
+
+// The catalogue of a kind, in list order.
+const std::vector<ExportField>& students_catalogue();
+const std::vector<ExportField>& employers_catalogue();
+
+// A design's specification: each code then "|", then "~0" (students) or
+// "~1" (employers).
+QString design_specification(const std::vector<int>& codes, bool employers);
+struct ParsedDesign {
+    bool employers = false;
+    std::vector<int> codes;
+};
+ParsedDesign parse_specification(const QString& spec);
+
+// The output file as chosen: ".csv" given where the name has another or no
+// extension.
+QString export_destination(const QString& chosen);
+
+struct ExportRun {
+    std::vector<ExportField> fields;   // the selection, in order
+    bool employers = false;
+    bool quoted = false;               // "Enclose data in quotes?" Yes
+    QString path;
+};
+
+// Writes the file (replacing an older one only when the new one is whole);
+// raises a run-time error when it cannot be written or read from the
+// database, an older file then left as it was.
+void write_export(const ExportRun& run);
+
+}  // namespace utilities

@@ -1,0 +1,33 @@
+// Copies of the year database between the program folder and another folder
+// (a memory stick, a share): taken through the database engine's own copy,
+// never a file copy of a database that may be open, so a copy is always a
+// whole, consistent database.
+#pragma once
+
+#include <QString>
+
+namespace utilities {
+
+// The texts of a side's two labels for the year file at path.
+struct FileLabels {
+    QString file;       // "File : cv2016.mdb", or "File : "
+    QString dateTime;   // "Date / Time : " and the file's last change
+};
+// refreshed: the labels after a change of folder, whose empty date reads
+// "Date and Time : ".
+FileLabels file_labels(const QString& path, const QString& year, bool refreshed = false);
+
+// Here to there: a copy of the here-file written beside the there-file
+// under a temporary name, then given its name (replacing an older copy
+// only once the new one is whole). False with the reason when it failed;
+// an older copy is then as it was and no temporary file is left.
+bool copy_out(const QString& here, const QString& there, QString* why);
+
+// There to here: the there-file must be a year database that passes the
+// engine's integrity check, else it is refused. Every use of the year
+// database is given back first; the here-file is then replaced within one
+// transaction of the engine, so another copy of the program that holds it
+// refuses the copy. False with the reason; the here-file is then unchanged.
+bool copy_in(const QString& there, const QString& here, QString* why);
+
+}  // namespace utilities

@@ -1,0 +1,221 @@
+#include "utilities/frmCVUtilities_notes.h"
+
+#include "platform/errors/errors.h"
+#include "platform/print/print.h"
+#include "platform/ui/activation.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVComment.h"
+#include "store/basCV.h"
+#include "utilities/panels.h"
+
+namespace utilities {
+
+namespace {
+
+const char* const kModule = "frmCVUtilities";
+
+QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace
+
+NotesPage::NotesPage(QWidget* parent) : imports::UtilityPanel(parent)
+{
+    setObjectName(QStringLiteral("NotesPage"));
+    Label2 = panel_label(this, QStringLiteral("Label2"), QStringLiteral("General notes"), 285, 180, 4000, 330, true);
+    Label3 = panel_label(this, QStringLiteral("Label3"),
+                         QStringLiteral("Use this area to record general notes - e.g. reminders of things to be done.  "
+                                        "Right-click on an entry to delete it."),
+                         285, 570, 9300, 300);
+    vsfNotes = ui::placed(new ui::FlexGrid(this), QStringLiteral("vsfNotes"), 285, 960, 9300, 5700);
+    vsfNotes->setEditable(true);
+    vsfNotes->setWordWrap(true);
+    vsfNotes->setCols(4);
+    vsfNotes->setRows(100);
+    cmdPrintnotes = ui::placed(new QPushButton(QStringLiteral("Print"), this), QStringLiteral("cmdPrintnotes"), 8385,
+                               6760, 1200, 375);
+    connect(vsfNotes, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
+        errors::guard(kModule, "vsfNotes_BeforeEdit", [&] { vsfNotes_BeforeEdit(r, c, cancel); });
+    });
+    connect(vsfNotes, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfNotes_AfterEdit(r, c); });
+    connect(vsfNotes, &ui::FlexGrid::Click, this,
+            [this] { errors::guard(kModule, "vsfNotes_Click", [this] { vsfNotes_Click(); }); });
+    connect(vsfNotes, &ui::FlexGrid::MouseDown, this, [this](int b, int s, float x, float y) {
+        errors::guard(kModule, "vsfNotes_MouseDown", [&] { vsfNotes_MouseDown(b, s, x, y); });
+    });
+    connect(cmdPrintnotes, &QPushButton::clicked, this,
+            [this] { errors::guard(kModule, "cmdPrintnotes_Click", [this] { cmdPrintnotes_Click(); }); });
+    ui::on_resize(this, [this] { picUtils_Resize(); });
+}
+
+void NotesPage::picUtils_Resize()
+{
+    const int left = vsfNotes->x();
+    const int top = vsfNotes->y();
+    const int w = width() - 2 * left;
+    const int h = height() - top - ui::px(600);
+    if (w < 50 || h < 50)
+        return;
+    vsfNotes->resize(w, h);
+    cmdPrintnotes->move(left + w - cmdPrintnotes->width(), top + h + ui::px(100));
+    if (vsfNotes->Cols() == 4)
+        vsfNotes->setColWidth(2, std::max(600, ui::twips(w) - 2840));
+}
+
+void NotesPage::load_notes()
+{
+    vsfNotes->Clear();
+    vsfNotes->setCols(4);
+    vsfNotes->setRows(1);
+    const char* const headings[] = {"ID", "Date", "Detail", "Completed"};
+    const int widths[] = {0, 1200, std::max(600, ui::twips(vsfNotes->width()) - 2840), 1200};
+    for (int c = 0; c < 4; ++c) {
+        vsfNotes->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
+        vsfNotes->setColWidth(c, widths[c]);
+    }
+    vsfNotes->setColMaxLength(1, 10);
+    vsfNotes->setColMaxLength(3, 10);
+    errors::guard(kModule, "load_notes", [&] {
+        basCV::DbJob job(QStringLiteral("Load notes"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Notes] order by [ID]"));
+        // Every stored note is listed, with at least one empty row after
+        // them for a new one.
+        vsfNotes->setRows(1 + std::max(99, rs->recordCount() + 1));
+        for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
+            QStringList stored;
+            for (int c = 0; c < 4; ++c) {
+                const QString text = rs->field(c).text();
+                vsfNotes->setTextMatrix(row, c, text);
+                if (c > 0)
+                    stored << text;
+            }
+            vsfNotes->setRowData(row, stored);
+        }
+    });
+    vsfNotes->AutoSize(0, 3);
+    vsfNotes->setCol(-1);
+    vsfNotes->setRow(-1);
+}
+
+void NotesPage::vsfNotes_BeforeEdit(int Row, int Col, bool& /*Cancel*/)
+{
+    if (Row < 1)
+        return;
+    const bool hasDetail = !vsfNotes->TextMatrix(Row, 2).isEmpty();
+    if (Col == 1 && !hasDetail)
+        vsfNotes->setTextMatrix(Row, 1, today_text());
+    else if (Col == 3 && hasDetail)
+        vsfNotes->setTextMatrix(Row, 3, today_text());
+}
+
+void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
+{
+    (void)Row;
+    (void)Col;
+    // Refusals are told once the transaction has ended.
+    ui::MessagesAfter after;
+    errors::guard(kModule, "vsfNotes_AfterEdit", [&] {
+        struct Written {
+            int row;
+            QString key;
+            QStringList values;
+        };
+        std::vector<Written> written;
+        basCV::DbJob job(QStringLiteral("Save notes"));
+        db::Transaction tx(job.db());
+        for (int row = 1; row < vsfNotes->Rows(); ++row) {
+            const QString key = vsfNotes->TextMatrix(row, 0);
+            const QStringList values{vsfNotes->TextMatrix(row, 1), vsfNotes->TextMatrix(row, 2),
+                                     vsfNotes->TextMatrix(row, 3)};
+            if (key.isEmpty() && (values[0].isEmpty() || values[1].isEmpty()))
+                continue;   // stored once it has both a date and a text
+            if (!key.isEmpty() && vsfNotes->RowData(row).toStringList() == values)
+                continue;   // unchanged since loaded or written
+            const bool ok = errors::guard(kModule, "vsfNotes_AfterEdit", [&] {
+                std::unique_ptr<db::Recordset> rs;
+                if (key.isEmpty()) {
+                    rs = job->openRecordset(QStringLiteral("Select * from [Notes] where 1 = 2"));
+                    rs->addNew();
+                } else {
+                    rs = job->openRecordset(QStringLiteral("Select * from [Notes] where [ID] = ") +
+                                            QString::number(key.toLongLong()));
+                    if (rs->eof())
+                        return;   // deleted elsewhere
+                    rs->edit();
+                }
+                rs->set(1, values[0]);
+                rs->set(2, values[1]);
+                rs->set(3, values[2]);
+                rs->update();
+                written.push_back({row, QString::number(rs->lastModified()), values});
+            });
+            (void)ok;
+        }
+        tx.commit();
+        for (const Written& w : written) {
+            vsfNotes->setTextMatrix(w.row, 0, w.key);
+            vsfNotes->setRowData(w.row, w.values);
+        }
+    });
+}
+
+void NotesPage::vsfNotes_Click() { vsfNotes->EditCell(); }
+
+void NotesPage::vsfNotes_MouseDown(int Button, int /*Shift*/, float /*x*/, float /*Y*/)
+{
+    const int row = vsfNotes->MouseRow();
+    if (row < 1)
+        return;
+    if (Button == 2) {
+        const QString key = vsfNotes->TextMatrix(row, 0);
+        if (key.isEmpty())
+            return;
+        if (ui::MsgBox(QStringLiteral("Delete this entry?"), ui::vbYesNo) != ui::vbYes)
+            return;
+        {
+            basCV::DbJob job(QStringLiteral("Delete note"));
+            job->execute(QStringLiteral("Delete from [Notes] where [ID] = ") + QString::number(key.toLongLong()));
+        }
+        vsfNotes->RemoveItem(row);
+        return;
+    }
+    if (vsfNotes->MouseCol() != 2)
+        return;
+    auto* receiver = dynamic_cast<shell::CommentReceiver*>(window());
+    frmCVComment dialog(window());
+    dialog.sFrom = QStringLiteral("frmCVUtilities");
+    dialog.txtComment->setPlainText(vsfNotes->TextMatrix(row, 2));
+    // No answer of an earlier use may reach the cell.
+    if (receiver)
+        receiver->bCommentCancelled = true;
+    dialog.exec();
+    const bool cancelled = receiver ? receiver->bCommentCancelled : dialog.bCancelled;
+    if (!cancelled)
+        vsfNotes->setTextMatrix(row, 2, receiver ? receiver->sComment : dialog.sComment);
+    vsfNotes->AutoSize(0, 3);
+}
+
+void NotesPage::cmdPrintnotes_Click()
+{
+    print::Document doc;
+    doc.setOrientation(print::orPortrait);
+    doc.setFontName(QStringLiteral("Arial"));
+    doc.setFontSize(10);
+    doc.setPreview(false);
+    doc.StartDoc();
+    doc.setHeader(QStringLiteral("Corvale Notes||Printed : ") + today_text());
+    const QString format = QStringLiteral("1200|7000|1200;");
+    doc.setFontBold(true);
+    doc.Table(format + QStringLiteral("Date|Details|Completed"));
+    doc.setFontBold(false);
+    for (int row = 1; row < vsfNotes->Rows(); ++row) {
+        if (vsfNotes->TextMatrix(row, 0).isEmpty() || vsfNotes->TextMatrix(row, 1).isEmpty())
+            continue;
+        doc.TableRow(format, {vsfNotes->TextMatrix(row, 1), vsfNotes->TextMatrix(row, 2), vsfNotes->TextMatrix(row, 3)});
+    }
+    if (!doc.EndDoc())
+        ui::MsgBox(QStringLiteral("The notes could not be printed.") + QLatin1Char('\r') + doc.PrintError(),
+                   ui::vbExclamation);
+}
+
+}  // namespace utilities

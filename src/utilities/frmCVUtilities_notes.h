@@ -1,0 +1,44 @@
+// The utilities window's page 6 (picUtils(2)): the year's general notes, a
+// dated text each with the day it was completed, kept in a grid that is
+// written back to [Notes] as cells are edited, with right-click deletion,
+// the comment dialog for longer texts and a printed list.
+#pragma once
+
+#include "imports/frmCVUtilities.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace ui {
+class FlexGrid;
+}
+
+namespace utilities {
+
+class NotesPage : public imports::UtilityPanel {
+    Q_OBJECT
+public:
+    explicit NotesPage(QWidget* parent = nullptr);
+
+    // "General Notes": the grid filled afresh.
+    void prepare() override { load_notes(); }
+    void load_notes();
+    void vsfNotes_BeforeEdit(int Row, int Col, bool& Cancel);
+    // The save pass: every row changed since it was loaded or last written
+    // is written, in one transaction; a row the table refuses is reported
+    // and the later rows are still written.
+    void vsfNotes_AfterEdit(int Row, int Col);
+    void vsfNotes_Click();
+    void vsfNotes_MouseDown(int Button, int Shift, float x, float Y);
+    void cmdPrintnotes_Click();
+
+    QLabel* Label2;
+    QLabel* Label3;
+    ui::FlexGrid* vsfNotes;
+    QPushButton* cmdPrintnotes;
+
+private:
+    void picUtils_Resize();
+};
+
+}  // namespace utilities

@@ -1,0 +1,75 @@
+#include "utilities/rollover.h"
+
+#include "platform/db/db.h"
+#include "platform/errors/errors.h"
+#include "store/basCV.h"
+#include "utilities/year_files.h"
+
+#include <QFileInfo>
+
+namespace utilities {
+
+const char* const kEmptiedTables[9] = {"Students",       "Placements",        "Student course units",
+                                       "Student courses", "Student course others", "Placement units",
+                                       "Costs",           "Notes",             "Audit Trail"};
+
+RollOver roll_over(const QString& folder, const QString& year, EmployerStatus employers, QString* why)
+{
+    basCV::release_database();
+    const QString nextYear = QString::number(year.toInt() + 1);
+    const QString next = year_file_in(folder, nextYear);
+    if (QFileInfo::exists(next))
+        return RollOver::AlreadyDone;
+    const QString here = year_file_in(folder, year);
+    // A name the year menu does not list.
+    const QString temp = next + QStringLiteral(".rolling");
+    remove_database_file(temp);
+    try {
+        {
+            auto source = db::Database::open(here, db::OpenOptions{true});
+            db::backup(*source, temp);
+        }
+        auto d = db::Database::open(temp);
+        {
+            db::Transaction tx(*d);
+            for (const char* table : kEmptiedTables)
+                d->execute(QStringLiteral("Delete from [%1]").arg(QString::fromLatin1(table)));
+            if (employers == EmployerStatus::AllCurrent)
+                d->execute(QStringLiteral("Update [Employers] set [Current] = -1"));
+            else if (employers == EmployerStatus::AllNonCurrent)
+                d->execute(QStringLiteral("Update [Employers] set [Current] = 0"));
+            basCV::save_global_detail(*d, QStringLiteral("Year"), nextYear);
+            tx.commit();
+        }
+        d->close();
+    } catch (const db::Error& e) {
+        remove_database_file(temp);
+        *why = e.description();
+        return RollOver::Failed;
+    }
+    if (!move_into_place(temp, next, why)) {
+        remove_database_file(temp);
+        return RollOver::Failed;
+    }
+    return RollOver::Done;
+}
+
+QString Update(const QString& sSent, int currentYear)
+{
+    const QDate date = basCV::read_date(sSent);
+    if (!date.isValid())
+        return sSent;
+    const QString written = date.toString(QStringLiteral("dd/MM/yyyy"));
+    // Weekdays counted from Sunday = 1.
+    const auto weekday = [](const QDate& d) { return d.dayOfWeek() % 7 + 1; };
+    const QDate changed(currentYear + 1, date.month(), date.day());
+    if (!changed.isValid()) {
+        errors::report({QStringLiteral("frmCVUtilities"), QStringLiteral("Update"), 13,
+                        QStringLiteral("Type mismatch"), QStringLiteral("Corvale")});
+        return written;
+    }
+    const int difference = weekday(changed) - weekday(date);
+    return changed.addDays(-difference).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace utilities

@@ -1,0 +1,31 @@
+// The end-of-year roll-over: next year's database made from this year's,
+// with the year's students, placements, courses, costs, notes and audit
+// trail taken out, every employer made current or non-current as asked,
+// and the new year recorded in its settings. This year's file is only read.
+#pragma once
+
+#include <QString>
+
+namespace utilities {
+
+enum class EmployerStatus { Unchanged = 0, AllCurrent = 1, AllNonCurrent = 2 };
+
+// The tables emptied in the new year's database, in the order they are
+// emptied.
+extern const char* const kEmptiedTables[9];
+
+enum class RollOver { Done, AlreadyDone, Failed };
+
+// Makes "cv" + (year + 1) + ".mdb" in the folder from "cv" + year + ".mdb".
+// The year database is given back first. The new file is made under a
+// temporary name and given its own name only when it is whole, never over
+// a next-year file that appeared meanwhile: a failure at any step leaves no
+// next-year and no temporary file, and says why.
+RollOver roll_over(const QString& folder, const QString& year, EmployerStatus employers, QString* why);
+
+// A date carried into the year after currentYear, on the same weekday:
+// "dd/mm/yyyy". A text that is no date comes back as it is; a day the next
+// year lacks (29 February) is reported and comes back as "dd/mm/yyyy".
+QString Update(const QString& sSent, int currentYear);
+
+}  // namespace utilities

@@ -1,0 +1,116 @@
+// The comma-separated writer: fields read back by Python's csv module, the
+// byte-order mark and line ends, quoting asked for or needed, and a failed
+// write that keeps the older file.
+#include "store/csv_writer.h"
+
+#include "platform/db/db.h"
+#include "support/qt_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The rows Python's csv module reads from the file, fields joined by "¦".
+QStringList python_rows(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv,sys\n"
+                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                            "    for row in csv.reader(f):\n"
+                            "        sys.stdout.buffer.write(('\\u00a6'.join(row) + '\\u00b6').encode())\n"),
+             path});
+    p.waitForFinished(30000);
+    QStringList rows = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0xB6));
+    rows.removeLast();
+    return rows;
+}
+
+QByteArray bytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST(CsvField, QuotedWhenAskedOrNeeded)
+{
+    struct Case {
+        const char* text;
+        bool quoted;
+        const char* written;
+    } cases[] = {
+        {"Smith", false, "Smith"},          {"Smith", true, "\"Smith\""},
+        {"", true, "\"\""},                 {"", false, ""},
+        {"a,b", false, "\"a,b\""},          {"say \"hi\"", false, "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", false, "\"two\r\nlines\""}, {"one\nline", false, "\"one\nline\""},
+        {"O'Brien", false, "O'Brien"},      {"say \"hi\"", true, "\"say \"\"hi\"\"\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store::csv_field(QString::fromUtf8(c.text), c.quoted), QString::fromUtf8(c.written)) << c.text;
+}
+
+TEST(CsvWriter, ReadBackByPythonField_ForField)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    const QString hard = QStringLiteral("Ngāti O'Brien, \"Tāne\"\r\nsecond line");
+    {
+        store::CsvWriter w(path);
+        w.write_line({{QStringLiteral("Family name")}, {QStringLiteral("Notes"), true}, {QStringLiteral("Year")}});
+        w.write_line({{hard}, {QString(), true}, {QStringLiteral("12")}});
+        w.write_line({{QString()}, {QString()}, {QString()}});
+        w.commit();
+    }
+    const QByteArray raw = bytes(path);
+    EXPECT_TRUE(raw.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(raw.endsWith("\r\n"));
+    EXPECT_TRUE(raw.contains("Family name,\"Notes\",Year\r\n"));
+    const QStringList rows = python_rows(path);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringLiteral("Family name¦Notes¦Year"));
+    EXPECT_EQ(rows[1], hard + QStringLiteral("¦¦12"));
+    EXPECT_EQ(rows[2], QStringLiteral("¦¦"));
+}
+
+TEST(CsvWriter, NothingCommittedLeavesTheOlderFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("older\r\n");
+    }
+    {
+        store::CsvWriter w(path);
+        w.write_line({{QStringLiteral("newer")}});
+        // Left without commit: a failure on the way.
+    }
+    EXPECT_EQ(bytes(path), QByteArray("older\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.csv")});
+}
+
+TEST(CsvWriter, AFolderThatCannotBeWrittenIsSaid)
+{
+    // (Tests run as root, who writes everywhere: a missing folder stands
+    // for one that cannot be written.)
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/out.csv"));
+    try {
+        store::CsvWriter w(path);
+        w.write_line({{QStringLiteral("x")}});
+        w.commit();
+        FAIL() << "written into a missing folder";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Copies of the year database out to another folder and back: whole and
+// consistent while another program writes, refused when the copy is no
+// sound database or the live file is held, and never costing an older copy
+// when the medium fails.
+#include "utilities/database_copy.h"
+
+#include "utilities/frmCVUtilities_copy.h"
+#include "utilities/year_files.h"
+#include "utilities_fixture.h"
+
+#include "support/lock_holder.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace utilities;
+
+namespace {
+
+class DatabaseCopyTest : public utilities_testing::UtilitiesTest {
+protected:
+    QString integrity(const QString& file)
+    {
+        return python(QStringLiteral("import sqlite3,sys\n"
+                                     "c=sqlite3.connect(sys.argv[1])\n"
+                                     "print(c.execute('PRAGMA integrity_check').fetchone()[0])\n"),
+                      {file});
+    }
+    QStringList note_ids(const QString& file)
+    {
+        return python(QStringLiteral("import sqlite3,sys\n"
+                                     "c=sqlite3.connect(sys.argv[1])\n"
+                                     "print(' '.join(str(r[0]) for r in c.execute('select ID from Notes order by ID')))\n"),
+                      {file})
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    QTemporaryDir there_;
+};
+
+TEST_F(DatabaseCopyTest, CopyOutWhileAnotherProgramWritesIsWholeAndConsistent)
+{
+    close_year();
+    // Python adds notes one transaction at a time while copies are taken.
+    QProcess writer;
+    writer.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3,sys\n"
+                                 "c=sqlite3.connect(sys.argv[1], timeout=60)\n"
+                                 "for i in range(1500):\n"
+                                 "    c.execute(\"insert into Notes (Date, Detail, Completed) values ('01/02/2016', ?, '')\", ('note %d' % i,))\n"
+                                 "    c.commit()\n"),
+                  year_});
+    ASSERT_TRUE(writer.waitForStarted());
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    int copies = 0;
+    QStringList seen;
+    while (writer.state() != QProcess::NotRunning || copies < 2) {
+        QString why;
+        ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+        ++copies;
+        EXPECT_EQ(integrity(there), QStringLiteral("ok"));
+        const QStringList ids = note_ids(there);
+        // A prefix of the rows written: 1, 2, ... with none missing.
+        for (int i = 0; i < ids.size(); ++i)
+            ASSERT_EQ(ids[i].toInt(), i + 1) << "copy " << copies;
+        seen << QString::number(ids.size());
+        writer.waitForFinished(50);
+    }
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_GE(copies, 2);
+    // No temporary file is left beside the copy.
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+    // The last copy, taken after the writer ended, holds every row.
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why));
+    EXPECT_EQ(note_ids(there).size(), 1500) << seen.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(DatabaseCopyTest, CopyInRefusedKeepsTheLiveFile)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'live')"));
+    close_year();
+    const QString saved = there_.filePath(QStringLiteral("live.bak"));
+    ASSERT_TRUE(QFile::copy(year_, saved));
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> hold;
+    };
+    std::unique_ptr<testing_support::LockHolder> holder;
+    const Case cases[] = {
+        {"a text file", [&] {
+             QFile f(there);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write("This is not a database, only text named cv2016.mdb\r\n");
+         }, nullptr},
+        {"a truncated copy", [&] {
+             QFile::remove(there);
+             QFile::copy(year_, there);
+             QFile f(there);
+             f.open(QIODevice::ReadWrite);
+             f.resize(f.size() / 2);
+         }, nullptr},
+        {"the live file held by another program", [&] {
+             QFile::remove(there);
+             QString why;
+             ASSERT_TRUE(copy_out(year_, there, &why));
+             // The copy differs from the live file, so a copy in would show.
+             auto d = db::Database::open(there);
+             d->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'copy')"));
+         }, [&] { holder = std::make_unique<testing_support::LockHolder>(year_); }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        if (c.hold)
+            c.hold();
+        QString why;
+        EXPECT_FALSE(copy_in(there, year_, &why)) << c.what;
+        EXPECT_FALSE(why.isEmpty()) << c.what;
+        holder.reset();
+        EXPECT_EQ(testing_support::run_shell(QStringLiteral("cmp -s '%1' '%2'").arg(year_, saved)), 0) << c.what;
+    }
+    // Released, the same copy comes in whole.
+    QString why;
+    EXPECT_TRUE(copy_in(there, year_, &why)) << why.toStdString();
+    EXPECT_EQ(note_ids(year_).size(), 2);
+    EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nprint(sqlite3.connect(sys.argv[1]).execute('PRAGMA integrity_check').fetchone()[0])"), {year_}),
+              QStringLiteral("ok"));
+}
+
+TEST_F(DatabaseCopyTest, AFailedCopyOutKeepsTheOlderCopy)
+{
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why));
+    const QByteArray older = bytes(there);
+    // Enough rows that the new copy is larger than the older one.
+    for (int i = 0; i < 200; ++i)
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"),
+            {QString(2000, QLatin1Char('x'))});
+    close_year();
+
+    // A read-only medium.
+    if (freeze(there_.path())) {
+        EXPECT_FALSE(copy_out(year_, there, &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_TRUE(bytes(there) == older);
+        testing_support::run_shell(QStringLiteral("chattr -i '%1'").arg(there_.path()));
+    } else {
+        ADD_FAILURE() << "the folder could not be made read-only";
+    }
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+
+    // A full medium: no file may grow beyond the older copy's size.
+    struct rlimit before {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = rlim_t(older.size());
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool copied = copy_out(year_, there, &why);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(bytes(there) == older);
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+}
+
+TEST_F(DatabaseCopyTest, TheYearFileInAFolderAndItsLabels)
+{
+    EXPECT_EQ(year_file_in(there_.path() + QLatin1Char('/'), QStringLiteral("2016")),
+              there_.filePath(QStringLiteral("cv2016.mdb")));
+    EXPECT_EQ(year_file_in(QStringLiteral("/"), QStringLiteral("2015")), QStringLiteral("/cv2015.mdb"));
+    // Found whatever the letter case of its name.
+    QFile::copy(year_, there_.filePath(QStringLiteral("CV2016.MDB")));
+    EXPECT_EQ(year_file_in(there_.path(), QStringLiteral("2016")), there_.filePath(QStringLiteral("CV2016.MDB")));
+
+    const FileLabels present = file_labels(year_, QStringLiteral("2016"));
+    EXPECT_EQ(present.file, QStringLiteral("File : cv2016.mdb"));
+    EXPECT_TRUE(present.dateTime.startsWith(QStringLiteral("Date / Time : ") +
+                                            QFileInfo(year_).lastModified().toString(QStringLiteral("dd/MM/yyyy"))));
+    const QString none = there_.filePath(QStringLiteral("cv2015.mdb"));
+    EXPECT_EQ(file_labels(none, QStringLiteral("2015")).file, QStringLiteral("File : "));
+    EXPECT_EQ(file_labels(none, QStringLiteral("2015")).dateTime, QStringLiteral("Date / Time : "));
+    EXPECT_EQ(file_labels(none, QStringLiteral("2015"), true).dateTime, QStringLiteral("Date and Time : "));
+}
+
+TEST_F(DatabaseCopyTest, ThePanelCopiesOutAndBackAsked)
+{
+    close_year();
+    CopyPage page;
+    page.set_dir_path(there_.path());
+    page.prepare();
+    EXPECT_EQ(page.Label22[0]->text(), QStringLiteral("File : cv2016.mdb"));
+    EXPECT_EQ(page.Label22[1]->text(), QStringLiteral("File : "));
+    EXPECT_EQ(page.lblDestdir[1]->text(), QStringLiteral("Date / Time : "));
+    // A change of folder says it another way.
+    page.set_dir_path(there_.path());
+    EXPECT_EQ(page.lblDestdir[1]->text(), QStringLiteral("Date and Time : "));
+    // No copy there yet: here to there without a question.
+    ui::script::answer(ui::vbOK);
+    page.cmdMake_backup_or_restore_Click();
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Copy complete")});
+    EXPECT_EQ(page.Label22[1]->text(), page.Label22[0]->text());
+    EXPECT_TRUE(QFileInfo::exists(there_.filePath(QStringLiteral("cv2016.mdb"))));
+    // A copy there: asked first, No leaves it.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    page.cmdMake_backup_or_restore_Click();
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("Are you SURE that you wish to overwrite the existing copy of the database?")});
+    // Back in, with the year database open in two uses.
+    basCV::open_database(QStringLiteral("a"));
+    basCV::open_database(QStringLiteral("b"));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    page.cmdOK_Click();
+    EXPECT_EQ(ui::script::messages(),
+              (QStringList{QStringLiteral("Are you SURE that you wish to overwrite the existing database with the copy???"),
+                           QStringLiteral("Copy complete")}));
+    EXPECT_EQ(ui::script::shown()[0].style, ui::vbYesNo + ui::vbCritical);
+    EXPECT_EQ(basCV::iDbusers, 0);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The general notes: dates filled in as the editor opens, the save pass
+// writing only what changed, two copies of the program editing different
+// notes, the comment dialog, deletion by right-click, many notes, and the
+// printed list read back from the PDF.
+#include "utilities/frmCVUtilities_notes.h"
+
+#include "imports/frmCVUtilities.h"
+#include "platform/print/print.h"
+#include "platform/ui/grid.h"
+#include "shell/frmCVComment.h"
+#include "utilities/panels.h"
+#include "utilities_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace utilities;
+
+namespace {
+
+class NotesTest : public utilities_testing::UtilitiesTest {
+protected:
+    void SetUp() override
+    {
+        UtilitiesTest::SetUp();
+        basCV::set_today(QDate(2016, 5, 20));
+    }
+    void TearDown() override
+    {
+        basCV::set_today(QDate());
+        UtilitiesTest::TearDown();
+    }
+    // A user's edit of a cell: the editor opened, the text typed, Enter.
+    static void edit(NotesPage& p, int row, int col, const QString& text)
+    {
+        p.vsfNotes->setRow(row);
+        p.vsfNotes->setCol(col);
+        p.vsfNotes->EditCell();
+        auto* line = qobject_cast<QLineEdit*>(p.vsfNotes->editor());
+        ASSERT_TRUE(line);
+        line->setText(text);
+        p.vsfNotes->FinishEditing();
+    }
+    QStringList stored()
+    {
+        QStringList out;
+        auto rs = year().openRecordset(QStringLiteral("Select * from [Notes] order by [ID]"));
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->field(1).text() + QLatin1Char('|') + rs->field(2).text() + QLatin1Char('|') + rs->field(3).text();
+        return out;
+    }
+    static void click(NotesPage& p, int row, int col, Qt::MouseButton b)
+    {
+        const ui::FlexGrid::CellTarget t = p.vsfNotes->target(row, col);
+        ASSERT_TRUE(t.widget);
+        QTest::mousePress(t.widget, b, Qt::NoModifier, t.pos);
+        QTest::mouseRelease(t.widget, b, Qt::NoModifier, t.pos);
+    }
+};
+
+TEST_F(NotesTest, EmptyListAndDatesFilledAsTheEditorOpens)
+{
+    NotesPage p;
+    p.resize(700, 500);
+    p.load_notes();
+    EXPECT_EQ(p.vsfNotes->Rows(), 100);
+    EXPECT_EQ(p.vsfNotes->Row(), -1);
+    EXPECT_EQ(p.vsfNotes->Col(), -1);
+    EXPECT_EQ(p.vsfNotes->TextMatrix(0, 2), QStringLiteral("Detail"));
+    EXPECT_EQ(p.vsfNotes->ColWidth(0), 0);
+    EXPECT_EQ(p.vsfNotes->ColMaxLength(1), 10);
+    EXPECT_EQ(p.vsfNotes->ColMaxLength(3), 10);
+
+    struct Case {
+        const char* date;
+        const char* detail;
+        const char* completed;
+        int col;
+        const char* expected;   // the cell when the editor opens
+    } cases[] = {
+        {"", "", "", 1, "20/05/2016"},                 // an empty row's date
+        {"03/03/2016", "stored", "", 1, "03/03/2016"}, // a note's date kept
+        {"", "typed first", "", 1, ""},                // Detail first: no date
+        {"03/03/2016", "stored", "01/04/2016", 3, "20/05/2016"},   // completed today
+        {"03/03/2016", "", "", 3, ""},                 // no Detail: unchanged
+        {"", "", "", 2, ""},                           // Detail: nothing filled
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        p.vsfNotes->setTextMatrix(row, 1, QString::fromLatin1(c.date));
+        p.vsfNotes->setTextMatrix(row, 2, QString::fromLatin1(c.detail));
+        p.vsfNotes->setTextMatrix(row, 3, QString::fromLatin1(c.completed));
+        p.vsfNotes->setRow(row);
+        p.vsfNotes->setCol(c.col);
+        p.vsfNotes->EditCell();
+        EXPECT_EQ(p.vsfNotes->TextMatrix(row, c.col), QString::fromLatin1(c.expected)) << row;
+        p.vsfNotes->FinishEditing(true);
+        ++row;
+    }
+}
+
+TEST_F(NotesTest, ANoteIsStoredOnceItHasADateAndATextThenUpdated)
+{
+    NotesPage p;
+    p.load_notes();
+    edit(p, 1, 1, QStringLiteral("01/05/2016"));
+    edit(p, 1, 3, QStringLiteral(""));
+    EXPECT_TRUE(stored().isEmpty());
+    edit(p, 1, 2, QStringLiteral("Order the bus"));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("01/05/2016|Order the bus|")});
+    EXPECT_FALSE(p.vsfNotes->TextMatrix(1, 0).isEmpty());
+    edit(p, 1, 2, QStringLiteral("Order the bus for Tuesday"));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("01/05/2016|Order the bus for Tuesday|")});
+    EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+TEST_F(NotesTest, TwoCopiesEditingDifferentNotesKeepBoth)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first'), ('02/02/2016', 'second')"));
+    NotesPage a, b;
+    a.load_notes();
+    b.load_notes();
+    edit(a, 1, 2, QStringLiteral("first, changed in A"));
+    edit(b, 2, 2, QStringLiteral("second, changed in B"));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("01/02/2016|first, changed in A|"),
+                                     QStringLiteral("02/02/2016|second, changed in B|")}));
+}
+
+TEST_F(NotesTest, ARefusedRowIsReportedAndLaterRowsStored)
+{
+    NotesPage p;
+    p.load_notes();
+    // Longer than the Date column takes (written by code past the editor's limit).
+    p.vsfNotes->setTextMatrix(1, 1, QStringLiteral("the first of May"));
+    p.vsfNotes->setTextMatrix(1, 2, QStringLiteral("refused"));
+    p.vsfNotes->setTextMatrix(2, 1, QStringLiteral("02/05/2016"));
+    ui::script::answer(ui::vbOK);   // the error report
+    edit(p, 2, 2, QStringLiteral("kept"));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("02/05/2016|kept|")});
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_TRUE(p.vsfNotes->TextMatrix(1, 0).isEmpty());
+    EXPECT_EQ(p.vsfNotes->TextMatrix(1, 1), QStringLiteral("the first of May"));
+}
+
+TEST_F(NotesTest, ManyNotesAllListedWithAnEmptyRowAfter)
+{
+    for (int i = 0; i < 150; ++i)
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"),
+            {QStringLiteral("note %1").arg(i + 1)});
+    NotesPage p;
+    p.load_notes();
+    EXPECT_EQ(p.vsfNotes->Rows(), 152);
+    EXPECT_EQ(p.vsfNotes->TextMatrix(150, 2), QStringLiteral("note 150"));
+    EXPECT_TRUE(p.vsfNotes->TextMatrix(151, 2).isEmpty());
+}
+
+TEST_F(NotesTest, RightClickDeletesAfterYes)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first'), ('02/02/2016', 'second')"));
+    NotesPage p;
+    p.resize(700, 500);
+    p.show();
+    p.load_notes();
+    // The heading and an empty row: nothing asked.
+    click(p, 0, 1, Qt::RightButton);
+    click(p, 5, 1, Qt::RightButton);
+    EXPECT_TRUE(ui::script::shown().empty());
+    ui::script::answer(ui::vbNo);
+    click(p, 1, 1, Qt::RightButton);
+    EXPECT_EQ(stored().size(), 2);
+    ui::script::answer(ui::vbYes);
+    click(p, 1, 1, Qt::RightButton);
+    EXPECT_EQ(ui::script::messages(), (QStringList{QStringLiteral("Delete this entry?"), QStringLiteral("Delete this entry?")}));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("02/02/2016|second|")});
+    EXPECT_EQ(p.vsfNotes->Rows(), 99);
+    EXPECT_EQ(p.vsfNotes->TextMatrix(1, 2), QStringLiteral("second"));
+}
+
+TEST_F(NotesTest, TheCommentDialogFillsTheCellAndTheNextEditStoresIt)
+{
+    register_panels();
+    frmCVUtilities w;
+    w.resize(1000, 700);
+    w.show();
+    w.cmdNotes_Click();
+    auto* p = dynamic_cast<NotesPage*>(w.panel(6));
+    ASSERT_TRUE(p);
+    QApplication::processEvents();
+    struct Case {
+        bool proceed;
+        const char* typed;
+        const char* cell;
+    } cases[] = {{false, "dropped", ""}, {true, "Cancel", "Cancel"}, {true, "Ring the garage", "Ring the garage"}};
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            auto* d = qobject_cast<frmCVComment*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            d->txtComment->setPlainText(QString::fromLatin1(c.typed));
+            d->Command1_Click(c.proceed ? 1 : 0);
+        });
+        click(*p, 1, 2, Qt::LeftButton);
+        if (p->vsfNotes->isEditing())
+            p->vsfNotes->FinishEditing(true);
+        EXPECT_EQ(p->vsfNotes->TextMatrix(1, 2), QString::fromLatin1(c.cell)) << c.typed;
+    }
+    // Not stored until a cell edit ends.
+    EXPECT_TRUE(stored().isEmpty());
+    edit(*p, 1, 1, QStringLiteral("04/05/2016"));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("04/05/2016|Ring the garage|")});
+}
+
+TEST_F(NotesTest, ThePrintedListReadsInGridOrder)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail], [Completed]) values "
+                       "('01/02/2016', 'Book the hall', '03/02/2016'), ('02/02/2016', 'Ring Hēmi''s employer', '')"));
+    QTemporaryDir capture;
+    print::set_print_capture(capture.path());
+    NotesPage p;
+    p.load_notes();
+    p.vsfNotes->setTextMatrix(3, 1, QStringLiteral("05/02/2016"));   // no key: not printed
+    p.cmdPrintnotes_Click();
+    NotesPage empty;
+    sql(QStringLiteral("Delete from [Notes]"));
+    empty.load_notes();
+    empty.cmdPrintnotes_Click();
+    const QStringList pdfs = print::captured_files();
+    print::set_print_capture(QString());
+    ASSERT_EQ(pdfs.size(), 2);
+    const auto text = [](const QString& pdf) {
+        QProcess t;
+        t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        t.waitForFinished(30000);
+        QStringList lines;
+        for (const QString& l : QString::fromUtf8(t.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (!l.trimmed().isEmpty())
+                lines << l.simplified();
+        return lines;
+    };
+    EXPECT_EQ(text(pdfs[0]), (QStringList{QStringLiteral("Corvale Notes Printed : 20/05/2016"),
+                                          QStringLiteral("Date Details Completed"),
+                                          QStringLiteral("01/02/2016 Book the hall 03/02/2016"),
+                                          QStringLiteral("02/02/2016 Ring Hēmi's employer")}));
+    EXPECT_EQ(text(pdfs[1]), (QStringList{QStringLiteral("Corvale Notes Printed : 20/05/2016"),
+                                          QStringLiteral("Date Details Completed")}));
+}
+
+}  // namespace

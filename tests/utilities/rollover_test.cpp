@@ -1,0 +1,172 @@
+// The end-of-year roll-over, the new file compared with this year's by
+// Python's sqlite3; failures on the way leaving no file behind; the panel's
+// notice of a roll-over already done; carrying a date into next year.
+#include "utilities/rollover.h"
+
+#include "shell/frmCVMain.h"
+#include "utilities/frmCVUtilities_yearend.h"
+#include "utilities_fixture.h"
+
+#include <QFileInfo>
+
+using namespace utilities;
+
+namespace {
+
+const char* const kCompare = R"(
+import sqlite3, sys
+old = sqlite3.connect(sys.argv[1]); new = sqlite3.connect(sys.argv[2])
+emptied = set(sys.argv[3].split('|'))
+out = [new.execute('PRAGMA integrity_check').fetchone()[0]]
+tables = [r[0] for r in old.execute("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name")]
+for t in tables:
+    rows_old = sorted(map(repr, old.execute('select * from "%s"' % t)))
+    rows_new = sorted(map(repr, new.execute('select * from "%s"' % t)))
+    if t in emptied:
+        if rows_new: out.append('%s not empty' % t)
+    elif t == 'Defaults':
+        o = set(repr(r[1:]) for r in old.execute('select * from Defaults')); n = set(repr(r[1:]) for r in new.execute('select * from Defaults'))
+        extra = sorted(n - o); gone = sorted(o - n)
+        out.append('Defaults +%s -%d' % (';'.join(extra), len(gone)))
+    elif t == 'Employers':
+        out.append('Current ' + ','.join(str(r[0]) for r in new.execute('select Current from Employers order by ID')))
+        cols = [r[1] for r in new.execute('PRAGMA table_info(Employers)') if r[1] != 'Current']
+        q = 'select %s from Employers order by ID' % ','.join('"%s"' % c for c in cols)
+        if list(old.execute(q)) != list(new.execute(q)): out.append('Employers differ')
+    elif rows_old != rows_new:
+        out.append('%s differs' % t)
+print('\n'.join(out))
+)";
+
+class RollOverTest : public utilities_testing::UtilitiesTest {
+protected:
+    void SetUp() override
+    {
+        UtilitiesTest::SetUp();
+        sql(QStringLiteral("Insert into [Students] ([Family name], [First names]) values ('Ngata', 'Hēmi'), ('Smith', 'Jo')"));
+        sql(QStringLiteral("Insert into [Placements] ([Student ID], [Title]) values (1, 'Garage')"));
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'ring')"));
+        sql(QStringLiteral("Insert into [Employers] ([Employer], [Current]) values ('Acme', -1), ('Bolt', 0)"));
+        sql(QStringLiteral("Insert into [Exports] ([Title], [Details]) values ('Names', '1|2|~0')"));
+        close_year();
+        next_ = path(QStringLiteral("cv2017.mdb"));
+    }
+    QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QString compare() const
+    {
+        QStringList emptied;
+        for (const char* t : kEmptiedTables)
+            emptied << QString::fromLatin1(t);
+        return python(QString::fromUtf8(kCompare), {year_, next_, emptied.join(QLatin1Char('|'))});
+    }
+    QString next_;
+};
+
+TEST_F(RollOverTest, NextYearMadeAsAskedThisYearUntouched)
+{
+    const QString saved = path(QStringLiteral("before.bak"));
+    ASSERT_TRUE(QFile::copy(year_, saved));
+    struct Case {
+        EmployerStatus status;
+        const char* current;
+    } cases[] = {{EmployerStatus::Unchanged, "Current -1,0"},
+                 {EmployerStatus::AllCurrent, "Current -1,-1"},
+                 {EmployerStatus::AllNonCurrent, "Current 0,0"}};
+    for (const Case& c : cases) {
+        basCV::open_database(QStringLiteral("held"));
+        QString why;
+        ASSERT_EQ(roll_over(dir_.path(), QStringLiteral("2016"), c.status, &why), RollOver::Done) << why.toStdString();
+        EXPECT_EQ(basCV::iDbusers, 0);
+        EXPECT_EQ(basCV::sDbpath, year_);
+        const QStringList lines = compare().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("ok"), QStringLiteral("Defaults +('Year', '2017') -0"),
+                                      QString::fromLatin1(c.current)}))
+            << lines.join(QLatin1Char('\n')).toStdString();
+        // This year's file holds exactly what it held.
+        EXPECT_EQ(testing_support::run_shell(QStringLiteral("cmp -s '%1' '%2'").arg(year_, saved)), 0);
+        EXPECT_EQ(files(), (QStringList{QStringLiteral("before.bak"), QStringLiteral("cv2016.mdb"),
+                                        QStringLiteral("cv2017.mdb")}));
+        QFile::remove(next_);
+    }
+}
+
+TEST_F(RollOverTest, AFailureOnTheWayLeavesNoFile)
+{
+    const QStringList before = files();
+    // A trigger of this year's file refuses the emptying of the notes.
+    sql(QStringLiteral("Create trigger keep_notes before delete on Notes begin select raise(abort, 'notes are kept'); end"));
+    close_year();
+    QString why;
+    EXPECT_EQ(roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::AllCurrent, &why), RollOver::Failed);
+    EXPECT_TRUE(why.contains(QLatin1String("notes are kept"))) << why.toStdString();
+    EXPECT_EQ(files(), before);
+    sql(QStringLiteral("Drop trigger keep_notes"));
+    close_year();
+
+    // A read-only program folder.
+    ASSERT_TRUE(freeze(dir_.path()));
+    why.clear();
+    EXPECT_EQ(roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::Unchanged, &why), RollOver::Failed);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(basCV::sDbpath, year_);
+}
+
+TEST_F(RollOverTest, ThePanelSaysWhenItWasDoneAndARepeatChangesNothing)
+{
+    frmCVMain* main = frmCVMain::create();
+    main->cmbYear->setEditText(QStringLiteral("2016"));
+    YearEndPage page;
+    page.prepare();
+    EXPECT_FALSE(page.Label5->isVisibleTo(&page));
+    ui::script::answer(ui::vbOK);
+    page.cmdEOY_Click();
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("All done!\rThe database for 2017 may be accessed via the 'Change to another "
+                                         "year' menu")});
+    QStringList menu;
+    for (QAction* a : main->dbases)
+        menu << a->text();
+    EXPECT_TRUE(menu.join(QLatin1Char('|')).contains(QLatin1String("2017"))) << menu.join(QLatin1Char('|')).toStdString();
+    const QByteArray made = bytes(next_);
+
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    page.prepare();
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("This process has already been performed.")});
+    EXPECT_TRUE(page.Label5->isVisibleTo(&page));
+    ui::script::clear_shown();
+    page.optEmps[2]->setChecked(true);
+    page.cmdEOY_Click();
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+    EXPECT_TRUE(page.Label5->isVisibleTo(&page));
+    EXPECT_TRUE(bytes(next_) == made);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(UpdateDate, SameWeekdayNextYear)
+{
+    struct Case {
+        const char* sent;
+        int year;
+        const char* result;
+    } cases[] = {
+        {"14/03/2016", 2016, "13/03/2017"},   // Monday to Monday
+        {"10/06/2015", 2016, "07/06/2017"},   // the date's own year does not count
+        {"31/12/2016", 2016, "06/01/2018"},   // Saturday into the next January
+        {"not a date", 2016, "not a date"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Update(QString::fromLatin1(c.sent), c.year), QString::fromLatin1(c.result)) << c.sent;
+    // 29 February has no day in the next year: reported, the date kept.
+    QStringList reports;
+    errors::set_observer([&](const errors::Report& r) { reports << r.procedure; });
+    ui::script::begin([](const QString&) {});
+    ui::script::answer(ui::vbOK);
+    EXPECT_EQ(Update(QStringLiteral("29/02/2016"), 2016), QStringLiteral("29/02/2016"));
+    ui::script::end();
+    errors::set_observer(nullptr);
+    EXPECT_EQ(reports, QStringList{QStringLiteral("Update")});
+}
+
+}  // namespace
