@@ -196,7 +196,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = std::max(7, argc > 1 ? std::atoi(argv[1]) : 7);   // at least seven
 
     QTemporaryDir dir;
     shell::set_program_folder(dir.path());
