@@ -8,6 +8,7 @@
 #include "support/lock_holder.h"
 #include "utilities/utilities_fixture.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QTimer>
 
@@ -267,6 +268,32 @@ TEST_F(OutcomesTest, PageCaptionsFit)
     page.resize(13000 / 15, 7600 / 15);
     page.cmdPrintOutcomes();
     testing_support::expect_captions_fit(&page);
+}
+
+}  // namespace
+
+namespace {
+
+// With CORVALE_SHOTS naming a folder, the tab and a two-page form are put
+// there for a person to look at.
+TEST_F(OutcomesTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("CORVALE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CORVALE_SHOTS not set";
+    add_students(11);
+    OutcomesPage page;
+    page.resize(1366, 700);
+    page.show();
+    page.cmdPrintOutcomes();
+    for (int row = 1; row <= 10; ++row)
+        choose_outcome_row(*page.vsfOutcomes, row, 2);
+    page.vsfOutcomes->setTextMatrix(2, 7, QStringLiteral("A destination of thirty-five chars"));
+    QApplication::processEvents();
+    page.grab().save(folder + QStringLiteral("/outcomes-tab.png"));
+    print::Document doc;
+    ASSERT_TRUE(print_outcome_form(*page.vsfOutcomes, doc));
+    print::save_pdf(doc, folder + QStringLiteral("/outcome-form.pdf"));
 }
 
 }  // namespace
