@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 using namespace tec;
@@ -260,6 +261,23 @@ TEST_F(OutcomesTest, RefusedUpdateStoresNothing)
     EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("<null>"));
     EXPECT_EQ(g.TextMatrix(1, 10), QStringLiteral("1"));
     EXPECT_EQ(g.TextMatrix(2, 10), QStringLiteral("1"));
+}
+
+TEST_F(OutcomesTest, ClickInTheDateColumnChoosesTheRow)
+{
+    add_students(2);
+    OutcomesPage page;
+    page.resize(1366, 700);
+    page.show();
+    page.cmdPrintOutcomes();
+    ui::FlexGrid* g = page.vsfOutcomes;
+    const QRect date = g->visualRect(g->model()->index(0, 2));
+    const QRect nsn = g->visualRect(g->model()->index(1, 3));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, date.center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, nsn.center());
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(g->TextMatrix(1, 10), QStringLiteral("1"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QString());
 }
 
 TEST_F(OutcomesTest, PageCaptionsFit)

@@ -8,7 +8,11 @@
 #include "platform/ui/clipboard.h"
 #include "utilities/utilities_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStandardPaths>
 #include <QFile>
 #include <QProcess>
 
@@ -283,6 +287,81 @@ TEST_F(TecRowsTest, QuotesInsideValuesAreDoubled)
 {
     EXPECT_EQ(quoted_row({QStringLiteral("a\"b"), QString(), QStringLiteral(" x\ty ")}),
               QStringLiteral("\"a\"\"b\"\t\"\"\t\" x\ty \"\r\n"));
+}
+
+// What xclip reads from the clipboard while this program serves it.
+QString xclip_reads()
+{
+    QProcess p;
+    p.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(20);
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Run by the test below on an X display of its own: both transfers as
+// another program pastes them.
+TEST_F(TecRowsTest, OnXReadByXclip)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on an X display only";
+    basCV::set_today(QDate(2016, 8, 1));
+    sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values (1, 10, '100', 'A')"));
+    ui::script::answer(ui::vbNo);
+    imports::ProgressList list;
+    const QString rows = gather_report(list, QStringLiteral("Nelson City"), 2016);
+    const QString pasted = xclip_reads();
+    EXPECT_EQ(pasted, rows);
+    EXPECT_EQ(pasted.count(QStringLiteral("\r\n")), 3);
+    const QString read = csv_rows(pasted);
+    EXPECT_EQ(read.count(QStringLiteral("18 ")), 3) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("|Joe's \"Best\" Builders|")));
+    EXPECT_TRUE(read.contains(QStringLiteral("|Full<LF>time<TAB>job|")));
+    ui::script::answer(ui::vbNo);
+    const QString results = gather_results(list);
+    EXPECT_EQ(xclip_reads(), QStringLiteral("\"012345678\"\t\"03/07/2016\"\t\"100\"\t\"Services Industries\"\r\n"));
+    EXPECT_EQ(results, xclip_reads());
+    basCV::set_today(QDate());
+}
+
+TEST_F(TecRowsTest, AnotherProgramPastesTheRows)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xvfb-run and xclip are needed";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
+                                         QStringLiteral("--gtest_filter=TecRowsTest.OnXReadByXclip")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+// Counts go on past what a 16-bit count holds.
+TEST_F(TecRowsTest, CountsPast32767)
+{
+    sql(QStringLiteral("Delete from [Placements]"));
+    sql(QStringLiteral("With recursive n(i) as (select 1 union all select i + 1 from n where i < 32800) "
+                       "Insert into [Placements] ([Student ID], [Title], [Pathway]) select 1, 'P', 'No pathway' from n"));
+    close_year();
+    imports::ProgressList list;
+    const ResultsRun results = results_rows(list);
+    EXPECT_EQ(results.counts.placementsOmitted, 32800);
+    EXPECT_TRUE(results_closing_message(results.counts).contains(QStringLiteral("A total of 32800 placements were omitted")));
+    imports::ProgressList reportList;
+    const ReportRun report = report_rows(reportList, QStringLiteral("Nelson City"), 2016, QDate(2016, 8, 1));
+    // No industry and no start date: two omissions each.
+    EXPECT_EQ(report.counts.missingData, 65600);
+    EXPECT_EQ(report.counts.noEndDate, 32800);
 }
 
 TEST(TecTla, ListAndShownText)
