@@ -7,6 +7,7 @@
 #include "tec/tec_rows.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace tec {
 
@@ -119,7 +120,7 @@ void SheetPicture::paintEvent(QPaintEvent*)
         {{rowHead + 80 + 40, gridBottom - 34}, QStringLiteral("Select the 'Report' tab")},
         {{rowHead + colW / 2, headBottom - 10}, QStringLiteral("The left-hand column must be 'Number'")},
         {{rowHead + colW / 2, headBottom + rowH + 12}, QStringLiteral("Right-click in this cell")},
-        {{rowHead + 3 * colW + 20, headBottom + 2 * rowH + 12}, QStringLiteral("Select 'Paste' from the menu")},
+        {{std::min(rowHead + 3 * colW + 20, width() - 240), headBottom + 2 * rowH + 12}, QStringLiteral("Select 'Paste' from the menu")},
     };
     QFont bold = tahoma(8, true);
     for (int i = 0; i < 4; ++i) {
