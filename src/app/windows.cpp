@@ -7,6 +7,7 @@
 #include "shell/frmCVUsers.h"
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
+#include "tec/frmCVUtilities_tec.h"
 #include "utilities/panels.h"
 
 namespace app {
@@ -18,6 +19,7 @@ void register_windows()
     register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
     imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
     utilities::register_panels();
+    tec::register_panels();
     register_work_window(QStringLiteral("frmCVUsers"), [] {
         auto* w = new frmCVUsers;
         w->Form_Load();

@@ -1,0 +1,85 @@
+// The three-month student outcome tab of the print-lists window: the year's
+// placements in a grid, the rows chosen for today's form, their outcome
+// details corrected by the user; "Print form" composes the form and writes
+// the changed details back to the placements.
+#pragma once
+
+#include "platform/ui/grid.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace print {
+class Document;
+}
+
+namespace tec {
+
+// The outcome codes as the code column's editor takes them: the leading bar
+// lets the user type a code of his own.
+extern const QString kOutcomeCodes;
+
+// The grid's columns and headings, no data rows.
+void setup_vsfoutcomes(ui::FlexGrid& grid);
+// One row per placement of every student (students by name, a student's
+// placements by key). Each row keeps the texts it was loaded with, so that
+// the write-back writes only what the user changed.
+void load_outcomes(ui::FlexGrid& grid);
+// A press in a row's "Date Included" cell: an empty one takes today's date,
+// another date asks "Reprint today?". Other cells: nothing.
+void choose_outcome_row(ui::FlexGrid& grid, int row, int col);
+// Hides the rows chosen on earlier days, or shows every row again, by the
+// button's caption, which it changes.
+void hide_or_show_outcomes(ui::FlexGrid& grid, QPushButton& cmdHideem);
+// The rows chosen for today's form.
+int chosen_outcome_rows(const ui::FlexGrid& grid);
+
+// Writes every changed row's changed details back to its placement, in one
+// transaction (waiting while another copy of the program writes); a failure
+// stores nothing and is reported. True when stored.
+bool write_back_outcomes(ui::FlexGrid& grid);
+
+// "Print form": "No placements selected for printing" when no row is chosen
+// today (false); otherwise the form on `doc` (landscape, nine rows a page,
+// composed in preview) and the write-back.
+bool print_outcome_form(ui::FlexGrid& grid, print::Document& doc);
+// The fixed layout of one page of the form, drawn on the page being composed.
+void three_month_base(print::Document& doc);
+
+// The tab's page; the print-lists window places it as its page 9, calls
+// cmdPrintOutcomes() when its tab button is pressed, and gives it its print
+// control and the step that shows the preview page.
+class OutcomesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit OutcomesPage(QWidget* parent = nullptr);
+
+    // The tab button's part: the grid set up and loaded afresh.
+    void cmdPrintOutcomes();
+    void cmdHideem_Click();
+    void cmdOutcomes_Click();
+    void vsfOutcomes_MouseDown();
+    void vsfOutcomes_EnterCell();
+    void vsfOutcomes_BeforeEdit(int Row, int Col);
+    void vsfOutcomes_AfterEdit(int Row, int Col);
+
+    QLabel* Label16;
+    QLabel* Label17;
+    QLabel* Label21;
+    ui::FlexGrid* vsfOutcomes;
+    QPushButton* cmdHideem;
+    QPushButton* cmdOutcomes;
+
+    // The window's print control and its preview page.
+    print::Document* vsp1 = nullptr;
+    std::function<void()> show_preview;
+
+private:
+    QString sOldvalue;
+};
+
+}  // namespace tec

@@ -1,0 +1,389 @@
+#include "tec/tec_rows.h"
+
+#include "platform/db/db.h"
+#include "platform/print/print.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "store/basCV.h"
+
+namespace tec {
+
+namespace {
+
+const QChar kCr(13);
+
+QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString pathway_written(const QString& pathway)
+{
+    return pathway == QLatin1String("Service Industries") ? QStringLiteral("Services Industries") : pathway;
+}
+
+bool no_pathway(const QString& pathway) { return pathway.isEmpty() || pathway == QLatin1String("No pathway"); }
+
+QString student_line(const QString& family, const QString& first, const QString& nsn)
+{
+    return family + QStringLiteral(", ") + first + QStringLiteral("   NSN : ") + nsn;
+}
+
+QString gender_code(const QString& gender)
+{
+    if (gender == QLatin1String("Male"))
+        return QStringLiteral("M");
+    if (gender == QLatin1String("Other"))
+        return QStringLiteral("O");
+    return QStringLiteral("F");
+}
+
+QString ethnicity_written(const QString& ethnicity)
+{
+    QString e = ethnicity;
+    if (e == QLatin1String("NZ European/Pakeha") || e == QLatin1String("European"))
+        e = QStringLiteral("New Zealand European");
+    else if (e == QLatin1String("British/Irish"))
+        e = QStringLiteral("British and Irish");
+    else if (e.isEmpty())
+        e = QStringLiteral("Unknown");
+    if (e.contains(QLatin1String("Cook")))
+        e = QStringLiteral("Cook Islands Maori");
+    return e;
+}
+
+QString industry_written(const QString& area)
+{
+    if (area == QLatin1String("Electricity, Gas, Water and Waste Servic"))
+        return QStringLiteral("Electricity, Gas, Water and Waste Services");
+    if (area == QLatin1String("Professional, Scientific, Technical, Adm"))
+        return QStringLiteral("Professional, Scientific, Technical, Administrative and Support Services");
+    return area;
+}
+
+bool print_list(const QString& title, const QString& intro, const QStringList& lines)
+{
+    print::Document doc;
+    doc.setOrientation(print::orPortrait);
+    doc.setFontName(QStringLiteral("Arial"));
+    doc.setFontSize(10);
+    doc.setPreview(false);
+    doc.StartDoc();
+    doc.setHeader(title + QStringLiteral("||Printed : ") + today_text());
+    QString text = intro;
+    for (const QString& line : lines)
+        text += line + QLatin1Char('\n');
+    doc.Text(text);
+    if (doc.EndDoc())
+        return true;
+    ui::MsgBox(QStringLiteral("The transfer list could not be printed.") + kCr + doc.PrintError(), ui::vbExclamation);
+    return false;
+}
+
+}  // namespace
+
+const QStringList& tla_list()
+{
+    static const QStringList names{
+        "Far North District", "Central Hawkes Bay District", "Papakura District", "Whangarei District",
+        "Taupo District", "Rotorua District", "Waikato District", "Kaipara District", "Otorohanga District",
+        "Waitomo District", "Manukau City", "Rodney District", "Whakatane District", "Auckland City",
+        "Opotiki District", "Gisborne District", "Napier City", "Thames-Coromandel District", "Hastings District",
+        "Hamilton City", "Stratford District", "Wairoa District", "New Plymouth District", "Franklin District",
+        "South Waikato District", "Tauranga City", "North Shore City", "Hauraki District", "Waitakere City",
+        "Kawerau District", "Waipa District", "Matamata-Piako District", "Western Bay of Plenty District",
+        "South Taranaki District", "Ruapehu District", "Wanganui District", "Rangitikei District",
+        "Manawatu District", "Palmerston North City", "Tararua District", "Horowhenua District",
+        "Kapiti Coast District", "Porirua City", "Upper Hutt City", "Lower Hutt City", "Wellington City",
+        "Masterton District", "Carterton District", "South Wairarapa District", "Tasman District", "Nelson City",
+        "Marborough District", "Kaikoura District", "Buller District", "Grey District", "Westland District",
+        "Hurunui District", "Waimakariri District", "Christchurch City", "Selwyn District", "Ashburton District",
+        "Timaru District", "Mackenzie District", "Waitaki District", "Central Otago District",
+        "Queenstown-Lakes District", "Dunedin City", "Clutha District", "Southland District", "Gore District",
+        "Invercargill City"};
+    return names;
+}
+
+QString tla_shown(const QString& stored)
+{
+    if (stored.isEmpty())
+        return QStringLiteral("Select");
+    if (stored == QLatin1String("Gisbourne Area"))
+        return QStringLiteral("Gisborne Area");
+    return stored;
+}
+
+QString quoted_row(const QStringList& fields)
+{
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString& f : fields) {
+        QString v = f;
+        v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        quoted << QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return quoted.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+}
+
+QString usable_date(const QString& text)
+{
+    const QDate d = basCV::read_date(text);
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+int database_year()
+{
+    const frmCVMain* main = frmCVMain::instance();
+    const QString caption = main ? QStringLiteral("    ") + main->lblYear->text() : QStringLiteral("    ") + basCV::sPrefyear;
+    return caption.right(4).toInt();
+}
+
+// ================================================================ the Report rows
+
+ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year, const QDate& today)
+{
+    ReportRun run;
+    ReportCounts& c = run.counts;
+    // Placements begun in the third or fourth term are left out of a run
+    // made before August of the database's own year.
+    const bool termRule = today.year() == year && today.month() <= 7;
+    const QDate termStart(year, 7, 4);
+
+    basCV::DbJob job(QStringLiteral("TEC"));
+    auto students = job->openRecordset(QStringLiteral(
+        "Select [Family name], [First names], [NSN], [DoB], [Gender], [Ethnicity], [ID], [Iwi] from [Students] "
+        "order by [Family name], [First names]"));
+    const QString placementsSql = (QStringLiteral(
+        "Select [Employer ID], [Area of Study], [Start date], [End date], [Pathway], [Title], "
+        "[Outcome-Employment],[Outcome-Education], [TPF] from [Placements] where [Student ID] = ?"));
+    const QString employerSql = (QStringLiteral("Select [Employer] from [Employers] where [ID] = ?"));
+    for (; !students->eof(); students->moveNext()) {
+        const QString nsn = students->field(2).text();
+        list.add(student_line(students->field(0).text(), students->field(1).text(), nsn));
+        const QString dob = usable_date(students->field(3).text());
+        if (dob.isEmpty()) {
+            list.add(QStringLiteral("    ERROR : Student omitted : no date of birth specified"));
+            ++c.studentsOmitted;
+            continue;
+        }
+        if (basCV::val(nsn) == 0) {
+            list.add(QStringLiteral("    ERROR : Student omitted : no NSID specified"));
+            ++c.studentsOmitted;
+            continue;
+        }
+        const QString gender = gender_code(students->field(4).text());
+        const QString ethnicity = ethnicity_written(students->field(5).text());
+        const QString iwi = students->field(7).text();
+        auto rs = job->openRecordset(placementsSql, {students->field(6)});
+        for (; !rs->eof(); rs->moveNext()) {
+            bool accepted = true;
+            const QString title = rs->field(5).text();
+            QString employerName;
+            if (!rs->field(0).text().isEmpty()) {
+                ++c.examined;
+                auto e = job->openRecordset(employerSql, {rs->field(0)});
+                if (!e->eof())
+                    employerName = e->field(0).text();
+            }
+            const QString area = industry_written(rs->field(1).text());
+            if (area.isEmpty()) {
+                accepted = false;
+                list.add(QStringLiteral("    ERROR : Placement omitted : no Industry Type specified"));
+                ++c.missingData;
+            }
+            const QDate start = basCV::read_date(rs->field(2).text());
+            if (!start.isValid()) {
+                accepted = false;
+                list.add(QStringLiteral("    ERROR : ") + title + QStringLiteral("   Placement omitted : no start date specified"));
+                ++c.missingData;
+            } else if (termRule && start >= termStart) {
+                accepted = false;
+                list.add(QStringLiteral("    ERROR : ") + title +
+                         QStringLiteral("   Placement started in third or fourth term - omitted"));
+                ++c.term;
+            }
+            const QString end = usable_date(rs->field(3).text());
+            if (end.isEmpty()) {
+                list.add(QStringLiteral("    CAUTION : ") + title + QStringLiteral("   Placement has no end date specified"));
+                ++c.noEndDate;
+            }
+            if (!accepted)
+                continue;
+            const QString pathway = rs->field(4).text();
+            if (no_pathway(pathway)) {
+                list.add(QStringLiteral("    ERROR : ") + title + QStringLiteral("   Pathway : not stated - omitted"));
+                ++c.missingData;
+                continue;
+            }
+            const QString written = pathway_written(pathway);
+            run.rows += quoted_row({nsn, employerName, area, start.toString(QStringLiteral("dd/MM/yyyy")), end, dob, tla,
+                                    gender, ethnicity, QString(), QString(), iwi, QString(), QString(), written,
+                                    rs->field(6).text(), rs->field(7).text(),
+                                    rs->field(8).text() == QLatin1String("1") ? QStringLiteral("Yes") : QString()});
+            ++c.madeIt;
+            list.add(QStringLiteral("     ") + title + QStringLiteral("   Pathway : ") + written);
+        }
+    }
+    list.show();
+    return run;
+}
+
+bool report_summary_needed(const ReportCounts& c) { return c.missingData != 0 || c.noEndDate != 0; }
+
+QString report_closing_message(const ReportCounts& c)
+{
+    if (!report_summary_needed(c))
+        return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + kCr +
+               QStringLiteral("Do you wish to print the list of students and their placements?");
+    const QStringList lines{
+        QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs").arg(c.studentsOmitted),
+        QStringLiteral("A total of %1 included students' placements were checked").arg(c.examined),
+        QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(c.missingData),
+        QStringLiteral("A total of %1 placements had missing End Dates (but were included if no other errors were found).")
+            .arg(c.noEndDate),
+        QStringLiteral("A total of %1 were omitted as they start in the third or fourth term.").arg(c.term),
+        QStringLiteral("A total of %1 placements made it through the testing process.").arg(c.madeIt),
+        QString(),
+        QStringLiteral("You CAN proceed to paste into the Report spreadsheet but be aware that there is missing information."),
+        QString(),
+        QStringLiteral("Do you wish to print the list of students, errors and cautions found?")};
+    return lines.join(kCr);
+}
+
+QString gather_report(imports::ProgressList& list, const QString& tla, int year)
+{
+    list.clear();
+    if (tla == QLatin1String("Select")) {
+        ui::MsgBox(QStringLiteral("Please select the TLA from the pull-down menu before proceeding"));
+        return QString();
+    }
+    ui::set_clipboard_text(QString());
+    const ReportRun run = report_rows(list, tla, year, basCV::today());
+    ui::set_clipboard_text(run.rows);
+    const ReportCounts& c = run.counts;
+    const int answer = ui::MsgBox(report_closing_message(c), ui::vbYesNo);
+    if (report_summary_needed(c)) {
+        list.add(QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(c.missingData));
+        list.add(QStringLiteral("A total of %1 placements had missing End Dates (but were included if no other errors "
+                                "were found).")
+                     .arg(c.noEndDate));
+        list.add(QStringLiteral("A total of %1 were omitted as they start in the third or fourth term.").arg(c.term));
+        list.show();
+    }
+    if (answer == ui::vbYes)
+        print_report_list(list.lines());
+    return run.rows;
+}
+
+bool print_report_list(const QStringList& lines)
+{
+    const QString intro =
+        QStringLiteral("List of students and placements transferred to the TEC Report.\n\nTransfer notes\n\n"
+                       "Please ensure that the 'Industry Type' column has been filled in.\n"
+                       "If you wish to fill in a second and/or third ethnicity and/or Iwi affliations then you will "
+                       "have to do so via the spreadsheet.\n"
+                       "Some placements may NOT be in the pursuit of a Vocational Pathway, so there may be blanks in "
+                       "that column.\n"
+                       "Remember to complete the require fields on the 'Notes' and 'Attestation' tabs.\n"
+                       "When complete, save the spreadsheet and return it to the TEC.\n\n\n");
+    return print_list(QStringLiteral("Corvale TEC Spreadsheet transfer"), intro, lines);
+}
+
+// ================================================================ the Results rows
+
+ResultsRun results_rows(imports::ProgressList& list)
+{
+    ResultsRun run;
+    ResultsCounts& c = run.counts;
+    basCV::DbJob job(QStringLiteral("TEC"));
+    auto students = job->openRecordset(QStringLiteral(
+        "Select [ID], [Family name], [First names], [NSN] from [Students] order by [Family name], [First names]"));
+    const QString placementsSql = (
+        QStringLiteral("Select [ID], [Start Date], [Pathway], [Title] from [Placements] where [Student ID] = ?"));
+    const QString unitsSql = (QStringLiteral(
+        "Select [Unit], [Result] from [Placement units] where [Student ID] = ? and [Placement ID] = ?"));
+    const QString coursesSql = (
+        QStringLiteral("Select [Course ID] from [Student courses] where [Placement ID] = ? and [Student ID] = ?"));
+    const QString courseUnitsSql = (QStringLiteral(
+        "Select [Unit], [Result] from [Student course units] where [Course ID] = ? and [Student ID] = ?"));
+    auto achieved = [](const QString& r) {
+        return r == QLatin1String("A") || r == QLatin1String("M") || r == QLatin1String("E");
+    };
+    for (; !students->eof(); students->moveNext()) {
+        const db::Value id = students->field(0);
+        const QString nsn = students->field(3).text();
+        list.add(student_line(students->field(1).text(), students->field(2).text(), nsn));
+        if (basCV::val(nsn) == 0) {
+            list.add(QStringLiteral("    ERROR : Student omitted : no NSID specified"));
+            ++c.studentsOmitted;
+            continue;
+        }
+        auto rs = job->openRecordset(placementsSql, {id});
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString start = usable_date(rs->field(1).text());
+            const QString pathway = rs->field(2).text();
+            if (no_pathway(pathway)) {
+                list.add(QStringLiteral("    ERROR : Pathway : not stated - omitted"));
+                ++c.placementsOmitted;
+                continue;
+            }
+            const QString written = pathway_written(pathway);
+            ++c.madeIt;
+            list.add(QStringLiteral("     Pathway : ") + written);
+            auto write = [&](db::Recordset& u) {
+                for (; !u.eof(); u.moveNext()) {
+                    if (!achieved(u.field(1).text()))
+                        continue;
+                    const QString row = quoted_row({nsn, start, u.field(0).text(), written});
+                    run.rows += row;
+                    list.add(QStringLiteral("    ") + row);
+                }
+            };
+            write(*job->openRecordset(unitsSql, {id, rs->field(0)}));
+            auto cs = job->openRecordset(coursesSql, {rs->field(3), id});
+            for (; !cs->eof(); cs->moveNext())
+                write(*job->openRecordset(courseUnitsSql, {cs->field(0), id}));
+        }
+    }
+    list.show();
+    return run;
+}
+
+QString results_closing_message(const ResultsCounts& c)
+{
+    if (c.placementsOmitted == 0)
+        return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + kCr +
+               QStringLiteral("Do you wish to print the list of students and their placements?");
+    const QStringList lines{
+        QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs").arg(c.studentsOmitted),
+        QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(c.placementsOmitted),
+        QStringLiteral("A total of %1 placements made it through the testing process.").arg(c.madeIt),
+        QString(),
+        QStringLiteral("You CAN proceed to paste into the Report spreadsheet but be aware that there is missing information."),
+        QString(),
+        QStringLiteral("Do you wish to print the list of students, errors and cautions found?")};
+    return lines.join(kCr);
+}
+
+QString gather_results(imports::ProgressList& list)
+{
+    list.clear();
+    ui::set_clipboard_text(QString());
+    const ResultsRun run = results_rows(list);
+    ui::set_clipboard_text(run.rows);
+    const int answer = ui::MsgBox(results_closing_message(run.counts), ui::vbYesNo);
+    if (run.counts.placementsOmitted != 0) {
+        list.add(QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(run.counts.placementsOmitted));
+        list.show();
+    }
+    if (answer == ui::vbYes)
+        print_results_list(list.lines());
+    return run.rows;
+}
+
+bool print_results_list(const QStringList& lines)
+{
+    const QString intro = QStringLiteral("List of student results transferred to the TEC Report.\n\n"
+                                         "When complete, save the spreadsheet and return it to the TEC.\n\n\n");
+    return print_list(QStringLiteral("Corvale TEC Results Spreadsheet transfer"), intro, lines);
+}
+
+}  // namespace tec

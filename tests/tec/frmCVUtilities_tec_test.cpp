@@ -1,0 +1,146 @@
+// The TEC spreadsheet panels on the utilities window: the TLA chooser and
+// its setting, the transfers from the panels' buttons, captions and reach.
+#include "tec/frmCVUtilities_tec.h"
+
+#include "platform/ui/clipboard.h"
+#include "support/caption_fit.h"
+#include "tec/tec_rows.h"
+#include "utilities/utilities_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+
+using namespace tec;
+
+namespace {
+
+class TecPanelsTest : public utilities_testing::UtilitiesTest {
+protected:
+    void SetUp() override
+    {
+        UtilitiesTest::SetUp();
+        register_panels();
+    }
+    void TearDown() override
+    {
+        imports::register_utility_panel(11, nullptr);
+        imports::register_utility_panel(12, nullptr);
+        UtilitiesTest::TearDown();
+    }
+    QString stored_tla()
+    {
+        auto rs = year().openRecordset(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'TLA'"));
+        return rs->eof() ? QStringLiteral("<none>") : rs->field(0).text();
+    }
+    // Picks an entry of the box as the user does.
+    static void pick(QComboBox* box, const QString& entry)
+    {
+        const int i = box->findText(entry);
+        ASSERT_GE(i, 0);
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    }
+};
+
+TEST_F(TecPanelsTest, ShowingFillsTheChooserAndStoresNothing)
+{
+    frmCVUtilities w;
+    auto* report = dynamic_cast<TecReportPage*>(w.panel(11));
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(dynamic_cast<TecResultsPage*>(w.panel(12)));
+    EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("Select"));
+    w.cmdTEC->click();
+    w.cmdTEC->click();
+    EXPECT_EQ(w.current_page(), 11);
+    EXPECT_EQ(ui::back_colour(w.cmdTEC), ui::kLightGreen);
+    EXPECT_EQ(report->cmbTLA->count(), 71);
+    EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("Select"));
+    EXPECT_EQ(stored_tla(), QStringLiteral("<none>"));
+
+    pick(report->cmbTLA, QStringLiteral("Marborough District"));
+    EXPECT_EQ(stored_tla(), QStringLiteral("Marborough District"));
+    // Typing is not storing.
+    report->cmbTLA->setEditText(QStringLiteral("Somewhere"));
+    EXPECT_EQ(stored_tla(), QStringLiteral("Marborough District"));
+
+    w.cmdTEC2->click();
+    EXPECT_EQ(w.current_page(), 12);
+    EXPECT_EQ(ui::back_colour(w.cmdTEC2), ui::kLightGreen);
+    EXPECT_EQ(ui::back_colour(w.cmdTEC), ui::kButtonFace);
+    w.cmdTEC->click();
+    EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("Marborough District"));
+    EXPECT_EQ(basCV::iDbusers, 0);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedAndWrittenSo)
+{
+    basCV::save_global_detail(QStringLiteral("TLA"), QStringLiteral("Gisbourne Area"));
+    sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN], [DoB]) values "
+                       "(1, 'Rua', 'Mere', '123', '1/2/2001')"));
+    sql(QStringLiteral("Insert into [Placements] ([Student ID], [Area of Study], [Start date], [End date], [Pathway], "
+                       "[Title]) values (1, 'Retail', '1/3/2016', '2/3/2016', 'Creative Industries', 'Till')"));
+    frmCVUtilities w;
+    auto* report = static_cast<TecReportPage*>(w.panel(11));
+    w.cmdTEC->click();
+    EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("Gisborne Area"));
+    EXPECT_EQ(stored_tla(), QStringLiteral("Gisbourne Area"));
+    basCV::set_today(QDate(2016, 9, 1));
+    ui::script::answer(ui::vbNo);
+    report->cmdGatherthem->click();
+    basCV::set_today(QDate());
+    const QString rows = ui::clipboard_text();
+    EXPECT_EQ(rows.split(QLatin1Char('\t')).value(6), QStringLiteral("\"Gisborne Area\""));
+    EXPECT_EQ(report->txtSpreadsheet->toPlainText().count(QLatin1Char('\t')), 17);
+    EXPECT_EQ(report->List1->count(), 2);
+    EXPECT_EQ(ui::script::messages().value(0),
+              QStringLiteral("All done and ready to Paste to TEC spreadsheet") + QChar(13) +
+                  QStringLiteral("Do you wish to print the list of students and their placements?"));
+
+    // The results panel's button: the same student's achieved standard.
+    sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values "
+                       "(1, 1, '4321', 'M')"));
+    w.cmdTEC2->click();
+    auto* results = static_cast<TecResultsPage*>(w.panel(12));
+    ui::script::answer(ui::vbNo);
+    results->Command9->click();
+    EXPECT_EQ(ui::clipboard_text(), QStringLiteral("\"123\"\t\"01/03/2016\"\t\"4321\"\t\"Creative Industries\"\r\n"));
+    EXPECT_EQ(results->List2->count(), 3);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TecPanelsTest, HintsAndCaptions)
+{
+    frmCVUtilities w;
+    auto* report = static_cast<TecReportPage*>(w.panel(11));
+    auto* results = static_cast<TecResultsPage*>(w.panel(12));
+    ui::script::answer(ui::vbOK);
+    report->Command5->click();
+    ui::script::answer(ui::vbOK);
+    results->Command8->click();
+    ASSERT_EQ(ui::script::messages().size(), 2);
+    EXPECT_TRUE(ui::script::messages().at(0).startsWith(QStringLiteral("You can try this routine at any time")));
+    EXPECT_EQ(ui::script::messages().at(1).count(QChar(13)), 2);
+    testing_support::expect_captions_fit(&w);
+    testing_support::expect_reachable_on_laptops(&w);
+}
+
+// With CORVALE_SHOTS naming a folder, both panels are pictured there.
+TEST_F(TecPanelsTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("CORVALE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CORVALE_SHOTS not set";
+    QDir().mkpath(folder);
+    frmCVUtilities w;
+    w.resize(1366, 700);
+    w.show();
+    w.cmdTEC->click();
+    QApplication::processEvents();
+    w.grab().save(folder + QStringLiteral("/tec-report.png"));
+    w.cmdTEC2->click();
+    QApplication::processEvents();
+    w.grab().save(folder + QStringLiteral("/tec-results.png"));
+}
+
+}  // namespace

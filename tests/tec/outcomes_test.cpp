@@ -1,0 +1,317 @@
+// The three-month outcome tab: the grid as loaded, choosing rows, hiding
+// and showing, the form's pages and layout, and the write-back of the
+// changed details, also while another copy holds the year file.
+#include "tec/outcomes.h"
+
+#include "platform/print/print.h"
+#include "support/caption_fit.h"
+#include "support/lock_holder.h"
+#include "utilities/utilities_fixture.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+using namespace tec;
+
+namespace {
+
+class OutcomesTest : public utilities_testing::UtilitiesTest {
+protected:
+    void SetUp() override
+    {
+        UtilitiesTest::SetUp();
+        basCV::set_today(QDate(2016, 9, 14));
+    }
+    void TearDown() override
+    {
+        basCV::set_today(QDate());
+        UtilitiesTest::TearDown();
+    }
+    // Students 1..n with one placement each (key 100 + i), NSN "N<i>".
+    void add_students(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN]) values (?, ?, 'A', ?)"),
+                {db::Value(i), db::Value(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'))),
+                 db::Value(QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')))});
+            sql(QStringLiteral("Insert into [Placements] ([ID], [Student ID], [Title]) values (?, ?, 'P')"),
+                {db::Value(100 + i), db::Value(i)});
+        }
+        close_year();
+    }
+    QString placement(int id, const QString& field)
+    {
+        auto rs = year().openRecordset(QStringLiteral("Select [%1] from [Placements] where [ID] = ?").arg(field), {db::Value(id)});
+        const QString v = rs->eof() ? QStringLiteral("<none>") : rs->field(0).isNull() ? QStringLiteral("<null>") : rs->field(0).text();
+        close_year();
+        return v;
+    }
+    static int pdf_pages(const QString& file)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {file});
+        p.waitForFinished(60000);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Pages:")))
+                return line.mid(6).trimmed().toInt();
+        return -1;
+    }
+    static QString pdf_page_text(const QString& file, int page)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), file, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(OutcomesTest, GridAsLoaded)
+{
+    sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN]) values (1, 'Rua', null, null)"));
+    sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN]) values (2, 'Ahu', 'Tama', '77')"));
+    sql(QStringLiteral("Insert into [Placements] ([ID], [Student ID], [Date withdrawn], [Outcome code], [Date Reported], "
+                       "[FinalDestination], [FinalContact], [FinalPhone]) values (9, 1, '1/9/2016', 'UNI', '02/09/2016', "
+                       "'Otago', 'Mr X', '03 123')"));
+    sql(QStringLiteral("Insert into [Placements] ([ID], [Student ID]) values (5, 1)"));
+    sql(QStringLiteral("Insert into [Placements] ([ID], [Student ID]) values (7, 2)"));
+    close_year();
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    load_outcomes(g);
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Date\rIncluded"));
+    EXPECT_EQ(g.ColWidth(0), 0);
+    EXPECT_EQ(g.ColWidth(10), 0);
+    EXPECT_EQ(g.ColComboList(6), kOutcomeCodes);
+    EXPECT_TRUE(kOutcomeCodes.startsWith(QLatin1Char('|')));
+    EXPECT_EQ(g.ColMaxLength(6), 3);
+    EXPECT_EQ(g.ColMaxLength(9), 30);
+    EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("Ahu, Tama"));
+    EXPECT_EQ(g.TextMatrix(2, 1), QStringLiteral("5"));
+    EXPECT_EQ(g.TextMatrix(2, 4), QStringLiteral("Rua, "));
+    EXPECT_EQ(g.TextMatrix(2, 3), QString());
+    const QStringList third{g.TextMatrix(3, 1), g.TextMatrix(3, 2), g.TextMatrix(3, 5), g.TextMatrix(3, 6),
+                            g.TextMatrix(3, 7), g.TextMatrix(3, 8), g.TextMatrix(3, 9), g.TextMatrix(3, 10)};
+    EXPECT_EQ(third, QStringList({"9", "02/09/2016", "1/9/2016", "UNI", "Otago", "Mr X", "03 123", ""}));
+}
+
+TEST_F(OutcomesTest, ChoosingRows)
+{
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    g.setRows(5);
+    g.setTextMatrix(2, 2, QStringLiteral("01/09/2016"));
+    g.setTextMatrix(3, 2, QStringLiteral("20/09/2016"));
+    g.setTextMatrix(4, 2, QStringLiteral("soon"));
+    choose_outcome_row(g, 1, 2);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(g.TextMatrix(1, 10), QStringLiteral("1"));
+    choose_outcome_row(g, 1, 2);   // no question
+    ui::script::answer(ui::vbNo);
+    choose_outcome_row(g, 2, 2);
+    EXPECT_EQ(g.TextMatrix(2, 2), QStringLiteral("01/09/2016"));
+    EXPECT_EQ(g.TextMatrix(2, 10), QString());
+    ui::script::answer(ui::vbYes);
+    choose_outcome_row(g, 3, 2);   // a later date asks too
+    EXPECT_EQ(g.TextMatrix(3, 2), QStringLiteral("14/09/2016"));
+    choose_outcome_row(g, 4, 2);
+    choose_outcome_row(g, 0, 2);
+    choose_outcome_row(g, 2, 3);
+    EXPECT_EQ(g.TextMatrix(4, 2), QStringLiteral("soon"));
+    EXPECT_EQ(g.TextMatrix(0, 2), QStringLiteral("Date\rIncluded"));
+    EXPECT_EQ(ui::script::messages(), QStringList({QStringLiteral("Reprint today?"), QStringLiteral("Reprint today?")}));
+}
+
+TEST_F(OutcomesTest, HidingAndShowing)
+{
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    g.setRows(6);
+    const char* const dates[] = {"13/09/2016", "14/09/2016", "15/09/2016", "", "later"};
+    for (int i = 0; i < 5; ++i)
+        g.setTextMatrix(i + 1, 2, QString::fromLatin1(dates[i]));
+    QPushButton b(QStringLiteral("Hide previously printed"));
+    hide_or_show_outcomes(g, b);
+    EXPECT_EQ(b.text(), QStringLiteral("Display all placements"));
+    EXPECT_EQ(g.RowHeight(1), 0);
+    for (int row = 2; row <= 5; ++row)
+        EXPECT_GT(g.RowHeight(row), 0) << row;
+    hide_or_show_outcomes(g, b);
+    EXPECT_EQ(b.text(), QStringLiteral("Hide previously printed"));
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(g.RowHeight(row), 240) << row;
+}
+
+TEST_F(OutcomesTest, NineRowsAPage)
+{
+    add_students(19);
+    for (const auto& [chosen, pages] : std::vector<std::pair<int, int>>{{9, 1}, {10, 2}, {18, 2}, {19, 3}}) {
+        ui::FlexGrid g;
+        setup_vsfoutcomes(g);
+        load_outcomes(g);
+        for (int row = 1; row <= chosen; ++row)
+            choose_outcome_row(g, row, 2);
+        print::Document doc;
+        ASSERT_TRUE(print_outcome_form(g, doc));
+        const QString file = path(QStringLiteral("form%1.pdf").arg(chosen));
+        ASSERT_TRUE(print::save_pdf(doc, file));
+        EXPECT_EQ(pdf_pages(file), pages) << chosen;
+        EXPECT_EQ(doc.Orientation(), print::orLandscape);
+        if (chosen == 10) {
+            const QString second = pdf_page_text(file, 2);
+            EXPECT_TRUE(second.contains(QStringLiteral("N0010")));
+            EXPECT_FALSE(second.contains(QStringLiteral("N0009")));
+            EXPECT_TRUE(second.contains(QStringLiteral("Corvale Three Month Student Outcome")));
+        }
+    }
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(120, QStringLiteral("Date Reported")), QStringLiteral("<none>"));
+}
+
+TEST_F(OutcomesTest, NothingChosen)
+{
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    print::Document doc;
+    ui::script::answer(ui::vbOK);
+    EXPECT_FALSE(print_outcome_form(g, doc));
+    EXPECT_EQ(ui::script::messages().value(0), QStringLiteral("No placements selected for printing"));
+}
+
+TEST_F(OutcomesTest, FormCaptionsInDeviceUnits)
+{
+    print::Document doc;
+    doc.setOrientation(print::orLandscape);
+    doc.setCanvasResolution(600);
+    doc.StartDoc();
+    three_month_base(doc);
+    doc.EndDoc();
+    const QString dump = print::dump(doc);
+    // The title's box reaches the caption as 375, 333, 3583, 333 device
+    // units: the text is centred in it, so its band is centred on 333 + 333 / 2.
+    const QString title = dump.split(QLatin1Char('\n')).filter(QStringLiteral("Corvale Three Month Student Outcome")).value(0);
+    const QStringList box = title.section(QLatin1Char(' '), 1, 1).mid(4).split(QLatin1Char(','));
+    ASSERT_EQ(box.size(), 4) << title.toStdString();
+    EXPECT_EQ(box[0].toInt(), 375);
+    EXPECT_EQ(box[2].toInt(), 3583);
+    EXPECT_NEAR(box[1].toInt() + box[3].toInt() / 2.0, 333 + 333 / 2.0, 1.0);
+    EXPECT_TRUE(title.contains(QStringLiteral("dpi=600")));
+    EXPECT_TRUE(dump.contains(QStringLiteral("Office Use")));
+}
+
+// Only what the user changed is written; the rest of the placement, as
+// another copy may have changed it since the grid was loaded, stays.
+TEST_F(OutcomesTest, WriteBackOfChangedColumnsOnly)
+{
+    add_students(3);
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    load_outcomes(g);
+    sql(QStringLiteral("Update [Placements] set [FinalPhone] = '021 555' where [ID] = 101"));
+    sql(QStringLiteral("Delete from [Placements] where [ID] = 103"));
+    close_year();
+    choose_outcome_row(g, 1, 2);
+    g.setTextMatrix(2, 7, QStringLiteral("  A very long organisation name that goes on"));   // 44 characters
+    g.setTextMatrix(2, 10, QStringLiteral("1"));
+    choose_outcome_row(g, 3, 2);
+    print::Document doc;
+    ASSERT_TRUE(print_outcome_form(g, doc));
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(101, QStringLiteral("FinalPhone")), QStringLiteral("021 555"));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalDestination")), QStringLiteral("A very long organisation nam"));
+    EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("<null>"));
+    EXPECT_EQ(placement(103, QStringLiteral("Date Reported")), QStringLiteral("<none>"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(OutcomesTest, WriteBackWaitsForAnotherCopy)
+{
+    add_students(2);
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    load_outcomes(g);
+    choose_outcome_row(g, 1, 2);
+    choose_outcome_row(g, 2, 2);
+    testing_support::LockHolder other(year_, testing_support::LockHolder::Kind::Writer);
+    ASSERT_TRUE(other.held);
+    QTimer::singleShot(2000, [&] { other.release(); });
+    EXPECT_TRUE(write_back_outcomes(g));
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+}
+
+TEST_F(OutcomesTest, RefusedUpdateStoresNothing)
+{
+    add_students(2);
+    sql(QStringLiteral("Create trigger refuse before update on [Placements] when new.[ID] = 102 "
+                       "begin select raise(abort, 'refused'); end"));
+    close_year();
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    load_outcomes(g);
+    choose_outcome_row(g, 1, 2);
+    choose_outcome_row(g, 2, 2);
+    ui::script::answer(ui::vbOK);   // the error reporter's message
+    EXPECT_FALSE(write_back_outcomes(g));
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("<null>"));
+    EXPECT_EQ(g.TextMatrix(1, 10), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(2, 10), QStringLiteral("1"));
+}
+
+TEST_F(OutcomesTest, ClickInTheDateColumnChoosesTheRow)
+{
+    add_students(2);
+    OutcomesPage page;
+    page.resize(1366, 700);
+    page.show();
+    page.cmdPrintOutcomes();
+    ui::FlexGrid* g = page.vsfOutcomes;
+    const QRect date = g->visualRect(g->model()->index(0, 2));
+    const QRect nsn = g->visualRect(g->model()->index(1, 3));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, date.center());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, nsn.center());
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(g->TextMatrix(1, 10), QStringLiteral("1"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QString());
+}
+
+TEST_F(OutcomesTest, PageCaptionsFit)
+{
+    OutcomesPage page;
+    page.resize(13000 / 15, 7600 / 15);
+    page.cmdPrintOutcomes();
+    testing_support::expect_captions_fit(&page);
+}
+
+}  // namespace
+
+namespace {
+
+// With CORVALE_SHOTS naming a folder, the tab and a two-page form are put
+// there for a person to look at.
+TEST_F(OutcomesTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("CORVALE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CORVALE_SHOTS not set";
+    add_students(11);
+    OutcomesPage page;
+    page.resize(1366, 700);
+    page.show();
+    page.cmdPrintOutcomes();
+    for (int row = 1; row <= 10; ++row)
+        choose_outcome_row(*page.vsfOutcomes, row, 2);
+    page.vsfOutcomes->setTextMatrix(2, 7, QStringLiteral("A destination of thirty-five chars"));
+    QApplication::processEvents();
+    page.grab().save(folder + QStringLiteral("/outcomes-tab.png"));
+    print::Document doc;
+    ASSERT_TRUE(print_outcome_form(*page.vsfOutcomes, doc));
+    print::save_pdf(doc, folder + QStringLiteral("/outcome-form.pdf"));
+}
+
+}  // namespace
