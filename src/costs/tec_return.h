@@ -35,3 +35,26 @@ struct ReturnTexts {
 ReturnTexts tec_return_texts(int year);
 
 }  // namespace costs
+
+namespace print {
+class Document;
+}
+class QImage;
+
+namespace costs {
+
+// The values the TEC returns page passes in: the school's name, the three
+// header boxes as they read now, and the year of the open database.
+struct ReturnHeader {
+    QString school, schoolNo, advisor, submitter;
+    int year = 0;
+};
+
+// Draws the one-page return on doc (cleared first, portrait A4) and ends
+// the document. logo may be null (nothing drawn in its place).
+void draw_tec_return(print::Document& doc, const ReturnHeader& header, const ReturnFigures& figures,
+                     const QImage& logo);
+// The programme's own logo for the return.
+QImage programme_logo();
+
+}  // namespace costs

@@ -111,3 +111,116 @@ TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNothing)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the printed return
+
+#include "platform/print/print.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What an independent reading of [Costs] gives: Python's sqlite3 and decimal,
+// amounts by the leading-number rule.
+const char* const kOracle = R"py(
+import re, sqlite3, sys
+from decimal import Decimal, ROUND_HALF_UP
+db = sqlite3.connect(sys.argv[1])
+rows = {}
+for t, d in db.execute("select Type, Details from Costs order by ID"):
+    rows.setdefault(t, d or "")
+def amount(s):
+    s = re.sub(r"[ \t\r\n]", "", s)
+    m = re.match(r"-?(\d+\.?\d*|\.\d+)", s)
+    return Decimal(m.group(0)) if m else Decimal(0)
+total = Decimal(0)
+for t in ["Coordadmin","Coord","Admin","Transport","Resources","Assessment","Equipment","Broker","Promotion","Capital","Relief","Other"]:
+    for r in (t, "W" + t):
+        text = rows.get(r, "")
+        for rec in (text if text.endswith("~") else text + "~").split("~")[:-1]:
+            f = rec.split("^")
+            if len(f) >= 3:
+                total += amount(f[1]).quantize(Decimal("0.0001"), ROUND_HALF_UP)
+funds = amount(rows.get("Income", "")) + amount(rows.get("Carried forward", ""))
+q = lambda v: str(v.quantize(Decimal("0.01"), ROUND_HALF_UP))
+print(q(total), q(funds - total))
+)py";
+
+TEST_F(TecReturnTest, ThePrintedReturnAgreesWithAnIndependentReading)
+{
+    QString thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += QStringLiteral("01/02/2026^0.10^Stamp^^^~");
+    put(QStringLiteral("Admin"), thousand);
+    put(QStringLiteral("WAdmin"), QStringLiteral("d^1,200.00^a~d^$20^b~d^-20.00^c~d^12.5 dollars^d~d^1e3^e~"));
+    put(QStringLiteral("Transport"), QStringLiteral("12/03/2016^75~d^131072.01^Van~"));
+    put(QStringLiteral("WTransport"), QStringLiteral("05/05/2026^12^Bus, return (Ngāta, Mere)^^^"));
+    put(QStringLiteral("Other"), QString(40, QLatin1Char('n')) + QStringLiteral("^1^") + QString(330, QLatin1Char('o')));
+    put(QStringLiteral("Income"), QStringLiteral("5000"));
+    put(QStringLiteral("Carried forward"), QStringLiteral("250.5"));
+    basCV::set_today(QDate(2026, 12, 12));
+
+    print::Document doc;
+    ReturnHeader header{QStringLiteral("Kowhai College"), QStringLiteral("123"), QStringLiteral("A. Advisor"),
+                        QString(), 2026};
+    draw_tec_return(doc, header, figures(), programme_logo());
+    basCV::set_today(QDate());
+    const QString pdf = path(QStringLiteral("return.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+
+    QFile script(path(QStringLiteral("oracle.py")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(kOracle);
+    script.close();
+    const QStringList oracle = run(QStringLiteral("python3"), {script.fileName(), basCV::sDbpath}).split(
+        QLatin1Char(' '));
+    ASSERT_EQ(oracle.size(), 2);
+    const QString total = oracle[0].trimmed(), balance = oracle[1].trimmed();
+    EXPECT_EQ(total, QStringLiteral("131179.51"));
+
+    const QString layout = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(layout.count(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(total) +
+                                              QStringLiteral("\\b"))),
+              2)
+        << layout.toStdString();
+    EXPECT_TRUE(layout.contains(balance)) << balance.toStdString();
+    EXPECT_TRUE(layout.contains(QStringLiteral("5000.00")));
+    EXPECT_TRUE(layout.contains(QStringLiteral("250.50")));
+    EXPECT_TRUE(layout.contains(QStringLiteral("12/12/2026")));
+
+    const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const auto title = QRegularExpression(QStringLiteral(R"re(xMin="([\d.]+)"[^>]*>Corvale<)re")).match(bbox);
+    ASSERT_TRUE(title.hasMatch());
+    EXPECT_NEAR(title.captured(1).toDouble(), 80.0, 1.0);
+    for (const QString& fig : {total, balance, QStringLiteral("5000.00")}) {
+        const auto m = QRegularExpression(QStringLiteral(R"re(xMax="([\d.]+)"[^>]*>)re") +
+                                          QRegularExpression::escape(fig) + QLatin1Char('<'))
+                           .match(bbox);
+        ASSERT_TRUE(m.hasMatch()) << fig.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), 485.0, 1.5) << fig.toStdString();
+    }
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
+    // At 600 dpi the title's box in device pixels.
+    EXPECT_EQ(basCV::twips_to_device(1600, 600), 667);
+    EXPECT_EQ(basCV::twips_to_device(1100, 600), 458);
+    EXPECT_EQ(basCV::twips_to_device(6600, 600), 2750);
+    EXPECT_EQ(basCV::twips_to_device(800, 600), 333);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, QStringLiteral("/tmp/h9_return")});
+}
+
+}  // namespace
