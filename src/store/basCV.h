@@ -134,6 +134,22 @@ QString format_cost(const QString& text);
 // rounded half away from zero. A text with no number, or one beyond the
 // money range, is 0.
 db::Currency read_amount(const QString& text);
+// The amount an amount field, a shown total or an income box holds by the
+// cost pages' own rule: blanks, tabs and line ends dropped wherever they
+// stand, then the longest leading decimal number (a minus sign, digits, one
+// ".") with no exponent, so "1e3" is 1, "1,200.00" 1, "$20" 0. Four decimals
+// kept, the fifth rounded half away from zero; 0 beyond the money range.
+db::Currency leading_amount(const QString& text);
+// A setting that is on only when its text reads as exactly 1 by that rule
+// ("1", "1.0", "01"; not "1.5").
+bool setting_is_one(const QString& text);
+// An amount typed as New Zealand English writes it, whatever the system's
+// locale: a leading "$" and thousands commas allowed ("1,500", "$1500",
+// "$1,500.5"); none for any other text.
+std::optional<db::Currency> nz_amount(const QString& typed);
+// The category index of an overhead cost-centre name, compared exactly
+// ("Coordadmin" 0 ... "Other" 11); -1 for any other text.
+int iWhichlist(const QString& sWhich);
 // The amount of a text that is wholly a number (blanks around it allowed)
 // within the money range; none for any other text, the empty one included.
 std::optional<db::Currency> whole_amount(const QString& text);

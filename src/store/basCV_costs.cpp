@@ -36,7 +36,7 @@ struct Scanned {
 // Reads the longest beginning of s that is a number: a sign, digits with at
 // most one ".", then an exponent ("e", "E", "d" or "D", a sign, digits) when
 // digits follow it. False when s begins with no digit.
-bool scan_number(const QString& s, Scanned& out)
+bool scan_number(const QString& s, Scanned& out, bool withExponent = true)
 {
     qsizetype i = 0;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
@@ -52,7 +52,7 @@ bool scan_number(const QString& s, Scanned& out)
     if (whole.isEmpty() && fraction.isEmpty())
         return false;
     long exponent = 0;
-    if (i < s.size() && QStringLiteral("eEdD").contains(s[i])) {
+    if (withExponent && i < s.size() && QStringLiteral("eEdD").contains(s[i])) {
         qsizetype j = i + 1;
         bool expNegative = false;
         if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
@@ -128,6 +128,67 @@ db::Currency read_amount(const QString& text)
     if (!scan_number(s, n))
         return {};
     return to_currency(n).value_or(db::Currency{});
+}
+
+db::Currency leading_amount(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s += c;
+    if (s.startsWith(QLatin1Char('+')))
+        return {};   // only a minus sign leads a number here
+    Scanned n;
+    if (!scan_number(s, n, false))
+        return {};
+    return to_currency(n).value_or(db::Currency{});
+}
+
+bool setting_is_one(const QString& text) { return leading_amount(text) == db::Currency{10000}; }
+
+std::optional<db::Currency> nz_amount(const QString& typed)
+{
+    QString s = typed.trimmed();
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        s = s.mid(1).trimmed();
+    }
+    if (s.startsWith(QLatin1Char('$')))
+        s = s.mid(1).trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    // Thousands commas only between groups of three digits before the point.
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? s : s.left(point);
+    if (whole.contains(QLatin1Char(','))) {
+        const QStringList groups = whole.split(QLatin1Char(','));
+        if (groups.first().isEmpty() || groups.first().size() > 3)
+            return std::nullopt;
+        for (qsizetype g = 1; g < groups.size(); ++g)
+            if (groups[g].size() != 3)
+                return std::nullopt;
+        s = QString(whole).remove(QLatin1Char(',')) + (point < 0 ? QString() : s.mid(point));
+    }
+    for (QChar c : s)
+        if (!is_digit(c) && c != QLatin1Char('.'))
+            return std::nullopt;
+    Scanned n;
+    if (!scan_number(s, n, false) || n.end != s.size())
+        return std::nullopt;
+    n.negative = negative;
+    return to_currency(n);
+}
+
+int iWhichlist(const QString& sWhich)
+{
+    static const char* const names[] = {"Coordadmin", "Coord",     "Admin",   "Transport", "Resources", "Assessment",
+                                        "Equipment",  "Broker",    "Promotion", "Capital", "Relief",    "Other"};
+    for (int i = 0; i < 12; ++i)
+        if (sWhich == QLatin1String(names[i]))
+            return i;
+    return -1;
 }
 
 std::optional<db::Currency> whole_amount(const QString& text)

@@ -1,0 +1,218 @@
+// The student-related cost centres rebuilt from the students' records, on a
+// year database made from the template.
+#include "costs/accumulation.h"
+
+#include "store/basCV.h"
+#include "support/program_folder.h"
+
+using namespace costs;
+
+namespace {
+
+const QString kName = QStringLiteral("Family, First");
+
+CategoryTexts items_of(const QString& text)
+{
+    CategoryTexts t;
+    add_cost_items(t, text, kName);
+    return t;
+}
+
+TEST(CostItems, RecordsAsTheAccumulationReadsThem)
+{
+    const struct {
+        const char* text;
+        int category;        // -1: nothing added anywhere
+        const char* item;
+    } cases[] = {
+        {"a|b~", -1, ""},
+        {"a|b|c|Transport|A1|Yes|9", -1, ""},   // after the last "~": not read
+        {"01/02/2016|Taxi|10.00~", 6, "01/02/2016^10.00^Taxi (Family, First)^^^"},
+        {"01/02/2016|Taxi|10.00|Transport~", 3, "01/02/2016^10.00^Taxi (Family, First)^^^"},
+        {"01/02/2016|Taxi|10.00||A1|No|~", 6, "01/02/2016^10.00^Taxi (Family, First)^A1^No^"},
+        {"12/03/2016|Bus fare|4.50|Transport|A12|Yes|77~", 3, "12/03/2016^4.50^Bus fare (Family, First)^A12^Yes^77"},
+        {"01/02/2016|Taxi|10.00|transport~", -1, ""},
+        {"01/02/2016|Taxi|10.00|Transport ~", -1, ""},
+        {"01/02/2016|Taxi|10.00|WTransport~", -1, ""},
+        {"01/02/2016|Taxi|7.5|Other~", 11, "01/02/2016^7.5^Taxi (Family, First)^^^"},
+        {"no bars~", -1, ""},
+        // A "^" copied from a description would split the item.
+        {"01/02/2016|Bus^return|3|Other|O^1~", 11, "01/02/2016^3^Bus-return (Family, First)^O-1"},
+        {"12/03/2016^75|Fee|20|Other~", 11, "12/03/2016-75^20^Fee (Family, First)^^^"},
+    };
+    for (const auto& c : cases) {
+        const CategoryTexts t = items_of(QString::fromUtf8(c.text));
+        for (int i = 0; i < kCategories; ++i)
+            EXPECT_EQ(t[i], i == c.category ? QString::fromUtf8(c.item) : QString()) << c.text << " category " << i;
+    }
+    // Several records: joined by "~", no final "~".
+    const CategoryTexts t = items_of(QStringLiteral("d|a|1~d|b|2~d|c|3|Other~"));
+    EXPECT_EQ(t[6], QStringLiteral("d^1^a (Family, First)^^^~d^2^b (Family, First)^^^"));
+    EXPECT_EQ(t[11], QStringLiteral("d^3^c (Family, First)^^^"));
+}
+
+class AccumulationTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        prepared_year(2026);
+        sCostdetails = {};
+    }
+
+    void exec(const QString& sql)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(sql);
+    }
+    std::int64_t student(const QString& family, const QString& first)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Students] ([Family name], [First names]) values (?, ?)"),
+                     {family, first});
+        return job->lastInsertKey();
+    }
+    std::int64_t placement(std::int64_t sid, const QString& title, const QString& costs)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Student costs]) values (?, ?, ?)"),
+                     {sid, title, costs});
+        return job->lastInsertKey();
+    }
+    void placement_unit(std::int64_t sid, std::int64_t pid, const QString& unit, const db::Value& cost,
+                        const db::Value& paid = false)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version], "
+                                    "[Cost], [Paid]) values (?, ?, ?, '2', ?, ?)"),
+                     {sid, pid, unit, cost, paid});
+    }
+    std::int64_t course(const QString& title)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Courses] ([Course]) values (?)"), {title});
+        return job->lastInsertKey();
+    }
+    void student_course(std::int64_t sid, std::int64_t cid, const db::Value& fee, const QString& costs = {})
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Student courses] ([Student ID], [Course ID], [Course cost], "
+                                    "[Student costs]) values (?, ?, ?, ?)"),
+                     {sid, cid, fee, costs});
+    }
+    void course_unit(std::int64_t sid, std::int64_t cid, const QString& unit, const db::Value& cost)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Student course units] ([Student ID], [Course ID], [Unit], "
+                                    "[Version], [Cost]) values (?, ?, ?, '1', ?)"),
+                     {sid, cid, unit, cost});
+    }
+    void course_other(std::int64_t sid, std::int64_t cid, const QString& name, const db::Value& cost)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Student course others] ([Student ID], [Course ID], [Certificate], "
+                                    "[Cost]) values (?, ?, ?, ?)"),
+                     {sid, cid, name, cost});
+    }
+    QString row(const QString& type)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        return read_row(job.db(), type);
+    }
+    std::int64_t rows(const QString& type)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        return job->scalar(QStringLiteral("select count(*) from [Costs] where [Type] = ?"), {type}).toLong();
+    }
+};
+
+TEST_F(AccumulationTest, NoStudentsDeletesEveryStudentRelatedRow)
+{
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WOther', 'a^1^x~')"));
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WOther', 'b^1^x~')"));
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Other', 'c^1^x~')"));
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Income', '5000')"));
+    sCostdetails[3] = QStringLiteral("stale");
+    update_costs();
+    EXPECT_EQ(rows(QStringLiteral("WOther")), 0);
+    EXPECT_EQ(row(QStringLiteral("Other")), QStringLiteral("c^1^x~"));
+    EXPECT_EQ(row(QStringLiteral("Income")), QStringLiteral("5000"));
+    for (const QString& t : sCostdetails)
+        EXPECT_EQ(t, QString());
+}
+
+TEST_F(AccumulationTest, CourseFeeThenStandardsBlock)
+{
+    const auto s = student(QStringLiteral("Family"), QStringLiteral("First"));
+    const auto c = course(QStringLiteral("St John's First Aid"));
+    student_course(s, c, QStringLiteral("250"));
+    course_unit(s, c, QStringLiteral("6401"), db::Currency{75000});
+    course_unit(s, c, QStringLiteral("6402"), db::Currency{0});
+    course_unit(s, c, QStringLiteral("6403"), db::Value());   // no cost: no item
+    update_costs();
+    const QString expected = QStringLiteral("No date^250.00^Course St John's First Aid (Family, First)^^^~"
+                                            "No date^7.50^U/S 6401 v 1 (Family, First)^^No^~"
+                                            "No date^0.00^U/S 6402 v 1 (Family, First)^^No^~");
+    EXPECT_EQ(row(QStringLiteral("WAssessment")), expected);
+    EXPECT_EQ(sCostdetails[5], expected);
+    EXPECT_EQ(centre_total_text(expected), QStringLiteral("257.50"));
+}
+
+TEST_F(AccumulationTest, PlacementBlocksLeaveAnEmptyItemBetweenThem)
+{
+    const auto s = student(QStringLiteral("Family"), QStringLiteral("First"));
+    const auto p1 = placement(s, QStringLiteral("One"), QString());
+    placement_unit(s, p1, QStringLiteral("1"), QStringLiteral("12.5"), true);
+    placement_unit(s, p1, QStringLiteral("2"), QStringLiteral("1"));
+    const auto p2 = placement(s, QStringLiteral("Two"), QStringLiteral("01/02/2016|Taxi|7.5|Transport~"));
+    placement_unit(s, p2, QStringLiteral("3"), QStringLiteral("2"));
+    update_costs();
+    EXPECT_EQ(row(QStringLiteral("WAssessment")), QStringLiteral("No date^12.50^U/S 1 v 2 (Family, First)^^Yes^~"
+                                                                  "No date^1.00^U/S 2 v 2 (Family, First)^^No^~~"
+                                                                  "No date^2.00^U/S 3 v 2 (Family, First)^^No^~"));
+    EXPECT_EQ(row(QStringLiteral("WTransport")), QStringLiteral("01/02/2016^7.5^Taxi (Family, First)^^^"));
+}
+
+TEST_F(AccumulationTest, OtherAssessmentsAndTheSecondRowOfAType)
+{
+    const auto s = student(QStringLiteral("Ngāta"), QStringLiteral("Mere"));
+    const auto c = course(QStringLiteral("Forklift"));
+    student_course(s, c, db::Value(), QStringLiteral("05/05/2026|Bus, return|12|Transport~"));
+    course_unit(s, c, QStringLiteral("10851"), db::Currency{200000});
+    course_other(s, c, QStringLiteral("Licence^A"), db::Currency{455000});
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WAssessment', 'old^1^x~')"));
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WAssessment', 'second^1^x~')"));
+    get_costs();
+    EXPECT_EQ(row(QStringLiteral("WAssessment")), QStringLiteral("No date^20.00^U/S 10851 v 1 (Ngāta, Mere)^^No^~~"
+                                                                  "No date^45.50^Outcome Licence-A (Ngāta, Mere)^^No^~"));
+    EXPECT_EQ(rows(QStringLiteral("WAssessment")), 2);
+    EXPECT_EQ(row(QStringLiteral("WTransport")), QStringLiteral("05/05/2026^12^Bus, return (Ngāta, Mere)^^^"));
+    // get_costs leaves the program-wide texts alone.
+    EXPECT_EQ(sCostdetails[5], QString());
+    // A second run writes the same texts.
+    const QString before = row(QStringLiteral("WAssessment"));
+    update_costs();
+    EXPECT_EQ(row(QStringLiteral("WAssessment")), before);
+}
+
+TEST_F(AccumulationTest, AFailedWriteLeavesEveryRowAsItWas)
+{
+    const auto s = student(QStringLiteral("Family"), QStringLiteral("First"));
+    placement(s, QStringLiteral("One"), QStringLiteral("d|Taxi|5|Transport~d|Gloves|9|Other~"));
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WTransport', 'old^1^x~')"));
+    exec(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WAdmin', 'old^2^y~')"));
+    // The last category's write fails, after the others have been made.
+    ASSERT_EQ(testing_support::run_shell(QStringLiteral("sqlite3 '%1' \"create trigger fail before insert on Costs "
+                                                        "when new.Type = 'WOther' begin select raise(abort, 'full'); "
+                                                        "end;\"")
+                                             .arg(basCV::sDbpath)),
+              0);
+    EXPECT_THROW(update_costs(), db::Error);
+    EXPECT_EQ(row(QStringLiteral("WTransport")), QStringLiteral("old^1^x~"));
+    EXPECT_EQ(row(QStringLiteral("WAdmin")), QStringLiteral("old^2^y~"));
+    EXPECT_EQ(rows(QStringLiteral("WOther")), 0);
+    EXPECT_EQ(sCostdetails[3], QString());
+    EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+}  // namespace

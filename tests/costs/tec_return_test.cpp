@@ -1,0 +1,226 @@
+// The TEC expenditure return's figures from [Costs] on a year database.
+#include "costs/tec_return.h"
+
+#include "store/basCV.h"
+#include "support/program_folder.h"
+
+using namespace costs;
+
+namespace {
+
+QString money(db::Currency c) { return basCV::format_amount(c); }
+
+TEST(ReturnItems, RecordsAndAmounts)
+{
+    const struct {
+        const char* details;
+        const char* amount;
+    } cases[] = {
+        {"12/03/2016^75", "0.00"},          {"12/03/2016^75^Bus hire", "75.00"},
+        {"d^abc^x~", "0.00"},               {"d^12.5 dollars^x~", "12.50"},
+        {"d^1,200.00^x~d^$20^y~", "1.00"},  {"d^1e3^x~", "1.00"},
+        {"d^-20.00^x~d^5^y", "-15.00"},     {"no item~~", "0.00"},
+    };
+    for (const auto& c : cases) {
+        db::Currency a;
+        add_item_list(QString::fromUtf8(c.details), a, nullptr);
+        EXPECT_EQ(money(a), QString::fromUtf8(c.amount)) << c.details;
+    }
+    EXPECT_EQ(finish_other_note(QStringLiteral("12^a^^^")), QStringLiteral("12 a   "));
+    EXPECT_EQ(finish_other_note(QString(400, QLatin1Char('x'))), QString(320, QLatin1Char('x')) + QStringLiteral(" ..."));
+    const ReturnTexts t = tec_return_texts(2016);
+    EXPECT_EQ(t.period, QStringLiteral("For the period 1 January 2016 - 31 December 2016"));
+    EXPECT_EQ(t.forwardLabel, QStringLiteral("Funds brought forward from 2015"));
+    EXPECT_EQ(t.totalLabel, QStringLiteral("Total 2016 Corvale Expenditure (from above):"));
+    EXPECT_TRUE(t.note5.endsWith(QStringLiteral("28 FEBRUARY 2017")));
+}
+
+class TecReturnTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        prepared_year(2026);
+    }
+    void put(const QString& type, const QString& text)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        write_row(job.db(), type, text);
+    }
+    ReturnFigures figures()
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        return tec_return_figures(job.db());
+    }
+};
+
+TEST_F(TecReturnTest, EmptyCostsGiveZeroEverywhere)
+{
+    const ReturnFigures f = figures();
+    for (const QString& c : f.category)
+        EXPECT_EQ(c, QStringLiteral("0.00"));
+    EXPECT_EQ(f.income, QStringLiteral("0.00"));
+    EXPECT_EQ(money(f.total), QStringLiteral("0.00"));
+    EXPECT_EQ(money(f.balance), QStringLiteral("0.00"));
+    EXPECT_EQ(f.otherNote, QString());
+}
+
+TEST_F(TecReturnTest, BothRowsOfACategoryIncomeAndBalance)
+{
+    put(QStringLiteral("Transport"), QStringLiteral("d^100^Bus~"));
+    put(QStringLiteral("WTransport"), QStringLiteral("d^50.5^Taxi (Ngāta, Mere)^^^"));
+    put(QStringLiteral("Other"), QStringLiteral("01/01/2026^10^Stamps^^^~"));
+    put(QStringLiteral("WOther"), QStringLiteral("02/01/2026^5^Gift (A, B)^^^"));
+    put(QStringLiteral("Coordadmin"), QStringLiteral("d^5795.5^Salary~"));
+    put(QStringLiteral("Income"), QStringLiteral("5000"));
+    put(QStringLiteral("Carried forward"), QStringLiteral("250.5"));
+    const ReturnFigures f = figures();
+    EXPECT_EQ(f.category[3], QStringLiteral("150.50"));
+    EXPECT_EQ(f.category[11], QStringLiteral("15.00"));
+    EXPECT_EQ(f.income, QStringLiteral("5000.00"));
+    EXPECT_EQ(f.carried, QStringLiteral("250.50"));
+    EXPECT_EQ(money(f.total), QStringLiteral("5961.00"));
+    EXPECT_EQ(money(f.balance), QStringLiteral("-710.50"));
+    EXPECT_EQ(f.otherNote, QStringLiteral("10 Stamps   , 5 Gift (A, B)   "));
+}
+
+TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
+{
+    // 10,000 items of 13.11 and one of 0.01: a float total loses the cents.
+    QString many;
+    for (int i = 0; i < 10000; ++i)
+        many += QStringLiteral("d^13.11^x~");
+    put(QStringLiteral("Capital"), many);
+    put(QStringLiteral("WCapital"), QStringLiteral("d^0.01^y~"));
+    put(QStringLiteral("Income"), QString());
+    const ReturnFigures f = figures();
+    EXPECT_EQ(f.category[9], QStringLiteral("131100.01"));
+    EXPECT_EQ(money(f.total), QStringLiteral("131100.01"));
+    EXPECT_EQ(money(f.balance), QStringLiteral("-131100.01"));
+}
+
+TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNothing)
+{
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Income', '')"));
+    }
+    const ReturnFigures f = figures();
+    EXPECT_EQ(f.income, QString());
+    EXPECT_EQ(money(f.funds), QStringLiteral("0.00"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the printed return
+
+#include "platform/print/print.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What an independent reading of [Costs] gives: Python's sqlite3 and decimal,
+// amounts by the leading-number rule.
+const char* const kOracle = R"py(
+import re, sqlite3, sys
+from decimal import Decimal, ROUND_HALF_UP
+db = sqlite3.connect(sys.argv[1])
+rows = {}
+for t, d in db.execute("select Type, Details from Costs order by ID"):
+    rows.setdefault(t, d or "")
+def amount(s):
+    s = re.sub(r"[ \t\r\n]", "", s)
+    m = re.match(r"-?(\d+\.?\d*|\.\d+)", s)
+    return Decimal(m.group(0)) if m else Decimal(0)
+total = Decimal(0)
+for t in ["Coordadmin","Coord","Admin","Transport","Resources","Assessment","Equipment","Broker","Promotion","Capital","Relief","Other"]:
+    for r in (t, "W" + t):
+        text = rows.get(r, "")
+        for rec in (text if text.endswith("~") else text + "~").split("~")[:-1]:
+            f = rec.split("^")
+            if len(f) >= 3:
+                total += amount(f[1]).quantize(Decimal("0.0001"), ROUND_HALF_UP)
+funds = amount(rows.get("Income", "")) + amount(rows.get("Carried forward", ""))
+q = lambda v: str(v.quantize(Decimal("0.01"), ROUND_HALF_UP))
+print(q(total), q(funds - total))
+)py";
+
+TEST_F(TecReturnTest, ThePrintedReturnAgreesWithAnIndependentReading)
+{
+    QString thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += QStringLiteral("01/02/2026^0.10^Stamp^^^~");
+    put(QStringLiteral("Admin"), thousand);
+    put(QStringLiteral("WAdmin"), QStringLiteral("d^1,200.00^a~d^$20^b~d^-20.00^c~d^12.5 dollars^d~d^1e3^e~"));
+    put(QStringLiteral("Transport"), QStringLiteral("12/03/2016^75~d^131072.01^Van~"));
+    put(QStringLiteral("WTransport"), QStringLiteral("05/05/2026^12^Bus, return (Ngāta, Mere)^^^"));
+    put(QStringLiteral("Other"), QString(40, QLatin1Char('n')) + QStringLiteral("^1^") + QString(330, QLatin1Char('o')));
+    put(QStringLiteral("Income"), QStringLiteral("5000"));
+    put(QStringLiteral("Carried forward"), QStringLiteral("250.5"));
+    basCV::set_today(QDate(2026, 12, 12));
+
+    print::Document doc;
+    ReturnHeader header{QStringLiteral("Kowhai College"), QStringLiteral("123"), QStringLiteral("A. Advisor"),
+                        QString(), 2026};
+    draw_tec_return(doc, header, figures(), programme_logo());
+    basCV::set_today(QDate());
+    const QString pdf = path(QStringLiteral("return.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+
+    QFile script(path(QStringLiteral("oracle.py")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(kOracle);
+    script.close();
+    const QStringList oracle = run(QStringLiteral("python3"), {script.fileName(), basCV::sDbpath}).split(
+        QLatin1Char(' '));
+    ASSERT_EQ(oracle.size(), 2);
+    const QString total = oracle[0].trimmed(), balance = oracle[1].trimmed();
+    EXPECT_EQ(total, QStringLiteral("131179.51"));
+
+    const QString layout = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(layout.count(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(total) +
+                                              QStringLiteral("\\b"))),
+              2)
+        << layout.toStdString();
+    EXPECT_TRUE(layout.contains(balance)) << balance.toStdString();
+    EXPECT_TRUE(layout.contains(QStringLiteral("5000.00")));
+    EXPECT_TRUE(layout.contains(QStringLiteral("250.50")));
+    EXPECT_TRUE(layout.contains(QStringLiteral("12/12/2026")));
+
+    const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const auto title = QRegularExpression(QStringLiteral(R"re(xMin="([\d.]+)"[^>]*>Corvale<)re")).match(bbox);
+    ASSERT_TRUE(title.hasMatch());
+    EXPECT_NEAR(title.captured(1).toDouble(), 80.0, 1.0);
+    for (const QString& fig : {total, balance, QStringLiteral("5000.00")}) {
+        const auto m = QRegularExpression(QStringLiteral(R"re(xMax="([\d.]+)"[^>]*>)re") +
+                                          QRegularExpression::escape(fig) + QLatin1Char('<'))
+                           .match(bbox);
+        ASSERT_TRUE(m.hasMatch()) << fig.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), 485.0, 1.5) << fig.toStdString();
+    }
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
+    // At 600 dpi the title's box in device pixels.
+    EXPECT_EQ(basCV::twips_to_device(1600, 600), 667);
+    EXPECT_EQ(basCV::twips_to_device(1100, 600), 458);
+    EXPECT_EQ(basCV::twips_to_device(6600, 600), 2750);
+    EXPECT_EQ(basCV::twips_to_device(800, 600), 333);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, QStringLiteral("/tmp/h9_return")});
+}
+
+}  // namespace
