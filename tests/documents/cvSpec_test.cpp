@@ -93,7 +93,7 @@ protected:
              {"Emergency phone 1", "06 364 3333"}, {"Emergency cell 1", "027 333 4444"}, {"Doctor ID", doctor_},
              {"Medical conditions", "Asthma, mild"},
              {"Medications", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Inhaler, blue\\par Antihistamine\\par }"},
-             {"Tetanus", true}, {"Tetanus date", "01/02/2020"}, {"Other information", "Glasses"},
+             {"Tetanus", true}, {"Tetanus date", "01/02/2020"}, {"Other information", "Glasses, contacts\nat night"},
              {"DoB", " 2/05/2009"}, {"Emergency name 2", "Wiremu O'Brien"}, {"Emergency relationship 2", "Uncle"},
              {"Emergency phone 2", "06 364 5555"}, {"Emergency cell 2", "027 555 6666"}, {"TEC number", "T123 "},
              {"License", "Learner"}, {"Vehical pass", false}, {"Iwi", QStringLiteral(" Ngāti Raukawa ")}});
@@ -127,6 +127,11 @@ protected:
                     {"Result", result}, {"Cost", cost}});
         insert(QStringLiteral("Placement units"), {{"Student ID", obrien_}, {"Placement ID", cafe_}, {"Unit", "167"},
                                                    {"Credits", ""}, {"Result", ""}, {"Cost", "20"}});
+        // Sums far beyond 16 bits.
+        insert(QStringLiteral("Placement units"), {{"Student ID", tam_}, {"Placement ID", shop_}, {"Unit", "1"},
+                                                   {"Credits", "40000"}, {"Result", "A"}});
+        insert(QStringLiteral("Placement units"), {{"Student ID", tam_}, {"Placement ID", shop_}, {"Unit", "2"},
+                                                   {"Credits", "10000"}, {"Result", "N"}});
 
         motor_ = insert(QStringLiteral("Courses"),
                         {{"Course", "Automotive Engineering"}, {"Provider", "MITO"}, {"Contact", "Sam Hill"},
@@ -236,6 +241,9 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         {126, S, P, 0, 0, QStringLiteral("75"), 0},
         {122, S, cafe_, 0, 0, QStringLiteral("1"), 0},
         {126, S, cafe_, 0, 0, QStringLiteral("0"), 0},
+        {124, tam_, shop_, 0, 0, QStringLiteral("50000"), 0},
+        {125, tam_, shop_, 0, 0, QStringLiteral("40000"), 0},
+        {126, tam_, shop_, 0, 0, QStringLiteral("80"), 0},
         {132, S, P, 0, 0, QStringLiteral("List of standards"), 0},
         {135, S, P, 0, 0, QStringLiteral("Learning goals and key tasks"), 0},
         {136, S, P, 0, 0, QStringLiteral("Assessment Arrangements"), 0},
@@ -319,7 +327,7 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         {310, S, 0, 0, 0, QStringLiteral("Yes"), 0},
         {310, tam_, 0, 0, 0, QStringLiteral("No"), 0},
         {311, S, 0, 0, 0, QStringLiteral("01/02/2020"), 0},
-        {312, S, 0, 0, 0, QStringLiteral("Glasses"), 0},
+        {312, S, 0, 0, 0, QStringLiteral("Glasses  contacts\nat night"), 0},
         {313, S, 0, 0, 0, QStringLiteral("Wiremu O'Brien"), 0},
         {316, S, 0, 0, 0, QStringLiteral("027 555 6666"), 0},
         {317, S, 0, 0, 0, QString(), 0},
