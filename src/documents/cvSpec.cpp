@@ -38,6 +38,10 @@ QString cvSpec::sPec(int lFieldid, qint32& lEmployer, const std::function<QStrin
         return result;
     const bool ok = errors::guard("cvSpec", "sPec", [&] {
         fields::Rows rows(year_database(), student_, placement_, course_);
+        // The student's own fields read the student's row whole; the others
+        // only ask whether the student exists.
+        if (in_range(n, 1, 100) || in_range(n, 301, 399))
+            rows.student_row();
         if (!rows.has_student())
             return;
         if (in_range(n, 1, 100))

@@ -160,7 +160,23 @@ QString employer_field(Rows& r, int n, qint32& lEmployer)
 Rows::Rows(db::Database& d, qint32 student, qint32 placement, qint32 course)
     : d_(d), student_(student), placement_(placement), course_(course)
 {
-    student_row_ = d_.openRecordset(QStringLiteral("Select * from [Students] where [ID] = ?"), {student_});
+}
+
+bool Rows::has_student()
+{
+    if (student_row_)
+        return !student_row_->eof();
+    if (!student_exists_)
+        student_exists_ =
+            !d_.scalar(QStringLiteral("Select [ID] from [Students] where [ID] = ?"), {student_}).isNull();
+    return *student_exists_;
+}
+
+const db::Recordset& Rows::student_row()
+{
+    if (!student_row_)
+        student_row_ = d_.openRecordset(QStringLiteral("Select * from [Students] where [ID] = ?"), {student_});
+    return *student_row_;
 }
 
 const db::Recordset& Rows::placement_row()

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace documents::fields {
 
@@ -24,10 +25,12 @@ public:
     qint32 placement() const { return placement_; }
     qint32 course() const { return course_; }
 
-    bool has_student() const { return !student_row_->eof(); }
-    // The rows of the IDs set; reading a column of a missing one raises "No
-    // current record".
-    const db::Recordset& student_row() const { return *student_row_; }
+    // Whether the student exists: the student's row when it was read, else
+    // the key alone.
+    bool has_student();
+    // The rows of the IDs set, each read when first asked for; reading a
+    // column of a missing one raises "No current record".
+    const db::Recordset& student_row();
     const db::Recordset& placement_row();
     const db::Recordset& course_row();
     // The student's [Student courses] row of the course; nullptr when there
@@ -38,6 +41,7 @@ private:
     db::Database& d_;
     qint32 student_, placement_, course_;
     std::unique_ptr<db::Recordset> student_row_;
+    std::optional<bool> student_exists_;
     std::unique_ptr<db::Recordset> placement_row_;
     std::unique_ptr<db::Recordset> course_row_;
     std::unique_ptr<db::Recordset> student_course_row_;

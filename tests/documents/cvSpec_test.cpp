@@ -279,6 +279,9 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         {202, S, P, 0, 0, QString(), 0},
         {401, 9999, P, C, 0, QString(), 0},
         {1, 9999, 0, 0, 0, QString(), 0},
+        {102, 9999, P, 0, 0, QString(), 0},
+        {202, 9999, 0, C, 0, QString(), 0},
+        {301, 9999, 0, 0, 0, QString(), 0},
         // A placement or course whose row is gone.
         {102, S, 9999, 0, 0, QString(), 0, true},
         {104, S, 9999, 0, 0, QString(), 0, true},

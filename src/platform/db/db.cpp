@@ -740,6 +740,19 @@ sqlite3_stmt* Database::prepare(const QString& sql, const char** tail)
     return st;
 }
 
+// Keeps a prepared statement in a connection's cache, the one used longest
+// ago given up when the cache is full.
+template <class Cache>
+static void keep_statement(Cache& cache, const QString& sql, sqlite3_stmt* st)
+{
+    constexpr size_t kKept = 32;
+    if (cache.size() >= kKept) {
+        sqlite3_finalize(cache.front().stmt);
+        cache.erase(cache.begin());
+    }
+    cache.push_back({sql, st});
+}
+
 sqlite3_stmt* Database::cached(const QString& sql)
 {
     // A kept statement was reset and its parameters cleared after its last
@@ -752,11 +765,7 @@ sqlite3_stmt* Database::cached(const QString& sql)
         }
     }
     sqlite3_stmt* st = prepare(sql);
-    if (cache_.size() >= 16) {
-        sqlite3_finalize(cache_.front().stmt);
-        cache_.erase(cache_.begin());
-    }
-    cache_.push_back({sql, st});
+    keep_statement(cache_, sql, st);
     return st;
 }
 
@@ -765,6 +774,44 @@ void Database::clearCache()
     for (auto& e : cache_)
         sqlite3_finalize(e.stmt);
     cache_.clear();
+    // Whatever cleared the statements (a change of the tables, a rollback
+    // that may undo one, the close) also ends the kept definitions: a
+    // rollback takes the schema version back, so an equal version later
+    // would not show that the tables differ.
+    sqlite3_finalize(schemaVersion_);
+    schemaVersion_ = nullptr;
+    definitions_.clear();
+    definitionsVersion_ = -1;
+}
+
+void Database::setKeepDefinitions(bool keep)
+{
+    keepDefinitions_ = keep;
+    definitions_.clear();
+    definitionsVersion_ = -1;
+}
+
+void Database::checkDefinitions()
+{
+    // The version is read from the file for each check: another copy of the
+    // program may have changed the tables since the last one.
+    if (!schemaVersion_)
+        schemaVersion_ = prepare(QStringLiteral("PRAGMA schema_version"));
+    sqlite3_stmt* st = schemaVersion_;
+    const int rc = retrying([&] {
+        sqlite3_reset(st);
+        return sqlite3_step(st);
+    });
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        raise(rc, QStringLiteral("PRAGMA schema_version"));
+    }
+    const std::int64_t version = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    if (version != definitionsVersion_) {
+        definitions_.clear();
+        definitionsVersion_ = version;
+    }
 }
 
 void Database::bind(sqlite3_stmt* st, const std::vector<Value>& params, Bound& keep)
@@ -946,6 +993,7 @@ void Database::rollback()
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
         writeLockReleased();
     } else {
+        clearCache();   // the savepoint may undo a change of the tables
         execute(QStringLiteral("ROLLBACK TO cv_%1; RELEASE cv_%1").arg(txDepth_));
     }
 }
@@ -973,6 +1021,19 @@ QStringList Database::tableNames()
 }
 
 std::vector<Column> Database::columns(const QString& table)
+{
+    if (!keepDefinitions_)
+        return readColumns(table);
+    checkDefinitions();
+    for (const Definition& d : definitions_)
+        if (d.table == table)
+            return d.columns;
+    std::vector<Column> out = readColumns(table);
+    definitions_.push_back({table, out});
+    return out;
+}
+
+std::vector<Column> Database::readColumns(const QString& table)
 {
     std::vector<Column> out;
     const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(quote_ident(table));
@@ -1654,11 +1715,43 @@ private:
     mutable std::vector<std::uint32_t> cellAt_;
 };
 
+namespace {
+
+// Whether a statement, once run, still gives the columns it gave when it was
+// made (the engine makes a statement again when the tables changed).
+bool same_shape(sqlite3_stmt* st, const QStringList& names)
+{
+    if (sqlite3_column_count(st) != names.size())
+        return false;
+    for (int i = 0; i < names.size(); ++i)
+        if (QString::fromUtf8(sqlite3_column_name(st, i)) != names[i])
+            return false;
+    return true;
+}
+
+// Whether a record set is being read again for a changed table (once only).
+thread_local int reopening = 0;
+
+}  // namespace
+
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std::vector<Value>& params)
 {
     std::unique_ptr<Recordset> rs(new Recordset(*this));
     rs->sql_ = sql;
-    sqlite3_stmt* st = prepare(sql);
+    // The statement is kept prepared for the next record set of the same
+    // text; while it runs it is out of the cache, so that a record set
+    // opened meanwhile (by a handler that runs during a wait) makes its own.
+    sqlite3_stmt* st = nullptr;
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->sql == sql) {
+            st = it->stmt;
+            cache_.erase(it);
+            break;
+        }
+    }
+    if (!st)
+        st = prepare(sql);
+    sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 1);
     Bound keep;
     try {
         bind(st, params, keep);
@@ -1731,8 +1824,33 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std
         });
         if (rc != SQLITE_DONE)
             raise(rc, sql);
+        if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) > 0 && !same_shape(st, rs->names_) &&
+            reopening == 0) {
+            // Another copy changed the table after the statement was made:
+            // the engine made it again for the new columns while it ran, so
+            // the rows were read to the old ones. Read again, now that the
+            // connection knows the new table.
+            sqlite3_finalize(st);
+            st = nullptr;
+            ++reopening;
+            try {
+                rs = openRecordset(sql, params);
+            } catch (...) {
+                --reopening;
+                throw;
+            }
+            --reopening;
+            return rs;
+        }
         rs->deleted_.assign(size_t(rs->rows_->count()), 0);
-        sqlite3_finalize(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (handle_) {
+            keep_statement(cache_, sql, st);
+        } else {
+            sqlite3_finalize(st);
+        }
+        st = nullptr;
     } catch (...) {
         sqlite3_finalize(st);
         throw;

@@ -332,6 +332,12 @@ public:
 
     sqlite3* handle() const { return handle_; }
 
+    // Whether the table definitions read (for updatable record sets and
+    // columns()) are kept for the next reads; on by default. They are read
+    // again whenever the file's schema has changed since, whoever changed it.
+    void setKeepDefinitions(bool keep);
+    bool keepsDefinitions() const { return keepDefinitions_; }
+
     // The application id this program writes into its database files.
     static constexpr int kApplicationId = 0x43566462;   // "CVdb"
 
@@ -359,6 +365,10 @@ private:
     int retrying(F&& attempt, bool isCommit = false);
     void applyBusyTimeout();
     void clearCache();
+    std::vector<Column> readColumns(const QString& table);
+    // Drops the kept table definitions when the file's schema version is no
+    // longer the one they were read at.
+    void checkDefinitions();
 
     sqlite3* handle_ = nullptr;
     QString path_;
@@ -367,6 +377,11 @@ private:
     bool inWorkspace_ = false;
     struct CacheEntry { QString sql; sqlite3_stmt* stmt; };
     std::vector<CacheEntry> cache_;
+    struct Definition { QString table; std::vector<Column> columns; };
+    std::vector<Definition> definitions_;   // read at schema version definitionsVersion_
+    std::int64_t definitionsVersion_ = -1;
+    sqlite3_stmt* schemaVersion_ = nullptr;  // PRAGMA schema_version, kept prepared
+    bool keepDefinitions_ = true;
 };
 
 // A transaction for a block: begun at construction, rolled back on leaving

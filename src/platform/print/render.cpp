@@ -40,11 +40,35 @@ QBrush qbrush(const Brush& b)
     return QBrush(qcolour(b.colour));
 }
 
-void draw_text(QPainter& p, const TextOp& t)
+// The font last set on the painter: a run of texts in one font sets it once
+// (the painter resolves a font afresh each time one is set, and the engine
+// looks it up again for the next text).
+class FontInUse {
+public:
+    void use(QPainter& p, const Font& f)
+    {
+        if (set_ && f == font_)
+            return;
+        p.setFont(detail::qfont(f));
+        ascent_ = detail::ascent(f);
+        font_ = f;
+        set_ = true;
+    }
+    double ascent() const { return ascent_; }
+    // After a restore the painter's font may be another.
+    void forget() { set_ = false; }
+
+private:
+    Font font_;
+    double ascent_ = 0;
+    bool set_ = false;
+};
+
+void draw_text(QPainter& p, const TextOp& t, FontInUse& fonts)
 {
-    p.setFont(detail::qfont(t.font));
+    fonts.use(p, t.font);
     p.setPen(qcolour(t.colour));
-    const double a = detail::ascent(t.font);
+    const double a = fonts.ascent();
     if (t.angle == 0) {
         p.drawText(QPointF(t.x, t.y + a), t.text);
         return;
@@ -67,9 +91,10 @@ void render_page(const Page& page, QPainter& p, double dpi)
     const double scale = dpi / 1440.0;
     p.scale(scale, scale);
     const double minWidth = 1440.0 / dpi;   // one device pixel, in twips
+    FontInUse fonts;
     for (const Op& op : page.ops) {
         if (auto* t = std::get_if<TextOp>(&op)) {
-            draw_text(p, *t);
+            draw_text(p, *t, fonts);
         } else if (auto* l = std::get_if<LineOp>(&op)) {
             if (l->pen.style == psTransparent)
                 continue;
@@ -89,8 +114,9 @@ void render_page(const Page& page, QPainter& p, double dpi)
             p.save();
             p.setClipRect(cap->clip, Qt::IntersectClip);
             for (const TextOp& t : cap->lines)
-                draw_text(p, t);
+                draw_text(p, t, fonts);
             p.restore();
+            fonts.forget();
         } else if (auto* row = std::get_if<TableRowOp>(&op)) {
             double x = row->x;
             const QPen border = qpen(Pen{0, kBorder, psSolid}, minWidth);
@@ -107,10 +133,10 @@ void render_page(const Page& page, QPainter& p, double dpi)
                 x += w;
             }
             for (const TextOp& t : row->lines)
-                draw_text(p, t);
+                draw_text(p, t, fonts);
         } else if (auto* h = std::get_if<HeaderOp>(&op)) {
             for (const TextOp& t : h->lines)
-                draw_text(p, t);
+                draw_text(p, t, fonts);
         } else if (auto* rt = std::get_if<RichTextOp>(&op)) {
             p.save();
             p.translate(rt->rect.left(), rt->rect.top());
@@ -128,6 +154,7 @@ void render_page(const Page& page, QPainter& p, double dpi)
             ctx.palette.setColor(QPalette::Text, Qt::black);
             rt->doc->documentLayout()->draw(&p, ctx);
             p.restore();
+            fonts.forget();
         }
     }
     p.restore();

@@ -853,6 +853,125 @@ TEST_F(DbTest, EveryOpenPutsTheFileInTheRollbackJournalModeWithFullSync)
     EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
 }
 
+// What a connection sees of a query and of a table: the record set's names,
+// rows, kinds and whether it is updatable, and the table's definitions.
+QString seen(db::Database& d, const QString& sql, const QString& table)
+{
+    QStringList out;
+    auto rs = d.openRecordset(sql);
+    out << QStringLiteral("updatable=%1 table=%2").arg(rs->updatable()).arg(rs->table());
+    QStringList names;
+    for (int i = 0; i < rs->fieldCount(); ++i)
+        names << rs->fieldName(i);
+    out << names.join(QLatin1Char(','));
+    for (; !rs->eof(); rs->moveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row << QStringLiteral("%1:%2").arg(int(rs->field(i).kind())).arg(rs->field(i).text());
+        out << row.join(QLatin1Char('|'));
+    }
+    for (const Column& c : d.columns(table))
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(c.name, db::type_name(c.type))
+                   .arg(c.size)
+                   .arg(c.required)
+                   .arg(c.allowZeroLength)
+                   .arg(c.defaultValue ? c.defaultValue->text() : QStringLiteral("-"));
+    return out.join(QLatin1Char('\n'));
+}
+
+TEST_F(DbTest, KeptDefinitionsFollowEveryChangeOfTheTables)
+{
+    make_kinds();
+    d->execute(QStringLiteral("insert into Kinds (Name, Notes, B, I, L, S, D, Cost, [When], Done) values "
+                              "('Ana', 'n', 1, -2, 3, 1.5, 2.25, 12.5, '2026-03-01 00:00:00', -1)"));
+    d->execute(QStringLiteral("insert into Kinds (Name) values ('')"));
+    const QString all = QStringLiteral("Select * from Kinds order by ID");
+    const QString some = QStringLiteral("Select ID, Name, Cost from Kinds order by ID");
+    const QString kinds = QStringLiteral("Kinds");
+
+    // The same connection sees the same with its definitions kept or not, at
+    // every step; the other connection changes the tables between steps.
+    auto reader = db::Database::open(file);
+    auto fresh = db::Database::open(file);
+    fresh->setKeepDefinitions(false);
+    ASSERT_TRUE(reader->keepsDefinitions());
+    auto same = [&](const char* step) {
+        for (const QString& sql : {all, some, QStringLiteral("Select Name, Cost from Kinds order by ID")}) {
+            const QString kept = seen(*reader, sql, kinds);
+            EXPECT_EQ(kept, seen(*fresh, sql, kinds)) << step << " " << sql.toStdString();
+            EXPECT_EQ(kept, seen(*d, sql, kinds)) << step << " " << sql.toStdString();
+        }
+    };
+    same("at first");
+    EXPECT_EQ(reader->openRecordset(all)->fieldCount(), 11);
+
+    // A column added by another connection (the table rebuilt for its default).
+    d->appendColumn(kinds, Column::text(QStringLiteral("Form"), 5).withDefault(QStringLiteral("12A")));
+    same("after a column was added");
+    {
+        auto rs = reader->openRecordset(all);
+        ASSERT_EQ(rs->fieldCount(), 12);
+        EXPECT_EQ(rs->fieldName(11), QStringLiteral("Form"));
+        ASSERT_TRUE(rs->updatable());
+        rs->addNew();
+        rs->set(QStringLiteral("Name"), QStringLiteral("Bo"));
+        rs->set(QStringLiteral("Form"), QStringLiteral("13B"));
+        rs->update();
+    }
+    EXPECT_EQ(d->scalar(QStringLiteral("select Form from Kinds where Name = 'Bo'")).text(), QStringLiteral("13B"));
+
+    // A text size changed by another connection is the one enforced.
+    d->setTextSize(kinds, QStringLiteral("Form"), 3);
+    same("after a text size changed");
+    EXPECT_EQ(reader->columns(kinds).back().size, 3);
+    EXPECT_EQ(error_number([&] {
+                  auto rs = reader->openRecordset(all);
+                  rs->addNew();
+                  rs->set(QStringLiteral("Form"), QStringLiteral("1234"));
+                  rs->update();
+              }),
+              db::errFieldTooSmall);
+
+    // A column added by another program altogether.
+    reader->openRecordset(all);
+    ASSERT_EQ(sqlite3_tool(QStringLiteral("ALTER TABLE Kinds ADD COLUMN Extra INTEGER;")), 0);
+    same("after another program added a column");
+    EXPECT_EQ(reader->openRecordset(all)->fieldName(12), QStringLiteral("Extra"));
+
+    // A change undone and another made in its place (the schema version
+    // comes back to the same number) is seen too.
+    for (auto* c : {reader.get(), d.get()}) {
+        c->beginTrans();
+        c->appendColumn(kinds, Column::text(QStringLiteral("Undone"), 5));
+        EXPECT_EQ(c->columns(kinds).back().name, QStringLiteral("Undone"));
+        c->rollback();
+        c->beginTrans();
+        c->beginTrans();
+        c->appendColumn(kinds, Column::text(QStringLiteral("Nested"), 5));
+        EXPECT_EQ(c->openRecordset(all)->fieldName(13), QStringLiteral("Nested"));
+        c->rollback();
+        c->execute(QStringLiteral("ALTER TABLE Kinds ADD COLUMN Kept INTEGER"));
+        c->commitTrans();
+        const auto cols = c->columns(kinds);
+        ASSERT_EQ(cols.size(), 14u);
+        EXPECT_EQ(cols.back().name, QStringLiteral("Kept"));
+        EXPECT_EQ(cols.back().type, Type::Long);
+        same("after a change was undone and another made");
+        c->execute(QStringLiteral("ALTER TABLE Kinds DROP COLUMN Kept"));
+    }
+
+    // A table dropped and made again with other columns.
+    reader->openRecordset(all);
+    d->dropTable(kinds);
+    EXPECT_EQ(error_number([&] { reader->openRecordset(all); }), db::errNoSuchTable);
+    d->createTable(kinds, {Column::of(QStringLiteral("ID"), Type::AutoNumber), Column::memo(QStringLiteral("Name")),
+                           Column::of(QStringLiteral("Cost"), Type::Double)});
+    d->execute(QStringLiteral("insert into Kinds (Name, Cost) values ('x', 1.25)"));
+    same("after the table was made again");
+    EXPECT_EQ(reader->columns(kinds)[1].type, Type::Memo);
+}
+
 }  // namespace
 
 TEST(DateText, DayFirstOrIsoAndTheDayAlone)
