@@ -1,0 +1,98 @@
+#include "lists/medical_contacts.h"
+
+#include "lists/frmCVPrints_report.h"
+#include "platform/db/db.h"
+#include "platform/richtext/richtext.h"
+#include "store/basCV.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lists {
+
+namespace {
+
+constexpr QChar kCr(u'\r');
+
+// A table of one row, its cells given column by column.
+void one_row_table(print::Document& vsp, const std::vector<double>& widths, const QStringList& cells)
+{
+    vsp.StartTable();
+    vsp.setTableRows(1);
+    vsp.setTableCols(int(widths.size()));
+    for (int c = 0; c < int(widths.size()); ++c) {
+        vsp.setTableColWidth(c + 1, widths[size_t(c)]);
+        vsp.setTableCellText(1, c + 1, cells.value(c));
+    }
+    vsp.EndTable();
+}
+
+// The doctor's key: the number the stored text begins with, as a whole
+// number (0 for an empty key or one that is no number).
+qint64 doctor_key(const db::Value& v)
+{
+    const double key = basCV::val(v.text());
+    if (!std::isfinite(key))
+        return 0;
+    return qint64(std::nearbyint(std::clamp(key, -2147483648.0, 2147483647.0)));
+}
+
+}  // namespace
+
+void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
+{
+    print::Document& vsp = r.vsp1;
+    start_list_document(r, print::orLandscape, QStringLiteral("Student medical contacts"));
+    vsp.setFontSize(8);
+
+    auto students =
+        dbYear.openRecordset(QStringLiteral("Select * from [Students] order by [Family name], [First names]"));
+    for (; !students->eof(); students->moveNext()) {
+        const auto text = [&](int c) { return students->field(c).text(); };
+        vsp.setFontSize(10);
+        vsp.setFontBold(true);
+        vsp.Paragraph(text(1) + QStringLiteral(", ") + text(2) + kCr + kCr);
+        vsp.setFontSize(8);
+        vsp.setFontBold(false);
+
+        QString contacts, phones;
+        for (const int first : {19, 31}) {
+            if (text(first).isEmpty())
+                continue;   // a contact without a name is left out whole
+            if (!contacts.isEmpty())
+                contacts += kCr;
+            contacts += text(first) + kCr + text(first + 1);
+            if (!phones.isEmpty())
+                phones += kCr;
+            phones += QStringLiteral("Phone : ") + text(first + 2) + kCr + QStringLiteral("Cell : ") + text(first + 3);
+        }
+        QString name, address, phone;
+        if (const qint64 key = doctor_key(students->field(23)); key > 0) {
+            auto doctor =
+                dbYear.openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {db::Value(key)});
+            if (!doctor->eof()) {
+                name = doctor->field(1).text();
+                address = doctor->field(2).text();
+                phone = doctor->field(3).text();
+            }
+        }
+        one_row_table(vsp, {2300, 2200, 2200, 2300, 3000, 2800},
+                      {QStringLiteral("Emergency contacts"), contacts, phones, QStringLiteral("Doctor : ") + name,
+                       QStringLiteral("Doctor address : ") + kCr + address, QStringLiteral("Doctor phone : ") + phone});
+
+        if (withDetails) {
+            // Notes kept as rich text print as their words.
+            const auto plain = [&](int c) { return richtext::rtf_to_plain(text(c)); };
+            one_row_table(vsp, {4200, 4200, 1000, 1200, 4200},
+                          {QStringLiteral("Medical conditions : ") + kCr + plain(24),
+                           QStringLiteral("Medications :") + kCr + plain(25),
+                           students->field(26).toBool() ? QStringLiteral("Tetanus? : Yes")
+                                                        : QStringLiteral("Tetanus? : No"),
+                           QStringLiteral("Tetanus date : ") + kCr + text(27),
+                           QStringLiteral("Other notes : ") + kCr + plain(28)});
+        }
+        vsp.Paragraph(QString(kCr));
+    }
+}
+
+}  // namespace lists
