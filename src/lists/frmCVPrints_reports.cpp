@@ -5,6 +5,11 @@
 // no rows.
 #include "lists/frmCVPrints.h"
 
+#include "lists/reports_course_lists.h"
+#include "lists/reports_loans.h"
+#include "lists/reports_placement_details.h"
+#include "lists/reports_providers.h"
+#include "lists/reports_visits.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -49,19 +54,19 @@ using lists::ListRoutine;
 void frmCVPrints::list_providers()
 {
     if (!lists::run_registered(ListRoutine::list_providers, *this))
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Providers"));
+        lists::list_providers(*this, *dbYear);
 }
 
 void frmCVPrints::loaned_items()
 {
     if (!lists::run_registered(ListRoutine::loaned_items, *this))
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Items loaned to students"));
+        lists::loaned_items(*this, *dbYear);
 }
 
 void frmCVPrints::print_course_lists()
 {
     if (!lists::run_registered(ListRoutine::print_course_lists, *this))
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Course lists"));
+        lists::print_course_lists(*this, *dbYear);
 }
 
 void frmCVPrints::gender_by_ethnicity()
@@ -97,7 +102,7 @@ void frmCVPrints::placement_visits()
     {
         DbJob job(QStringLiteral("list printing"));
         ui::hourglass(true);
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Placement visits"));
+        lists::placement_visits(*this, job.db(), optStudents[18]->isChecked(), val(txtDays2->text()));
     }
     ui::hourglass(false);
     vsp1.EndDoc();
@@ -111,7 +116,7 @@ void frmCVPrints::placement_details()
     {
         DbJob job(QStringLiteral("list printing"));
         ui::hourglass(true);
-        lists::start_list_document(*this, print::orLandscape, QStringLiteral("Placement details"));
+        lists::placement_details(*this, job.db());
     }
     ui::hourglass(false);
     vsp1.EndDoc();
