@@ -5,6 +5,7 @@
 // no rows.
 #include "lists/frmCVPrints.h"
 
+#include "lists/reports_analyses.h"
 #include "lists/reports_course_lists.h"
 #include "lists/reports_loans.h"
 #include "lists/reports_placement_details.h"
@@ -73,8 +74,7 @@ void frmCVPrints::gender_by_ethnicity()
 {
     if (lists::run_registered(ListRoutine::gender_by_ethnicity, *this))
         return;
-    lists::start_list_document(*this, print::orLandscape,
-                               QStringLiteral("Gender by Ethnicity Analysis of Corvale data"));
+    lists::print_gender_by_ethnicity(*this, lists::tally_gender_by_ethnicity(*dbYear));
     // It gives back the generator's use of the database and finishes itself.
     close_database(QStringLiteral("list printing"));
     ui::hourglass(false);
@@ -86,9 +86,7 @@ void frmCVPrints::vocation_pathways_analysis(std::int16_t& iWhich)
 {
     if (lists::run_registered(ListRoutine::vocation_pathways_analysis, *this, iWhich))
         return;
-    const QString title = QStringLiteral("Gender by Ethnicity Analysis of Vocational Pathway data");
-    if (!bDocstarted)
-        lists::start_list_document(*this, print::orLandscape, title);
+    lists::vocation_pathways(*this, *dbYear, iWhich == 0, lists::areas_of_study(*dbYear));
     close_database(QStringLiteral("list printing"));
     ui::hourglass(false);
     vsp1.EndDoc();

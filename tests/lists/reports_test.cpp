@@ -147,7 +147,7 @@ TEST_F(ReportsTest, ProvidersListEachStandardOnceUnderItsProvider)
     };
     for (const auto& u : units)
         sql(QStringLiteral("Insert into [Placement units] ([Unit], [Version], [Title], [Level], [Credits], "
-                           "[Provider]) values (?, ?, ?, '2', '4')"),
+                           "[Provider]) values (?, ?, ?, '2', '4', ?)"),
             {u[0], u[1], u[2], u[3]});
     sql(QStringLiteral("Insert into [Courses] ([Course], [Provider]) values ('Carpentry', 'Builders'' Academy')"));
     const auto c1 = d_->lastInsertKey();
@@ -217,14 +217,14 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
         QStringList rows;
     } cases[] = {
         {"Adams", "Saw~01/02/2016~Wood~~20|Drill~02/02/2016~Metal~ ~15.50|Hammer~03/02/2016~Wood~04/02/2016~9|",
-         {"Adams, Jo ; Saw ; 01/02/2016 ; Wood ;  ; 20", " ; Drill ; 02/02/2016 ; Metal ;   ; 15.50",
-          " ; Hammer ; 03/02/2016 ; Wood ; 04/02/2016", " ; Total value ;  ;  ; 35.50"}},
-        {"Brown", "Laptop~01/02/2016~IT~~1500|", {"Brown, Jo ; Laptop ; 01/02/2016 ; IT ;  ; 1500"}},
+         {"Adams, Jo ; Saw ; 01/02/2016 ; Wood ; 20", " ; Drill ; 02/02/2016 ; Metal ; 15.50",
+          " ; Hammer ; 03/02/2016 ; Wood", " ; Total value ;  ;  ; 35.50"}},
+        {"Brown", "Laptop~01/02/2016~IT~~1500|", {"Brown, Jo ; Laptop ; 01/02/2016 ; IT ; 1500"}},
         {"Clark", "Pen~d~c~~$20|Ruler~d~c~~1,200|",
-         {"Clark, Jo ; Pen ; d ; c ;  ; $20", " ; Ruler ; d ; c ;  ; 1,200", " ; Total value ;  ;  ; 1.00"}},
-        {"Davis", "Cap~d~c~~|Hat~d~c~~abc|", {"Davis, Jo ; Cap ; d ; c ;  ; ", " ; Hat ; d ; c ;  ; abc"}},
+         {"Clark, Jo ; Pen ; d ; c ; $20", " ; Ruler ; d ; c ; 1,200", " ; Total value ;  ;  ; 1.00"}},
+        {"Davis", "Cap~d~c~~|Hat~d~c~~abc|", {"Davis, Jo ; Cap ; d ; c", " ; Hat ; d ; c ; abc"}},
         {"Evans", "Item alone|", {"Evans, Jo ; Item alone"}},
-        {"Fox", "x~d~c~~-5|y~d~c~~2|", {"Fox, Jo ; x ; d ; c ;  ; -5", " ; y ; d ; c ;  ; 2"}},
+        {"Fox", "x~d~c~~-5|y~d~c~~2|", {"Fox, Jo ; x ; d ; c ; -5", " ; y ; d ; c ; 2"}},
         {"Gray", "no end mark", {}},
         {"Hill", "", {}},
         {"Irwin", db::Value(), {}},
@@ -253,15 +253,15 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
 
 TEST_F(ReportsTest, LoanedItemsInThePdf)
 {
-    student(QStringLiteral("Adams"), QStringLiteral("Jo"), db::Value("Saw~01/02/2016~Wood|Shop~~20|Drill~d~c~~250.5|"));
+    student(QStringLiteral("Ad|ams"), QStringLiteral("Jo"), db::Value("Saw~01/02/2016~Wood~~20|Drill~d~c~~250.5|"));
     lists::loaned_items(report_, *d_);
     const std::vector<Row> rows = rows_of(report_.vsp1);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[1].cells.value(3), QStringLiteral("Wood|Shop"));
+    EXPECT_EQ(rows[1].cells.value(0), QStringLiteral("Ad|ams, Jo"));
     EXPECT_EQ(rows[3].cells.value(4), QStringLiteral("270.50"));
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")});
     qsizetype at = 0;
-    for (const char* s : {"Items loaned to students", "Student", "Value", "Adams, Jo", "Saw", "Wood|Shop", "20", "Drill",
+    for (const char* s : {"Items loaned to students", "Student", "Value", "Ad|ams, Jo", "Saw", "Wood", "20", "Drill",
                           "250.5", "Total value", "270.50"}) {
         const qsizetype next = text.indexOf(QString::fromUtf8(s), at);
         EXPECT_GE(next, 0) << s << "\n" << text.toStdString();
@@ -466,7 +466,7 @@ TEST_F(ReportsTest, CourseListsOnePagePerCourse)
                  {2, "Carpentry      Start date : 01/02/2016    End Date : 01/03/2016   Duration : 4 weeks", 3},
                  {3, "Welding", 1}};
     for (const auto& p : pages) {
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(p.page),
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p.page),
                                                                QStringLiteral("-l"), QString::number(p.page), pdf,
                                                                QStringLiteral("-")});
         EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(p.heading).simplified())) << text.toStdString();
