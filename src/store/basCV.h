@@ -144,15 +144,14 @@ std::optional<db::Currency> typed_amount(const QString& typed);
 // away from zero on the decimal digits).
 QString format_amount(db::Currency amount);
 QString format_amount_tenths(db::Currency amount);
-// A number in a display pattern of "#" and "0" digits with an optional
-// point, as the printouts use them: "##0" a whole number with at least one
-// digit, "###.00" two decimals with no digit before the point unless the
-// value needs one (".50", "2.50"), "####0.00" money. Rounded half away from
-// zero on the number's shortest decimal form (a float's own: 12.5f gives 13,
-// 0.125f ".13"); a minus sign only when a digit shown is not 0. Not finite:
-// "".
-QString format_pattern(double value, const QString& pattern);
-QString format_pattern(float value, const QString& pattern);
+// A number shown by a number pattern such as "##0" or "###.00": the digits
+// before the point the value needs, at least as many as the pattern's "0"s
+// there ("###.00" shows one half as ".50", "##0" shows 0 as "0"); after the
+// point the pattern's "0"s always and its "#"s when not zero. The value is
+// taken to 15 significant digits and rounded half away from zero on them
+// (12.5 gives "13" with "##0"); no thousands separator; "-" before a
+// negative value that is not zero as shown.
+QString format_number(double value, const QString& pattern);
 
 // A running count of credits: each credits text is added as its numeric
 // value (val) and the sum brought to the nearest whole number after every

@@ -2,8 +2,6 @@
 #include "store/basCV.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string>
 #include <cmath>
 #include <limits>
 
@@ -187,6 +185,47 @@ QString format_amount_tenths(db::Currency amount)
     return negative && tenths ? QLatin1Char('-') + result : result;
 }
 
+QString format_number(double value, const QString& pattern)
+{
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    const QString before = dot < 0 ? pattern : pattern.left(dot);
+    const QString after = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const qsizetype minWhole = before.count(QLatin1Char('0'));
+    const qsizetype places = after.count(QLatin1Char('0')) + after.count(QLatin1Char('#'));
+    const qsizetype fixedPlaces = after.lastIndexOf(QLatin1Char('0')) + 1;
+
+    if (!std::isfinite(value))
+        return QString::number(value);
+    Scanned n;
+    scan_number(QString::number(std::fabs(value), 'g', 15), n);
+    // Digits up to the rounding place, half away from zero on the next one.
+    const qsizetype kept = qsizetype(n.point) + places;
+    QString digits;
+    for (qsizetype k = 0; k < kept; ++k)
+        digits += k >= 0 && k < n.digits.size() ? n.digits[k] : QLatin1Char('0');
+    if (kept >= 0 && kept < n.digits.size() && n.digits[kept] >= QLatin1Char('5')) {
+        if (digits.isEmpty())
+            digits = QStringLiteral("0");
+        increment(digits);
+    }
+    if (digits.size() < places)
+        digits.prepend(QString(places - digits.size(), QLatin1Char('0')));
+    QString whole = digits.left(digits.size() - places);
+    QString fraction = digits.right(places);
+    while (!whole.isEmpty() && whole[0] == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (whole.size() < minWhole)
+        whole.prepend(QString(minWhole - whole.size(), QLatin1Char('0')));
+    while (fraction.size() > fixedPlaces && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    const QString shown = whole + fraction;
+    const bool zero = std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    QString result = whole;
+    if (dot >= 0)
+        result += QLatin1Char('.') + fraction;
+    return value < 0 && !zero ? QLatin1Char('-') + result : result;
+}
+
 void CreditCount::add(const QString& credits)
 {
     const double sum = double(sum_) + val(credits);
@@ -280,78 +319,6 @@ QString format_cost(const QString& text)
     const QString result = intPart + QLatin1Char('.') + kept.right(2);
     const bool zero = result == QLatin1String("0.00");
     return negative && !zero ? QLatin1Char('-') + result : result;
-}
-
-}  // namespace basCV
-
-namespace basCV {
-
-namespace {
-
-// The pattern applied to a number's decimal digits ("-"? digits "." digits).
-QString apply_pattern(const char* text, const QString& pattern)
-{
-    std::string s(text);
-    bool negative = false;
-    if (!s.empty() && s[0] == '-') {
-        negative = true;
-        s.erase(0, 1);
-    }
-    const auto point = s.find('.');
-    std::string whole = point == std::string::npos ? s : s.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : s.substr(point + 1);
-    const qsizetype patternPoint = pattern.indexOf(QLatin1Char('.'));
-    const QString wholePattern = patternPoint < 0 ? pattern : pattern.left(patternPoint);
-    const int decimals = patternPoint < 0 ? 0 : int(pattern.size() - patternPoint - 1);
-    const int minWhole = int(wholePattern.count(QLatin1Char('0')));
-    // Round half away from zero at the last decimal shown.
-    const bool up = int(fraction.size()) > decimals && fraction[size_t(decimals)] >= '5';
-    fraction.resize(size_t(decimals), '0');
-    std::string digits = whole + fraction;
-    if (up) {
-        int i = int(digits.size()) - 1;
-        for (; i >= 0 && digits[size_t(i)] == '9'; --i)
-            digits[size_t(i)] = '0';
-        if (i >= 0)
-            ++digits[size_t(i)];
-        else
-            digits.insert(0, 1, '1');
-    }
-    whole = digits.substr(0, digits.size() - size_t(decimals));
-    fraction = digits.substr(digits.size() - size_t(decimals));
-    // Leading zeros only as the pattern asks for them.
-    const size_t first = whole.find_first_not_of('0');
-    whole = first == std::string::npos ? std::string() : whole.substr(first);
-    if (int(whole.size()) < minWhole)
-        whole.insert(0, size_t(minWhole) - whole.size(), '0');
-    if (negative && (whole + fraction).find_first_not_of('0') == std::string::npos)
-        negative = false;
-    QString out = QString::fromLatin1(whole.c_str());
-    if (decimals > 0)
-        out += QLatin1Char('.') + QString::fromLatin1(fraction.c_str());
-    return negative ? QLatin1Char('-') + out : out;
-}
-
-}  // namespace
-
-QString format_pattern(double value, const QString& pattern)
-{
-    if (!std::isfinite(value))
-        return {};
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed);
-    *r.ptr = 0;
-    return apply_pattern(buf, pattern);
-}
-
-QString format_pattern(float value, const QString& pattern)
-{
-    if (!std::isfinite(value))
-        return {};
-    char buf[100];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed);
-    *r.ptr = 0;
-    return apply_pattern(buf, pattern);
 }
 
 }  // namespace basCV

@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QComboBox>
+#include <QApplication>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -460,6 +463,36 @@ TEST(PrintOutput, FailedExportsLeaveNoFileAndKeepTheOlderOne)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("older"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"older.pdf"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The preview's page buttons and zoom stand at the left of their bar, or at
+// its right when a window keeps the left for its own buttons.
+TEST(PrintOutput, PreviewBarAtEitherEnd)
+{
+    for (bool right : {false, true}) {
+        print::Preview p;
+        p.resize(900, 400);
+        p.setBarAtRight(right);
+        p.show();
+        QApplication::processEvents();
+        int left = p.width(), end = 0;
+        for (QWidget* c : p.findChildren<QWidget*>())
+            if (qobject_cast<QToolButton*>(c) || qobject_cast<QComboBox*>(c)) {
+                left = std::min(left, c->x());
+                end = std::max(end, c->x() + c->width());
+            }
+        if (right) {
+            EXPECT_GT(left, p.width() / 2);
+            EXPECT_GE(end, p.width() - 12);
+        } else {
+            EXPECT_LT(left, 12);
+            EXPECT_LT(end, p.width() / 2);
+        }
+    }
 }
 
 }  // namespace
