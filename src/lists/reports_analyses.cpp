@@ -287,7 +287,7 @@ void vocation_pathways(Report& r, db::Database& dbYear, bool percentages, const 
         base = rs->eof() ? 0 : rs->field(0).longOr(0);
     }
     auto percent = [&](qint64 n) {
-        return base > 0 && n > 0 ? basCV::format_pattern(double(n) * 100 / double(base), QStringLiteral("#0.0")) +
+        return base > 0 && n > 0 ? basCV::format_number(double(n) * 100 / double(base), QStringLiteral("#0.0")) +
                                        QLatin1Char('%')
                                  : QString();
     };

@@ -11,6 +11,8 @@
 
 #include <QProcess>
 
+#include <random>
+
 namespace {
 
 // Table rows as printed: cells joined by "|", trailing empty cells dropped;
@@ -63,7 +65,8 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        d_ = db::Database::open(prepared_year(2016));
+        file_ = prepared_year(2016);
+        d_ = db::Database::open(file_);
         basCV::sSchoolname = QStringLiteral("Quillmere High");
         basCV::set_today(QDate(2016, 3, 10));
         basCV::sPrefyear = QStringLiteral("2016");
@@ -98,6 +101,7 @@ protected:
             {pathway, db::Value(d_->lastInsertKey())});
     }
 
+    QString file_;
     std::unique_ptr<db::Database> d_;
     lists::Report report_;
 };
@@ -199,6 +203,134 @@ TEST_F(AnalysesTest, GenderByEthnicityWithoutOmissionsShowsNoMessage)
     report_.vsp1.EndDoc();
     EXPECT_TRUE(ui::script::shown().empty());
     EXPECT_FALSE(texts_of(report_.vsp1).contains(QStringLiteral("A total of")));
+}
+
+
+// The tally of a generated year agrees cell for cell with the rules applied
+// by a short script reading the same database file.
+TEST_F(AnalysesTest, GenderByEthnicityAgreesWithAnIndependentCount)
+{
+    std::mt19937 rng(40);
+    auto pick = [&](const QStringList& from) { return from[int(rng() % unsigned(from.size()))]; };
+    const QStringList years{"11", "12", "13", " 13", "10", "", "abc"};
+    const QStringList genders{"M", "Male", "MALE", "male", "Female", ""};
+    const QStringList ethnicities{"NZ European", "Maori", "Samoan", "Chinese", "Martian", ""};
+    const QStringList levels{"1", "2", "3", "4", "5", "6", "", "2.5"};
+    const QStringList credits{"2", "2.5", "3.5", "4", "", "x"};
+    const QStringList results{"A", "M", "E", "N", "X", "a", ""};
+    for (int i = 0; i < 200; ++i) {
+        const auto s = student(pick(years), pick(genders), pick(ethnicities));
+        for (int u = int(rng() % 4); u > 0; --u)
+            unit(s, pick(levels), pick(credits), pick(results));
+        for (int u = int(rng() % 3); u > 0; --u)
+            sql(QStringLiteral("Insert into [Student course units] ([Student ID], [Level], [Credits], [Result]) "
+                               "values (?, ?, ?, ?)"),
+                {db::Value(s), pick(levels), pick(credits), pick(results)});
+        for (int u = int(rng() % 3); u > 0; --u)
+            sql(QStringLiteral("Insert into [Student course others] ([Student ID], [Result]) values (?, ?)"),
+                {db::Value(s), pick(QStringList{"Y", "N", "y"})});
+        for (int u = int(rng() % 3); u > 0; --u)
+            sql(QStringLiteral("Insert into [Placements] ([Student ID], [Title]) values (?, 'P')"), {db::Value(s)});
+        for (int u = int(rng() % 2); u > 0; --u)
+            sql(QStringLiteral("Insert into [Student courses] ([Student ID]) values (?)"), {db::Value(s)});
+    }
+    const QString file = file_;
+    d_.reset();
+    const char* script = R"(
+import sqlite3, sys, math
+c = sqlite3.connect(sys.argv[1])
+eth = {'NZ European': 0, 'Maori': 1, 'Samoan': 2, 'Chinese': 3}
+num = {'1': 1, '2': 2, '3': 3, '4': 4, '5': 5, '6': 6, '': 0, '2.5': 2.5, '3.5': 3.5, 'x': 0, None: 0}
+cells = {}
+def add(y, g, e, n, v):
+    for col in (3*e+g+1, 3*e+3, 16+g, 18):
+        for r in (27*y+n+1, n+82):
+            cells[(r, col)] = cells.get((r, col), 0) + v
+omitted = units = 0
+for sid, year, gender, ethn in c.execute('select ID, Year, Gender, Ethnicity from Students'):
+    year = year or ''
+    if year == '11': y = 0
+    elif year == '12': y = 1
+    else:
+        try: y = 2 if float(year.strip()) == 13 else -1
+        except ValueError: y = -1
+    if y < 0:
+        omitted += 1; continue
+    g = 0 if gender in ('M', 'Male', 'MALE') else 1
+    e = eth.get(ethn, 4)
+    add(y, g, e, 1, 1)
+    n = c.execute('select count(*) from Placements where [Student ID]=?', (sid,)).fetchone()[0]
+    if n: add(y, g, e, 2, n)
+    n = c.execute('select count(*) from [Student courses] where [Student ID]=?', (sid,)).fetchone()[0]
+    if n: add(y, g, e, 3, n)
+    rows = list(c.execute('select Level, Credits, Result from [Placement units] where [Student ID]=?', (sid,)))
+    rows += list(c.execute('select Level, Credits, Result from [Student course units] where [Student ID]=?', (sid,)))
+    for level, credits, result in rows:
+        if result == 'X': continue
+        lv = num[level]
+        if lv < 1 or lv > 5:
+            units += 1; continue
+        cr = round(num[credits])
+        ok = result in ('A', 'M', 'E')
+        add(y, g, e, 4, 1)
+        if ok: add(y, g, e, 5, 1)
+        if lv == int(lv):
+            add(y, g, e, 3*int(lv)+4, cr)
+            if ok: add(y, g, e, 3*int(lv)+5, cr)
+        add(y, g, e, 22, cr)
+        if ok: add(y, g, e, 23, cr)
+    for (result,) in c.execute('select Result from [Student course others] where [Student ID]=?', (sid,)):
+        add(y, g, e, 25, 1)
+        if result == 'Y': add(y, g, e, 26, 1)
+out = {k: str(v) for k, v in cells.items()}
+for b in range(4):
+    for n in (6, 9, 12, 15, 18, 21, 24, 27):
+        k = 27*b+n+1
+        for col in range(1, 19):
+            a = cells.get((k-1, col), 0); t = cells.get((k-2, col), 0)
+            if a > 0: out[(k, col)] = '%d%%' % math.floor(a*100/t + 0.5000001)
+for (r, col), v in sorted(out.items()):
+    print(r, col, v)
+print('omitted', omitted, units)
+)";
+    const QString expected = QString::fromUtf8(
+        [&] {
+            QProcess p;
+            p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file});
+            p.waitForFinished(60000);
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            return p.readAllStandardOutput();
+        }());
+    d_ = db::Database::open(file);
+    const lists::EthnicityTally t = lists::tally_gender_by_ethnicity(*d_);
+    QString got;
+    for (std::size_t r = 0; r < t.cells.size(); ++r)
+        for (int c = 1; c <= 18; ++c)
+            if (!t.cells[r][c].isEmpty())
+                got += QStringLiteral("%1 %2 %3\n").arg(r).arg(c).arg(t.cells[r][c]);
+    got += QStringLiteral("omitted %1 %2\n").arg(t.omittedStudents).arg(t.omittedUnits);
+    EXPECT_EQ(got, expected);
+    EXPECT_GT(t.omittedStudents, 0);
+    EXPECT_GT(t.omittedUnits, 0);
+
+    // The four printed pages carry the tally's rows as they stand.
+    ui::script::answer(ui::vbOK);
+    lists::print_gender_by_ethnicity(report_, t);
+    report_.vsp1.EndDoc();
+    const QStringList rows = rows_of(report_.vsp1);
+    QStringList want;
+    for (int b = 0; b < 4; ++b) {
+        if (b > 0)
+            want << QStringLiteral("--");
+        want << rows.value(0) << rows.value(1);
+        for (int n = 1; n <= 27; ++n) {
+            QStringList cells = t.cells[item(b, n)];
+            while (!cells.isEmpty() && cells.last().isEmpty())
+                cells.removeLast();
+            want << cells.join(u'|');
+        }
+    }
+    EXPECT_EQ(rows, want);
 }
 
 // ---------------------------------------------------------------- vocational pathways
