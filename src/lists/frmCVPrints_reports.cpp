@@ -1,14 +1,21 @@
-// The lists the generator hands on. Each area registers its list; until it
-// does, the list keeps the contract the generator relies on (its document
-// started with its orientation and title, the database use it takes or gives
-// back, whether it ends the document and shows the preview itself) and prints
-// no rows.
+// The lists the generator hands on, each printed by its own unit. A routine
+// registered in a list's place (tests do so) runs instead; a list with no
+// unit yet keeps the contract the generator relies on (its document started
+// with its orientation and title, the database use it takes or gives back,
+// whether it ends the document and shows the preview itself) and prints no
+// rows.
 #include "lists/frmCVPrints.h"
 
 #include "lists/employers_lists.h"
 #include "lists/medical_contacts.h"
 #include "lists/out_between.h"
 #include "lists/placement_documents.h"
+#include "lists/reports_analyses.h"
+#include "lists/reports_course_lists.h"
+#include "lists/reports_loans.h"
+#include "lists/reports_placement_details.h"
+#include "lists/reports_providers.h"
+#include "lists/reports_visits.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -58,27 +65,26 @@ using lists::ListRoutine;
 void frmCVPrints::list_providers()
 {
     if (!lists::run_registered(ListRoutine::list_providers, *this))
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Providers"));
+        lists::list_providers(*this, *dbYear);
 }
 
 void frmCVPrints::loaned_items()
 {
     if (!lists::run_registered(ListRoutine::loaned_items, *this))
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Items loaned to students"));
+        lists::loaned_items(*this, *dbYear);
 }
 
 void frmCVPrints::print_course_lists()
 {
     if (!lists::run_registered(ListRoutine::print_course_lists, *this))
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Course lists"));
+        lists::print_course_lists(*this, *dbYear);
 }
 
 void frmCVPrints::gender_by_ethnicity()
 {
     if (lists::run_registered(ListRoutine::gender_by_ethnicity, *this))
         return;
-    lists::start_list_document(*this, print::orLandscape,
-                               QStringLiteral("Gender by Ethnicity Analysis of Corvale data"));
+    lists::print_gender_by_ethnicity(*this, lists::tally_gender_by_ethnicity(*dbYear));
     // It gives back the generator's use of the database and finishes itself.
     close_database(QStringLiteral("list printing"));
     ui::hourglass(false);
@@ -90,9 +96,7 @@ void frmCVPrints::vocation_pathways_analysis(std::int16_t& iWhich)
 {
     if (lists::run_registered(ListRoutine::vocation_pathways_analysis, *this, iWhich))
         return;
-    const QString title = QStringLiteral("Gender by Ethnicity Analysis of Vocational Pathway data");
-    if (!bDocstarted)
-        lists::start_list_document(*this, print::orLandscape, title);
+    lists::vocation_pathways(*this, *dbYear, iWhich == 0, lists::areas_of_study(*dbYear));
     close_database(QStringLiteral("list printing"));
     ui::hourglass(false);
     vsp1.EndDoc();
@@ -106,7 +110,7 @@ void frmCVPrints::placement_visits()
     {
         DbJob job(QStringLiteral("list printing"));
         ui::hourglass(true);
-        lists::start_list_document(*this, print::orPortrait, QStringLiteral("Placement visits"));
+        lists::placement_visits(*this, job.db(), optStudents[18]->isChecked(), val(txtDays2->text()));
     }
     ui::hourglass(false);
     vsp1.EndDoc();
@@ -120,7 +124,7 @@ void frmCVPrints::placement_details()
     {
         DbJob job(QStringLiteral("list printing"));
         ui::hourglass(true);
-        lists::start_list_document(*this, print::orLandscape, QStringLiteral("Placement details"));
+        lists::placement_details(*this, job.db());
     }
     ui::hourglass(false);
     vsp1.EndDoc();

@@ -180,7 +180,9 @@ TEST_F(GeneratorTest, OtherReportsKeepTheContractUntilTheirAreasComeIn)
         w->cmdGenerate_student_list->click();
         const auto pages = w->vsp1.endedPages();
         ASSERT_NE(pages, nullptr);
-        ASSERT_EQ(pages->size(), 1u) << c.option;
+        // The analyses print their four blocks on pages of their own.
+        const bool analysis = c.option == 16 || c.option == 22 || c.option == 23;
+        ASSERT_EQ(pages->size(), analysis ? 4u : 1u) << c.option;
         EXPECT_EQ(pages->front().orientation, c.orientation) << c.option;
         const QString dump = print::dump(*pages);
         EXPECT_TRUE(dump.contains(QString::fromUtf8(c.header))) << c.option << dump.toStdString();
