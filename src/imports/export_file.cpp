@@ -93,6 +93,9 @@ ExportFile read_export_file(const QString& path, LineReading reading)
     store::TextFile text(path);
     ExportFile file;
     file.path = path;
+    // A line of an export file takes some tens of characters: room for all
+    // of them at once rather than growing the list line by line.
+    file.records.reserve(std::size_t(std::max<qint64>(0, QFileInfo(path).size()) / 32 + 16));
     QString raw;
     std::vector<int> commas;
     // The commas of a line, and whether it has a quote (which tidying takes out).
