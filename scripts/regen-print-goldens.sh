@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Redraws the golden pictures of the print tests from the current code: the
 # print layer's (tests/platform/print/golden/*.png) and the TEC forms' pages
-# (tests/documents/golden/*.png). Look at the new pictures before committing
+# (tests/documents/golden/*.png) and page 1 of the student details list
+# (tests/lists/golden/*.png). Look at the new pictures before committing
 # them: the tests take them as right.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --build build --target platform_print_output_test documents_tec_forms_output_test
+cmake --build build --target platform_print_output_test documents_tec_forms_output_test lists_student_details_test
 CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/platform_print_output_test \
   --gtest_filter='PrintOutput.ColoursDottedLinesAndGoldenPages'
 CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/documents_tec_forms_output_test \
   --gtest_filter='TecFormsOutputTest.GoldenPages'
-ls -l tests/platform/print/golden/ tests/documents/golden/
+CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/lists_student_details_test \
+  --gtest_filter='StudentDetailsTest.FirstPageEqualsItsGoldenPicture'
+ls -l tests/platform/print/golden/ tests/documents/golden/ tests/lists/golden/

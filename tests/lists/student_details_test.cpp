@@ -10,6 +10,8 @@
 #include "support/program_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -725,6 +727,44 @@ TEST_F(StudentDetailsTest, RealPdfOfThePersonalAndCostsLists)
     ASSERT_GE(rights.size(), 60u);
     const auto [lo, hi] = std::minmax_element(rights.begin(), rights.end());
     EXPECT_LE(*hi - *lo, 1.0) << *lo << " " << *hi;
+}
+
+// Page 1 of the unit standards list, as pdftoppm draws the PDF, equals its
+// golden picture (redrawn by scripts/regen-print-goldens.sh after a look).
+TEST_F(StudentDetailsTest, FirstPageEqualsItsGoldenPicture)
+{
+    seed();
+    const QString pdf = path(QStringLiteral("standards.pdf"));
+    {
+        print::Document vsp1;
+        run_list(lists::sdUnitStandards, &vsp1);
+        ASSERT_TRUE(print::save_pdf(vsp1, pdf));
+    }
+    const QString base = path(QStringLiteral("page1"));
+    run("pdftoppm", {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
+                     QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                     pdf, base});
+    const QImage now = QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(now.isNull());
+    const QString golden = QStringLiteral(CORVALE_TESTS_DIR "/lists/golden/student-details-standards-1.png");
+    if (qEnvironmentVariableIsSet("CORVALE_REGEN_GOLDENS")) {
+        QDir().mkpath(QFileInfo(golden).path());
+        ASSERT_TRUE(now.save(golden));
+        return;
+    }
+    const QImage want = QImage(golden).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(want.isNull()) << golden.toStdString();
+    ASSERT_EQ(now.size(), want.size());
+    // Share of pixels whose colour differs by more than 64 in a channel.
+    long differ = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x) {
+            const QRgb a = now.pixel(x, y), b = want.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 64 || std::abs(qGreen(a) - qGreen(b)) > 64 ||
+                std::abs(qBlue(a) - qBlue(b)) > 64)
+                ++differ;
+        }
+    EXPECT_LT(double(differ) / (now.width() * now.height()), 0.002);
 }
 
 // ---------------------------------------------------------------- the credit blocks
