@@ -517,11 +517,11 @@ QString RTFMailMerge(const QString& raw, const QString& sText, qint32 Staffid, q
         qint32 year = 0;
         if (frmCVMain* main = frmCVMain::instance())
             year = main->cmbYear->currentText().toInt();
-        documents::cvSpec spec;
-        spec.setID(Staffid);
-        spec.setplacementID(placementID);
-        spec.setCourseID(CourseID);
-        spec.setYear(year);
+        documents::cvSpec resolver;
+        resolver.setID(Staffid);
+        resolver.setplacementID(placementID);
+        resolver.setCourseID(CourseID);
+        resolver.setYear(year);
         documents::sEmp emp;
         emp.setID(Staffid);
         emp.setplacementID(placementID);
@@ -569,10 +569,10 @@ QString RTFMailMerge(const QString& raw, const QString& sText, qint32 Staffid, q
                         } else if (is_rich_text_field(n)) {
                             // The notes' line breaks come back as paragraph
                             // marks, their text escaped before.
-                            value = spec.sPec(n, lEmployer, rtf_text);
+                            value = resolver.sPec(n, lEmployer, rtf_text);
                             escaped = true;
                         } else {
-                            value = spec.sPec(n, lEmployer);
+                            value = resolver.sPec(n, lEmployer);
                         }
                     }
                     merged = Join(merged, merge_value(value, escaped));

@@ -365,10 +365,10 @@ void two_column(print::Document& vsp, const QString& left, const QString& right,
 }
 
 // A merge field of the resolver as the personal summary asks for it.
-QString field(const documents::cvSpec& spec, int number)
+QString field(const documents::cvSpec& resolver, int number)
 {
     qint32 employer = 0;
-    return spec.sPec(number, employer);
+    return resolver.sPec(number, employer);
 }
 
 // A cost field shown as money when it is a number, else as it stands.
@@ -419,17 +419,17 @@ void summary_body(qint32 lrec, print::Document& vsp)
 
             // The cost and standards of the placement are printed whether or
             // not its employer has a row.
-            documents::cvSpec spec;
-            spec.setID(lrec);
-            spec.setplacementID(std::int32_t(p.field(0).longOr(0)));
-            const QString cost = field(spec, 127);
+            documents::cvSpec resolver;
+            resolver.setID(lrec);
+            resolver.setplacementID(std::int32_t(p.field(0).longOr(0)));
+            const QString cost = field(resolver, 127);
             vsp.Text(QStringLiteral("    Total placement cost : ") + money_field(cost) + cr(2));
             running.add(cost);
             vsp.Text(QStringLiteral("    Standards") + cr(2));
-            two_column(vsp, QStringLiteral("        Number of standards studied : ") + field(spec, 122),
-                       QStringLiteral("Standards passed : ") + field(spec, 123));
-            two_column(vsp, QStringLiteral("        Number of credits sought : ") + field(spec, 124),
-                       QStringLiteral("Credits gained : ") + field(spec, 125), 2);
+            two_column(vsp, QStringLiteral("        Number of standards studied : ") + field(resolver, 122),
+                       QStringLiteral("Standards passed : ") + field(resolver, 123));
+            two_column(vsp, QStringLiteral("        Number of credits sought : ") + field(resolver, 124),
+                       QStringLiteral("Credits gained : ") + field(resolver, 125), 2);
         }
 
         auto courses = d.openRecordset(
@@ -451,18 +451,18 @@ void summary_body(qint32 lrec, print::Document& vsp)
                        QStringLiteral("Duration : ") + sc.field(6).text());
             vsp.Text(QStringLiteral("    Cell  : ") + c->field(12).text() + cr());
 
-            documents::cvSpec spec;
-            spec.setID(lrec);
-            spec.setCourseID(std::int32_t(basCV::val(c->field(0).text())));
-            const QString cost = field(spec, 222);
+            documents::cvSpec resolver;
+            resolver.setID(lrec);
+            resolver.setCourseID(std::int32_t(basCV::val(c->field(0).text())));
+            const QString cost = field(resolver, 222);
             vsp.Text(QStringLiteral("    Total course cost : ") + money_field(cost) + cr(2));
             running.add(cost);
-            if (basCV::val(field(spec, 215)) > 0) {
+            if (basCV::val(field(resolver, 215)) > 0) {
                 vsp.Text(QStringLiteral("    Standards") + cr(2));
-                two_column(vsp, QStringLiteral("        Number of standards studied : ") + field(spec, 215),
-                           QStringLiteral("Standards passed : ") + field(spec, 216));
-                two_column(vsp, QStringLiteral("        Number of credits sought : ") + field(spec, 217),
-                           QStringLiteral("Credits gained : ") + field(spec, 218), 2);
+                two_column(vsp, QStringLiteral("        Number of standards studied : ") + field(resolver, 215),
+                           QStringLiteral("Standards passed : ") + field(resolver, 216));
+                two_column(vsp, QStringLiteral("        Number of credits sought : ") + field(resolver, 217),
+                           QStringLiteral("Credits gained : ") + field(resolver, 218), 2);
             }
 
             auto others = d.openRecordset(QStringLiteral("Select * from [Student course others] where "

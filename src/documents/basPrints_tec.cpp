@@ -38,7 +38,7 @@ const QString kFooter = QStringLiteral("Printed using Tarnwick Software Ltd's Co
 struct Sheet {
     print::Document& vsp;
     int dpi = 1440;
-    documents::cvSpec spec;
+    documents::cvSpec resolver;
 
     int px(double twips) const { return basCV::twips_to_device(twips, dpi); }
 
@@ -53,7 +53,7 @@ struct Sheet {
     QString field(int id) const
     {
         qint32 employer = 0;
-        return spec.sPec(id, employer);
+        return resolver.sPec(id, employer);
     }
 };
 
@@ -68,9 +68,9 @@ qint32 current_year()
 
 void set_up(Sheet& s, qint32 lStudent, qint32 lPlacementId)
 {
-    s.spec.setID(lStudent);
-    s.spec.setplacementID(lPlacementId);
-    s.spec.setYear(current_year());
+    s.resolver.setID(lStudent);
+    s.resolver.setplacementID(lPlacementId);
+    s.resolver.setYear(current_year());
 }
 
 void measure_and_home(Sheet& s)

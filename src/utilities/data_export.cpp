@@ -37,21 +37,21 @@ const std::vector<ExportField>& employers_catalogue()
     return fields;
 }
 
-QString design_specification(const std::vector<int>& codes, bool employers)
+QString design_text(const std::vector<int>& codes, bool employers)
 {
-    QString spec;
+    QString design;
     for (int c : codes)
-        spec += QString::number(c) + QLatin1Char('|');
-    if (spec.isEmpty())
-        return spec;
-    return spec + (employers ? QStringLiteral("~1") : QStringLiteral("~0"));
+        design += QString::number(c) + QLatin1Char('|');
+    if (design.isEmpty())
+        return design;
+    return design + (employers ? QStringLiteral("~1") : QStringLiteral("~0"));
 }
 
-ParsedDesign parse_specification(const QString& spec)
+ParsedDesign parse_design(const QString& design)
 {
     ParsedDesign d;
-    d.employers = spec.right(2) == QLatin1String("~1");
-    QString rest = spec;
+    d.employers = design.right(2) == QLatin1String("~1");
+    QString rest = design;
     for (qsizetype bar = rest.indexOf(QLatin1Char('|')); bar >= 0; bar = rest.indexOf(QLatin1Char('|'))) {
         d.codes.push_back(int(basCV::val(rest.left(bar))));
         rest = rest.mid(bar + 1);
@@ -88,7 +88,7 @@ Group group_of(int code)
 // A line of the students export: the fields of `which` carry values (all
 // fields when `all`), the others stay empty; a marker line begins with its
 // word and one empty field.
-void student_line(store::CsvWriter& out, const ExportRun& run, const documents::cvSpec& spec, Group which,
+void student_line(store::CsvWriter& out, const ExportRun& run, const documents::cvSpec& resolver, Group which,
                   bool all, const QString& marker = {})
 {
     std::vector<store::CsvField> line;
@@ -99,7 +99,7 @@ void student_line(store::CsvWriter& out, const ExportRun& run, const documents::
     for (const ExportField& f : run.fields) {
         if (all || group_of(f.code) == which) {
             qint32 employer = 0;
-            line.push_back({spec.sPec(f.code, employer), run.quoted});
+            line.push_back({resolver.sPec(f.code, employer), run.quoted});
         } else {
             line.push_back({QString(), false});
         }
@@ -116,23 +116,23 @@ void students_export(store::CsvWriter& out, const ExportRun& run, db::Database& 
         placements |= g == Group::Placement;
         courses |= g == Group::Course;
     }
-    documents::cvSpec spec;
+    documents::cvSpec resolver;
     if (!students) {
         if (placements) {
             auto rs = d.openRecordset(QStringLiteral("Select * from [Placements] order by [Title]"));
             for (; !rs->eof(); rs->moveNext()) {
-                spec.setID(qint32(rs->field(QStringLiteral("Student ID")).longOr()));
-                spec.setplacementID(qint32(rs->field(QStringLiteral("ID")).longOr()));
-                student_line(out, run, spec, Group::Placement, false);
+                resolver.setID(qint32(rs->field(QStringLiteral("Student ID")).longOr()));
+                resolver.setplacementID(qint32(rs->field(QStringLiteral("ID")).longOr()));
+                student_line(out, run, resolver, Group::Placement, false);
             }
         }
         if (courses) {
             auto rs = d.openRecordset(QStringLiteral("Select * from [Student courses] order by [ID]"));
             for (; !rs->eof(); rs->moveNext()) {
-                spec.setID(qint32(rs->field(QStringLiteral("Student ID")).longOr()));
-                spec.setplacementID(0);
-                spec.setCourseID(qint32(rs->field(QStringLiteral("Course ID")).longOr()));
-                student_line(out, run, spec, Group::Course, false);
+                resolver.setID(qint32(rs->field(QStringLiteral("Student ID")).longOr()));
+                resolver.setplacementID(0);
+                resolver.setCourseID(qint32(rs->field(QStringLiteral("Course ID")).longOr()));
+                student_line(out, run, resolver, Group::Course, false);
             }
         }
         return;
@@ -140,31 +140,31 @@ void students_export(store::CsvWriter& out, const ExportRun& run, db::Database& 
     auto kids = d.openRecordset(QStringLiteral("Select [ID] from [Students] order by [Family name], [First names]"));
     for (; !kids->eof(); kids->moveNext()) {
         const qint32 id = qint32(kids->field(0).longOr());
-        spec.setID(id);
-        spec.setplacementID(0);
-        spec.setCourseID(0);
+        resolver.setID(id);
+        resolver.setplacementID(0);
+        resolver.setCourseID(0);
         if (!placements && !courses) {
-            student_line(out, run, spec, Group::Student, true);
+            student_line(out, run, resolver, Group::Student, true);
             continue;
         }
-        student_line(out, run, spec, Group::Student, false);
+        student_line(out, run, resolver, Group::Student, false);
         if (placements) {
             auto rs = d.openRecordset(
                 QStringLiteral("Select * from [Placements] where [Student ID] = %1 order by [ID]").arg(id));
             for (; !rs->eof(); rs->moveNext()) {
-                spec.setplacementID(qint32(rs->field(QStringLiteral("ID")).longOr()));
-                student_line(out, run, spec, Group::Placement, false, QStringLiteral("Placement"));
+                resolver.setplacementID(qint32(rs->field(QStringLiteral("ID")).longOr()));
+                student_line(out, run, resolver, Group::Placement, false, QStringLiteral("Placement"));
             }
-            spec.setplacementID(0);
+            resolver.setplacementID(0);
         }
         if (courses) {
             auto rs = d.openRecordset(
                 QStringLiteral("Select * from [Student Courses] where [Student ID] = %1 order by [ID]").arg(id));
             for (; !rs->eof(); rs->moveNext()) {
-                spec.setCourseID(qint32(rs->field(QStringLiteral("Course ID")).longOr()));
-                student_line(out, run, spec, Group::Course, false, QStringLiteral("Course"));
+                resolver.setCourseID(qint32(rs->field(QStringLiteral("Course ID")).longOr()));
+                student_line(out, run, resolver, Group::Course, false, QStringLiteral("Course"));
             }
-            spec.setCourseID(0);
+            resolver.setCourseID(0);
         }
     }
 }

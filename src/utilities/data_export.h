@@ -1,5 +1,5 @@
 // The data export: the catalogue of fields a design may hold, the design's
-// stored specification, the output file's name, and the writing of the
+// stored text, the output file's name, and the writing of the
 // comma-separated file.
 #pragma once
 
@@ -17,14 +17,14 @@ struct ExportField {
 const std::vector<ExportField>& students_catalogue();
 const std::vector<ExportField>& employers_catalogue();
 
-// A design's specification: each code then "|", then "~0" (students) or
+// A design as stored: each code then "|", then "~0" (students) or
 // "~1" (employers).
-QString design_specification(const std::vector<int>& codes, bool employers);
+QString design_text(const std::vector<int>& codes, bool employers);
 struct ParsedDesign {
     bool employers = false;
     std::vector<int> codes;
 };
-ParsedDesign parse_specification(const QString& spec);
+ParsedDesign parse_design(const QString& design);
 
 // The output file as chosen: ".csv" given where the name has another or no
 // extension.

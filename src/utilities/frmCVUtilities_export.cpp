@@ -167,7 +167,7 @@ void ExportPage::lstFormats_Click()
     if (rs->eof())
         return;
     txtTitle->setText(rs->field(1).text());
-    const ParsedDesign d = parse_specification(rs->field(2).text());
+    const ParsedDesign d = parse_design(rs->field(2).text());
     QRadioButton* kind = optWho[d.employers ? 1 : 0];
     if (!kind->isChecked()) {
         kind->setChecked(true);
@@ -225,7 +225,7 @@ void ExportPage::cmdSaveexport_Click()
         ui::MsgBox(QStringLiteral("No fields selected for the export design"));
         return;
     }
-    const QString spec = design_specification(codes, !optWho[0]->isChecked());
+    const QString design = design_text(codes, !optWho[0]->isChecked());
     {
         basCV::DbJob job(QStringLiteral("Save export"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [Title] = '") +
@@ -235,7 +235,7 @@ void ExportPage::cmdSaveexport_Click()
         else
             rs->edit();
         rs->set(1, title);
-        rs->set(2, spec);
+        rs->set(2, design);
         rs->update();
     }
     load_export_designs();

@@ -356,16 +356,16 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
                          .arg(c.course)
                          .arg(c.employer_in)
                          .toStdString());
-        documents::cvSpec spec;
-        spec.setID(c.student);
-        spec.setplacementID(c.placement);
-        spec.setCourseID(c.course);
-        spec.setYear(1999);   // read by nothing
+        documents::cvSpec resolver;
+        resolver.setID(c.student);
+        resolver.setplacementID(c.placement);
+        resolver.setCourseID(c.course);
+        resolver.setYear(1999);   // read by nothing
         reported_.clear();
         if (c.reported)
             ui::script::answer(ui::vbOK);
         qint32 employer = c.employer_in;
-        EXPECT_EQ(spec.sPec(c.field, employer), c.text);
+        EXPECT_EQ(resolver.sPec(c.field, employer), c.text);
         EXPECT_EQ(employer, c.employer_out);
         EXPECT_EQ(reported_.size(), c.reported ? 1 : 0) << reported_.join(QStringLiteral(" / ")).toStdString();
     }
@@ -403,42 +403,42 @@ TEST_F(CvSpecTest, EmployerFieldsOfABatchMerge)
 
 TEST_F(CvSpecTest, AChangeInTheYearShowsInTheNextCall)
 {
-    documents::cvSpec spec;
-    spec.setID(obrien_);
-    spec.setplacementID(mechanic_);
+    documents::cvSpec resolver;
+    resolver.setID(obrien_);
+    resolver.setplacementID(mechanic_);
     qint32 employer = 0;
-    ASSERT_EQ(spec.sPec(113, employer), QStringLiteral("52.5"));
-    ASSERT_EQ(spec.sPec(1, employer), QStringLiteral("O'Brien"));
+    ASSERT_EQ(resolver.sPec(113, employer), QStringLiteral("52.5"));
+    ASSERT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Brien"));
 
     // A record of three fields counts its cost; "12/03/2016|Lunch|7.25".
     sql(QStringLiteral("update [Placements] set [Student costs] = [Student costs] || '12/03/2016|Lunch|7.25~' "
                        "where [ID] = ?"),
         {mechanic_});
     sql(QStringLiteral("update [Students] set [Family name] = 'O''Connor' where [ID] = ?"), {obrien_});
-    EXPECT_EQ(spec.sPec(113, employer), QStringLiteral("59.8"));
-    EXPECT_TRUE(spec.sPec(112, employer).endsWith(QStringLiteral("\r12/03/2016    Lunch           7.25")));
-    EXPECT_EQ(spec.sPec(1, employer), QStringLiteral("O'Connor"));
+    EXPECT_EQ(resolver.sPec(113, employer), QStringLiteral("59.8"));
+    EXPECT_TRUE(resolver.sPec(112, employer).endsWith(QStringLiteral("\r12/03/2016    Lunch           7.25")));
+    EXPECT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Connor"));
 
     // The IDs may change between calls too.
-    spec.setplacementID(cafe_);
-    EXPECT_EQ(spec.sPec(102, employer), QStringLiteral("Café"));
+    resolver.setplacementID(cafe_);
+    EXPECT_EQ(resolver.sPec(102, employer), QStringLiteral("Café"));
     EXPECT_TRUE(reported_.isEmpty());
 }
 
 TEST_F(CvSpecTest, NotesForARichTextDocumentAreEscapedBeforeTheirBreaksBecomeParagraphs)
 {
-    documents::cvSpec spec;
-    spec.setID(obrien_);
-    spec.setplacementID(mechanic_);
+    documents::cvSpec resolver;
+    resolver.setID(obrien_);
+    resolver.setplacementID(mechanic_);
     const auto escape = [](const QString& s) {
         QString out = s;
         return out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('{'), QLatin1String("\\{"));
     };
     qint32 employer = 0;
-    EXPECT_EQ(spec.sPec(17, employer, escape), QStringLiteral("nuts  bees\\par see C:\\\\allergies"));
-    EXPECT_EQ(spec.sPec(309, employer, escape), QStringLiteral("Inhaler  blue\\par Antihistamine"));
+    EXPECT_EQ(resolver.sPec(17, employer, escape), QStringLiteral("nuts  bees\\par see C:\\\\allergies"));
+    EXPECT_EQ(resolver.sPec(309, employer, escape), QStringLiteral("Inhaler  blue\\par Antihistamine"));
     // Every other field is sPec's text, for the merge to treat as it treats all values.
-    EXPECT_EQ(spec.sPec(104, employer, escape), QStringLiteral("Ōtaki Motors {Wgtn} \\ O'Neill"));
+    EXPECT_EQ(resolver.sPec(104, employer, escape), QStringLiteral("Ōtaki Motors {Wgtn} \\ O'Neill"));
     EXPECT_EQ(employer, 57);
 }
 
@@ -453,14 +453,14 @@ TEST_F(CvSpecTest, EveryFieldOfTheSeededTemplatesResolvesWithoutAnError)
             numbers.insert(it.next().captured(1).toInt());
     }
     ASSERT_GE(numbers.size(), 20u);
-    documents::cvSpec spec;
-    spec.setID(obrien_);
-    spec.setplacementID(mechanic_);
-    spec.setCourseID(motor_);
+    documents::cvSpec resolver;
+    resolver.setID(obrien_);
+    resolver.setplacementID(mechanic_);
+    resolver.setCourseID(motor_);
     int filled = 0;
     for (int n : numbers) {
         qint32 employer = 0;
-        filled += spec.sPec(n, employer).isEmpty() ? 0 : 1;
+        filled += resolver.sPec(n, employer).isEmpty() ? 0 : 1;
     }
     EXPECT_TRUE(reported_.isEmpty()) << reported_.join(QStringLiteral(" / ")).toStdString();
     EXPECT_GE(filled, 10);

@@ -121,12 +121,12 @@ protected:
     // Field n's value as the merge takes it for the fixture.
     QString value(int n) const
     {
-        documents::cvSpec spec;
-        spec.setID(student);
-        spec.setplacementID(placement);
-        spec.setCourseID(course);
+        documents::cvSpec resolver;
+        resolver.setID(student);
+        resolver.setplacementID(placement);
+        resolver.setCourseID(course);
         qint32 employer = 0;
-        return spec.sPec(n, employer);
+        return resolver.sPec(n, employer);
     }
 
     void merge(const QString& raw)

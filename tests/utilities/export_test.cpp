@@ -50,10 +50,10 @@ protected:
     }
 };
 
-TEST_F(ExportTest, SpecificationsReadAndWritten)
+TEST_F(ExportTest, DesignsReadAndWritten)
 {
     struct Case {
-        const char* spec;
+        const char* design;
         bool employers;
         std::vector<int> codes;
     } cases[] = {
@@ -62,12 +62,12 @@ TEST_F(ExportTest, SpecificationsReadAndWritten)
         {"1|1|~0", false, {1, 1}},      {"x|3|~0", false, {0, 3}},
     };
     for (const Case& c : cases) {
-        const ParsedDesign d = parse_specification(QString::fromLatin1(c.spec));
-        EXPECT_EQ(d.employers, c.employers) << c.spec;
-        EXPECT_EQ(d.codes, c.codes) << c.spec;
+        const ParsedDesign d = parse_design(QString::fromLatin1(c.design));
+        EXPECT_EQ(d.employers, c.employers) << c.design;
+        EXPECT_EQ(d.codes, c.codes) << c.design;
     }
-    EXPECT_EQ(design_specification({1, 2, 5}, false), QStringLiteral("1|2|5|~0"));
-    EXPECT_EQ(design_specification({101, 109}, true), QStringLiteral("101|109|~1"));
+    EXPECT_EQ(design_text({1, 2, 5}, false), QStringLiteral("1|2|5|~0"));
+    EXPECT_EQ(design_text({101, 109}, true), QStringLiteral("101|109|~1"));
 }
 
 TEST(ExportDestination, CsvGivenWhereTheNameLacksIt)
