@@ -9,53 +9,16 @@
 #include "store/basCV.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "printed_rows.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-// A printed table row: its column widths (with alignment marks) and cells,
-// whether its first cell is bold, and the page it stands on.
-struct Row {
-    QStringList widths;
-    QStringList cells;
-    bool bold = false;
-    int page = 0;
-};
-
-std::vector<Row> rows_of(const print::Document& doc)
-{
-    std::vector<Row> out;
-    int page = 0;
-    for (const print::Page& p : doc.pages()) {
-        ++page;
-        for (const print::Op& op : p.ops)
-            if (const auto* r = std::get_if<print::TableRowOp>(&op)) {
-                if (r->continued)
-                    continue;
-                Row row;
-                for (std::size_t c = 0; c < r->widths.size(); ++c)
-                    row.widths << QString::number(r->widths[c]);
-                row.cells = QStringList(r->cells.begin(), r->cells.end());
-                row.bold = !r->bold.empty() && r->bold[0];
-                row.page = page;
-                out.push_back(row);
-            }
-    }
-    return out;
-}
-
-// The texts printed outside tables, in order.
-QStringList paragraphs_of(const print::Document& doc)
-{
-    QStringList out;
-    for (const print::Page& p : doc.pages())
-        for (const print::Op& op : p.ops)
-            if (const auto* t = std::get_if<print::TextOp>(&op))
-                out << t->text;
-    return out;
-}
+using lists_testing::Row;
+using lists_testing::paragraphs_of;
+using lists_testing::rows_of;
 
 class ContactsListsTest : public testing_support::ProgramFolderTest {
 protected:
@@ -121,7 +84,7 @@ TEST_F(ContactsListsTest, PlacementDocumentsFlagsDatesAndNames)
     EXPECT_TRUE(rows[0].bold);
     EXPECT_EQ(rows[0].cells.value(0), QStringLiteral("Placement"));
     EXPECT_EQ(rows[0].cells.value(8), QStringLiteral("Form Sent to TEC"));
-    EXPECT_EQ(rows[0].widths.join(u','), QStringLiteral("2700,1400,1400,1400,1400,1400,1400,1400,1400"));
+    EXPECT_EQ(rows[0].widths, QStringLiteral("2700,1400,1400,1400,1400,1400,1400,1400,1400"));
     const struct { QStringList cells; } want[] = {
         {{"Retail | Sales", "Yes", "No", "No", "Yes", "No", "No", "Yes", "05/03/2016"}},
         {{"Retail | Sales", "No", "No", "No", "No", "No", "No", "No", ""}},
@@ -223,8 +186,8 @@ TEST_F(EmployersTest, AddressLinesCategoryAndPlacements)
         {"P", "Yard | hand", "Ngāta, Aroha", "From 01/02/2016", "To 12/02/2016", "2"},
     };
     EXPECT_EQ(cells, want);
-    EXPECT_EQ(rows.back().widths.join(u','), QStringLiteral("300,2400,2700,1400,1400,2200"));
-    EXPECT_EQ(rows[2].widths.join(u','), QStringLiteral("10400"));
+    EXPECT_EQ(rows.back().widths, QStringLiteral("300,2400,2700,1400,1400,2200"));
+    EXPECT_EQ(rows[2].widths, QStringLiteral("10400"));
     EXPECT_EQ(report_.vsp1.pages().front().orientation, print::orPortrait);
 }
 
@@ -275,7 +238,7 @@ TEST_F(ContactsListsTest, MedicalContactsAndDoctors)
         EXPECT_EQ(got[1], c.contacts) << c.first;
         EXPECT_EQ(got[2], c.phones) << c.first;
         EXPECT_EQ(got[3], QStringLiteral("Doctor : ") + c.name) << c.first;
-        EXPECT_EQ(rows[i].widths.join(u','), QStringLiteral("2300,2200,2200,2300,3000,2800"));
+        EXPECT_EQ(rows[i].widths, QStringLiteral("2300,2200,2200,2300,3000,2800"));
     }
     EXPECT_EQ(rows[0].cells[4], QStringLiteral("Doctor address : \r1 Surgery Rd"));
     EXPECT_EQ(rows[0].cells[5], QStringLiteral("Doctor phone : 04 999"));
@@ -305,7 +268,7 @@ TEST_F(ContactsListsTest, MedicalDetailsOnlyWhenAskedAndRichNotesPlain)
                             "Other notes : \r"};
     EXPECT_EQ(rows[1].cells, want1);
     EXPECT_EQ(rows[3].cells, want2);
-    EXPECT_EQ(rows[1].widths.join(u','), QStringLiteral("4200,4200,1000,1200,4200"));
+    EXPECT_EQ(rows[1].widths, QStringLiteral("4200,4200,1000,1200,4200"));
 }
 
 // The three lists as PDF files: orientation, the school and the title in the

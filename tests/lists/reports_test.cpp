@@ -12,46 +12,17 @@
 #include "store/basCV.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "printed_rows.h"
 
 #include <QImage>
 #include <QProcess>
 
 namespace {
 
-// A printed table row: its column widths (with alignment marks), cells,
-// whether its first cell is bold, and the page it stands on.
-struct Row {
-    QString widths;
-    QStringList cells;
-    bool bold = false;
-    int page = 0;
-};
+using lists_testing::Row;
+using lists_testing::paragraphs_of;
 
-std::vector<Row> rows_of(const print::Document& doc)
-{
-    std::vector<Row> out;
-    int page = 0;
-    for (const print::Page& p : doc.pages()) {
-        ++page;
-        for (const print::Op& op : p.ops)
-            if (const auto* r = std::get_if<print::TableRowOp>(&op)) {
-                if (r->continued)
-                    continue;
-                Row row;
-                QStringList w;
-                for (std::size_t c = 0; c < r->widths.size(); ++c)
-                    w << QString::number(r->widths[c]);
-                row.widths = w.join(u',');
-                row.cells = QStringList(r->cells.begin(), r->cells.end());
-                while (!row.cells.isEmpty() && row.cells.last().isEmpty())
-                    row.cells.removeLast();
-                row.bold = !r->bold.empty() && r->bold[0];
-                row.page = page;
-                out.push_back(row);
-            }
-    }
-    return out;
-}
+std::vector<Row> rows_of(const print::Document& doc) { return lists_testing::rows_of(doc, true); }
 
 // The cells of every row, one line per row, cells joined by " ; " (empty
 // trailing cells dropped).
@@ -60,16 +31,6 @@ QStringList table_of(const print::Document& doc)
     QStringList out;
     for (const Row& r : rows_of(doc))
         out << (r.bold ? QStringLiteral("*") : QString()) + r.cells.join(QStringLiteral(" ; "));
-    return out;
-}
-
-QStringList paragraphs_of(const print::Document& doc)
-{
-    QStringList out;
-    for (const print::Page& p : doc.pages())
-        for (const print::Op& op : p.ops)
-            if (const auto* t = std::get_if<print::TextOp>(&op))
-                out << t->text;
     return out;
 }
 
