@@ -17,7 +17,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # AddressSanitizer and UBSan, so a freed widget used again, or undefined
 # behaviour, fails the run.
 sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_merge_fuzz'
+# Optimised lightly and with line tables only: the sanitizer's reports keep
+# their file and line, and the build takes half the time.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
