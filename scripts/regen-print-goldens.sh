@@ -2,15 +2,19 @@
 # Redraws the golden pictures of the print tests from the current code: the
 # print layer's (tests/platform/print/golden/*.png) and the TEC forms' pages
 # (tests/documents/golden/*.png) and page 1 of the student details list
+# and the students out between list with transport
 # (tests/lists/golden/*.png). Look at the new pictures before committing
 # them: the tests take them as right.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --build build --target platform_print_output_test documents_tec_forms_output_test lists_student_details_test
+cmake --build build --target platform_print_output_test documents_tec_forms_output_test lists_student_details_test \
+  lists_out_between_test
 CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/platform_print_output_test \
   --gtest_filter='PrintOutput.ColoursDottedLinesAndGoldenPages'
 CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/documents_tec_forms_output_test \
   --gtest_filter='TecFormsOutputTest.GoldenPages'
 CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/lists_student_details_test \
   --gtest_filter='StudentDetailsTest.FirstPageEqualsItsGoldenPicture'
+CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/lists_out_between_test \
+  --gtest_filter='OutBetweenTest.WithTransportEqualsItsGoldenPicture'
 ls -l tests/platform/print/golden/ tests/documents/golden/ tests/lists/golden/

@@ -16,6 +16,7 @@
 #include "lists/reports_placement_details.h"
 #include "lists/reports_providers.h"
 #include "lists/reports_visits.h"
+#include "lists/standards_lists.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -131,10 +132,14 @@ void frmCVPrints::placement_details()
     show_page(6);
 }
 
-// The lists of this area that their own work brings.
-void frmCVPrints::standards_lists() { lists::run_registered(ListRoutine::standards_lists, *this); }
 // The lists of this area: a routine registered in their place (tests do so)
 // runs instead. The generator holds the year database open while they run.
+void frmCVPrints::standards_lists()
+{
+    if (lists::run_registered(ListRoutine::standards_lists, *this))
+        return;
+    lists::print_standards_list(*this, *basCV::dbYear, lists::StandardsList(iListstate - 1), txtDays->text());
+}
 void frmCVPrints::medical_contacts_lists()
 {
     if (lists::run_registered(ListRoutine::medical_contacts_lists, *this))

@@ -7,7 +7,9 @@
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
+#include <QImage>
 #include <QLocale>
+#include <QProcess>
 
 namespace {
 
@@ -189,6 +191,182 @@ TEST_F(OutBetweenTest, DatesAreDayFirstWhateverTheLocale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(lists::tidy_out_date(QString::fromLatin1(c.typed)), QString::fromLatin1(c.left)) << c.typed;
+}
+
+// The list for sixty days, compared day by day and student by student with
+// what a short Python sqlite3 script finds in the same file: placements not
+// withdrawn and courses out on a day that lies a whole number of weeks after
+// their start, up to their end or else 31 December; "Various" placements on
+// their other days; the transport of the chosen kind.
+const char* const kPythonDays = R"py(
+import re, sqlite3, sys, datetime as dt
+con = sqlite3.connect(sys.argv[1])
+year, kind = int(sys.argv[2]), sys.argv[3]
+first, last = dt.date(year, 2, 1), dt.date(year, 3, 31)
+t = lambda v: '' if v is None else str(v)
+def date(text):
+    m = re.fullmatch(r'(\d{1,2})/(\d{1,2})/(\d{4})', t(text))
+    try:
+        return dt.date(int(m[3]), int(m[2]), int(m[1])) if m else None
+    except ValueError:
+        return None
+def span(start, end):
+    return date(start), date(end) or dt.date(year, 12, 31)
+def within(s, d):
+    return s[0] is not None and s[0] <= d <= s[1]
+def on(s, d):
+    return within(s, d) and (d - s[0]).days % 7 == 0
+def employer(key):
+    r = None if key is None else con.execute(
+        "select [Employer], [Contact], [Phone], [Cell phone] from [Employers] where [ID] = ?", (key,)).fetchone()
+    return '' if r is None else '%s^Contact : %s^Phone : %s^Cell : %s' % tuple(map(t, r))
+def course(key):
+    r = None if key is None else con.execute(
+        "select [Course], [Provider], [Contact], [Phone], [Cell phone] from [Courses] where [ID] = ?", (key,)).fetchone()
+    return ('', '') if r is None else (t(r[0]), '%s^Contact : %s^Phone : %s^Cell : %s' % tuple(map(t, r[1:])))
+def row(cells):
+    while cells and cells[-1] == '':
+        cells.pop()
+    return 'R ' + ' / '.join(cells)
+students = con.execute("select [ID], [Family name], [First names] from [Students] "
+                       "order by [Family name], [First names]").fetchall()
+various = False
+d = first
+while d <= last:
+    rows = []
+    for sid, family, names in students:
+        name = t(family) + ', ' + t(names)
+        ps = con.execute("select [Title], [Start date], [End date], [Times note], [Day], [Employer ID], "
+                         "[Transport to], [Transport back], [Transport comment] from [Placements] "
+                         "where [Student ID] = ? and [Withdrawn] = 0 order by [ID]", (sid,)).fetchall()
+        for title, start, end, note, day, emp, to, back, comment in ps:
+            if on(span(start, end), d):
+                shown = t(to) == kind or t(back) == kind
+                rows.append(row([name, 'Placement : ^' + t(title), employer(emp), t(note)] +
+                                ([t(to), t(back)] if shown else [])))
+                if shown and t(comment):
+                    rows.append(row([t(comment)]))
+        for cid, start, end, note in con.execute("select [Course ID], [Start date], [End date], [Times note] "
+                "from [Student courses] where [Student ID] = ? order by [ID]", (sid,)).fetchall():
+            if on(span(start, end), d):
+                title, provider = course(cid)
+                rows.append(row([name, 'Course :^' + title, provider, t(note)]))
+        for title, start, end, note, day, emp, to, back, comment in ps:
+            s = span(start, end)
+            if within(s, d) and not on(s, d) and t(day) == 'Various':
+                rows.append(row([name + ' ***', 'Placement : ^' + t(title), employer(emp), t(note)]))
+                various = True
+    if rows:
+        print('H Out on ' + d.strftime('%d/%m/%Y'))
+        print('\n'.join(rows))
+    d += dt.timedelta(days=1)
+if various:
+    print("H ***  N.B.  The placement(s) with *** beside the student name occur on the day : 'Various'")
+    print('H          and may not actually occur between the dates requested. (01/02/2016 and 31/03/2016)')
+)py";
+
+TEST_F(OutBetweenTest, SixtyDaysAgreeWithSqlite)
+{
+    d_->execute(QStringLiteral("Insert into [Courses] ([ID], [Course], [Provider], [Contact], [Phone], [Cell phone]) "
+                               "values (4, 'Barista | Café', 'Polytech', 'Ana', '03 9', '027 5')"));
+    const char* const dayTexts[] = {"Various", "Monday", "various", "", "Tuesday"};
+    const char* const transports[] = {"Bus", "bus", "Walk", ""};
+    const QDate base(2016, 1, 4);
+    {
+        db::Transaction tx(*d_);
+        for (int i = 0; i < 40; ++i) {
+            const auto s = student(QStringLiteral("Family%1").arg(i % 13, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("First%1").arg(i));
+            for (int k = 0; k < 3; ++k) {
+                const QDate start = base.addDays((i * 11 + k * 17) % 80);
+                const QString ends[] = {QString(), QStringLiteral("soon"), QStringLiteral("31/02/2016"),
+                                        start.addDays(7 * ((i + k) % 6)).toString(QStringLiteral("dd/MM/yyyy")),
+                                        start.addDays(20).toString(QStringLiteral("dd/MM/yyyy")),
+                                        start.addDays(-3).toString(QStringLiteral("dd/MM/yyyy"))};
+                const db::Value employers[] = {db::Value(57), db::Value(), db::Value(999)};
+                placement(s, QStringLiteral("Job %1.%2").arg(i).arg(k),
+                          (i + k) % 11 == 0 ? QString() : start.toString(QStringLiteral("dd/MM/yyyy")),
+                          ends[(i + 2 * k) % 6], QString::fromLatin1(dayTexts[(i + k) % 5]), employers[(i * 2 + k) % 3],
+                          QString::fromLatin1(transports[(i + k) % 4]), QString::fromLatin1(transports[(i * 3 + k) % 4]),
+                          (i + k) % 2 ? QStringLiteral("Stop %1").arg(i) : QString(), (i + 2 * k) % 7 == 3 ? 1 : 0);
+            }
+            const db::Value courses[] = {db::Value(3), db::Value(4), db::Value(42), db::Value()};
+            d_->execute(QStringLiteral("Insert into [Student courses] ([Student ID], [Course ID], [Start date], "
+                                       "[End date], [Times note]) values (?, ?, ?, ?, 'all day')"),
+                        {db::Value(s), courses[i % 4], base.addDays((i * 5) % 70).toString(QStringLiteral("dd/MM/yyyy")),
+                         i % 3 ? QString() : QStringLiteral("soon")});
+        }
+        // A placement whose student is gone.
+        placement(99999, QStringLiteral("Nobody's"), QStringLiteral("01/02/2016"), QString());
+        tx.commit();
+    }
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPythonDays),
+                                             basCV::sDbpath, QStringLiteral("2016"), QStringLiteral("Bus")});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList expected = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n');
+
+    QStringList lines = run({QStringLiteral("01/02/2016"), QStringLiteral("31/03/2016"), 3, QStringLiteral("Bus"), true});
+    ASSERT_FALSE(lines.isEmpty());
+    lines.removeFirst();   // the column head
+    for (QString& l : lines)
+        while (l.endsWith(QStringLiteral(" / ")))
+            l.chop(3);
+    EXPECT_GT(days(lines).size(), 40);
+    EXPECT_GT(lines.filter(QStringLiteral(" *** / ")).size(), 20);
+    EXPECT_GT(lines.filter(QStringLiteral(" / Bus")).size(), 5);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+// Page 1 of the list with all transport details, as pdftoppm draws the PDF,
+// equals its golden picture (redrawn by scripts/regen-print-goldens.sh after
+// a look).
+TEST_F(OutBetweenTest, WithTransportEqualsItsGoldenPicture)
+{
+    const auto a = student(QStringLiteral("Ngāta"), QStringLiteral("Aroha"));
+    placement(a, QStringLiteral("Mechanic"), QStringLiteral("01/02/2016"), QString(), QStringLiteral("Monday"),
+              db::Value(57), QStringLiteral("Bus"), QStringLiteral("Parent"), QStringLiteral("Bus 12 from the school gate"));
+    const auto b = student(QStringLiteral("O'Brien"), QStringLiteral("Seán"));
+    placement(b, QStringLiteral("Retail | Sales"), QStringLiteral("01/02/2016"), QStringLiteral("12/02/2016"),
+              QStringLiteral("Various"), db::Value(57), QStringLiteral("Walk"), QStringLiteral("Walk"));
+    const auto c = student(QStringLiteral("Smith"), QStringLiteral("Jo"));
+    d_->execute(QStringLiteral("Insert into [Student courses] ([Student ID], [Course ID], [Start date], [Times note]) "
+                               "values (?, 3, '02/02/2016', 'all day')"),
+                {db::Value(c)});
+    run({QStringLiteral("01/02/2016"), QStringLiteral("05/02/2016"), 1, {}, true});
+    const QString pdf = path(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
+    const QString base = path(QStringLiteral("page1"));
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                           QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                           QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    ASSERT_TRUE(ppm.waitForFinished(60000));
+    ASSERT_EQ(ppm.exitCode(), 0) << ppm.readAllStandardError().toStdString();
+    const QImage now = QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(now.isNull());
+    EXPECT_GT(now.width(), now.height());   // landscape
+    const QString golden = QStringLiteral(CORVALE_TESTS_DIR "/lists/golden/out-between-transport-1.png");
+    if (qEnvironmentVariableIsSet("CORVALE_REGEN_GOLDENS")) {
+        ASSERT_TRUE(now.save(golden));
+        return;
+    }
+    const QImage want = QImage(golden).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(want.isNull()) << golden.toStdString();
+    ASSERT_EQ(now.size(), want.size());
+    // Share of pixels whose colour differs by more than 64 in a channel.
+    long differ = 0;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x) {
+            const QRgb p = now.pixel(x, y), q = want.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++differ;
+        }
+    EXPECT_LT(double(differ) / (now.width() * now.height()), 0.002);
 }
 
 }  // namespace
