@@ -8,6 +8,7 @@
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
 #include "tec/frmCVUtilities_tec.h"
+#include "tec/outcomes.h"
 #include "utilities/panels.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void register_windows()
     imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
     utilities::register_panels();
     tec::register_panels();
+    tec::register_outcomes_page();
     register_work_window(QStringLiteral("frmCVUsers"), [] {
         auto* w = new frmCVUsers;
         w->Form_Load();

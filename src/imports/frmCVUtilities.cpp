@@ -184,8 +184,12 @@ void frmCVUtilities::build_pages()
         page->setObjectName(QString::fromLatin1(p.name));
         if (p.page == 11 || p.page == 12) {
             // The two TEC pages are framed; the results page is light orange.
+            // The panel on a page bears the page's name: the frame's rule is
+            // for the plain page alone, since a panel the rule styled would
+            // no longer paint its own colour.
             page->setAttribute(Qt::WA_StyledBackground, true);
-            page->setStyleSheet(QStringLiteral("#%1 { border: 1px solid palette(dark); }").arg(page->objectName()));
+            page->setStyleSheet(QStringLiteral(".QWidget#%1 { border: 1px solid palette(dark); }").arg(page->objectName()));
+            page->layout()->setContentsMargins(1, 1, 1, 1);
             if (p.page == 12)
                 ui::set_back_colour(page, ui::kLightOrange);
         }

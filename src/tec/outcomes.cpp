@@ -1,5 +1,6 @@
 #include "tec/outcomes.h"
 
+#include "documents/basPrints_tec.h"
 #include "platform/db/db.h"
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
@@ -204,6 +205,9 @@ void three_month_base(print::Document& doc)
 {
     const int dpi = doc.Canvas().Resolution();
     const std::uint32_t blue = print::RGB(0, 88, 165), white = print::RGB(255, 255, 255), black = 0;
+    // The logos go first: everything else is drawn over them.
+    doc.DrawPicture(basPrints::tec_logo(), 12700, 660, 16200, 1620);
+    doc.DrawPicture(basPrints::programme_logo(), 14500, 10460, 16200, 11680);
     auto caption = [&](const QString& text, double left, double top, double width, double height, float size,
                        bool bold = false) {
         basCV::Drawcaption(text, doc.Canvas(), basCV::twips_to_device(left, dpi), basCV::twips_to_device(top, dpi),
@@ -342,7 +346,17 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
 
 // ================================================================ the page
 
-OutcomesPage::OutcomesPage(QWidget* parent) : QWidget(parent)
+void register_outcomes_page()
+{
+    lists::register_prints_panel(9, [](frmCVPrints& w) {
+        auto* page = new OutcomesPage;
+        page->vsp1 = &w.vsp1;
+        page->show_preview = [&w] { w.show_page(6); };
+        return page;
+    });
+}
+
+OutcomesPage::OutcomesPage(QWidget* parent) : lists::PrintsPanel(parent)
 {
     setObjectName(QStringLiteral("OutcomesPage"));
     Label16 = ui::placed(new QLabel(QStringLiteral("Three Month Student Outcome form"), this), QStringLiteral("Label16"),

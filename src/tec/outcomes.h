@@ -4,6 +4,7 @@
 // the changed details back to the placements.
 #pragma once
 
+#include "lists/frmCVPrints.h"
 #include "platform/ui/grid.h"
 
 #include <QDate>
@@ -47,16 +48,24 @@ bool write_back_outcomes(ui::FlexGrid& grid);
 // today (false); otherwise the form on `doc` (landscape, nine rows a page,
 // composed in preview) and the write-back.
 bool print_outcome_form(ui::FlexGrid& grid, print::Document& doc);
-// The fixed layout of one page of the form, drawn on the page being composed.
+// The fixed layout of one page of the form, drawn on the page being composed,
+// with the TEC logo beside the title banner and the programme's logo at the
+// bottom right.
 void three_month_base(print::Document& doc);
 
+// Registers the tab as page 9 of every print-lists window made from then on:
+// the form goes on the window's print control and its preview page is shown.
+void register_outcomes_page();
+
 // The tab's page; the print-lists window places it as its page 9, calls
-// cmdPrintOutcomes() when its tab button is pressed, and gives it its print
-// control and the step that shows the preview page.
-class OutcomesPage : public QWidget {
+// cmdPrintOutcomes() (through prepare()) when its tab button is pressed, and
+// gives it its print control and the step that shows the preview page.
+class OutcomesPage : public lists::PrintsPanel {
     Q_OBJECT
 public:
     explicit OutcomesPage(QWidget* parent = nullptr);
+
+    void prepare() override { cmdPrintOutcomes(); }
 
     // The tab button's part: the grid set up and loaded afresh.
     void cmdPrintOutcomes();

@@ -125,6 +125,46 @@ TEST_F(TecPanelsTest, HintsAndCaptions)
     testing_support::expect_reachable_on_laptops(&w);
 }
 
+// The results panel shows its light orange, also behind its labels, as the
+// window paints it; the report panel keeps the window's face.
+TEST_F(TecPanelsTest, ResultsPanelPaintedLightOrange)
+{
+    frmCVUtilities w;
+    w.resize(1366, 700);
+    w.show();
+    w.cmdTEC2->click();
+    QApplication::processEvents();
+    auto* results = static_cast<TecResultsPage*>(w.panel(12));
+    ASSERT_TRUE(results->isVisible());
+    const QImage shot = w.grab().toImage();
+    const QColor orange(255, 224, 192);
+    // Twips in the panel: clear of every control, and inside a label's box
+    // past the end of its text.
+    const QLabel* label = results->Label21[8];
+    const struct {
+        const char* where;
+        QPoint at;
+    } spots[] = {
+        {"between the list and the picture", QPoint(2000, 2850) / 15},
+        {"right of the picture", QPoint(9700, 4000) / 15},
+        {"inside the closing label, past its text",
+         label->geometry().bottomRight() - QPoint(4, 4)},
+    };
+    for (const auto& s : spots) {
+        const QPoint at = results->mapTo(&w, s.at);
+        EXPECT_EQ(shot.pixelColor(at * shot.devicePixelRatio()).name(), orange.name()) << s.where;
+    }
+    // The page's frame still shows around the panel.
+    const QWidget* page = results->parentWidget();
+    EXPECT_NE(shot.pixelColor(page->mapTo(&w, QPoint(0, page->height() / 2)) * shot.devicePixelRatio()).name(),
+              orange.name());
+    w.cmdTEC->click();
+    QApplication::processEvents();
+    auto* report = static_cast<TecReportPage*>(w.panel(11));
+    const QImage face = w.grab().toImage();
+    EXPECT_NE(face.pixelColor(report->mapTo(&w, QPoint(2000, 2850) / 15)).name(), orange.name());
+}
+
 // With CORVALE_SHOTS naming a folder, both panels are pictured there.
 TEST_F(TecPanelsTest, Pictures)
 {

@@ -3,6 +3,7 @@
 // changed details, also while another copy holds the year file.
 #include "tec/outcomes.h"
 
+#include "lists/frmCVPrints.h"
 #include "platform/print/print.h"
 #include "support/caption_fit.h"
 #include "support/lock_holder.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <map>
 
 using namespace tec;
 
@@ -201,6 +204,116 @@ TEST_F(OutcomesTest, FormCaptionsInDeviceUnits)
     EXPECT_NEAR(box[1].toInt() + box[3].toInt() / 2.0, 333 + 333 / 2.0, 1.0);
     EXPECT_TRUE(title.contains(QStringLiteral("dpi=600")));
     EXPECT_TRUE(dump.contains(QStringLiteral("Office Use")));
+}
+
+// Both logos on every page, drawn first so that the bars and texts lie over
+// them, and written into the PDF as pictures.
+TEST_F(OutcomesTest, LogosOnEveryPage)
+{
+    add_students(10);
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    load_outcomes(g);
+    for (int row = 1; row <= 10; ++row)
+        choose_outcome_row(g, row, 2);
+    print::Document doc;
+    ASSERT_TRUE(print_outcome_form(g, doc));
+    const QStringList pages = print::dump(doc).split(QStringLiteral("page "), Qt::SkipEmptyParts);
+    ASSERT_EQ(doc.PageCount(), 2);
+    int checked = 0;
+    for (const QString& page : pages) {
+        QStringList ops = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ops.erase(std::remove_if(ops.begin(), ops.end(),
+                                 [](const QString& op) {
+                                     return !op.startsWith(QLatin1String("picture")) &&
+                                            !op.startsWith(QLatin1String("rect")) &&
+                                            !op.startsWith(QLatin1String("caption"));
+                                 }),
+                  ops.end());
+        if (ops.isEmpty())
+            continue;
+        ++checked;
+        ASSERT_GE(ops.size(), 3) << page.toStdString();
+        EXPECT_EQ(ops[0], QStringLiteral("picture 12700,660 16200,1620 700x192"));
+        EXPECT_EQ(ops[1], QStringLiteral("picture 14500,10460 16200,11680 380x284"));
+        EXPECT_EQ(page.count(QStringLiteral("picture ")), 2);
+    }
+    EXPECT_EQ(checked, 2);
+
+    const QString file = path(QStringLiteral("logos.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, file));
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    // page num type width height ...: two pictures on each page.
+    std::map<int, QStringList> sizes;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')).mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() > 4 && f[2] == QLatin1String("image"))
+            sizes[f[0].toInt()] << f[3] + QLatin1Char('x') + f[4];
+    }
+    for (int page : {1, 2}) {
+        QStringList s = sizes[page];
+        s.sort();
+        EXPECT_EQ(s, (QStringList{QStringLiteral("380x284"), QStringLiteral("700x192")})) << page;
+    }
+}
+
+// As the user works the print-lists window: the tab button shows the tab
+// with the year's placements, two rows are chosen with the mouse, and
+// "Print form" puts the form on the window's preview page.
+TEST_F(OutcomesTest, PrintListsWindowTab)
+{
+    add_students(3);
+    register_outcomes_page();
+    basCV::sSchoolname = QStringLiteral("Quillmere High");
+    {
+        frmCVPrints w;
+        w.Form_Load();
+        w.resize(1366, 700);
+        w.show();
+        // An earlier list left its document on the window's print control.
+        w.vsp1.StartDoc();
+        w.vsp1.Text(QStringLiteral("An earlier list"));
+        w.vsp1.EndDoc();
+        QTest::mouseClick(w.cmdPrintOutcomes, Qt::LeftButton);
+        EXPECT_EQ(w.current_page(), 9);
+        auto* page = dynamic_cast<OutcomesPage*>(w.panel(9));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->vsp1, &w.vsp1);
+        ui::FlexGrid* g = page->vsfOutcomes;
+        ASSERT_EQ(g->Rows(), 4);
+        EXPECT_EQ(g->TextMatrix(3, 3), QStringLiteral("N0003"));
+        for (int model_row : {0, 2}) {
+            const QRect cell = g->visualRect(g->model()->index(model_row, 2));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QTest::mouseClick(page->cmdOutcomes, Qt::LeftButton);
+        EXPECT_EQ(w.current_page(), 6);
+        EXPECT_EQ(w.vsp1.PageCount(), 1);
+        EXPECT_EQ(w.vsp1.Orientation(), print::orLandscape);
+        const QString file = path(QStringLiteral("window.pdf"));
+        ASSERT_TRUE(print::save_pdf(w.vsp1, file));
+        const QString text = pdf_page_text(file, 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("N0001")));
+        EXPECT_FALSE(text.contains(QStringLiteral("N0002")));
+        EXPECT_TRUE(text.contains(QStringLiteral("N0003")));
+        EXPECT_FALSE(text.contains(QStringLiteral("An earlier list")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Quillmere High")));
+        // Pressing the tab button again loads the grid afresh, dates stored.
+        QTest::mouseClick(w.cmdStudents, Qt::LeftButton);
+        QTest::mouseClick(w.cmdPrintOutcomes, Qt::LeftButton);
+        EXPECT_EQ(w.current_page(), 9);
+        EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("14/09/2016"));
+        EXPECT_EQ(g->TextMatrix(2, 2), QString());
+        EXPECT_EQ(g->TextMatrix(1, 10), QString());
+    }
+    lists::register_prints_panel(9, nullptr);
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(103, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("<null>"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 // Only what the user changed is written; the rest of the placement, as

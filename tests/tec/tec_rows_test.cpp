@@ -6,6 +6,7 @@
 
 #include "platform/print/print.h"
 #include "platform/ui/clipboard.h"
+#include "support/libreoffice.h"
 #include "utilities/utilities_fixture.h"
 
 #include <QCoreApplication>
@@ -326,6 +327,35 @@ TEST_F(TecRowsTest, OnXReadByXclip)
     EXPECT_EQ(xclip_reads(), QStringLiteral("\"012345678\"\t\"03/07/2016\"\t\"100\"\t\"Services Industries\"\r\n"));
     EXPECT_EQ(results, xclip_reads());
     basCV::set_today(QDate());
+
+    // Pasted into LibreOffice Calc with its text import (TAB, '"'): the
+    // Report rows fill columns A to R, the Results row A to D, every value
+    // in its own cell, line break and TAB included.
+    if (!testing_support::libreoffice_available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QList<testing_support::Sheet> sheets =
+        testing_support::libreoffice_sheets({pasted, xclip_reads()}, QStringLiteral("9,34,76,1"));
+    ASSERT_EQ(sheets.size(), 2);
+    const testing_support::Sheet& report = sheets[0];
+    ASSERT_EQ(report.size(), 3);
+    for (const QStringList& row : report)
+        EXPECT_EQ(row.size(), 18) << row.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(report[0].value(0), QStringLiteral("12345abc"));
+    EXPECT_EQ(report[0].value(2), QStringLiteral("Professional, Scientific, Technical, Administrative and Support Services"));
+    EXPECT_EQ(report[0].value(8), QStringLiteral("Cook Islands Maori"));
+    EXPECT_EQ(report[1].value(1), QStringLiteral("Joe's \"Best\" Builders"));
+    EXPECT_EQ(report[1].value(6), QStringLiteral("Nelson City"));
+    EXPECT_EQ(report[1].value(11), QStringLiteral("Ngāi Tahu"));
+    EXPECT_EQ(report[1].value(14), QStringLiteral("Services Industries"));
+    EXPECT_EQ(report[1].value(15), QStringLiteral("Full\ntime\tjob"));
+    EXPECT_EQ(report[1].value(17), QStringLiteral("Yes"));
+    EXPECT_EQ(report[2].value(2), QStringLiteral("Retail"));
+    EXPECT_EQ(report[2].value(14), QStringLiteral("Primary Industries"));
+    // (Calc reads the NSN and the date as a number and a date.)
+    ASSERT_EQ(sheets[1].size(), 1);
+    EXPECT_EQ(sheets[1][0].size(), 4);
+    EXPECT_EQ(sheets[1][0].value(2), QStringLiteral("100"));
+    EXPECT_EQ(sheets[1][0].value(3), QStringLiteral("Services Industries"));
 }
 
 TEST_F(TecRowsTest, AnotherProgramPastesTheRows)
@@ -340,7 +370,7 @@ TEST_F(TecRowsTest, AnotherProgramPastesTheRows)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QCoreApplication::applicationFilePath(),
                                          QStringLiteral("--gtest_filter=TecRowsTest.OnXReadByXclip")});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(400000));
     const QString out = QString::fromUtf8(p.readAll());
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();

@@ -51,12 +51,14 @@ QRect Canvas::DrawText(const QString& text, const QRect& box, const CanvasFont& 
     const int left = box.left(), top = box.top();
     const int right = box.left() + box.width(), bottom = box.top() + box.height();
     if (flags & DT_CALCRECT) {
+        const int h = int(lines.size()) * cellPx;
+        // Wrapped text takes the box's width; only unwrapped text is measured.
+        if (flags & DT_WORDBREAK)
+            return QRect(left, top, right - left, h);
         double widest = 0;
         for (const QString& l : lines)
             widest = std::max(widest, text_width(font, l));
-        const int h = int(lines.size()) * cellPx;
-        const int w = (flags & DT_WORDBREAK) ? right - left : int(std::ceil(widest / unit - 0.001));
-        return QRect(left, top, w, h);
+        return QRect(left, top, int(std::ceil(widest / unit - 0.001)), h);
     }
     CaptionOp op;
     op.box = box;
@@ -68,12 +70,12 @@ QRect Canvas::DrawText(const QString& text, const QRect& box, const CanvasFont& 
     double y = top * unit;
     for (const QString& l : lines) {
         if (!l.isEmpty()) {
-            const double w = text_width(font, l);
+            // Left-aligned lines need no measuring.
             double x = left * unit;
             if (flags & DT_CENTER)
-                x = (left * unit + right * unit - w) / 2;
+                x = (left * unit + right * unit - text_width(font, l)) / 2;
             else if (flags & DT_RIGHT)
-                x = right * unit - w;
+                x = right * unit - text_width(font, l);
             op.lines.push_back(TextOp{x, y, l, font, colour, 0});
         }
         y += cellPx * unit;

@@ -140,7 +140,23 @@ QSizeF measure(const Font& font, const QString& text)
     return {w, lines.size() * line_spacing(font)};
 }
 
-double text_width(const Font& font, const QString& line) { return detail::metrics(font).horizontalAdvance(line); }
+double text_width(const Font& font, const QString& line)
+{
+    // Forms measure the same captions page after page; shaping a line is
+    // what measuring costs, so each width is kept (within a bound).
+    static QHash<QString, double> widths;
+    QString key = font.name;
+    key += QLatin1Char('\x1f') + QString::number(std::lround(font.size * 20)) + (font.bold ? QLatin1Char('b') : QLatin1Char('-'))
+           + (font.italic ? QLatin1Char('i') : QLatin1Char('-')) + QLatin1Char('\x1f') + line;
+    const auto it = widths.constFind(key);
+    if (it != widths.constEnd())
+        return *it;
+    const double w = detail::metrics(font).horizontalAdvance(line);
+    if (widths.size() >= 20000)
+        widths.clear();
+    widths.insert(key, w);
+    return w;
+}
 
 double line_spacing(const Font& font) { return detail::metrics(font).lineSpacing(); }
 

@@ -10,6 +10,9 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace print {
 
@@ -27,6 +30,24 @@ QPageLayout layout_of(const Page& page)
     else
         size = QPageSize(QSizeF(w / 20.0, h / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+// The PDF engine takes two buffers of several megabytes for every page it
+// writes and gives them back at once. With a long document's pages held on
+// the heap those buffers lie at its top, and the C library returns them to
+// the system on every page, only to be given them again, zeroed, for the
+// next, which cost a long document much of its writing time. Freed memory is kept
+// for reuse instead (up to the largest mapping the library allows).
+void keep_freed_buffers()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+#endif
 }
 
 QString& capture_folder()
@@ -59,6 +80,7 @@ bool save_pdf(const Pages& pages, const QString& path, QString* error)
         set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
+    keep_freed_buffers();
     {
         QPdfWriter writer(&file);
         writer.setResolution(1440);

@@ -492,6 +492,54 @@ TEST(PrintCanvas, CaptionsAreRecordedWithBoxFontFlagsAndColour)
     EXPECT_TRUE(dump.contains(" bold colour=16777215 \"Office\"")) << dump;
 }
 
+// A measured width belongs to its font: the same words in another weight,
+// size or face measure differently, however often they were measured
+// before; right-aligned and centred lines are placed by that width, and
+// wrapped text measures as wide as its box.
+TEST(PrintCanvas, MeasuredWidthsFollowTheFont)
+{
+    Document d;
+    d.setCanvasResolution(1440);
+    d.StartDoc();
+    print::Canvas c = d.Canvas();
+    const QRect box(1000, 0, 6000, 400);
+    const QString text = QStringLiteral("Office Use");
+    const print::CanvasFont fonts[] = {{"Arial", 200, 400, false},
+                                       {"Arial", 200, 1000, false},
+                                       {"Arial", 100, 400, false},
+                                       {"Times New Roman", 200, 400, false},
+                                       {"Arial", 200, 400, false}};
+    std::vector<int> widths;
+    for (const print::CanvasFont& f : fonts) {
+        widths.push_back(c.DrawText(text, box, f, print::DT_CALCRECT).width());
+        c.DrawText(text, box, f, 0);
+        c.DrawText(text, box, f, print::DT_RIGHT);
+        c.DrawText(text, box, f, print::DT_CENTER);
+    }
+    EXPECT_GT(widths[1], widths[0]) << "bold";
+    EXPECT_NEAR(widths[2], widths[0] / 2.0, widths[0] / 20.0) << "half the size";
+    EXPECT_NE(widths[3], widths[0]) << "another face";
+    EXPECT_EQ(widths[4], widths[0]) << "measured again";
+    EXPECT_EQ(c.DrawText(text, box, fonts[0], print::DT_CALCRECT | print::DT_WORDBREAK).width(), 6000);
+    d.EndDoc();
+
+    std::vector<double> xs;
+    for (const print::Op& op : d.pages().front().ops)
+        if (auto* cap = std::get_if<print::CaptionOp>(&op)) {
+            ASSERT_EQ(cap->lines.size(), 1u);
+            xs.push_back(cap->lines.front().x);
+        }
+    ASSERT_EQ(xs.size(), 3 * std::size(fonts));
+    for (std::size_t i = 0; i < std::size(fonts); ++i) {
+        const double left = xs[3 * i], right = xs[3 * i + 1], centre = xs[3 * i + 2];
+        const double w = 7000 - right;
+        EXPECT_EQ(left, 1000) << i;
+        EXPECT_GT(w, widths[i] - 1) << i;
+        EXPECT_LE(w, widths[i]) << i;
+        EXPECT_DOUBLE_EQ(centre, (1000 + 7000 - w) / 2) << i;
+    }
+}
+
 TEST(PrintCanvas, RichTextFromAPositionIntoRectangles)
 {
     QTextDocument src;
