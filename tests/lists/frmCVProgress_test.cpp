@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -213,6 +214,8 @@ TEST_F(ProgressTest, PrintsTheTitleAndTheNineBoxesAsTyped)
     print::set_print_capture(QString());
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(reports_.isEmpty());
+    if (const QString shots = qEnvironmentVariable("CORVALE_SHOTS"); !shots.isEmpty())
+        QFile::copy(pdfs[0], shots + QStringLiteral("/frmCVProgress-print.pdf"));
     QProcess t;
     t.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfs[0], QStringLiteral("-")});
     t.waitForFinished(30000);

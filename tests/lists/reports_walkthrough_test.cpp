@@ -61,7 +61,7 @@ TEST_F(ReportsWalkthroughTest, ANewUsersWayThroughTheOtherReports)
     sql(QStringLiteral("Insert into [Employers] ([Employer], [Address1], [Phone]) values ('Kai Cafe', '1 Main St', '07 1')"));
     const std::int64_t cafe = year().lastInsertKey();
     sql(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study], [Withdrawn], "
-                       "[Pathway], [Visits]) values (?, ?, 'Barista', 'Accommodation and Food Services', 0, "
+                       "[Pathway], [Visits]) values (?, ?, 'Barista', 'Retail Trade and Accommodation', 0, "
                        "'Service Industries', '*Jo|08/06/2016|No|first visit~')"),
         {db::Value(ana), db::Value(cafe)});
     sql(QStringLiteral("Insert into [Providers] ([Provider], [Provider code]) values ('Polytech', 8123)"));
@@ -104,8 +104,8 @@ TEST_F(ReportsWalkthroughTest, ANewUsersWayThroughTheOtherReports)
         {18, "visits", 1, "first visit"},
         {19, "visits-due", 1, "first visit"},
         {21, "details", 1, "Kai Cafe"},
-        {22, "pathways-numbers", 4, "Service Industries"},
-        {23, "pathways-percentages", 4, "Service Industries"},
+        {22, "pathways-numbers", 4, "Retail Trade and Accommodation"},
+        {23, "pathways-percentages", 4, "33.3%"},
         {24, "course-lists", 1, "Number of students : 1"},
     };
     for (const auto& o : options) {
