@@ -4,6 +4,7 @@
 #include "courses/frmCVUtilities_units.h"
 #include "imports/frmCVUtilities.h"
 #include "lists/frmCVPrints.h"
+#include "lists/frmCVProgress.h"
 #include "shell/frmCVUsers.h"
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
@@ -29,6 +30,11 @@ void register_windows()
     });
     register_work_window(QStringLiteral("frmCVPrints"), [] {
         auto* w = new frmCVPrints;
+        w->Form_Load();
+        return w;
+    });
+    register_work_window(QStringLiteral("frmCVProgress"), [] {
+        auto* w = new frmCVProgress;
         w->Form_Load();
         return w;
     });

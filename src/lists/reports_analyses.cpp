@@ -59,27 +59,44 @@ struct StudentRows {
     std::vector<QString> others;    // other assessments' results
 };
 
-// Adds to a tally cell as text: its number (empty 0) plus v.
-void add_cell(QString& cell, qint64 v) { cell = QString::number(qint64(basCV::val(cell)) + v); }
-
 class Tally {
 public:
-    explicit Tally(EthnicityTally& t) : t_(t) {}
+    explicit Tally(EthnicityTally& t) : t_(t), sums_(t.cells.size()) {}
     int year = 0, gender = 0, ethnic = 0;
 
     // Adds v to item n (1 to 27): the student's cell, the group's total,
     // the gender's total and the grand total, in the year's block and in
-    // the all-years block.
+    // the all-years block. A cell added to holds a number from then on,
+    // 0 included; one never added to stays empty.
     void addin(int n, qint64 v)
     {
         for (int col : {3 * ethnic + gender + 1, 3 * ethnic + 3, 16 + gender, 18}) {
-            add_cell(t_.cells[size_t(27 * year + n + 1)][col], v);
-            add_cell(t_.cells[size_t(n + 82)][col], v);
+            add(size_t(27 * year + n + 1), col, v);
+            add(size_t(n + 82), col, v);
         }
+    }
+    // The sums into the table's text cells.
+    void write()
+    {
+        for (size_t row = 0; row < sums_.size(); ++row)
+            for (int col = 1; col < 19; ++col)
+                if (sums_[row][size_t(col)].used)
+                    t_.cells[row][col] = QString::number(sums_[row][size_t(col)].sum);
     }
 
 private:
+    struct Sum {
+        qint64 sum = 0;
+        bool used = false;
+    };
+    void add(size_t row, int col, qint64 v)
+    {
+        Sum& s = sums_[row][size_t(col)];
+        s.sum += v;
+        s.used = true;
+    }
     EthnicityTally& t_;
+    std::vector<std::array<Sum, 19>> sums_;
 };
 
 bool achieved(const QString& result)
@@ -207,6 +224,8 @@ EthnicityTally tally_gender_by_ethnicity(db::Database& dbYear)
                 tally.addin(26, 1);
         }
     }
+
+    tally.write();
 
     for (int b = 0; b < 4; ++b)
         for (int n : {6, 9, 12, 15, 18, 21, 24, 27}) {
