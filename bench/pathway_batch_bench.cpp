@@ -141,9 +141,10 @@ int main(int argc, char** argv)
         if (!lists::read_batch_results(job.db(), chosen, link, quiet, src))
             return;
         src.litnum = pathways::read_litnum(litPath);
+        const lists::PathwayTable table(src.vps);
         for (size_t i = 0; i < chosen.size(); ++i) {
             const pathways::Summary s =
-                lists::gather_student(src.results[i], src.sortByNumber, src.units, src.vps, src.litnum, vsfsds);
+                lists::gather_student(src.results[i], src.sortByNumber, src.units, table, src.litnum, vsfsds);
             batchRows += s.rows;
             lists::compose_summary(vsp1, chosen[i], s, school, today);
             lists::compose_explanation(vsp1, chosen[i], vsfsds, school, today, false);

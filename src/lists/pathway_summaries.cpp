@@ -12,6 +12,7 @@
 #include "students/pathways/pathways_pages.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace lists {
 
@@ -211,15 +212,38 @@ std::vector<pathways::SchoolResult> classroom_results(imports::ClassroomManager&
 
 // ================================================================ one student's summary
 
+PathwayTable::PathwayTable(const std::vector<courses::VpsEntry>& rows) : rows_(rows)
+{
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (!first_.contains(rows_[size_t(i)][0]))
+            first_.insert(rows_[size_t(i)][0], i);
+}
+
+std::vector<courses::VpsEntry> PathwayTable::rows_for(const std::vector<pathways::SchoolResult>& results) const
+{
+    std::vector<courses::VpsEntry> out;
+    QSet<int> taken;
+    for (const pathways::SchoolResult& r : results) {
+        const auto it = first_.constFind(r.number);
+        if (it != first_.constEnd() && !taken.contains(*it)) {
+            taken.insert(*it);
+            out.push_back(rows_[size_t(*it)]);
+        }
+    }
+    return out;
+}
+
 pathways::Summary gather_student(const std::vector<pathways::SchoolResult>& results, bool sortByNumber,
-                                 const pathways::UnitsIndex& units, const std::vector<courses::VpsEntry>& vps,
+                                 const pathways::UnitsIndex& units, const PathwayTable& table,
                                  const pathways::LitnumLists& litnum, ui::FlexGrid& vsfsds)
 {
     pathways::Summary s;
     pathways::setup_vsfsds(vsfsds);
     const pathways::MarkRules rules{kBatchColours, 0};
+    const std::vector<pathways::SchoolResult> distinct = pathways::distinct_results(results);
     const std::vector<pathways::Standard> standards =
-        pathways::with_units(units, pathways::distinct_results(results), pathways::UnitsMatch::VersionOnly);
+        pathways::with_units(units, distinct, pathways::UnitsMatch::VersionOnly);
+    const std::vector<courses::VpsEntry> vps = table.rows_for(distinct);
     for (const pathways::Standard& st : standards)
         pathways::add_standard(vsfsds, st, vps, s.credits, rules);
     s.rows = int(standards.size());
@@ -318,12 +342,13 @@ int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
     if (!src.litnum.found)
         say(pathways::litnum_missing_message());
 
+    const PathwayTable table(src.vps);
     int printed = 0;
     for (size_t i = 0; i < students.size(); ++i) {
         const BatchStudent& st = students[i];
         progress(QStringLiteral("Printing ") + st.familyName + QStringLiteral(", ") + st.firstNames);
         const pathways::Summary s =
-            gather_student(src.results[i], src.sortByNumber, src.units, src.vps, src.litnum, vsfsds);
+            gather_student(src.results[i], src.sortByNumber, src.units, table, src.litnum, vsfsds);
         start_report(r);
         compose_summary(r.vsp1, st, s, b.school, b.today);
         if (!r.vsp1.PrintDoc()) {

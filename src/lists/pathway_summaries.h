@@ -115,13 +115,27 @@ constexpr std::array<std::uint32_t, 6> kBatchColours = {print::RGB(246, 147, 29)
                                                         print::RGB(214, 23, 42),  print::RGB(142, 197, 64),
                                                         print::RGB(27, 184, 217), print::RGB(116, 110, 168)};
 
+// The pathway file's table with the first row of each standard found at
+// once, however long the file.
+class PathwayTable {
+public:
+    PathwayTable() = default;
+    PathwayTable(const std::vector<courses::VpsEntry>& rows);   // NOLINT: a table is its rows
+    // The first row of each of the results' standards that the table lists.
+    std::vector<courses::VpsEntry> rows_for(const std::vector<pathways::SchoolResult>& results) const;
+
+private:
+    std::vector<courses::VpsEntry> rows_;
+    QHash<QString, int> first_;
+};
+
 // Lays the grid out afresh and fills it with the results: a standard listed
 // twice once, level and credits from [Units] by standard and version, every
 // standard the pathway file lists marked, the rows sorted by number when
 // `sortByNumber` (no closing empty row); then the credit tables and, with
 // the literacy and numeracy lists found, the counts.
 pathways::Summary gather_student(const std::vector<pathways::SchoolResult>& results, bool sortByNumber,
-                                 const pathways::UnitsIndex& units, const std::vector<courses::VpsEntry>& vps,
+                                 const pathways::UnitsIndex& units, const PathwayTable& vps,
                                  const pathways::LitnumLists& litnum, ui::FlexGrid& vsfsds);
 
 // The two pages of a student, each an ended document on the surface.

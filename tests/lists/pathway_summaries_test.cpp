@@ -374,7 +374,8 @@ TEST_F(PathwaySummariesTest, GatheringByStandardAndVersionOnce)
     unit(QStringLiteral("90857"), 1, QStringLiteral("2"), QStringLiteral("3"));
     unit(QStringLiteral("102"), 1, QStringLiteral("1"), QStringLiteral("6"));
     unit(QStringLiteral("26622"), 3, QStringLiteral("1"), QStringLiteral("10"));
-    const std::vector<courses::VpsEntry> vps = {{"90857", "     2"}, {"102", "1"}};
+    // A later row of the same standard is never read.
+    const std::vector<courses::VpsEntry> vps = {{"90857", "     2"}, {"102", "1"}, {"90857", "1"}};
     struct Case {
         const char* what;
         std::vector<SchoolResult> results;
