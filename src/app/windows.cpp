@@ -5,6 +5,7 @@
 #include "imports/frmCVUtilities.h"
 #include "lists/frmCVPrints.h"
 #include "lists/frmCVProgress.h"
+#include "lists/frmCVPrints_pathways.h"
 #include "shell/frmCVUsers.h"
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
@@ -23,6 +24,7 @@ void register_windows()
     utilities::register_panels();
     tec::register_panels();
     tec::register_outcomes_page();
+    lists::register_pathway_summaries();
     register_work_window(QStringLiteral("frmCVUsers"), [] {
         auto* w = new frmCVUsers;
         w->Form_Load();

@@ -37,13 +37,6 @@ QString field(const QStringList& fields, int n) { return n >= 1 && n <= fields.s
 
 // ---------------------------------------------------------------- the school system
 
-// A result from the school system, before [Units] gives its level and credits.
-struct SchoolResult {
-    QString number;
-    QString version;
-    QString result;
-};
-
 // The school system's results of the student, a standard listed twice
 // counted once: its better result in "NAME" order is kept, the first of
 // equal ones.
@@ -69,12 +62,6 @@ private:
     std::vector<SchoolResult> rows_;
     QHash<QString, size_t> index_;
 };
-
-QString export_missing_message()
-{
-    return QStringLiteral("You have indicated that you are using KAMAR or The Edge as your Student Management "
-                          "System but the export file 'tarnwick.csv' cannot be found.");
-}
 
 // Fields 1 to n of a line as sTidy and a split at its commas would give
 // them. A line whose first double quote lies beyond field n has them as
@@ -189,64 +176,6 @@ std::optional<double> version_number(const QString& version)
     return v;
 }
 
-// Level and credits from [Units] for the school system's results: the row of
-// the standard and version, else the first row of the standard. The
-// standards are looked up together, in one pass over the table.
-std::vector<Standard> with_units(db::Database& d, const std::vector<SchoolResult>& results)
-{
-    struct Unit {
-        db::Value version;
-        QString level;
-        QString credits;
-    };
-    QHash<QString, std::vector<Unit>> units;   // by folded code, in table order
-    QStringList codes;
-    QSet<QString> asked;
-    for (const SchoolResult& r : results)
-        if (!asked.contains(db::fold_case(r.number))) {
-            asked.insert(db::fold_case(r.number));
-            codes << r.number;
-        }
-    constexpr int kChunk = 400;
-    for (int from = 0; from < codes.size(); from += kChunk) {
-        const QStringList part = codes.mid(from, kChunk);
-        std::vector<db::Value> params(part.begin(), part.end());
-        QString marks;
-        for (int i = 0; i < part.size(); ++i)
-            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        auto rs = d.openRecordset(QStringLiteral("Select [Code], [Version], [Level], [Credits] from [Units] "
-                                                 "where [Code] in (") + marks + QStringLiteral(") order by [ID]"),
-                                  params);
-        for (; !rs->eof(); rs->moveNext())
-            units[db::fold_case(rs->field(0).text())].push_back(
-                {rs->field(1), rs->field(2).text(), rs->field(3).text()});
-        rs->close();
-    }
-
-    std::vector<Standard> out;
-    out.reserve(results.size());
-    for (const SchoolResult& r : results) {
-        Standard s{r.number, r.version, {}, {}, r.result, 0};
-        const auto found = units.constFind(db::fold_case(r.number));
-        if (found != units.constEnd() && !found->empty()) {
-            const Unit* unit = nullptr;
-            if (const auto v = version_number(r.version))
-                for (const Unit& u : *found)
-                    if (!u.version.isNull() && u.version.doubleOr(std::nan("")) == *v) {
-                        unit = &u;
-                        break;
-                    }
-            if (!unit)
-                unit = &found->front();
-            s.level = unit->level;
-            s.credits = unit->credits;
-            s.levelNumber = whole(s.level);
-        }
-        out.push_back(std::move(s));
-    }
-    return out;
-}
-
 // Rows of a table of the year database added after the earlier sources:
 // "X" results and standards already gathered are passed over.
 void take_rows(db::Recordset& rs, int number, int version, int level, int credits, int result,
@@ -297,6 +226,78 @@ QStringList litnum_items(const QString& line)
 
 }  // namespace
 
+// ================================================================ the school system's results
+
+QString export_missing_message()
+{
+    return QStringLiteral("You have indicated that you are using KAMAR or The Edge as your Student Management "
+                          "System but the export file 'tarnwick.csv' cannot be found.");
+}
+
+std::vector<SchoolResult> distinct_results(const std::vector<SchoolResult>& results)
+{
+    SchoolResults kept;
+    for (const SchoolResult& r : results)
+        kept.add(r.number, r.version, r.result);
+    return kept.rows();
+}
+
+UnitsIndex UnitsIndex::read(db::Database& d, const QStringList& wanted)
+{
+    UnitsIndex index;
+    QStringList codes;
+    QSet<QString> asked;
+    for (const QString& code : wanted)
+        if (!asked.contains(db::fold_case(code))) {
+            asked.insert(db::fold_case(code));
+            codes << code;
+        }
+    constexpr int kChunk = 400;
+    for (int from = 0; from < codes.size(); from += kChunk) {
+        const QStringList part = codes.mid(from, kChunk);
+        std::vector<db::Value> params(part.begin(), part.end());
+        QString marks;
+        for (int i = 0; i < part.size(); ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        auto rs = d.openRecordset(QStringLiteral("Select [Code], [Version], [Level], [Credits] from [Units] "
+                                                 "where [Code] in (") + marks + QStringLiteral(") order by [ID]"),
+                                  params);
+        for (; !rs->eof(); rs->moveNext())
+            index.units_[db::fold_case(rs->field(0).text())].push_back(
+                {rs->field(1), rs->field(2).text(), rs->field(3).text()});
+        rs->close();
+    }
+    return index;
+}
+
+const UnitsIndex::Unit* UnitsIndex::find(const QString& number, const QString& version, UnitsMatch match) const
+{
+    const auto found = units_.constFind(db::fold_case(number));
+    if (found == units_.constEnd() || found->empty())
+        return nullptr;
+    if (const auto v = version_number(version))
+        for (const Unit& u : *found)
+            if (!u.version.isNull() && u.version.doubleOr(std::nan("")) == *v)
+                return &u;
+    return match == UnitsMatch::VersionElseFirst ? &found->front() : nullptr;
+}
+
+std::vector<Standard> with_units(const UnitsIndex& units, const std::vector<SchoolResult>& results, UnitsMatch match)
+{
+    std::vector<Standard> out;
+    out.reserve(results.size());
+    for (const SchoolResult& r : results) {
+        Standard s{r.number, r.version, {}, {}, r.result, 0};
+        if (const UnitsIndex::Unit* unit = units.find(r.number, r.version, match)) {
+            s.level = unit->level;
+            s.credits = unit->credits;
+            s.levelNumber = whole(s.level);
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
 // ================================================================ credits
 
 void add_credits(std::int16_t& sum, double credits)
@@ -336,6 +337,12 @@ void setup_vsfsds(ui::FlexGrid& g)
 
 int add_standard(ui::FlexGrid& g, const Standard& s, const std::vector<courses::VpsEntry>& vps, Credits& credits)
 {
+    return add_standard(g, s, vps, credits, MarkRules{});
+}
+
+int add_standard(ui::FlexGrid& g, const Standard& s, const std::vector<courses::VpsEntry>& vps, Credits& credits,
+                 const MarkRules& rules)
+{
     const int r = g.Rows();
     g.setRows(r + 1);
     g.setTextMatrix(r, colNumber, s.number);
@@ -343,14 +350,20 @@ int add_standard(ui::FlexGrid& g, const Standard& s, const std::vector<courses::
     g.setTextMatrix(r, colResult, s.result);
     g.setTextMatrix(r, colLevel, s.level);
     g.setTextMatrix(r, colCredits, s.credits);
-    mark_pathways(g, r, s.number, s.levelNumber, vps, credits);
+    mark_pathways(g, r, s.number, s.levelNumber, vps, credits, rules);
     return r;
 }
 
 void mark_pathways(ui::FlexGrid& g, int r, const QString& number, int levelNumber,
                    const std::vector<courses::VpsEntry>& vps, Credits& credits)
 {
-    if (levelNumber < 2 || number.isEmpty() || vps.empty())
+    mark_pathways(g, r, number, levelNumber, vps, credits, MarkRules{});
+}
+
+void mark_pathways(ui::FlexGrid& g, int r, const QString& number, int levelNumber,
+                   const std::vector<courses::VpsEntry>& vps, Credits& credits, const MarkRules& rules)
+{
+    if (levelNumber < rules.fromLevel || number.isEmpty() || vps.empty())
         return;
     const QString* flags = nullptr;
     for (const courses::VpsEntry& row : vps)
@@ -366,7 +379,7 @@ void mark_pathways(ui::FlexGrid& g, int r, const QString& number, int levelNumbe
         const QChar flag = p <= flags->size() ? flags->at(p - 1) : QLatin1Char(' ');
         if (flag == QLatin1Char(' '))
             continue;
-        g.setCellBackColor(r, p + 3, kCellColours[size_t(p - 1)]);
+        g.setCellBackColor(r, p + 3, rules.colours[size_t(p - 1)]);
         add_credits(credits.iVptaken[size_t(p)][0], value);
         const bool sector = basCV::val(QString(flag)) > 1;
         if (sector) {
@@ -381,12 +394,17 @@ void mark_pathways(ui::FlexGrid& g, int r, const QString& number, int levelNumbe
     }
 }
 
-void finish_vsfsds(ui::FlexGrid& g, int n)
+void sort_standards(ui::FlexGrid& g, int n)
 {
     if (n > 1) {
         g.setCol(colNumber);
         g.Sort(ui::FlexGrid::flexSortNumericAscending);
     }
+}
+
+void finish_vsfsds(ui::FlexGrid& g, int n)
+{
+    sort_standards(g, n);
     g.setRows(g.Rows() + 1);
     g.setRow(g.Rows() - 1);
     g.setCol(colVersion);
@@ -485,7 +503,10 @@ Gathering gather_standards(db::Database& d, const StudentShown& st, const School
         g.stop = Stop::NoSchoolSystem;
         return g;
     }
-    g.standards = with_units(d, school.rows());
+    QStringList codes;
+    for (const SchoolResult& r : school.rows())
+        codes << r.number;
+    g.standards = with_units(UnitsIndex::read(d, codes), school.rows(), UnitsMatch::VersionElseFirst);
     QSet<QString> numbers;
     for (const Standard& s : g.standards)
         numbers.insert(s.number);

@@ -16,7 +16,9 @@
 #include "platform/print/print.h"
 #include "courses/standards.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -89,6 +91,22 @@ void mark_pathways(ui::FlexGrid& vsfsds, int r, const QString& number, int level
 // Once every standard is in: sorts the n standard rows by number (when
 // more than one), adds the closing empty row and makes its column 2 current.
 void finish_vsfsds(ui::FlexGrid& vsfsds, int n);
+
+// Sorts the n standard rows by number, as numbers, when there is more than
+// one; rows of one number keep their order.
+void sort_standards(ui::FlexGrid& vsfsds, int n);
+
+// How a standard's pathways are marked: the backgrounds of the six pathway
+// cells, and the lowest level a standard needs to be marked at all (0: any,
+// a standard without a level included).
+struct MarkRules {
+    std::array<std::uint32_t, 6> colours = kCellColours;
+    int fromLevel = 2;
+};
+int add_standard(ui::FlexGrid& vsfsds, const Standard& s, const std::vector<courses::VpsEntry>& vps, Credits& credits,
+                 const MarkRules& rules);
+void mark_pathways(ui::FlexGrid& vsfsds, int r, const QString& number, int levelNumber,
+                   const std::vector<courses::VpsEntry>& vps, Credits& credits, const MarkRules& rules);
 
 // ---------------------------------------------------------------- literacy and numeracy
 
@@ -166,6 +184,51 @@ Gathering gather_standards(db::Database& d, const StudentShown& student, const S
 
 // The heading of the Pathways Summary page (lbl14(9)).
 QString pathways_heading(const QString& preferred, const QString& familyName);
+
+// ---------------------------------------------------------------- the school system's results
+
+// A result as the school system gives it, before [Units] gives its level
+// and credits.
+struct SchoolResult {
+    QString number;
+    QString version;
+    QString result;
+};
+
+// The results with a standard listed twice counted once: its better result
+// in "NAME" order is kept (the first of equal ones), in the place where the
+// standard first came.
+std::vector<SchoolResult> distinct_results(const std::vector<SchoolResult>& results);
+
+// How a result finds its [Units] row: by standard and version, else the
+// standard's first row; or by standard and version only (a version that is
+// empty or no number then finds nothing).
+enum class UnitsMatch { VersionElseFirst, VersionOnly };
+
+// [Units] rows read once, for the look-ups of many results.
+class UnitsIndex {
+public:
+    struct Unit {
+        db::Value version;
+        QString level;
+        QString credits;
+    };
+    // The rows of the standards named (compared without regard to case), in
+    // table order; read in a few queries whatever their number.
+    static UnitsIndex read(db::Database& d, const QStringList& codes);
+    const Unit* find(const QString& number, const QString& version, UnitsMatch match) const;
+
+private:
+    QHash<QString, std::vector<Unit>> units_;   // by folded code
+};
+
+// The standards of the results with their level and credits from [Units]
+// (empty, with level number 0, when no row is found).
+std::vector<Standard> with_units(const UnitsIndex& units, const std::vector<SchoolResult>& results, UnitsMatch match);
+
+// What a reader of the export file says when the school uses it and it is
+// not in the program folder.
+QString export_missing_message();
 
 // ---------------------------------------------------------------- the whole summary
 

@@ -482,4 +482,78 @@ TEST_F(Gathering, ClassroomManager)
     EXPECT_THROW(gather({"Leota", "Tavita", "", "", 1, -999}, missing), db::Error);
 }
 
+TEST_F(Gathering, UnitsByVersionOnlyOrFallingBackToTheCode)
+{
+    const pathways::UnitsIndex units =
+        pathways::UnitsIndex::read(*basCV::dbYear, {"90857", "497", "24850", "none", "90857"});
+    struct Case {
+        const char* number;
+        const char* version;
+        const char* exact;      // level/credits by standard and version only ("" none)
+        const char* fallback;   // with the code's first row standing in
+    };
+    const Case cases[] = {{"90857", "2", "3/4", "3/4"}, {"90857", "1", "2/3", "2/3"}, {"90857", "5", "", "2/3"},
+                          {"497", "", "", "2/8"},       {"497", "x", "", "2/8"},    {"24850", "3.0", "2/6", "2/6"},
+                          {"none", "1", "", ""}};
+    for (const Case& c : cases) {
+        for (const auto match : {pathways::UnitsMatch::VersionOnly, pathways::UnitsMatch::VersionElseFirst}) {
+            const std::vector<Standard> got = pathways::with_units(units, {{c.number, c.version, "A"}}, match);
+            ASSERT_EQ(got.size(), 1u);
+            const QString found = got[0].level.isEmpty() ? QString() : got[0].level + QLatin1Char('/') + got[0].credits;
+            EXPECT_EQ(found, QString::fromLatin1(match == pathways::UnitsMatch::VersionOnly ? c.exact : c.fallback))
+                << c.number << " version '" << c.version << "'";
+            EXPECT_EQ(got[0].levelNumber, int(basCV::val(got[0].level)));
+        }
+    }
+}
+
+TEST(PathwayMarks, DistinctResultsKeepTheBetterInTheFirstPlace)
+{
+    const std::vector<pathways::SchoolResult> in = {
+        {"1", "1", "N"}, {"2", "1", "A"}, {"1", "2", "E"}, {"2", "3", "N"}, {"1", "3", "M"}, {"3", "1", "X"}, {"3", "2", "A"}};
+    QStringList got;
+    for (const pathways::SchoolResult& r : pathways::distinct_results(in))
+        got << r.number + QLatin1Char(' ') + r.version + QLatin1Char(' ') + r.result;
+    EXPECT_EQ(got, (QStringList{"1 2 E", "2 1 A", "3 2 A"}));
+}
+
+TEST(PathwayMarks, RulesGiveTheColoursAndTheLowestLevelMarked)
+{
+    const std::vector<courses::VpsEntry> vps = {{"5", "     2"}};
+    std::array<std::uint32_t, 6> colours = pathways::kCellColours;
+    colours[5] = print::RGB(116, 110, 168);
+    struct Case {
+        int level;
+        int fromLevel;
+        bool marked;
+    };
+    for (const Case& c : {Case{1, 2, false}, Case{2, 2, true}, Case{1, 0, true}, Case{0, 0, true}, Case{0, 1, false}}) {
+        ui::FlexGrid g;
+        Credits t;
+        pathways::setup_vsfsds(g);
+        pathways::add_standard(g, standard("5", QString::number(c.level), "4", "A"), vps, t, {colours, c.fromLevel});
+        EXPECT_EQ(g.CellBackColor(1, 9), c.marked ? colours[5] : 0u) << c.level << " from " << c.fromLevel;
+        EXPECT_EQ(t.iVpachieved[6][1], c.marked ? 4 : 0);
+    }
+    // The module's own rules stay: level 2 and up, its own colour.
+    ui::FlexGrid g;
+    Credits t;
+    pathways::setup_vsfsds(g);
+    pathways::add_standard(g, standard("5", "2", "4", "A"), vps, t);
+    EXPECT_EQ(g.CellBackColor(1, 9), pathways::kCellColours[5]);
+}
+
+TEST(PathwayMarks, SortingTheStandardsAddsNoRow)
+{
+    ui::FlexGrid g;
+    Credits t;
+    pathways::setup_vsfsds(g);
+    for (const char* n : {"90851", "26622", "102"})
+        pathways::add_standard(g, standard(QString::fromLatin1(n), "2", "1", "A"), {}, t);
+    pathways::sort_standards(g, 3);
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(QStringList({g.TextMatrix(1, 1), g.TextMatrix(2, 1), g.TextMatrix(3, 1)}),
+              (QStringList{"102", "26622", "90851"}));
+}
+
 }  // namespace
