@@ -44,7 +44,8 @@ QLabel* text_label(QWidget* page, const QString& name, const QString& text, int 
 {
     auto* l = ui::placed(new QLabel(text, page), name, left, top, width, kLineHeight);
     if (bold) {
-        QFont f = l->font();
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPointSizeF(8.25);
         f.setBold(true);
         l->setFont(f);
     }

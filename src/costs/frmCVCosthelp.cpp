@@ -12,7 +12,9 @@ frmCVCosthelp::frmCVCosthelp(QWidget* parent) : QDialog(parent)
     setFixedSize(ui::px(9060), ui::px(7230));
     QFont plain(QStringLiteral("MS Sans Serif"));
     plain.setPointSizeF(9.75);
-    QFont bold = plain;
+    // MS Sans Serif has no bold face here; Tahoma's stands in for the headings.
+    QFont bold(QStringLiteral("Tahoma"));
+    bold.setPointSizeF(9.75);
     bold.setBold(true);
 
     struct Line {

@@ -27,7 +27,8 @@ frmCVCosts::frmCVCosts(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(ui::px(10635), ui::px(5385));
 
-    QFont bold(QStringLiteral("MS Sans Serif"));
+    // MS Sans Serif has no bold face here; Tahoma's stands in.
+    QFont bold(QStringLiteral("Tahoma"));
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     lblCentre = ui::placed(new QLabel(QStringLiteral("Cost centre :"), this), QStringLiteral("lblCentre"), 120, 90, 6600, 300);
