@@ -25,6 +25,9 @@ public:
     using QWidget::QWidget;
     // The page's tab was chosen: fill it afresh from the year database.
     virtual void load() = 0;
+    // The window is hidden, closed or destroyed: a box that stores when it
+    // is left stores now what it holds.
+    virtual void leave() {}
 };
 
 // The maker the window's constructor runs after the registers' pages; none

@@ -125,6 +125,9 @@ frmCVConfig::~frmCVConfig()
     // Last chance for a box left by the window's destruction alone.
     if (pendingBox_)
         commit_pending();
+    // The expenditure pages store what a box still holds while every
+    // control they read is still there.
+    in_window_year([&] { leave_expenditure_pages(); });
 }
 
 QWidget* frmCVConfig::build_settings_page()
@@ -549,7 +552,15 @@ void frmCVConfig::commit_pending()
         }
         if (vsiConfig->currentIndex() == 1)
             leave_page();
+        leave_expenditure_pages();
     });
+}
+
+void frmCVConfig::leave_expenditure_pages()
+{
+    for (int index : {2, 3})
+        if (config::ExpenditurePage* p = expenditure_page(index))
+            errors::guard(kModule, "leave", [&] { p->leave(); });
 }
 
 void frmCVConfig::leave_box(QObject* box)

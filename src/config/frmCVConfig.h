@@ -178,6 +178,7 @@ private:
     void show_photo_settings();
     void leave_box(QObject* box);
     void leave_page();
+    void leave_expenditure_pages();
     template <class F>
     void in_window_year(F&& body);
     static void end_first_run(frmCVConfig* old);

@@ -32,11 +32,15 @@ std::function<void(frmCVCosts&)>& editor_hook()
 
 class Page : public config::ExpenditurePage {
 public:
-    explicit Page(std::function<void()> onLoad) : onLoad_(std::move(onLoad)) {}
+    Page(std::function<void()> onLoad, std::function<void()> onLeave)
+        : onLoad_(std::move(onLoad)), onLeave_(std::move(onLeave))
+    {
+    }
     void load() override { onLoad_(); }
+    void leave() override { onLeave_(); }
 
 private:
-    std::function<void()> onLoad_;
+    std::function<void()> onLoad_, onLeave_;
 };
 
 QLabel* text_label(QWidget* page, const QString& name, const QString& text, int left, int top, int width,
@@ -79,8 +83,8 @@ int line_top(int i) { return kLinesTop + i * kLineStep; }
 ExpenditurePages::ExpenditurePages(frmCVConfig* window) : QObject(window), window_(window)
 {
     setObjectName(QStringLiteral("expenditurePages"));
-    picOverheads = new Page([this] { tab_overheads_chosen(); });
-    picManagement = new Page([this] { tab_management_chosen(); });
+    picOverheads = new Page([this] { tab_overheads_chosen(); }, [] {});
+    picManagement = new Page([this] { tab_management_chosen(); }, [this] { leave_income(); });
     build_overheads();
     build_management();
     window->install_expenditure_page(3, picOverheads);
@@ -166,6 +170,7 @@ void ExpenditurePages::build_management()
                                           kLineHeight);
         txtIncome[size_t(i)]->setAlignment(Qt::AlignRight);
         text_label(p, QStringLiteral("lblIncomeHint_%1").arg(i), QString::fromLatin1(hints[i]), kDetails, top, 4000);
+        ui::on_got_focus(txtIncome[size_t(i)], [this, i] { enteredIncome_ = i; });
         ui::on_lost_focus(txtIncome[size_t(i)], [this, i] { txtIncome_LostFocus(i); });
     }
     const char* const totals[3] = {"Total Funding Available", "Total Expenditure", "Balance"};
@@ -414,11 +419,21 @@ void ExpenditurePages::overheads_message()
 
 void ExpenditurePages::txtIncome_LostFocus(int index)
 {
+    if (enteredIncome_ == index)
+        enteredIncome_ = -1;
     if (window_->bLoadingconfig)
         return;
     QLineEdit* box = txtIncome[size_t(index)];
     box->setText(income_box_text(box->text()));
     save_costs();
+}
+
+void ExpenditurePages::leave_income()
+{
+    // The box keeps the focus while the window goes (another window, the
+    // program's end): it is taken as left.
+    if (enteredIncome_ >= 0)
+        txtIncome_LostFocus(enteredIncome_);
 }
 
 void ExpenditurePages::cmdHelp_Click(int)

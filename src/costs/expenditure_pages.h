@@ -46,6 +46,8 @@ public:
     void lblCosts_Click(int index);
     void lblOHTotal_Click();
     void txtIncome_LostFocus(int index);
+    // The window goes while an income box has the focus: it is left.
+    void leave_income();
     void cmdHelp_Click(int index);
 
     bool busy() const { return busy_; }
@@ -77,6 +79,7 @@ private:
 
     frmCVConfig* window_;
     bool busy_ = false;
+    int enteredIncome_ = -1;   // the income box entered and not yet left
     PageRows overheadRows_;
     PageRows studentRows_;
 };

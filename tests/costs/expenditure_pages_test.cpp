@@ -261,6 +261,34 @@ TEST_F(ExpenditurePagesTest, TheSettingAccumulatesOnlyWhenItReadsAsExactlyOne)
     }
 }
 
+TEST_F(ExpenditurePagesTest, AnAmountStillBeingTypedWhenTheWindowGoesIsStored)
+{
+    const struct {
+        const char* name;
+        std::function<void()> away;
+    } ways[] = {
+        {"another work window", [] { frmCVMain::instance()->cmdPrints_Click(); }},
+        {"exit button", [] { frmCVMain::instance()->cmdExit_Click(); }},
+        {"main window closed", [] { frmCVMain::instance()->close(); }},
+    };
+    int n = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ExpenditurePages* p = pages();
+        choose_tab(3);
+        focus(p->txtIncome[0]);
+        p->txtIncome[0]->selectAll();
+        const QString typed = QStringLiteral("$2,00%1").arg(++n);
+        QTest::keyClicks(p->txtIncome[0], typed);
+        way.away();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cost_row(QStringLiteral("Income")), QStringLiteral("200%1.00").arg(n));
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::script::reset_ended();
+    }
+}
+
 TEST_F(ExpenditurePagesTest, FrameTextAndFurtherExplanation)
 {
     frmCVConfig* w = open_config();
