@@ -1,6 +1,9 @@
 #include "app/windows.h"
 
+#include "app/cost_panels.h"
+
 #include "config/frmCVConfig.h"
+#include "costs/expenditure_pages.h"
 #include "courses/frmCVUtilities_units.h"
 #include "imports/frmCVUtilities.h"
 #include "lists/frmCVPrints.h"
@@ -18,6 +21,8 @@ namespace app {
 void register_windows()
 {
     using shell::register_work_window;
+    costs::register_config_pages();
+    register_cost_panels();
     register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
     register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
     imports::register_utility_panel(4, [] { return new courses::UnitsPage; });

@@ -115,6 +115,8 @@ frmCVConfig::frmCVConfig(QWidget* parent) : QWidget(parent), dbPath_(sDbpath)
     });
 
     config::make_register_pages(this);
+    if (const auto& make = config::expenditure_pages_maker())
+        make(this);
     Form_Load();
 }
 
@@ -123,6 +125,9 @@ frmCVConfig::~frmCVConfig()
     // Last chance for a box left by the window's destruction alone.
     if (pendingBox_)
         commit_pending();
+    // The expenditure pages store what a box still holds while every
+    // control they read is still there.
+    in_window_year([&] { leave_expenditure_pages(); });
 }
 
 QWidget* frmCVConfig::build_settings_page()
@@ -264,10 +269,19 @@ QWidget* frmCVConfig::build_settings_page()
     {
         auto* g = frame(QStringLiteral(" Accumulation of student costs "), page);
         auto* l = new QVBoxLayout(g);
+        lblAccumulate = new QLabel(QStringLiteral("You may elect to have student costs automatically accumulated to "
+                                                  "the 'Expenditure Management' screen for the TEC return."));
+        lblAccumulate->setObjectName(QStringLiteral("lblAccumulate"));
+        lblAccumulate->setWordWrap(true);
+        l->addWidget(lblAccumulate);
         chkAccumulate = new QCheckBox(QStringLiteral("Automatically accumulate student costs"));
         chkAccumulate->setObjectName(QStringLiteral("chkAccumulate"));
         l->addWidget(chkAccumulate);
         connect(chkAccumulate, &QCheckBox::clicked, this, [this] { chkAccumulate_Click(); });
+        Command3 = new QPushButton(QStringLiteral("Further explanation"));
+        Command3->setObjectName(QStringLiteral("Command3"));
+        l->addWidget(Command3, 0, Qt::AlignRight);
+        connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
         right->addWidget(g);
     }
     // -- the students window's selector
@@ -340,6 +354,29 @@ void frmCVConfig::install_register_page(int index, config::RegisterPage* page)
         connect(b, &QAbstractButton::clicked, this, [this] { cmdCategories_Click(); });
     if (cmImportShown_)
         page->show_cm_import(*cmImportShown_);
+}
+
+void frmCVConfig::install_expenditure_page(int index, config::ExpenditurePage* page)
+{
+    if (!page)
+        return;
+    if (index != 2 && index != 3)
+        throw std::invalid_argument("install_expenditure_page: only picConfig(2) and picConfig(3) are expenditure pages");
+    // picConfig(3) is tab 2, picConfig(2) tab 3.
+    auto* view = qobject_cast<QScrollArea*>(vsiConfig->widget(index == 3 ? 2 : 3));
+    QWidget* old = view ? view->takeWidget() : nullptr;
+    page->setObjectName(QStringLiteral("picConfig_%1").arg(index));
+    if (view)
+        view->setWidget(page);
+    picConfig[size_t(index)] = page;
+    delete old;
+}
+
+config::ExpenditurePage* frmCVConfig::expenditure_page(int index) const
+{
+    if (index != 2 && index != 3)
+        return nullptr;
+    return qobject_cast<config::ExpenditurePage*>(picConfig[size_t(index)]);
 }
 
 config::RegisterPage* frmCVConfig::register_page(int index) const
@@ -415,7 +452,7 @@ void frmCVConfig::picConfig_Resize(int)
     vsiPopups->setGeometry(left, top, std::max(0, page->width() - left), std::max(0, page->height() - top));
 }
 
-void frmCVConfig::vsiConfig_Switch(int oldTab, int)
+void frmCVConfig::vsiConfig_Switch(int oldTab, int newTab)
 {
     // The expenditure pages fill themselves when chosen; leaving a page
     // stores what its boxes still hold.
@@ -426,6 +463,10 @@ void frmCVConfig::vsiConfig_Switch(int oldTab, int)
     }
     if (oldTab == 1)
         leave_page();
+    // Tab 2 shows picConfig(3), tab 3 picConfig(2).
+    if (newTab == 2 || newTab == 3)
+        if (config::ExpenditurePage* p = expenditure_page(newTab == 2 ? 3 : 2))
+            in_window_year([&] { errors::guard(kModule, "vsiConfig_Switch", [&] { p->load(); }); });
 }
 
 bool frmCVConfig::eventFilter(QObject* watched, QEvent* event)
@@ -511,7 +552,15 @@ void frmCVConfig::commit_pending()
         }
         if (vsiConfig->currentIndex() == 1)
             leave_page();
+        leave_expenditure_pages();
     });
+}
+
+void frmCVConfig::leave_expenditure_pages()
+{
+    for (int index : {2, 3})
+        if (config::ExpenditurePage* p = expenditure_page(index))
+            errors::guard(kModule, "leave", [&] { p->leave(); });
 }
 
 void frmCVConfig::leave_box(QObject* box)
@@ -569,6 +618,16 @@ void frmCVConfig::chkAccumulate_Click()
 }
 
 // ================================================================ photographs
+
+void frmCVConfig::Command3_Click()
+{
+    ui::MsgBox(QStringLiteral(
+        "In the past, to have student costs accumulated, you have had to click a large button at the bottom of the "
+        "'Expenditure Management' screen. This process removes all entries on that screen and replaces them with the "
+        "newly accumulated totals from individual student costs.  Some school may prefer to NOT do this as they prefer "
+        "to enter costs manually on this screen and to exclude those costs entered against individual students.  "
+        "Regardless of your choice the 'large button' will no longer be visible."));
+}
 
 void frmCVConfig::show_photo_settings()
 {

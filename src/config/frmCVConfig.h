@@ -7,6 +7,7 @@
 // control is clicked or left; the window has no save button.
 #pragma once
 
+#include "config/expenditure_pages.h"
 #include "config/register_pages.h"
 
 #include <QButtonGroup>
@@ -46,6 +47,15 @@ public:
     // The place of the page shown beside the list; -1 before a kind is chosen.
     int shown_popup_page() const { return shownPage_; }
 
+    // ------------------------------------------------------------ expenditure pages
+
+    // Puts an expenditure page in place of picConfig(2) ("Expenditure
+    // Management") or picConfig(3) ("Expenditure Overheads"); the window owns
+    // it from then on and loads it each time its tab is chosen. Any other
+    // place is refused (std::invalid_argument).
+    void install_expenditure_page(int index, config::ExpenditurePage* page);
+    config::ExpenditurePage* expenditure_page(int index) const;
+
     // ------------------------------------------------------------ frame
 
     void Form_Load();
@@ -72,6 +82,7 @@ public:
     void optAddress_Click(int index);
     void optSelector_Click(int index);
     void chkAccumulate_Click();
+    void Command3_Click();
 
     // ------------------------------------------------------------ school-system link
 
@@ -136,6 +147,8 @@ public:
     QLabel* lblEmails;
 
     QCheckBox* chkAccumulate;
+    QLabel* lblAccumulate;
+    QPushButton* Command3;
     std::array<QRadioButton*, 2> optSelector{};
     QButtonGroup* grpSelector;
 
@@ -165,6 +178,7 @@ private:
     void show_photo_settings();
     void leave_box(QObject* box);
     void leave_page();
+    void leave_expenditure_pages();
     template <class F>
     void in_window_year(F&& body);
     static void end_first_run(frmCVConfig* old);

@@ -2,6 +2,12 @@
 
 #include "store/basCV.h"
 
+#include <cstdint>
+#include <map>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 namespace costs {
 
 CategoryTexts sCostdetails;
@@ -89,74 +95,131 @@ void add_cost_items(CategoryTexts& texts, const QString& itemsText, const QStrin
     }
 }
 
+namespace {
+
+// What the accumulation needs of one row of a table, read once for all
+// students: its owners' keys and the texts it copies.
+struct OwnedRow {
+    std::int64_t id = 0, student = 0, owner = 0;   // owner: the placement or course
+    QStringList texts;
+};
+
+std::int64_t key_of(const db::Value& v) { return v.isNull() ? 0 : v.longOr(0); }
+
+// Every row of a table in key order, grouped by student (and owner); each
+// group keeps that order, as a query for one student and owner would give it.
+template <class Key, class Fill>
+std::map<Key, std::vector<OwnedRow>> grouped(db::Database& d, const QString& table, Fill fill)
+{
+    std::map<Key, std::vector<OwnedRow>> out;
+    auto rs = d.openRecordset(QStringLiteral("Select * from [") + table + QStringLiteral("] order by 1"));
+    for (; !rs->eof(); rs->moveNext()) {
+        OwnedRow row;
+        row.id = key_of(rs->field(0));
+        row.student = key_of(rs->field(1));
+        fill(*rs, row);
+        if constexpr (std::is_same_v<Key, std::int64_t>)
+            out[row.student].push_back(std::move(row));
+        else
+            out[{row.student, row.owner}].push_back(std::move(row));
+    }
+    return out;
+}
+
+template <class Map, class Key>
+const std::vector<OwnedRow>& rows_of(const Map& m, const Key& k)
+{
+    static const std::vector<OwnedRow> none;
+    const auto it = m.find(k);
+    return it == m.end() ? none : it->second;
+}
+
+}  // namespace
+
 CategoryTexts gather_student_costs(db::Database& d)
 {
+    using Pair = std::pair<std::int64_t, std::int64_t>;
+    // Each table is read once; the students' rows are then taken from memory.
+    const auto placements = grouped<std::int64_t>(d, QStringLiteral("Placements"), [](db::Recordset& rs, OwnedRow& r) {
+        r.texts << text_of(rs.field(12));
+    });
+    const auto placementUnits = grouped<Pair>(d, QStringLiteral("Placement units"), [](db::Recordset& rs, OwnedRow& r) {
+        r.owner = key_of(rs.field(2));
+        r.texts << text_of(rs.field(12)) << text_of(rs.field(3)) << text_of(rs.field(4)) << text_of(rs.field(19))
+                << paid_text(rs.field(20)) << text_of(rs.field(21));
+    });
+    const auto studentCourses = grouped<std::int64_t>(d, QStringLiteral("Student courses"), [](db::Recordset& rs, OwnedRow& r) {
+        r.owner = key_of(rs.field(2));
+        r.texts << text_of(rs.field(8)) << text_of(rs.field(3));
+    });
+    const auto courseUnits = grouped<Pair>(d, QStringLiteral("Student course units"), [](db::Recordset& rs, OwnedRow& r) {
+        r.owner = key_of(rs.field(2));
+        r.texts << text_of(rs.field(9)) << text_of(rs.field(3)) << text_of(rs.field(4)) << text_of(rs.field(16))
+                << paid_text(rs.field(17)) << text_of(rs.field(18));
+    });
+    const auto courseOthers = grouped<Pair>(d, QStringLiteral("Student course others"), [](db::Recordset& rs, OwnedRow& r) {
+        r.owner = key_of(rs.field(2));
+        r.texts << text_of(rs.field(6)) << text_of(rs.field(3)) << text_of(rs.field(7)) << paid_text(rs.field(8))
+                << text_of(rs.field(9));
+    });
+    std::map<std::int64_t, QString> courseTitles;
+    {
+        auto rs = d.openRecordset(QStringLiteral("Select * from [Courses]"));
+        for (; !rs->eof(); rs->moveNext())
+            courseTitles.emplace(key_of(rs->field(0)), text_of(rs->field(1)));
+    }
+
     CategoryTexts texts;
     auto students = d.openRecordset(QStringLiteral("Select * from [Students] order by [Family name]"));
     for (; !students->eof(); students->moveNext()) {
-        const QString id = key_text(students->field(0));
+        const std::int64_t id = key_of(students->field(0));
         const QString name =
             item_field(text_of(students->field(1)) + QStringLiteral(", ") + text_of(students->field(2)));
         const QString bracket = QStringLiteral(" (") + name + QLatin1Char(')');
 
-        auto placements = d.openRecordset(QStringLiteral("Select * from [Placements] where [Student ID] = ") + id);
-        for (; !placements->eof(); placements->moveNext()) {
-            add_cost_items(texts, text_of(placements->field(12)), name);
-            auto units = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Student ID] = ") + id +
-                                         QStringLiteral(" and [Placement ID] = ") + key_text(placements->field(0)));
+        for (const OwnedRow& placement : rows_of(placements, id)) {
+            add_cost_items(texts, placement.texts[0], name);
             QString block;
-            for (; !units->eof(); units->moveNext()) {
-                const QString cost = text_of(units->field(12));
-                if (cost.isEmpty())
+            for (const OwnedRow& u : rows_of(placementUnits, Pair{id, placement.id})) {
+                if (u.texts[0].isEmpty())
                     continue;
-                block += closed_item(cost,
-                                     QStringLiteral("U/S ") + item_field(text_of(units->field(3))) +
-                                         QStringLiteral(" v ") + item_field(text_of(units->field(4))) + bracket,
-                                     text_of(units->field(19)), paid_text(units->field(20)),
-                                     text_of(units->field(21)));
+                block += closed_item(u.texts[0],
+                                     QStringLiteral("U/S ") + item_field(u.texts[1]) + QStringLiteral(" v ") +
+                                         item_field(u.texts[2]) + bracket,
+                                     u.texts[3], u.texts[4], u.texts[5]);
             }
             if (!block.isEmpty())
                 add_to(texts[kAssessment], block);
         }
 
-        auto courses = d.openRecordset(QStringLiteral("Select * from [Student courses] where [Student ID] = ") + id);
-        for (; !courses->eof(); courses->moveNext()) {
-            const QString courseId = key_text(courses->field(2));
-            auto course = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ") + courseId);
-            const QString title = course->eof() ? QString() : text_of(course->field(1));
-            const QString fee = text_of(courses->field(8));
+        for (const OwnedRow& course : rows_of(studentCourses, id)) {
+            const auto title = courseTitles.find(course.owner);
+            const QString& fee = course.texts[0];
             if (!fee.isEmpty())
                 add_to(texts[kAssessment], QStringLiteral("No date^") + item_field(basCV::format_cost(fee)) +
-                                               QStringLiteral("^Course ") + item_field(title) + bracket +
-                                               QStringLiteral("^^^"));
-            add_cost_items(texts, text_of(courses->field(3)), name);
+                                               QStringLiteral("^Course ") +
+                                               item_field(title == courseTitles.end() ? QString() : title->second) +
+                                               bracket + QStringLiteral("^^^"));
+            add_cost_items(texts, course.texts[1], name);
 
-            const QString where = QStringLiteral(" where [Student ID] = ") + id + QStringLiteral(" and [Course ID] = ") +
-                                  courseId;
-            auto units = d.openRecordset(QStringLiteral("Select * from [Student course units]") + where);
             QString block;
-            for (; !units->eof(); units->moveNext()) {
-                const QString cost = text_of(units->field(9));
-                if (cost.isEmpty())
+            for (const OwnedRow& u : rows_of(courseUnits, Pair{id, course.owner})) {
+                if (u.texts[0].isEmpty())
                     continue;
-                block += closed_item(cost,
-                                     QStringLiteral("U/S ") + item_field(text_of(units->field(3))) +
-                                         QStringLiteral(" v ") + item_field(text_of(units->field(4))) + bracket,
-                                     text_of(units->field(16)), paid_text(units->field(17)),
-                                     text_of(units->field(18)));
+                block += closed_item(u.texts[0],
+                                     QStringLiteral("U/S ") + item_field(u.texts[1]) + QStringLiteral(" v ") +
+                                         item_field(u.texts[2]) + bracket,
+                                     u.texts[3], u.texts[4], u.texts[5]);
             }
             if (!block.isEmpty())
                 add_to(texts[kAssessment], block);
 
-            auto others = d.openRecordset(QStringLiteral("Select * from [Student course others]") + where);
             block.clear();
-            for (; !others->eof(); others->moveNext()) {
-                const QString cost = text_of(others->field(6));
-                if (cost.isEmpty())
+            for (const OwnedRow& o : rows_of(courseOthers, Pair{id, course.owner})) {
+                if (o.texts[0].isEmpty())
                     continue;
-                block += closed_item(cost, QStringLiteral("Outcome ") + item_field(text_of(others->field(3))) + bracket,
-                                     text_of(others->field(7)), paid_text(others->field(8)),
-                                     text_of(others->field(9)));
+                block += closed_item(o.texts[0], QStringLiteral("Outcome ") + item_field(o.texts[1]) + bracket,
+                                     o.texts[2], o.texts[3], o.texts[4]);
             }
             if (!block.isEmpty())
                 add_to(texts[kAssessment], block);

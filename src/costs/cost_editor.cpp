@@ -1,0 +1,132 @@
+#include "costs/cost_editor.h"
+
+#include "store/basCV.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <limits>
+
+namespace costs {
+
+namespace {
+
+// The text before the next "^" of rest (rest keeps what follows it), or the
+// whole of rest when none is left (rest then empty).
+QString take_field(QString& rest)
+{
+    const qsizetype at = rest.indexOf(QLatin1Char('^'));
+    if (at < 0) {
+        QString all = rest;
+        rest.clear();
+        return all;
+    }
+    QString field = rest.left(at);
+    rest = rest.mid(at + 1);
+    return field;
+}
+
+// A sum held wide, brought back to money, clamped to its range.
+db::Currency clamp_sum(__int128 v)
+{
+    const __int128 hi = std::numeric_limits<std::int64_t>::max();
+    return db::Currency{std::int64_t(v > hi ? hi : v < -hi ? -hi : v)};
+}
+
+}  // namespace
+
+EditorItems read_editor_items(const QString& details)
+{
+    EditorItems out;
+    __int128 sum = 0;
+    QString text = details;
+    if (!text.endsWith(QLatin1Char('~')))
+        text += QLatin1Char('~');
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('~')); at >= 0; at = text.indexOf(QLatin1Char('~'), from)) {
+        const QString record = text.mid(from, at - from);
+        from = at + 1;
+        EditorRow row;
+        if (!record.contains(QLatin1Char('^'))) {
+            if (record.trimmed().isEmpty())
+                continue;
+            row[colDetail] = record;
+            out.rows.push_back(row);
+            continue;
+        }
+        QString rest = record;
+        row[colDate] = take_field(rest);
+        if (rest.contains(QLatin1Char('^'))) {
+            row[colAmount] = take_field(rest);
+            sum += basCV::leading_amount(row[colAmount]).scaled;
+        }
+        bool more = !rest.isEmpty();
+        for (int col : {int(colDetail), int(colOrder), int(colPaid)}) {
+            if (!more)
+                break;
+            const bool last = !rest.contains(QLatin1Char('^'));
+            row[size_t(col)] = take_field(rest);
+            more = !last && !rest.isEmpty();
+        }
+        if (more)
+            row[colInvoice] = rest;
+        out.rows.push_back(row);
+    }
+    for (EditorRow& row : out.rows)
+        if (row[colOrder].contains(QLatin1Char(','))) {
+            row[colDetail] += QStringLiteral(" (") + row[colOrder] + QLatin1Char(')');
+            row[colOrder].clear();
+        }
+    out.total = clamp_sum(sum);
+    out.totalText = out.total.scaled > 0 ? basCV::format_amount(out.total) : QString();
+    return out;
+}
+
+RebuiltItems rebuild_items(const std::vector<EditorRow>& rows)
+{
+    RebuiltItems out;
+    __int128 sum = 0;
+    for (const EditorRow& row : rows) {
+        if (row[colAmount].isEmpty() && row[colDetail].isEmpty())
+            continue;
+        QStringList fields;
+        for (const QString& cell : row)
+            fields << cell;
+        out.details += fields.join(QLatin1Char('^')) + QLatin1Char('~');
+        sum += basCV::leading_amount(row[colAmount]).scaled;
+    }
+    out.budget = basCV::format_amount(clamp_sum(sum));
+    return out;
+}
+
+QString edited_amount(const QString& typed)
+{
+    const auto amount = basCV::nz_amount(typed);
+    if (amount && amount->scaled >= 0)
+        return basCV::format_amount(*amount);
+    return typed;
+}
+
+QString edited_date(const QString& typed)
+{
+    QString text = typed;
+    basCV::nodots(text);
+    const QDate day = basCV::read_date(text);
+    return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString toggled_paid(const QString& paid)
+{
+    return paid.isEmpty() || paid.compare(QStringLiteral("no"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Yes")
+                                                                                          : QStringLiteral("No");
+}
+
+int spare_rows_needed(const std::vector<EditorRow>& rows)
+{
+    int spare = 0;
+    for (const EditorRow& row : rows)
+        if (row[colAmount].isEmpty())
+            ++spare;
+    return spare < 10 ? 10 - spare : 0;
+}
+
+}  // namespace costs

@@ -1,0 +1,50 @@
+// What the item editor does with a cost centre's items, without its window:
+// the items text read into rows, rows written back into a text and a total,
+// and the rules for what is typed or clicked into a cell.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace costs {
+
+enum EditorColumn : int { colDate = 0, colAmount, colDetail, colOrder, colPaid, colInvoice, kEditorCols };
+using EditorRow = std::array<QString, kEditorCols>;
+
+struct EditorItems {
+    std::vector<EditorRow> rows;
+    db::Currency total;     // the amounts read, by the leading-number rule
+    QString totalText;      // the total box: "####0.00" when above zero, else ""
+};
+
+// Reads an items text: each piece before a "~" is one row. A piece without
+// "^" that holds text (never written by the editor) becomes the Detail of
+// one item, so that it survives a Proceed; an empty piece is no row. A
+// record of a date and one more field puts that field into Detail. An order
+// number holding "," moves into the Detail in brackets.
+EditorItems read_editor_items(const QString& details);
+
+struct RebuiltItems {
+    QString details;   // every row with an Amount or a Detail, six fields, each closed by "~"
+    QString budget;    // their total, "####0.00"
+};
+RebuiltItems rebuild_items(const std::vector<EditorRow>& rows);
+
+// An Amount cell once left: zero or more written the New Zealand way
+// ("7", "1,250", "$20") becomes "####0.00"; anything else stays as typed.
+QString edited_amount(const QString& typed);
+// A Date cell once left: "dd/mm/yyyy" for a date (dots read as slashes),
+// "" for anything else.
+QString edited_date(const QString& typed);
+// A click on "Paid?": empty or "no" (any capitals) becomes "Yes", anything
+// else "No".
+QString toggled_paid(const QString& paid);
+
+// How many empty rows to add to a grid so that exactly ten rows below the
+// headings have an empty Amount (none when there are ten or more already).
+int spare_rows_needed(const std::vector<EditorRow>& rows);
+
+}  // namespace costs

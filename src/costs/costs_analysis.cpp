@@ -1,0 +1,167 @@
+#include "costs/costs_analysis.h"
+
+#include "costs/cost_centres.h"
+#include "platform/print/print.h"
+#include "store/basCV.h"
+#include "store/csv_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace costs {
+
+namespace {
+
+db::Currency clamp_sum(__int128 v)
+{
+    const __int128 hi = std::numeric_limits<std::int64_t>::max();
+    return db::Currency{std::int64_t(v > hi ? hi : v < -hi ? -hi : v)};
+}
+
+void write_line(store::CsvWriter* csv, const QStringList& cells)
+{
+    if (!csv)
+        return;
+    std::vector<store::CsvField> fields;
+    for (const QString& c : cells)
+        fields.push_back({c, false});
+    csv->write_line(fields);
+}
+
+QString read_details(db::Database& d, const QString& type, bool* exists)
+{
+    auto rs = d.openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") + basCV::sql_quote(type) +
+                              QLatin1Char('\''));
+    *exists = !rs->eof();
+    return *exists && !rs->field(0).isNull() ? rs->field(0).text() : QString();
+}
+
+void heading(print::Document& doc, const QString& text)
+{
+    doc.setFontSize(11);
+    doc.setFontBold(true);
+    doc.Text(QLatin1Char('\r') + text + QStringLiteral("\r\r"));
+    doc.TableRow(kAnalysisFormat, kAnalysisHead.split(QLatin1Char('|')));
+    doc.setFontSize(10);
+    doc.setFontBold(false);
+}
+
+}  // namespace
+
+QString analysis_money(db::Currency amount)
+{
+    if (amount.scaled < 0)
+        return QStringLiteral("-$") + basCV::format_amount(db::Currency{-amount.scaled});
+    return QLatin1Char('$') + basCV::format_amount(amount);
+}
+
+std::vector<AnalysisRow> analysis_rows(const QString& details, bool overhead)
+{
+    std::vector<AnalysisRow> rows;
+    QString text = details;
+    if (!text.endsWith(QLatin1Char('~')))
+        text += QLatin1Char('~');
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('~')); at >= 0; at = text.indexOf(QLatin1Char('~'), from)) {
+        const QString item = text.mid(from, at - from);
+        from = at + 1;
+        if (!item.contains(QLatin1Char('^')))
+            continue;
+        QStringList fields = item.split(QLatin1Char('^'));
+        if (fields.size() > 6) {
+            const QString rest = fields.mid(5).join(QLatin1Char('^'));
+            fields = fields.mid(0, 5);
+            fields << rest;
+        }
+        AnalysisRow row;
+        row.amount = basCV::leading_amount(fields[1]);
+        if (fields.size() >= 5) {
+            const QString& order = fields[3];
+            row.orderKey = order.size() >= 20 ? order.right(20) : QString(20 - order.size(), QLatin1Char(' ')) + order;
+        } else {
+            row.orderKey = QString(20, QLatin1Char(' '));
+        }
+        if (overhead && fields.size() >= 3)
+            fields[2] += QStringLiteral(" (O/H)");
+        // An item that ends after its Amount, or an overhead item that ends
+        // after its Detail, ends its row with a separator.
+        if (fields.size() == 2 || (overhead && fields.size() == 3))
+            fields << QString();
+        row.cells = fields;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void sort_by_order_number(std::vector<AnalysisRow>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const AnalysisRow& a, const AnalysisRow& b) {
+        const int byKey = QString::compare(a.orderKey, b.orderKey, Qt::CaseSensitive);
+        if (byKey != 0)
+            return byKey < 0;
+        return QString::compare(a.cells.join(QLatin1Char('|')), b.cells.join(QLatin1Char('|')), Qt::CaseSensitive) < 0;
+    });
+}
+
+AnalysisTotals compose_costs_analysis(db::Database& d, bool byCentre, print::Document& doc, store::CsvWriter* csv)
+{
+    if (!doc.isStarted())
+        doc.StartDoc();
+    const QStringList head = kAnalysisHead.split(QLatin1Char('|'));
+    __int128 grand = 0;
+    std::vector<AnalysisRow> sorted;
+    for (int i = 0; i < kCategories; ++i) {
+        const QString key = type_name(i);
+        __int128 sub = 0;
+        if (byCentre) {
+            heading(doc, key);
+            write_line(csv, head);
+        }
+        for (bool overhead : {true, false}) {
+            bool exists = false;
+            const QString details = read_details(d, overhead ? key : QLatin1Char('W') + key, &exists);
+            if (!exists)
+                continue;
+            for (AnalysisRow& row : analysis_rows(details, overhead)) {
+                sub += row.amount.scaled;
+                if (byCentre) {
+                    doc.TableRow(kAnalysisFormat, row.cells);
+                    write_line(csv, row.cells);
+                } else {
+                    sorted.push_back(std::move(row));
+                }
+            }
+        }
+        grand += sub;
+        if (byCentre) {
+            const QStringList total{QStringLiteral("Total"), analysis_money(clamp_sum(sub))};
+            doc.TableRow(kAnalysisFormat, total);
+            write_line(csv, total);
+        }
+    }
+    AnalysisTotals totals;
+    totals.grand = clamp_sum(grand);
+    if (byCentre) {
+        doc.Text(QStringLiteral("\r"));
+        const QStringList line{QStringLiteral("Grand Total"), analysis_money(totals.grand)};
+        doc.TableRow(kAnalysisFormat, line);
+        write_line(csv, line);
+        return totals;
+    }
+    sort_by_order_number(sorted);
+    heading(doc, QStringLiteral("Sorted by Order Number"));
+    for (const AnalysisRow& row : sorted) {
+        doc.TableRow(kAnalysisFormat, row.cells);
+        write_line(csv, row.cells);
+    }
+    totals.entries = int(sorted.size());
+    doc.Text(QStringLiteral("\r"));
+    const QStringList line{QStringLiteral("Grand Total"), analysis_money(totals.grand),
+                           QString::number(totals.entries) + QStringLiteral(" entries")};
+    doc.TableRow(kAnalysisFormat, line);
+    write_line(csv, line);
+    return totals;
+}
+
+}  // namespace costs

@@ -1,0 +1,323 @@
+// The configuration window's two expenditure pages on a year database made
+// from the template: what choosing a tab shows, the income boxes, the item
+// editor's protocol and the accumulation setting.
+#include "costs/expenditure_pages.h"
+
+#include "config/config_fixture.h"
+#include "costs/accumulation.h"
+#include "costs/cost_centres.h"
+#include "costs/frmCVCosts.h"
+#include "platform/errors/errors.h"
+#include "support/lock_holder.h"
+
+#include <QTest>
+
+using config_testing::ConfigTest;
+using costs::ExpenditurePages;
+
+namespace {
+
+class ExpenditurePagesTest : public ConfigTest {
+protected:
+    void TearDown() override
+    {
+        ExpenditurePages::set_editor_hook({});
+        ConfigTest::TearDown();
+    }
+    ExpenditurePages* pages()
+    {
+        frmCVConfig* w = config_window() ? config_window() : open_config();
+        return ExpenditurePages::of(w);
+    }
+    void choose_tab(int tab)
+    {
+        config_window()->vsiConfig->setCurrentIndex(0);
+        config_window()->vsiConfig->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+    }
+    void cost(const QString& type, const QString& details)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values (?, ?)"), {type, details});
+    }
+    // Every [Costs] row as "type=details", in key order, read past the program.
+    QStringList cost_rows() const
+    {
+        auto d = db::Database::open(year_);
+        auto rs = d->openRecordset(QStringLiteral("Select [Type], [Details] from [Costs] order by [ID]"));
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->field(0).text() + QLatin1Char('=') + rs->field(1).text();
+        return out;
+    }
+    QString cost_row(const QString& type) const
+    {
+        QStringList found;
+        for (const QString& r : cost_rows())
+            if (r.startsWith(type + QLatin1Char('=')))
+                found << r.mid(type.size() + 1);
+        return found.isEmpty() ? QStringLiteral("<none>") : found.join(QStringLiteral(" / "));
+    }
+    void leave_income(int index, const QString& typed)
+    {
+        QLineEdit* box = pages()->txtIncome[size_t(index)];
+        focus(box);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        focus(pages()->txtIncome[size_t(1 - index)]);
+    }
+};
+
+TEST_F(ExpenditurePagesTest, EmptyCostsShowNoughtsOnTheManagementPageAndBlanksOnTheOverheads)
+{
+    ExpenditurePages* p = pages();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(config_window()->vsiConfig->tabText(2), QStringLiteral("Expenditure Overheads"));
+    EXPECT_EQ(config_window()->vsiConfig->tabText(3), QStringLiteral("Expenditure Management"));
+    choose_tab(3);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(p->lblCosts[size_t(i)]->text(), QStringLiteral("0.00")) << i;
+        EXPECT_EQ(p->lblCosts[size_t(24 + i)]->text(), QString()) << i;
+        EXPECT_EQ(p->txtDetails[size_t(i)]->text(), QString()) << i;
+        EXPECT_EQ(p->Label8[size_t(i)]->text(), costs::centre_label(i));
+    }
+    for (QLineEdit* box : p->txtIncome)
+        EXPECT_EQ(box->text(), QStringLiteral("0.00"));
+    for (QLabel* l : {p->lblTotCosts[0], p->lblOHTotal, p->lblTotals[2], p->lblTotals[3], p->lblTotals[4]})
+        EXPECT_EQ(l->text(), QStringLiteral("0.00")) << l->objectName().toStdString();
+    choose_tab(2);
+    for (int i = 12; i < 24; ++i)
+        EXPECT_EQ(p->lblCosts[size_t(i)]->text(), QString()) << i;
+    EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("0.00"));
+    // Looking stores nothing.
+    EXPECT_EQ(cost_rows(), QStringList());
+}
+
+TEST_F(ExpenditurePagesTest, StoredRowsShowWithTheirTotals)
+{
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^10^Taxi~d^-20.00^Refund~"));
+    cost(QStringLiteral("WOther"), QStringLiteral("d^1,200.00^a~d^$20^b~d^12.5 dollars^c~d^1e3^e~12/03/2016^75"));
+    cost(QStringLiteral("Admin"), QStringLiteral("d^100^Paper~"));
+    cost(QStringLiteral("Income"), QStringLiteral("5000"));
+    cost(QStringLiteral("Carried forward"), QStringLiteral("250.5"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("0.00"));       // -10 shows as nought
+    EXPECT_EQ(p->lblCosts[11]->text(), QStringLiteral("14.50"));     // 1 + 0 + 12.5 + 1; "12/03/2016^75" has no amount
+    EXPECT_EQ(p->lblCosts[24 + 2]->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(p->lblOHTotal->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("5000.00"));
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("250.50"));
+    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("14.50"));
+    EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("5250.50"));
+    EXPECT_EQ(p->lblTotals[3]->text(), QStringLiteral("114.50"));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("5136.00"));
+    choose_tab(2);
+    EXPECT_EQ(p->txtDetails[14]->text(), QStringLiteral("d^100^Paper~"));
+    EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("100.00"));
+}
+
+TEST_F(ExpenditurePagesTest, IncomeTypedTheNewZealandWayIsStoredWithTwoDecimals)
+{
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    leave_income(0, QStringLiteral("1,500"));
+    EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("1500.00"));
+    EXPECT_EQ(cost_row(QStringLiteral("Income")), QStringLiteral("1500.00"));
+    EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1500.00"));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("1500.00"));
+    leave_income(1, QStringLiteral("$250.5"));
+    EXPECT_EQ(cost_row(QStringLiteral("Carried forward")), QStringLiteral("250.50"));
+    EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1750.50"));
+}
+
+TEST_F(ExpenditurePagesTest, EmptyingCarriedForwardDeletesItsRow)
+{
+    cost(QStringLiteral("Carried forward"), QStringLiteral("250.5"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    focus(p->txtIncome[1]);
+    p->txtIncome[1]->selectAll();
+    QTest::keyClick(p->txtIncome[1], Qt::Key_Backspace);
+    EXPECT_EQ(p->txtIncome[1]->text(), QString());
+    focus(p->txtIncome[0]);
+    EXPECT_EQ(p->txtIncome[1]->text(), QString());
+    EXPECT_EQ(cost_row(QStringLiteral("Carried forward")), QStringLiteral("<none>"));
+    choose_tab(3);
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(ExpenditurePagesTest, TheEditorsProceedIsStoredAndItsCancelRewritesNothing)
+{
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^10^Taxi~"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    // Another copy of the program changes a centre this page also shows.
+    {
+        auto other = db::Database::open(year_);
+        other->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WAdmin', 'x^3^by the other copy~')"));
+    }
+    ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
+        EXPECT_EQ(e.lblCentre->text(), QStringLiteral("Transport costs"));
+        EXPECT_EQ(e.which, 3);
+        e.vsfCosts->setTextMatrix(2, 1, QStringLiteral("-20.00"));
+        e.vsfCosts->setTextMatrix(2, 2, QStringLiteral("Refund"));
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+    EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
+    EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("-10.00"));
+    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("-10.00"));
+    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
+    EXPECT_EQ(cost_row(QStringLiteral("WAdmin")), QStringLiteral("x^3^by the other copy~"));
+
+    const QStringList before = cost_rows();
+    ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
+        e.vsfCosts->setTextMatrix(1, 1, QStringLiteral("99"));
+        e.Command1[1]->click();
+    });
+    QTest::mouseClick(p->lblCosts[3], Qt::LeftButton);
+    EXPECT_EQ(cost_rows(), before);
+    EXPECT_FALSE(p->busy());
+}
+
+TEST_F(ExpenditurePagesTest, AnOverheadEditShowsOnTheManagementPageOnceChosen)
+{
+    ExpenditurePages* p = pages();
+    choose_tab(2);
+    ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
+        EXPECT_EQ(e.lblCentre->text(), QStringLiteral("Overheads : Promotion costs"));
+        e.vsfCosts->setTextMatrix(1, 1, QStringLiteral("40.00"));
+        e.vsfCosts->setTextMatrix(1, 2, QStringLiteral("Flyers"));
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[20], Qt::LeftButton);
+    EXPECT_EQ(cost_row(QStringLiteral("Promotion")), QStringLiteral("^40.00^Flyers^^^~"));
+    EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("40.00"));
+    choose_tab(3);
+    EXPECT_EQ(p->lblCosts[24 + 8]->text(), QStringLiteral("40.00"));
+    EXPECT_EQ(p->lblOHTotal->text(), QStringLiteral("40.00"));
+    EXPECT_EQ(p->lblTotals[3]->text(), QStringLiteral("40.00"));
+}
+
+TEST_F(ExpenditurePagesTest, OverheadTotalsOnTheManagementPageOnlyExplain)
+{
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    int opened = 0;
+    ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
+        ++opened;
+        e.Command1[1]->click();
+    });
+    ui::script::answer(ui::vbOK);
+    QTest::mouseClick(p->lblCosts[30], Qt::LeftButton);
+    ui::script::answer(ui::vbOK);
+    QTest::mouseClick(p->lblOHTotal, Qt::LeftButton);
+    EXPECT_EQ(opened, 0);
+    const QString message = QStringLiteral("Overhead costs are recorded via the previous tab above.\rThis column reports "
+                                           "the totals from that screen.");
+    EXPECT_EQ(message_boxes(), (QStringList{message, message}));
+}
+
+TEST_F(ExpenditurePagesTest, TheSettingAccumulatesOnlyWhenItReadsAsExactlyOne)
+{
+    const struct {
+        const char* setting;
+        bool accumulates;
+    } cases[] = {{"1.0", true}, {"1", true}, {"01", true}, {"1.5", false}, {"0", false}, {"", false}};
+    for (const auto& c : cases) {
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("delete from [Costs]"));
+            job->execute(QStringLiteral("delete from [Students]"));
+        }
+        cost(QStringLiteral("WTransport"), QStringLiteral("typed^5^by hand~"));
+        cost(QStringLiteral("Income"), QStringLiteral("5000"));
+        cost(QStringLiteral("Coord"), QStringLiteral("o^7^overhead~"));
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("insert into [Students] ([Family name], [First names]) values (?, ?)"),
+                         {QStringLiteral("Ngāta"), QStringLiteral("Aroha")});
+            const auto sid = job->lastInsertKey();
+            job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Student costs]) values (?, ?, ?)"),
+                         {sid, QStringLiteral("Garage"), QStringLiteral("01/03/2016|Bus, return|4.50|Transport~")});
+        }
+        store(QStringLiteral("Accumulate costs"), QString::fromUtf8(c.setting));
+        ExpenditurePages* p = pages();
+        choose_tab(3);
+        const QString transport = cost_row(QStringLiteral("WTransport"));
+        if (c.accumulates) {
+            EXPECT_TRUE(transport.contains(QStringLiteral("Bus, return")) && transport.contains(QStringLiteral("Ngāta")))
+                << c.setting << ": " << transport.toStdString();
+            EXPECT_FALSE(transport.contains(QStringLiteral("by hand"))) << c.setting;
+            EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("4.50")) << c.setting;
+        } else {
+            EXPECT_EQ(transport, QStringLiteral("typed^5^by hand~")) << c.setting;
+            EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("5.00")) << c.setting;
+        }
+        EXPECT_EQ(p->txtDetails[3]->text(), transport) << c.setting;
+        EXPECT_EQ(cost_row(QStringLiteral("Income")), QStringLiteral("5000")) << c.setting;
+        EXPECT_EQ(cost_row(QStringLiteral("Coord")), QStringLiteral("o^7^overhead~")) << c.setting;
+    }
+}
+
+TEST_F(ExpenditurePagesTest, AnAmountStillBeingTypedWhenTheWindowGoesIsStored)
+{
+    const struct {
+        const char* name;
+        std::function<void()> away;
+    } ways[] = {
+        {"another work window", [] { frmCVMain::instance()->cmdPrints_Click(); }},
+        {"exit button", [] { frmCVMain::instance()->cmdExit_Click(); }},
+        {"main window closed", [] { frmCVMain::instance()->close(); }},
+    };
+    int n = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ExpenditurePages* p = pages();
+        choose_tab(3);
+        focus(p->txtIncome[0]);
+        p->txtIncome[0]->selectAll();
+        const QString typed = QStringLiteral("$2,00%1").arg(++n);
+        QTest::keyClicks(p->txtIncome[0], typed);
+        way.away();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cost_row(QStringLiteral("Income")), QStringLiteral("200%1.00").arg(n));
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::script::reset_ended();
+    }
+}
+
+TEST_F(ExpenditurePagesTest, FrameTextAndFurtherExplanation)
+{
+    frmCVConfig* w = open_config();
+    EXPECT_TRUE(w->lblAccumulate->text().startsWith(QStringLiteral("You may elect to have student costs")));
+    ui::script::answer(ui::vbOK);
+    w->Command3->click();
+    ASSERT_EQ(message_boxes().size(), 1);
+    EXPECT_TRUE(message_boxes()[0].contains(QStringLiteral("Some school may prefer to NOT do this")));
+}
+
+TEST_F(ExpenditurePagesTest, ALockedYearFileDuringASaveIsReportedAndChangesNothing)
+{
+    cost(QStringLiteral("Income"), QStringLiteral("5000"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    const QStringList before = cost_rows();
+    std::vector<errors::Report> reports;
+    errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });
+    {
+        // Another process holds the year file's write lock for the whole save.
+        testing_support::LockHolder lock(year_, testing_support::LockHolder::Kind::Writer);
+        ASSERT_TRUE(lock.held);
+        ui::script::cancel_wait();
+        ui::script::answer(ui::vbOK);   // the error's report
+        leave_income(0, QStringLiteral("6000"));
+    }
+    errors::set_observer({});
+    EXPECT_EQ(cost_rows(), before);
+    EXPECT_FALSE(reports.empty());
+}
+
+}  // namespace

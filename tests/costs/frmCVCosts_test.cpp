@@ -1,0 +1,238 @@
+// The item editor as the user works it: the grid filled from a centre's
+// items, edits, clicks on "Paid?", deletions, the printed list, Proceed and
+// Cancel.
+#include "costs/frmCVCosts.h"
+
+#include "platform/print/print.h"
+#include "platform/ui/ui.h"
+#include "store/basCV.h"
+#include "support/program_folder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+class EditorTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        prepared_year(2026);
+        basCV::set_today(QDate(2016, 5, 4));
+    }
+    void TearDown() override
+    {
+        basCV::set_today(QDate());
+        ProgramFolderTest::TearDown();
+    }
+
+    // An editor opened on a text, shown (not modally) so that clicks reach it.
+    std::unique_ptr<frmCVCosts> open(const QString& text)
+    {
+        auto e = std::make_unique<frmCVCosts>();
+        e->lblCentre->setText(QStringLiteral("Transport costs"));
+        e->sDetails = text;
+        e->targetDetails = &details;
+        e->targetTotal = &total;
+        details.setText(QStringLiteral("untouched"));
+        total.setText(QStringLiteral("untouched"));
+        e->Form_Activate();
+        e->resize(ui::px(10635), ui::px(5385));
+        e->show();
+        QCoreApplication::processEvents();
+        return e;
+    }
+    void click(frmCVCosts& e, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const auto t = e.vsfCosts->target(row, col);
+        ASSERT_TRUE(t.widget) << "cell " << row << "," << col << " is not on screen";
+        QTest::mousePress(t.widget, button, Qt::NoModifier, t.pos);
+        QTest::mouseRelease(t.widget, button, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+        if (e.vsfCosts->isEditing())
+            e.vsfCosts->FinishEditing(true);
+    }
+    // Types into a cell as the user would and leaves it.
+    void type(frmCVCosts& e, int row, int col, const QString& text)
+    {
+        e.vsfCosts->setRow(row);
+        e.vsfCosts->setCol(col);
+        e.vsfCosts->EditCell();
+        QWidget* ed = e.vsfCosts->editor();
+        ASSERT_TRUE(ed);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed, text);
+        e.vsfCosts->FinishEditing();
+        QCoreApplication::processEvents();
+    }
+
+    QLineEdit details;
+    QLabel total;
+};
+
+TEST_F(EditorTest, AnEmptyCentreOpensWithTwentySpareRowsAndProceedsEmpty)
+{
+    auto e = open(QString());
+    EXPECT_EQ(e->vsfCosts->Rows(), 21);
+    EXPECT_EQ(e->lblTotal->text(), QString());
+    e->Command1[0]->click();
+    EXPECT_EQ(details.text(), QString());
+    EXPECT_EQ(total.text(), QStringLiteral("0.00"));
+}
+
+TEST_F(EditorTest, ProceedWithoutEditsKeepsTheTextsAsTheyStood)
+{
+    auto e = open(QStringLiteral("01/02/2016^12.5^Taxi^^^"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(1, 1), QStringLiteral("12.5"));
+    e->Command1[0]->click();
+    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.5^Taxi^^^~"));
+    EXPECT_EQ(total.text(), QStringLiteral("12.50"));
+}
+
+TEST_F(EditorTest, CancelWritesNothingBackEvenAfterEdits)
+{
+    auto e = open(QStringLiteral("d^5^Taxi~"));
+    type(*e, 1, 1, QStringLiteral("9"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("9.00"));
+    e->Command1[1]->click();
+    EXPECT_EQ(details.text(), QStringLiteral("untouched"));
+    EXPECT_EQ(total.text(), QStringLiteral("untouched"));
+}
+
+TEST_F(EditorTest, TypedAmountsAndDatesAreTidiedAndTotalled)
+{
+    auto e = open(QStringLiteral("d^5^Taxi~"));
+    type(*e, 2, 1, QStringLiteral("1,250"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(2, 1), QStringLiteral("1250.00"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1255.00"));
+    type(*e, 3, 1, QStringLiteral("-7"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(3, 1), QStringLiteral("-7"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1248.00"));
+    type(*e, 2, 0, QStringLiteral("3.2.2016"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(2, 0), QStringLiteral("03/02/2016"));
+    type(*e, 3, 0, QStringLiteral("soon"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(3, 0), QString());
+    // "^" and "~" cannot be typed into a cell: no item splits.
+    type(*e, 2, 2, QStringLiteral("Bus^hire~x"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(2, 2), QStringLiteral("Bushirex"));
+    e->Command1[0]->click();
+    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~"));
+    EXPECT_EQ(total.text(), QStringLiteral("1248.00"));
+}
+
+TEST_F(EditorTest, ATotalOfNoughtOrLessShowsOnlyAfterAnAmountIsEdited)
+{
+    auto e = open(QStringLiteral("d^-5^Refund~d^5^Taxi~d^-3^Credit~"));
+    EXPECT_EQ(e->lblTotal->text(), QString());
+    type(*e, 4, 1, QStringLiteral("0"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(4, 1), QStringLiteral("0.00"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("-3.00"));
+    // A spare row can be removed too, and the total follows.
+    ui::script::answer(ui::vbYes);
+    click(*e, 5, 2, Qt::RightButton);
+    ui::script::answer(ui::vbYes);
+    click(*e, 3, 2, Qt::RightButton);
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(EditorTest, AnEmptyDateCellOffersToday)
+{
+    auto e = open(QString());
+    e->vsfCosts->setRow(1);
+    e->vsfCosts->setCol(0);
+    e->vsfCosts->EditCell();
+    EXPECT_EQ(e->vsfCosts->TextMatrix(1, 0), QStringLiteral("04/05/2016"));
+    e->vsfCosts->FinishEditing(true);
+}
+
+TEST_F(EditorTest, EditingNearTheEndAddsRowsAndKeepsTenSpare)
+{
+    auto e = open(QString());
+    e->vsfCosts->setRows(31);
+    for (int r = 1; r <= 14; ++r)
+        e->vsfCosts->setTextMatrix(r, 1, QStringLiteral("1.00"));
+    type(*e, 15, 2, QStringLiteral("x"));
+    EXPECT_EQ(e->vsfCosts->Rows(), 51);
+    for (int r = 15; r < 51; ++r)
+        e->vsfCosts->setTextMatrix(r, 1, QStringLiteral("1.00"));
+    type(*e, 2, 2, QStringLiteral("y"));
+    int spare = 0;
+    for (int r = 1; r < e->vsfCosts->Rows(); ++r)
+        spare += e->vsfCosts->TextMatrix(r, 1).isEmpty() ? 1 : 0;
+    EXPECT_EQ(spare, 10);
+}
+
+TEST_F(EditorTest, PaidCyclesOnRowsWithAnAmountOnly)
+{
+    auto e = open(QStringLiteral("d^5^Taxi^^^~d^6^Bus^^NO^~d^7^Car^^maybe^~"));
+    const char* cycle[] = {"Yes", "No", "Yes"};
+    for (const char* want : cycle) {
+        click(*e, 1, 4);
+        EXPECT_EQ(e->vsfCosts->TextMatrix(1, 4), QString::fromLatin1(want));
+    }
+    click(*e, 2, 4);
+    EXPECT_EQ(e->vsfCosts->TextMatrix(2, 4), QStringLiteral("Yes"));
+    click(*e, 3, 4);
+    EXPECT_EQ(e->vsfCosts->TextMatrix(3, 4), QStringLiteral("No"));
+    click(*e, 5, 4);
+    EXPECT_EQ(e->vsfCosts->TextMatrix(5, 4), QString());
+}
+
+TEST_F(EditorTest, RightClickDeletesAfterAsking)
+{
+    auto e = open(QStringLiteral("d^5^Taxi~d^6^Bus~"));
+    ui::script::answer(ui::vbNo);
+    click(*e, 1, 2, Qt::RightButton);
+    EXPECT_EQ(e->vsfCosts->TextMatrix(1, 2), QStringLiteral("Taxi"));
+    ui::script::answer(ui::vbYes);
+    click(*e, 1, 2, Qt::RightButton);
+    EXPECT_EQ(e->vsfCosts->TextMatrix(1, 2), QStringLiteral("Bus"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("6.00"));
+    EXPECT_EQ(ui::script::messages(),
+              (QStringList{QStringLiteral("Delete this item from costs?"), QStringLiteral("Delete this item from costs?")}));
+    // The title row is never deleted.
+    click(*e, 0, 2, Qt::RightButton);
+    EXPECT_EQ(e->vsfCosts->TextMatrix(0, 2), QStringLiteral("Detail"));
+}
+
+TEST_F(EditorTest, HiddenCostColumnsStillTravelAndPrint)
+{
+    basCV::save_global_detail(QStringLiteral("Hide cost columns"), QStringLiteral("1"));
+    auto e = open(QStringLiteral("d^5^Taxi^A1^Yes^INV9~"));
+    for (int c : {3, 4, 5})
+        EXPECT_EQ(e->vsfCosts->ColWidth(c), 0) << c;
+    e->compose_print();
+    e->Command1[0]->click();
+    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^A1^Yes^INV9~"));
+}
+
+TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
+{
+    basCV::sSchoolname = QStringLiteral("Tarnwick College");
+    auto e = open(QStringLiteral("01/02/2016^5^Taxi^A1^Yes^INV9~01/02/2016^^Only a detail~03/02/2016^-1.5^Refund~"));
+    const QString folder = path(QStringLiteral("printed"));
+    QDir().mkpath(folder);
+    print::set_print_capture(folder);
+    e->cmdPrint->click();
+    const QStringList files = print::captured_files();
+    print::set_print_capture(QString());
+    ASSERT_EQ(files.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), files[0], QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Tarnwick College"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Date : 04/05/2016"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Transport costs"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Taxi"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-1.50"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Only a detail"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("INV9"))) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+3\\.50")).match(text).hasMatch()) << text.toStdString();
+}
+
+}  // namespace
