@@ -4,6 +4,7 @@
 #include "courses/frmCVUtilities_units.h"
 #include "imports/frmCVUtilities.h"
 #include "lists/frmCVPrints.h"
+#include "lists/frmCVPrints_userlists.h"
 #include "shell/frmCVUsers.h"
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
@@ -20,6 +21,7 @@ void register_windows()
     imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
     utilities::register_panels();
     tec::register_panels();
+    lists::register_user_lists_panel();
     register_work_window(QStringLiteral("frmCVUsers"), [] {
         auto* w = new frmCVUsers;
         w->Form_Load();
