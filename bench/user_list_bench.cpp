@@ -41,7 +41,7 @@ void fill_year(const QString& file, int year)
                                   "'021 555 2222', 'student@example.nz', ?, ?)"),
                    {QStringLiteral("Family%1").arg((i * 7919) % kStudents, 4, 10, QLatin1Char('0')),
                     QStringLiteral("First%1").arg(year), QString::number(11 + i % 3),
-                    QStringLiteral(i % 2 ? "F" : "Male"), QStringLiteral("%1/03/2009").arg(1 + i % 28)});
+                    QString::fromLatin1(i % 2 ? "F" : "Male"), QStringLiteral("%1/03/2009").arg(1 + i % 28)});
         const qint64 s = d->lastInsertKey();
         for (int p = 0; p < 1 + i % 2; ++p)
             d->execute(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title], [Withdrawn]) "
