@@ -99,8 +99,14 @@ QString cvList::Listdata(std::int16_t lFieldid)
         return {};
     QString result = QStringLiteral("Test data");
     errors::guard(kModule, "Listdata", [&] {
-        auto rs = db_.openRecordset(QStringLiteral("Select * from [%1] where [ID] = ?").arg(QLatin1String(table)),
-                                    {db::Value(qint64(lRecord))});
+        if (!record_ || recordType_ != sRecordtype || recordKey_ != lRecord) {
+            record_.reset();
+            record_ = db_.openRecordset(QStringLiteral("Select * from [%1] where [ID] = ?").arg(QLatin1String(table)),
+                                        {db::Value(qint64(lRecord))});
+            recordType_ = sRecordtype;
+            recordKey_ = lRecord;
+        }
+        const db::Recordset* rs = record_.get();
         if (rs->eof()) {
             result.clear();
             return;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace lists {
 
@@ -23,7 +24,8 @@ public:
     void settype(const QString& sType) { sRecordtype = sType; }
     // The column's text for the record: "" for a record not found, a code
     // without a rule or a kind other than "S", "E" and "P"; "Test data" (the
-    // error reported) when reading it failed.
+    // error reported) when reading it failed. The record is read once for
+    // the columns asked of it in a row (a list makes a resolver a row).
     QString Listdata(std::int16_t lFieldid);
 
     std::int32_t lRecord = 0;
@@ -34,6 +36,9 @@ private:
     QString employer_column(const db::Recordset& rs, int code);
     QString provider_column(const db::Recordset& rs, int code);
     db::Database& db_;
+    std::unique_ptr<db::Recordset> record_;
+    QString recordType_;
+    std::int32_t recordKey_ = 0;
 };
 
 // The rules of the student columns that stand on their own, for tests.

@@ -185,7 +185,7 @@ struct Composer {
             const bool marked = d->columnNames(QStringLiteral("Employers")).contains(QStringLiteral("Current"),
                                                                                       Qt::CaseInsensitive);
             const QString sql = run.currentEmployers && marked
-                                    ? QStringLiteral("Select [ID],[Employer] from [Employers] where [Current] = True "
+                                    ? QStringLiteral("Select [ID],[Employer] from [Employers] where [Current] <> 0 "
                                                      "order by [Employer]")
                                     : QStringLiteral("Select [ID],[Employer] from [Employers] order by [Employer]");
             cvList list(*d);

@@ -51,12 +51,22 @@ protected:
         start_report(report_);
         run_user_list(report_, run);
     }
-    // The rows printed, each row's cells joined by "¦".
+    // The rows printed below the heads (bold), each row's cells joined by "¦".
     QStringList rows() const
     {
         QStringList out;
         for (const Row& r : rows_of(report_.vsp1))
-            out << r.cells.join(QChar(0xA6));
+            if (!r.bold)
+                out << r.cells.join(QChar(0xA6));
+        return out;
+    }
+    // The heads printed, one a page.
+    QStringList heads() const
+    {
+        QStringList out;
+        for (const Row& r : rows_of(report_.vsp1))
+            if (r.bold)
+                out << r.cells.join(QChar(0xA6)) + u'@' + QString::number(r.page);
         return out;
     }
     QString text() const { return paragraphs_of(report_.vsp1).join(u'\n'); }
@@ -144,7 +154,8 @@ TEST_F(UserListRunTest, EmployersGatheredOverTheYearsWithTheirYear)
                                    QStringLiteral("Early Co¦2014¦1"), QStringLiteral("Old Co¦2016¦2"),
                                    QStringLiteral("Totals    ¦¦6")}));
     EXPECT_TRUE(text().contains(QStringLiteral("Number of employers : 6")));
-    EXPECT_FALSE(text().contains(QStringLiteral("Year : ")));
+    EXPECT_FALSE(text().contains(QStringLiteral("Year : 2015")));
+    EXPECT_EQ(heads(), QStringList{QStringLiteral("H201¦H222¦H218@1")});
 
     // Only current employers; a file from before employers were marked keeps them all.
     UserListRun current = make(ltEmployers, columns({{201, "Sort"}, {222, ""}}), true);

@@ -39,7 +39,7 @@ TEST(UserListSpec, ReadsSavedTexts)
         // a record with fewer than four separators is skipped
         {"0PortA~<~101|B~>~Total~102~300|", 0, false, "B/>/Total/102/300"},
         // a single blank process is kept as it stands
-        {"2PortName~<~ ~301~900|", 2, false, "Name/< //301/900"},
+        {"2PortName~<~ ~301~900|", 2, false, "Name/</ /301/900"},
         {"", 0, false, ""},
     };
     for (const Case& c : cases) {
