@@ -89,6 +89,29 @@ QString column_text(const db::Recordset& rs, int position)
 
 // ================================================================ the frame
 
+RecordCache::RecordCache(db::Database& database, const QString& type) : type_(type)
+{
+    const char* table = type == u"S" ? "Students" : type == u"E" ? "Employers" : "Providers";
+    rs_ = database.openRecordset(QStringLiteral("Select * from [%1]").arg(QLatin1String(table)));
+    int row = 0;
+    for (; !rs_->eof(); rs_->moveNext())
+        rows_.emplace(rs_->field(0).longOr(0), row++);
+    if (row)
+        rs_->moveFirst();
+}
+
+const db::Recordset* RecordCache::seek(std::int64_t key)
+{
+    const auto it = rows_.find(key);
+    if (it == rows_.end())
+        return nullptr;
+    for (; at_ < it->second; ++at_)
+        rs_->moveNext();
+    for (; at_ > it->second; --at_)
+        rs_->movePrevious();
+    return rs_.get();
+}
+
 QString cvList::Listdata(std::int16_t lFieldid)
 {
     const char* table = sRecordtype == u"S"   ? "Students"
@@ -99,14 +122,22 @@ QString cvList::Listdata(std::int16_t lFieldid)
         return {};
     QString result = QStringLiteral("Test data");
     errors::guard(kModule, "Listdata", [&] {
-        if (!record_ || recordType_ != sRecordtype || recordKey_ != lRecord) {
+        const db::Recordset* rs = nullptr;
+        if (cache_ && cache_->type() == sRecordtype) {
+            rs = cache_->seek(lRecord);
+            if (!rs) {
+                result.clear();
+                return;
+            }
+        } else if (!record_ || recordType_ != sRecordtype || recordKey_ != lRecord) {
             record_.reset();
             record_ = db_.openRecordset(QStringLiteral("Select * from [%1] where [ID] = ?").arg(QLatin1String(table)),
                                         {db::Value(qint64(lRecord))});
             recordType_ = sRecordtype;
             recordKey_ = lRecord;
         }
-        const db::Recordset* rs = record_.get();
+        if (!rs)
+            rs = record_.get();
         if (rs->eof()) {
             result.clear();
             return;
@@ -241,18 +272,18 @@ QString cvList::student_column(const db::Recordset& rs, int code)
     case 145:
     case 146:
     case 147: {
-        auto p = db_.openRecordset(QStringLiteral("Select * from [Placements] where [Student ID] = ?"), {id});
+        auto p = db_.openRecordset(QStringLiteral("Select [Withdrawn] from [Placements] where [Student ID] = ?"), {id});
         qint64 all = 0, withdrawn = 0;
-        const int w = p->fieldIndex(QStringLiteral("Withdrawn"));
         for (; !p->eof(); p->moveNext()) {
             ++all;
-            if (w >= 0 && p->field(w).text() == u"1")
+            if (p->field(0).text() == u"1")
                 ++withdrawn;
         }
         return QString::number(code == 145 ? all : code == 146 ? withdrawn : all - withdrawn);
     }
     case 148: {
-        auto c = db_.openRecordset(QStringLiteral("Select * from [Student courses] where [Student ID] = ?"), {id});
+        auto c = db_.openRecordset(QStringLiteral("Select [Course ID] from [Student courses] where [Student ID] = ?"),
+                                   {id});
         return QString::number(c->recordCount());
     }
     case 149:
@@ -308,7 +339,7 @@ QString cvList::employer_column(const db::Recordset& rs, int code)
     case 218: {
         // Every placement, withdrawn ones too, as the students' "Number of
         // placements" counts them.
-        auto p = db_.openRecordset(QStringLiteral("Select * from [Placements] where [Employer ID] = ?"), {id});
+        auto p = db_.openRecordset(QStringLiteral("Select [Title] from [Placements] where [Employer ID] = ?"), {id});
         return QString::number(p->recordCount());
     }
     case 220: {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace lists {
 
@@ -16,9 +17,25 @@ namespace lists {
 // past the record's last column (an older year's file lacks later columns).
 QString column_text(const db::Recordset& rs, int position);
 
+// The rows of one kind's table ("S", "E" or "P") read once, for a list that
+// asks for the columns of many of its records in one year.
+class RecordCache {
+public:
+    RecordCache(db::Database& database, const QString& type);
+    const QString& type() const { return type_; }
+    // The record set standing on the key's row; null when there is none.
+    const db::Recordset* seek(std::int64_t key);
+
+private:
+    QString type_;
+    std::unique_ptr<db::Recordset> rs_;
+    std::unordered_map<std::int64_t, int> rows_;
+    int at_ = 0;
+};
+
 class cvList {
 public:
-    explicit cvList(db::Database& database) : db_(database) {}
+    explicit cvList(db::Database& database, RecordCache* cache = nullptr) : db_(database), cache_(cache) {}
 
     void setrec(std::int32_t lrecid) { lRecord = lrecid; }
     void settype(const QString& sType) { sRecordtype = sType; }
@@ -36,6 +53,7 @@ private:
     QString employer_column(const db::Recordset& rs, int code);
     QString provider_column(const db::Recordset& rs, int code);
     db::Database& db_;
+    RecordCache* cache_;
     std::unique_ptr<db::Recordset> record_;
     QString recordType_;
     std::int32_t recordKey_ = 0;

@@ -149,7 +149,8 @@ struct Composer {
             section_start(y);
             totals.reset();
             std::vector<Entry> entries;
-            cvList list(*d);
+            RecordCache records(*d, letter);
+            cvList list(*d, &records);
             list.settype(letter);
             auto rs = d->openRecordset(sql);
             for (; !rs->eof(); rs->moveNext()) {
@@ -162,7 +163,7 @@ struct Composer {
             sort_entries(entries);
             for (const Entry& e : entries) {
                 ++count;
-                cvList one(*d);
+                cvList one(*d, &records);
                 one.setrec(std::int32_t(e.key));
                 one.settype(letter);
                 row(resolver_values(one, 0));
@@ -179,7 +180,9 @@ struct Composer {
     {
         section_start(0);
         std::vector<Entry> entries;
+        std::map<int, std::unique_ptr<RecordCache>> records;
         for (const auto& [y, d] : years.all()) {
+            records[y] = std::make_unique<RecordCache>(*d, QStringLiteral("E"));
             // A file from before employers were marked current holds them
             // all as current.
             const bool marked = d->columnNames(QStringLiteral("Employers")).contains(QStringLiteral("Current"),
@@ -188,7 +191,7 @@ struct Composer {
                                     ? QStringLiteral("Select [ID],[Employer] from [Employers] where [Current] <> 0 "
                                                      "order by [Employer]")
                                     : QStringLiteral("Select [ID],[Employer] from [Employers] order by [Employer]");
-            cvList list(*d);
+            cvList list(*d, records[y].get());
             list.settype(QStringLiteral("E"));
             auto rs = d->openRecordset(sql);
             for (; !rs->eof(); rs->moveNext()) {
@@ -201,7 +204,7 @@ struct Composer {
         qint64 count = 0;
         for (const Entry& e : entries) {
             ++count;
-            cvList one(*years.of(e.year));
+            cvList one(*years.of(e.year), records[e.year].get());
             one.setrec(std::int32_t(e.key));
             one.settype(QStringLiteral("E"));
             row(resolver_values(one, e.year));

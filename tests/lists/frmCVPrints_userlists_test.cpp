@@ -6,7 +6,6 @@
 #include "lists/user_lists_fixture.h"
 #include "platform/shell/shell.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -309,30 +308,4 @@ TEST_F(UserListsPageTest, AYearFileThatIsNoDatabaseStopsTheRunWithOneMessage)
     EXPECT_EQ(basCV::iDbusers, 0);
 }
 
-}  // namespace
-
-namespace {
-TEST_F(UserListsPageTest, ZZShot)
-{
-    if (qgetenv("SHOT").isEmpty())
-        GTEST_SKIP();
-    click(0, 0);
-    click(0, 4);
-    click(0, 43);
-    page_->vsfUserlist->setTextMatrix(3, 1, QStringLiteral("Sort"));
-    page_->vsfUserlist->setTextMatrix(3, 3, QStringLiteral("Total"));
-    page_->txtListname->setText(QStringLiteral("Costs by family"));
-    save_as(QStringLiteral("Costs by family"));
-    for (QSize s : {QSize(1366, 700), QSize(1920, 1080)}) {
-        w_->resize(s);
-        w_->show();
-        QCoreApplication::processEvents();
-        w_->grab().save(QStringLiteral("/tmp/h39_page_%1.png").arg(s.width()));
-    }
-    page_->optYears[1]->setChecked(true);
-    page_->cmdGenerateUserlists_Click();
-    QCoreApplication::processEvents();
-    w_->grab().save(QStringLiteral("/tmp/h39_preview.png"));
-    print::save_pdf(w_->vsp1, QStringLiteral("/tmp/h39_list.pdf"));
-}
 }  // namespace
