@@ -9,6 +9,7 @@
 #include "lists/frmCVPrints.h"
 #include "lists/frmCVProgress.h"
 #include "lists/frmCVPrints_pathways.h"
+#include "lists/frmCVPrints_userlists.h"
 #include "shell/frmCVUsers.h"
 #include "shell/workwindows.h"
 #include "students/frmCVStudents.h"
@@ -30,6 +31,7 @@ void register_windows()
     tec::register_panels();
     tec::register_outcomes_page();
     lists::register_pathway_summaries();
+    lists::register_user_lists_panel();
     register_work_window(QStringLiteral("frmCVUsers"), [] {
         auto* w = new frmCVUsers;
         w->Form_Load();

@@ -1,0 +1,88 @@
+// The "User-defined Lists" page of the print-lists window: the designer of a
+// list (its type, columns, headings, alignment, sorting, totals and
+// orientation), the lists saved in [User lists], and the buttons that print
+// the list or export it to a comma-separated file.
+#pragma once
+
+#include "lists/frmCVPrints.h"
+#include "lists/user_lists.h"
+#include "platform/ui/grid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+namespace lists {
+
+class UserListsPanel : public PrintsPanel {
+public:
+    explicit UserListsPanel(frmCVPrints& window);
+
+    // Opening the page: a new student design, the saved lists listed.
+    void prepare() override;
+
+    void setup_vsfuserlist();
+    void load_user_lists();
+    void optListtype_Click(int Index);
+    // A click in a catalogue: adds its column, or offers to remove it.
+    void catalogue_Click(int type);
+    void vsfUserlist_Click();
+    void vsfUserlist_BeforeEdit(int Row, int Col, bool& Cancel);
+    void vsfUserlist_AfterEdit(int Row, int Col);
+    void cmdListstart_Click();
+    void cmdListsave_Click();
+    void lstUserlists_Click();
+    void cmdListdelete_Click();
+    void cmdGenerateUserlists_Click();
+    void cmdExport_Click();
+
+    // The design on the grid.
+    ListSpec design() const;
+    // Removes list column n (1 on): the texts to its right move left.
+    void remove_column(int n);
+
+    QString sListtype = QStringLiteral("S");
+    bool bCsvexport = false;
+    QString sCsvfile;
+
+    QLabel* Label12;
+    QLabel* Label14;
+    QListWidget* lstUserlists;
+    QGroupBox* fmeListtype;
+    std::array<QRadioButton*, 4> optListtype{};
+    QGroupBox* Frame6;
+    std::array<QRadioButton*, 2> optPformat{};
+    QGroupBox* Frame7;
+    std::array<QRadioButton*, 2> optEmps{};
+    QGroupBox* Frame8;
+    std::array<QRadioButton*, 2> optYears{};
+    QGroupBox* fmeTools;
+    QLabel* lblReselect;
+    std::array<QListWidget*, 4> picLists{};   // lstStudent, lstCourse, lstTutor, lstPlacements
+    QGroupBox* fmeUserlists;
+    QPushButton* cmdListstart;
+    QLabel* lblListtitle;
+    QLineEdit* txtListname;
+    QPushButton* cmdListsave;
+    QPushButton* cmdListdelete;
+    QLabel* Label13;
+    ui::FlexGrid* vsfUserlist;
+    QPushButton* cmdGenerateUserlists;
+    QLabel* Label10;
+    QPushButton* cmdExport;
+
+private:
+    void choose_type(int Index);
+    void set_running(bool running);
+    frmCVPrints& w_;
+    bool running_ = false;
+};
+
+// Gives every print-lists window made from now on this page.
+void register_user_lists_panel();
+
+}  // namespace lists

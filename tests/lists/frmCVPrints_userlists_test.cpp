@@ -1,0 +1,311 @@
+// The user-defined lists page as a user works it: columns added and
+// removed, headings emptied, lists saved, replaced, loaded and deleted, and
+// the list generated and exported from the page.
+#include "lists/frmCVPrints_userlists.h"
+#include "lists/printed_rows.h"
+#include "lists/user_lists_fixture.h"
+#include "platform/shell/shell.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace lists;
+using namespace lists_testing;
+
+namespace {
+
+class UserListsPageTest : public UserListsTest {
+protected:
+    void SetUp() override
+    {
+        UserListsTest::SetUp();
+        register_user_lists_panel();
+        w_ = open_window();
+        w_->resize(1366, 700);
+        w_->cmdUDLists_Click();
+        page_ = dynamic_cast<UserListsPanel*>(w_->panel(8));
+        ASSERT_NE(page_, nullptr);
+    }
+    void TearDown() override
+    {
+        w_.reset();
+        shell::set_shell_handler(nullptr);
+        register_prints_panel(8, nullptr);
+        UserListsTest::TearDown();
+    }
+    // A click on a catalogue entry; an editor left open is closed as typed.
+    void click(int type, int position)
+    {
+        page_->picLists[size_t(type)]->setCurrentRow(position);
+        page_->catalogue_Click(type);
+        page_->vsfUserlist->FinishEditing();
+    }
+    QStringList grid_row(int row) const
+    {
+        QStringList out;
+        for (int c = 1; c < page_->vsfUserlist->Cols(); ++c)
+            out << page_->vsfUserlist->TextMatrix(row, c);
+        return out;
+    }
+    QStringList saved()
+    {
+        QStringList out;
+        auto rs = year().openRecordset(QStringLiteral("Select * from [User lists] order by [ID]"));
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->field(1).text() + u'=' + rs->field(2).text();
+        db_.reset();
+        return out;
+    }
+    void save_as(const QString& name)
+    {
+        page_->txtListname->setText(name);
+        page_->cmdListsave_Click();
+    }
+
+    std::unique_ptr<frmCVPrints> w_;
+    UserListsPanel* page_ = nullptr;
+};
+
+TEST_F(UserListsPageTest, OpensOnANewListOfStudents)
+{
+    EXPECT_EQ(w_->current_page(), 8);
+    EXPECT_EQ(page_->picLists[0]->count(), 58);
+    EXPECT_EQ(page_->picLists[2]->item(3)->data(Qt::UserRole).toInt(), 309);
+    EXPECT_EQ(page_->vsfUserlist->Cols(), 1);
+    EXPECT_EQ(page_->vsfUserlist->TextMatrix(1, 0), QStringLiteral("Heading"));
+    EXPECT_EQ(page_->sListtype, QStringLiteral("S"));
+    EXPECT_TRUE(page_->Frame7->isHidden());
+    page_->optListtype[1]->click();
+    EXPECT_EQ(page_->sListtype, QStringLiteral("E"));
+    EXPECT_FALSE(page_->Frame7->isHidden());
+    EXPECT_EQ(w_->vsiTools->currentIndex(), 1);
+}
+
+TEST_F(UserListsPageTest, AddsAColumnThenOffersItsRemoval)
+{
+    page_->picLists[0]->setCurrentRow(0);
+    page_->catalogue_Click(0);
+    // The new heading is being edited at once.
+    EXPECT_TRUE(page_->vsfUserlist->isEditing());
+    EXPECT_EQ(page_->vsfUserlist->Row(), 1);
+    EXPECT_EQ(page_->vsfUserlist->Col(), 1);
+    page_->vsfUserlist->FinishEditing();
+    EXPECT_EQ(grid_row(1), QStringList{QStringLiteral("Family name")});
+    EXPECT_EQ(grid_row(2), QStringList{QStringLiteral("<")});
+    EXPECT_EQ(grid_row(3), QStringList{QString()});
+    EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(ui::back_colour(page_->cmdListsave), ui::kLightRed);
+
+    ui::script::answer(ui::vbNo);
+    click(0, 0);
+    EXPECT_EQ(page_->vsfUserlist->Cols(), 2);
+    ui::script::answer(ui::vbYes);
+    click(0, 0);
+    EXPECT_EQ(page_->vsfUserlist->Cols(), 1);
+    EXPECT_EQ(said(), (QStringList{QStringLiteral("Remove this column?"), QStringLiteral("Remove this column?")}));
+
+    // A blank column may stand twice.
+    click(0, 56);
+    click(0, 56);
+    EXPECT_EQ(grid_row(4), (QStringList{QStringLiteral("155"), QStringLiteral("155")}));
+    EXPECT_EQ(said().size(), 2);
+}
+
+TEST_F(UserListsPageTest, RemovingTheSecondOfThreeKeepsWidthsByPlace)
+{
+    for (int position : {0, 1, 4})
+        click(0, position);
+    ui::FlexGrid* g = page_->vsfUserlist;
+    g->setColWidth(1, 1000);
+    g->setColWidth(2, 2000);
+    g->setColWidth(3, 3000);
+    g->setTextMatrix(3, 3, QStringLiteral("Sort"));
+    ui::script::answer(ui::vbYes);
+    click(0, 1);
+    EXPECT_EQ(grid_row(1), (QStringList{QStringLiteral("Family name"), QStringLiteral("Year")}));
+    EXPECT_EQ(grid_row(3), (QStringList{QString(), QStringLiteral("Sort")}));
+    EXPECT_EQ(grid_row(4), (QStringList{QStringLiteral("101"), QStringLiteral("105")}));
+    EXPECT_EQ(g->ColWidth(1), 1000);
+    EXPECT_EQ(g->ColWidth(2), 2000);
+
+    // An emptied heading offers to delete its column: the last moves in.
+    click(0, 2);
+    g->setTextMatrix(1, 2, QString());
+    ui::script::answer(ui::vbNo);
+    page_->vsfUserlist_AfterEdit(1, 2);
+    EXPECT_EQ(g->Cols(), 4);
+    ui::script::answer(ui::vbYes);
+    page_->vsfUserlist_AfterEdit(1, 2);
+    EXPECT_EQ(grid_row(1), (QStringList{QStringLiteral("Family name"), QStringLiteral("Family, First names")}));
+    EXPECT_EQ(grid_row(4), (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
+    EXPECT_EQ(said().mid(1), (QStringList{QStringLiteral("Delete this column?"), QStringLiteral("Delete this column?")}));
+}
+
+TEST_F(UserListsPageTest, EditorsOfferTheirChoices)
+{
+    click(0, 0);
+    bool cancel = false;
+    page_->vsfUserlist_BeforeEdit(2, 1, cancel);
+    EXPECT_EQ(page_->vsfUserlist->ComboList(), QStringLiteral("|>|^|<"));
+    page_->vsfUserlist_BeforeEdit(3, 1, cancel);
+    EXPECT_EQ(page_->vsfUserlist->ComboList(), QStringLiteral("| |Sort|Total"));
+    page_->vsfUserlist_BeforeEdit(1, 1, cancel);
+    EXPECT_EQ(page_->vsfUserlist->ComboList(), QString());
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(page_->vsfUserlist->BarredCharacters(), QStringLiteral("~|"));
+}
+
+TEST_F(UserListsPageTest, SavesLoadsReplacesAndDeletes)
+{
+    // No name, a name of blanks, no columns.
+    ui::script::answer(ui::vbOK);
+    save_as(QString());
+    ui::script::answer(ui::vbOK);
+    save_as(QStringLiteral("   "));
+    ui::script::answer(ui::vbOK);
+    save_as(QStringLiteral("Empty"));
+    EXPECT_EQ(said(), (QStringList{QStringLiteral("Please give your list a name"),
+                                   QStringLiteral("Please give your list a name"),
+                                   QStringLiteral("You have not yet specified any columns for your list")}));
+    EXPECT_TRUE(saved().isEmpty());
+
+    click(0, 0);
+    page_->vsfUserlist->setColWidth(1, 1500);
+    page_->optPformat[1]->setChecked(true);
+    save_as(QStringLiteral("Twenty-five characters!!!"));
+    EXPECT_EQ(saved(), QStringList{QStringLiteral("Twenty-five characte=0LandFamily name~<~~101~1500|")});
+    ASSERT_EQ(page_->lstUserlists->count(), 1);
+    EXPECT_EQ(page_->lstUserlists->currentItem()->text(), QStringLiteral("Twenty-five characte"));
+    // Loaded back: the grid rebuilt, no current cell, the save button plain.
+    EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Twenty-five characte"));
+    EXPECT_EQ(page_->vsfUserlist->Row(), -1);
+    EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(page_->vsfUserlist->ColWidth(1), 1500);
+    EXPECT_EQ(ui::back_colour(page_->cmdListsave), ui::kButtonFace);
+    EXPECT_TRUE(page_->optPformat[1]->isChecked());
+    page_->optPformat[0]->setChecked(true);
+
+    // An apostrophe in the name is stored as typed.
+    page_->cmdListstart_Click();
+    click(0, 4);
+    save_as(QStringLiteral("O'Brien's list"));
+    EXPECT_EQ(saved().last(), QStringLiteral("O'Brien's list=0PortYear~<~~105~%1|").arg(page_->vsfUserlist->ColWidth(1)));
+
+    // The same name in other capitals: replaced, its title kept.
+    page_->cmdListstart_Click();
+    click(0, 1);
+    ui::script::answer(ui::vbYes);
+    save_as(QStringLiteral("O'BRIEN'S LIST"));
+    EXPECT_EQ(said().last(), QStringLiteral("You already have a list of this name?\rReplace it?"));
+    EXPECT_TRUE(saved().last().startsWith(QStringLiteral("O'Brien's list=0PortFirst names~")));
+    EXPECT_EQ(page_->lstUserlists->count(), 2);
+    // Declined: nothing written, the button back to plain.
+    click(0, 2);
+    ui::script::answer(ui::vbNo);
+    save_as(QStringLiteral("o'brien's list"));
+    EXPECT_TRUE(saved().last().startsWith(QStringLiteral("O'Brien's list=0PortFirst names~")));
+    EXPECT_EQ(ui::back_colour(page_->cmdListsave), ui::kButtonFace);
+
+    // Delete: another case finds nothing and says nothing; the exact name asks.
+    const int shown = int(said().size());
+    page_->txtListname->setText(QStringLiteral("o'brien's list"));
+    page_->cmdListdelete_Click();
+    EXPECT_EQ(said().size(), shown);
+    page_->txtListname->setText(QStringLiteral("O'Brien's list"));
+    ui::script::answer(ui::vbYes);
+    page_->cmdListdelete_Click();
+    EXPECT_EQ(said().last(), QStringLiteral("Are you sure that you wish to delete the list : O'Brien's list?"));
+    EXPECT_EQ(saved().size(), 1);
+    EXPECT_EQ(page_->lstUserlists->count(), 1);
+    EXPECT_TRUE(page_->txtListname->text().isEmpty());
+    ui::script::answer(ui::vbOK);
+    page_->cmdListdelete_Click();
+    EXPECT_EQ(said().last(), QStringLiteral("No list selected"));
+}
+
+TEST_F(UserListsPageTest, GeneratesAndExportsFromThePage)
+{
+    ui::script::answer(ui::vbOK);
+    page_->cmdGenerateUserlists_Click();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("The list does not have a name")});
+    page_->txtListname->setText(QStringLiteral("Plain"));
+    ui::script::answer(ui::vbOK);
+    page_->cmdGenerateUserlists_Click();
+    EXPECT_EQ(said().last(), QStringLiteral("No columns have been specified"));
+    EXPECT_EQ(w_->current_page(), 8);
+
+    click(0, 0);
+    page_->txtListname->setText(QStringLiteral("Plain"));
+    page_->cmdGenerateUserlists_Click();
+    EXPECT_EQ(w_->current_page(), 6);
+    QStringList names;
+    for (const Row& r : rows_of(w_->vsp1))
+        names << r.cells.value(0);
+    EXPECT_EQ(names.mid(names.size() - 3),
+              (QStringList{QStringLiteral("Ngātai"), QStringLiteral("O'Brien"), QStringLiteral("Smith")}));
+    EXPECT_TRUE(w_->isEnabled());
+
+    // A cancelled file choice writes and composes nothing.
+    const int pages = w_->vsp1.pages().size();
+    ui::script::answer_file(QString());
+    page_->cmdExport_Click();
+    EXPECT_EQ(int(w_->vsp1.pages().size()), pages);
+
+    // Exported, then offered to the desktop.
+    QStringList opened;
+    shell::set_shell_handler([&](const QString& target) {
+        opened << target;
+        return true;
+    });
+    ui::script::answer_file(path(QStringLiteral("names")));
+    ui::script::answer(ui::vbYes);
+    page_->cmdExport_Click();
+    const QString file = path(QStringLiteral("names.csv"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(said().last(), QStringLiteral("The file : ") + file +
+                                 QStringLiteral(" has been saved\rDo you wish to proceed to Excell?\rIn any case the "
+                                                "file is available for use with e.g. Microsoft Word"));
+    EXPECT_EQ(opened, QStringList{file});
+    // The export ended with its run: generating again writes nothing.
+    EXPECT_FALSE(page_->bCsvexport);
+    QFile::remove(file);
+    page_->cmdGenerateUserlists_Click();
+    EXPECT_FALSE(QFile::exists(file));
+
+    // Another extension: told, not offered.
+    ui::script::answer_file(path(QStringLiteral("names.txt")));
+    ui::script::answer(ui::vbOK);
+    page_->cmdExport_Click();
+    EXPECT_EQ(said().last(), QStringLiteral("The file : ") + path(QStringLiteral("names.txt")) +
+                                 QStringLiteral(" has been saved"));
+}
+
+TEST_F(UserListsPageTest, AYearFileThatIsNoDatabaseStopsTheRunWithOneMessage)
+{
+    const QString file = path(QStringLiteral("old.csv"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older");
+    }
+    {
+        QFile f(path(QStringLiteral("cv2014.mdb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(2048, 'z'));
+    }
+    click(0, 0);
+    page_->txtListname->setText(QStringLiteral("Years"));
+    page_->optYears[1]->setChecked(true);
+    ui::script::answer_file(file);
+    expect_error_report();
+    page_->cmdExport_Click();
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_FALSE(said().join(u' ').contains(QStringLiteral("has been saved")));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("older"));
+    EXPECT_TRUE(w_->isEnabled());
+    EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+}  // namespace
