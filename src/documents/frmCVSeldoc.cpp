@@ -22,6 +22,7 @@ frmCVSeldoc::frmCVSeldoc(QWidget* parent) : QDialog(parent)
 
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
     Label1[0] = ui::placed(new QLabel(QStringLiteral("Select a User-defined document"), this),
                            QStringLiteral("Label1_0"), 150, 135, 2640, 270);
     lstDocs[0] = ui::placed(new QListWidget(this), QStringLiteral("lstDocs_0"), 135, 480, 2730, 2595);
