@@ -2,6 +2,7 @@
 #include "designed_fixture.h"
 #include "documents/basPrints.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextDocument>
 #include <functional>
@@ -352,6 +353,100 @@ TEST_F(DesignedDocumentTest, TemplatesAreFoundByTheirExactTitle)
     EXPECT_TRUE(documents::load_template(*basCV::dbYear, QStringLiteral("Ōtaki trip")));
     EXPECT_FALSE(documents::load_template(*basCV::dbYear, QStringLiteral("Parents letter")));
     EXPECT_FALSE(documents::load_template(*basCV::dbYear, QStringLiteral("x' or '1'='1")));
+}
+
+}  // namespace
+
+namespace {
+
+// The installation carries the logos its provided templates name.
+TEST_F(DesignedDocumentTest, TheProvidedTemplatesLogosComeWithTheProgram)
+{
+    const QString program = QFileInfo(testing_support::built_template()).absolutePath();
+    for (const char* title : {"Student Detail Form", "Corvale Withdrawal", "Corvale Change"}) {
+        SCOPED_TRACE(title);
+        const auto t = documents::load_template(*basCV::dbYear, QString::fromLatin1(title));
+        ASSERT_TRUE(t);
+        const QImage logo(program + QLatin1Char('/') + t->topLogo);
+        ASSERT_FALSE(logo.isNull()) << t->topLogo.toStdString();
+        // Narrower than the page between the margins, and not a sliver.
+        EXPECT_LT(print::Document::NaturalSize(logo).width(), 11906 - 1800);
+        EXPECT_GT(logo.height(), 40);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<Word> pdf_words(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> out;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble()});
+    }
+    return out;
+}
+
+const Word* find_word(const std::vector<Word>& words, const QString& text, double minX = -1)
+{
+    for (const Word& w : words)
+        if (w.text == text && w.xMin >= minX)
+            return &w;
+    return nullptr;
+}
+
+// The provided detail form as a PDF: the office box beside the school's
+// line, the number boxes on the number's line, the heading.
+TEST_F(DesignedDocumentTest, TheStudentDetailFormAsPdf)
+{
+    const QString program = QFileInfo(testing_support::built_template()).absolutePath();
+    QFile::copy(program + QStringLiteral("/StudentFormLogo.jpg"), path(QStringLiteral("StudentFormLogo.jpg")));
+    const auto t = documents::load_template(*basCV::dbYear, QStringLiteral("Student Detail Form"));
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(documents::compose_designed(doc_, *t, {tamati_, garage_, 0}, false,
+                                            [this](const QString& m) { notices_ << m; }));
+    doc_.EndDoc();
+    EXPECT_TRUE(notices_.isEmpty());
+    EXPECT_EQ(drawn(doc_, "picture").size(), 1u);
+    const QString pdf = path(QStringLiteral("detail.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc_, pdf));
+    const auto words = pdf_words(pdf);
+    const Word* school = find_word(words, QStringLiteral("School"));
+    const Word* office = find_word(words, QStringLiteral("OFFICE"));
+    const Word* personal = find_word(words, QStringLiteral("PERSONAL"));
+    const Word* national = find_word(words, QStringLiteral("National"));
+    const Word* firstDigit = find_word(words, QStringLiteral("1"), 240);
+    ASSERT_TRUE(school && office && personal && national && firstDigit);
+    // 20 twips to a point: the box's top 200 twips above the line.
+    EXPECT_NEAR(office->yMin, school->yMin, 12);
+    EXPECT_GT(office->xMin, 7600 / 20.0);
+    EXPECT_TRUE(find_word(words, QStringLiteral("DETAILS")));
+    EXPECT_GT(personal->yMin, school->yMax);
+    EXPECT_NEAR(firstDigit->yMin, national->yMin, 12);
+    EXPECT_NEAR(firstDigit->xMin, (4800 + 100) / 20.0, 6);
+    EXPECT_TRUE(find_word(words, QStringLiteral("Tāmati")));
+
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
+                       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, path(QStringLiteral("detail"))});
+    const QImage page(path(QStringLiteral("detail-1.png")));
+    ASSERT_FALSE(page.isNull());
+    if (qEnvironmentVariableIsSet("CORVALE_KEEP_PICTURES"))
+        page.save(qEnvironmentVariable("CORVALE_KEEP_PICTURES") + QStringLiteral("/student-detail-form.png"));
 }
 
 }  // namespace

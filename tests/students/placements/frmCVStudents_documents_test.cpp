@@ -1,5 +1,6 @@
 #include "documents/frmCVSeldoc.h"
 #include "platform/errors/errors.h"
+#include "platform/print/preview.h"
 #include "platform/print/print.h"
 #include "platform/richtext/richtext.h"
 #include "students/students_fixture.h"
@@ -222,7 +223,49 @@ TEST_F(DocumentsPrinting, PrintADocument)
     EXPECT_EQ(w->iCurrtab, 8);
 }
 
-// Without first names the name is the family name, the title and the date.
+// The main window's folder, whatever the letter case of its name; made when
+// it is missing.
+TEST_F(DocumentsPrinting, TheEmailedDocumentsFolderInAnyLetterCase)
+{
+    for (const QString& folder : {QStringLiteral("EMAILED documents"), QString()}) {
+        SCOPED_TRACE(folder.toStdString());
+        QDir(path(QStringLiteral("Emailed documents"))).removeRecursively();
+        for (const QString& old : QDir(dir_.path()).entryList({QStringLiteral("*mailed doc*")}, QDir::Dirs))
+            QDir(path(old)).removeRecursively();
+        if (!folder.isEmpty())
+            QDir(dir_.path()).mkdir(folder);
+        HookedStudents* w = open_tamati(1);
+        ui::script::answer(ui::vbOK);
+        choose(0, QStringLiteral("Parents' letter"), true);
+        w->cmdPrint->click();
+        const QString made = folder.isEmpty() ? QStringLiteral("Emailed documents") : folder;
+        EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*mailed doc*")}, QDir::Dirs), QStringList{made});
+        EXPECT_EQ(QDir(path(made)).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(shelled_.size(), 1);
+        shelled_.clear();
+    }
+}
+
+// With no printer the reason is said; the PDF and the mail still go.
+TEST_F(DocumentsPrinting, NoPrinter)
+{
+    print::set_print_capture(QString());
+    if (print::printer_available())
+        GTEST_SKIP() << "a printer is installed here";
+    HookedStudents* w = open_tamati(-999);
+    ui::script::answer(ui::vbOK);
+    ui::script::answer(ui::vbOK);
+    ui::script::clear_shown();
+    choose(1, QStringLiteral("Costs summary"), true);
+    w->cmdPrint->click();
+    ASSERT_EQ(message_boxes().size(), 2);
+    EXPECT_TRUE(message_boxes()[0].startsWith(QStringLiteral("The document could not be printed.\r")));
+    EXPECT_GT(message_boxes()[0].size(), 40);
+    EXPECT_TRUE(message_boxes()[1].startsWith(QStringLiteral("Some computers")));
+    EXPECT_EQ(emailed().size(), 1);
+    EXPECT_EQ(shelled_.size(), 1);
+}
+
 TEST_F(DocumentsPrinting, AFolderThatCannotBeMadeSendsNothing)
 {
     QDir(path(QStringLiteral("Emailed documents"))).removeRecursively();
@@ -384,6 +427,27 @@ TEST_F(DocumentsPrinting, DetailFormStartsClean)
                 EXPECT_EQ(row->lines.front().font.size, 10);
         }
         EXPECT_GE(boxes, 10);
+    }
+}
+
+// "Save as pdf" stands above the preview, clear of it, at every size.
+TEST_F(DocumentsPrinting, ThePreviewPageHoldsSaveAsPdf)
+{
+    HookedStudents* w = open_tamati(1);
+    ui::script::answer(ui::vbOK);
+    w->cmdPrintform[7]->click();
+    for (const QSize size : {QSize(1366, 700), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        main_window()->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->Command4->isVisible());
+        EXPECT_EQ(w->Command4->parentWidget(), w->picstudent[8]);
+        EXPECT_LE(w->Command4->geometry().bottom(), w->vsp1Preview->geometry().top());
+        EXPECT_LE(w->vsp1Preview->geometry().bottom(), w->picstudent[8]->height());
+        EXPECT_GE(w->Command4->width(), w->Command4->sizeHint().width());
+        if (qEnvironmentVariableIsSet("CORVALE_KEEP_PICTURES"))
+            main_window()->grab().save(qEnvironmentVariable("CORVALE_KEEP_PICTURES") +
+                                       QStringLiteral("/tab8-%1.png").arg(size.width()));
     }
 }
 
