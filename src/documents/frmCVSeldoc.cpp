@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 frmCVSeldoc::frmCVSeldoc(QWidget* parent) : QDialog(parent)
 {
@@ -141,6 +142,22 @@ DocumentChoice choose_document(QWidget* parent)
     if (!kept)
         kept = new frmCVSeldoc(parent ? parent->window() : nullptr);
     frmCVSeldoc* dialog = kept.data();
+    // Under a test script a chooser nobody answers is reported and
+    // cancelled rather than left waiting for a click that never comes.
+    QTimer unanswered;
+    if (ui::script::active()) {
+        unanswered.setSingleShot(true);
+        QObject::connect(&unanswered, &QTimer::timeout, dialog, [dialog] {
+            if (!dialog->isVisible())
+                return;
+            auto handler = ui::script::set_unanswered_handler(nullptr);
+            ui::script::set_unanswered_handler(handler);
+            if (handler)
+                handler(QStringLiteral("A document chooser came that no test answered"));
+            dialog->cmdCancel->click();
+        });
+        unanswered.start(3000);
+    }
     dialog->exec();
     DocumentChoice choice;
     if (!kept)   // gone with its parent while it was shown
