@@ -1,5 +1,7 @@
 #include "lists/frmCVPrints.h"
 
+#include "documents/individual_forms.h"
+#include "documents/template_design.h"
 #include "lists/out_between.h"
 #include "platform/ui/focus.h"
 
@@ -183,6 +185,17 @@ void frmCVPrints::build_pages()
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setUniformItemSizes(true);
     }
+    templates = new documents::TemplateDesign(
+        {vsiDocs, cmbDocfonts, cmbDocfontsizes, RichTextBox1, lstStudents, picTabs[1], &bLoading, &bFormloading,
+         [this] { list_students(); }},
+        this);
+    forms = new documents::IndividualForms({picTabs[1], lstStudents[1], &vsp1, &bDocstarted,
+                                            [this] { lists::start_report(*this); },
+                                            [this] {
+                                                cmdEmail->setText(QStringLiteral("Save all as a pdf file"));
+                                                show_page(6);
+                                            }},
+                                           this);
 
     // page 5: the TEC returns' header boxes
     for (int i = 0; i < 3; ++i)
@@ -450,6 +463,7 @@ void frmCVPrints::cmdPages_Click()
 {
     press(cmdPages, 4);
     vsiDocs->setCurrentIndex(0);
+    templates->list_documents(0);
     picTabs[4]->setFocus();
     // The document lists and the choice of students are the designer's.
     prepare_panel(4);
