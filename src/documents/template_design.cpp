@@ -3,6 +3,7 @@
 // select-all buttons.
 #include "documents/template_design.h"
 
+#include "documents/batch_documents.h"
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
 #include "platform/shell/shell.h"
@@ -10,6 +11,7 @@
 #include "store/basCV.h"
 
 #include <QEvent>
+#include <map>
 #include <QFileInfo>
 #include <QTextCharFormat>
 
@@ -183,6 +185,27 @@ void TemplateDesign::build_printing_page()
     if (host_.formsPage)
         cmdAllstudents[1] = ui::placed(new QPushButton(QStringLiteral("Select all students"), host_.formsPage),
                                        name_at("cmdAllstudents", 1), 240, 6000, 2400, 330);
+    lblStep1[3] = ui::placed(new QLabel(QStringLiteral("Or select employers"), p), name_at("lblStep1", 3), 9600, 360,
+                             3000, 255);
+    Option1[0] = ui::placed(new QRadioButton(QStringLiteral("Select all employers"), p), name_at("Option1", 0), 9600,
+                            660, 3000, 270);
+    Option1[1] = ui::placed(new QRadioButton(QStringLiteral("Select just current employers"), p),
+                            name_at("Option1", 1), 9600, 960, 3000, 270);
+    Option1[2] = ui::placed(new QRadioButton(QStringLiteral("Select students"), p), name_at("Option1", 2), 9600, 1260,
+                            3000, 270);
+    Option1[2]->hide();
+    Option1[2]->setChecked(true);
+    lblFinally[1] = ui::placed(new QLabel(QStringLiteral("Step 3"), p), name_at("lblFinally", 1), 120, 6000, 900, 255);
+    ucCheckbox1 = ui::placed(new QCheckBox(QStringLiteral("Print multiple copies where a document is found to have "
+                                                          "references to placments or courses and the student has "
+                                                          "more than one placment or course"),
+                                           p),
+                             QStringLiteral("ucCheckbox1"), 1080, 5940, 8280, 480);
+    ui::wrap_caption(ucCheckbox1);
+    lblFinally[0] = ui::placed(new QLabel(QStringLiteral("Step 4"), p), name_at("lblFinally", 0), 120, 6600, 900, 255);
+    cmdGeneratedocs = ui::placed(new QPushButton(QStringLiteral("Print the documents"), p),
+                                 QStringLiteral("cmdGeneratedocs"), 1080, 6540, 2400, 420);
+    connect(cmdGeneratedocs, &QPushButton::clicked, this, [this] { cmdGeneratedocs_Click(); });
     for (int i : {0, 1})
         if (cmdAllstudents[size_t(i)])
             connect(cmdAllstudents[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdAllstudents_Click(i); });
@@ -210,6 +233,12 @@ void TemplateDesign::list_documents(int NewTab)
         }
         rs->close();
     });
+}
+
+void TemplateDesign::open_page()
+{
+    Option1[2]->setChecked(true);
+    list_documents(0);
 }
 
 void TemplateDesign::lstDocsdesign_Click()
@@ -342,6 +371,66 @@ void TemplateDesign::vsiDocs_Switch(int NewTab)
             host_.list_students();
     } else {
         list_documents(0);
+    }
+}
+
+void TemplateDesign::cmdGeneratedocs_Click()
+{
+    print::Document& vsp1 = *host_.vsp1;
+    bool& bDocstarted = *host_.bDocstarted;
+    const QString nothing =
+        QStringLiteral("No students had placments or courses to cause their documents to be printed.");
+    // The standard forms are not printed from here.
+    if (!lstOthers->selectedItems().isEmpty()) {
+        cmdAllstudents[0]->setText(QStringLiteral("Select all students"));
+        if (bDocstarted)
+            vsp1.EndDoc();
+        ui::MsgBox(nothing, ui::vbOKOnly);
+        return;
+    }
+    // Documents print portrait on the report set-up, with their own margins.
+    if (host_.start_report)
+        host_.start_report();
+    bDocstarted = false;
+    vsp1.setMarginTop(800);
+    vsp1.setMarginBottom(800);
+    vsp1.setMarginLeft(900);
+    vsp1.setMarginRight(900);
+    if (host_.show_preview)
+        host_.show_preview();
+    std::vector<std::int64_t> chosen;
+    std::map<std::int64_t, QString> titles;
+    for (int i = 0; i < lstDocsprint->count(); ++i)
+        if (lstDocsprint->item(i)->isSelected()) {
+            const std::int64_t id = lstDocsprint->item(i)->data(Qt::UserRole).toLongLong();
+            chosen.push_back(id);
+            titles[id] = lstDocsprint->item(i)->text();
+        }
+    std::vector<qint32> students;
+    if (QListWidget* l = host_.lstStudents[0])
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->isSelected())
+                students.push_back(qint32(l->item(i)->data(Qt::UserRole).toLongLong()));
+    const Recipients who = Option1[2]->isChecked()   ? Recipients::Students
+                           : Option1[0]->isChecked() ? Recipients::AllEmployers
+                                                     : Recipients::CurrentEmployers;
+    cmdAllstudents[0]->setText(QStringLiteral("Select all students"));
+    BatchResult done;
+    errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
+        DbJob job(QStringLiteral("Printing"));
+        done = print_templates(vsp1, bDocstarted, job.db(), chosen, who, students);
+    });
+    if (bDocstarted)
+        vsp1.EndDoc();
+    if (done.iDocsprinted == 0)
+        ui::MsgBox(nothing, ui::vbOKOnly);
+    if (!done.gone.empty()) {
+        QStringList names;
+        for (std::int64_t id : done.gone)
+            names << titles[id];
+        ui::MsgBox(QStringLiteral("These documents are no longer stored and were not printed:") + QLatin1Char('\r') +
+                       names.join(QLatin1Char('\r')),
+                   ui::vbOKOnly);
     }
 }
 

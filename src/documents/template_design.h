@@ -6,6 +6,9 @@
 // flags it raises while it fills them; everything else is made here.
 #pragma once
 
+#include "platform/print/print.h"
+
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -39,6 +42,11 @@ struct DesignHost {
     const bool* bLoading = nullptr;
     const bool* bFormloading = nullptr;
     std::function<void()> list_students;
+    // The batch's print document, the report set-up and the move to the preview.
+    print::Document* vsp1 = nullptr;
+    bool* bDocstarted = nullptr;
+    std::function<void()> start_report;
+    std::function<void()> show_preview;
 };
 
 // The merge-field chooser as the design page uses it: shows it modally and
@@ -51,6 +59,8 @@ public:
     TemplateDesign(const DesignHost& host, QObject* parent);
 
     // ---- the store and the page
+    // The window's document page opened: students mode, the design list.
+    void open_page();
     void list_documents(int NewTab);
     void lstDocsdesign_Click();
     void cmdLoad_Click();
@@ -61,6 +71,9 @@ public:
     void vsiDocs_Switch(int NewTab);
     void lstDocsprint_Click();
     void lstOthers_Click();
+    // "Print the documents": the chosen templates for the chosen students or
+    // employers, as one document on the preview.
+    void cmdGeneratedocs_Click();
     void picWP1_Resize();
     void RichTextBox1_Change();
 
@@ -125,6 +138,10 @@ public:
     QLabel* Label15;
     QListWidget* lstOthers;
     std::array<QPushButton*, 2> cmdAllstudents{};
+    std::array<QRadioButton*, 3> Option1{};   // all employers, current employers, students
+    std::array<QLabel*, 2> lblFinally{};
+    QCheckBox* ucCheckbox1;
+    QPushButton* cmdGeneratedocs;
 
     const DesignHost& host() const { return host_; }
 

@@ -187,7 +187,12 @@ void frmCVPrints::build_pages()
     }
     templates = new documents::TemplateDesign(
         {vsiDocs, cmbDocfonts, cmbDocfontsizes, RichTextBox1, lstStudents, picTabs[1], &bLoading, &bFormloading,
-         [this] { list_students(); }},
+         [this] { list_students(); }, &vsp1, &bDocstarted, [this] { lists::start_report(*this); },
+         [this] {
+             sTablehead.clear();
+             cmdEmail->setText(QStringLiteral("Save all as a pdf file"));
+             show_page(6);
+         }},
         this);
     forms = new documents::IndividualForms({picTabs[1], lstStudents[1], &vsp1, &bDocstarted,
                                             [this] { lists::start_report(*this); },
@@ -463,7 +468,7 @@ void frmCVPrints::cmdPages_Click()
 {
     press(cmdPages, 4);
     vsiDocs->setCurrentIndex(0);
-    templates->list_documents(0);
+    templates->open_page();
     picTabs[4]->setFocus();
     // The document lists and the choice of students are the designer's.
     prepare_panel(4);
