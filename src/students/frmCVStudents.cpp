@@ -48,6 +48,7 @@ frmCVStudents::frmCVStudents(QWidget* parent) : QWidget(parent)
     build_placements_page();
     build_courses_page();
     build_summary_pages();
+    build_preview_page();
     build_notes_page();
     build_contacts_page();
     build_missing_page();

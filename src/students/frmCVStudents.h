@@ -941,6 +941,37 @@ public:
 
     // A "Print" button of the forms-signed drawer (index 0 to 12, no 8).
     virtual void cmdPrintform_Click(int Index);
+    // "Print a document": the chooser, the composition, the preview and,
+    // when asked, the PDF file e-mailed to the student.
+    void cmdPrint_Click();
+    // Makes "Save as pdf" and wires "Print a document".
+    void build_preview_page();
+    // The page of a standard summary on vsp1.
+    void setup_vsp1();
+    // "Save as pdf" on the preview page: whatever the preview holds.
+    void Command4_Click();
+    // The designed document held in RichTextBox1 and the four logo values,
+    // composed on vsp1 for the student, placement and course shown; append:
+    // after the pages vsp1 is composing. False when the composition failed.
+    bool Generate_doc(bool append = false);
+    void print_top_logo(double& ytop);
+    void print_bottom_logo(double& ytop);
+    // The designed form of that title; false when there is no such template
+    // or its composition failed. append: after the pages vsp1 is composing.
+    bool print_form(const QString& sTitle, bool append = false);
+    // One TEC form ("Corvale Enrolment", "Corvale Amend", "Corvale
+    // Withdrawal", "Corvale Unit Results"); false when nothing was composed.
+    bool Generate_predesigned_doc(const QString& sTitle, int x);
+
+    // The template being printed: its rich text and logo settings.
+    QString RichTextBox1;
+    QString sToplogo;
+    QString sBottomlogo;
+    std::int16_t iToplogoalign = 0;
+    std::int16_t iBottomlogoalign = 0;
+    std::int16_t bEmail = 0;
+    bool bDocstarted = false;          // the summaries' document-started flag
+    QPushButton* Command4 = nullptr;   // "Save as pdf" on the preview page
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -232,5 +232,9 @@ void frmCVStudents::layout_pathways_page(int W, int H)
 // The print preview (twips): the preview with equal margins all round.
 void frmCVStudents::layout_preview_page(int W, int H)
 {
-    sized_twips(vsp1Preview, W - 2 * left_twips(vsp1Preview), H - 2 * ui::twips(vsp1Preview->y()));
+    // "Save as pdf" above the preview.
+    const int left = left_twips(vsp1Preview);
+    Command4->move(vsp1Preview->x(), 4);
+    vsp1Preview->move(vsp1Preview->x(), Command4->y() + Command4->height() + 4);
+    sized_twips(vsp1Preview, W - 2 * left, H - ui::twips(vsp1Preview->y()) - 60);
 }

@@ -1,0 +1,99 @@
+// A user-designed document composed on a print document, without a window:
+// the template of [Documents] with its two logos, merged for one student,
+// placement and course. The students window's "Print a document" and its
+// forms' Print buttons compose through it, and so does the batch printing of
+// templates (one student after another on one document).
+//
+// The page: margins 800 top and bottom, 900 left and right, no header or
+// footer; the paper and orientation as the document has them. The logos are
+// drawn on the template's first page only, at their natural size (15 twips a
+// pixel). The merged parts are drawn in order: rich text page by page from
+// where the last part ended, block fields through the block renderers,
+// "Page break" and field 414 on a new page.
+#pragma once
+
+#include "platform/print/print.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+namespace documents {
+
+// What cannot be helped in a logo's name.
+inline const QString kNoLogo = QStringLiteral("Click here to select your logo");
+
+// Logo alignments as the designer stores them: 0 "No logo", 1 left,
+// 2 centre, 3 right. Any code but 1 and 2 places the logo at the right.
+enum LogoAlign : int { alignNone = 0, alignLeft = 1, alignCentre = 2, alignRight = 3 };
+
+// One template as [Documents] holds it.
+struct DesignedTemplate {
+    QString title;
+    QString details;          // the rich text, with its merge fields
+    QString topLogo;          // file names in the program folder; "" or kNoLogo: none
+    QString bottomLogo;
+    int topLogoAlign = 0;
+    int bottomLogoAlign = 0;
+};
+
+// The records the merge fields are resolved for; 0 or less: none.
+struct MergeIds {
+    qint32 student = 0;
+    qint32 placement = 0;
+    qint32 course = 0;
+};
+
+// Where the composition tells the user something ("Top logo not found").
+// Unset: a message box.
+using Notice = std::function<void(const QString&)>;
+
+// The page of a designed document.
+inline constexpr double kTopMargin = 800;
+inline constexpr double kBottomMargin = 800;
+inline constexpr double kSideMargin = 900;
+
+// The template of that title (the first row of that title), or none. The
+// title is bound as a value, so an apostrophe in it is text. A null column
+// reads as "" (0 for an alignment).
+std::optional<DesignedTemplate> load_template(db::Database& year, const QString& title);
+
+// Composes the template on doc. append false: the document is dropped and a
+// new one begun, every drawing setting at its start (ResetState), with the
+// page above. append true: the template begins on a new page of the
+// document being composed (a new document when none is open), the pages
+// already composed kept before it; the drawing settings are reset as well.
+// The document is left open: the caller ends it (EndDoc) once every template
+// of the job is composed, also after a failure, so that the preview shows
+// what was drawn. A run-time failure (a block renderer, the year database)
+// is reported through the error reporter and returns false; what was drawn
+// stays.
+bool compose_designed(print::Document& doc, const DesignedTemplate& t, const MergeIds& ids, bool append,
+                      const Notice& notice = {});
+
+// The logos, drawn on the current page. The top logo stands 100 twips below
+// the document's current position (the top margin right after the start);
+// ytop becomes 100 twips below the picture (unchanged when the file is
+// missing: "Top logo not found"). The bottom logo stands with its lower edge
+// on the bottom margin; the current position is set to ytop ("Bottom logo
+// not found" when the file is missing). A file that is there but cannot be
+// read as a picture is left out without a word.
+void print_top_logo(print::Document& doc, const QString& file, int align, double& ytop, const Notice& notice = {});
+void print_bottom_logo(print::Document& doc, const QString& file, int align, double& ytop,
+                       const Notice& notice = {});
+
+// The left edge of a picture of that width by the alignment: 1 the left
+// margin, 2 centred between the margins, any other the right, 800 twips in
+// from the paper's edge; a picture as wide as the printable width or wider
+// stands at the left margin whatever the alignment.
+double logo_left(const print::Document& doc, double width, int align);
+
+// Whether a logo name names a logo.
+bool names_logo(const QString& file);
+
+}  // namespace documents

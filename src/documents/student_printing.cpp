@@ -1,0 +1,190 @@
+#include "documents/student_printing.h"
+
+#include "documents/basPrints.h"
+#include "documents/basPrints_tec.h"
+#include "platform/errors/errors.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/ui.h"
+#include "shell/sclsExecute.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace documents {
+
+QString tec_form_of(const QString& chooserTitle)
+{
+    if (chooserTitle == QStringLiteral("Corvale Student Enrolment Form (TEC)"))
+        return QStringLiteral("Corvale Enrolment");
+    if (chooserTitle == QStringLiteral("Corvale Student Amendment Form (TEC)"))
+        return QStringLiteral("Corvale Amend");
+    if (chooserTitle == QStringLiteral("Corvale Student Withdrawal Form (TEC)"))
+        return QStringLiteral("Corvale Withdrawal");
+    if (chooserTitle == QStringLiteral("Corvale Standards Results Form (TEC)"))
+        return QStringLiteral("Corvale Unit Results");
+    return {};
+}
+
+bool is_summary(const QString& title)
+{
+    return title == QStringLiteral("Personal summary") || title == QStringLiteral("Costs summary") ||
+           title == QStringLiteral("Achievements summary (with headings)") ||
+           title == QStringLiteral("Achievements summary (no headings)");
+}
+
+void setup_vsp1(print::Document& vsp)
+{
+    vsp.Clear();
+    vsp.ResetState();
+    vsp.setPreview(true);
+    vsp.setMarginLeft(900);
+    vsp.setMarginRight(900);
+    vsp.setHdrFontName(QStringLiteral("Arial"));
+    vsp.setHdrFontSize(10);
+    vsp.setFontBold(false);
+}
+
+bool compose_summary(print::Document& vsp, const QString& title, qint32 student)
+{
+    if (!is_summary(title))
+        return false;
+    setup_vsp1(vsp);
+    bool started = false;
+    bool studentStarted = false;
+    return errors::guard("frmCVStudents", "cmdPrint_Click", [&] {
+        if (title == QStringLiteral("Personal summary"))
+            basPrints::print_iSummary(student, vsp, started, 0, studentStarted);
+        else if (title == QStringLiteral("Costs summary"))
+            basPrints::print_iCosts(student, vsp, started, 0, studentStarted);
+        else
+            basPrints::print_iAchievements(student, vsp, started, 0, studentStarted,
+                                           title == QStringLiteral("Achievements summary (with headings)"));
+    });
+}
+
+bool compose_tec_form(print::Document& vsp, const QString& sTitle, int x, const TecFormFor& in)
+{
+    const bool results = sTitle == QStringLiteral("Corvale Unit Results");
+    if (!results && sTitle != QStringLiteral("Corvale Enrolment") && sTitle != QStringLiteral("Corvale Amend") &&
+        sTitle != QStringLiteral("Corvale Withdrawal"))
+        return false;
+    qint32 p = in.placement;
+    if (results) {
+        if (in.placement > 0) {
+            if (ui::MsgBox(QStringLiteral("Include just standards for THIS placement (Yes) or ALL standards (No)"),
+                           ui::vbYesNo) != ui::vbYes)
+                p = 0;
+        } else {
+            ui::MsgBox(QStringLiteral("No placement selected - ALL standards will be included"));
+        }
+    } else if (in.placement <= 0) {
+        ui::MsgBox(kNoPlacement);
+        return false;
+    }
+
+    vsp.Clear();
+    vsp.ResetState();
+    vsp.setPreview(true);
+    vsp.setPaperSize(print::kA4Width, print::kA4Height);
+    vsp.setOrientation(print::orPortrait);
+    vsp.setMarginTop(400);
+    vsp.setMarginBottom(400);
+    vsp.setMarginLeft(400);
+    vsp.setMarginRight(400);
+    vsp.StartDoc();
+    vsp.setHeader(QString());
+    vsp.setFooter(QString());
+    return errors::guard("frmCVStudents", "Generate_predesigned_doc", [&] {
+        const qint32 y = qint32(vsp.CurrentY());
+        if (sTitle == QStringLiteral("Corvale Enrolment"))
+            basPrints::print_Corvale_Enrolment(in.student, vsp, y, in.placement, in.pic1, in.pic2, in.placementTitle);
+        else if (sTitle == QStringLiteral("Corvale Amend"))
+            basPrints::print_Corvale_Amend(in.student, vsp, y, in.placement, in.pic1, in.pic2);
+        else if (sTitle == QStringLiteral("Corvale Withdrawal"))
+            basPrints::print_Corvale_Withdrawal(in.student, vsp, y, in.placement, in.pic1, in.pic2);
+        else
+            basPrints::print_Unit_Results(in.student, vsp, y, p, in.pic1, in.pic2, x, in.placementTitle);
+    });
+}
+
+namespace {
+
+// "/", "\" and control characters would break the name into folders or
+// make it no name at all.
+QString safe(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    return out;
+}
+
+}  // namespace
+
+QString emailed_file_name(const QString& familyName, const QString& firstNames, const QString& title,
+                          const QDate& today)
+{
+    QString name = safe(familyName);
+    if (!firstNames.isEmpty())
+        name += QLatin1Char(' ') + safe(firstNames);
+    return name + QLatin1Char(' ') + safe(title) + QLatin1Char(' ') + today.toString(QStringLiteral("ddMMyyyy")) +
+           QStringLiteral(".pdf");
+}
+
+QString emailed_documents_folder(QString* error)
+{
+    const QString name = QStringLiteral("Emailed documents");
+    const QString folder = shell::program_file(name);
+    if (QFileInfo(folder).isDir())
+        return folder;
+    if (!QDir(shell::program_folder()).mkdir(QFileInfo(folder).fileName()) || !QFileInfo(folder).isDir()) {
+        if (error)
+            *error = QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
+                     QStringLiteral(" could not be made.");
+        return {};
+    }
+    return folder;
+}
+
+QString emailed_notice(const QString& path)
+{
+    const QChar cr = QLatin1Char('\r');
+    return QStringLiteral("Some computers have security systems in place which prevent this process from occuring "
+                          "correctly.") +
+           cr + QStringLiteral("Never-the-less, the document has been saved as a .pdf file and has been saved in the "
+                               "following location") +
+           cr + cr + QDir::toNativeSeparators(path) + cr + cr +
+           QStringLiteral("You will find it there, from whence you can attach it to an email.");
+}
+
+bool email_document(const print::Document& vsp, QWidget* caller, const QString& address, const QString& who,
+                    const QString& path, QString& mailErrors)
+{
+    QString why;
+    if (!print::save_pdf(vsp, path, &why)) {
+        ui::MsgBox(QStringLiteral("The document could not be saved as ") + QDir::toNativeSeparators(path) +
+                   QLatin1Char('\r') + why);
+        return false;
+    }
+    ui::MsgBox(emailed_notice(path));
+    sclsExecute mail;
+    try {
+        mail.Calling_Form = caller;
+        mail.Address = address;
+        mail.Who = who;
+        mail.Body = QString();
+        mail.Subject = QFileInfo(path).fileName();
+        mail.Attach = QDir::toNativeSeparators(path);
+    } catch (...) {
+        mailErrors += QStringLiteral("An emailing error occurred ");
+    }
+    try {
+        mail.Send_Mail();
+    } catch (...) {
+        mailErrors += QStringLiteral("An emailing error occurred ");
+    }
+    return true;
+}
+
+}  // namespace documents

@@ -1,0 +1,357 @@
+#include "documents/designed_document.h"
+#include "designed_fixture.h"
+#include "documents/basPrints.h"
+
+#include <QProcess>
+#include <QTextDocument>
+#include <functional>
+
+using namespace designed_testing;
+
+namespace {
+
+// What the composition drew, read from its pages.
+struct Drawn {
+    int page = 0;
+    double left = 0, top = 0, bottom = 0;
+    QString text;   // a rich-text fragment's text, a table row's cells
+    std::uint32_t pen = 0;
+    double fontSize = 0;
+};
+
+std::vector<Drawn> drawn(const print::Document& d, const char* kind)
+{
+    std::vector<Drawn> out;
+    const print::Pages& pages = d.endedPages() ? *d.endedPages() : d.pages();
+    for (size_t p = 0; p < pages.size(); ++p) {
+        for (const print::Op& op : pages[p].ops) {
+            Drawn x;
+            x.page = int(p) + 1;
+            if (const auto* rt = std::get_if<print::RichTextOp>(&op); rt && QLatin1String(kind) == "richtext") {
+                x.left = rt->rect.left();
+                x.top = rt->rect.top();
+                x.bottom = rt->rect.top() + rt->height;
+                x.text = rt->doc->toPlainText().mid(rt->from, rt->to - rt->from).trimmed();
+            } else if (const auto* row = std::get_if<print::TableRowOp>(&op); row && QLatin1String(kind) == "row") {
+                x.left = row->x;
+                x.top = row->y;
+                x.bottom = row->y + row->height;
+                x.text = QStringList(row->cells.begin(), row->cells.end()).join(QLatin1Char('|'));
+                x.fontSize = row->lines.empty() ? 0 : row->lines.front().font.size;
+            } else if (const auto* r = std::get_if<print::RectOp>(&op); r && QLatin1String(kind) == "rect") {
+                x.left = r->x1;
+                x.top = r->y1;
+                x.bottom = r->y2;
+                x.pen = r->pen.colour;
+            } else if (const auto* pic = std::get_if<print::PictureOp>(&op); pic && QLatin1String(kind) == "picture") {
+                x.left = pic->rect.left();
+                x.top = pic->rect.top();
+                x.bottom = pic->rect.bottom();
+                x.text = QStringLiteral("%1x%2").arg(pic->image.width()).arg(pic->image.height());
+            } else {
+                continue;
+            }
+            out.push_back(x);
+        }
+    }
+    return out;
+}
+
+const Drawn* text_named(const std::vector<Drawn>& v, const QString& text)
+{
+    for (const Drawn& d : v)
+        if (d.text.contains(text))
+            return &d;
+    return nullptr;
+}
+
+class DesignedDocumentTest : public DesignedTest {
+protected:
+    bool compose(const QString& text, const QString& top = {}, int topAlign = 0, const QString& bottom = {},
+                 int bottomAlign = 0, bool append = false, qint32 student = 0)
+    {
+        documents::DesignedTemplate t;
+        t.details = make_template(text);
+        t.topLogo = top;
+        t.topLogoAlign = topAlign;
+        t.bottomLogo = bottom;
+        t.bottomLogoAlign = bottomAlign;
+        return documents::compose_designed(doc_, t, {student ? student : tamati_, garage_, 0}, append,
+                                           [this](const QString& m) { notices_ << m; });
+    }
+    QStringList notices_;
+};
+
+// The parts in order: breaks start a page at the top margin, headings pull
+// what follows up, fixed blocks leave the text where it was, flowing blocks
+// move it below themselves.
+TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
+{
+    const struct {
+        const char* name;
+        QString text;
+        std::function<void(const print::Document&, const Drawn& one)> check;
+    } cases[] = {
+        {"page break", QStringLiteral("One\n") + kBreak + QStringLiteral("Two"),
+         [](const print::Document& d, const Drawn&) {
+             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             ASSERT_TRUE(two);
+             EXPECT_EQ(two->page, 2);
+             EXPECT_EQ(two->top, documents::kTopMargin);
+         }},
+        {"new page field", QStringLiteral("One\n") + F(414) + QStringLiteral("Two"),
+         [](const print::Document& d, const Drawn&) {
+             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             ASSERT_TRUE(two);
+             EXPECT_EQ(two->page, 2);
+             EXPECT_EQ(two->top, documents::kTopMargin);
+         }},
+        {"heading", QStringLiteral("One\n") + F(407) + QStringLiteral("Two"),
+         [](const print::Document& d, const Drawn& one) {
+             const auto rows = drawn(d, "row");
+             ASSERT_EQ(rows.size(), 1u);
+             EXPECT_EQ(rows[0].text, QStringLiteral("PERSONAL DETAILS"));
+             EXPECT_EQ(rows[0].top, one.bottom);
+             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             ASSERT_TRUE(two);
+             EXPECT_EQ(two->top, rows[0].bottom - 200);
+         }},
+        {"office box fixed", QStringLiteral("One\n") + F(406) + QStringLiteral("Two"),
+         [](const print::Document& d, const Drawn& one) {
+             const auto rects = drawn(d, "rect");
+             ASSERT_EQ(rects.size(), 1u);
+             EXPECT_EQ(rects[0].top, one.bottom - 200);
+             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             ASSERT_TRUE(two);
+             EXPECT_EQ(two->top, one.bottom);
+         }},
+        {"tick boxes", QStringLiteral("One\n") + F(415) + F(416) + QStringLiteral("Two"),
+         [](const print::Document& d, const Drawn& one) {
+             const auto rects = drawn(d, "rect");
+             ASSERT_EQ(rects.size(), 2u);
+             EXPECT_EQ(rects[0].top, one.bottom - 40);
+             EXPECT_EQ(rects[1].top, one.bottom - 240);
+             EXPECT_EQ(rects[0].left, 900);
+             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             ASSERT_TRUE(two);
+             EXPECT_EQ(two->top, one.bottom);
+         }},
+        {"flowing standards list", QStringLiteral("One\n") + F(132) + QStringLiteral("Two"),
+         [this](const print::Document& d, const Drawn& one) {
+             const auto rows = drawn(d, "row");
+             ASSERT_FALSE(rows.empty());
+             EXPECT_GE(rows.front().top, one.bottom);
+             // Where the list leaves the position, drawn alone from there.
+             print::Document alone;
+             alone.setMarginTop(800);
+             alone.setMarginBottom(800);
+             alone.setMarginLeft(900);
+             alone.setMarginRight(900);
+             alone.StartDoc();
+             alone.setCurrentY(one.bottom);
+             basPrints::print_list_of_standards(tamati_, alone, false, garage_, 132);
+             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             ASSERT_TRUE(two);
+             EXPECT_GE(two->top, rows.back().bottom);
+             EXPECT_EQ(two->top, alone.CurrentY());
+         }},
+        {"blank part skipped", QStringLiteral("One\n") + F(415) + QStringLiteral("   ") + F(416) + QStringLiteral("Two"),
+         [](const print::Document& d, const Drawn& one) {
+             const auto texts = drawn(d, "richtext");
+             ASSERT_EQ(texts.size(), 2u);
+             const Drawn* two = text_named(texts, QStringLiteral("Two"));
+             ASSERT_TRUE(two);
+             EXPECT_EQ(two->top, one.bottom);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(compose(c.text));
+        doc_.EndDoc();
+        const auto texts = drawn(doc_, "richtext");
+        const Drawn* one = text_named(texts, QStringLiteral("One"));
+        ASSERT_TRUE(one);
+        EXPECT_EQ(one->page, 1);
+        EXPECT_EQ(one->top, documents::kTopMargin);
+        EXPECT_EQ(one->left, documents::kSideMargin);
+        c.check(doc_, *one);
+    }
+    EXPECT_TRUE(notices_.isEmpty());
+}
+
+// Logos at 15 twips a pixel: 200 x 60 pixels are 3000 x 900 twips.
+TEST_F(DesignedDocumentTest, LogosStandByTheirAlignment)
+{
+    const struct {
+        QString file;
+        int align;
+        double left;
+        double textTop;
+    } cases[] = {
+        {QStringLiteral("top.png"), 1, 900, 1900},
+        {QStringLiteral("top.png"), 2, 900 + (10106 - 3000) / 2.0, 1900},
+        {QStringLiteral("top.png"), 3, 11906 - 3000 - 800, 800},
+        {QStringLiteral("top.png"), 0, 11906 - 3000 - 800, 1900},
+        {QStringLiteral("TOP.PNG"), 1, 900, 1900},   // found whatever the letter case
+        {QStringLiteral("wide.png"), 2, 900, 1900},
+        {QStringLiteral("wide.png"), 3, 900, 800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.align));
+        ASSERT_TRUE(compose(QStringLiteral("Body"), c.file, c.align, QStringLiteral("bottom.png"), c.align));
+        doc_.EndDoc();
+        const auto pictures = drawn(doc_, "picture");
+        ASSERT_EQ(pictures.size(), 2u);
+        EXPECT_EQ(pictures[0].left, c.left);
+        EXPECT_EQ(pictures[0].top, 900);
+        // The bottom logo sits on the bottom margin.
+        EXPECT_EQ(pictures[1].bottom, 16838 - 800);
+        EXPECT_EQ(pictures[1].top, 16838 - 800 - 900);
+        const auto texts = drawn(doc_, "richtext");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].top, c.textTop);
+    }
+    EXPECT_TRUE(notices_.isEmpty());
+}
+
+TEST_F(DesignedDocumentTest, MissingAndUnreadableLogos)
+{
+    const struct {
+        QString top, bottom;
+        QStringList notices;
+        double textTop;
+    } cases[] = {
+        {QStringLiteral("nothere.png"), {}, {QStringLiteral("Top logo not found")}, 800},
+        {{}, QStringLiteral("nothere.png"), {QStringLiteral("Bottom logo not found")}, 800},
+        {QStringLiteral("nothere.png"), QStringLiteral("gone.png"),
+         {QStringLiteral("Top logo not found"), QStringLiteral("Bottom logo not found")}, 800},
+        {documents::kNoLogo, documents::kNoLogo, {}, 800},
+        {QStringLiteral("broken.jpg"), QStringLiteral("broken.jpg"), {}, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top.toStdString() + " / " + c.bottom.toStdString());
+        notices_.clear();
+        ASSERT_TRUE(compose(QStringLiteral("Body"), c.top, 1, c.bottom, 1));
+        doc_.EndDoc();
+        EXPECT_EQ(notices_, c.notices);
+        EXPECT_TRUE(drawn(doc_, "picture").empty());
+        const auto texts = drawn(doc_, "richtext");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].top, c.textTop);
+    }
+}
+
+TEST_F(DesignedDocumentTest, PhotographsLeftCentredRightOrLeftOut)
+{
+    // 120 x 150 pixels: 1800 x 2250 twips.
+    const struct {
+        int field;
+        double left;
+    } cases[] = {{81, 900}, {82, 900 + (10106 - 1800) / 2.0}, {83, 11906 - 900 - 1800 - 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_TRUE(compose(QStringLiteral("Above\n") + F(c.field) + QStringLiteral("Beside")));
+        doc_.EndDoc();
+        const auto pictures = drawn(doc_, "picture");
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].left, c.left);
+        const auto texts = drawn(doc_, "richtext");
+        const Drawn* above = text_named(texts, QStringLiteral("Above"));
+        const Drawn* beside = text_named(texts, QStringLiteral("Beside"));
+        ASSERT_TRUE(above && beside);
+        EXPECT_EQ(pictures[0].top, above->bottom);
+        EXPECT_EQ(pictures[0].bottom, above->bottom + 2250);
+        EXPECT_EQ(beside->top, above->bottom);
+    }
+    // A photograph that cannot be found is left out; the text goes on.
+    ASSERT_TRUE(compose(QStringLiteral("Above\n") + F(82) + QStringLiteral("Beside"), {}, 0, {}, 0, false, lost_));
+    doc_.EndDoc();
+    EXPECT_TRUE(drawn(doc_, "picture").empty());
+    EXPECT_TRUE(text_named(drawn(doc_, "richtext"), QStringLiteral("Beside")));
+}
+
+// A logo as tall as the page leaves no room for the text on page 1: the
+// text goes to page 2 instead of running below the bottom margin.
+TEST_F(DesignedDocumentTest, NoTextBelowTheBottomMarginUnderATallLogo)
+{
+    QString text;
+    for (int i = 1; i <= 60; ++i)
+        text += QStringLiteral("Line number %1 of the letter\n").arg(i);
+    ASSERT_TRUE(compose(text, QStringLiteral("tall.png"), 1));
+    doc_.EndDoc();
+    for (const Drawn& t : drawn(doc_, "richtext"))
+        EXPECT_LE(t.bottom, 16838 - 800) << t.page;
+
+    const QString pdf = path(QStringLiteral("tall.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc_, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(R"re(<word [^>]*yMax="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+    int words = 0;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        ++words;
+        EXPECT_LE(m.captured(1).toDouble(), (16838 - 800) / 20.0) << m.captured(2).toStdString();
+    }
+    EXPECT_GT(words, 300);
+    EXPECT_TRUE(html.contains(QStringLiteral("60")));
+}
+
+// A second template goes after the first's pages, its logo on its own first
+// page.
+TEST_F(DesignedDocumentTest, AppendingKeepsTheFirstTemplatesPages)
+{
+    ASSERT_TRUE(compose(QStringLiteral("First\n") + kBreak + QStringLiteral("Second"), QStringLiteral("top.png"), 1));
+    ASSERT_TRUE(compose(QStringLiteral("Third"), QStringLiteral("wide.png"), 3, {}, 0, true));
+    doc_.EndDoc();
+    const auto texts = drawn(doc_, "richtext");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].page, 1);
+    EXPECT_EQ(texts[1].page, 2);
+    EXPECT_EQ(texts[2].page, 3);
+    EXPECT_EQ(texts[2].text, QStringLiteral("Third"));
+    const auto pictures = drawn(doc_, "picture");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].page, 1);
+    EXPECT_EQ(pictures[0].text, QStringLiteral("200x60"));
+    EXPECT_EQ(pictures[1].page, 3);
+    EXPECT_EQ(pictures[1].text, QStringLiteral("800x60"));
+    EXPECT_EQ(doc_.PageCount(), 3);
+}
+
+// Each composition starts from the document's first drawing state, whatever
+// the document drew before.
+TEST_F(DesignedDocumentTest, EachCompositionStartsClean)
+{
+    doc_.StartDoc();
+    doc_.setFontSize(8);
+    doc_.setFontBold(true);
+    doc_.setPenColor(16777215);
+    doc_.setBrushColor(0);
+    doc_.EndDoc();
+    ASSERT_TRUE(compose(F(407) + QStringLiteral("\n") + F(408) + QStringLiteral("\nAfter")));
+    doc_.EndDoc();
+    const auto rows = drawn(doc_, "row");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].fontSize, 10);
+    const auto rects = drawn(doc_, "rect");
+    ASSERT_EQ(rects.size(), 10u);   // the ten number boxes
+    for (const Drawn& r : rects)
+        EXPECT_EQ(r.pen, 0u);
+}
+
+TEST_F(DesignedDocumentTest, TemplatesAreFoundByTheirExactTitle)
+{
+    const auto letter = documents::load_template(*basCV::dbYear, QStringLiteral("Parents' letter"));
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->topLogo, QStringLiteral("top.png"));
+    EXPECT_EQ(letter->topLogoAlign, 2);
+    EXPECT_EQ(letter->bottomLogo, QString());
+    EXPECT_TRUE(documents::load_template(*basCV::dbYear, QStringLiteral("Ōtaki trip")));
+    EXPECT_FALSE(documents::load_template(*basCV::dbYear, QStringLiteral("Parents letter")));
+    EXPECT_FALSE(documents::load_template(*basCV::dbYear, QStringLiteral("x' or '1'='1")));
+}
+
+}  // namespace
