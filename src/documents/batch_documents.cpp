@@ -1,6 +1,7 @@
 #include "documents/batch_documents.h"
 
 #include "documents/basCV_merge.h"
+#include "documents/designed_document.h"
 #include "platform/errors/errors.h"
 #include "store/basCV.h"
 
@@ -12,6 +13,20 @@ CopyComposer& composer()
 {
     static CopyComposer c;
     return c;
+}
+
+// The designed document, merged for the copy's records, on a new page of the
+// document (a new document for the first copy).
+void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentCopy& c)
+{
+    DesignedTemplate d;
+    d.title = t.title;
+    d.details = t.rtf;
+    d.topLogo = t.logos[0];
+    d.bottomLogo = t.logos[1];
+    d.topLogoAlign = t.alignments[0];
+    d.bottomLogoAlign = t.alignments[1];
+    compose_designed(doc, d, MergeIds{c.student, c.placement, c.course}, true);
 }
 
 }  // namespace
@@ -102,18 +117,12 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
         // A failure in one copy ends that template's run; the next goes on.
         errors::guard("frmCVPrints", "generate_multiple_docs", [&] {
             for (const DocumentCopy& c : copies.copies) {
-                if (bDocstarted) {
-                    doc.NewPage();
-                } else {
-                    doc.StartDoc();
-                    bDocstarted = true;
-                }
-                doc.ResetState();
-                doc.setHeader(QString());
-                doc.setFooter(QString());
                 basCV::lMergeemployer = c.kind == CopyKind::Employer ? c.employer : 0;
                 if (composer())
                     composer()(doc, *t, c);
+                else
+                    compose_copy(doc, *t, c);
+                bDocstarted = true;
                 basCV::lMergeemployer = 0;
             }
         });

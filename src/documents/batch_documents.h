@@ -56,9 +56,9 @@ struct Copies {
 };
 Copies template_copies(db::Database& d, const QString& rtf, Recipients who, const std::vector<qint32>& students);
 
-// Draws one copy of a template on the document, which the batch has already
-// brought to the copy's first page (a new document or a new page) in the
-// initial drawing state with empty header and footer.
+// Composes one copy of a template on the document: on a new page of it, or
+// as a new document for the first copy of the run. Unset (the program's
+// own): the designed document merged for the copy's records.
 using CopyComposer = std::function<void(print::Document& doc, const StoredTemplate& t, const DocumentCopy& copy)>;
 void set_copy_composer(CopyComposer composer);
 
@@ -69,7 +69,8 @@ struct BatchResult {
 };
 // Prints the templates of these keys in order, each for its copies, on doc:
 // the first copy starts the document (bDocstarted then set), every later
-// copy begins a new page. The document is not ended here.
+// copy begins a new page; an employer copy is merged with that employer set.
+// The document is not ended here.
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
                             const std::vector<qint32>& students);

@@ -13,6 +13,9 @@
 #include <QEvent>
 #include <map>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QTextCharFormat>
 
 using namespace basCV;
@@ -105,21 +108,41 @@ void TemplateDesign::build_design_page()
     QFont italic = cmdWPButs[1]->font();
     italic.setItalic(true);
     cmdWPButs[1]->setFont(italic);
-    // Faces drawn as the lines they stand for.
-    const auto face = [](QPushButton* b, const QString& text, const QString& tip) {
-        b->setText(text);
+    // Faces drawn as what they stand for: lines aligned, a colour swatch, a list.
+    const auto face = [](QPushButton* b, const QString& tip, const std::function<void(QPainter&)>& draw) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter painter(&pm);
+        draw(painter);
+        painter.end();
+        b->setIcon(QIcon(pm));
         b->setToolTip(tip);
     };
-    face(cmdWPButs[3], QStringLiteral("\u2261"), QStringLiteral("Align left"));
-    face(cmdWPButs[4], QStringLiteral("\u2263"), QStringLiteral("Centre"));
-    face(cmdWPButs[5], QStringLiteral("\u2262"), QStringLiteral("Align right"));
-    face(cmdWPButs[6], QStringLiteral("\u25A0"), QStringLiteral("Text colour"));
-    face(cmdWPButs[8], QStringLiteral("\u2022"), QStringLiteral("Bullets"));
-    {
-        QPalette pal = cmdWPButs[6]->palette();
-        pal.setColor(QPalette::ButtonText, QColor(0xE0, 0x30, 0x30));
-        cmdWPButs[6]->setPalette(pal);
-    }
+    const auto lines = [](int align) {
+        return [align](QPainter& painter) {
+            painter.setPen(QPen(Qt::black, 1));
+            const int widths[4] = {14, 9, 14, 9};
+            for (int i = 0; i < 4; ++i) {
+                const int w = widths[i];
+                const int x = align == 0 ? 1 : align == 1 ? (16 - w) / 2 : 15 - w;
+                painter.drawLine(x, 2 + 4 * i, x + w - 1, 2 + 4 * i);
+            }
+        };
+    };
+    face(cmdWPButs[3], QStringLiteral("Align left"), lines(0));
+    face(cmdWPButs[4], QStringLiteral("Centre"), lines(1));
+    face(cmdWPButs[5], QStringLiteral("Align right"), lines(2));
+    face(cmdWPButs[6], QStringLiteral("Text colour"), [](QPainter& painter) {
+        painter.fillRect(1, 1, 7, 14, QColor(0xE0, 0x20, 0x20));
+        painter.fillRect(8, 1, 7, 7, QColor(0x20, 0xD0, 0xE0));
+        painter.fillRect(8, 8, 7, 7, QColor(0xF0, 0xE0, 0x20));
+    });
+    face(cmdWPButs[8], QStringLiteral("Bullets"), [](QPainter& painter) {
+        for (int i = 0; i < 3; ++i) {
+            painter.fillRect(1, 2 + 5 * i, 3, 3, Qt::black);
+            painter.fillRect(6, 3 + 5 * i, 9, 1, Qt::black);
+        }
+    });
     Command2 = ui::placed(new QPushButton(QStringLiteral("Select a field"), p), QStringLiteral("Command2"), 3480, 435,
                           1815, 330);
     txtDocname = ui::placed(new QLineEdit(p), QStringLiteral("txtDocname"), 7335, 435, 3015, 330);

@@ -50,7 +50,7 @@ struct DesignHost {
 };
 
 // The merge-field chooser as the design page uses it: shows it modally and
-// returns the field chosen, 0 for none.
+// returns the field chosen, 0 for none. Unset: frmCVSelfield.
 using FieldChooser = std::function<int(QWidget* parent)>;
 void set_field_chooser(FieldChooser chooser);
 

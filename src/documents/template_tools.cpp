@@ -3,6 +3,7 @@
 // which types the chosen merge field at the caret.
 #include "documents/template_design.h"
 
+#include "documents/frmCVSelfield.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 
@@ -45,6 +46,18 @@ bool whole_selection(const QTextEdit* edit, Test has)
 }  // namespace
 
 void set_field_chooser(FieldChooser c) { chooser() = std::move(c); }
+
+namespace {
+
+// The merge-field chooser, shown modally; made afresh for each use.
+int choose_field(QWidget* parent)
+{
+    frmCVSelfield f(parent);
+    f.exec();
+    return f.lFieldid;
+}
+
+}  // namespace
 
 void TemplateDesign::cmdWPButs_Click(int Index)
 {
@@ -120,8 +133,7 @@ void TemplateDesign::Command2_Click()
 {
     int lFieldid = 0;
     errors::guard("frmCVPrints", "Command2_Click", [&] {
-        if (chooser())
-            lFieldid = chooser()(editor()->window());
+        lFieldid = chooser() ? chooser()(editor()->window()) : choose_field(editor()->window());
     });
     if (lFieldid > 0)
         type_field(lFieldid);

@@ -55,6 +55,10 @@ protected:
         }
         documents::set_copy_composer([this](print::Document& doc, const documents::StoredTemplate& t,
                                             const DocumentCopy& c) {
+            if (doc.PageCount() == 0)
+                doc.StartDoc();
+            else
+                doc.NewPage();
             drawn.push_back({t.title, c, basCV::lMergeemployer, doc.PageCount()});
         });
     }
