@@ -8,6 +8,7 @@
 #include "lists/prints_fixture.h"
 #include "platform/richtext/richtext.h"
 
+#include <QProcess>
 #include <QTextDocument>
 
 using documents::CopyKind;
@@ -253,6 +254,53 @@ TEST_F(BatchTest, TheDesignPagesTemplateIsLeftAsTheUserHadIt)
     EXPECT_EQ(said(), QStringList{QStringLiteral("These documents are no longer stored and were not printed:\r"
                                                  "Gone letter")});
     EXPECT_EQ(d.cmdAllstudents[0]->text(), QStringLiteral("Select all students"));
+}
+
+}  // namespace
+
+namespace {
+
+// The batch as the program composes it, read back from the PDF it saves.
+class ComposedBatchTest : public BatchTest {
+protected:
+    void SetUp() override
+    {
+        BatchTest::SetUp();
+        documents::set_copy_composer(nullptr);
+    }
+    QStringList page_texts(const print::Document& doc)
+    {
+        const QString pdf = path(QStringLiteral("batch.pdf"));
+        QString error;
+        EXPECT_TRUE(print::save_pdf(doc, pdf, &error)) << error.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        for (QString& page : pages)
+            page = page.simplified();
+        return pages;
+    }
+};
+
+TEST_F(ComposedBatchTest, TwoTemplatesForThreeStudentsPrintSixCopiesInOrder)
+{
+    add_template(QStringLiteral("A letter"), QStringLiteral("First letter for {cv.spec(2)}"));
+    add_template(QStringLiteral("B letter"), QStringLiteral("Second letter for {cv.spec(2)}"));
+    auto w = printing({QStringLiteral("A letter"), QStringLiteral("B letter")}, {none, three, two});
+    w->templates->cmdGeneratedocs_Click();
+    const QStringList pages = page_texts(w->vsp1);
+    ASSERT_EQ(pages.size(), 6);
+    const QStringList names{QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Cai")};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].startsWith(i < 3 ? QStringLiteral("First letter for") : QStringLiteral("Second letter for")))
+            << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(names[i % 3])) << pages[i].toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
