@@ -1,5 +1,7 @@
 #include "lists/frmCVPrints.h"
 
+#include "documents/individual_forms.h"
+#include "documents/template_design.h"
 #include "lists/out_between.h"
 #include "platform/ui/focus.h"
 
@@ -183,6 +185,22 @@ void frmCVPrints::build_pages()
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setUniformItemSizes(true);
     }
+    templates = new documents::TemplateDesign(
+        {vsiDocs, cmbDocfonts, cmbDocfontsizes, RichTextBox1, lstStudents, picTabs[1], &bLoading, &bFormloading,
+         [this] { list_students(); }, &vsp1, &bDocstarted, [this] { lists::start_report(*this); },
+         [this] {
+             sTablehead.clear();
+             cmdEmail->setText(QStringLiteral("Save all as a pdf file"));
+             show_page(6);
+         }},
+        this);
+    forms = new documents::IndividualForms({picTabs[1], lstStudents[1], &vsp1, &bDocstarted,
+                                            [this] { lists::start_report(*this); },
+                                            [this] {
+                                                cmdEmail->setText(QStringLiteral("Save all as a pdf file"));
+                                                show_page(6);
+                                            }},
+                                           this);
 
     // page 5: the TEC returns' header boxes
     for (int i = 0; i < 3; ++i)
@@ -450,6 +468,7 @@ void frmCVPrints::cmdPages_Click()
 {
     press(cmdPages, 4);
     vsiDocs->setCurrentIndex(0);
+    templates->open_page();
     picTabs[4]->setFocus();
     // The document lists and the choice of students are the designer's.
     prepare_panel(4);

@@ -27,6 +27,10 @@
 namespace print {
 class Preview;
 }
+namespace documents {
+class IndividualForms;
+class TemplateDesign;
+}
 
 class frmCVPrints;
 
@@ -159,6 +163,9 @@ public:
     QComboBox* cmbTransport;
     std::array<QCheckBox*, 2> chkCurrent{};
 
+    // page 1: the individual student forms
+    documents::IndividualForms* forms = nullptr;
+
     // the student lists of pages 1 and 4
     std::array<QListWidget*, 2> lstStudents{};
     QLabel* lblSelect;
@@ -169,6 +176,8 @@ public:
     QComboBox* cmbDocfontsizes;
     QTextEdit* RichTextBox1;
     QLabel* lblStep2;
+    // the design page and the printing page's lists
+    documents::TemplateDesign* templates = nullptr;
 
     // page 5: the TEC returns
     std::array<QLineEdit*, 3> txtReturns{};

@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QColorDialog>
 #include <QVariant>
 #include <QWidget>
 #include <deque>
@@ -54,6 +55,7 @@ const char* kind_name(Shown::Kind k)
     case Shown::Kind::FileSave: return "file-save dialog";
     case Shown::Kind::Folder: return "folder chooser";
     case Shown::Kind::Notice: return "waiting notice";
+    case Shown::Kind::Colour: return "colour choice";
     }
     return "dialog";
 }
@@ -292,6 +294,22 @@ FileDialogStart file_dialog_start(const FileDialog& fd)
 
 bool FileDialog::showOpen() { return choose_file(*this, false); }
 bool FileDialog::showSave() { return choose_file(*this, true); }
+
+std::optional<QColor> choose_colour(const QColor& initial, const QString& title)
+{
+    QColor chosen;
+    if (S().active) {
+        S().shown.push_back({Shown::Kind::Colour, title, title_or_default(title), 0});
+        auto a = take(Shown::Kind::Colour, title);
+        if (a && !a->text.isEmpty())
+            chosen = QColor(a->text);
+    } else {
+        chosen = QColorDialog::getColor(initial, parent_widget(), title_or_default(title));
+    }
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
 
 QString choose_folder(const QString& title, const QString& start)
 {
@@ -539,6 +557,10 @@ void answer(int button) { S().answers.push_back({Shown::Kind::Message, button, {
 void answer_input(const QString& text) { S().answers.push_back({Shown::Kind::Input, 0, text}); }
 void answer_file(const QString& path) { S().answers.push_back({Shown::Kind::FileOpen, 0, path}); }
 void answer_folder(const QString& path) { S().answers.push_back({Shown::Kind::Folder, 0, path}); }
+void answer_colour(const QColor& colour)
+{
+    S().answers.push_back({Shown::Kind::Colour, 0, colour.isValid() ? colour.name() : QString()});
+}
 void cancel_wait() { S().answers.push_back({Shown::Kind::Notice, vbCancel, {}}); }
 int pending() { return int(S().answers.size()); }
 const std::vector<Shown>& shown() { return S().shown; }

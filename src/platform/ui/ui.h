@@ -83,6 +83,10 @@ struct FileDialogStart {
 };
 FileDialogStart file_dialog_start(const FileDialog& fd);
 
+// The common dialog's colour choice, opening at `initial`: the colour
+// chosen, or nothing when the user cancels.
+std::optional<QColor> choose_colour(const QColor& initial, const QString& title = {});
+
 // The folder chooser used where the program asks for a folder.
 QString choose_folder(const QString& title, const QString& start = {});
 
@@ -152,7 +156,7 @@ extern const QString kLockWaitNotice;
 
 // What a script records of each dialog shown.
 struct Shown {
-    enum class Kind { Message, Input, FileOpen, FileSave, Folder, Notice } kind = Kind::Message;
+    enum class Kind { Message, Input, FileOpen, FileSave, Folder, Notice, Colour } kind = Kind::Message;
     QString prompt;
     QString title;   // as shown (the default title filled in)
     int style = 0;
@@ -172,6 +176,7 @@ void answer(int button);                    // the next message box's button
 void answer_input(const QString& text);     // the next input box (empty: cancel)
 void answer_file(const QString& path);      // the next file dialog (empty: cancel)
 void answer_folder(const QString& path);    // the next folder chooser (empty: cancel)
+void answer_colour(const QColor& colour);   // the next colour choice (invalid: cancel)
 void cancel_wait();                         // Cancel on the next waiting notice
 // A notice nobody cancels keeps waiting: it is no unanswered dialog. Any
 // other dialog that comes while a year database's write lock is held fails

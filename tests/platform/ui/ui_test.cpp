@@ -62,6 +62,26 @@ TEST_F(UiScript, ADialogNobodyAnsweredIsReportedAtOnce)
     EXPECT_TRUE(ui::program_ended()) << "under a script the end is recorded, not carried out";
 }
 
+TEST_F(UiScript, TheColourChoiceGivesTheColourOrNothingWhenCancelled)
+{
+    ui::script::answer_colour(QColor(0x12, 0x80, 0xFF));
+    ui::script::answer_colour(QColor());
+    const auto chosen = ui::choose_colour(Qt::black);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QColor(0x12, 0x80, 0xFF));
+    EXPECT_FALSE(ui::choose_colour(*chosen).has_value()) << "a cancel is no colour, not the last one";
+    ASSERT_EQ(ui::script::shown().size(), 2u);
+    EXPECT_EQ(ui::script::shown()[0].kind, ui::Shown::Kind::Colour);
+    EXPECT_TRUE(unanswered.isEmpty());
+
+    // A colour choice does not take an answer queued for another dialog.
+    ui::script::answer(ui::vbOK);
+    EXPECT_FALSE(ui::choose_colour(Qt::black).has_value());
+    EXPECT_EQ(unanswered.size(), 1);
+    EXPECT_EQ(ui::script::pending(), 1);
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Done")), ui::vbOK);
+}
+
 TEST(UiColours, WindowsColourValues)
 {
     EXPECT_EQ(ui::colour(ui::kLightRed), QColor(255, 128, 128));

@@ -1,0 +1,78 @@
+// Batch printing of stored document templates: which copies each template
+// gives (one per student, per placement, per course, or per employer), in
+// which order, and the run over the chosen templates on one print document.
+// Each template is read from [Documents] for the run itself: the design
+// page's editor, name and logos are not touched by a batch.
+#pragma once
+
+#include "platform/db/db.h"
+#include "platform/print/print.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace documents {
+
+// A [Documents] row as the printers use it.
+struct StoredTemplate {
+    std::int64_t id = 0;
+    QString title;
+    QString rtf;
+    std::array<QString, 2> logos;       // top, bottom: a file name, the prompt or empty
+    std::array<int, 2> alignments{};    // 0 no logo, 1 left, 2 centre, 3 right
+};
+// The row of that key, or nothing when there is none. A null column reads as
+// empty text, a null or unknown alignment as 0.
+std::optional<StoredTemplate> read_template(db::Database& d, std::int64_t id);
+
+enum class CopyKind { Student, Placement, Course, Employer };
+struct DocumentCopy {
+    CopyKind kind = CopyKind::Student;
+    qint32 student = 0;
+    qint32 placement = 0;
+    qint32 course = 0;
+    qint32 employer = 0;
+    bool operator==(const DocumentCopy&) const = default;
+};
+
+// Who the copies are for: the chosen students (in list order), or the
+// employers, all of them or only the current ones.
+enum class Recipients { Students, AllEmployers, CurrentEmployers };
+
+// The copies of a template, in order, and how many students, courses or
+// employers started copies (0: nothing to print). A template naming a
+// placement field (101-199) gives a copy for every placement of each student,
+// withdrawn ones too; else one naming a course field (201-299) a copy for
+// every course; else one copy per student. Employer copies follow the
+// [Employers] table's order.
+struct Copies {
+    std::vector<DocumentCopy> copies;
+    int iDocsprinted = 0;
+};
+Copies template_copies(db::Database& d, const QString& rtf, Recipients who, const std::vector<qint32>& students);
+
+// Composes one copy of a template on the document: on a new page of it, or
+// as a new document for the first copy of the run. Unset (the program's
+// own): the designed document merged for the copy's records.
+using CopyComposer = std::function<void(print::Document& doc, const StoredTemplate& t, const DocumentCopy& copy)>;
+void set_copy_composer(CopyComposer composer);
+
+// What a batch did.
+struct BatchResult {
+    int iDocsprinted = 0;
+    std::vector<std::int64_t> gone;   // chosen templates whose rows were no longer stored
+};
+// Prints the templates of these keys in order, each for its copies, on doc:
+// the first copy starts the document (bDocstarted then set), every later
+// copy begins a new page; an employer copy is merged with that employer set.
+// The document is not ended here.
+BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
+                            const std::vector<std::int64_t>& templates, Recipients who,
+                            const std::vector<qint32>& students);
+
+}  // namespace documents

@@ -1,0 +1,166 @@
+// The document templates of the print-lists window: the "Document design"
+// page (the list of stored templates, load, save, start afresh, delete, the
+// editor's tools and the logo panel) and the lists of the "Document printing"
+// page that it fills. The window hands over the controls it makes itself
+// (the tab strip, the editor and its font boxes, the student lists) and the
+// flags it raises while it fills them; everything else is made here.
+#pragma once
+
+#include "platform/print/print.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace documents {
+
+// The "no logo" prompt of a logo slot.
+inline const QString kLogoPrompt = QStringLiteral("Click here to select your logo");
+// Whether a logo slot's text names no logo (empty or the prompt).
+bool no_logo(const QString& text);
+
+// What the window gives the design page.
+struct DesignHost {
+    QTabWidget* vsiDocs = nullptr;   // page 0 design, page 1 printing
+    QComboBox* cmbDocfonts = nullptr;
+    QComboBox* cmbDocfontsizes = nullptr;
+    QTextEdit* RichTextBox1 = nullptr;
+    std::array<QListWidget*, 2> lstStudents{};   // printing page, individual forms page
+    QWidget* formsPage = nullptr;                // the individual forms page
+    const bool* bLoading = nullptr;
+    const bool* bFormloading = nullptr;
+    std::function<void()> list_students;
+    // The batch's print document, the report set-up and the move to the preview.
+    print::Document* vsp1 = nullptr;
+    bool* bDocstarted = nullptr;
+    std::function<void()> start_report;
+    std::function<void()> show_preview;
+};
+
+// The merge-field chooser as the design page uses it: shows it modally and
+// returns the field chosen, 0 for none. Unset: frmCVSelfield.
+using FieldChooser = std::function<int(QWidget* parent)>;
+void set_field_chooser(FieldChooser chooser);
+
+class TemplateDesign : public QObject {
+public:
+    TemplateDesign(const DesignHost& host, QObject* parent);
+
+    // ---- the store and the page
+    // The window's document page opened: students mode, the design list.
+    void open_page();
+    void list_documents(int NewTab);
+    void lstDocsdesign_Click();
+    void cmdLoad_Click();
+    void Command1_Click();
+    void cmdSavedoc_Click();
+    void cmdStartdoc_Click();
+    void cmdDeldoc_Click();
+    void vsiDocs_Switch(int NewTab);
+    void lstDocsprint_Click();
+    void lstOthers_Click();
+    // "Print the documents": the chosen templates for the chosen students or
+    // employers, as one document on the preview.
+    void cmdGeneratedocs_Click();
+    void picWP1_Resize();
+    void RichTextBox1_Change();
+
+    // ---- housekeeping
+    void cmbDocfonts_Click();
+    void cmbDocfontsizes_Click();
+    void cmdAllstudents_Click(int Index);
+
+    // ---- the editor's tools
+    void cmdWPButs_Click(int Index);
+    void Command2_Click();
+    // Types merge field lFieldid at the caret, replacing the selection.
+    void type_field(int lFieldid);
+
+    // ---- the logo panel
+    void cmdLogos_Click();
+    void cmdHidelogo_Click();
+    void optLogo1_Click(int Index);
+    void optLogo2_Click(int Index);
+    void txtLogo_Click(int Index);
+    // The index of the chosen option of a slot's group, -1 for none.
+    int logo_alignment(int slot) const;
+    void set_logo_alignment(int slot, int index);
+
+    // The current template as the page holds it.
+    struct Current {
+        QString name;
+        QString rtf;
+        std::array<QString, 2> logos;
+        std::array<int, 2> alignments{-1, -1};
+    };
+    Current current() const;
+
+    QWidget* picWP1;   // the design page
+    QWidget* picWP2;   // the printing page
+    QPushButton* cmdLoad;
+    QPushButton* cmdStartdoc;
+    QPushButton* cmdSavedoc;
+    QPushButton* cmdDeldoc;
+    QLabel* lblDocname;
+    QPushButton* cmdLogos;
+    std::array<QPushButton*, 9> cmdWPButs{};   // no button 7
+    QPushButton* Command2;
+    QLineEdit* txtDocname;
+    QWidget* picDocs;
+    QLabel* lblDocsdesign;
+    QListWidget* lstDocsdesign;
+    QPushButton* Command1;
+
+    // the logo panel
+    std::array<QWidget*, 3> picLogo{};   // 0, 1 previews (QLabel), 2 the panel
+    std::array<QLineEdit*, 2> txtLogo{};
+    std::array<QRadioButton*, 4> optLogo1{};
+    std::array<QRadioButton*, 4> optLogo2{};
+    QWidget* Picture2;
+    QPushButton* cmdHidelogo;
+
+    // the printing page
+    QLabel* lblWP2;
+    std::array<QLabel*, 4> lblStep1{};
+    QListWidget* lstDocsprint;
+    QLabel* Label15;
+    QListWidget* lstOthers;
+    std::array<QPushButton*, 2> cmdAllstudents{};
+    std::array<QRadioButton*, 3> Option1{};   // all employers, current employers, students
+    std::array<QLabel*, 2> lblFinally{};
+    QCheckBox* ucCheckbox1;
+    QPushButton* cmdGeneratedocs;
+
+    const DesignHost& host() const { return host_; }
+
+private:
+    void build_design_page();
+    void build_logo_panel();
+    void build_printing_page();
+    QTextEdit* editor() const { return host_.RichTextBox1; }
+    void set_unsaved(bool unsaved);
+    void set_preview(int slot, const QString& path);
+    void clear_preview(int slot);
+    // The options of a slot's group.
+    const std::array<QRadioButton*, 4>& group(int slot) const { return slot == 0 ? optLogo1 : optLogo2; }
+    // Selects an option from code, with the effect of a click on it.
+    void choose_option(int slot, int index);
+    void editor_focus();
+
+    DesignHost host_;
+    QColor lastColour_ = Qt::black;
+};
+
+}  // namespace documents

@@ -1,0 +1,160 @@
+// The individual student forms: which forms each chosen student gets, on
+// which pages, read back from the PDF the preview saves.
+#include "documents/individual_forms.h"
+
+#include "lists/prints_fixture.h"
+#include "platform/print/preview.h"
+#include "support/caption_fit.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using documents::IndividualForms;
+
+namespace {
+
+class IndividualFormsTest : public lists_testing::PrintsTest {
+protected:
+    // The text of each page of the document, through pdftotext.
+    QStringList page_texts(const print::Document& doc)
+    {
+        const QString pdf = path(QStringLiteral("forms.pdf"));
+        QString error;
+        EXPECT_TRUE(print::save_pdf(doc, pdf, &error)) << error.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+    // Each page as the forms it shows, in order: S personal summary, C costs,
+    // A achievements, R results form; with the student's first name.
+    static QStringList forms_of(const QStringList& pages)
+    {
+        QStringList out;
+        for (const QString& page : pages) {
+            QString f;
+            static const QRegularExpression heads(
+                QStringLiteral("Corvale (summary|Costs Summary|Achievements summary) for \\S+ (\\S+)|"
+                               "(Corvale Unit Results)"));
+            for (auto m = heads.globalMatch(page); m.hasNext();) {
+                const auto h = m.next();
+                if (!h.captured(3).isEmpty())
+                    f += QStringLiteral("R");
+                else
+                    f += h.captured(1).left(1).toUpper() + h.captured(2).left(1);
+            }
+            out << f;
+        }
+        return out;
+    }
+    static void choose(frmCVPrints& w, std::initializer_list<int> students)
+    {
+        w.list_students();
+        for (int i : students)
+            w.lstStudents[1]->item(i)->setSelected(true);
+    }
+};
+
+TEST_F(IndividualFormsTest, EachStudentsFormsBeginOnTheirOwnPagesOrShareOneWhenCombined)
+{
+    // Listed by family name: Aho (Ana) first, then Brown (Ben).
+    add_student(QStringLiteral("Brown"), QStringLiteral("Ben"), 12);
+    add_student(QStringLiteral("Aho"), QStringLiteral("Ana"), 13);
+    struct Case {
+        const char* what;
+        std::vector<int> forms;
+        bool combined;
+        QStringList pages;
+    };
+    const std::vector<Case> cases{
+        {"apart", {0, 1, 2}, false,
+         {QStringLiteral("SA"), QStringLiteral("CA"), QStringLiteral("AA"), QStringLiteral("SB"), QStringLiteral("CB"),
+          QStringLiteral("AB")}},
+        {"combined", {0, 1, 2}, true, {QStringLiteral("SACAAA"), QStringLiteral("SBCBAB")}},
+        {"combined without the first", {1, 2}, true, {QStringLiteral("CAAA"), QStringLiteral("CBAB")}},
+        {"results after summaries", {1, 3}, true,
+         {QStringLiteral("CA"), QStringLiteral("R"), QStringLiteral("CB"), QStringLiteral("R")}},
+        {"results alone", {3}, false, {QStringLiteral("R"), QStringLiteral("R")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = open_window();
+        IndividualForms& f = *w->forms;
+        choose(*w, {0, 1});
+        for (int i : c.forms)
+            f.chkIndividuals[size_t(i)]->setChecked(true);
+        f.chkCombined->setChecked(c.combined);
+        f.cmdGenerate_individuals_Click();
+        EXPECT_EQ(w->current_page(), 6);
+        EXPECT_EQ(w->cmdEmail->text(), QStringLiteral("Save all as a pdf file"));
+        EXPECT_TRUE(w->lstStudents[1]->selectedItems().isEmpty()) << "each student is de-selected once printed";
+        EXPECT_EQ(forms_of(page_texts(w->vsp1)), c.pages);
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(IndividualFormsTest, AfterALandscapeListTheFormsArePortraitWithTheReportMargins)
+{
+    add_student(QStringLiteral("Aho"), QStringLiteral("Ana"), 13);
+    auto w = open_window();
+    // A landscape list leaves the surface landscape with its own margins.
+    lists::start_report(*w);
+    w->vsp1.setOrientation(print::orLandscape);
+    w->vsp1.setMarginTop(300);
+    w->vsp1.setMarginBottom(300);
+    w->vsp1.StartDoc();
+    w->vsp1.Text(QStringLiteral("A wide list"));
+    w->vsp1.EndDoc();
+
+    IndividualForms& f = *w->forms;
+    choose(*w, {0});
+    f.chkIndividuals[3]->setChecked(true);
+    f.chkIndividuals[1]->setChecked(true);
+    f.cmdGenerate_individuals_Click();
+    EXPECT_EQ(w->vsp1.Orientation(), print::orPortrait);
+    EXPECT_EQ(w->vsp1.MarginTop(), 1440);
+    EXPECT_EQ(w->vsp1.MarginLeft(), 900);
+    EXPECT_EQ(w->vsp1.MarginRight(), 900);
+    const QStringList pages = page_texts(w->vsp1);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Corvale Unit Results")));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path(QStringLiteral("forms.pdf"))});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(out);
+    ASSERT_TRUE(size.hasMatch()) << out.toStdString();
+    EXPECT_LT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "portrait";
+}
+
+TEST_F(IndividualFormsTest, NothingChosenStartsNoDocument)
+{
+    add_student(QStringLiteral("Aho"), QStringLiteral("Ana"), 13);
+    for (bool student : {false, true}) {
+        auto w = open_window();
+        IndividualForms& f = *w->forms;
+        if (student)
+            choose(*w, {0});
+        else
+            f.chkIndividuals[0]->setChecked(true);
+        f.cmdGenerate_individuals_Click();
+        EXPECT_FALSE(w->bDocstarted);
+        EXPECT_EQ(w->vsp1.PageCount(), 0);
+        EXPECT_EQ(w->current_page(), 6);
+    }
+}
+
+TEST_F(IndividualFormsTest, CaptionsFit)
+{
+    auto w = open_window();
+    w->resize(1366, 700);
+    w->cmdKids_Click();
+    testing_support::expect_captions_fit(w.get());
+}
+
+}  // namespace

@@ -1,0 +1,592 @@
+// The design page of the print-lists window: the stored templates listed,
+// loaded, saved, started afresh and deleted; the unsaved mark; the tools on
+// the editor's selection; merge fields typed at the caret; the logo panel.
+#include "documents/template_design.h"
+
+#include "lists/prints_fixture.h"
+#include "platform/richtext/richtext.h"
+#include "store/seeded_templates.h"
+#include "support/caption_fit.h"
+#include "support/libreoffice.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using documents::TemplateDesign;
+
+namespace {
+
+struct Row {
+    std::int64_t id = 0;
+    QString title, details, top, bottom;
+    QString topAlign, bottomAlign;   // as the database holds them ("" for null)
+};
+
+class TemplateDesignTest : public lists_testing::PrintsTest {
+protected:
+    void SetUp() override
+    {
+        PrintsTest::SetUp();
+        documents::set_field_chooser(nullptr);
+    }
+    void TearDown() override
+    {
+        documents::set_field_chooser(nullptr);
+        PrintsTest::TearDown();
+    }
+    // The window on its design page.
+    std::unique_ptr<frmCVPrints> design_window()
+    {
+        auto w = open_window();
+        w->resize(1366, 700);
+        w->cmdPages_Click();
+        return w;
+    }
+    // The rows of [Documents] read by the sqlite3 program, in key order.
+    std::vector<Row> rows()
+    {
+        db_.reset();
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"),
+                {QStringLiteral("-batch"), QStringLiteral("-json"), basCV::sDbpath,
+                 QStringLiteral("select * from [Documents] order by [ID]")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        const QByteArray out = p.readAllStandardOutput();
+        std::vector<Row> r;
+        const QJsonArray a = QJsonDocument::fromJson(out).array();
+        for (const QJsonValue& v : a) {
+            const QJsonObject o = v.toObject();
+            const auto text = [&](const char* k) {
+                const QJsonValue x = o.value(QLatin1String(k));
+                return x.isNull() ? QString() : x.isString() ? x.toString() : QString::number(x.toDouble());
+            };
+            r.push_back({o.value(QLatin1String("ID")).toInteger(), text("Title"), text("Details"), text("Top logo"),
+                         text("Bottom logo"), text("Top logo alignment"), text("Bottom logo alignment")});
+        }
+        return r;
+    }
+    std::vector<Row> titled(const QString& title)
+    {
+        std::vector<Row> out;
+        for (const Row& r : rows())
+            if (r.title.compare(title, Qt::CaseInsensitive) == 0)
+                out.push_back(r);
+        return out;
+    }
+    std::int64_t add_template(const QString& title, const QString& rtf, const db::Value& top, const db::Value& bottom,
+                              const db::Value& a1, const db::Value& a2)
+    {
+        sql(QStringLiteral("Insert into [Documents] ([Title], [Details], [Top logo], [Bottom logo], "
+                           "[Top logo alignment], [Bottom logo alignment]) values (?, ?, ?, ?, ?, ?)"),
+            {title, rtf, top, bottom, a1, a2});
+        return year().lastInsertKey();
+    }
+    static QStringList entries(QListWidget* l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    static void load(TemplateDesign& d, const QString& title)
+    {
+        const auto found = d.lstDocsdesign->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << title.toStdString();
+        d.lstDocsdesign->setCurrentItem(found[0]);
+        d.lstDocsdesign_Click();
+    }
+    void logo_file(const QString& name, int w = 200, int h = 100)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(QColor(20, 90, 160));
+        ASSERT_TRUE(img.save(path(name), "JPG"));
+    }
+    static QString rtf_of(const QString& text)
+    {
+        QTextDocument doc;
+        doc.setPlainText(text);
+        return richtext::write_rtf(&doc);
+    }
+    static void select_word(QTextEdit* e, const QString& word)
+    {
+        const int at = int(e->toPlainText().indexOf(word));
+        ASSERT_GE(at, 0);
+        QTextCursor c(e->document());
+        c.setPosition(at);
+        c.setPosition(at + int(word.size()), QTextCursor::KeepAnchor);
+        e->setTextCursor(c);
+    }
+};
+
+TEST_F(TemplateDesignTest, ThePageOpensWithItsListAndAFreshMark)
+{
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    EXPECT_TRUE(entries(d.lstDocsdesign).contains(QStringLiteral("Corvale Withdrawal")));
+    EXPECT_EQ(d.lstDocsprint->count(), 0);
+    EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace) << "setting up the editor is no change";
+    EXPECT_FALSE(d.picDocs->isVisible());
+    EXPECT_EQ(d.txtLogo[0]->text(), documents::kLogoPrompt);
+    EXPECT_EQ(d.logo_alignment(0), -1);
+    EXPECT_EQ(entries(d.lstOthers),
+              (QStringList{QStringLiteral("Corvale Student Enrolment Form (TEC)"),
+                           QStringLiteral("Corvale Student Amendment Form (TEC)"),
+                           QStringLiteral("Corvale Student Withdrawal Form (TEC)")}));
+}
+
+TEST_F(TemplateDesignTest, SavingWritesTheRowOfTheNameOrSaysWhatIsMissing)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        QString text;
+        std::vector<QString> stored;   // titles of the case's rows after the save
+        QString message;
+        QString topAlign = QStringLiteral("0");   // kept from an edited row, 0 on a new one
+    };
+    const std::vector<Case> cases{
+        {"empty name", QString(), QStringLiteral("Dear parent"), {}, QStringLiteral("Please give your document a name")},
+        {"empty editor", QStringLiteral("Blank form"), QString(), {QStringLiteral("Blank form")}, QString()},
+        {"a stored title in other letter case", QStringLiteral("CORVALE change"), QStringLiteral("New wording"),
+         {QStringLiteral("CORVALE change")}, QString(), QStringLiteral("3")},
+        {"an apostrophe", QStringLiteral("Parents' letter"), QStringLiteral("Kia ora"),
+         {QStringLiteral("Parents' letter")}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = design_window();
+        TemplateDesign& d = *w->templates;
+        const size_t before = rows().size();
+        d.txtDocname->setText(c.name);
+        d.RichTextBox1_Change();
+        w->RichTextBox1->setPlainText(c.text);
+        ASSERT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed);
+        if (!c.message.isEmpty())
+            ui::script::answer(ui::vbOK);
+        ui::script::clear_shown();
+        d.cmdSavedoc_Click();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(said(), QStringList{c.message});
+            EXPECT_EQ(rows().size(), before);
+            EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed) << "nothing saved, the mark stays";
+            continue;
+        }
+        EXPECT_TRUE(said().isEmpty()) << "a stored title is replaced unasked";
+        const auto found = titled(c.name);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].title, c.stored[0]);
+        EXPECT_EQ(richtext::rtf_to_plain(found[0].details), c.text);
+        EXPECT_EQ(found[0].topAlign, c.topAlign) << "no alignment chosen: an edited row keeps its own, a new one none";
+        EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+        // The saved template is found again under its name.
+        d.vsiDocs_Switch(0);
+        EXPECT_EQ(d.lstDocsdesign->findItems(c.name, Qt::MatchFixedString).size(), 1);
+    }
+}
+
+TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
+{
+    logo_file(QStringLiteral("LOGO.JPG"));
+    const QString letter = rtf_of(QStringLiteral("Dear parent"));
+    add_template(QStringLiteral("No alignments"), letter, QStringLiteral("LOGO.JPG"), db::Value(), db::Value(),
+                 db::Value());
+    add_template(QStringLiteral("Missing top"), letter, QStringLiteral("gone.jpg"), documents::kLogoPrompt, 2, 0);
+    add_template(QStringLiteral("Missing bottom"), letter, documents::kLogoPrompt, QStringLiteral("gone.jpg"), 0, 3);
+    add_template(QStringLiteral("Both logos"), letter, QStringLiteral("LOGO.JPG"), QStringLiteral("LOGO.JPG"), 3, 0);
+    struct Case {
+        const char* title;
+        QString top, bottom;
+        int a1, a2;
+        QStringList messages;
+        bool topPicture;
+    };
+    const std::vector<Case> cases{
+        {"No alignments", documents::kLogoPrompt, documents::kLogoPrompt, 0, 0, {}, false},
+        {"Missing top", documents::kLogoPrompt, documents::kLogoPrompt, 2, 0, {}, false},
+        {"Missing bottom", documents::kLogoPrompt, QStringLiteral("gone.jpg"), 0, 3, {QStringLiteral("Logo not found")},
+         false},
+        // "No logo" for the bottom empties its name, which then shows the prompt.
+        {"Both logos", QStringLiteral("LOGO.JPG"), documents::kLogoPrompt, 3, 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto w = design_window();
+        TemplateDesign& d = *w->templates;
+        for (const QString& m : c.messages) {
+            (void)m;
+            ui::script::answer(ui::vbOK);
+        }
+        ui::script::clear_shown();
+        d.cmdLoad_Click();
+        load(d, QString::fromLatin1(c.title));
+        EXPECT_EQ(said(), c.messages);
+        EXPECT_EQ(d.txtDocname->text(), QString::fromLatin1(c.title));
+        EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Dear parent"));
+        EXPECT_EQ(d.txtLogo[0]->text(), c.top);
+        EXPECT_EQ(d.txtLogo[1]->text(), c.bottom);
+        EXPECT_EQ(d.logo_alignment(0), c.a1);
+        EXPECT_EQ(d.logo_alignment(1), c.a2);
+        const QPixmap pm = static_cast<QLabel*>(d.picLogo[0])->pixmap();
+        EXPECT_EQ(!pm.isNull(), c.topPicture);
+        if (c.topPicture) {
+            EXPECT_EQ(pm.size(), QSize(200, 100));
+        }
+        EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace) << "the mark is reset at the load's end";
+        EXPECT_FALSE(d.picDocs->isVisible());
+    }
+}
+
+TEST_F(TemplateDesignTest, ARowGoneBeforeItsLoadEmptiesOnlyTheEditor)
+{
+    const std::int64_t id = add_template(QStringLiteral("Short lived"), rtf_of(QStringLiteral("x")),
+                                         documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    d.txtDocname->setText(QStringLiteral("Kept"));
+    w->RichTextBox1->setPlainText(QStringLiteral("Typed"));
+    sql(QStringLiteral("Delete from [Documents] where [ID] = ?"), {id});
+    d.cmdLoad_Click();
+    load(d, QStringLiteral("Short lived"));
+    EXPECT_EQ(w->RichTextBox1->toPlainText(), QString());
+    EXPECT_EQ(d.txtDocname->text(), QStringLiteral("Kept"));
+    EXPECT_FALSE(d.picDocs->isVisible());
+}
+
+TEST_F(TemplateDesignTest, TheSeededTemplatesComeBackByteForByteAfterLoadAndSave)
+{
+    const std::vector<Row> before = rows();
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    for (const store::SeededTemplate& t : store::seeded_templates()) {
+        SCOPED_TRACE(t.title.toStdString());
+        ui::script::clear_shown();
+        load(d, t.title);
+        d.cmdSavedoc_Click();
+        const auto after = titled(t.title);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].details, t.details);
+        EXPECT_EQ(after[0].title, t.title);
+        // No seeded logo lies in the program folder: the top slot comes back as the prompt.
+        EXPECT_EQ(after[0].top, documents::kLogoPrompt);
+    }
+    EXPECT_EQ(rows().size(), before.size());
+}
+
+TEST_F(TemplateDesignTest, SwitchingPagesFillsOnlyThePageShown)
+{
+    const std::int64_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"), 12);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    w->vsiDocs->setCurrentIndex(1);
+    EXPECT_EQ(d.lstDocsdesign->count(), 0);
+    EXPECT_GT(d.lstDocsprint->count(), 0);
+    ASSERT_EQ(w->lstStudents[0]->count(), 1);
+    EXPECT_EQ(w->lstStudents[0]->item(0)->data(Qt::UserRole).toLongLong(), kid);
+    w->vsiDocs->setCurrentIndex(0);
+    EXPECT_EQ(d.lstDocsprint->count(), 0);
+    EXPECT_EQ(entries(d.lstDocsdesign), [&] {
+        QStringList t;
+        for (const Row& r : rows())
+            t << r.title;
+        t.sort(Qt::CaseInsensitive);
+        return t;
+    }());
+
+    // The two print lists exclude each other.
+    w->vsiDocs->setCurrentIndex(1);
+    d.lstDocsprint->item(0)->setSelected(true);
+    d.lstOthers->item(1)->setSelected(true);
+    d.lstOthers_Click();
+    EXPECT_TRUE(d.lstDocsprint->selectedItems().isEmpty());
+    d.lstDocsprint->item(0)->setSelected(true);
+    d.lstDocsprint_Click();
+    EXPECT_TRUE(d.lstOthers->selectedItems().isEmpty());
+}
+
+TEST_F(TemplateDesignTest, TheEditorKeepsItsMarginsThroughResizes)
+{
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    w->show();
+    for (const QSize s : {QSize(1366, 700), QSize(1920, 1080), QSize(1100, 640)}) {
+        SCOPED_TRACE(s.width());
+        w->resize(s);
+        QApplication::processEvents();
+        const QRect page = d.picWP1->rect();
+        const QRect e = w->RichTextBox1->geometry();
+        EXPECT_NEAR(e.left(), 6, 1);
+        EXPECT_NEAR(e.top(), 52, 1);
+        EXPECT_NEAR(page.width() - e.right() - 1, 6, 1);
+        EXPECT_NEAR(page.height() - e.bottom() - 1, 6, 1);
+        const QRect panel = d.picLogo[2]->geometry();
+        EXPECT_NEAR(panel.left(), page.width() - panel.right() - 1, 1) << "the logo panel is centred";
+    }
+}
+
+TEST_F(TemplateDesignTest, AFieldChosenOverAWordIsStoredAsOneField)
+{
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    w->show();
+    w->RichTextBox1->setPlainText(QStringLiteral("Dear EMPLOYER, thank you"));
+    d.txtDocname->setText(QStringLiteral("Thanks"));
+    d.cmdSavedoc_Click();
+    select_word(w->RichTextBox1, QStringLiteral("EMPLOYER"));
+    documents::set_field_chooser([](QWidget*) { return 114; });
+    d.Command2_Click();
+    EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Dear {cv.spec(114)} , thank you"));
+    EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed);
+    d.cmdSavedoc_Click();
+    const auto found = titled(QStringLiteral("Thanks"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].details.contains(QStringLiteral("\\{cv.spec(114)\\}"))) << found[0].details.toStdString();
+    if (testing_support::libreoffice_available()) {
+        EXPECT_EQ(testing_support::libreoffice_text(found[0].details),
+                  QStringLiteral("Dear {cv.spec(114)} , thank you"));
+    }
+
+    // A single digit, and 405, are typed as fields; nothing goes to the clipboard.
+    for (int n : {7, 405}) {
+        w->RichTextBox1->clear();
+        documents::set_field_chooser([n](QWidget*) { return n; });
+        d.Command2_Click();
+        EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("{cv.spec(%1)} ").arg(n));
+    }
+}
+
+TEST_F(TemplateDesignTest, AChooserClosedAndAColourCancelledChangeNothing)
+{
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    w->RichTextBox1->setPlainText(QStringLiteral("Dear parent"));
+    d.txtDocname->setText(QStringLiteral("Letter"));
+    d.cmdSavedoc_Click();
+    select_word(w->RichTextBox1, QStringLiteral("parent"));
+    const QString before = richtext::write_rtf(w->RichTextBox1->document());
+
+    documents::set_field_chooser([](QWidget*) { return 0; });
+    d.Command2_Click();
+    ui::script::answer_colour(QColor());
+    d.cmdWPButs_Click(6);
+    EXPECT_EQ(richtext::write_rtf(w->RichTextBox1->document()), before);
+    EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+    EXPECT_EQ(ui::script::shown().back().kind, ui::Shown::Kind::Colour);
+
+    // A colour chosen colours the selection, and the next cancel keeps it.
+    ui::script::answer_colour(QColor(0xC0, 0x10, 0x20));
+    d.cmdWPButs_Click(6);
+    select_word(w->RichTextBox1, QStringLiteral("parent"));
+    EXPECT_EQ(w->RichTextBox1->currentCharFormat().foreground().color(), QColor(0xC0, 0x10, 0x20));
+    ui::script::answer_colour(QColor());
+    d.cmdWPButs_Click(6);
+    EXPECT_EQ(w->RichTextBox1->currentCharFormat().foreground().color(), QColor(0xC0, 0x10, 0x20));
+}
+
+TEST_F(TemplateDesignTest, StyleButtonsActOnTheSelection)
+{
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    QTextEdit* e = w->RichTextBox1;
+    const auto bold_of = [&](const QString& word) {
+        select_word(e, word);
+        const QTextCursor c = e->textCursor();
+        bool all = true;
+        for (int i = c.selectionStart() + 1; i <= c.selectionEnd(); ++i) {
+            QTextCursor at(e->document());
+            at.setPosition(i);
+            all = all && at.charFormat().fontWeight() >= QFont::Bold;
+        }
+        return all;
+    };
+    e->setPlainText(QStringLiteral("one two three\nsecond line"));
+    // A selection half bold turns bold on; a second press turns it off.
+    select_word(e, QStringLiteral("one"));
+    d.cmdWPButs_Click(0);
+    select_word(e, QStringLiteral("one two"));
+    d.cmdWPButs_Click(0);
+    EXPECT_TRUE(bold_of(QStringLiteral("one two")));
+    select_word(e, QStringLiteral("one two"));
+    d.cmdWPButs_Click(0);
+    EXPECT_FALSE(bold_of(QStringLiteral("one")));
+    EXPECT_FALSE(bold_of(QStringLiteral("two")));
+
+    // Alignment takes the whole paragraph of a partial selection, and no other.
+    select_word(e, QStringLiteral("wo"));
+    d.cmdWPButs_Click(5);
+    EXPECT_EQ(e->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_NE(e->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    // Bullets on and off again.
+    select_word(e, QStringLiteral("second"));
+    d.cmdWPButs_Click(8);
+    EXPECT_NE(e->document()->lastBlock().textList(), nullptr);
+    d.cmdWPButs_Click(8);
+    EXPECT_EQ(e->document()->lastBlock().textList(), nullptr);
+
+    // The bold survives the store.
+    select_word(e, QStringLiteral("three"));
+    d.cmdWPButs_Click(0);
+    d.txtDocname->setText(QStringLiteral("Styled"));
+    d.cmdSavedoc_Click();
+    EXPECT_TRUE(titled(QStringLiteral("Styled"))[0].details.contains(QStringLiteral("\\b three")));
+}
+
+TEST_F(TemplateDesignTest, FontBoxesSetTheSelectionsFontUnlessTheWindowIsLoading)
+{
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    QTextEdit* e = w->RichTextBox1;
+    e->setPlainText(QStringLiteral("Heading"));
+    select_word(e, QStringLiteral("Heading"));
+    w->cmbDocfontsizes->setCurrentText(QStringLiteral("14"));
+    w->bLoading = true;
+    d.cmbDocfontsizes_Click();
+    EXPECT_NE(e->currentCharFormat().fontPointSize(), 14.0);
+    w->bLoading = false;
+    w->bFormloading = true;
+    d.cmbDocfontsizes_Click();
+    EXPECT_NE(e->currentCharFormat().fontPointSize(), 14.0);
+    w->bFormloading = false;
+    w->cmbDocfontsizes->setCurrentText(QStringLiteral("9.75"));
+    d.cmbDocfontsizes_Click();
+    EXPECT_EQ(e->currentCharFormat().fontPointSize(), 9.75);
+    w->cmbDocfonts->setCurrentText(QStringLiteral("Courier New"));
+    d.cmbDocfonts_Click();
+    EXPECT_EQ(e->currentCharFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
+}
+
+TEST_F(TemplateDesignTest, DeletingAsksThenRemovesOneRowOfTheName)
+{
+    const QString letter = rtf_of(QStringLiteral("x"));
+    add_template(QStringLiteral("Twice"), letter, documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
+    add_template(QStringLiteral("Twice"), letter, documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
+    add_template(QStringLiteral("O'Brien letter"), letter, documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
+    struct Case {
+        const char* what;
+        QString name;
+        int answer;
+        size_t removed;
+    };
+    const std::vector<Case> cases{
+        {"No keeps everything", QStringLiteral("Twice"), ui::vbNo, 0},
+        {"Yes deletes one of two", QStringLiteral("Twice"), ui::vbYes, 1},
+        {"an apostrophe", QStringLiteral("O'Brien letter"), ui::vbYes, 1},
+        {"an empty name deletes nothing", QString(), ui::vbYes, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = design_window();
+        TemplateDesign& d = *w->templates;
+        d.txtDocname->setText(c.name);
+        w->RichTextBox1->setPlainText(QStringLiteral("Editor text"));
+        const size_t before = rows().size();
+        ui::script::clear_shown();
+        ui::script::answer(c.answer);
+        d.cmdDeldoc_Click();
+        EXPECT_EQ(said(), QStringList{QStringLiteral("Are you sure that you wish to delete the document named : ") +
+                                      c.name + QLatin1Char('?')});
+        EXPECT_EQ(rows().size(), before - c.removed);
+        if (c.answer == ui::vbNo) {
+            EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Editor text"));
+            EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed);
+        } else {
+            EXPECT_EQ(w->RichTextBox1->toPlainText(), QString());
+            EXPECT_EQ(d.txtDocname->text(), QString());
+            EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+            EXPECT_EQ(d.lstDocsdesign->count(), int(rows().size()));
+        }
+    }
+    EXPECT_EQ(titled(QStringLiteral("Twice")).size(), 1u);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(TemplateDesignTest, TheLogoPanelChoosesFilesAndAlignments)
+{
+    logo_file(QStringLiteral("LOGO.JPG"));
+    QDir().mkpath(path(QStringLiteral("elsewhere")));
+    logo_file(QStringLiteral("elsewhere/crest.jpg"), 40, 30);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    d.cmdLogos_Click();
+    EXPECT_TRUE(d.picLogo[2]->isVisibleTo(d.picWP1));
+    EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed);
+
+    // A file from any folder: its name alone, the preview, and "Align left" chosen.
+    ui::script::answer_file(path(QStringLiteral("elsewhere/crest.jpg")));
+    d.txtLogo_Click(0);
+    EXPECT_EQ(d.txtLogo[0]->text(), QStringLiteral("crest.jpg"));
+    EXPECT_EQ(static_cast<QLabel*>(d.picLogo[0])->pixmap().size(), QSize(40, 30));
+    EXPECT_EQ(d.logo_alignment(0), 1);
+
+    // Cancelling empties the preview and keeps the name and alignment.
+    d.set_logo_alignment(0, 3);
+    ui::script::answer_file(QString());
+    d.txtLogo_Click(0);
+    EXPECT_EQ(d.txtLogo[0]->text(), QStringLiteral("crest.jpg"));
+    EXPECT_TRUE(static_cast<QLabel*>(d.picLogo[0])->pixmap().isNull());
+    EXPECT_EQ(d.logo_alignment(0), 3);
+
+    // A file that is no picture: reported, the name taken, nothing settled.
+    QFile bad(path(QStringLiteral("notes.jpg")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    ui::script::answer_file(path(QStringLiteral("notes.jpg")));
+    expect_error_report();
+    d.txtLogo_Click(1);
+    EXPECT_EQ(d.txtLogo[1]->text(), QStringLiteral("notes.jpg"));
+    EXPECT_EQ(d.logo_alignment(1), -1);
+    EXPECT_EQ(reports_.size(), 1);
+
+    // "No logo" empties the slot.
+    d.set_logo_alignment(1, 0);
+    EXPECT_EQ(d.txtLogo[1]->text(), QString());
+
+    // Hide saves, with the save's own checks.
+    d.txtDocname->setText(QStringLiteral("Crest letter"));
+    d.cmdHidelogo_Click();
+    EXPECT_FALSE(d.picLogo[2]->isVisibleTo(d.picWP1));
+    const auto found = titled(QStringLiteral("Crest letter"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].top, QStringLiteral("crest.jpg"));
+    EXPECT_EQ(found[0].bottom, QString());
+    EXPECT_EQ(found[0].topAlign, QStringLiteral("3"));
+    EXPECT_EQ(found[0].bottomAlign, QStringLiteral("0"));
+    // The file dialog starts in the program folder.
+    EXPECT_EQ(ui::script::shown()[0].kind, ui::Shown::Kind::FileOpen);
+}
+
+TEST_F(TemplateDesignTest, SelectAllButtonsSelectAndClearTheirList)
+{
+    add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"), 12);
+    add_student(QStringLiteral("Smith"), QStringLiteral("Jo"), 12);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    w->list_students();
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        d.cmdAllstudents_Click(i);
+        EXPECT_EQ(w->lstStudents[size_t(i)]->selectedItems().size(), 2);
+        EXPECT_EQ(d.cmdAllstudents[size_t(i)]->text(), QStringLiteral("De-select all students"));
+        d.cmdAllstudents_Click(i);
+        EXPECT_TRUE(w->lstStudents[size_t(i)]->selectedItems().isEmpty());
+        EXPECT_EQ(d.cmdAllstudents[size_t(i)]->text(), QStringLiteral("Select all students"));
+    }
+}
+
+TEST_F(TemplateDesignTest, CaptionsFit)
+{
+    auto w = design_window();
+    w->templates->picLogo[2]->show();
+    testing_support::expect_captions_fit(w.get());
+}
+
+}  // namespace
