@@ -123,8 +123,10 @@ void load_outcomes(ui::FlexGrid& g)
     g.setRows(first + int(rows.size()));
     g.setTextRows(first, rows);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int row = first + int(i);
-        g.setRowData(row, written_texts(g, row));
+        QStringList loaded;
+        for (const Written& w : kWritten)
+            loaded << rows[i][w.col];
+        g.setRowData(first + int(i), loaded);
     }
 }
 

@@ -1,6 +1,7 @@
 // The database layer over SQLite: opening, types, record sets, table
 // definitions, case-insensitive text, exact money and lock conflicts.
 #include "platform/db/db.h"
+#include "platform/db/dates.h"
 #include "support/lock_holder.h"
 #include "support/qt_print.h"
 
@@ -1096,4 +1097,32 @@ TEST_F(DbTest, AReadScopeSeesItsOwnChangesOfTheTablesAndWrites)
     QString stored;
     EXPECT_EQ(sqlite3_tool(QStringLiteral("select Name || Form from Kinds;"), &stored), 0);
     EXPECT_EQ(stored, QStringLiteral("Bo12A"));
+}
+
+TEST(DateText, TheDayOfATextWithoutATimeOrAtMidnight)
+{
+    struct Case {
+        const char* text;
+        QDate day;   // invalid: no date, or a time other than midnight
+    };
+    const Case cases[] = {
+        {"3/7/2008", QDate(2008, 7, 3)},          {"03.07.08", QDate(2008, 7, 3)},
+        {" 29/02/2008 ", QDate(2008, 2, 29)},     {"21/11/2017 0:00", QDate(2017, 11, 21)},
+        {"21/11/2017 00:00:00", QDate(2017, 11, 21)}, {"21/11/2017 9:05", QDate()},
+        {"21/11/2017 0:01", QDate()},             {"2017-11-21", QDate(2017, 11, 21)},
+        {"2017-11-21 00:00:00", QDate(2017, 11, 21)}, {"2017-11-21 10:30", QDate()},
+        {"29/02/2007", QDate()},                  {"12/12/2008 25:00", QDate()},
+        {"not known", QDate()},                   {"", QDate()},
+        {"31/04/2017", QDate()},                  {"1/2/0099", QDate(99, 2, 1)},
+        {"1/2/17", QDate(2017, 2, 1)},            {"1//2017", QDate()},
+        {"3 July 2008", QDate()},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(db::parse_midnight(text), c.day) << c.text;
+        // The same as the date and time read whole.
+        const QDateTime whole = db::parse_date(text);
+        EXPECT_EQ(db::parse_midnight(text), whole.isValid() && whole.time() == QTime(0, 0) ? whole.date() : QDate())
+            << c.text;
+    }
 }
