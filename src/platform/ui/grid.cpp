@@ -681,6 +681,10 @@ void FlexGrid::setTextRows(int firstRow, const std::vector<QStringList>& rows)
     // A sorted view places each new item itself: cell by cell there.
     const bool quiet = !isSortingEnabled();
     int top = firstRow;
+    // New cells are copies of a styled empty cell of their kind (heading row
+    // or not, fixed column or not), which is cheaper than styling each.
+    GridItem protos[2][2];
+    bool made[2][2] = {{false, false}, {false, false}};
     {
         const QSignalBlocker block(quiet ? model() : nullptr);
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -697,8 +701,14 @@ void FlexGrid::setTextRows(int firstRow, const std::vector<QStringList>& rows)
                     it->setData(Qt::EditRole, texts[c]);
                     continue;
                 }
-                auto* it = new GridItem(texts[c]);
-                style_item(it, row, c);
+                const int fr = row < fixed_ ? 1 : 0;
+                const int fc = c < fixedCols_ ? 1 : 0;
+                if (!made[fr][fc]) {
+                    style_item(&protos[fr][fc], row, c);
+                    made[fr][fc] = true;
+                }
+                QTableWidgetItem* it = protos[fr][fc].clone();
+                it->setData(Qt::EditRole, texts[c]);
                 setItem(trow(row), c, it);
             }
         }
