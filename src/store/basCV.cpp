@@ -1,5 +1,6 @@
 #include "store/basCV.h"
 
+#include "platform/db/dates.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 
@@ -327,9 +328,9 @@ QDate read_date(const QString& typed)
     const QString s = typed.trimmed();
     if (s.isEmpty())
         return {};
-    QDateTime d = db::parse_date(s);
-    if (d.isValid() && d.time() == QTime(0, 0))
-        return d.date();
+    const QDate day = db::parse_midnight(s);
+    if (day.isValid())
+        return day;
     const QLocale en(QLocale::English, QLocale::NewZealand);
     for (const char* f : {"d MMMM yyyy", "d MMM yyyy", "d-MMM-yyyy", "d-MMMM-yyyy", "d MMM yy", "d-MMM-yy", "d/MMM/yyyy",
                           "MMMM d yyyy", "MMMM d, yyyy", "MMM d, yyyy"}) {

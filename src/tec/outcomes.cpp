@@ -7,7 +7,9 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <QHash>
 #include <QPainter>
+#include <vector>
 
 namespace tec {
 
@@ -92,28 +94,39 @@ void setup_vsfoutcomes(ui::FlexGrid& g)
 void load_outcomes(ui::FlexGrid& g)
 {
     basCV::DbJob job(QStringLiteral("Outcomes"));
-    auto students = job->openRecordset(QStringLiteral("Select * from [Students] order by [Family name], [First names]"));
-    const QString placementsSql = QStringLiteral(
-        "Select [ID], [Date withdrawn], [Outcome code], [Date Reported], [FinalDestination], [FinalContact], "
-        "[FinalPhone] from [Placements] where [Student ID] = ? order by [ID]");
+    db::ReadScope scope(job.db());
+    auto students = job->openRecordset(
+        QStringLiteral("Select [ID], [Family name], [First names], [NSN] from [Students] order by [Family name], [First names]"));
+    // Every placement read at once, kept by student in ascending key.
+    QHash<QString, std::vector<QStringList>> placements;
+    {
+        auto p = job->openRecordset(QStringLiteral(
+            "Select [Student ID], [ID], [Date withdrawn], [Outcome code], [Date Reported], [FinalDestination], "
+            "[FinalContact], [FinalPhone] from [Placements] order by [ID]"));
+        for (; !p->eof(); p->moveNext())
+            placements[p->field(0).text()].push_back({p->field(1).text(), p->field(2).text(), p->field(3).text(),
+                                                     p->field(4).text(), p->field(5).text(), p->field(6).text(),
+                                                     p->field(7).text()});
+    }
     std::vector<QStringList> rows;
     for (; !students->eof(); students->moveNext()) {
-        const db::Value id = students->field(QStringLiteral("ID"));
-        const QString name = students->field(QStringLiteral("Family name")).text() + QStringLiteral(", ") +
-                             students->field(QStringLiteral("First names")).text();
-        const QString nsn = students->field(QStringLiteral("NSN")).text();
-        auto p = job->openRecordset(placementsSql, {id});
-        for (; !p->eof(); p->moveNext())
-            rows.push_back({id.text(), p->field(0).text(), p->field(3).text(), nsn, name, p->field(1).text(),
-                            p->field(2).text(), p->field(4).text(), p->field(5).text(), p->field(6).text(), QString()});
+        const QString id = students->field(0).text();
+        const auto found = placements.constFind(id);
+        if (found == placements.cend())
+            continue;
+        const QString name = students->field(1).text() + QStringLiteral(", ") + students->field(2).text();
+        const QString nsn = students->field(3).text();
+        for (const QStringList& p : *found)
+            rows.push_back({id, p[0], p[3], nsn, name, p[1], p[2], p[4], p[5], p[6], QString()});
     }
     const int first = g.Rows();
     g.setRows(first + int(rows.size()));
+    g.setTextRows(first, rows);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int row = first + int(i);
-        for (int c = 0; c < 11; ++c)
-            g.setTextMatrix(row, c, rows[i][c]);
-        g.setRowData(row, written_texts(g, row));
+        QStringList loaded;
+        for (const Written& w : kWritten)
+            loaded << rows[i][w.col];
+        g.setRowData(first + int(i), loaded);
     }
 }
 

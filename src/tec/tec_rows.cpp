@@ -7,6 +7,9 @@
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
 
+#include <QHash>
+#include <vector>
+
 namespace tec {
 
 namespace {
@@ -148,13 +151,44 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
     const QDate termStart(year, 7, 4);
 
     basCV::DbJob job(QStringLiteral("TEC"));
+    db::ReadScope scope(job.db());
     auto students = job->openRecordset(QStringLiteral(
         "Select [Family name], [First names], [NSN], [DoB], [Gender], [Ethnicity], [ID], [Iwi] from [Students] "
         "order by [Family name], [First names]"));
-    const QString placementsSql = (QStringLiteral(
-        "Select [Employer ID], [Area of Study], [Start date], [End date], [Pathway], [Title], "
-        "[Outcome-Employment],[Outcome-Education], [TPF] from [Placements] where [Student ID] = ?"));
-    const QString employerSql = (QStringLiteral("Select [Employer] from [Employers] where [ID] = ?"));
+    // Every placement and employer read at once, kept by student and by key.
+    struct Placement {
+        QString employer, area, start, end, pathway, title, employment, education, tpf;
+        bool hasEmployer = false;
+    };
+    QHash<QString, QString> employers;
+    {
+        auto e = job->openRecordset(QStringLiteral("Select [ID], [Employer] from [Employers]"));
+        for (; !e->eof(); e->moveNext())
+            employers.insert(e->field(0).text(), e->field(1).text());
+    }
+    QHash<QString, std::vector<Placement>> placements;
+    {
+        auto rs = job->openRecordset(QStringLiteral(
+            "Select [Student ID], [Employer ID], [Area of Study], [Start date], [End date], [Pathway], [Title], "
+            "[Outcome-Employment], [Outcome-Education], [TPF] from [Placements] order by [ID]"));
+        for (; !rs->eof(); rs->moveNext()) {
+            Placement p;
+            const QString employerId = rs->field(1).text();
+            p.hasEmployer = !employerId.isEmpty();
+            if (p.hasEmployer)
+                p.employer = employers.value(employerId);
+            p.area = rs->field(2).text();
+            p.start = rs->field(3).text();
+            p.end = rs->field(4).text();
+            p.pathway = rs->field(5).text();
+            p.title = rs->field(6).text();
+            p.employment = rs->field(7).text();
+            p.education = rs->field(8).text();
+            p.tpf = rs->field(9).text();
+            placements[rs->field(0).text()].push_back(std::move(p));
+        }
+    }
+    const std::vector<Placement> none;
     for (; !students->eof(); students->moveNext()) {
         const QString nsn = students->field(2).text();
         list.add(student_line(students->field(0).text(), students->field(1).text(), nsn));
@@ -172,24 +206,20 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
         const QString gender = gender_code(students->field(4).text());
         const QString ethnicity = ethnicity_written(students->field(5).text());
         const QString iwi = students->field(7).text();
-        auto rs = job->openRecordset(placementsSql, {students->field(6)});
-        for (; !rs->eof(); rs->moveNext()) {
+        const auto found = placements.constFind(students->field(6).text());
+        for (const Placement& p : found == placements.cend() ? none : *found) {
             bool accepted = true;
-            const QString title = rs->field(5).text();
-            QString employerName;
-            if (!rs->field(0).text().isEmpty()) {
+            const QString& title = p.title;
+            if (p.hasEmployer)
                 ++c.examined;
-                auto e = job->openRecordset(employerSql, {rs->field(0)});
-                if (!e->eof())
-                    employerName = e->field(0).text();
-            }
-            const QString area = industry_written(rs->field(1).text());
+            const QString& employerName = p.employer;
+            const QString area = industry_written(p.area);
             if (area.isEmpty()) {
                 accepted = false;
                 list.add(QStringLiteral("    ERROR : Placement omitted : no Industry Type specified"));
                 ++c.missingData;
             }
-            const QDate start = basCV::read_date(rs->field(2).text());
+            const QDate start = basCV::read_date(p.start);
             if (!start.isValid()) {
                 accepted = false;
                 list.add(QStringLiteral("    ERROR : ") + title + QStringLiteral("   Placement omitted : no start date specified"));
@@ -200,14 +230,14 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
                          QStringLiteral("   Placement started in third or fourth term - omitted"));
                 ++c.term;
             }
-            const QString end = usable_date(rs->field(3).text());
+            const QString end = usable_date(p.end);
             if (end.isEmpty()) {
                 list.add(QStringLiteral("    CAUTION : ") + title + QStringLiteral("   Placement has no end date specified"));
                 ++c.noEndDate;
             }
             if (!accepted)
                 continue;
-            const QString pathway = rs->field(4).text();
+            const QString pathway = p.pathway;
             if (no_pathway(pathway)) {
                 list.add(QStringLiteral("    ERROR : ") + title + QStringLiteral("   Pathway : not stated - omitted"));
                 ++c.missingData;
@@ -216,8 +246,8 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
             const QString written = pathway_written(pathway);
             run.rows += quoted_row({nsn, employerName, area, start.toString(QStringLiteral("dd/MM/yyyy")), end, dob, tla,
                                     gender, ethnicity, QString(), QString(), iwi, QString(), QString(), written,
-                                    rs->field(6).text(), rs->field(7).text(),
-                                    rs->field(8).text() == QLatin1String("1") ? QStringLiteral("Yes") : QString()});
+                                    p.employment, p.education,
+                                    p.tpf == QLatin1String("1") ? QStringLiteral("Yes") : QString()});
             ++c.madeIt;
             list.add(QStringLiteral("     ") + title + QStringLiteral("   Pathway : ") + written);
         }
@@ -294,6 +324,7 @@ ResultsRun results_rows(imports::ProgressList& list)
     ResultsRun run;
     ResultsCounts& c = run.counts;
     basCV::DbJob job(QStringLiteral("TEC"));
+    db::ReadScope scope(job.db());
     auto students = job->openRecordset(QStringLiteral(
         "Select [ID], [Family name], [First names], [NSN] from [Students] order by [Family name], [First names]"));
     const QString placementsSql = (

@@ -99,7 +99,15 @@ template <class F>
 int Database::retrying(F&& attempt, bool isCommit)
 {
     int rc = attempt();
-    if (!busy(rc) || !handle_ || (!isCommit && !sqlite3_get_autocommit(handle_)))
+    // Inside a transaction a statement is not tried again, as the other copy
+    // may be waiting for this one; a read scope's transaction that holds no
+    // more than a read lock is the exception: it keeps nobody waiting.
+    const auto final = [&] {
+        if (isCommit || sqlite3_get_autocommit(handle_))
+            return false;
+        return !(readOpen_ && txDepth_ == 0 && sqlite3_txn_state(handle_, nullptr) != SQLITE_TXN_WRITE);
+    };
+    if (!busy(rc) || !handle_ || final())
         return rc;
     LockWait wait;
     const int slice = busyMs_ >= 0 ? std::min(busyMs_, kSliceMs) : kSliceMs;
@@ -110,7 +118,7 @@ int Database::retrying(F&& attempt, bool isCommit)
         if (!handle_)
             throw Error(errGeneral, QStringLiteral("The database is not open."));
         rc = attempt();
-        if (!busy(rc) || (!isCommit && !sqlite3_get_autocommit(handle_)))
+        if (!busy(rc) || final())
             return rc;
     }
 }
@@ -706,7 +714,9 @@ void Database::close()
         return;
     clearCache();
     const bool writing = txDepth_ > 0;
-    if (writing) {
+    readOpen_ = false;
+    readChecked_ = false;
+    if (writing || !sqlite3_get_autocommit(handle_)) {
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
         txDepth_ = 0;
     }
@@ -791,8 +801,49 @@ void Database::setKeepDefinitions(bool keep)
     definitionsVersion_ = -1;
 }
 
+void Database::beginReadScope() { ++readScopes_; }
+
+void Database::endReadScope()
+{
+    if (readScopes_ <= 0)
+        return;
+    if (--readScopes_ == 0)
+        leaveRead();
+}
+
+void Database::enterRead()
+{
+    if (readScopes_ == 0 || readOpen_ || txDepth_ > 0 || !handle_ || !sqlite3_get_autocommit(handle_))
+        return;
+    // A deferred BEGIN takes no lock yet: the first read takes the read
+    // lock (waiting as any read does) and the transaction keeps it.
+    const int rc = sqlite3_exec(handle_, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        raise(rc, QStringLiteral("BEGIN"));
+    readOpen_ = true;
+    readChecked_ = false;
+}
+
+void Database::leaveRead()
+{
+    if (!readOpen_)
+        return;
+    readOpen_ = false;
+    readChecked_ = false;
+    if (handle_ && !sqlite3_get_autocommit(handle_)) {
+        // Ending a transaction that wrote nothing cannot wait for anyone; if
+        // it fails all the same, rolling back lets the lock go.
+        if (sqlite3_exec(handle_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void Database::checkDefinitions()
 {
+    // While a read scope holds the read lock, nobody else can change the
+    // tables, and our own changes end the scope's transaction first.
+    if (readOpen_ && readChecked_)
+        return;
     // The version is read from the file for each check: another copy of the
     // program may have changed the tables since the last one.
     if (!schemaVersion_)
@@ -808,6 +859,7 @@ void Database::checkDefinitions()
     }
     const std::int64_t version = sqlite3_column_int64(st, 0);
     sqlite3_reset(st);
+    readChecked_ = readOpen_;
     if (version != definitionsVersion_) {
         definitions_.clear();
         definitionsVersion_ = version;
@@ -861,6 +913,7 @@ int Database::execute(const QString& sql, const std::vector<Value>& params)
 {
     if (!handle_)
         throw Error(errGeneral, QStringLiteral("The database is not open."));
+    leaveRead();
     // One statement, as jobs run the same few thousands of times, is kept
     // prepared; several separated by ";" are prepared each time.
     if (!sql.contains(QLatin1Char(';'))) {
@@ -1022,6 +1075,7 @@ QStringList Database::tableNames()
 
 std::vector<Column> Database::columns(const QString& table)
 {
+    enterRead();
     if (!keepDefinitions_)
         return readColumns(table);
     checkDefinitions();
@@ -1736,6 +1790,7 @@ thread_local int reopening = 0;
 
 std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, const std::vector<Value>& params)
 {
+    enterRead();
     std::unique_ptr<Recordset> rs(new Recordset(*this));
     rs->sql_ = sql;
     // The statement is kept prepared for the next record set of the same
@@ -2133,6 +2188,7 @@ void Recordset::update()
     sqlite3_stmt* st = nullptr;
     try {
         const QString sql = lastSql_;   // handlers run while it waits may add or edit
+        db_->leaveRead();
         const int rc = db_->retrying([&] {
             st = db_->cached(sql);
             int param = 1;
@@ -2217,6 +2273,7 @@ void Recordset::remove()
 
 void Database::runCached(const QString& sql, const std::vector<Value>& params)
 {
+    leaveRead();
     const int rc = retrying([&] {
         sqlite3_stmt* st = cached(sql);
         Bound keep;

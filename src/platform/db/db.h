@@ -304,6 +304,17 @@ public:
     void rollback();
     int transactionDepth() const { return txDepth_; }
 
+    // A run of reads that sees one state of the file: the reads between
+    // beginReadScope and the matching endReadScope share one read
+    // transaction, so the file's lock is taken once rather than for every
+    // statement, and the kept table definitions are checked once. Scopes
+    // nest; inside a transaction they add nothing. A write made in a scope
+    // (a statement run, a record set updated, a transaction begun) first
+    // ends the read transaction, and the next read begins a new one.
+    void beginReadScope();
+    void endReadScope();
+    int readScopeDepth() const { return readScopes_; }
+
     // Table definitions.
     bool tableExists(const QString& table);
     QStringList tableNames();
@@ -369,6 +380,10 @@ private:
     // Drops the kept table definitions when the file's schema version is no
     // longer the one they were read at.
     void checkDefinitions();
+    // The read transaction of an open read scope: begun before a read,
+    // ended before a write and when the outermost scope ends.
+    void enterRead();
+    void leaveRead();
 
     sqlite3* handle_ = nullptr;
     QString path_;
@@ -382,6 +397,22 @@ private:
     std::int64_t definitionsVersion_ = -1;
     sqlite3_stmt* schemaVersion_ = nullptr;  // PRAGMA schema_version, kept prepared
     bool keepDefinitions_ = true;
+    int readScopes_ = 0;
+    bool readOpen_ = false;      // our read transaction is open
+    bool readChecked_ = false;   // the definitions were checked within it
+};
+
+// A read scope for a block (see Database::beginReadScope): ended on leaving
+// the block, an error on the way included.
+class ReadScope {
+public:
+    explicit ReadScope(Database& d) : d_(&d) { d_->beginReadScope(); }
+    ~ReadScope() { d_->endReadScope(); }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Database* d_;
 };
 
 // A transaction for a block: begun at construction, rolled back on leaving

@@ -1,5 +1,6 @@
 // Field values of the database layer.
 #include "platform/db/db.h"
+#include "platform/db/dates.h"
 
 #include <QLocale>
 #include <cmath>
@@ -319,6 +320,22 @@ QDate parse_day(const QString& raw)
         return parse_day_first(s, date, time) ? date : QDate();
     }
     return parse_date_text(s).date();
+}
+
+QDate parse_midnight(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    if (s.isEmpty())
+        return {};
+    if (!iso_shaped(s)) {
+        QDate date;
+        QTime time;
+        if (!parse_day_first(s, date, time) || time != QTime(0, 0) || !date.isValid())
+            return {};
+        return date;
+    }
+    const QDateTime d = parse_date_text(s);
+    return d.isValid() && d.time() == QTime(0, 0) ? d.date() : QDate();
 }
 
 }  // namespace db

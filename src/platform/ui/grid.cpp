@@ -15,6 +15,7 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <QTableView>
@@ -665,6 +666,56 @@ QTableWidgetItem* FlexGrid::cell(int row, int col)
 QString FlexGrid::TextMatrix(int row, int col) const { return raw(cell(row, col)); }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text) { cell(row, col)->setData(Qt::EditRole, text); }
+
+void FlexGrid::setTextRows(int firstRow, const std::vector<QStringList>& rows)
+{
+    int widest = 0;
+    for (const QStringList& r : rows)
+        widest = std::max(widest, int(r.size()));
+    if (rows.empty() || widest == 0)
+        return;
+    const int last = firstRow + int(rows.size()) - 1;
+    if (!in_range(firstRow, 0) || !in_range(last, widest - 1))
+        throw std::out_of_range("Subscript out of range: grid rows " + std::to_string(firstRow) + " to " +
+                                std::to_string(last) + ", " + std::to_string(widest) + " columns");
+    // A sorted view places each new item itself: cell by cell there.
+    const bool quiet = !isSortingEnabled();
+    int top = firstRow;
+    // New cells are copies of a styled empty cell of their kind (heading row
+    // or not, fixed column or not), which is cheaper than styling each.
+    GridItem protos[2][2];
+    bool made[2][2] = {{false, false}, {false, false}};
+    {
+        const QSignalBlocker block(quiet ? model() : nullptr);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int row = firstRow + int(i);
+            const QStringList& texts = rows[i];
+            if (!quiet || (header() && row == 0)) {
+                for (int c = 0; c < texts.size(); ++c)
+                    setTextMatrix(row, c, texts[c]);
+                top = row + 1;
+                continue;
+            }
+            for (int c = 0; c < texts.size(); ++c) {
+                if (QTableWidgetItem* it = item(trow(row), c)) {
+                    it->setData(Qt::EditRole, texts[c]);
+                    continue;
+                }
+                const int fr = row < fixed_ ? 1 : 0;
+                const int fc = c < fixedCols_ ? 1 : 0;
+                if (!made[fr][fc]) {
+                    style_item(&protos[fr][fc], row, c);
+                    made[fr][fc] = true;
+                }
+                QTableWidgetItem* it = protos[fr][fc].clone();
+                it->setData(Qt::EditRole, texts[c]);
+                setItem(trow(row), c, it);
+            }
+        }
+    }
+    if (quiet && top <= last)
+        Q_EMIT model()->dataChanged(model()->index(trow(top), 0), model()->index(trow(last), widest - 1));
+}
 
 std::uint32_t FlexGrid::CellBackColor(int row, int col) const
 {

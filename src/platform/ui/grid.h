@@ -113,6 +113,11 @@ public:
     // the text (alone or before a line feed) breaks the line on screen; the
     // text is kept as written.
     void setTextMatrix(int row, int col, const QString& text);
+    // Fills rows from firstRow on, row i's texts from rows[i] (a shorter
+    // list leaves the columns after it as they are), as setTextMatrix cell by
+    // cell would, the view told once for the whole block. A block that does
+    // not fit raises std::out_of_range before any cell is written.
+    void setTextRows(int firstRow, const std::vector<QStringList>& rows);
 
     // Back colour written &H00BBGGRR (ui::colour); 0 reads as "not set".
     std::uint32_t CellBackColor(int row, int col) const;

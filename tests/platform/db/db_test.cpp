@@ -1,6 +1,7 @@
 // The database layer over SQLite: opening, types, record sets, table
 // definitions, case-insensitive text, exact money and lock conflicts.
 #include "platform/db/db.h"
+#include "platform/db/dates.h"
 #include "support/lock_holder.h"
 #include "support/qt_print.h"
 
@@ -997,4 +998,131 @@ TEST(DateText, DayFirstOrIsoAndTheDayAlone)
         EXPECT_EQ(db::parse_date(text).date(), c.day) << c.text;
     }
     EXPECT_EQ(db::parse_date(QStringLiteral("21/11/2017 9:05")).time(), QTime(9, 5));
+}
+
+// ---------------------------------------------------------------- read scopes
+
+TEST_F(DbTest, AWriterElsewhereWaitsForAReadScopeAndThenSucceeds)
+{
+    make_kinds();
+    d->execute(QStringLiteral("insert into Kinds (Name) values ('Ana')"));
+    const QString count = QStringLiteral("select count(*) from Kinds");
+    QProcess writer;
+    {
+        db::ReadScope scope(*d);
+        EXPECT_EQ(d->scalar(count).toLong(), 1);
+        writer.start(QStringLiteral("sqlite3"), {file});
+        ASSERT_TRUE(writer.waitForStarted());
+        writer.write(".timeout 30000\ninsert into Kinds (Name) values ('Late');\n.print stored\n");
+        writer.closeWriteChannel();
+        // The other copy cannot finish while the scope reads; every read of
+        // the scope sees the one state of the file.
+        EXPECT_FALSE(writer.waitForFinished(800));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(d->scalar(count).toLong(), 1);
+        EXPECT_EQ(d->openRecordset(QStringLiteral("select * from Kinds"))->recordCount(), 1);
+    }
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(writer.readAllStandardOutput()).trimmed(), QStringLiteral("stored"));
+    EXPECT_EQ(d->scalar(count).toLong(), 2);
+}
+
+TEST_F(DbTest, AReadScopeLeftByAnErrorLeavesNothingLocked)
+{
+    make_kinds();
+    struct Stop {};
+    try {
+        db::ReadScope outer(*d);
+        d->scalar(QStringLiteral("select count(*) from Kinds"));
+        db::ReadScope inner(*d);
+        d->openRecordset(QStringLiteral("select * from Kinds"));
+        throw Stop{};
+    } catch (const Stop&) {
+    }
+    EXPECT_EQ(d->readScopeDepth(), 0);
+    // A failed statement inside the scope, too.
+    try {
+        db::ReadScope scope(*d);
+        d->scalar(QStringLiteral("select count(*) from Kinds"));
+        d->openRecordset(QStringLiteral("select * from NoSuchTable"));
+        ADD_FAILURE() << "a missing table was read";
+    } catch (const db::Error&) {
+    }
+    EXPECT_EQ(d->readScopeDepth(), 0);
+    // Another program writes at once, without waiting.
+    EXPECT_EQ(sqlite3_tool(QStringLiteral("insert into Kinds (Name) values ('Free');")), 0);
+    EXPECT_EQ(d->scalar(QStringLiteral("select Name from Kinds")).text(), QStringLiteral("Free"));
+}
+
+TEST_F(DbTest, AReadScopeSeesItsOwnChangesOfTheTablesAndWrites)
+{
+    make_kinds();
+    const QString kinds = QStringLiteral("Kinds");
+    const QString all = QStringLiteral("Select * from Kinds order by ID");
+    db::ReadScope scope(*d);
+    ASSERT_EQ(d->columns(kinds).size(), 11u);
+    ASSERT_EQ(d->openRecordset(all)->fieldCount(), 11);
+
+    // Changes of our own, made plainly and in a transaction.
+    d->appendColumn(kinds, Column::text(QStringLiteral("Form"), 5));
+    EXPECT_EQ(d->columns(kinds).back().name, QStringLiteral("Form"));
+    EXPECT_EQ(d->openRecordset(all)->fieldCount(), 12);
+    d->execute(QStringLiteral("ALTER TABLE Kinds ADD COLUMN Extra INTEGER"));
+    EXPECT_EQ(d->columns(kinds).size(), 13u);
+    {
+        db::Transaction tx(*d);
+        d->execute(QStringLiteral("ALTER TABLE Kinds ADD COLUMN Inside INTEGER"));
+        db::ReadScope nested(*d);   // adds nothing inside a transaction
+        EXPECT_EQ(d->openRecordset(all)->fieldName(13), QStringLiteral("Inside"));
+        tx.commit();
+    }
+    EXPECT_EQ(d->columns(kinds).size(), 14u);
+    {
+        db::Transaction tx(*d);
+        d->appendColumn(kinds, Column::text(QStringLiteral("Undone"), 5));
+        // left without a commit: rolled back
+    }
+    EXPECT_EQ(d->columns(kinds).size(), 14u);
+    EXPECT_EQ(d->openRecordset(all)->fieldCount(), 14);
+
+    // An updatable record set writes from inside the scope.
+    auto rs = d->openRecordset(all);
+    rs->addNew();
+    rs->set(QStringLiteral("Name"), QStringLiteral("Bo"));
+    rs->set(QStringLiteral("Form"), QStringLiteral("12A"));
+    rs->update();
+    EXPECT_EQ(d->scalar(QStringLiteral("select Form from Kinds where Name = 'Bo'")).text(), QStringLiteral("12A"));
+    EXPECT_FALSE(d->holdsWriteLock());
+    QString stored;
+    EXPECT_EQ(sqlite3_tool(QStringLiteral("select Name || Form from Kinds;"), &stored), 0);
+    EXPECT_EQ(stored, QStringLiteral("Bo12A"));
+}
+
+TEST(DateText, TheDayOfATextWithoutATimeOrAtMidnight)
+{
+    struct Case {
+        const char* text;
+        QDate day;   // invalid: no date, or a time other than midnight
+    };
+    const Case cases[] = {
+        {"3/7/2008", QDate(2008, 7, 3)},          {"03.07.08", QDate(2008, 7, 3)},
+        {" 29/02/2008 ", QDate(2008, 2, 29)},     {"21/11/2017 0:00", QDate(2017, 11, 21)},
+        {"21/11/2017 00:00:00", QDate(2017, 11, 21)}, {"21/11/2017 9:05", QDate()},
+        {"21/11/2017 0:01", QDate()},             {"2017-11-21", QDate(2017, 11, 21)},
+        {"2017-11-21 00:00:00", QDate(2017, 11, 21)}, {"2017-11-21 10:30", QDate()},
+        {"29/02/2007", QDate()},                  {"12/12/2008 25:00", QDate()},
+        {"not known", QDate()},                   {"", QDate()},
+        {"31/04/2017", QDate()},                  {"1/2/0099", QDate(99, 2, 1)},
+        {"1/2/17", QDate(2017, 2, 1)},            {"1//2017", QDate()},
+        {"3 July 2008", QDate()},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(db::parse_midnight(text), c.day) << c.text;
+        // The same as the date and time read whole.
+        const QDateTime whole = db::parse_date(text);
+        EXPECT_EQ(db::parse_midnight(text), whole.isValid() && whole.time() == QTime(0, 0) ? whole.date() : QDate())
+            << c.text;
+    }
 }

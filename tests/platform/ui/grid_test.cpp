@@ -1388,3 +1388,81 @@ TEST_F(StudentsGridTest, TheFixedColumnTheWrappedNotesAndTheStretchedColumnToget
 }
 
 }  // namespace
+
+namespace {
+
+// The texts, flags and colours of every cell, row by row.
+QStringList cells_of(const FlexGrid& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < g.Cols(); ++c) {
+            const QTableWidgetItem* it = r < g.FixedRows() && r == 0 ? g.horizontalHeaderItem(c)
+                                                                     : g.item(r - (g.FixedRows() > 0 ? 1 : 0), c);
+            out << QStringLiteral("%1,%2 %3 %4 %5")
+                       .arg(r)
+                       .arg(c)
+                       .arg(g.TextMatrix(r, c))
+                       .arg(it ? int(it->flags()) : -1)
+                       .arg(g.CellBackColor(r, c));
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(GridTest, RowsFilledAtOnceMatchCellByCellAndShowTheSame)
+{
+    const std::vector<QStringList> rows = {
+        {QStringLiteral("Second heading"), QStringLiteral("Two")},
+        {QStringLiteral("1"), QStringLiteral("Aroha"), QStringLiteral("Line\rbreak"), QStringLiteral("555")},
+        {QStringLiteral("2"), QString(), QStringLiteral("Kept?")},
+        {QStringLiteral("3"), QStringLiteral("Ben"), QStringLiteral("x"), QStringLiteral("y")},
+    };
+    auto shape = [&](FlexGrid& g) {
+        g.resize(600, 400);
+        g.setCols(4);
+        g.setRows(6);
+        g.setFixedRows(2);
+        g.setFixedCols(1);
+        g.setTextMatrix(0, 1, QStringLiteral("Name"));
+        // Cells already made: one coloured, one whose text a short row keeps.
+        g.setCellBackColor(3, 1, 0x8080FF);
+        g.setTextMatrix(3, 3, QStringLiteral("stays"));
+        g.setTextMatrix(4, 2, QStringLiteral("replaced"));
+    };
+    FlexGrid one;
+    shape(one);
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < rows[i].size(); ++c)
+            one.setTextMatrix(1 + int(i), c, rows[i][c]);
+    shape(*grid);
+    grid->setTextRows(1, rows);
+    EXPECT_EQ(cells_of(*grid), cells_of(one));
+    EXPECT_EQ(grid->TextMatrix(3, 3), QStringLiteral("stays"));
+    EXPECT_EQ(grid->TextMatrix(4, 2), QStringLiteral("x"));
+
+    // Shown, both grids draw alike.
+    for (FlexGrid* g : {&one, grid.get()}) {
+        g->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(g));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(grid->grab().toImage(), one.grab().toImage());
+
+    // Filled again while shown, the view follows.
+    const std::vector<QStringList> again = {{QStringLiteral("9"), QStringLiteral("Later")}};
+    grid->setTextRows(5, again);
+    one.setTextMatrix(5, 0, QStringLiteral("9"));
+    one.setTextMatrix(5, 1, QStringLiteral("Later"));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->grab().toImage(), one.grab().toImage());
+
+    // A block that does not fit writes nothing; an empty one does nothing.
+    const QStringList before = cells_of(*grid);
+    EXPECT_THROW(grid->setTextRows(4, rows), std::out_of_range);
+    EXPECT_THROW(grid->setTextRows(2, {{"a", "b", "c", "d", "e"}}), std::out_of_range);
+    EXPECT_THROW(grid->setTextRows(-1, {{"a"}}), std::out_of_range);
+    grid->setTextRows(9, {});
+    EXPECT_EQ(cells_of(*grid), before);
+}
