@@ -259,18 +259,18 @@ void UserListsPanel::vsfUserlist_AfterEdit(int Row, int Col)
         remove_column(Col);
 }
 
-ListSpec UserListsPanel::design() const
+ListDesign UserListsPanel::design() const
 {
-    ListSpec spec;
+    ListDesign listDesign;
     for (int i = 0; i < 4; ++i)
         if (optListtype[size_t(i)]->isChecked())
-            spec.type = i;
-    spec.landscape = !optPformat[0]->isChecked();
+            listDesign.type = i;
+    listDesign.landscape = !optPformat[0]->isChecked();
     const ui::FlexGrid* g = vsfUserlist;
     for (int n = 1; n < g->Cols(); ++n)
-        spec.columns.push_back({g->TextMatrix(1, n), g->TextMatrix(2, n), g->TextMatrix(3, n), g->TextMatrix(4, n),
+        listDesign.columns.push_back({g->TextMatrix(1, n), g->TextMatrix(2, n), g->TextMatrix(3, n), g->TextMatrix(4, n),
                                 g->ColWidth(n)});
-    return spec;
+    return listDesign;
 }
 
 void UserListsPanel::cmdListstart_Click()
@@ -296,7 +296,7 @@ void UserListsPanel::cmdListsave_Click()
             ui::MsgBox(QStringLiteral("You have not yet specified any columns for your list"));
             return;
         }
-        const QString details = write_list_spec(design());
+        const QString details = write_list_design(design());
         const QString stored = txtListname->text().left(20).trimmed();
         const QString select = QStringLiteral("Select * from [User lists] where [Title] = ?");
         DbJob job(QStringLiteral("Saving list"));
@@ -338,17 +338,17 @@ void UserListsPanel::lstUserlists_Click()
         auto rs = job->openRecordset(QStringLiteral("Select * from [User lists] where [Id] = ?"),
                                      {db::Value(item->data(Qt::UserRole).toLongLong())});
         if (!rs->eof()) {
-            const ListSpec spec = read_list_spec(rs->field(2).text());
+            const ListDesign listDesign = read_list_design(rs->field(2).text());
             {
-                const QSignalBlocker quiet(optListtype[size_t(spec.type)]);
-                optListtype[size_t(spec.type)]->setChecked(true);
+                const QSignalBlocker quiet(optListtype[size_t(listDesign.type)]);
+                optListtype[size_t(listDesign.type)]->setChecked(true);
             }
-            choose_type(spec.type);
-            (spec.landscape ? optPformat[1] : optPformat[0])->setChecked(true);
+            choose_type(listDesign.type);
+            (listDesign.landscape ? optPformat[1] : optPformat[0])->setChecked(true);
             txtListname->setText(item->text());
             ui::FlexGrid* g = vsfUserlist;
             int n = 0;
-            for (const ListColumn& c : spec.columns) {
+            for (const ListColumn& c : listDesign.columns) {
                 ++n;
                 g->setCols(n + 1);
                 g->setTextMatrix(0, n, QString::number(n));
@@ -450,12 +450,12 @@ void UserListsPanel::cmdGenerateUserlists_Click()
     w_.show_page(6);
     start_report(w_);
 
-    const ListSpec spec = design();
+    const ListDesign listDesign = design();
     UserListRun run;
     run.name = txtListname->text();
-    run.type = spec.type;
-    run.landscape = spec.landscape;
-    run.columns = spec.columns;
+    run.type = listDesign.type;
+    run.landscape = listDesign.landscape;
+    run.columns = listDesign.columns;
     run.previousYears = optYears[1]->isChecked();
     run.currentEmployers = optEmps[1]->isChecked();
     run.yearText = current_year();

@@ -41,7 +41,7 @@ public:
     void cmdExport_Click();
 
     // The design on the grid.
-    ListSpec design() const;
+    ListDesign design() const;
     // Removes list column n (1 on): the texts to its right move left.
     void remove_column(int n);
 

@@ -17,21 +17,21 @@ QString list_type_letter(int type)
 
 // ================================================================ saved text
 
-QString write_list_spec(const ListSpec& spec)
+QString write_list_design(const ListDesign& listDesign)
 {
-    QString out = QString::number(spec.type) + (spec.landscape ? QStringLiteral("Land") : QStringLiteral("Port"));
-    for (const ListColumn& c : spec.columns)
+    QString out = QString::number(listDesign.type) + (listDesign.landscape ? QStringLiteral("Land") : QStringLiteral("Port"));
+    for (const ListColumn& c : listDesign.columns)
         out += c.heading + u'~' + c.alignment + u'~' + c.process + u'~' + c.code + u'~' + QString::number(c.width) +
                u'|';
     return out;
 }
 
-ListSpec read_list_spec(const QString& details)
+ListDesign read_list_design(const QString& details)
 {
-    ListSpec spec;
+    ListDesign listDesign;
     const QChar first = details.isEmpty() ? QChar() : details[0];
-    spec.type = (first >= u'0' && first <= u'3') ? first.digitValue() : ltStudents;
-    spec.landscape = details.mid(1, 4) == QStringLiteral("Land");
+    listDesign.type = (first >= u'0' && first <= u'3') ? first.digitValue() : ltStudents;
+    listDesign.landscape = details.mid(1, 4) == QStringLiteral("Land");
     QString rest = details.mid(5);
     for (qsizetype bar = rest.indexOf(u'|'); bar >= 0; bar = rest.indexOf(u'|')) {
         const QString record = rest.left(bar);
@@ -46,9 +46,9 @@ ListSpec read_list_spec(const QString& details)
         c.code = parts[3];
         const double width = basCV::val(parts.mid(4).join(u'~'));
         c.width = std::isfinite(width) && std::fabs(width) < 2e9 ? int(std::lround(width)) : 0;
-        spec.columns.push_back(c);
+        listDesign.columns.push_back(c);
     }
-    return spec;
+    return listDesign;
 }
 
 // ================================================================ catalogues

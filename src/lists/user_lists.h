@@ -32,7 +32,7 @@ struct ListColumn {
     int width = 0;       // twips, relative to the other columns
 };
 
-struct ListSpec {
+struct ListDesign {
     int type = ltStudents;
     bool landscape = false;
     std::vector<ListColumn> columns;
@@ -40,13 +40,13 @@ struct ListSpec {
 
 // The saved text of a design: the type digit, "Port" or "Land", then one
 // record per column: heading~alignment~process~code~width|.
-QString write_list_spec(const ListSpec& spec);
+QString write_list_design(const ListDesign& listDesign);
 // Reads a saved text back. A type that is no digit 0 to 3 reads as students,
 // an orientation other than "Land" as portrait; text after the last "|" is
 // ignored, and so is a record with fewer than four "~" (a heading that once
 // held a separator); a width that is no number reads as 0, a fraction is
 // rounded.
-ListSpec read_list_spec(const QString& details);
+ListDesign read_list_design(const QString& details);
 
 // The characters a design cannot hold: they separate its saved text.
 inline const QString kListSeparators = QStringLiteral("~|");

@@ -10,7 +10,7 @@ using namespace lists;
 
 namespace {
 
-QString columns_of(const ListSpec& s)
+QString columns_of(const ListDesign& s)
 {
     QStringList out;
     for (const ListColumn& c : s.columns)
@@ -18,7 +18,7 @@ QString columns_of(const ListSpec& s)
     return out.join(u';');
 }
 
-TEST(UserListSpec, ReadsSavedTexts)
+TEST(UserListDesign, ReadsSavedTexts)
 {
     struct Case {
         const char* details;
@@ -43,23 +43,23 @@ TEST(UserListSpec, ReadsSavedTexts)
         {"", 0, false, ""},
     };
     for (const Case& c : cases) {
-        const ListSpec s = read_list_spec(QString::fromUtf8(c.details));
+        const ListDesign s = read_list_design(QString::fromUtf8(c.details));
         EXPECT_EQ(s.type, c.type) << c.details;
         EXPECT_EQ(s.landscape, c.landscape) << c.details;
         EXPECT_EQ(columns_of(s), QString::fromUtf8(c.columns)) << c.details;
     }
 }
 
-TEST(UserListSpec, WriterAndReaderAgree)
+TEST(UserListDesign, WriterAndReaderAgree)
 {
-    ListSpec s;
+    ListDesign s;
     s.type = ltPlacements;
     s.landscape = true;
     s.columns = {{QStringLiteral("Ngātai's name"), QStringLiteral("<"), QStringLiteral("Sort"), QStringLiteral("401"), 1500},
                  {QStringLiteral("Start"), QStringLiteral(">"), QString(), QStringLiteral("411"), 0}};
-    const QString text = write_list_spec(s);
+    const QString text = write_list_design(s);
     EXPECT_EQ(text, QStringLiteral("3LandNgātai's name~<~Sort~401~1500|Start~>~~411~0|"));
-    const ListSpec back = read_list_spec(text);
+    const ListDesign back = read_list_design(text);
     EXPECT_EQ(back.type, s.type);
     EXPECT_TRUE(back.landscape);
     EXPECT_EQ(columns_of(back), columns_of(s));
