@@ -7,6 +7,7 @@
 // Prints each round and the median ratio.
 // Usage: out_between_bench [rounds]
 #include "bench_rounds.h"
+#include "bench_year.h"
 #include "lists/frmCVPrints_report.h"
 #include "lists/out_between.h"
 #include "platform/db/db.h"
@@ -252,18 +253,9 @@ int main(int argc, char** argv)
     const int rounds = std::max(7, argc > 1 ? std::atoi(argv[1]) : 7);   // at least seven
 
     QTemporaryDir dir;
-    shell::set_program_folder(dir.path());
-    ui::script::begin([](const QString& why) { std::fprintf(stderr, "unanswered: %s\n", qPrintable(why)); });
-    basCV::create_workspace();
-    const QString year = dir.filePath(QStringLiteral("cv2026.mdb"));
-    if (!QFile::copy(QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"), year)) {
-        std::fprintf(stderr, "no template in %s\n", CORVALE_PROGRAM_DIR);
+    const QString year = bench::fresh_year(dir, QStringLiteral("cv2026.mdb"));
+    if (year.isEmpty())
         return 1;
-    }
-    QFile::setPermissions(year, QFile::ReadOwner | QFile::WriteOwner);
-    basCV::sDbpath = year;
-    ui::script::answer(ui::vbOK);
-    basCV::structure_tests();
     basCV::release_database();
     fill_year(year);
     basCV::sSchoolname = QStringLiteral("Quillmere High");

@@ -9,6 +9,7 @@
 // the median.
 // Usage: pathway_batch_bench [rounds]
 #include "bench_rounds.h"
+#include "bench_year.h"
 
 #include "lists/pathway_summaries.h"
 #include "platform/shell/shell.h"
@@ -89,18 +90,9 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
     QTemporaryDir dir;
-    shell::set_program_folder(dir.path());
-    ui::script::begin([](const QString& why) { std::fprintf(stderr, "unanswered: %s\n", qPrintable(why)); });
-    basCV::create_workspace();
-    const QString year = dir.filePath(QStringLiteral("cv2026.mdb"));
-    if (!QFile::copy(QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"), year)) {
-        std::fprintf(stderr, "no template in %s\n", CORVALE_PROGRAM_DIR);
+    const QString year = bench::fresh_year(dir, QStringLiteral("cv2026.mdb"));
+    if (year.isEmpty())
         return 1;
-    }
-    QFile::setPermissions(year, QFile::ReadOwner | QFile::WriteOwner);
-    basCV::sDbpath = year;
-    ui::script::answer(ui::vbOK);
-    basCV::structure_tests();
     basCV::release_database();
     fill_units(year);
 

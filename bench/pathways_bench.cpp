@@ -7,6 +7,7 @@
 // program's text reader in the same round. Prints each round and the median
 // ratio.
 // Usage: pathways_bench [rounds]
+#include "bench_year.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
@@ -114,18 +115,9 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
     QTemporaryDir dir;
-    shell::set_program_folder(dir.path());
-    ui::script::begin([](const QString& why) { std::fprintf(stderr, "unanswered: %s\n", qPrintable(why)); });
-    basCV::create_workspace();
-    const QString year = dir.filePath(QStringLiteral("cv2026.mdb"));
-    if (!QFile::copy(QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"), year)) {
-        std::fprintf(stderr, "no template in %s\n", CORVALE_PROGRAM_DIR);
+    const QString year = bench::fresh_year(dir, QStringLiteral("cv2026.mdb"));
+    if (year.isEmpty())
         return 1;
-    }
-    QFile::setPermissions(year, QFile::ReadOwner | QFile::WriteOwner);
-    basCV::sDbpath = year;
-    ui::script::answer(ui::vbOK);
-    basCV::structure_tests();
     basCV::release_database();
     std::int64_t student = 0;
     fill_year(year, student);
