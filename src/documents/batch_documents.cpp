@@ -15,9 +15,12 @@ CopyComposer& composer()
     return c;
 }
 
-// The designed document, merged for the copy's records, on a new page of the
-// document (a new document for the first copy).
-void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentCopy& c)
+}  // namespace
+
+void set_copy_composer(CopyComposer c) { composer() = std::move(c); }
+
+void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentCopy& c,
+                  const std::function<void(const QString& file)>& photographLeftOut)
 {
     DesignedTemplate d;
     d.title = t.title;
@@ -26,12 +29,16 @@ void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentC
     d.bottomLogo = t.logos[1];
     d.topLogoAlign = t.alignments[0];
     d.bottomLogoAlign = t.alignments[1];
-    compose_designed(doc, d, MergeIds{c.student, c.placement, c.course}, true);
+    ComposeOptions how;
+    switch (c.kind) {
+    case CopyKind::Student: how.kind = Composition::StudentCopy; break;
+    case CopyKind::Placement: how.kind = Composition::PlacementCopy; break;
+    case CopyKind::Course: how.kind = Composition::CourseCopy; break;
+    case CopyKind::Employer: how.kind = Composition::EmployerCopy; break;
+    }
+    how.photographLeftOut = photographLeftOut;
+    compose_designed(doc, d, MergeIds{c.student, c.placement, c.course}, true, {}, how);
 }
-
-}  // namespace
-
-void set_copy_composer(CopyComposer c) { composer() = std::move(c); }
 
 std::optional<StoredTemplate> read_template(db::Database& d, std::int64_t id)
 {
@@ -99,6 +106,10 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
                             const std::vector<qint32>& students)
 {
     BatchResult result;
+    const auto leftOut = [&result](const QString& file) {
+        if (!result.photographs.contains(file))
+            result.photographs << file;
+    };
     for (std::int64_t id : templates) {
         std::optional<StoredTemplate> t;
         Copies copies;
@@ -121,7 +132,7 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
                 if (composer())
                     composer()(doc, *t, c);
                 else
-                    compose_copy(doc, *t, c);
+                    compose_copy(doc, *t, c, leftOut);
                 bDocstarted = true;
                 basCV::lMergeemployer = 0;
             }

@@ -58,19 +58,33 @@ Copies template_copies(db::Database& d, const QString& rtf, Recipients who, cons
 
 // Composes one copy of a template on the document: on a new page of it, or
 // as a new document for the first copy of the run. Unset (the program's
-// own): the designed document merged for the copy's records.
+// own): the designed document merged for the copy's records, with the
+// block fields of its kind of copy (compose_copy).
 using CopyComposer = std::function<void(print::Document& doc, const StoredTemplate& t, const DocumentCopy& copy)>;
 void set_copy_composer(CopyComposer composer);
+
+// The program's own composition of one copy, from the document's first
+// drawing state: a student copy draws the blocks of a student's document, a
+// placement copy those of its placement (412 where the document's position
+// stands, 151 and 152 only here), a course copy those of a placement copy for
+// placement 0, an employer copy only the office box, headings, new page and
+// tick boxes. A logo aligned other than centre or right stands at the left.
+// A named photograph that is missing or no picture is left out and its file
+// told to photographLeftOut.
+void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentCopy& copy,
+                  const std::function<void(const QString& file)>& photographLeftOut = {});
 
 // What a batch did.
 struct BatchResult {
     int iDocsprinted = 0;
     std::vector<std::int64_t> gone;   // chosen templates whose rows were no longer stored
+    QStringList photographs;          // photograph files left out, each once, in the order met
 };
 // Prints the templates of these keys in order, each for its copies, on doc:
 // the first copy starts the document (bDocstarted then set), every later
 // copy begins a new page; an employer copy is merged with that employer set.
-// The document is not ended here.
+// A photograph left out does not stop the copies that follow. The document
+// is not ended here.
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
                             const std::vector<qint32>& students);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <stdexcept>
 
 namespace documents {
 
@@ -58,9 +59,45 @@ bool blank_part(const QString& rtf)
     return true;
 }
 
+// The program's own block renderers, or a set a test gave.
+std::optional<BlockRenderers>& renderers_given()
+{
+    static std::optional<BlockRenderers> r;
+    return r;
+}
+
+BlockRenderers renderers()
+{
+    BlockRenderers r = renderers_given().value_or(BlockRenderers{});
+    const auto fill = [](auto& member, auto own) {
+        if (!member)
+            member = own;
+    };
+    fill(r.print_achieved_others, basPrints::print_achieved_others);
+    fill(r.print_achieved_standards, basPrints::print_achieved_standards);
+    fill(r.print_all_standards, basPrints::print_all_standards);
+    fill(r.print_list_of_standards, basPrints::print_list_of_standards);
+    fill(r.print_learning_planA, basPrints::print_learning_planA);
+    fill(r.print_other_notes, basPrints::print_other_notes);
+    fill(r.print_visits, basPrints::print_visits);
+    fill(r.print_goals_and_tasks, basPrints::print_goals_and_tasks);
+    fill(r.print_arrangements, basPrints::print_arrangements);
+    fill(r.print_comment, basPrints::print_comment);
+    fill(r.print_headings, basPrints::print_headings);
+    fill(r.print_Office_Use, basPrints::print_Office_Use);
+    fill(r.print_NSID, basPrints::print_NSID);
+    fill(r.print_ethnicities, basPrints::print_ethnicities);
+    fill(r.print_learning_plan, basPrints::print_learning_plan);
+    fill(r.print_extras, basPrints::print_extras);
+    fill(r.print_tickbox, basPrints::print_tickbox);
+    return r;
+}
+
 struct Layout {
     print::Document& doc;
     const MergeIds& ids;
+    const ComposeOptions& how;
+    BlockRenderers draw = renderers();
     double top = kTopMargin;
     double left = kSideMargin;
     double width = 0;
@@ -82,17 +119,23 @@ struct Layout {
         room = printable;
     }
 
+    // A part drawn page by page: what does not fit, or finds no room at all
+    // where it starts, goes on at the top of the next page.
     void rich_text(const QString& part)
     {
         if (blank_part(part))
             return;
         basCV::RichTextBox box(part);
         int r = basCV::RTFToHDC(box, doc.Canvas(), left, y, width, room, 0);
+        int stalled = 0;
         while (r > 0) {
-            doc.NewPage();
-            y = top;
-            room = doc.PageHeight() - top - kBottomMargin;
+            const int before = box.position;
+            new_page();
             r = basCV::RTFToHDC(box, doc.Canvas(), left, y, width, room, 0);
+            // A whole page that takes nothing can take nothing ever.
+            stalled = r > 0 && box.position == before && box.refused ? stalled + 1 : 0;
+            if (stalled > 1)
+                throw std::runtime_error("The page has no room for the document's text.");
         }
         y = basCV::lPrinty;
         room = printable + top - y;
@@ -110,8 +153,11 @@ struct Layout {
             return;
         // A photograph that cannot be read is left out, as an empty one is.
         const QImage image = picture(file);
-        if (image.isNull())
+        if (image.isNull()) {
+            if (how.photographLeftOut)
+                how.photographLeftOut(file);
             return;
+        }
         const QSizeF size = print::Document::NaturalSize(image);
         const double pictureTop = doc.CurrentY();
         double pictureLeft = doc.CurrentX();
@@ -122,60 +168,97 @@ struct Layout {
         doc.DrawPicture(image, pictureLeft, pictureTop, pictureLeft + size.width(), pictureTop + size.height());
     }
 
-    // Draws one block field; false when the part is no block field.
+    // Whether a block field is drawn in this kind of composition.
+    bool draws(int number) const
+    {
+        switch (how.kind) {
+        case Composition::Document:
+        case Composition::PlacementCopy:
+            return true;
+        case Composition::StudentCopy:
+        case Composition::CourseCopy:
+            return number != 151 && number != 152;
+        case Composition::EmployerCopy:
+            return number == 406 || number == 407 || number == 409 || number == 410 || (number >= 414 && number <= 416);
+        case Composition::SingleMerge:
+            return false;
+        }
+        return false;
+    }
+
+    // Draws one block field; false when the part is no block field (or one
+    // this composition prints as text).
     bool block(const QString& part)
     {
-        using namespace basPrints;
-        qint32 student = ids.student;
-        qint32 placement = ids.placement;
-        const auto flow = [&](auto&& draw, bool boldOff) {
+        static const int kBlocks[] = {81,  82,  83,  97,  98,  99,  132, 133, 134, 135, 136, 146, 147, 148,
+                                      149, 151, 152, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415, 416};
+        int number = 0;
+        for (int n : kBlocks)
+            if (is_field(part, n))
+                number = n;
+        if (number == 0 || how.kind == Composition::SingleMerge)
+            return false;
+        if (!draws(number))
+            return true;
+
+        const qint32 student = ids.student;
+        const qint32 placement = how.kind == Composition::CourseCopy ? 0 : ids.placement;
+        // Placement and course copies draw the learning plan where the
+        // document's position stands, as the additional information.
+        const bool planUnpositioned = how.kind == Composition::PlacementCopy || how.kind == Composition::CourseCopy;
+        const auto flow = [&](auto&& render, bool boldOff) {
             doc.setCurrentY(y);
-            draw();
+            render();
             after_flow();
             if (boldOff)
                 doc.setFontBold(false);
         };
         const auto heading = [&](int id) {
             doc.setCurrentY(y);
-            print_headings(doc, id);
+            draw.print_headings(doc, id);
             doc.setCurrentY(doc.CurrentY() - 200);
             after_flow();
             doc.setFontBold(false);
         };
-        const auto fixed = [&](double at, auto&& draw) {
+        const auto fixed = [&](double at, auto&& render) {
             doc.setCurrentY(at);
-            draw(qint32(at));
+            render(qint32(at));
         };
+        const auto unpositioned = [&](auto&& render) { render(qint32(doc.CurrentY())); };
 
-        if (is_field(part, 97)) flow([&] { print_achieved_others(student, doc, false); }, false);
-        else if (is_field(part, 98)) flow([&] { print_achieved_standards(student, doc, false); }, false);
-        else if (is_field(part, 99)) flow([&] { print_all_standards(student, doc, false); }, false);
-        else if (is_field(part, 132)) flow([&] { print_list_of_standards(student, doc, false, placement, 132); }, true);
-        else if (is_field(part, 133)) flow([&] { print_list_of_standards(student, doc, false, placement, 133); }, true);
-        else if (is_field(part, 146)) flow([&] { print_list_of_standards(student, doc, false, placement, 146); }, true);
-        else if (is_field(part, 147)) flow([&] { print_learning_planA(student, doc, false, placement); }, true);
-        else if (is_field(part, 148)) flow([&] { print_other_notes(student, doc, false, placement); }, true);
-        else if (is_field(part, 149)) flow([&] { print_visits(student, doc, false, placement); }, true);
-        else if (is_field(part, 134)) flow([&] { print_goals_and_tasks(student, doc, placement, 134); }, true);
-        else if (is_field(part, 135)) flow([&] { print_goals_and_tasks(student, doc, placement, 135); }, true);
-        else if (is_field(part, 136)) flow([&] { print_arrangements(student, doc, placement); }, true);
-        else if (is_field(part, 151)) flow([&] { print_comment(doc, placement, 151); }, true);
-        else if (is_field(part, 152)) flow([&] { print_comment(doc, placement, 152); }, true);
-        else if (is_field(part, 406)) fixed(y, [&](qint32 at) { print_Office_Use(doc, at); });
-        else if (is_field(part, 407)) heading(407);
-        else if (is_field(part, 408)) fixed(y, [&](qint32 at) { print_NSID(student, doc, at); });
-        else if (is_field(part, 409)) heading(409);
-        else if (is_field(part, 410)) heading(410);
-        else if (is_field(part, 411)) fixed(y, [&](qint32 at) { print_ethnicities(student, doc, at); });
-        else if (is_field(part, 412)) fixed(y, [&](qint32 at) { print_learning_plan(student, doc, at, placement); });
-        else if (is_field(part, 413)) print_extras(student, doc, qint32(doc.CurrentY()), placement);
-        else if (is_field(part, 414)) new_page();
-        else if (is_field(part, 415)) fixed(y, [&](qint32 at) { print_tickbox(doc, 1, at); });
-        else if (is_field(part, 416)) fixed(y - 200, [&](qint32 at) { print_tickbox(doc, 2, at); });
-        else if (is_field(part, 81)) photograph(81);
-        else if (is_field(part, 82)) photograph(82);
-        else if (is_field(part, 83)) photograph(83);
-        else return false;
+        switch (number) {
+        case 97: flow([&] { draw.print_achieved_others(student, doc, false); }, false); break;
+        case 98: flow([&] { draw.print_achieved_standards(student, doc, false); }, false); break;
+        case 99: flow([&] { draw.print_all_standards(student, doc, false); }, false); break;
+        case 132:
+        case 133:
+        case 146: flow([&] { draw.print_list_of_standards(student, doc, false, placement, number); }, true); break;
+        case 147: flow([&] { draw.print_learning_planA(student, doc, false, placement); }, true); break;
+        case 148: flow([&] { draw.print_other_notes(student, doc, false, placement); }, true); break;
+        case 149: flow([&] { draw.print_visits(student, doc, false, placement); }, true); break;
+        case 134:
+        case 135: flow([&] { draw.print_goals_and_tasks(student, doc, placement, number); }, true); break;
+        case 136: flow([&] { draw.print_arrangements(student, doc, placement); }, true); break;
+        case 151:
+        case 152: flow([&] { draw.print_comment(doc, placement, number); }, true); break;
+        case 406: fixed(y, [&](qint32 at) { draw.print_Office_Use(doc, at); }); break;
+        case 407:
+        case 409:
+        case 410: heading(number); break;
+        case 408: fixed(y, [&](qint32 at) { draw.print_NSID(student, doc, at); }); break;
+        case 411: fixed(y, [&](qint32 at) { draw.print_ethnicities(student, doc, at); }); break;
+        case 412:
+            if (planUnpositioned)
+                unpositioned([&](qint32 at) { draw.print_learning_plan(student, doc, at, placement); });
+            else
+                fixed(y, [&](qint32 at) { draw.print_learning_plan(student, doc, at, placement); });
+            break;
+        case 413: unpositioned([&](qint32 at) { draw.print_extras(student, doc, at, placement); }); break;
+        case 414: new_page(); break;
+        case 415: fixed(y, [&](qint32 at) { draw.print_tickbox(doc, 1, at); }); break;
+        case 416: fixed(y - 200, [&](qint32 at) { draw.print_tickbox(doc, 2, at); }); break;
+        default: photograph(number); break;
+        }
         return true;
     }
 };
@@ -247,45 +330,58 @@ std::optional<DesignedTemplate> load_template(db::Database& year, const QString&
     return t;
 }
 
+void set_block_renderers(std::optional<BlockRenderers> r) { renderers_given() = std::move(r); }
+
 bool compose_designed(print::Document& doc, const DesignedTemplate& t, const MergeIds& ids, bool append,
-                      const Notice& notice)
+                      const Notice& notice, const ComposeOptions& how)
 {
     return errors::guard("designed_document", "compose_designed", [&] {
+        const bool single = how.kind == Composition::SingleMerge;
         const bool continuing = append && doc.isStarted();
         if (!continuing)
             doc.Clear();
-        doc.ResetState();
-        doc.setPreview(true);
-        doc.setMarginTop(kTopMargin);
-        doc.setMarginBottom(kBottomMargin);
-        doc.setMarginLeft(kSideMargin);
-        doc.setMarginRight(kSideMargin);
-        if (continuing) {
-            doc.NewPage();
-        } else {
-            doc.StartDoc();
-            doc.setHeader(QString());
-            doc.setFooter(QString());
+        if (!single) {
+            doc.ResetState();
+            doc.setPreview(true);
+            doc.setMarginTop(kTopMargin);
+            doc.setMarginBottom(kBottomMargin);
+            doc.setMarginLeft(kSideMargin);
+            doc.setMarginRight(kSideMargin);
         }
+        if (continuing)
+            doc.NewPage();
+        else
+            doc.StartDoc();
+        doc.setHeader(QString());
+        doc.setFooter(QString());
 
-        Layout l{doc, ids};
-        l.printable = doc.PageHeight() - kTopMargin - kBottomMargin;
-        l.width = doc.PageWidth() - 2 * kSideMargin;
+        Layout l{doc, ids, how};
+        l.top = doc.MarginTop();
+        l.left = doc.MarginLeft();
+        l.printable = doc.PageHeight() - doc.MarginTop() - doc.MarginBottom();
+        l.width = doc.PageWidth() - doc.MarginLeft() - doc.MarginRight();
         l.room = l.printable;
-        l.y = kTopMargin;
+        l.y = l.top;
         basCV::sMergeparts.assign(1, QString());
         basCV::iMergeparts = 0;
-        doc.setCurrentY(kTopMargin);
+        doc.setCurrentY(l.top);
 
+        // The batch and the design page's merge read a logo's alignment as
+        // the logo panel shows it: any but centre and right is left.
+        const auto placed = [&](int align) {
+            if (how.kind == Composition::Document)
+                return align;
+            return align == alignCentre || align == alignRight ? align : int(alignLeft);
+        };
         if (names_logo(t.topLogo)) {
-            print_top_logo(doc, t.topLogo, t.topLogoAlign, l.y, notice);
-            if (t.topLogoAlign == alignRight)
-                l.y = kTopMargin;
+            print_top_logo(doc, t.topLogo, placed(t.topLogoAlign), l.y, notice);
+            if (t.topLogoAlign == alignRight && !single)
+                l.y = l.top;
             // What the logo took is no longer room for the text.
-            l.room = l.printable + kTopMargin - l.y;
+            l.room = l.printable + l.top - l.y;
         }
         if (names_logo(t.bottomLogo))
-            print_bottom_logo(doc, t.bottomLogo, t.bottomLogoAlign, l.y, notice);
+            print_bottom_logo(doc, t.bottomLogo, placed(t.bottomLogoAlign), l.y, notice);
 
         basCV::RTFMailMerge(t.details, richtext::rtf_to_plain(t.details), ids.student, ids.placement, ids.course);
         const std::vector<QString> parts(basCV::sMergeparts.begin(), basCV::sMergeparts.end());

@@ -87,8 +87,8 @@ void TemplateDesign::build_logo_panel()
         connect(optLogo1[size_t(i)], &QRadioButton::clicked, this, [this, i] { optLogo1_Click(i); });
         connect(optLogo2[size_t(i)], &QRadioButton::clicked, this, [this, i] { optLogo2_Click(i); });
     }
-    txtLogo[0] = ui::placed(new QLineEdit(kLogoPrompt, panel), name_at("txtLogo", 0), 705, 1470, 5595, 360);
-    txtLogo[1] = ui::placed(new QLineEdit(kLogoPrompt, panel), name_at("txtLogo", 1), 690, 4140, 5595, 360);
+    txtLogo[0] = ui::placed(new QLineEdit(kNoLogo, panel), name_at("txtLogo", 0), 705, 1470, 5595, 360);
+    txtLogo[1] = ui::placed(new QLineEdit(kNoLogo, panel), name_at("txtLogo", 1), 690, 4140, 5595, 360);
     picLogo[0] = ui::placed(new QLabel(panel), name_at("picLogo", 0), 705, 1875, 5610, 1110);
     picLogo[1] = ui::placed(new QLabel(panel), name_at("picLogo", 1), 690, 4560, 5610, 1110);
     cmdHidelogo = ui::placed(new QPushButton(QStringLiteral("Hide"), panel), QStringLiteral("cmdHidelogo"), 5355, 5760,
@@ -136,7 +136,7 @@ void TemplateDesign::txtLogo_Click(int Index)
     QLineEdit* t = txtLogo[size_t(Index)];
     ui::FileDialog fd;
     fd.filter = jpg_patterns();
-    fd.fileName = t->text() == kLogoPrompt ? shell::program_folder() + QStringLiteral("/*.jpg")
+    fd.fileName = t->text() == kNoLogo ? shell::program_folder() + QStringLiteral("/*.jpg")
                                           : shell::program_file(t->text());
     if (!fd.showOpen()) {
         clear_preview(Index);

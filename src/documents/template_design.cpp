@@ -44,7 +44,7 @@ void add_sorted(QListWidget* list, const QString& text, std::int64_t key)
 
 }  // namespace
 
-bool no_logo(const QString& text) { return text.isEmpty() || text == kLogoPrompt; }
+bool no_logo(const QString& text) { return !names_logo(text); }
 
 TemplateDesign::TemplateDesign(const DesignHost& host, QObject* parent) : QObject(parent), host_(host)
 {
@@ -289,10 +289,10 @@ void TemplateDesign::lstDocsdesign_Click()
             for (int slot : {0, 1}) {
                 QLineEdit* t = txtLogo[size_t(slot)];
                 if (t->text().isEmpty()) {
-                    t->setText(kLogoPrompt);
+                    t->setText(kNoLogo);
                     continue;
                 }
-                if (t->text() == kLogoPrompt)
+                if (t->text() == kNoLogo)
                     continue;
                 const QString path = shell::program_file(t->text());
                 if (QFileInfo::exists(path)) {
@@ -300,7 +300,7 @@ void TemplateDesign::lstDocsdesign_Click()
                     if (logo_alignment(slot) <= 0)
                         choose_option(slot, 1);
                 } else if (slot == 0) {
-                    t->setText(kLogoPrompt);
+                    t->setText(kNoLogo);
                 } else {
                     ui::MsgBox(QStringLiteral("Logo not found"), ui::vbOKOnly);
                 }
@@ -447,6 +447,10 @@ void TemplateDesign::cmdGeneratedocs_Click()
         vsp1.EndDoc();
     if (done.iDocsprinted == 0)
         ui::MsgBox(nothing, ui::vbOKOnly);
+    if (!done.photographs.isEmpty())
+        ui::MsgBox(QStringLiteral("These photographs could not be found or read and were left out:") +
+                       QLatin1Char('\r') + done.photographs.join(QLatin1Char('\r')),
+                   ui::vbOKOnly);
     if (!done.gone.empty()) {
         QStringList names;
         for (std::int64_t id : done.gone)
@@ -455,6 +459,24 @@ void TemplateDesign::cmdGeneratedocs_Click()
                        names.join(QLatin1Char('\r')),
                    ui::vbOKOnly);
     }
+}
+
+void TemplateDesign::Generatedoc(qint32 lStudentID, qint32 lPlacementId, qint32 lCourseID)
+{
+    print::Document& vsp1 = *host_.vsp1;
+    bool& bDocopen = *host_.bDocstarted;
+    const Current c = current();
+    DesignedTemplate t;
+    t.title = c.name;
+    t.details = c.rtf;
+    t.topLogo = c.logos[0];
+    t.bottomLogo = c.logos[1];
+    t.topLogoAlign = c.alignments[0];
+    t.bottomLogoAlign = c.alignments[1];
+    ComposeOptions how;
+    how.kind = Composition::SingleMerge;
+    compose_designed(vsp1, t, MergeIds{lStudentID, lPlacementId, lCourseID}, bDocopen, {}, how);
+    bDocopen = vsp1.isStarted();
 }
 
 void TemplateDesign::lstDocsprint_Click() { lstOthers->clearSelection(); }

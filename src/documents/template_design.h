@@ -6,6 +6,7 @@
 // flags it raises while it fills them; everything else is made here.
 #pragma once
 
+#include "documents/designed_document.h"
 #include "platform/print/print.h"
 
 #include <QCheckBox>
@@ -26,9 +27,7 @@
 
 namespace documents {
 
-// The "no logo" prompt of a logo slot.
-inline const QString kLogoPrompt = QStringLiteral("Click here to select your logo");
-// Whether a logo slot's text names no logo (empty or the prompt).
+// Whether a logo slot's text names no logo (empty or the prompt kNoLogo).
 bool no_logo(const QString& text);
 
 // What the window gives the design page.
@@ -76,6 +75,13 @@ public:
     void cmdGeneratedocs_Click();
     void picWP1_Resize();
     void RichTextBox1_Change();
+    // Merges the template standing in the editor, with the logo panel's
+    // logos, for one student, placement and course, as the next document of
+    // the print run on the window's print document: a new page when a
+    // document is open, else a new document (the flag then set). The
+    // document's margins are kept; block fields print as their own text; the
+    // document is left open for the caller. No control calls it.
+    void Generatedoc(qint32 lStudentID, qint32 lPlacementId, qint32 lCourseID);
 
     // ---- housekeeping
     void cmbDocfonts_Click();

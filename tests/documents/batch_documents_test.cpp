@@ -79,7 +79,7 @@ protected:
     {
         sql(QStringLiteral("Insert into [Documents] ([Title], [Details], [Top logo], [Bottom logo], "
                            "[Top logo alignment], [Bottom logo alignment]) values (?, ?, ?, ?, 0, 0)"),
-            {title, rtf_of(text), documents::kLogoPrompt, documents::kLogoPrompt});
+            {title, rtf_of(text), documents::kNoLogo, documents::kNoLogo});
         return year().lastInsertKey();
     }
     // The window on its printing page with these templates and students chosen.

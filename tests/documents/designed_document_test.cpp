@@ -450,3 +450,169 @@ TEST_F(DesignedDocumentTest, TheStudentDetailFormAsPdf)
 }
 
 }  // namespace
+
+namespace {
+
+using documents::Composition;
+
+// The block renderers replaced by one that records each call: its name, its
+// arguments (the student as S, the placement as P, yHere as y when it is
+// the running position, y-200 200 twips above it, else its value) and,
+// for the flowing renderers, a move of the position 1000 twips down (500
+// for the headings), as if they had drawn that much.
+class BlockDispatchTest : public DesignedDocumentTest {
+protected:
+    void SetUp() override
+    {
+        DesignedDocumentTest::SetUp();
+        documents::BlockRenderers r;
+        const auto who = [this](qint32 id) { return id == tamati_ ? QStringLiteral("S") : QString::number(id); };
+        const auto where = [this](qint32 id) { return id == garage_ ? QStringLiteral("P") : QString::number(id); };
+        // The running position: where the text before the block ended.
+        const auto at = [](qint32 yHere) {
+            const qint32 y = basCV::lPrinty;
+            if (yHere == y)
+                return QStringLiteral("@y");
+            if (yHere == y - 200)
+                return QStringLiteral("@y-200");
+            return QStringLiteral("@%1").arg(yHere);
+        };
+        const auto flowed = [this](print::Document& d, const QString& call, double by) {
+            calls_ << call;
+            d.setCurrentY(d.CurrentY() + by);
+        };
+        r.print_achieved_others = [=, this](qint32 s, print::Document& d, bool) { flowed(d, "achieved_others(" + who(s) + ")", 1000); };
+        r.print_achieved_standards = [=, this](qint32 s, print::Document& d, bool) { flowed(d, "achieved_standards(" + who(s) + ")", 1000); };
+        r.print_all_standards = [=, this](qint32 s, print::Document& d, bool) { flowed(d, "all_standards(" + who(s) + ")", 1000); };
+        r.print_list_of_standards = [=, this](qint32 s, print::Document& d, bool, qint32 p, int n) {
+            flowed(d, QStringLiteral("list_of_standards(%1,%2,%3)").arg(who(s), where(p)).arg(n), 1000);
+        };
+        r.print_learning_planA = [=, this](qint32 s, print::Document& d, bool, qint32 p) { flowed(d, "learning_planA(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_other_notes = [=, this](qint32 s, print::Document& d, bool, qint32 p) { flowed(d, "other_notes(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_visits = [=, this](qint32 s, print::Document& d, bool, qint32 p) { flowed(d, "visits(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_goals_and_tasks = [=, this](qint32 s, print::Document& d, qint32 p, int n) {
+            flowed(d, QStringLiteral("goals_and_tasks(%1,%2,%3)").arg(who(s), where(p)).arg(n), 1000);
+        };
+        r.print_arrangements = [=, this](qint32 s, print::Document& d, qint32 p) { flowed(d, "arrangements(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_comment = [=, this](print::Document& d, qint32 p, int n) { flowed(d, QStringLiteral("comment(%1,%2)").arg(where(p)).arg(n), 1000); };
+        r.print_headings = [=, this](print::Document& d, int id) { flowed(d, QStringLiteral("headings(%1)").arg(id), 500); };
+        r.print_Office_Use = [=, this](print::Document&, qint32 y) { calls_ << "Office_Use(" + at(y) + ")"; };
+        r.print_NSID = [=, this](qint32 s, print::Document&, qint32 y) { calls_ << "NSID(" + who(s) + "," + at(y) + ")"; };
+        r.print_ethnicities = [=, this](qint32 s, print::Document&, qint32 y) { calls_ << "ethnicities(" + who(s) + "," + at(y) + ")"; };
+        r.print_learning_plan = [=, this](qint32 s, print::Document&, qint32 y, qint32 p) {
+            calls_ << "learning_plan(" + who(s) + "," + at(y) + "," + where(p) + ")";
+        };
+        r.print_extras = [=, this](qint32 s, print::Document&, qint32 y, qint32 p) { calls_ << "extras(" + who(s) + "," + at(y) + "," + where(p) + ")"; };
+        r.print_tickbox = [=, this](print::Document&, int where, qint32 y) { calls_ << QStringLiteral("tickbox(%1,").arg(where) + at(y) + ")"; };
+        documents::set_block_renderers(r);
+    }
+    void TearDown() override
+    {
+        documents::set_block_renderers(std::nullopt);
+        DesignedDocumentTest::TearDown();
+    }
+
+    // "One", the field, "Two" composed as that kind of copy; what was drawn
+    // for the field and where "Two" then starts, from where "One" ended:
+    // "+0" at the same height, "+1000" below a flowing block, "page 2" at
+    // the top of the next page.
+    QString dispatched(int field, Composition kind)
+    {
+        calls_.clear();
+        documents::DesignedTemplate t;
+        t.details = make_template(QStringLiteral("One\n") + F(field) + QStringLiteral("Two"));
+        documents::MergeIds ids{tamati_, 0, 0};
+        if (kind == Composition::Document || kind == Composition::PlacementCopy)
+            ids.placement = garage_;
+        if (kind == Composition::EmployerCopy)
+            ids.student = 0;
+        documents::ComposeOptions how;
+        how.kind = kind;
+        EXPECT_TRUE(documents::compose_designed(doc_, t, ids, false, {}, how));
+        doc_.EndDoc();
+        const auto texts = drawn(doc_, "richtext");
+        const Drawn* one = text_named(texts, QStringLiteral("One"));
+        if (!one)
+            return QStringLiteral("no One");
+        y_ = one->bottom;
+        QStringList out = calls_;
+        for (const Drawn& p : drawn(doc_, "picture"))
+            out << QStringLiteral("picture(@%1)").arg(p.top == y_ ? QStringLiteral("y") : QString::number(p.top));
+        for (const Drawn& d : texts)
+            if (d.text.contains(QStringLiteral("cv.spec")))
+                out << QStringLiteral("text(%1)").arg(d.text);
+        const Drawn* two = text_named(texts, QStringLiteral("Two"));
+        if (!two)
+            out << QStringLiteral("no Two");
+        else if (two->page > 1)
+            out << QStringLiteral("page %1 at %2").arg(two->page).arg(two->top);
+        else
+            out << QStringLiteral("%1%2").arg(two->top >= y_ ? "+" : "").arg(two->top - y_);
+        return out.join(QLatin1Char(' '));
+    }
+
+    QStringList calls_;
+    double y_ = 0;
+};
+
+TEST_F(BlockDispatchTest, EachKindOfCopyDrawsItsBlocks)
+{
+    // Columns: the students window's document, then the batch's student,
+    // placement, course and employer copies.
+    const struct {
+        int field;
+        std::array<const char*, 5> kinds;
+    } cases[] = {
+        {97, {"achieved_others(S) +1000", "achieved_others(S) +1000", "achieved_others(S) +1000", "achieved_others(S) +1000", "+0"}},
+        {98, {"achieved_standards(S) +1000", "achieved_standards(S) +1000", "achieved_standards(S) +1000", "achieved_standards(S) +1000", "+0"}},
+        {99, {"all_standards(S) +1000", "all_standards(S) +1000", "all_standards(S) +1000", "all_standards(S) +1000", "+0"}},
+        {132, {"list_of_standards(S,P,132) +1000", "list_of_standards(S,0,132) +1000", "list_of_standards(S,P,132) +1000", "list_of_standards(S,0,132) +1000", "+0"}},
+        {133, {"list_of_standards(S,P,133) +1000", "list_of_standards(S,0,133) +1000", "list_of_standards(S,P,133) +1000", "list_of_standards(S,0,133) +1000", "+0"}},
+        {146, {"list_of_standards(S,P,146) +1000", "list_of_standards(S,0,146) +1000", "list_of_standards(S,P,146) +1000", "list_of_standards(S,0,146) +1000", "+0"}},
+        {147, {"learning_planA(S,P) +1000", "learning_planA(S,0) +1000", "learning_planA(S,P) +1000", "learning_planA(S,0) +1000", "+0"}},
+        {148, {"other_notes(S,P) +1000", "other_notes(S,0) +1000", "other_notes(S,P) +1000", "other_notes(S,0) +1000", "+0"}},
+        {149, {"visits(S,P) +1000", "visits(S,0) +1000", "visits(S,P) +1000", "visits(S,0) +1000", "+0"}},
+        {134, {"goals_and_tasks(S,P,134) +1000", "goals_and_tasks(S,0,134) +1000", "goals_and_tasks(S,P,134) +1000", "goals_and_tasks(S,0,134) +1000", "+0"}},
+        {135, {"goals_and_tasks(S,P,135) +1000", "goals_and_tasks(S,0,135) +1000", "goals_and_tasks(S,P,135) +1000", "goals_and_tasks(S,0,135) +1000", "+0"}},
+        {136, {"arrangements(S,P) +1000", "arrangements(S,0) +1000", "arrangements(S,P) +1000", "arrangements(S,0) +1000", "+0"}},
+        {151, {"comment(P,151) +1000", "+0", "comment(P,151) +1000", "+0", "+0"}},
+        {152, {"comment(P,152) +1000", "+0", "comment(P,152) +1000", "+0", "+0"}},
+        {406, {"Office_Use(@y) +0", "Office_Use(@y) +0", "Office_Use(@y) +0", "Office_Use(@y) +0", "Office_Use(@y) +0"}},
+        {407, {"headings(407) +300", "headings(407) +300", "headings(407) +300", "headings(407) +300", "headings(407) +300"}},
+        {408, {"NSID(S,@y) +0", "NSID(S,@y) +0", "NSID(S,@y) +0", "NSID(S,@y) +0", "+0"}},
+        {409, {"headings(409) +300", "headings(409) +300", "headings(409) +300", "headings(409) +300", "headings(409) +300"}},
+        {410, {"headings(410) +300", "headings(410) +300", "headings(410) +300", "headings(410) +300", "headings(410) +300"}},
+        {411, {"ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "+0"}},
+        // Placed at the running position, or (placement and course copies)
+        // where the document's position was left: the top margin here.
+        {412, {"learning_plan(S,@y,P) +0", "learning_plan(S,@y,0) +0", "learning_plan(S,@800,P) +0", "learning_plan(S,@800,0) +0", "+0"}},
+        {413, {"extras(S,@800,P) +0", "extras(S,@800,0) +0", "extras(S,@800,P) +0", "extras(S,@800,0) +0", "+0"}},
+        {414, {"page 2 at 800", "page 2 at 800", "page 2 at 800", "page 2 at 800", "page 2 at 800"}},
+        {415, {"tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0"}},
+        {416, {"tickbox(2,@y-200) +0", "tickbox(2,@y-200) +0", "tickbox(2,@y-200) +0", "tickbox(2,@y-200) +0", "tickbox(2,@y-200) +0"}},
+        {81, {"picture(@y) +0", "picture(@y) +0", "picture(@y) +0", "picture(@y) +0", "+0"}},
+        {82, {"picture(@y) +0", "picture(@y) +0", "picture(@y) +0", "picture(@y) +0", "+0"}},
+        {83, {"picture(@y) +0", "picture(@y) +0", "picture(@y) +0", "picture(@y) +0", "+0"}},
+    };
+    const Composition kinds[] = {Composition::Document, Composition::StudentCopy, Composition::PlacementCopy,
+                                 Composition::CourseCopy, Composition::EmployerCopy};
+    for (const auto& c : cases)
+        for (size_t k = 0; k < 5; ++k) {
+            SCOPED_TRACE(std::to_string(c.field) + " kind " + std::to_string(k));
+            EXPECT_EQ(dispatched(c.field, kinds[k]).toStdString(), c.kinds[k]);
+        }
+}
+
+// The design page's merge draws no block: each block field prints as its
+// own text on a line of its own, and the text goes on below it.
+TEST_F(BlockDispatchTest, TheSingleMergePrintsBlockFieldsAsText)
+{
+    for (int field : {81, 97, 132, 151, 406, 407, 412, 413, 414, 416}) {
+        SCOPED_TRACE(field);
+        const QString got = dispatched(field, Composition::SingleMerge);
+        EXPECT_TRUE(got.startsWith(QStringLiteral("text(cv.spec(%1)) +").arg(field))) << got.toStdString();
+        EXPECT_FALSE(got.endsWith(QStringLiteral(" +0"))) << got.toStdString();
+    }
+}
+
+}  // namespace

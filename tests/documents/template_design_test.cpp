@@ -134,7 +134,7 @@ TEST_F(TemplateDesignTest, ThePageOpensWithItsListAndAFreshMark)
     EXPECT_EQ(d.lstDocsprint->count(), 0);
     EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace) << "setting up the editor is no change";
     EXPECT_FALSE(d.picDocs->isVisible());
-    EXPECT_EQ(d.txtLogo[0]->text(), documents::kLogoPrompt);
+    EXPECT_EQ(d.txtLogo[0]->text(), documents::kNoLogo);
     EXPECT_EQ(d.logo_alignment(0), -1);
     EXPECT_EQ(entries(d.lstOthers),
               (QStringList{QStringLiteral("Corvale Student Enrolment Form (TEC)"),
@@ -198,8 +198,8 @@ TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
     const QString letter = rtf_of(QStringLiteral("Dear parent"));
     add_template(QStringLiteral("No alignments"), letter, QStringLiteral("LOGO.JPG"), db::Value(), db::Value(),
                  db::Value());
-    add_template(QStringLiteral("Missing top"), letter, QStringLiteral("gone.jpg"), documents::kLogoPrompt, 2, 0);
-    add_template(QStringLiteral("Missing bottom"), letter, documents::kLogoPrompt, QStringLiteral("gone.jpg"), 0, 3);
+    add_template(QStringLiteral("Missing top"), letter, QStringLiteral("gone.jpg"), documents::kNoLogo, 2, 0);
+    add_template(QStringLiteral("Missing bottom"), letter, documents::kNoLogo, QStringLiteral("gone.jpg"), 0, 3);
     add_template(QStringLiteral("Both logos"), letter, QStringLiteral("LOGO.JPG"), QStringLiteral("LOGO.JPG"), 3, 0);
     struct Case {
         const char* title;
@@ -209,12 +209,12 @@ TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
         bool topPicture;
     };
     const std::vector<Case> cases{
-        {"No alignments", documents::kLogoPrompt, documents::kLogoPrompt, 0, 0, {}, false},
-        {"Missing top", documents::kLogoPrompt, documents::kLogoPrompt, 2, 0, {}, false},
-        {"Missing bottom", documents::kLogoPrompt, QStringLiteral("gone.jpg"), 0, 3, {QStringLiteral("Logo not found")},
+        {"No alignments", documents::kNoLogo, documents::kNoLogo, 0, 0, {}, false},
+        {"Missing top", documents::kNoLogo, documents::kNoLogo, 2, 0, {}, false},
+        {"Missing bottom", documents::kNoLogo, QStringLiteral("gone.jpg"), 0, 3, {QStringLiteral("Logo not found")},
          false},
         // "No logo" for the bottom empties its name, which then shows the prompt.
-        {"Both logos", QStringLiteral("LOGO.JPG"), documents::kLogoPrompt, 3, 0, {}, true},
+        {"Both logos", QStringLiteral("LOGO.JPG"), documents::kNoLogo, 3, 0, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -247,7 +247,7 @@ TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
 TEST_F(TemplateDesignTest, ARowGoneBeforeItsLoadEmptiesOnlyTheEditor)
 {
     const std::int64_t id = add_template(QStringLiteral("Short lived"), rtf_of(QStringLiteral("x")),
-                                         documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
+                                         documents::kNoLogo, documents::kNoLogo, 0, 0);
     auto w = design_window();
     TemplateDesign& d = *w->templates;
     d.txtDocname->setText(QStringLiteral("Kept"));
@@ -275,7 +275,7 @@ TEST_F(TemplateDesignTest, TheSeededTemplatesComeBackByteForByteAfterLoadAndSave
         EXPECT_EQ(after[0].details, t.details);
         EXPECT_EQ(after[0].title, t.title);
         // No seeded logo lies in the program folder: the top slot comes back as the prompt.
-        EXPECT_EQ(after[0].top, documents::kLogoPrompt);
+        EXPECT_EQ(after[0].top, documents::kNoLogo);
     }
     EXPECT_EQ(rows().size(), before.size());
 }
@@ -466,9 +466,9 @@ TEST_F(TemplateDesignTest, FontBoxesSetTheSelectionsFontUnlessTheWindowIsLoading
 TEST_F(TemplateDesignTest, DeletingAsksThenRemovesOneRowOfTheName)
 {
     const QString letter = rtf_of(QStringLiteral("x"));
-    add_template(QStringLiteral("Twice"), letter, documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
-    add_template(QStringLiteral("Twice"), letter, documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
-    add_template(QStringLiteral("O'Brien letter"), letter, documents::kLogoPrompt, documents::kLogoPrompt, 0, 0);
+    add_template(QStringLiteral("Twice"), letter, documents::kNoLogo, documents::kNoLogo, 0, 0);
+    add_template(QStringLiteral("Twice"), letter, documents::kNoLogo, documents::kNoLogo, 0, 0);
+    add_template(QStringLiteral("O'Brien letter"), letter, documents::kNoLogo, documents::kNoLogo, 0, 0);
     struct Case {
         const char* what;
         QString name;
