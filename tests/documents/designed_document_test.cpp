@@ -278,26 +278,46 @@ TEST_F(DesignedDocumentTest, NoTextBelowTheBottomMarginUnderATallLogo)
     QString text;
     for (int i = 1; i <= 60; ++i)
         text += QStringLiteral("Line number %1 of the letter\n").arg(i);
-    ASSERT_TRUE(compose(text, QStringLiteral("tall.png"), 1));
-    doc_.EndDoc();
-    for (const Drawn& t : drawn(doc_, "richtext"))
-        EXPECT_LE(t.bottom, 16838 - 800) << t.page;
+    using documents::Composition;
+    for (Composition kind : {Composition::Document, Composition::StudentCopy, Composition::PlacementCopy,
+                             Composition::CourseCopy, Composition::EmployerCopy, Composition::SingleMerge}) {
+        SCOPED_TRACE(int(kind));
+        // The single merge keeps the document's margins: 1440 here.
+        for (auto set : {&print::Document::setMarginTop, &print::Document::setMarginBottom,
+                         &print::Document::setMarginLeft, &print::Document::setMarginRight})
+            (doc_.*set)(1440);
+        documents::DesignedTemplate t;
+        t.details = make_template(text);
+        t.topLogo = QStringLiteral("tall.png");
+        t.topLogoAlign = 1;
+        documents::ComposeOptions how;
+        how.kind = kind;
+        ASSERT_TRUE(documents::compose_designed(doc_, t, {tamati_, garage_, 0}, false, {}, how));
+        doc_.EndDoc();
+        const double bottom = 16838 - doc_.MarginBottom();
+        EXPECT_EQ(doc_.MarginBottom(), kind == Composition::SingleMerge ? 1440 : 800);
+        const auto texts = drawn(doc_, "richtext");
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front().page, 2) << "no room for a line below the logo";
+        for (const Drawn& d : texts)
+            EXPECT_LE(d.bottom, bottom) << d.page;
 
-    const QString pdf = path(QStringLiteral("tall.pdf"));
-    ASSERT_TRUE(print::save_pdf(doc_, pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(R"re(<word [^>]*yMax="([\d.]+)"[^>]*>([^<]*)</word>)re"));
-    int words = 0;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        ++words;
-        EXPECT_LE(m.captured(1).toDouble(), (16838 - 800) / 20.0) << m.captured(2).toStdString();
+        const QString pdf = path(QStringLiteral("tall.pdf"));
+        ASSERT_TRUE(print::save_pdf(doc_, pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        static const QRegularExpression word(QStringLiteral(R"re(<word [^>]*yMax="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+        int words = 0;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            ++words;
+            EXPECT_LE(m.captured(1).toDouble(), bottom / 20.0) << m.captured(2).toStdString();
+        }
+        EXPECT_EQ(words, 60 * 6) << "every line drawn";
+        EXPECT_TRUE(html.contains(QStringLiteral(">60<")));
     }
-    EXPECT_GT(words, 300);
-    EXPECT_TRUE(html.contains(QStringLiteral("60")));
 }
 
 // A second template goes after the first's pages, its logo on its own first
@@ -601,6 +621,53 @@ TEST_F(BlockDispatchTest, EachKindOfCopyDrawsItsBlocks)
             SCOPED_TRACE(std::to_string(c.field) + " kind " + std::to_string(k));
             EXPECT_EQ(dispatched(c.field, kinds[k]).toStdString(), c.kinds[k]);
         }
+}
+
+// A block that ends within a line of the bottom margin, or below it, leaves
+// the next text no room: the text starts at the top of the next page, all
+// of it.
+TEST_F(BlockDispatchTest, TextWithNoRoomLeftGoesOnTheNextPage)
+{
+    for (double end : {16838 - 800 - 100.0, 16838 - 800 + 300.0}) {
+        SCOPED_TRACE(end);
+        documents::BlockRenderers r;
+        r.print_all_standards = [end](qint32, print::Document& d, bool) { d.setCurrentY(end); };
+        documents::set_block_renderers(r);
+        for (Composition kind : {Composition::Document, Composition::StudentCopy, Composition::PlacementCopy,
+                                 Composition::CourseCopy}) {
+            SCOPED_TRACE(int(kind));
+            documents::DesignedTemplate t;
+            t.details = make_template(QStringLiteral("One\n") + F(99) + QStringLiteral("Two\nThree"));
+            documents::ComposeOptions how;
+            how.kind = kind;
+            ASSERT_TRUE(documents::compose_designed(doc_, t, {tamati_, 0, 0}, false, {}, how));
+            doc_.EndDoc();
+            const auto texts = drawn(doc_, "richtext");
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[1].text, QStringLiteral("Two\nThree"));
+            EXPECT_EQ(texts[1].page, 2);
+            EXPECT_EQ(texts[1].top, documents::kTopMargin);
+            EXPECT_EQ(doc_.PageCount(), 2);
+        }
+    }
+}
+
+// A page with no room between its margins takes no text, however many pages
+// are added: the merge stops and says so instead of adding pages for ever.
+TEST_F(BlockDispatchTest, APageWithNoRoomStopsTheMerge)
+{
+    doc_.setMarginTop(9000);
+    doc_.setMarginBottom(9000);
+    documents::DesignedTemplate t;
+    t.details = make_template(QStringLiteral("Nowhere to go"));
+    documents::ComposeOptions how;
+    how.kind = Composition::SingleMerge;
+    ui::script::answer(ui::vbOK);
+    EXPECT_FALSE(documents::compose_designed(doc_, t, {tamati_, 0, 0}, false, {}, how));
+    EXPECT_LE(doc_.PageCount(), 3);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QStringLiteral("no room"))) << errors_[0].toStdString();
+    errors_.clear();
 }
 
 // The design page's merge draws no block: each block field prints as its
