@@ -8,6 +8,7 @@
 #include "lists/prints_fixture.h"
 #include "platform/richtext/richtext.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTextDocument>
 
@@ -300,6 +301,323 @@ TEST_F(ComposedBatchTest, TwoTemplatesForThreeStudentsPrintSixCopiesInOrder)
             << pages[i].toStdString();
         EXPECT_TRUE(pages[i].contains(names[i % 3])) << pages[i].toStdString();
     }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Word {
+    int page;
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// The words of a PDF with their pages and boxes (points from the top left).
+std::vector<Word> pdf_words(const QString& pdf)
+{
+    std::vector<Word> out;
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression token(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    int page = 0;
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        out.push_back({page, m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                       m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return out;
+}
+
+std::vector<Word> on_page(const std::vector<Word>& words, int page)
+{
+    std::vector<Word> out;
+    for (const Word& w : words)
+        if (w.page == page)
+            out.push_back(w);
+    return out;
+}
+
+// pdfimages -list: per image its page, width and height in pixels and its
+// resolution (pixels an inch) across and down.
+struct Image {
+    int page, width, height, xppi, yppi;
+};
+std::vector<Image> pdf_images(const QString& pdf)
+{
+    std::vector<Image> out;
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() < 14)
+            continue;
+        out.push_back({f[0].toInt(), f[3].toInt(), f[4].toInt(), f[12].toInt(), f[13].toInt()});
+    }
+    return out;
+}
+
+// The fonts of one page as pdffonts lists them.
+QString page_fonts(const QString& pdf, int page)
+{
+    return run(QStringLiteral("pdffonts"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
+}
+
+// The boxes of red on a page rendered at 72 dots an inch (a dot a point):
+// the one in the page's upper half and the one in its lower half.
+std::pair<QRect, QRect> red_boxes(const QString& pdf, int page, const QString& prefix)
+{
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    const QImage image(prefix + QStringLiteral(".png"));
+    EXPECT_FALSE(image.isNull());
+    if (qEnvironmentVariableIsSet("CORVALE_KEEP_PICTURES"))
+        image.save(qEnvironmentVariable("CORVALE_KEEP_PICTURES") + QLatin1Char('/') + QFileInfo(prefix).fileName() +
+                   QStringLiteral(".png"));
+    QRect upper, lower;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                (y < image.height() / 2 ? upper : lower) |= QRect(x, y, 1, 1);
+        }
+    return {upper, lower};
+}
+
+class ComposedPdfTest : public ComposedBatchTest {
+protected:
+    void SetUp() override
+    {
+        ComposedBatchTest::SetUp();
+        QImage logo(200, 100, QImage::Format_RGB32);
+        logo.fill(QColor(255, 0, 0));
+        ASSERT_TRUE(logo.save(path(QStringLiteral("LOGO.JPG")), "JPG", 100));
+    }
+    std::int64_t add_designed(const QString& title, const QString& rtf, const QString& top = documents::kNoLogo,
+                              int topAlign = 0, const QString& bottom = documents::kNoLogo, int bottomAlign = 0)
+    {
+        sql(QStringLiteral("Insert into [Documents] ([Title], [Details], [Top logo], [Bottom logo], "
+                           "[Top logo alignment], [Bottom logo alignment]) values (?, ?, ?, ?, ?, ?)"),
+            {title, rtf, top, bottom, topAlign, bottomAlign});
+        return year().lastInsertKey();
+    }
+    QString saved(const print::Document& doc, const QString& name)
+    {
+        const QString pdf = path(name);
+        QString error;
+        EXPECT_TRUE(print::save_pdf(doc, pdf, &error)) << error.toStdString();
+        return pdf;
+    }
+    // Lines of text, from `boldFrom` on in bold, Arial 10.
+    static QString lines_rtf(int count, int boldFrom = 0)
+    {
+        QTextDocument doc;
+        QTextCursor cur(&doc);
+        for (int i = 1; i <= count; ++i) {
+            QTextCharFormat f;
+            f.setFontFamilies({QStringLiteral("Arial")});
+            f.setFontPointSize(10);
+            f.setFontWeight(boldFrom > 0 && i >= boldFrom ? QFont::Bold : QFont::Normal);
+            if (i > 1)
+                cur.insertBlock();
+            cur.insertText(QStringLiteral("Line%1 of the letter").arg(i), f);
+        }
+        return richtext::write_rtf(&doc);
+    }
+};
+
+// A part longer than a page goes on at the top margin of the next, bold
+// where the text is bold; two page breaks in a row leave a page empty.
+TEST_F(ComposedPdfTest, LongPartsAndPageBreaks)
+{
+    add_designed(QStringLiteral("A long letter"), lines_rtf(100, 60));
+    add_designed(QStringLiteral("B breaks"), rtf_of(QStringLiteral("Before{Page---Break}{Page---Break}After")));
+    auto w = printing({QStringLiteral("A long letter"), QStringLiteral("B breaks")}, {two});
+    w->templates->cmdGeneratedocs_Click();
+    const QString pdf = saved(w->vsp1, QStringLiteral("long.pdf"));
+    const auto words = pdf_words(pdf);
+    // The long letter: pages 1 and 2; the breaks: pages 3 to 5.
+    ASSERT_EQ(w->vsp1.PageCount(), 5);
+    const auto page2 = on_page(words, 2);
+    ASSERT_FALSE(page2.empty());
+    EXPECT_NEAR(page2.front().yMin, 800 / 20.0, 2.5) << page2.front().text.toStdString();
+    const auto page1 = on_page(words, 1);
+    ASSERT_FALSE(page1.empty());
+    EXPECT_LE(page1.back().yMax, (16838 - 800) / 20.0);
+    // The first word of page 2 follows the last of page 1.
+    const int last = page1.back().text == QStringLiteral("letter") ? page1[page1.size() - 4].text.mid(4).toInt() : 0;
+    EXPECT_EQ(page2.front().text, QStringLiteral("Line%1").arg(last + 1));
+    // The bold run begins on page 1 and stays bold on page 2: every font
+    // there is bold.
+    EXPECT_TRUE(page_fonts(pdf, 1).contains(QStringLiteral("Bold")));
+    const QStringList fonts2 = page_fonts(pdf, 2).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts2.isEmpty());
+    for (const QString& font : fonts2)
+        EXPECT_TRUE(font.contains(QStringLiteral("Bold"))) << font.toStdString();
+    EXPECT_TRUE(on_page(words, 4).empty()) << "two breaks leave an empty page";
+    ASSERT_FALSE(on_page(words, 3).empty());
+    ASSERT_FALSE(on_page(words, 5).empty());
+    EXPECT_EQ(on_page(words, 3).front().text, QStringLiteral("Before"));
+    EXPECT_EQ(on_page(words, 5).front().text, QStringLiteral("After"));
+    EXPECT_NEAR(on_page(words, 5).front().yMin, 800 / 20.0, 2.5);
+}
+
+// The logo of 200 x 100 pixels stands 150 x 75 points; the text starts 5
+// points below the top logo (beside it when it is right-aligned); a logo
+// aligned right ends 40 points from the paper's edge whatever the right
+// margin; the bottom logo stands on the bottom margin's line; each copy
+// carries its logos on its first page only.
+TEST_F(ComposedPdfTest, LogosStandWhereTheCopiesPutThem)
+{
+    const double pageWidth = 11906 / 20.0;
+    // Alignment 0 with a file named: the batch places it at the left.
+    add_designed(QStringLiteral("A logo letter"), lines_rtf(80), QStringLiteral("LOGO.JPG"), 0,
+                 QStringLiteral("LOGO.JPG"), 3);
+    add_designed(QStringLiteral("B right letter"), rtf_of(QStringLiteral("Beside the logo")),
+                 QStringLiteral("LOGO.JPG"), 3);
+    auto w = printing({QStringLiteral("A logo letter"), QStringLiteral("B right letter")}, {none, two});
+    w->templates->cmdGeneratedocs_Click();
+    EXPECT_TRUE(said().isEmpty()) << said().join(QLatin1Char('/')).toStdString();
+    // Two pages for each copy of the first letter, one for the second.
+    ASSERT_EQ(w->vsp1.PageCount(), 6);
+    const QString pdf = saved(w->vsp1, QStringLiteral("logos.pdf"));
+    std::vector<int> pages;
+    for (const Image& i : pdf_images(pdf)) {
+        pages.push_back(i.page);
+        EXPECT_EQ(i.width, 200);
+        EXPECT_EQ(i.height, 100);
+        EXPECT_EQ(i.xppi, 96) << "150 points across";
+        EXPECT_EQ(i.yppi, 96) << "75 points down";
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 1, 3, 3, 5, 6}));
+
+    const auto words = pdf_words(pdf);
+    const auto [top, bottom] = red_boxes(pdf, 1, path(QStringLiteral("logos1")));
+    EXPECT_NEAR(top.left(), 900 / 20.0, 1.5);
+    EXPECT_NEAR(top.top(), 900 / 20.0, 1.5);
+    EXPECT_NEAR(top.width(), 150, 1.5);
+    EXPECT_NEAR(top.height(), 75, 1.5);
+    EXPECT_NEAR(on_page(words, 1).front().yMin, 900 / 20.0 + 75 + 5, 2.5);
+    EXPECT_NEAR(bottom.right() + 1, pageWidth - 40, 1.5);
+    EXPECT_NEAR(bottom.bottom() + 1, (16838 - 800) / 20.0, 1.5);
+    EXPECT_NEAR(bottom.height(), 75, 1.5);
+    // Right-aligned at the top: the text starts at the top margin beside it.
+    const auto [right, none5] = red_boxes(pdf, 5, path(QStringLiteral("logos5")));
+    EXPECT_TRUE(none5.isNull());
+    EXPECT_NEAR(right.right() + 1, pageWidth - 40, 1.5);
+    EXPECT_NEAR(on_page(words, 5).front().yMin, 800 / 20.0, 2.5);
+
+    // The design page's merge with a right margin of 1440: the logo still
+    // ends 40 points from the edge, and the text starts below it.
+    documents::TemplateDesign& d = *w->templates;
+    w->RichTextBox1->setPlainText(QStringLiteral("Below the logo"));
+    d.txtLogo[0]->setText(QStringLiteral("LOGO.JPG"));
+    d.set_logo_alignment(0, 3);
+    w->start_report();
+    w->vsp1.setMarginRight(1440);
+    d.Generatedoc(qint32(two), 0, 0);
+    w->vsp1.EndDoc();
+    const QString single = saved(w->vsp1, QStringLiteral("single.pdf"));
+    const auto [logo, nothing] = red_boxes(single, 1, path(QStringLiteral("single1")));
+    EXPECT_TRUE(nothing.isNull());
+    EXPECT_NEAR(logo.right() + 1, pageWidth - 40, 1.5);
+    EXPECT_NEAR(logo.top(), (1440 + 100) / 20.0, 1.5);
+    const auto singleWords = pdf_words(single);
+    ASSERT_FALSE(singleWords.empty());
+    EXPECT_NEAR(singleWords.front().yMin, (1440 + 100) / 20.0 + 75 + 5, 2.5);
+    EXPECT_NEAR(singleWords.front().xMin, 800 / 20.0, 1.5);
+}
+
+// A photograph that is missing, or no picture, is left out of its copies
+// and named once at the end; the students after it still get theirs. The
+// design page's template is not touched by the run.
+TEST_F(ComposedPdfTest, AMissingPhotographIsLeftOutAndToldOnce)
+{
+    const QString good = path(QStringLiteral("ana.png"));
+    QImage face(120, 150, QImage::Format_RGB32);
+    face.fill(Qt::darkYellow);
+    ASSERT_TRUE(face.save(good));
+    const QString missing = path(QStringLiteral("photos/ben.png"));
+    const QString noPicture = path(QStringLiteral("cai.png"));
+    QFile f(noPicture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no picture here");
+    f.close();
+    for (const auto& [student, file] : {std::pair{none, good}, std::pair{three, missing}, std::pair{two, noPicture}})
+        sql(QStringLiteral("Update [Students] set [Photograph] = ? where [ID] = ?"), {file, student});
+    add_designed(QStringLiteral("A photo letter"), rtf_of(QStringLiteral("{cv.spec(81)}Photo of {cv.spec(2)}")));
+    add_designed(QStringLiteral("B photo card"), rtf_of(QStringLiteral("{cv.spec(83)}Card of {cv.spec(2)}")));
+    auto w = printing({QStringLiteral("A photo letter"), QStringLiteral("B photo card")}, {none, three, two});
+    documents::TemplateDesign& d = *w->templates;
+    d.txtDocname->setText(QStringLiteral("Unsaved draft"));
+    w->RichTextBox1->setPlainText(QStringLiteral("Half written"));
+    d.txtLogo[1]->setText(QStringLiteral("crest.jpg"));
+    d.set_logo_alignment(1, 2);
+    const auto before = d.current();
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    d.cmdGeneratedocs_Click();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("These photographs could not be found or read and were left out:\r") +
+                                  missing + QLatin1Char('\r') + noPicture});
+    const QStringList pages = page_texts(w->vsp1);
+    ASSERT_EQ(pages.size(), 6);
+    const QStringList names{QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Cai")};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].startsWith(i < 3 ? QStringLiteral("Photo of") : QStringLiteral("Card of")));
+        EXPECT_TRUE(pages[i].contains(names[i % 3]));
+    }
+    std::vector<int> withPictures;
+    for (const Image& i : pdf_images(path(QStringLiteral("batch.pdf"))))
+        withPictures.push_back(i.page);
+    EXPECT_EQ(withPictures, (std::vector<int>{1, 4}));
+    const auto after = d.current();
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.rtf, before.rtf);
+    EXPECT_EQ(after.logos, before.logos);
+    EXPECT_EQ(after.alignments, before.alignments);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// Employer copies follow the table, each merged for its employer, portrait
+// after a landscape list; the office box and the headings are drawn, the
+// student's blocks are not.
+TEST_F(ComposedPdfTest, EmployerCopiesInTableOrder)
+{
+    add_designed(QStringLiteral("Thanks"),
+                 rtf_of(QStringLiteral("Thank you {cv.spec(104)}\n{cv.spec(407)}{cv.spec(99)}{cv.spec(408)}End")));
+    auto w = printing({QStringLiteral("Thanks")}, {});
+    w->templates->Option1[0]->setChecked(true);
+    w->vsp1.setOrientation(print::orLandscape);
+    w->templates->cmdGeneratedocs_Click();
+    const QStringList pages = page_texts(w->vsp1);
+    ASSERT_EQ(pages.size(), 3);
+    const QStringList employersInOrder{QStringLiteral("Zeta Motors"), QStringLiteral("Alpha Cafe"),
+                                       QStringLiteral("Mid Farm")};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].startsWith(QStringLiteral("Thank you ") + employersInOrder[i])) << pages[i].toStdString();
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("PERSONAL DETAILS")));
+        EXPECT_FALSE(pages[i].contains(QStringLiteral("Credits"))) << "no standards list";
+        EXPECT_TRUE(pages[i].endsWith(QStringLiteral("End")));
+    }
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                         QStringLiteral("3"), path(QStringLiteral("batch.pdf"))});
+    EXPECT_EQ(info.count(QStringLiteral("size:  595 x 842 pts (A4)")), 3) << info.toStdString();
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
