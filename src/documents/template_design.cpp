@@ -475,7 +475,10 @@ void TemplateDesign::Generatedoc(qint32 lStudentID, qint32 lPlacementId, qint32 
     t.bottomLogoAlign = c.alignments[1];
     ComposeOptions how;
     how.kind = Composition::SingleMerge;
-    compose_designed(vsp1, t, MergeIds{lStudentID, lPlacementId, lCourseID}, bDocopen, {}, how);
+    errors::guard(kModule, "Generatedoc", [&] {
+        DbJob job(QStringLiteral("Printing"));
+        compose_designed(vsp1, t, MergeIds{lStudentID, lPlacementId, lCourseID}, bDocopen, {}, how);
+    });
     bDocopen = vsp1.isStarted();
 }
 

@@ -361,6 +361,34 @@ TEST_F(DesignedDocumentTest, EachCompositionStartsClean)
     ASSERT_EQ(rects.size(), 10u);   // the ten number boxes
     for (const Drawn& r : rects)
         EXPECT_EQ(r.pen, 0u);
+
+    // Every copy of a batch, each on a new page after what the document
+    // drew before it.
+    using documents::Composition;
+    for (Composition kind : {Composition::StudentCopy, Composition::PlacementCopy, Composition::CourseCopy,
+                             Composition::EmployerCopy}) {
+        SCOPED_TRACE(int(kind));
+        doc_.Clear();
+        doc_.StartDoc();
+        doc_.setFontSize(8);
+        doc_.setFontBold(true);
+        doc_.setPenColor(16777215);
+        documents::DesignedTemplate t;
+        t.details = make_template(F(407) + QStringLiteral("\n") + F(406) + QStringLiteral("\nAfter"));
+        documents::ComposeOptions how;
+        how.kind = kind;
+        ASSERT_TRUE(documents::compose_designed(doc_, t, {tamati_, 0, 0}, true, {}, how));
+        doc_.EndDoc();
+        EXPECT_EQ(doc_.PageCount(), 2);
+        const auto copyRows = drawn(doc_, "row");
+        ASSERT_EQ(copyRows.size(), 1u);
+        EXPECT_EQ(copyRows[0].page, 2);
+        EXPECT_EQ(copyRows[0].fontSize, 10);
+        const auto boxes = drawn(doc_, "rect");
+        ASSERT_FALSE(boxes.empty());
+        for (const Drawn& r : boxes)
+            EXPECT_EQ(r.pen, 0u);
+    }
 }
 
 TEST_F(DesignedDocumentTest, TemplatesAreFoundByTheirExactTitle)

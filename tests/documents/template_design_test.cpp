@@ -590,3 +590,62 @@ TEST_F(TemplateDesignTest, CaptionsFit)
 }
 
 }  // namespace
+
+namespace {
+
+// The merge of the editor's template: each call the next document of the
+// run on the window's print document, on the margins the document has,
+// block fields printed as their own text, the editor left as it was.
+TEST_F(TemplateDesignTest, GeneratedocMergesTheEditorsTemplateOnTheOpenDocument)
+{
+    const std::int64_t ana = add_student(QStringLiteral("Aho"), QStringLiteral("Ana"), 12);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    w->RichTextBox1->setPlainText(
+        QStringLiteral("Dear {cv.spec(2)}\n{cv.spec(81)}\nRegards{Page---Break}Second page"));
+    d.txtLogo[0]->setText(QStringLiteral("gone.jpg"));
+    d.set_logo_alignment(0, 1);
+    const auto before = d.current();
+    w->start_report();
+    ASSERT_FALSE(w->bDocstarted);
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    ui::script::answer(ui::vbOK);
+    d.Generatedoc(qint32(ana), 0, 0);
+    EXPECT_TRUE(w->bDocstarted);
+    d.Generatedoc(qint32(ana), 0, 0);
+    w->vsp1.EndDoc();
+    EXPECT_EQ(said(), (QStringList{QStringLiteral("Top logo not found"), QStringLiteral("Top logo not found")}));
+
+    const QString pdf = path(QStringLiteral("merged.pdf"));
+    ASSERT_TRUE(print::save_pdf(w->vsp1, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    pages.removeAll(QString());
+    ASSERT_EQ(pages.size(), 4);
+    for (int first : {0, 2}) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(pages[first].simplified(), QStringLiteral("Dear Ana cv.spec(81) Regards"));
+        EXPECT_EQ(pages[first + 1].simplified(), QStringLiteral("Second page"));
+    }
+    // The report's margins: 800 twips at the left, 1440 at the top.
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                          QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)")re"));
+    const auto m = word.match(QString::fromUtf8(p.readAllStandardOutput()));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_NEAR(m.captured(1).toDouble(), 800 / 20.0, 1);
+    EXPECT_NEAR(m.captured(2).toDouble(), 1440 / 20.0, 2.5);
+
+    const auto after = d.current();
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.rtf, before.rtf);
+    EXPECT_EQ(after.logos, before.logos);
+    EXPECT_EQ(after.alignments, before.alignments);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
