@@ -20,7 +20,6 @@
 #include <QtGlobal>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace db {
 class Database;
@@ -71,10 +70,10 @@ using Notice = std::function<void(const QString&)>;
 // - EmployerCopy: a batch copy for an employer: the office box (406), the
 //   headings (407, 409, 410), the new page (414) and the tick boxes (415,
 //   416); the student's blocks draw nothing.
-// - SingleMerge: the design page's merge of the template in its editor. No block
-//   is drawn: a block field prints as its own text. The document's margins
-//   are kept, its drawing settings are not reset, and a right-aligned top
-//   logo leaves the text below it.
+// - SingleMerge: the design page's merge of the template in its editor. No
+//   block is drawn: a block field prints as its own text. The document's
+//   margins are kept, its drawing settings are not reset, and a
+//   right-aligned top logo leaves the text below it.
 // In the batch and the merge a logo alignment other than 2 and 3 places the
 // logo at the left. Every copy of the batch begins at the document's first
 // drawing state (ResetState).
