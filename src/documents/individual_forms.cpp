@@ -123,6 +123,10 @@ void IndividualForms::cmdGenerate_individuals_Click()
                 vsp1.StartDoc();
                 bDocstarted = true;
             }
+            // The form fills its page from the top: no header or footer that
+            // a summary or an earlier list left on the surface is drawn over it.
+            vsp1.setHeader(QString());
+            vsp1.setFooter(QString());
             errors::guard("frmCVPrints", "print_Unit_Results", [&] {
                 basPrints::print_Unit_Results(lStudent, vsp1, qint32(vsp1.CurrentY()), 0, basPrints::tec_logo(),
                                               basPrints::programme_logo(), detail, QString());

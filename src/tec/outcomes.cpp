@@ -328,9 +328,12 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
     }
     const QString now = today_text();
     // The form starts from the surface's initial state, whatever an earlier
-    // list left on it.
+    // list left on it: its header and footer would print over the banner and
+    // the declaration.
     doc.Clear();
     doc.ResetState();
+    doc.setHeader(QString());
+    doc.setFooter(QString());
     doc.setOrientation(print::orLandscape);
     doc.setPreview(true);
     doc.StartDoc();

@@ -7,6 +7,7 @@
 #include "support/caption_fit.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QRegularExpression>
 
 using documents::IndividualForms;
@@ -130,6 +131,56 @@ TEST_F(IndividualFormsTest, AfterALandscapeListTheFormsArePortraitWithTheReportM
         QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(out);
     ASSERT_TRUE(size.hasMatch()) << out.toStdString();
     EXPECT_LT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "portrait";
+}
+
+// The results form draws its title banner where a page header would go: the
+// header a summary sets, or the one a list left, stays off its page.
+TEST_F(IndividualFormsTest, TheResultsFormCarriesNoHeaderOrFooterLeftOnTheSurface)
+{
+    add_student(QStringLiteral("Aho"), QStringLiteral("Ana"), 13);
+    add_student(QStringLiteral("Brown"), QStringLiteral("Ben"), 12);
+    const QString dated = QStringLiteral("Date ") + basCV::today().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString listFooter = basCV::english_date(basCV::today(), QStringLiteral("dd MMM, yyyy"));
+    struct Case {
+        const char* what;
+        std::vector<int> forms;
+        QStringList pages;
+    };
+    const std::vector<Case> cases{
+        {"results alone after a list", {3}, {QStringLiteral("R"), QStringLiteral("R")}},
+        {"results after summaries", {1, 3},
+         {QStringLiteral("CA"), QStringLiteral("R"), QStringLiteral("CB"), QStringLiteral("R")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = open_window();
+        w->resize(1366, 700);
+        w->show();
+        lists::start_report(*w);
+        lists::start_list_document(*w, print::orPortrait, QStringLiteral("Zebra list title"));
+        w->vsp1.Text(QStringLiteral("A list"));
+        w->vsp1.EndDoc();
+
+        w->cmdKids_Click();
+        IndividualForms& f = *w->forms;
+        QListWidget* students = w->lstStudents[1];
+        QTest::mouseClick(students->viewport(), Qt::LeftButton, {}, students->visualItemRect(students->item(0)).center());
+        QTest::mouseClick(students->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          students->visualItemRect(students->item(1)).center());
+        for (int i : c.forms)   // on the box itself
+            QTest::mouseClick(f.chkIndividuals[size_t(i)], Qt::LeftButton, {},
+                              QPoint(8, f.chkIndividuals[size_t(i)]->height() / 2));
+        QTest::mouseClick(f.cmdGenerate_individuals, Qt::LeftButton);
+
+        const QStringList pages = page_texts(w->vsp1);
+        ASSERT_EQ(forms_of(pages), c.pages);
+        for (int i = 0; i < pages.size(); ++i) {
+            const bool results = c.pages[i] == QStringLiteral("R");
+            EXPECT_EQ(pages[i].contains(dated), !results) << "page " << i + 1;
+            EXPECT_FALSE(pages[i].contains(QStringLiteral("Zebra list title"))) << "page " << i + 1;
+            EXPECT_FALSE(pages[i].contains(listFooter)) << "page " << i + 1;
+        }
+    }
 }
 
 TEST_F(IndividualFormsTest, NothingChosenStartsNoDocument)

@@ -272,7 +272,10 @@ TEST_F(OutcomesTest, PrintListsWindowTab)
         w.Form_Load();
         w.resize(1366, 700);
         w.show();
-        // An earlier list left its document on the window's print control.
+        // An earlier list left its document, header and footer on the
+        // window's print control.
+        w.vsp1.setHeader(QStringLiteral("Quillmere High||Employers"));
+        w.vsp1.setFooter(QStringLiteral("14 Sep, 2016||Year : 2016"));
         w.vsp1.StartDoc();
         w.vsp1.Text(QStringLiteral("An earlier list"));
         w.vsp1.EndDoc();
@@ -300,6 +303,8 @@ TEST_F(OutcomesTest, PrintListsWindowTab)
         EXPECT_FALSE(text.contains(QStringLiteral("N0002")));
         EXPECT_TRUE(text.contains(QStringLiteral("N0003")));
         EXPECT_FALSE(text.contains(QStringLiteral("An earlier list")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Employers")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Year : 2016")));
         EXPECT_TRUE(text.contains(QStringLiteral("Quillmere High")));
         // Pressing the tab button again loads the grid afresh, dates stored.
         QTest::mouseClick(w.cmdStudents, Qt::LeftButton);
