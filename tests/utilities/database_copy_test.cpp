@@ -42,15 +42,19 @@ protected:
 TEST_F(DatabaseCopyTest, CopyOutWhileAnotherProgramWritesIsWholeAndConsistent)
 {
     close_year();
-    // Python adds notes one transaction at a time while copies are taken.
+    // Python adds notes one transaction at a time while copies are taken,
+    // with a moment between them as a user's edits have: a writer committing
+    // back to back on a loaded machine holds the file nearly all the time,
+    // and no reader of any program gets in.
     QProcess writer;
     writer.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("import sqlite3,sys\n"
+                  QStringLiteral("import sqlite3,sys,time\n"
                                  "c=sqlite3.connect(sys.argv[1], timeout=60)\n"
                                  "for i in range(1500):\n"
                                  "    c.execute(\"insert into Notes (Date, Detail, Completed) values ('01/02/2016', ?, '')\", ('note %d' % i,))\n"
-                                 "    c.commit()\n"),
+                                 "    c.commit()\n"
+                                 "    time.sleep(0.001)\n"),
                   year_});
     ASSERT_TRUE(writer.waitForStarted());
     const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
