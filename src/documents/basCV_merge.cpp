@@ -7,6 +7,7 @@
 
 #include <QTextDocument>
 #include <cmath>
+#include <optional>
 
 namespace basCV {
 
@@ -295,9 +296,19 @@ void scan_template(const QString& raw, Copy&& copy, OnField&& on_field)
 
 QString box_rtf(const QString& raw)
 {
+    // A batch merges one template over and over: the last template's box
+    // text is kept.
+    thread_local QString lastRaw, lastBox;
+    thread_local bool kept = false;
+    if (kept && raw == lastRaw)
+        return lastBox;
     QTextDocument doc;
     richtext::read_rtf(raw, &doc);
-    return richtext::write_rtf(&doc);
+    QString box = richtext::write_rtf(&doc);
+    lastRaw = raw;
+    lastBox = box;
+    kept = true;
+    return box;
 }
 
 QString template_header(const QString& rtf)
@@ -350,14 +361,18 @@ bool field_number(const QString& fieldText, int& number)
 
 bool is_block_field(const QString& text)
 {
-    static const int two[] = {81, 82, 83, 97, 98, 99};
-    static const int three[] = {132, 133, 134, 135, 136, 146, 147, 148, 149, 151, 152, 406, 407, 408, 409,
-                                410, 411, 412, 413, 414, 415, 416};
-    for (int n : two)
-        if (text.left(11) == QStringLiteral("cv.spec(%1)").arg(n))
-            return true;
-    for (int n : three)
-        if (text.left(12) == QStringLiteral("cv.spec(%1)").arg(n))
+    // The fields' own texts, "cv.spec(81)" to "cv.spec(416)", made once.
+    static const QStringList blocks = [] {
+        QStringList out;
+        for (int n : {81, 82, 83, 97, 98, 99, 132, 133, 134, 135, 136, 146, 147, 148, 149, 151, 152, 406, 407, 408,
+                      409, 410, 411, 412, 413, 414, 415, 416})
+            out << QStringLiteral("cv.spec(%1)").arg(n);
+        return out;
+    }();
+    if (!text.startsWith(QLatin1StringView("cv.spec(")))
+        return false;
+    for (const QString& b : blocks)
+        if (text.startsWith(b))
             return true;
     return false;
 }
@@ -517,11 +532,17 @@ QString RTFMailMerge(const QString& raw, const QString& sText, qint32 Staffid, q
         qint32 year = 0;
         if (frmCVMain* main = frmCVMain::instance())
             year = main->cmbYear->currentText().toInt();
+        // The fields of one document are read from one state of the year:
+        // under one read lock, each row read once.
+        std::optional<db::ReadScope> oneState;
+        if (dbYear && dbYear->isOpen())
+            oneState.emplace(*dbYear);
         documents::cvSpec resolver;
         resolver.setID(Staffid);
         resolver.setplacementID(placementID);
         resolver.setCourseID(CourseID);
         resolver.setYear(year);
+        resolver.hold_rows(true);
         documents::sEmp emp;
         emp.setID(Staffid);
         emp.setplacementID(placementID);

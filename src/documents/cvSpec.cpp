@@ -37,7 +37,12 @@ QString cvSpec::sPec(int lFieldid, qint32& lEmployer, const std::function<QStrin
     if (in_range(n, 201, 299) && course_ <= 0)
         return result;
     const bool ok = errors::guard("cvSpec", "sPec", [&] {
-        fields::Rows rows(year_database(), student_, placement_, course_);
+        db::Database& d = year_database();
+        if (!hold_ || !rows_ || &rows_->database() != &d)
+            rows_ = std::make_shared<fields::Rows>(d, student_, placement_, course_);
+        // Not held, the rows go with the call.
+        const std::shared_ptr<fields::Rows> held = hold_ ? rows_ : std::move(rows_);
+        fields::Rows& rows = *held;
         // The student's own fields read the student's row whole; the others
         // only ask whether the student exists.
         if (in_range(n, 1, 100) || in_range(n, 301, 399))

@@ -7,15 +7,33 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 namespace documents {
 
+namespace fields {
+class Rows;
+}
+
 class cvSpec {
 public:
-    void setID(qint32 lStudent) { student_ = lStudent; }
-    void setplacementID(qint32 lPlacement) { placement_ = lPlacement; }
-    void setCourseID(qint32 lCourse) { course_ = lCourse; }
+    void setID(qint32 lStudent) { student_ = lStudent; rows_.reset(); }
+    void setplacementID(qint32 lPlacement) { placement_ = lPlacement; rows_.reset(); }
+    void setCourseID(qint32 lCourse) { course_ = lCourse; rows_.reset(); }
     void setYear(qint32 sYear) { year_ = QString::number(sYear); }
+
+    // Held, the rows a call reads (the student's, the placement's, the
+    // course's and the employer's) are kept for the calls after it, until
+    // an ID changes or the rows are let go: a merge resolves all the fields
+    // of one document from one reading of each row. For a run of calls that
+    // sees one state of the year (nothing is written between them); not
+    // held, as at first, every call reads afresh.
+    void hold_rows(bool hold)
+    {
+        hold_ = hold;
+        if (!hold)
+            rows_.reset();
+    }
 
     // Field lFieldid's text. lEmployer 0 means the placement's employer, and
     // an employer field asked for then writes the placement's employer key
@@ -34,6 +52,8 @@ private:
     qint32 placement_ = 0;
     qint32 course_ = 0;
     QString year_;
+    bool hold_ = false;
+    mutable std::shared_ptr<fields::Rows> rows_;   // held rows
 };
 
 class sEmp {

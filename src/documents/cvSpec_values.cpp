@@ -147,10 +147,10 @@ QString employer_field(Rows& r, int n, qint32& lEmployer)
         if (employer == 0)
             return QString();
     }
-    auto rs = r.database().openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"), {employer});
-    if (rs->eof())
+    const db::Recordset& rs = r.employer_row(employer);
+    if (rs.eof())
         return QString();
-    return text_of(*rs, employer_column(n));
+    return text_of(rs, employer_column(n));
 }
 
 }  // namespace
@@ -191,6 +191,16 @@ const db::Recordset& Rows::course_row()
     if (!course_row_)
         course_row_ = d_.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {course_});
     return *course_row_;
+}
+
+const db::Recordset& Rows::employer_row(qint64 employer)
+{
+    if (!employer_row_ || employer_ != employer) {
+        employer_row_.reset();
+        employer_row_ = d_.openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"), {employer});
+        employer_ = employer;
+    }
+    return *employer_row_;
 }
 
 const db::Recordset* Rows::student_course_row()

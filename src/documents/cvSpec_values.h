@@ -36,6 +36,8 @@ public:
     // The student's [Student courses] row of the course; nullptr when there
     // is none.
     const db::Recordset* student_course_row();
+    // The [Employers] row of that key (the last one asked for is kept).
+    const db::Recordset& employer_row(qint64 employer);
 
 private:
     db::Database& d_;
@@ -45,6 +47,8 @@ private:
     std::unique_ptr<db::Recordset> placement_row_;
     std::unique_ptr<db::Recordset> course_row_;
     std::unique_ptr<db::Recordset> student_course_row_;
+    std::unique_ptr<db::Recordset> employer_row_;
+    qint64 employer_ = 0;
 };
 
 QString student_field(Rows& r, int n, const RichEscape& rich_escape);

@@ -425,6 +425,86 @@ TEST_F(CvSpecTest, AChangeInTheYearShowsInTheNextCall)
     EXPECT_TRUE(reported_.isEmpty());
 }
 
+// Held rows serve the calls after the first: every field, one after another,
+// in whichever order a merge asks for them, gives what a call of its own
+// gives, the employer written back and the failures reported included;
+// rows of other IDs and employers are never taken for the ones asked for.
+TEST_F(CvSpecTest, HeldRowsGiveWhatFreshReadsGive)
+{
+    struct Ids {
+        qint32 student, placement, course;
+    };
+    const Ids runs[] = {
+        {obrien_, mechanic_, motor_}, {obrien_, cafe_, kitchen_}, {tam_, shop_, 0},
+        {mere_, 0, unused_},          {9999, mechanic_, motor_},  {obrien_, 9999, 9999},
+    };
+    const qint32 employers[] = {0, 12, 57, 0, 99};
+    QStringList boxes;
+    const auto previous = ui::script::set_unanswered_handler([&](const QString& why) { boxes << why; });
+    documents::cvSpec held;
+    held.hold_rows(true);
+    for (const Ids& ids : runs) {
+        held.setID(ids.student);
+        held.setplacementID(ids.placement);
+        held.setCourseID(ids.course);
+        for (int pass = 0; pass < 2; ++pass)
+            for (int n = 1; n <= 499; ++n) {
+                const int k = pass == 0 ? n : 500 - n;
+                SCOPED_TRACE(QStringLiteral("field %1 for %2/%3/%4")
+                                 .arg(k)
+                                 .arg(ids.student)
+                                 .arg(ids.placement)
+                                 .arg(ids.course)
+                                 .toStdString());
+                documents::cvSpec fresh;
+                fresh.setID(ids.student);
+                fresh.setplacementID(ids.placement);
+                fresh.setCourseID(ids.course);
+                qint32 employerFresh = employers[k % 5], employerHeld = employers[k % 5];
+                boxes.clear();
+                reported_.clear();
+                const QString expected = fresh.sPec(k, employerFresh);
+                const QStringList freshBoxes = boxes, freshReports = reported_;
+                boxes.clear();
+                reported_.clear();
+                EXPECT_EQ(held.sPec(k, employerHeld), expected);
+                EXPECT_EQ(employerHeld, employerFresh);
+                EXPECT_EQ(boxes, freshBoxes);
+                EXPECT_EQ(reported_, freshReports);
+            }
+    }
+    ui::script::set_unanswered_handler(previous);
+}
+
+// Held rows are the rows as first read, until they are let go or an ID
+// changes.
+TEST_F(CvSpecTest, HeldRowsAreReadAgainOnceLetGoOrForAnotherId)
+{
+    documents::cvSpec resolver;
+    resolver.setID(obrien_);
+    resolver.setplacementID(mechanic_);
+    resolver.hold_rows(true);
+    qint32 employer = 0;
+    ASSERT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Brien"));
+    ASSERT_EQ(resolver.sPec(102, employer), QStringLiteral("Mechanic"));
+    sql(QStringLiteral("update [Students] set [Family name] = 'O''Connor' where [ID] = ?"), {obrien_});
+    sql(QStringLiteral("update [Placements] set [Title] = 'Fitter' where [ID] = ?"), {mechanic_});
+    EXPECT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Brien"));
+
+    resolver.setplacementID(cafe_);
+    EXPECT_EQ(resolver.sPec(102, employer), QStringLiteral("Café"));
+    EXPECT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Connor"));
+    resolver.setplacementID(mechanic_);
+    EXPECT_EQ(resolver.sPec(102, employer), QStringLiteral("Fitter"));
+    EXPECT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Connor"));
+
+    sql(QStringLiteral("update [Students] set [Family name] = 'Ngata' where [ID] = ?"), {obrien_});
+    EXPECT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Connor"));
+    resolver.hold_rows(false);
+    EXPECT_EQ(resolver.sPec(1, employer), QStringLiteral("Ngata"));
+    EXPECT_TRUE(reported_.isEmpty());
+}
+
 TEST_F(CvSpecTest, NotesForARichTextDocumentAreEscapedBeforeTheirBreaksBecomeParagraphs)
 {
     documents::cvSpec resolver;

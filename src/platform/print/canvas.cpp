@@ -136,6 +136,10 @@ RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, c
     RichTextResult result;
     result.bottom = rect.top();
     auto doc = std::shared_ptr<QTextDocument>(source.clone());
+    // Laid out once: a document without a page size waits with its layout,
+    // so the device and the settings are all in place before the width
+    // (which gives it its size again) lays it out.
+    doc->setPageSize(QSizeF(0, 0));
     doc->documentLayout()->setPaintDevice(layout_device());
     doc->setDocumentMargin(0);
     doc->setUseDesignMetrics(true);
