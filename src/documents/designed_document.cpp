@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -32,6 +33,24 @@ QImage picture(const QString& path)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// A logo's picture. A batch draws the same logo on every copy: the picture
+// is read once and kept while its file stays as it was (same size, same
+// time of change), so that the PDF holds one image and not one per copy.
+QImage logo_picture(const QString& path)
+{
+    struct Kept { QString path; qint64 size; QDateTime modified; QImage image; };
+    thread_local std::vector<Kept> kept;
+    const QFileInfo fi(path);
+    for (const Kept& k : kept)
+        if (k.path == path && k.size == fi.size() && k.modified == fi.lastModified())
+            return k.image;
+    QImage image = picture(path);
+    if (kept.size() >= 4)
+        kept.erase(kept.begin());
+    kept.push_back({path, fi.size(), fi.lastModified(), image});
+    return image;
 }
 
 db::Database& year()
@@ -286,7 +305,7 @@ void print_top_logo(print::Document& doc, const QString& file, int align, double
     }
     const double top = doc.CurrentY() + 100;
     double bottom = top;
-    const QImage image = picture(path);
+    const QImage image = logo_picture(path);
     if (!image.isNull()) {
         const QSizeF size = print::Document::NaturalSize(image);
         const double left = logo_left(doc, size.width(), align);
@@ -305,7 +324,7 @@ void print_bottom_logo(print::Document& doc, const QString& file, int align, dou
         tell(notice, QStringLiteral("Bottom logo not found"));
         return;
     }
-    const QImage image = picture(path);
+    const QImage image = logo_picture(path);
     if (!image.isNull()) {
         const QSizeF size = print::Document::NaturalSize(image);
         const double bottom = doc.PageHeight() - doc.MarginBottom();
@@ -383,7 +402,7 @@ bool compose_designed(print::Document& doc, const DesignedTemplate& t, const Mer
         if (names_logo(t.bottomLogo))
             print_bottom_logo(doc, t.bottomLogo, placed(t.bottomLogoAlign), l.y, notice);
 
-        basCV::RTFMailMerge(t.details, richtext::rtf_to_plain(t.details), ids.student, ids.placement, ids.course);
+        basCV::RTFMailMerge(t.details, QString(), ids.student, ids.placement, ids.course);
         const std::vector<QString> parts(basCV::sMergeparts.begin(), basCV::sMergeparts.end());
         const int count = basCV::iMergeparts;
         for (int i = 1; i <= count && i < int(parts.size()); ++i) {

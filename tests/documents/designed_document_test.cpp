@@ -215,6 +215,24 @@ TEST_F(DesignedDocumentTest, LogosStandByTheirAlignment)
     EXPECT_TRUE(notices_.isEmpty());
 }
 
+// A logo file replaced under the same name (the user picked another
+// picture) is drawn as it now is, not as an earlier copy read it.
+TEST_F(DesignedDocumentTest, AReplacedLogoIsDrawnAsItNowIs)
+{
+    for (const auto& [width, height] : {std::pair{200, 60}, std::pair{100, 100}, std::pair{200, 60}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        logo(QStringLiteral("top.png"), width, height, Qt::red);
+        ASSERT_TRUE(compose(QStringLiteral("Body"), QStringLiteral("top.png"), 3));
+        doc_.EndDoc();
+        const auto pictures = drawn(doc_, "picture");
+        ASSERT_EQ(pictures.size(), 1u);
+        // Right-aligned: its width shows in where it begins.
+        EXPECT_EQ(pictures[0].left, 11906 - 800 - width * 15);
+        EXPECT_EQ(pictures[0].bottom - pictures[0].top, height * 15);
+    }
+    EXPECT_TRUE(notices_.isEmpty());
+}
+
 TEST_F(DesignedDocumentTest, MissingAndUnreadableLogos)
 {
     const struct {
