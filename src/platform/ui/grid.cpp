@@ -163,10 +163,12 @@ private:
 
 // ================================================================ the cells
 
-// Every cell's text and back colour in two flat arrays, row by row, with each
-// row's data beside them, and the heading row shown in the header apart. A
-// cell's flags and its default background follow from the grid's fixed rows
-// and columns, so they are never stored.
+// Each row's texts as one list (a list filled in at once is shared with the
+// caller's, not copied; a shorter list leaves the columns after it empty),
+// each row's data beside it, and the heading row shown in the header apart.
+// The back colours are kept in one flat array, row by row, only once a cell
+// was coloured. A cell's flags and its default background follow from the
+// grid's fixed rows and columns, so they are never stored.
 class FlexGrid::Model : public QAbstractTableModel {
 public:
     explicit Model(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
@@ -174,19 +176,29 @@ public:
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
-    const QString& text(int tr, int c) const { return texts_[at(tr, c)]; }
-    std::uint32_t back(int tr, int c) const { return backs_[at(tr, c)]; }
+    const QString& text(int tr, int c) const
+    {
+        static const QString none;
+        const QStringList& line = lines_[size_t(tr)];
+        return c < line.size() ? line.at(c) : none;
+    }
+    std::uint32_t back(int tr, int c) const { return backs_.empty() ? 0 : backs_[at(tr, c)]; }
     const QVariant& row_data(int tr) const { return rowData_[size_t(tr)]; }
     const QString& head_text(int c) const { return headTexts_[size_t(c)]; }
     std::uint32_t head_back(int c) const { return headBacks_[size_t(c)]; }
 
     void set_text(int tr, int c, const QString& text)
     {
-        texts_[at(tr, c)] = text;
+        QStringList& line = lines_[size_t(tr)];
+        if (line.size() <= c)
+            line.resize(cols_);
+        line[c] = text;
         changed(tr, c, tr, c);
     }
     void set_back(int tr, int c, std::uint32_t colour)
     {
+        if (backs_.empty())
+            backs_.assign(size_t(rows_) * size_t(cols_), 0);
         backs_[at(tr, c)] = colour;
         changed(tr, c, tr, c);
     }
@@ -202,17 +214,22 @@ public:
         Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
     }
 
-    // Texts of table rows from tr on, row i from rows[i] (a shorter list
-    // leaves the rest of its row), the views told once.
+    // Texts of table rows from tr on, row i from rows[i] (no wider than the
+    // table; a shorter list leaves the rest of its row), the views told once.
     void fill(int tr, std::vector<QStringList>::const_iterator from, std::vector<QStringList>::const_iterator to)
     {
         int widest = 0;
         int last = tr - 1;
         for (auto it = from; it != to; ++it) {
-            ++last;
-            QString* cell = &texts_[at(last, 0)];
-            for (const QString& t : *it)
-                *cell++ = t;
+            QStringList& line = lines_[size_t(++last)];
+            if (line.isEmpty()) {
+                line = *it;
+            } else {
+                if (line.size() < it->size())
+                    line.resize(cols_);
+                for (int c = 0; c < it->size(); ++c)
+                    line[c] = it->at(c);
+            }
             widest = std::max(widest, int(it->size()));
         }
         if (widest > 0 && last >= tr)
@@ -240,16 +257,18 @@ public:
             beginInsertColumns(QModelIndex(), cols_, n - 1);
         else
             beginRemoveColumns(QModelIndex(), n, cols_ - 1);
-        std::vector<QString> texts(size_t(rows_) * size_t(n));
-        std::vector<std::uint32_t> backs(texts.size(), 0);
-        const int keep = std::min(n, cols_);
-        for (int tr = 0; tr < rows_; ++tr)
-            for (int c = 0; c < keep; ++c) {
-                texts[size_t(tr) * size_t(n) + size_t(c)] = std::move(texts_[at(tr, c)]);
-                backs[size_t(tr) * size_t(n) + size_t(c)] = backs_[at(tr, c)];
-            }
-        texts_.swap(texts);
-        backs_.swap(backs);
+        // The columns taken off take their texts with them.
+        for (QStringList& line : lines_)
+            if (line.size() > n)
+                line.resize(n);
+        if (!backs_.empty()) {
+            std::vector<std::uint32_t> backs(size_t(rows_) * size_t(n), 0);
+            const int keep = std::min(n, cols_);
+            for (int tr = 0; tr < rows_; ++tr)
+                for (int c = 0; c < keep; ++c)
+                    backs[size_t(tr) * size_t(n) + size_t(c)] = backs_[at(tr, c)];
+            backs_.swap(backs);
+        }
         headTexts_.resize(size_t(n));
         headBacks_.resize(size_t(n), 0);
         const int was = cols_;
@@ -266,8 +285,9 @@ public:
     void insert_row(int tr)
     {
         beginInsertRows(QModelIndex(), tr, tr);
-        texts_.insert(texts_.begin() + std::ptrdiff_t(at(tr, 0)), size_t(cols_), QString());
-        backs_.insert(backs_.begin() + std::ptrdiff_t(at(tr, 0)), size_t(cols_), 0);
+        lines_.insert(lines_.begin() + tr, QStringList());
+        if (!backs_.empty())
+            backs_.insert(backs_.begin() + std::ptrdiff_t(at(tr, 0)), size_t(cols_), 0);
         rowData_.insert(rowData_.begin() + tr, QVariant());
         ++rows_;
         endInsertRows();
@@ -276,8 +296,9 @@ public:
     void remove_row(int tr)
     {
         beginRemoveRows(QModelIndex(), tr, tr);
-        texts_.erase(texts_.begin() + std::ptrdiff_t(at(tr, 0)), texts_.begin() + std::ptrdiff_t(at(tr + 1, 0)));
-        backs_.erase(backs_.begin() + std::ptrdiff_t(at(tr, 0)), backs_.begin() + std::ptrdiff_t(at(tr + 1, 0)));
+        lines_.erase(lines_.begin() + tr);
+        if (!backs_.empty())
+            backs_.erase(backs_.begin() + std::ptrdiff_t(at(tr, 0)), backs_.begin() + std::ptrdiff_t(at(tr + 1, 0)));
         rowData_.erase(rowData_.begin() + tr);
         --rows_;
         endRemoveRows();
@@ -287,8 +308,8 @@ public:
     void row_to_head()
     {
         for (int c = 0; c < cols_; ++c) {
-            headTexts_[size_t(c)] = texts_[at(0, c)];
-            headBacks_[size_t(c)] = backs_[at(0, c)];
+            headTexts_[size_t(c)] = text(0, c);
+            headBacks_[size_t(c)] = back(0, c);
         }
         if (cols_ > 0)
             Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
@@ -299,9 +320,15 @@ public:
     void head_to_row()
     {
         insert_row(0);
+        QStringList& line = lines_[0];
+        line.resize(cols_);
         for (int c = 0; c < cols_; ++c) {
-            texts_[at(0, c)] = std::exchange(headTexts_[size_t(c)], QString());
-            backs_[at(0, c)] = std::exchange(headBacks_[size_t(c)], 0);
+            line[c] = std::exchange(headTexts_[size_t(c)], QString());
+            if (const std::uint32_t colour = std::exchange(headBacks_[size_t(c)], 0)) {
+                if (backs_.empty())
+                    backs_.assign(size_t(rows_) * size_t(cols_), 0);
+                backs_[at(0, c)] = colour;
+            }
         }
         if (cols_ > 0) {
             changed(0, 0, 0, cols_ - 1);
@@ -313,20 +340,20 @@ public:
     // that was at order[i].
     void reorder(int first, const std::vector<int>& order)
     {
-        std::vector<QString> texts(order.size() * size_t(cols_));
-        std::vector<std::uint32_t> backs(texts.size());
+        std::vector<QStringList> lines(order.size());
+        std::vector<std::uint32_t> backs(backs_.empty() ? 0 : order.size() * size_t(cols_));
         std::vector<QVariant> data(order.size());
         for (size_t i = 0; i < order.size(); ++i) {
-            const size_t from = at(order[i], 0);
-            for (int c = 0; c < cols_; ++c) {
-                texts[i * size_t(cols_) + size_t(c)] = std::move(texts_[from + size_t(c)]);
-                backs[i * size_t(cols_) + size_t(c)] = backs_[from + size_t(c)];
-            }
+            lines[i] = std::move(lines_[size_t(order[i])]);
             data[i] = std::move(rowData_[size_t(order[i])]);
+            if (!backs.empty())
+                std::copy_n(backs_.begin() + std::ptrdiff_t(at(order[i], 0)), cols_,
+                            backs.begin() + std::ptrdiff_t(i * size_t(cols_)));
         }
-        std::move(texts.begin(), texts.end(), texts_.begin() + std::ptrdiff_t(at(first, 0)));
-        std::copy(backs.begin(), backs.end(), backs_.begin() + std::ptrdiff_t(at(first, 0)));
+        std::move(lines.begin(), lines.end(), lines_.begin() + first);
         std::move(data.begin(), data.end(), rowData_.begin() + first);
+        if (!backs.empty())
+            std::copy(backs.begin(), backs.end(), backs_.begin() + std::ptrdiff_t(at(first, 0)));
         if (!order.empty() && cols_ > 0)
             changed(first, 0, first + int(order.size()) - 1, cols_ - 1);
     }
@@ -334,8 +361,8 @@ public:
     // Every text and colour emptied, every row's data dropped.
     void clear()
     {
-        std::fill(texts_.begin(), texts_.end(), QString());
-        std::fill(backs_.begin(), backs_.end(), 0);
+        std::fill(lines_.begin(), lines_.end(), QStringList());
+        backs_.clear();
         std::fill(rowData_.begin(), rowData_.end(), QVariant());
         std::fill(headTexts_.begin(), headTexts_.end(), QString());
         std::fill(headBacks_.begin(), headBacks_.end(), 0);
@@ -416,16 +443,17 @@ private:
     void resize(int n)
     {
         rows_ = n;
-        texts_.resize(size_t(n) * size_t(cols_));
-        backs_.resize(texts_.size(), 0);
+        lines_.resize(size_t(n));
+        if (!backs_.empty())
+            backs_.resize(size_t(n) * size_t(cols_), 0);
         rowData_.resize(size_t(n));
     }
 
     FlexGrid* grid_;
     int rows_ = 0;
     int cols_ = 0;
-    std::vector<QString> texts_;
-    std::vector<std::uint32_t> backs_;   // &H00BBGGRR; 0 not set
+    std::vector<QStringList> lines_;      // a row's texts; a short list: the rest are empty
+    std::vector<std::uint32_t> backs_;   // &H00BBGGRR, 0 not set; empty while no cell is coloured
     std::vector<QVariant> rowData_;
     std::vector<QString> headTexts_;
     std::vector<std::uint32_t> headBacks_;
