@@ -15,7 +15,6 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <QTableView>
@@ -86,7 +85,6 @@ QString shown(const QString& text)
 class GridItem : public QTableWidgetItem {
 public:
     explicit GridItem(const QString& text = {}) : QTableWidgetItem(text) {}
-    QTableWidgetItem* clone() const override { return new GridItem(*this); }
     QVariant data(int role) const override
     {
         const QVariant v = QTableWidgetItem::data(role);

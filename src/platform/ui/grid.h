@@ -57,8 +57,8 @@ class QHelpEvent;
 
 namespace ui {
 
-// The cells live in the grid's own model (texts and colours by row and
-// column, each row's data), shown by the table view.
+// The cells live in the grid's own model (each row's texts, the colours set,
+// each row's data), shown by the table view: no item per cell.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:

@@ -1563,3 +1563,19 @@ TEST_F(GridTest, ColumnsAndHeadingRowsChangedKeepTheCellsInPlace)
         EXPECT_EQ(lines_of(g), k.after) << k.what;
     }
 }
+
+TEST_F(GridTest, ABlockFilledAgainOrChangedLeavesTheCallersListsAlone)
+{
+    grid->setCols(3);
+    grid->setRows(3);
+    std::vector<QStringList> first = {{"a"}, {"b", "c", "d"}};
+    grid->setTextRows(1, first);
+    grid->setTextRows(1, {{"x", "y", "z"}, {"e"}});
+    EXPECT_EQ(lines_of(*grid), (QStringList{"|| ", "x|y|z ", "e|c|d "})) << "a wider list over a short one, a short "
+                                                                           "one over a wider";
+    grid->setTextMatrix(2, 1, QStringLiteral("changed"));
+    grid->setTextRows(1, first);
+    grid->setTextMatrix(1, 2, QStringLiteral("new"));
+    EXPECT_EQ(first, (std::vector<QStringList>{{"a"}, {"b", "c", "d"}})) << "the grid's changes stay the grid's";
+    EXPECT_EQ(lines_of(*grid), (QStringList{"|| ", "a|y|new ", "b|c|d "}));
+}
