@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <array>
 #include <vector>
 
 namespace tec {
@@ -32,12 +33,13 @@ const Written kWritten[] = {{cWithdrawn, "Date withdrawn"}, {cCode, "Outcome cod
 
 QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
-// The grid row's texts of the written columns, in kWritten's order.
-QStringList written_texts(const ui::FlexGrid& g, int row)
+// The grid row's texts, column by column.
+QStringList row_texts(const ui::FlexGrid& g, int row)
 {
     QStringList t;
-    for (const Written& w : kWritten)
-        t << g.TextMatrix(row, w.col);
+    t.reserve(g.Cols());
+    for (int c = 0; c < g.Cols(); ++c)
+        t << g.TextMatrix(row, c);
     return t;
 }
 
@@ -98,7 +100,8 @@ void load_outcomes(ui::FlexGrid& g)
     auto students = job->openRecordset(
         QStringLiteral("Select [ID], [Family name], [First names], [NSN] from [Students] order by [Family name], [First names]"));
     // Every placement read at once, kept by student in ascending key.
-    QHash<QString, std::vector<QStringList>> placements;
+    using Placement = std::array<QString, 7>;   // key, withdrawn, code, reported, destination, contact, phone
+    QHash<QString, std::vector<Placement>> placements;
     {
         auto p = job->openRecordset(QStringLiteral(
             "Select [Student ID], [ID], [Date withdrawn], [Outcome code], [Date Reported], [FinalDestination], "
@@ -116,18 +119,16 @@ void load_outcomes(ui::FlexGrid& g)
             continue;
         const QString name = students->field(1).text() + QStringLiteral(", ") + students->field(2).text();
         const QString nsn = students->field(3).text();
-        for (const QStringList& p : *found)
+        for (const Placement& p : *found)
             rows.push_back({id, p[0], p[3], nsn, name, p[1], p[2], p[4], p[5], p[6], QString()});
     }
     const int first = g.Rows();
     g.setRows(first + int(rows.size()));
     g.setTextRows(first, rows);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        QStringList loaded;
-        for (const Written& w : kWritten)
-            loaded << rows[i][w.col];
-        g.setRowData(first + int(i), loaded);
-    }
+    // Each row keeps its texts as loaded (shared with the grid's own until
+    // the user changes one).
+    for (size_t i = 0; i < rows.size(); ++i)
+        g.setRowData(first + int(i), rows[i]);
 }
 
 void choose_outcome_row(ui::FlexGrid& g, int row, int col)
@@ -184,16 +185,16 @@ bool write_back_outcomes(ui::FlexGrid& g)
             if (g.TextMatrix(row, cChanged) != QLatin1String("1"))
                 continue;
             const QStringList loaded = g.RowData(row).toStringList();
-            const QStringList now = written_texts(g, row);
+            const QStringList now = row_texts(g, row);
             QStringList sets;
             std::vector<db::Value> values;
-            for (int i = 0; i < int(std::size(kWritten)); ++i) {
+            for (const Written& w : kWritten) {
                 // Only what the user changed: another copy's later change to
                 // another column stays.
-                if (i < loaded.size() && loaded[i] == now[i])
+                if (w.col < loaded.size() && loaded[w.col] == now[w.col])
                     continue;
-                sets << QStringLiteral("[%1] = ?").arg(QString::fromLatin1(kWritten[i].field));
-                values.emplace_back(stored_value(kWritten[i].col, now[i]));
+                sets << QStringLiteral("[%1] = ?").arg(QString::fromLatin1(w.field));
+                values.emplace_back(stored_value(w.col, now[w.col]));
             }
             if (sets.isEmpty())
                 continue;

@@ -15,7 +15,6 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <QTableView>
@@ -29,8 +28,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kColourRole = Qt::UserRole + 1;
-constexpr int kRowDataRole = Qt::UserRole + 2;   // on a row's first cell
 constexpr const char* kEditRow = "flexgrid_row";
 constexpr const char* kEditCol = "flexgrid_col";
 
@@ -74,21 +71,24 @@ bool read_number(const QString& text, double* out)
 
 // A cell keeps its text as written; on screen a carriage return (alone or
 // before a line feed) breaks the line as the program's texts mean it to.
+QString shown(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+// A cell copied out as a table item shows its text as the grid does.
 class GridItem : public QTableWidgetItem {
 public:
     explicit GridItem(const QString& text = {}) : QTableWidgetItem(text) {}
-    QTableWidgetItem* clone() const override { return new GridItem(*this); }
     QVariant data(int role) const override
     {
         const QVariant v = QTableWidgetItem::data(role);
-        if (role != Qt::DisplayRole)
-            return v;
-        QString s = v.toString();
-        if (!s.contains(QLatin1Char('\r')))
-            return v;
-        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        return s;
+        return role == Qt::DisplayRole ? QVariant(shown(v.toString())) : v;
     }
 };
 
@@ -117,8 +117,6 @@ QStyle* grid_style()
     static QStyle* const style = new GridStyle;
     return style;
 }
-
-QString raw(const QTableWidgetItem* it) { return it ? it->data(Qt::EditRole).toString() : QString(); }
 
 Qt::Alignment alignment_of(int setting, const QString& text)
 {
@@ -160,6 +158,304 @@ private:
 };
 
 }  // namespace
+
+// ================================================================ the cells
+
+// Each row's texts as one list (a list filled in at once is shared with the
+// caller's, not copied; a shorter list leaves the columns after it empty),
+// each row's data beside it, and the heading row shown in the header apart.
+// The back colours are kept in one flat array, row by row, only once a cell
+// was coloured. A cell's flags and its default background follow from the
+// grid's fixed rows and columns, so they are never stored.
+class FlexGrid::Model : public QAbstractTableModel {
+public:
+    explicit Model(FlexGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+
+    const QString& text(int tr, int c) const
+    {
+        static const QString none;
+        const QStringList& line = lines_[size_t(tr)];
+        return c < line.size() ? line.at(c) : none;
+    }
+    std::uint32_t back(int tr, int c) const { return backs_.empty() ? 0 : backs_[at(tr, c)]; }
+    const QVariant& row_data(int tr) const { return rowData_[size_t(tr)]; }
+    const QString& head_text(int c) const { return headTexts_[size_t(c)]; }
+    std::uint32_t head_back(int c) const { return headBacks_[size_t(c)]; }
+
+    void set_text(int tr, int c, const QString& text)
+    {
+        QStringList& line = lines_[size_t(tr)];
+        if (line.size() <= c)
+            line.resize(cols_);
+        line[c] = text;
+        changed(tr, c, tr, c);
+    }
+    void set_back(int tr, int c, std::uint32_t colour)
+    {
+        if (backs_.empty())
+            backs_.assign(size_t(rows_) * size_t(cols_), 0);
+        backs_[at(tr, c)] = colour;
+        changed(tr, c, tr, c);
+    }
+    void set_row_data(int tr, const QVariant& value) { rowData_[size_t(tr)] = value; }
+    void set_head_text(int c, const QString& text)
+    {
+        headTexts_[size_t(c)] = text;
+        Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
+    }
+    void set_head_back(int c, std::uint32_t colour)
+    {
+        headBacks_[size_t(c)] = colour;
+        Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
+    }
+
+    // Texts of table rows from tr on, row i from rows[i] (no wider than the
+    // table; a shorter list leaves the rest of its row), the views told once.
+    void fill(int tr, std::vector<QStringList>::const_iterator from, std::vector<QStringList>::const_iterator to)
+    {
+        int widest = 0;
+        int last = tr - 1;
+        for (auto it = from; it != to; ++it) {
+            QStringList& line = lines_[size_t(++last)];
+            if (line.isEmpty()) {
+                line = *it;
+            } else {
+                if (line.size() < it->size())
+                    line.resize(cols_);
+                for (int c = 0; c < it->size(); ++c)
+                    line[c] = it->at(c);
+            }
+            widest = std::max(widest, int(it->size()));
+        }
+        if (widest > 0 && last >= tr)
+            changed(tr, 0, last, widest - 1);
+    }
+
+    void set_rows(int n)
+    {
+        if (n > rows_) {
+            beginInsertRows(QModelIndex(), rows_, n - 1);
+            resize(n);
+            endInsertRows();
+        } else if (n < rows_) {
+            beginRemoveRows(QModelIndex(), n, rows_ - 1);
+            resize(n);
+            endRemoveRows();
+        }
+    }
+
+    void set_cols(int n)
+    {
+        if (n == cols_)
+            return;
+        if (n > cols_)
+            beginInsertColumns(QModelIndex(), cols_, n - 1);
+        else
+            beginRemoveColumns(QModelIndex(), n, cols_ - 1);
+        // The columns taken off take their texts with them.
+        for (QStringList& line : lines_)
+            if (line.size() > n)
+                line.resize(n);
+        if (!backs_.empty()) {
+            std::vector<std::uint32_t> backs(size_t(rows_) * size_t(n), 0);
+            const int keep = std::min(n, cols_);
+            for (int tr = 0; tr < rows_; ++tr)
+                for (int c = 0; c < keep; ++c)
+                    backs[size_t(tr) * size_t(n) + size_t(c)] = backs_[at(tr, c)];
+            backs_.swap(backs);
+        }
+        headTexts_.resize(size_t(n));
+        headBacks_.resize(size_t(n), 0);
+        const int was = cols_;
+        cols_ = n;
+        // A row's data is held by its first cell.
+        if (n == 0)
+            std::fill(rowData_.begin(), rowData_.end(), QVariant());
+        if (n > was)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+
+    void insert_row(int tr)
+    {
+        beginInsertRows(QModelIndex(), tr, tr);
+        lines_.insert(lines_.begin() + tr, QStringList());
+        if (!backs_.empty())
+            backs_.insert(backs_.begin() + std::ptrdiff_t(at(tr, 0)), size_t(cols_), 0);
+        rowData_.insert(rowData_.begin() + tr, QVariant());
+        ++rows_;
+        endInsertRows();
+    }
+
+    void remove_row(int tr)
+    {
+        beginRemoveRows(QModelIndex(), tr, tr);
+        lines_.erase(lines_.begin() + tr);
+        if (!backs_.empty())
+            backs_.erase(backs_.begin() + std::ptrdiff_t(at(tr, 0)), backs_.begin() + std::ptrdiff_t(at(tr + 1, 0)));
+        rowData_.erase(rowData_.begin() + tr);
+        --rows_;
+        endRemoveRows();
+    }
+
+    // The table's first row goes up into the heading (its data is dropped).
+    void row_to_head()
+    {
+        for (int c = 0; c < cols_; ++c) {
+            headTexts_[size_t(c)] = text(0, c);
+            headBacks_[size_t(c)] = back(0, c);
+        }
+        if (cols_ > 0)
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+        remove_row(0);
+    }
+
+    // The heading comes down as the table's first row; the heading is left empty.
+    void head_to_row()
+    {
+        insert_row(0);
+        QStringList& line = lines_[0];
+        line.resize(cols_);
+        for (int c = 0; c < cols_; ++c) {
+            line[c] = std::exchange(headTexts_[size_t(c)], QString());
+            if (const std::uint32_t colour = std::exchange(headBacks_[size_t(c)], 0)) {
+                if (backs_.empty())
+                    backs_.assign(size_t(rows_) * size_t(cols_), 0);
+                backs_[at(0, c)] = colour;
+            }
+        }
+        if (cols_ > 0) {
+            changed(0, 0, 0, cols_ - 1);
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+        }
+    }
+
+    // Rows from `first` on rearranged: the row now at first + i is the one
+    // that was at order[i].
+    void reorder(int first, const std::vector<int>& order)
+    {
+        std::vector<QStringList> lines(order.size());
+        std::vector<std::uint32_t> backs(backs_.empty() ? 0 : order.size() * size_t(cols_));
+        std::vector<QVariant> data(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            lines[i] = std::move(lines_[size_t(order[i])]);
+            data[i] = std::move(rowData_[size_t(order[i])]);
+            if (!backs.empty())
+                std::copy_n(backs_.begin() + std::ptrdiff_t(at(order[i], 0)), cols_,
+                            backs.begin() + std::ptrdiff_t(i * size_t(cols_)));
+        }
+        std::move(lines.begin(), lines.end(), lines_.begin() + first);
+        std::move(data.begin(), data.end(), rowData_.begin() + first);
+        if (!backs.empty())
+            std::copy(backs.begin(), backs.end(), backs_.begin() + std::ptrdiff_t(at(first, 0)));
+        if (!order.empty() && cols_ > 0)
+            changed(first, 0, first + int(order.size()) - 1, cols_ - 1);
+    }
+
+    // Every text and colour emptied, every row's data dropped.
+    void clear()
+    {
+        std::fill(lines_.begin(), lines_.end(), QStringList());
+        backs_.clear();
+        std::fill(rowData_.begin(), rowData_.end(), QVariant());
+        std::fill(headTexts_.begin(), headTexts_.end(), QString());
+        std::fill(headBacks_.begin(), headBacks_.end(), 0);
+        if (cols_ > 0)
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+        restyled();
+    }
+
+    // The fixed rows or columns changed: every cell's look and flags may have.
+    void restyled()
+    {
+        if (rows_ > 0 && cols_ > 0)
+            changed(0, 0, rows_ - 1, cols_ - 1);
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        // Heading rows and fixed columns are never edited or chosen.
+        if (grid_->grow(index.row()) < grid_->fixed_ || index.column() < grid_->fixedCols_)
+            return Qt::ItemIsEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rows_ || index.column() >= cols_)
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole: return shown(text(index.row(), index.column()));
+        case Qt::EditRole: return text(index.row(), index.column());
+        case Qt::BackgroundRole: {
+            // A coloured cell keeps its colour; heading rows are drawn as headings.
+            if (const std::uint32_t c = back(index.row(), index.column()))
+                return QBrush(colour(c));
+            if (grid_->grow(index.row()) < grid_->fixed_)
+                return QBrush(colour(kButtonFace));
+            return QVariant();
+        }
+        default: return QVariant();
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || (role != Qt::EditRole && role != Qt::DisplayRole))
+            return false;
+        set_text(index.row(), index.column(), value.toString());
+        return true;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Vertical)
+            return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+        if (section < 0 || section >= cols_)
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole: return shown(head_text(section));
+        case Qt::EditRole: return head_text(section);
+        case Qt::BackgroundRole:
+            if (const std::uint32_t c = head_back(section))
+                return QBrush(colour(c));
+            return QVariant();
+        default: return QVariant();
+        }
+    }
+
+private:
+    size_t at(int tr, int c) const { return size_t(tr) * size_t(cols_) + size_t(c); }
+
+    void changed(int r1, int c1, int r2, int c2) { Q_EMIT dataChanged(index(r1, c1), index(r2, c2)); }
+
+    void resize(int n)
+    {
+        rows_ = n;
+        lines_.resize(size_t(n));
+        if (!backs_.empty())
+            backs_.resize(size_t(n) * size_t(cols_), 0);
+        rowData_.resize(size_t(n));
+    }
+
+    FlexGrid* grid_;
+    int rows_ = 0;
+    int cols_ = 0;
+    std::vector<QStringList> lines_;      // a row's texts; a short list: the rest are empty
+    std::vector<std::uint32_t> backs_;   // &H00BBGGRR, 0 not set; empty while no cell is coloured
+    std::vector<QVariant> rowData_;
+    std::vector<QString> headTexts_;
+    std::vector<std::uint32_t> headBacks_;
+};
 
 // ================================================================ cell editor
 
@@ -263,17 +559,17 @@ private:
 
 // ================================================================ construction
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), delegate_(new Delegate(this))
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)), delegate_(new Delegate(this))
 {
-    setItemPrototype(new GridItem);
+    setModel(model_);
     setItemDelegate(delegate_);
     setStyle(grid_style());
     horizontalHeader()->setStyle(grid_style());
     setSortingEnabled(false);
-    QTableWidget::setSelectionMode(QAbstractItemView::SingleSelection);
+    QTableView::setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QTableWidget::setWordWrap(false);
+    QTableView::setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -291,7 +587,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent), delegate_(new Delega
     viewport()->setMouseTracking(true);
     viewport()->installEventFilter(this);
 
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int tr, int tc, int, int) { current_moved(tr, tc); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex&) { current_moved(now.row(), now.column()); });
     connect(h, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         // A width the user dragged is the column's width from now on.
         if (!fitting_ && size > 0 && c < int(colWidths_.size()))
@@ -325,6 +622,10 @@ bool FlexGrid::within(const QWidget* w) const
 
 // ================================================================ shape
 
+int FlexGrid::rowCount() const { return model_->rows(); }
+
+int FlexGrid::columnCount() const { return model_->cols(); }
+
 int FlexGrid::Rows() const { return rowCount() + (header() ? 1 : 0); }
 
 void FlexGrid::setRows(int rows)
@@ -332,13 +633,9 @@ void FlexGrid::setRows(int rows)
     rows = std::max(rows, 0);
     if (rows < fixed_)
         setFixedRows(rows);
-    const int before = rowCount();
     syncing_ = true;
-    setRowCount(rows - (header() ? 1 : 0));
+    model_->set_rows(rows - (header() ? 1 : 0));
     syncing_ = false;
-    for (int tr = before; tr < rowCount(); ++tr)
-        if (grow(tr) < fixed_)
-            style_fixed_row(tr);
     if (rows <= fixed_)
         row_ = -1;
     else if (row_ >= rows)
@@ -351,22 +648,13 @@ int FlexGrid::Cols() const { return columnCount(); }
 void FlexGrid::setCols(int cols)
 {
     cols = std::max(cols, 0);
-    const int before = columnCount();
     syncing_ = true;
-    setColumnCount(cols);
+    model_->set_cols(cols);
     syncing_ = false;
     colWidths_.resize(size_t(cols), -1);
     colCombos_.resize(size_t(cols));
     colAlign_.resize(size_t(cols), flexAlignGeneral);
     colMaxLength_.resize(size_t(cols), 0);
-    for (int c = before; c < cols; ++c) {
-        // An empty heading, not the column's number.
-        if (!horizontalHeaderItem(c))
-            setHorizontalHeaderItem(c, new GridItem);
-        for (int tr = 0; tr < rowCount(); ++tr)
-            if (grow(tr) < fixed_)
-                style_fixed_row(tr);
-    }
     if (fixedCols_ > cols)
         fixedCols_ = cols;
     if (col_ >= cols)
@@ -388,33 +676,13 @@ void FlexGrid::setFixedRows(int rows)
     syncing_ = true;
     if (old == 0) {
         // The top row moves into the header.
-        for (int c = 0; c < columnCount(); ++c) {
-            QTableWidgetItem* from = takeItem(0, c);
-            auto* to = new GridItem(raw(from));
-            if (from && from->data(kColourRole).isValid()) {
-                to->setData(kColourRole, from->data(kColourRole));
-                to->setBackground(from->background());
-            }
-            delete from;
-            setHorizontalHeaderItem(c, to);
-        }
-        removeRow(0);
+        model_->row_to_head();
         fixed_ = rows;
         horizontalHeader()->show();
     } else if (rows == 0) {
         // The header's row comes down into the table as an ordinary row.
         fixed_ = 0;
-        insertRow(0);
-        for (int c = 0; c < columnCount(); ++c) {
-            QTableWidgetItem* h = horizontalHeaderItem(c);
-            auto* to = new GridItem(raw(h));
-            if (h && h->data(kColourRole).isValid()) {
-                to->setData(kColourRole, h->data(kColourRole));
-                to->setBackground(h->background());
-            }
-            setItem(0, c, to);
-            setHorizontalHeaderItem(c, new GridItem);
-        }
+        model_->head_to_row();
         horizontalHeader()->hide();
     } else {
         fixed_ = rows;
@@ -445,42 +713,8 @@ void FlexGrid::setFixedCols(int cols)
 }
 
 // Heading rows and fixed columns are drawn as headings and never edited or
-// chosen; a coloured cell keeps its colour.
-void FlexGrid::style_item(QTableWidgetItem* it, int row, int col)
-{
-    const bool fixedRow = row < fixed_;
-    if (fixedRow || col < fixedCols_)
-        it->setFlags(Qt::ItemIsEnabled);
-    else
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    if (!it->data(kColourRole).isValid())
-        it->setBackground(fixedRow ? QBrush(colour(kButtonFace)) : QBrush());
-}
-
-void FlexGrid::style_fixed_row(int tableRow)
-{
-    for (int c = 0; c < columnCount(); ++c) {
-        QTableWidgetItem* it = item(tableRow, c);
-        if (!it) {
-            it = new GridItem;
-            setItem(tableRow, c, it);
-        }
-        style_item(it, grow(tableRow), c);
-    }
-}
-
-void FlexGrid::restyle_all()
-{
-    for (int tr = 0; tr < rowCount(); ++tr) {
-        if (grow(tr) < fixed_) {
-            style_fixed_row(tr);
-            continue;
-        }
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* it = item(tr, c))
-                style_item(it, grow(tr), c);
-    }
-}
+// chosen (the model says so from fixed_ and fixedCols_): the views redraw.
+void FlexGrid::restyle_all() { model_->restyled(); }
 
 // ================================================================ fixed columns
 
@@ -550,7 +784,7 @@ void FlexGrid::layout_columns()
         const int tw = colWidths_[size_t(c)];
         const bool fixedCol = c < fixedCols_;
         if (!fixedCol && tw > 0)
-            QTableWidget::setColumnWidth(c, px(tw));
+            QTableView::setColumnWidth(c, px(tw));
         setColumnHidden(c, fixedCol || tw == 0);
         if (frozen_) {
             frozen_->setColumnHidden(c, !fixedCol || tw == 0);
@@ -571,7 +805,7 @@ void FlexGrid::layout_columns()
 
 void FlexGrid::updateGeometries()
 {
-    QTableWidget::updateGeometries();
+    QTableView::updateGeometries();
     if (!frozen_ || fixedCols_ == 0)
         return;
     const bool heading = !horizontalHeader()->isHidden();
@@ -603,7 +837,7 @@ void FlexGrid::fit_last_col()
     const int base = tw > 0 ? px(tw) : horizontalHeader()->defaultSectionSize();
     const int want = std::max(base, viewport()->width() - others);
     if (columnWidth(last) != want)
-        QTableWidget::setColumnWidth(last, want);
+        QTableView::setColumnWidth(last, want);
     fitting_ = false;
 }
 
@@ -615,7 +849,7 @@ void FlexGrid::setExtendLastCol(bool on)
         fitting_ = true;
         for (int c = 0; c < Cols(); ++c)
             if (colWidths_[size_t(c)] < 0)
-                QTableWidget::setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+                QTableView::setColumnWidth(c, horizontalHeader()->defaultSectionSize());
         fitting_ = false;
         layout_columns();
     }
@@ -632,40 +866,23 @@ void FlexGrid::check_col(int col) const
         throw std::out_of_range("Subscript out of range: grid column " + std::to_string(col));
 }
 
-const QTableWidgetItem* FlexGrid::cell(int row, int col) const
+QString FlexGrid::TextMatrix(int row, int col) const
 {
     if (!in_range(row, col))
-        return nullptr;
-    if (header() && row == 0)
-        return horizontalHeaderItem(col);
-    return item(trow(row), col);
+        return QString();
+    return header() && row == 0 ? model_->head_text(col) : model_->text(trow(row), col);
 }
 
-QTableWidgetItem* FlexGrid::cell(int row, int col)
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
     if (!in_range(row, col))
         throw std::out_of_range("Subscript out of range: grid cell " + std::to_string(row) + ", " +
                                 std::to_string(col));
-    if (header() && row == 0) {
-        QTableWidgetItem* h = horizontalHeaderItem(col);
-        if (!h) {
-            h = new GridItem;
-            setHorizontalHeaderItem(col, h);
-        }
-        return h;
-    }
-    QTableWidgetItem* it = item(trow(row), col);
-    if (!it) {
-        it = new GridItem;
-        style_item(it, row, col);
-        setItem(trow(row), col, it);
-    }
-    return it;
+    if (header() && row == 0)
+        model_->set_head_text(col, text);
+    else
+        model_->set_text(trow(row), col, text);
 }
-
-QString FlexGrid::TextMatrix(int row, int col) const { return raw(cell(row, col)); }
-
-void FlexGrid::setTextMatrix(int row, int col, const QString& text) { cell(row, col)->setData(Qt::EditRole, text); }
 
 void FlexGrid::setTextRows(int firstRow, const std::vector<QStringList>& rows)
 {
@@ -678,61 +895,32 @@ void FlexGrid::setTextRows(int firstRow, const std::vector<QStringList>& rows)
     if (!in_range(firstRow, 0) || !in_range(last, widest - 1))
         throw std::out_of_range("Subscript out of range: grid rows " + std::to_string(firstRow) + " to " +
                                 std::to_string(last) + ", " + std::to_string(widest) + " columns");
-    // A sorted view places each new item itself: cell by cell there.
-    const bool quiet = !isSortingEnabled();
-    int top = firstRow;
-    // New cells are copies of a styled empty cell of their kind (heading row
-    // or not, fixed column or not), which is cheaper than styling each.
-    GridItem protos[2][2];
-    bool made[2][2] = {{false, false}, {false, false}};
-    {
-        const QSignalBlocker block(quiet ? model() : nullptr);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const int row = firstRow + int(i);
-            const QStringList& texts = rows[i];
-            if (!quiet || (header() && row == 0)) {
-                for (int c = 0; c < texts.size(); ++c)
-                    setTextMatrix(row, c, texts[c]);
-                top = row + 1;
-                continue;
-            }
-            for (int c = 0; c < texts.size(); ++c) {
-                if (QTableWidgetItem* it = item(trow(row), c)) {
-                    it->setData(Qt::EditRole, texts[c]);
-                    continue;
-                }
-                const int fr = row < fixed_ ? 1 : 0;
-                const int fc = c < fixedCols_ ? 1 : 0;
-                if (!made[fr][fc]) {
-                    style_item(&protos[fr][fc], row, c);
-                    made[fr][fc] = true;
-                }
-                QTableWidgetItem* it = protos[fr][fc].clone();
-                it->setData(Qt::EditRole, texts[c]);
-                setItem(trow(row), c, it);
-            }
-        }
+    auto from = rows.begin();
+    if (header() && firstRow == 0) {
+        for (int c = 0; c < from->size(); ++c)
+            model_->set_head_text(c, (*from)[c]);
+        ++from;
+        ++firstRow;
     }
-    if (quiet && top <= last)
-        Q_EMIT model()->dataChanged(model()->index(trow(top), 0), model()->index(trow(last), widest - 1));
+    model_->fill(trow(firstRow), from, rows.end());
 }
 
 std::uint32_t FlexGrid::CellBackColor(int row, int col) const
 {
-    const QTableWidgetItem* it = cell(row, col);
-    return it ? it->data(kColourRole).toUInt() : 0;
+    if (!in_range(row, col))
+        return 0;
+    return header() && row == 0 ? model_->head_back(col) : model_->back(trow(row), col);
 }
 
 void FlexGrid::setCellBackColor(int row, int col, std::uint32_t value)
 {
-    QTableWidgetItem* it = cell(row, col);
-    if (value == 0) {
-        it->setData(kColourRole, QVariant());
-        it->setBackground(row < fixed_ && !(header() && row == 0) ? QBrush(colour(kButtonFace)) : QBrush());
-        return;
-    }
-    it->setData(kColourRole, value);
-    it->setBackground(colour(value));
+    if (!in_range(row, col))
+        throw std::out_of_range("Subscript out of range: grid cell " + std::to_string(row) + ", " +
+                                std::to_string(col));
+    if (header() && row == 0)
+        model_->set_head_back(col, value);
+    else
+        model_->set_back(trow(row), col, value);
 }
 
 int FlexGrid::ColWidth(int col) const
@@ -779,7 +967,7 @@ void FlexGrid::setRowHeight(int row, int tw)
         setRowHidden(tr, true);
     } else {
         setRowHidden(tr, false);
-        QTableWidget::setRowHeight(tr, px(tw));
+        QTableView::setRowHeight(tr, px(tw));
     }
     sync_row(tr);
 }
@@ -801,7 +989,7 @@ void FlexGrid::setColAlignment(int col, int alignment)
 
 void FlexGrid::setWordWrap(bool on)
 {
-    QTableWidget::setWordWrap(on);
+    QTableView::setWordWrap(on);
     if (frozen_)
         frozen_->setWordWrap(on);
 }
@@ -832,24 +1020,12 @@ void FlexGrid::AutoSize(int col1, int col2)
             opt.rect = QRect(0, 0, w - grid, defaultRowPx_);
             h = std::max(h, delegate_->sizeHint(opt, model()->index(tr, c)).height() + grid);
         }
-        QTableWidget::setRowHeight(tr, h);
+        QTableView::setRowHeight(tr, h);
         sync_row(tr);
     }
 }
 
-void FlexGrid::Clear()
-{
-    for (int r = 0; r < Rows(); ++r) {
-        for (int c = 0; c < Cols(); ++c) {
-            if (!std::as_const(*this).cell(r, c))
-                continue;
-            setTextMatrix(r, c, QString());
-            setCellBackColor(r, c, 0);
-            if (c == 0)
-                cell(r, c)->setData(kRowDataRole, QVariant());
-        }
-    }
-}
+void FlexGrid::Clear() { model_->clear(); }
 
 int FlexGrid::AddItem(const QString& tabbedText, int index)
 {
@@ -857,7 +1033,7 @@ int FlexGrid::AddItem(const QString& tabbedText, int index)
     if (at < fixed_ || at > Rows())
         throw std::out_of_range("Subscript out of range: grid row " + std::to_string(index));
     syncing_ = true;
-    insertRow(trow(at));
+    model_->insert_row(trow(at));
     syncing_ = false;
     if (row_ >= at)
         ++row_;
@@ -874,7 +1050,7 @@ void FlexGrid::RemoveItem(int row)
     if (row < fixed_ || row >= Rows())
         throw std::out_of_range("Subscript out of range: grid row " + std::to_string(row));
     syncing_ = true;
-    removeRow(trow(row));
+    model_->remove_row(trow(row));
     syncing_ = false;
     if (row_ > row)
         --row_;
@@ -885,17 +1061,16 @@ void FlexGrid::RemoveItem(int row)
 
 QVariant FlexGrid::RowData(int row) const
 {
-    if (row < fixed_ || row >= Rows())
+    if (row < fixed_ || row >= Rows() || Cols() < 1)
         return QVariant();
-    const QTableWidgetItem* it = cell(row, 0);
-    return it ? it->data(kRowDataRole) : QVariant();
+    return model_->row_data(trow(row));
 }
 
 void FlexGrid::setRowData(int row, const QVariant& value)
 {
     if (row < fixed_ || row >= Rows() || Cols() < 1)
         throw std::out_of_range("Subscript out of range: grid row " + std::to_string(row));
-    cell(row, 0)->setData(kRowDataRole, value);
+    model_->set_row_data(trow(row), value);
 }
 
 // ================================================================ current cell
@@ -920,7 +1095,7 @@ void FlexGrid::sync_current()
 {
     syncing_ = true;
     if (row_ >= fixed_ && row_ < Rows() && col_ >= fixedCols_ && col_ < Cols())
-        setCurrentCell(trow(row_), col_);
+        setCurrentIndex(model_->index(trow(row_), col_));
     else {
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -980,7 +1155,7 @@ QModelIndex FlexGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 {
     // The keys never make a heading row's or a fixed column's cell current
     // (the fixed columns are hidden in this view, the heading rows are not).
-    const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
     if (next.isValid() && (grow(next.row()) < fixed_ || next.column() < fixedCols_))
         return currentIndex();
     return next;
@@ -993,15 +1168,15 @@ void FlexGrid::setSelectionMode(SelectionModeSettings mode)
     selectionMode_ = mode;
     switch (mode) {
     case flexSelectionListBox:
-        QTableWidget::setSelectionMode(QAbstractItemView::ExtendedSelection);
+        QTableView::setSelectionMode(QAbstractItemView::ExtendedSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         break;
     case flexSelectionByRow:
-        QTableWidget::setSelectionMode(QAbstractItemView::SingleSelection);
+        QTableView::setSelectionMode(QAbstractItemView::SingleSelection);
         setSelectionBehavior(QAbstractItemView::SelectRows);
         break;
     default:
-        QTableWidget::setSelectionMode(QAbstractItemView::SingleSelection);
+        QTableView::setSelectionMode(QAbstractItemView::SingleSelection);
         setSelectionBehavior(QAbstractItemView::SelectItems);
         break;
     }
@@ -1112,9 +1287,8 @@ void FlexGrid::EditCell()
         if (!alive)
             return;
     }
-    cell(row_, col_);   // an editor needs an item under it
     sync_current();
-    QTableWidget::edit(model()->index(trow(row_), col_));
+    QTableView::edit(model()->index(trow(row_), col_));
 }
 
 // Every way an editor opens comes here: BeforeEdit may fill the cell, choose
@@ -1139,7 +1313,7 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
             return false;
         }
     }
-    return QTableWidget::edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 void FlexGrid::FinishEditing(bool cancel)
@@ -1193,7 +1367,7 @@ void FlexGrid::commitData(QWidget* editor)
     // nothing left to give.
     if (editor != this->editor())
         return;
-    QTableWidget::commitData(editor);
+    QTableView::commitData(editor);
     const QVariant r = editor->property(kEditRow);
     const QVariant c = editor->property(kEditCol);
     if (r.isValid() && c.isValid()) {
@@ -1209,7 +1383,7 @@ void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (editor != this->editor())
         return;
     const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
-    QTableWidget::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
+    QTableView::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
     if (committedRow_ >= 0) {
         const int r = committedRow_;
         const int c = committedCol_;
@@ -1236,7 +1410,7 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    QTableWidget::keyPressEvent(e);
+    QTableView::keyPressEvent(e);
 }
 
 // Typing never jumps to a row that begins with the key typed.
@@ -1285,7 +1459,7 @@ void FlexGrid::Sort(int order)
     if (n - first < 2)
         return;
     struct Line {
-        std::vector<QTableWidgetItem*> items;
+        int from;
         int height;
         bool hidden;
         QString key;
@@ -1296,11 +1470,10 @@ void FlexGrid::Sort(int order)
     syncing_ = true;
     for (int tr = first; tr < n; ++tr) {
         Line l;
+        l.from = tr;
         l.height = rowHeight(tr);
         l.hidden = isRowHidden(tr);
-        for (int c = 0; c < columnCount(); ++c)
-            l.items.push_back(takeItem(tr, c));
-        l.key = raw(l.items[size_t(col_)]);
+        l.key = model_->text(tr, col_);
         l.number = numeric ? leading_number(l.key) : 0;
         lines.push_back(std::move(l));
     }
@@ -1310,12 +1483,15 @@ void FlexGrid::Sort(int order)
                               : generic_compare(a.key, b.key);
         return down ? c > 0 : c < 0;
     });
+    std::vector<int> from;
+    from.reserve(lines.size());
+    for (const Line& l : lines)
+        from.push_back(l.from);
+    // Texts, colours and row data move with their rows.
+    model_->reorder(first, from);
     for (int i = 0; i < int(lines.size()); ++i) {
         const int tr = first + i;
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* it = lines[size_t(i)].items[size_t(c)])
-                setItem(tr, c, it);
-        QTableWidget::setRowHeight(tr, lines[size_t(i)].height);
+        QTableView::setRowHeight(tr, lines[size_t(i)].height);
         setRowHidden(tr, lines[size_t(i)].hidden);
         sync_row(tr);
     }
@@ -1378,7 +1554,7 @@ void FlexGrid::mousePressEvent(QMouseEvent* e)
         e->accept();
         return;
     }
-    QTableWidget::mousePressEvent(e);
+    QTableView::mousePressEvent(e);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
@@ -1386,7 +1562,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* e)
     const bool click = release(viewport(), e);
     QPointer<FlexGrid> alive(this);
     if (e->button() == Qt::LeftButton)
-        QTableWidget::mouseReleaseEvent(e);
+        QTableView::mouseReleaseEvent(e);
     else
         e->accept();
     if (click && alive)
@@ -1398,7 +1574,7 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* e)
     QPointer<FlexGrid> alive(this);
     move(viewport(), e);
     if (alive)
-        QTableWidget::mouseMoveEvent(e);
+        QTableView::mouseMoveEvent(e);
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
@@ -1409,7 +1585,7 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e)
         return;
     }
     leftDown_ = false;   // the second release of a double click is no click
-    QTableWidget::mouseDoubleClickEvent(e);
+    QTableView::mouseDoubleClickEvent(e);
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* e)
@@ -1417,7 +1593,7 @@ void FlexGrid::focusInEvent(QFocusEvent* e)
     // Taking the focus does not make a cell current by itself: a grid with no
     // current row keeps none until the user or the code chooses one.
     syncing_ = true;
-    QTableWidget::focusInEvent(e);
+    QTableView::focusInEvent(e);
     syncing_ = false;
     if (row_ < fixed_ || col_ < 0)
         sync_current();
@@ -1427,7 +1603,7 @@ bool FlexGrid::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip)
         return show_tip(static_cast<QHelpEvent*>(e), viewport());
-    return QTableWidget::viewportEvent(e);
+    return QTableView::viewportEvent(e);
 }
 
 // The heading row and the fixed columns answer the mouse as the cells do, but
@@ -1482,10 +1658,43 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
         else if (e->type() == QEvent::Resize)
             fit_last_col();
     }
-    return QTableWidget::eventFilter(watched, e);
+    return QTableView::eventFilter(watched, e);
 }
 
 // ================================================================ for tests
+
+const QTableWidgetItem* FlexGrid::keep_copy(std::unique_ptr<QTableWidgetItem> copy) const
+{
+    // A few copies stay alive, for tests that hold on to more than one.
+    constexpr size_t kKept = 16;
+    copies_.push_back(std::move(copy));
+    if (copies_.size() > kKept)
+        copies_.pop_front();
+    return copies_.back().get();
+}
+
+const QTableWidgetItem* FlexGrid::item(int tableRow, int col) const
+{
+    if (tableRow < 0 || tableRow >= rowCount() || col < 0 || col >= columnCount())
+        return nullptr;
+    const QModelIndex index = model_->index(tableRow, col);
+    auto copy = std::make_unique<GridItem>(model_->text(tableRow, col));
+    copy->setFlags(model_->flags(index));
+    const QVariant back = model_->data(index, Qt::BackgroundRole);
+    if (back.isValid())
+        copy->setBackground(back.value<QBrush>());
+    return keep_copy(std::move(copy));
+}
+
+const QTableWidgetItem* FlexGrid::horizontalHeaderItem(int col) const
+{
+    if (col < 0 || col >= columnCount())
+        return nullptr;
+    auto copy = std::make_unique<GridItem>(model_->head_text(col));
+    if (const std::uint32_t back = model_->head_back(col))
+        copy->setBackground(colour(back));
+    return keep_copy(std::move(copy));
+}
 
 FlexGrid::CellTarget FlexGrid::target(int row, int col) const
 {

@@ -43,19 +43,23 @@
 #pragma once
 
 #include <QString>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTableWidgetItem>
 #include <QVariant>
 #include <QMetaObject>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 class QAbstractItemDelegate;
 class QHelpEvent;
-class QTableView;
 
 namespace ui {
 
-class FlexGrid : public QTableWidget {
+// The cells live in the grid's own model (each row's texts, the colours set,
+// each row's data), shown by the table view: no item per cell.
+class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
@@ -280,6 +284,13 @@ public:
     CellTarget target(int row, int col) const;
     // The open editor, or null.
     QWidget* editor() const;
+    // A copy of one cell as a table item (its text, flags and background), by
+    // the view's own row numbering (the heading row of a grid with a heading
+    // is the header's: horizontalHeaderItem). Null out of range. The copy is
+    // the grid's, kept until a few more copies were asked for; changing it
+    // changes nothing in the grid.
+    const QTableWidgetItem* item(int tableRow, int col) const;
+    const QTableWidgetItem* horizontalHeaderItem(int col) const;
 
 Q_SIGNALS:
     void Click();
@@ -310,6 +321,8 @@ protected:
 private:
     class Delegate;
     friend class Delegate;
+    class Model;
+    friend class Model;
 
     bool header() const { return fixed_ > 0; }
     // Grid row to the table's own row (-1 for the header row) and back.
@@ -317,11 +330,11 @@ private:
     int grow(int tableRow) const { return header() ? tableRow + 1 : tableRow; }
     bool in_range(int row, int col) const;
     void check_col(int col) const;
-    QTableWidgetItem* cell(int row, int col);         // made when missing
-    const QTableWidgetItem* cell(int row, int col) const;
-    void style_item(QTableWidgetItem* it, int row, int col);
-    void style_fixed_row(int tableRow);
+    // The table's rows (the heading row in the header not counted) and columns.
+    int rowCount() const;
+    int columnCount() const;
     void restyle_all();
+    const QTableWidgetItem* keep_copy(std::unique_ptr<QTableWidgetItem> copy) const;
     void track_mouse(QWidget* from, const QPoint& pos);
     void press(QWidget* from, QMouseEvent* e);
     void move(QWidget* from, QMouseEvent* e);
@@ -366,7 +379,9 @@ private:
     QString toolTip_;
     int committedRow_ = -1;
     int committedCol_ = -1;
+    Model* model_;
     Delegate* delegate_;
+    mutable std::deque<std::unique_ptr<QTableWidgetItem>> copies_;
     QTableView* frozen_ = nullptr;
     QMetaObject::Connection focusWatch_;
 };

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -1465,4 +1466,116 @@ TEST_F(GridTest, RowsFilledAtOnceMatchCellByCellAndShowTheSame)
     EXPECT_THROW(grid->setTextRows(-1, {{"a"}}), std::out_of_range);
     grid->setTextRows(9, {});
     EXPECT_EQ(cells_of(*grid), before);
+}
+
+// ---------------------------------------------------------------- the grid's own cells
+
+// Each row's texts joined by "|", with its colours (column:colour) and data.
+QStringList lines_of(const FlexGrid& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.Cols(); ++c)
+            cells << g.TextMatrix(r, c) + (g.CellBackColor(r, c) ? QStringLiteral("#%1").arg(g.CellBackColor(r, c)) : QString());
+        out << cells.join(QLatin1Char('|')) + QStringLiteral(" ") + g.RowData(r).toString();
+    }
+    return out;
+}
+
+TEST_F(GridTest, ALargeBlockKeepsEveryCellWithItsRowThroughSortsAndChanges)
+{
+    // The outcome tab's shape: a heading, eleven columns, 9,000 rows.
+    constexpr int kRows = 9000, kCols = 11;
+    grid->setCols(kCols);
+    grid->setRows(1);
+    grid->setFixedCols(1);
+    std::vector<QStringList> rows;
+    for (int i = 0; i < kRows; ++i) {
+        QStringList r;
+        for (int c = 0; c < kCols; ++c)
+            r << QStringLiteral("%1.%2").arg((i * 7919) % kRows).arg(c);
+        rows.push_back(r);
+    }
+    grid->setRows(1 + kRows);
+    grid->setTextRows(1, rows);
+    for (int r = 1; r <= kRows; ++r)
+        grid->setRowData(r, rows[size_t(r - 1)][0]);
+    grid->setCellBackColor(kRows, 5, ui::kLightRed);
+    EXPECT_EQ(grid->TextMatrix(1, 0), rows[0][0]);
+    EXPECT_EQ(grid->TextMatrix(kRows, kCols - 1), rows.back().back());
+    EXPECT_EQ(grid->CellBackColor(kRows - 1, 5), 0u);
+    EXPECT_EQ(grid->item(kRows - 2, 3)->flags(), Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    EXPECT_EQ(grid->item(kRows - 2, 0)->flags(), Qt::ItemIsEnabled) << "the fixed column";
+
+    // Sorted numerically on column 2: row i holds the key i, its data and colour with it.
+    const QString coloured = grid->TextMatrix(kRows, 1);
+    grid->setCol(2);
+    grid->Sort(FlexGrid::flexSortNumericAscending);
+    bool whole = true;
+    for (int r = 1; r <= kRows && whole; ++r)
+        whole = grid->TextMatrix(r, 2) == QStringLiteral("%1.2").arg(r - 1) &&
+                grid->TextMatrix(r, 10) == QStringLiteral("%1.10").arg(r - 1) &&
+                grid->RowData(r).toString() == QStringLiteral("%1.0").arg(r - 1) &&
+                (grid->CellBackColor(r, 5) != 0) == (grid->TextMatrix(r, 1) == coloured);
+    EXPECT_TRUE(whole) << "every row moved whole";
+    grid->Sort(FlexGrid::flexSortGenericDescending);
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("8999.2")) << "generic order reads the texts as numbers";
+    EXPECT_EQ(grid->TextMatrix(1, 0), QStringLiteral("8999.0"));
+}
+
+TEST_F(GridTest, ColumnsAndHeadingRowsChangedKeepTheCellsInPlace)
+{
+    // Each change as a case: what the grid holds afterwards, row by row.
+    struct Case {
+        const char* what;
+        std::function<void(FlexGrid&)> change;
+        QStringList after;
+    };
+    const std::vector<Case> cases = {
+        {"a column added", [](FlexGrid& g) { g.setCols(4); },
+         {"H0|H1#16711680|H2| ", "a|b#255|c| 1", "d|e|f#65280| 2"}},
+        {"a column taken off", [](FlexGrid& g) { g.setCols(2); }, {"H0|H1#16711680 ", "a|b#255 1", "d|e 2"}},
+        {"every column taken off and one given back", [](FlexGrid& g) { g.setCols(0); g.setCols(1); },
+         {" ", " ", " "}},
+        {"the heading brought down", [](FlexGrid& g) { g.setFixedRows(0); },
+         {"H0|H1#16711680|H2 ", "a|b#255|c 1", "d|e|f#65280 2"}},
+        {"the heading brought down and up again",
+         [](FlexGrid& g) { g.setFixedRows(0); g.setFixedRows(1); },
+         {"H0|H1#16711680|H2 ", "a|b#255|c 1", "d|e|f#65280 2"}},
+        {"a row inserted", [](FlexGrid& g) { g.AddItem(QStringLiteral("x\ty"), 2); },
+         {"H0|H1#16711680|H2 ", "a|b#255|c 1", "x|y| ", "d|e|f#65280 2"}},
+        {"rows cut and grown", [](FlexGrid& g) { g.setRows(2); g.setRows(3); },
+         {"H0|H1#16711680|H2 ", "a|b#255|c 1", "|| "}},
+        {"cleared", [](FlexGrid& g) { g.Clear(); }, {"|| ", "|| ", "|| "}},
+    };
+    for (const Case& k : cases) {
+        FlexGrid g;
+        g.setCols(3);
+        g.setRows(3);
+        g.setTextRows(0, {{"H0", "H1", "H2"}, {"a", "b", "c"}, {"d", "e", "f"}});
+        g.setCellBackColor(0, 1, 0xFF0000);
+        g.setCellBackColor(1, 1, 0x0000FF);
+        g.setCellBackColor(2, 2, 0x00FF00);
+        g.setRowData(1, 1);
+        g.setRowData(2, 2);
+        k.change(g);
+        EXPECT_EQ(lines_of(g), k.after) << k.what;
+    }
+}
+
+TEST_F(GridTest, ABlockFilledAgainOrChangedLeavesTheCallersListsAlone)
+{
+    grid->setCols(3);
+    grid->setRows(3);
+    std::vector<QStringList> first = {{"a"}, {"b", "c", "d"}};
+    grid->setTextRows(1, first);
+    grid->setTextRows(1, {{"x", "y", "z"}, {"e"}});
+    EXPECT_EQ(lines_of(*grid), (QStringList{"|| ", "x|y|z ", "e|c|d "})) << "a wider list over a short one, a short "
+                                                                           "one over a wider";
+    grid->setTextMatrix(2, 1, QStringLiteral("changed"));
+    grid->setTextRows(1, first);
+    grid->setTextMatrix(1, 2, QStringLiteral("new"));
+    EXPECT_EQ(first, (std::vector<QStringList>{{"a"}, {"b", "c", "d"}})) << "the grid's changes stay the grid's";
+    EXPECT_EQ(lines_of(*grid), (QStringList{"|| ", "a|y|new ", "b|c|d "}));
 }
