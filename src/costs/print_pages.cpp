@@ -11,6 +11,7 @@
 #include "store/basCV.h"
 #include "store/csv_writer.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QPixmap>
 
@@ -47,6 +48,14 @@ ReturnsPage::ReturnsPage(PrintsHost host, std::array<QLineEdit*, 3> boxes, QWidg
         Label9[size_t(i)] = ui::placed(new QLabel(QString::fromLatin1(labels[i].text), this),
                                        QStringLiteral("Label9_%1").arg(i), labels[i].left, labels[i].top,
                                        labels[i].width, 285);
+    // The fonts here may be a little wider than those the page was designed
+    // with: a caption before its box takes what it needs of the room up to
+    // the box.
+    for (int i = 1; i < 4; ++i) {
+        QLabel* l = Label9[size_t(i)];
+        const int room = ui::px(2550) - l->x() - 4;
+        l->resize(std::min(std::max(l->width(), l->sizeHint().width()), room), l->height());
+    }
     const int boxTops[3] = {2055, 2452, 2820};
     for (int i = 0; i < 3; ++i) {
         QLineEdit* box = boxes[size_t(i)];

@@ -243,9 +243,15 @@ TEST_F(PrintsWindowTest, LayoutFollowsTheWindowAndTheNarrowWindowKeepsIt)
     EXPECT_EQ(w->picEmails->pos(), QPoint((900 - w->picEmails->width()) / 2, (500 - w->picEmails->height()) / 2));
 }
 
+// With every page the program gives the window (lists, costs, TEC,
+// templates), shown on a laptop's screen.
 TEST_F(PrintsWindowTest, CaptionsFitAndEveryControlIsReachableOnALaptop)
 {
+    app::register_windows();
     auto w = open_window();
+    w->resize(1366, 700);
+    w->show();
+    QApplication::processEvents();
     testing_support::expect_captions_fit(w.get());
     testing_support::expect_reachable_on_laptops(w.get());
 }

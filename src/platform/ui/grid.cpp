@@ -19,6 +19,7 @@
 #include <QValidator>
 #include <QTableView>
 #include <QToolTip>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -90,6 +91,28 @@ public:
         const QVariant v = QTableWidgetItem::data(role);
         return role == Qt::DisplayRole ? QVariant(shown(v.toString())) : v;
     }
+};
+
+// The grid's heading row. When every column is fixed, the grid's own
+// header has no section to show (the fixed columns' view draws them) and
+// would be no height at all, leaving the fixed headings unseen: it then
+// takes the fixed view's height instead.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(QWidget* parent, std::function<int()> whenEmpty)
+        : QHeaderView(Qt::Horizontal, parent), whenEmpty_(std::move(whenEmpty))
+    {
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        if (s.height() == 0 && count() > 0)
+            s.setHeight(whenEmpty_());
+        return s;
+    }
+
+private:
+    std::function<int()> whenEmpty_;
 };
 
 // The old grid drew a cell's text one pixel in from the cell's edges, and its
@@ -561,6 +584,9 @@ private:
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)), delegate_(new Delegate(this))
 {
+    setHorizontalHeader(new GridHeader(this, [this] {
+        return frozen_ && fixedCols_ > 0 ? frozen_->horizontalHeader()->sizeHint().height() : 0;
+    }));
     setModel(model_);
     setItemDelegate(delegate_);
     setStyle(grid_style());

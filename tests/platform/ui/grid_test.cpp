@@ -883,6 +883,42 @@ TEST_F(GridTest, FixedColumnsStayInViewAndAreNeverCurrentOrEdited)
     EXPECT_TRUE(grid->isEditing());
 }
 
+// The heading row shows over fixed columns whether or not any column
+// scrolls beside them: with every column fixed the grid's own header has
+// nothing to show and must still keep the heading row's height.
+TEST(FlexGridFixed, TheHeadingRowShowsWhenEveryColumnIsFixed)
+{
+    int heights[2] = {};
+    for (int cols : {3, 1}) {
+        SCOPED_TRACE(cols);
+        auto grid = std::make_unique<FlexGrid>();
+        grid->resize(400, 200);
+        grid->setRows(4);
+        grid->setCols(cols);
+        grid->setFixedCols(1);
+        grid->setColWidth(0, 1000);
+        grid->setTextMatrix(0, 0, QStringLiteral("Resize cols"));
+        grid->setTextMatrix(1, 0, QStringLiteral("Heading"));
+        grid->show();
+        QApplication::processEvents();
+        auto* fixedView = grid->findChild<QTableView*>(QStringLiteral("fixedColumns"));
+        ASSERT_NE(fixedView, nullptr);
+        const QHeaderView* h = fixedView->horizontalHeader();
+        heights[cols == 1] = h->height();
+        EXPECT_GT(h->height(), 8);
+        EXPECT_EQ(grid->RowHeight(0), ui::twips(h->height()));
+        // The heading's text is painted, and the first row lies below it.
+        const QImage img = h->viewport()->grab().toImage();
+        int dark = 0;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                dark += qGray(img.pixel(x, y)) < 110;
+        EXPECT_GT(dark, 20);
+        EXPECT_EQ(grid->target(1, 0).widget, fixedView->viewport());
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+}
+
 // Where the text of a cell is painted: the first and last columns of dark
 // pixels within the cell, in pixels from the cell's left edge.
 std::pair<int, int> painted_span(FlexGrid* grid, int row, int col)
