@@ -8,6 +8,7 @@
 #include "store/basCV.h"
 
 #include <QHash>
+#include <algorithm>
 #include <vector>
 
 namespace tec {
@@ -114,16 +115,48 @@ QString tla_shown(const QString& stored)
     return stored;
 }
 
+namespace {
+
+// One field between double quotes, a quote inside it doubled; a TAB before
+// every field but the first.
+void append_field(QString& out, QStringView f, bool first)
+{
+    if (!first)
+        out += QLatin1Char('\t');
+    out += QLatin1Char('"');
+    if (f.contains(QLatin1Char('"'))) {
+        for (QChar ch : f) {
+            out += ch;
+            if (ch == QLatin1Char('"'))
+                out += ch;
+        }
+    } else {
+        out += f;
+    }
+    out += QLatin1Char('"');
+}
+
+}  // namespace
+
+void append_quoted_row(QString& out, std::initializer_list<QStringView> fields)
+{
+    bool first = true;
+    for (QStringView f : fields) {
+        append_field(out, f, first);
+        first = false;
+    }
+    out += QLatin1String("\r\n");
+}
+
 QString quoted_row(const QStringList& fields)
 {
-    QStringList quoted;
-    quoted.reserve(fields.size());
+    QString out;
+    bool first = true;
     for (const QString& f : fields) {
-        QString v = f;
-        v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        quoted << QLatin1Char('"') + v + QLatin1Char('"');
+        append_field(out, f, first);
+        first = false;
     }
-    return quoted.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    return out + QLatin1String("\r\n");
 }
 
 QString usable_date(const QString& text)
@@ -166,7 +199,8 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
         for (; !e->eof(); e->moveNext())
             employers.insert(e->field(0).text(), e->field(1).text());
     }
-    QHash<QString, std::vector<Placement>> placements;
+    QHash<qint64, std::vector<Placement>> placements;
+    qint64 placementCount = 0;
     {
         auto rs = job->openRecordset(QStringLiteral(
             "Select [Student ID], [Employer ID], [Area of Study], [Start date], [End date], [Pathway], [Title], "
@@ -185,10 +219,14 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
             p.employment = rs->field(7).text();
             p.education = rs->field(8).text();
             p.tpf = rs->field(9).text();
-            placements[rs->field(0).text()].push_back(std::move(p));
+            placements[rs->field(0).longOr()].push_back(std::move(p));
+            ++placementCount;
         }
     }
     const std::vector<Placement> none;
+    // About a row's worth of text for every placement, so that the rows are
+    // not copied again and again as they grow.
+    run.rows.reserve(qsizetype(std::min<qint64>(placementCount * 160, 64 << 20)));
     for (; !students->eof(); students->moveNext()) {
         const QString nsn = students->field(2).text();
         list.add(student_line(students->field(0).text(), students->field(1).text(), nsn));
@@ -206,7 +244,7 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
         const QString gender = gender_code(students->field(4).text());
         const QString ethnicity = ethnicity_written(students->field(5).text());
         const QString iwi = students->field(7).text();
-        const auto found = placements.constFind(students->field(6).text());
+        const auto found = placements.constFind(students->field(6).longOr());
         for (const Placement& p : found == placements.cend() ? none : *found) {
             bool accepted = true;
             const QString& title = p.title;
@@ -244,10 +282,9 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
                 continue;
             }
             const QString written = pathway_written(pathway);
-            run.rows += quoted_row({nsn, employerName, area, start.toString(QStringLiteral("dd/MM/yyyy")), end, dob, tla,
-                                    gender, ethnicity, QString(), QString(), iwi, QString(), QString(), written,
-                                    p.employment, p.education,
-                                    p.tpf == QLatin1String("1") ? QStringLiteral("Yes") : QString()});
+            append_quoted_row(run.rows, {nsn, employerName, area, start.toString(QStringLiteral("dd/MM/yyyy")), end, dob,
+                                         tla, gender, ethnicity, {}, {}, iwi, {}, {}, written, p.employment,
+                                         p.education, p.tpf == QLatin1String("1") ? u"Yes" : QStringView()});
             ++c.madeIt;
             list.add(QStringLiteral("     ") + title + QStringLiteral("   Pathway : ") + written);
         }

@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
+#include <initializer_list>
 #include <QStringList>
 
 namespace tec {
@@ -23,6 +25,8 @@ QString tla_shown(const QString& stored);
 // value doubled, so that a value holding a TAB, a quote or a line break
 // pastes as one cell), fields joined by TAB, the row ended by CR LF.
 QString quoted_row(const QStringList& fields);
+// The same row added to the end of out.
+void append_quoted_row(QString& out, std::initializer_list<QStringView> fields);
 
 // A date text the program can read, as "dd/mm/yyyy"; "" for any other text.
 QString usable_date(const QString& text);
