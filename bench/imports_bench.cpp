@@ -8,6 +8,7 @@
 // Prints each round and the median ratio of at least seven rounds.
 // Usage: imports_bench [rounds]   (default and least 7)
 #include "bench_rounds.h"
+#include "bench_year.h"
 #include "imports/progress_list.h"
 #include "imports/standards_results.h"
 #include "imports/student_details.h"
@@ -117,20 +118,10 @@ int main(int argc, char** argv)
     const int rounds = std::max(7, argc > 1 ? std::atoi(argv[1]) : 7);
 
     QTemporaryDir dir;
-    shell::set_program_folder(dir.path());
-    ui::script::begin([](const QString& why) { std::fprintf(stderr, "unanswered: %s\n", qPrintable(why)); });
-    basCV::create_workspace();
-
     // The year database, made once and copied afresh for each round.
-    const QString seed = dir.filePath(QStringLiteral("seed.mdb"));
-    if (!QFile::copy(QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"), seed)) {
-        std::fprintf(stderr, "no template in %s\n", CORVALE_PROGRAM_DIR);
+    const QString seed = bench::fresh_year(dir, QStringLiteral("seed.mdb"));
+    if (seed.isEmpty())
         return 1;
-    }
-    QFile::setPermissions(seed, QFile::ReadOwner | QFile::WriteOwner);
-    basCV::sDbpath = seed;
-    ui::script::answer(ui::vbOK);
-    basCV::structure_tests();
     basCV::release_database();
     fill_year(seed);
 

@@ -9,6 +9,7 @@
 //
 //   tec_bench [rounds]   (at least 7)
 #include "bench_rounds.h"
+#include "bench_year.h"
 #include "imports/progress_list.h"
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
@@ -109,15 +110,10 @@ int main(int argc, char** argv)
     const int rounds = std::max(7, argc > 1 ? std::atoi(argv[1]) : 7);   // at least seven
 
     QTemporaryDir dir;
-    shell::set_program_folder(dir.path());
-    const QString year = QDir(dir.path()).filePath(QStringLiteral("cv2016.mdb"));
-    QFile::copy(QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"), year);
-    QFile::setPermissions(year, QFile::ReadOwner | QFile::WriteOwner);
-    basCV::sDbpath = year;
     basCV::sPrefyear = QStringLiteral("2016");
-    basCV::create_workspace();
-    ui::script::begin([](const QString& why) { std::fprintf(stderr, "unanswered: %s\n", qPrintable(why)); });
-    basCV::structure_tests();
+    const QString year = bench::fresh_year(dir, QStringLiteral("cv2016.mdb"));
+    if (year.isEmpty())
+        return 1;
     seed();
 
     sqlite3* raw = nullptr;

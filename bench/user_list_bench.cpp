@@ -6,6 +6,7 @@
 // and the median ratio.
 // Usage: user_list_bench [rounds]
 #include "bench_rounds.h"
+#include "bench_year.h"
 #include "lists/frmCVPrints_report.h"
 #include "lists/user_list_run.h"
 #include "platform/db/db.h"
@@ -131,19 +132,10 @@ int main(int argc, char** argv)
     const int rounds = std::max(7, argc > 1 ? std::atoi(argv[1]) : 7);   // at least seven
 
     QTemporaryDir dir;
-    shell::set_program_folder(dir.path());
-    ui::script::begin([](const QString& why) { std::fprintf(stderr, "unanswered: %s\n", qPrintable(why)); });
-    basCV::create_workspace();
     for (int y = kLastYear - 2; y <= kLastYear; ++y) {
-        const QString year = dir.filePath(QStringLiteral("cv%1.mdb").arg(y));
-        if (!QFile::copy(QStringLiteral(CORVALE_PROGRAM_DIR "/cvbase.mdb"), year)) {
-            std::fprintf(stderr, "no template in %s\n", CORVALE_PROGRAM_DIR);
+        const QString year = bench::fresh_year(dir, QStringLiteral("cv%1.mdb").arg(y));
+        if (year.isEmpty())
             return 1;
-        }
-        QFile::setPermissions(year, QFile::ReadOwner | QFile::WriteOwner);
-        basCV::sDbpath = year;
-        ui::script::answer(ui::vbOK);
-        basCV::structure_tests();
         basCV::release_database();
         fill_year(year, y);
     }

@@ -82,17 +82,6 @@ QString shown(const QString& text)
     return s;
 }
 
-// A cell copied out as a table item shows its text as the grid does.
-class GridItem : public QTableWidgetItem {
-public:
-    explicit GridItem(const QString& text = {}) : QTableWidgetItem(text) {}
-    QVariant data(int role) const override
-    {
-        const QVariant v = QTableWidgetItem::data(role);
-        return role == Qt::DisplayRole ? QVariant(shown(v.toString())) : v;
-    }
-};
-
 // The grid's heading row. When every column is fixed, the grid's own
 // header has no section to show (the fixed columns' view draws them) and
 // would be no height at all, leaving the fixed headings unseen: it then
@@ -1688,39 +1677,6 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* e)
 }
 
 // ================================================================ for tests
-
-const QTableWidgetItem* FlexGrid::keep_copy(std::unique_ptr<QTableWidgetItem> copy) const
-{
-    // A few copies stay alive, for tests that hold on to more than one.
-    constexpr size_t kKept = 16;
-    copies_.push_back(std::move(copy));
-    if (copies_.size() > kKept)
-        copies_.pop_front();
-    return copies_.back().get();
-}
-
-const QTableWidgetItem* FlexGrid::item(int tableRow, int col) const
-{
-    if (tableRow < 0 || tableRow >= rowCount() || col < 0 || col >= columnCount())
-        return nullptr;
-    const QModelIndex index = model_->index(tableRow, col);
-    auto copy = std::make_unique<GridItem>(model_->text(tableRow, col));
-    copy->setFlags(model_->flags(index));
-    const QVariant back = model_->data(index, Qt::BackgroundRole);
-    if (back.isValid())
-        copy->setBackground(back.value<QBrush>());
-    return keep_copy(std::move(copy));
-}
-
-const QTableWidgetItem* FlexGrid::horizontalHeaderItem(int col) const
-{
-    if (col < 0 || col >= columnCount())
-        return nullptr;
-    auto copy = std::make_unique<GridItem>(model_->head_text(col));
-    if (const std::uint32_t back = model_->head_back(col))
-        copy->setBackground(colour(back));
-    return keep_copy(std::move(copy));
-}
 
 FlexGrid::CellTarget FlexGrid::target(int row, int col) const
 {

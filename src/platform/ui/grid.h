@@ -44,12 +44,9 @@
 
 #include <QString>
 #include <QTableView>
-#include <QTableWidgetItem>
 #include <QVariant>
 #include <QMetaObject>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <vector>
 
 class QAbstractItemDelegate;
@@ -284,13 +281,6 @@ public:
     CellTarget target(int row, int col) const;
     // The open editor, or null.
     QWidget* editor() const;
-    // A copy of one cell as a table item (its text, flags and background), by
-    // the view's own row numbering (the heading row of a grid with a heading
-    // is the header's: horizontalHeaderItem). Null out of range. The copy is
-    // the grid's, kept until a few more copies were asked for; changing it
-    // changes nothing in the grid.
-    const QTableWidgetItem* item(int tableRow, int col) const;
-    const QTableWidgetItem* horizontalHeaderItem(int col) const;
 
 Q_SIGNALS:
     void Click();
@@ -334,7 +324,6 @@ private:
     int rowCount() const;
     int columnCount() const;
     void restyle_all();
-    const QTableWidgetItem* keep_copy(std::unique_ptr<QTableWidgetItem> copy) const;
     void track_mouse(QWidget* from, const QPoint& pos);
     void press(QWidget* from, QMouseEvent* e);
     void move(QWidget* from, QMouseEvent* e);
@@ -381,7 +370,6 @@ private:
     int committedCol_ = -1;
     Model* model_;
     Delegate* delegate_;
-    mutable std::deque<std::unique_ptr<QTableWidgetItem>> copies_;
     QTableView* frozen_ = nullptr;
     QMetaObject::Connection focusWatch_;
 };

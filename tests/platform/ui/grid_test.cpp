@@ -105,7 +105,7 @@ TEST_F(GridTest, CellsAreAddressedByRowAndColumnWithRowZeroTheHeading)
     EXPECT_EQ(grid->Cols(), 4);
     EXPECT_EQ(grid->FixedRows(), 1);
     EXPECT_EQ(grid->TextMatrix(0, 1), QStringLiteral("Name"));
-    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Name")) << "row 0 is drawn as the heading";
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name")) << "row 0 is drawn as the heading";
     EXPECT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Dr Ben O'Neil"));
     EXPECT_EQ(grid->TextMatrix(2, 2), QString());
     EXPECT_EQ(grid->TextMatrix(5, 1), QString()) << "a cell beyond the grid reads empty";
@@ -158,7 +158,7 @@ TEST_F(GridTest, HeadingRowsCanBeNoneOrSeveralAndKeepTheirTexts)
     EXPECT_EQ(grid->TextMatrix(0, 0), QStringLiteral("first"));
     EXPECT_EQ(grid->TextMatrix(1, 0), QStringLiteral("Heading"));
     EXPECT_EQ(grid->TextMatrix(2, 0), QStringLiteral("second"));
-    EXPECT_FALSE(grid->item(0, 0)->flags() & Qt::ItemIsEditable) << "the second heading row is not edited";
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable) << "the second heading row is not edited";
     EXPECT_THROW(grid->RemoveItem(1), std::out_of_range) << "a heading row is not removed as an item";
 
     // Fewer rows than headings take the headings down with them.
@@ -199,12 +199,12 @@ TEST_F(GridTest, CellColoursAreSetReadAndReset)
     grid->setCellBackColor(1, 2, ui::kLightRed);
     grid->setCellBackColor(0, 1, 0x00C0C0C0);
     EXPECT_EQ(grid->CellBackColor(1, 2), ui::kLightRed);
-    EXPECT_EQ(grid->item(0, 2)->background().color(), ui::colour(ui::kLightRed));
+    EXPECT_EQ(grid->model()->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), ui::colour(ui::kLightRed));
     EXPECT_EQ(grid->CellBackColor(0, 1), 0x00C0C0C0u);
     EXPECT_EQ(grid->CellBackColor(2, 2), 0u) << "a cell never coloured reads 0";
     grid->setCellBackColor(1, 2, 0);
     EXPECT_EQ(grid->CellBackColor(1, 2), 0u);
-    EXPECT_EQ(grid->item(0, 2)->background().style(), Qt::NoBrush) << "0 gives the default colour back";
+    EXPECT_EQ(grid->model()->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().style(), Qt::NoBrush) << "0 gives the default colour back";
 }
 
 // ---------------------------------------------------------------- sorting
@@ -1295,7 +1295,7 @@ TEST_F(GridTest, ALineBreakInACellShowsAsOneAndIsKeptAsWritten)
     grid->setTextMatrix(0, 2, QStringLiteral("Postal\rAddress"));
     EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("12 Kowhai St\r\nŌtaki"));
     EXPECT_EQ(grid->TextMatrix(0, 2), QStringLiteral("Postal\rAddress"));
-    EXPECT_EQ(grid->item(0, 2)->data(Qt::DisplayRole).toString(), QStringLiteral("12 Kowhai St\nŌtaki"));
+    EXPECT_EQ(grid->model()->index(0, 2).data(Qt::DisplayRole).toString(), QStringLiteral("12 Kowhai St\nŌtaki"));
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Postal\nAddress"));
 }
 
@@ -1434,13 +1434,15 @@ QStringList cells_of(const FlexGrid& g)
     QStringList out;
     for (int r = 0; r < g.Rows(); ++r)
         for (int c = 0; c < g.Cols(); ++c) {
-            const QTableWidgetItem* it = r < g.FixedRows() && r == 0 ? g.horizontalHeaderItem(c)
-                                                                     : g.item(r - (g.FixedRows() > 0 ? 1 : 0), c);
+            // The heading row lies in the header, which has no flags.
+            const bool heading = g.FixedRows() > 0 && r == 0;
+            const int flags =
+                heading ? -1 : int(g.model()->flags(g.model()->index(r - (g.FixedRows() > 0 ? 1 : 0), c)));
             out << QStringLiteral("%1,%2 %3 %4 %5")
                        .arg(r)
                        .arg(c)
                        .arg(g.TextMatrix(r, c))
-                       .arg(it ? int(it->flags()) : -1)
+                       .arg(flags)
                        .arg(g.CellBackColor(r, c));
         }
     return out;
@@ -1541,8 +1543,8 @@ TEST_F(GridTest, ALargeBlockKeepsEveryCellWithItsRowThroughSortsAndChanges)
     EXPECT_EQ(grid->TextMatrix(1, 0), rows[0][0]);
     EXPECT_EQ(grid->TextMatrix(kRows, kCols - 1), rows.back().back());
     EXPECT_EQ(grid->CellBackColor(kRows - 1, 5), 0u);
-    EXPECT_EQ(grid->item(kRows - 2, 3)->flags(), Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    EXPECT_EQ(grid->item(kRows - 2, 0)->flags(), Qt::ItemIsEnabled) << "the fixed column";
+    EXPECT_EQ(grid->model()->flags(grid->model()->index(kRows - 2, 3)), Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    EXPECT_EQ(grid->model()->flags(grid->model()->index(kRows - 2, 0)), Qt::ItemIsEnabled) << "the fixed column";
 
     // Sorted numerically on column 2: row i holds the key i, its data and colour with it.
     const QString coloured = grid->TextMatrix(kRows, 1);
