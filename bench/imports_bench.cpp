@@ -22,7 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
+#include "platform/ui/linelist.h"
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     const QString rFile = dir.filePath(QStringLiteral("r.csv"));
     write_files(dir.filePath(QStringLiteral("tarnwick.csv")), sFile, rFile);
 
-    QListWidget box;   // the window's list, drawn as the jobs go
+    ui::LineList box;   // the window's list, drawn as the jobs go
     QStringList s30;
     for (int c = 1; c <= 30; ++c)
         s30 << QStringLiteral("c%1").arg(c);

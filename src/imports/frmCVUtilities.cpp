@@ -99,12 +99,9 @@ public:
     }
 };
 
-QListWidget* progress_box(QWidget* page, const char* name)
+ui::LineList* progress_box(QWidget* page, const char* name)
 {
-    auto* l = ui::placed(new QListWidget(page), QString::fromLatin1(name), 255, 2760, 9420, 4545);
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setUniformItemSizes(true);
-    return l;
+    return ui::placed(new ui::LineList(page), QString::fromLatin1(name), 255, 2760, 9420, 4545);
 }
 
 }  // namespace

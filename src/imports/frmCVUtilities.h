@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include "platform/ui/linelist.h"
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -110,12 +111,12 @@ public:
     // page 8
     QPushButton* Command2;
     QPushButton* Command3;
-    QListWidget* lstChanges;
+    ui::LineList* lstChanges;
     // page 9
     QPushButton* Command4;
     QPushButton* Command6;
     QPushButton* Command7;
-    QListWidget* lstKamar;
+    ui::LineList* lstKamar;
     // page 10
     ui::FlexGrid* vsfAudit;
     // the pages' titles and explanations

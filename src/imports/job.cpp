@@ -104,17 +104,18 @@ StandardRows::StandardRows(db::Database& d, const QString& table, int resultColu
             widths_.insert(c.name, c.size);
     keyName_ = d.columnName(table, 0);
     resultName_ = d.columnName(table, resultColumn);
-    setResult_ = QStringLiteral("Update [%1] set [%2] = ? where [%3] = ?").arg(table_, resultName_, keyName_);
-    setResultAndDate_ = QStringLiteral("Update [%1] set [%2] = ?, [Date given] = ? where [%3] = ?")
-                            .arg(table_, resultName_, keyName_);
-    setCode_ = QStringLiteral("Update [%1] set [Code] = ? where [%2] = ?").arg(table_, keyName_);
     auto rs = d.openRecordset(QStringLiteral("Select [%1], [Student ID], [Unit], [Version], [%2]%3 from [%4]")
                                   .arg(keyName_, resultName_, withCode ? QStringLiteral(", [Code]") : QString(), table));
     for (; !rs->eof(); rs->moveNext()) {
         if (rs->field(1).isNull())
             continue;   // belongs to no student
-        Row r{rs->field(0).longOr(0), rs->field(1).longOr(0), rs->field(2).text(), rs->field(3).text(),
-              withCode ? rs->field(5).text() : QString(), rs->field(4).text(), QString(), QString()};
+        Row r;
+        r.key = rs->field(0).longOr(0);
+        r.student = rs->field(1).longOr(0);
+        r.unit = rs->field(2).text();
+        r.version = rs->field(3).text();
+        r.code = withCode ? rs->field(5).text() : QString();
+        r.result = rs->field(4).text();
         r.foldedUnit = db::fold_case(r.unit);
         r.foldedVersion = db::fold_case(r.version);
         byStudent_[r.student].push_back(int(rows_.size()));
@@ -157,19 +158,66 @@ QString StandardRows::fit(const QString& column, const QString& text) const
 void StandardRows::set_result(int row, const QString& result, const QString& dateGiven)
 {
     Row& r = rows_[size_t(row)];
+    if (!r.resultChanged && !r.codeChanged && r.dateGiven.isNull())
+        changed_.push_back(row);
     r.result = fit(resultName_, result);
-    if (dateGiven.isNull())
-        db_.execute(setResult_, {r.result, db::Value(qint64(r.key))});
-    else
-        db_.execute(setResultAndDate_,
-                    {r.result, fit(QStringLiteral("Date given"), dateGiven), db::Value(qint64(r.key))});
+    r.resultChanged = true;
+    if (!dateGiven.isNull())
+        r.dateGiven = fit(QStringLiteral("Date given"), dateGiven);
 }
 
 void StandardRows::set_code(int row, const QString& code)
 {
     Row& r = rows_[size_t(row)];
+    if (!r.resultChanged && !r.codeChanged && r.dateGiven.isNull())
+        changed_.push_back(row);
     r.code = fit(QStringLiteral("Code"), code);
-    db_.execute(setCode_, {r.code, db::Value(qint64(r.key))});
+    r.codeChanged = true;
+}
+
+void StandardRows::write()
+{
+    std::vector<std::pair<std::int64_t, QString>> results, dates, codes;
+    for (const int row : changed_) {
+        Row& r = rows_[size_t(row)];
+        if (r.resultChanged)
+            results.emplace_back(r.key, r.result);
+        if (!r.dateGiven.isNull())
+            dates.emplace_back(r.key, r.dateGiven);
+        if (r.codeChanged)
+            codes.emplace_back(r.key, r.code);
+        r.resultChanged = r.codeChanged = false;
+        r.dateGiven = QString();
+    }
+    changed_.clear();
+    write_column(resultName_, results);
+    write_column(QStringLiteral("Date given"), dates);
+    write_column(QStringLiteral("Code"), codes);
+}
+
+void StandardRows::write_column(const QString& column, const std::vector<std::pair<std::int64_t, QString>>& values)
+{
+    // A block of rows a statement: one statement of a full block, made once
+    // and kept by the connection, and one for the rest.
+    constexpr size_t kBlock = 250;
+    const auto statement = [&](size_t rows) {
+        QString sql = QStringLiteral("Update [%1] set [%2] = v.column2 from (values ").arg(table_, column);
+        for (size_t i = 0; i < rows; ++i)
+            sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+        return sql + QStringLiteral(") as v where [%1].[%2] = v.column1").arg(table_, keyName_);
+    };
+    const QString full = values.size() >= kBlock ? statement(kBlock) : QString();
+    std::vector<db::Value> params;
+    for (size_t at = 0; at < values.size(); at += kBlock) {
+        const size_t n = std::min(kBlock, values.size() - at);
+        params.clear();
+        params.reserve(2 * n);
+        for (size_t i = at; i < at + n; ++i) {
+            params.emplace_back(qint64(values[i].first));
+            params.emplace_back(values[i].second);
+        }
+        db_.execute(n == kBlock ? full : statement(n), params);
+    }
 }
 
 }  // namespace imports::job

@@ -89,10 +89,13 @@ public:
     // The stored result, a missing value read as the empty text.
     QString result(int row) const { return rows_[size_t(row)].result; }
 
-    // Writes the result, cut to the column's width, and the date given when
-    // `dateGiven` is not null.
+    // Sets the result, cut to the column's width, and the date given when
+    // `dateGiven` is not null. The changes are kept until write().
     void set_result(int row, const QString& result, const QString& dateGiven = QString());
     void set_code(int row, const QString& code);
+    // Writes the changes kept since the last write, a block of rows to a
+    // statement; the job writes before it ends or reads the table again.
+    void write();
 
 private:
     struct Row {
@@ -100,13 +103,17 @@ private:
         std::int64_t student;
         QString unit, version, code, result;
         QString foldedUnit, foldedVersion;   // as compared
+        QString dateGiven;                   // to be written, when not null
+        bool resultChanged = false, codeChanged = false;
     };
     QString fit(const QString& column, const QString& text) const;
+    // Writes one column of the rows listed, from their keys and values.
+    void write_column(const QString& column, const std::vector<std::pair<std::int64_t, QString>>& values);
 
     db::Database& db_;
     QString table_, keyName_, resultName_;
-    QString setResult_, setResultAndDate_, setCode_;   // the statements, made once
     std::vector<Row> rows_;
+    std::vector<int> changed_;   // rows with changes not yet written
     QHash<std::int64_t, std::vector<int>> byStudent_;
     QHash<QString, int> widths_;
 };

@@ -1,7 +1,8 @@
 #include "imports/progress_list.h"
 
 #include <QFontMetrics>
-#include <QListWidget>
+#include "platform/ui/linelist.h"
+
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -39,18 +40,16 @@ public:
 };
 }  // namespace
 
-ProgressList::ProgressList(QListWidget* box) : box_(box)
+ProgressList::ProgressList(ui::LineList* box) : box_(box)
 {
     if (box_) {
         // Lines of one height: the list box need not measure each one.
         box_->setUniformItemSizes(true);
         if (!dynamic_cast<LineDelegate*>(box_->itemDelegate()))
             box_->setItemDelegate(new LineDelegate(box_));
-        for (int i = 0; i < box_->count(); ++i)
-            lines_ << box_->item(i)->text();
+        lines_ = box_->lines();
         shown_ = int(lines_.size());
-        if (box_->count() > 0)
-            top_ = std::max(0, box_->row(box_->itemAt(QPoint(1, 1))));
+        top_ = std::max(0, box_->topRow());
     }
 }
 
@@ -88,13 +87,10 @@ void ProgressList::sync()
         cleared_ = false;
     }
     if (shown_ < count()) {
-        box_->addItems(lines_.mid(shown_));
+        box_->addLines(lines_.mid(shown_));
         shown_ = count();
     }
-    if (QListWidgetItem* item = box_->item(top_))
-        box_->scrollToItem(item, QAbstractItemView::PositionAtTop);
-    else
-        box_->scrollToTop();
+    box_->scrollToRow(top_);
     box_->setUpdatesEnabled(true);
 }
 

@@ -10,14 +10,16 @@
 #include <QString>
 #include <QStringList>
 
-class QListWidget;
+namespace ui {
+class LineList;
+}
 
 namespace imports {
 
 class ProgressList {
 public:
     // A list shown in the list box (or kept without one, in tests and the bench).
-    explicit ProgressList(QListWidget* box = nullptr);
+    explicit ProgressList(ui::LineList* box = nullptr);
 
     void clear();
     void add(const QString& line);
@@ -42,7 +44,7 @@ public:
 private:
     void sync();
 
-    QPointer<QListWidget> box_;
+    QPointer<ui::LineList> box_;
     QStringList lines_;
     int top_ = 0;
     int shown_ = 0;          // lines already in the list box

@@ -112,6 +112,8 @@ void update_results_from_export(ProgressList& list)
             if (!inPlacement && !inCourse)
                 missing.store_result(nsn, res.standard, res.version, res.result);
         }
+        placement.write();
+        course.write();
         missing.flush();
     });
     if (done && list.count() > 0)
@@ -193,6 +195,8 @@ void update_results_from_classroom(ProgressList& list, const QString& folder, in
                 list.repaint();
             }
         }
+        placement.write();
+        course.write();
     });
     if (done && list.count() > 0)
         list.set_top(0);
@@ -311,6 +315,8 @@ void import_earlier_results(ProgressList& list, const QString& path)
                                 QStringLiteral("This information can be added by visiting the student's screen on "
                                                "the 'Missing standards' tab.");
         }
+        placement.write();
+        course.write();
     });
     list.show();
     if (!done)

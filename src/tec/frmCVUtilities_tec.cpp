@@ -160,7 +160,7 @@ TecReportPage::TecReportPage(QWidget* parent) : imports::UtilityPanel(parent)
     cmbTLA->setEditText(QStringLiteral("Select"));
     cmdGatherthem = button(this, QStringLiteral("cmdGatherthem"), QStringLiteral("Prepare the students' details"), 210,
                            1500, 1455, 1185);
-    List1 = ui::placed(new QListWidget(this), QStringLiteral("List1"), 1800, 1500, 6315, 1230);
+    List1 = ui::placed(new ui::LineList(this), QStringLiteral("List1"), 1800, 1500, 6315, 1230);
     Command5 = hint(this, QStringLiteral("Command5"));
     Picture5 = ui::placed(
         new SheetPicture({QStringLiteral("NSN"), QStringLiteral("Employer"), QStringLiteral("Industry Type"),
@@ -226,7 +226,7 @@ TecResultsPage::TecResultsPage(QWidget* parent) : imports::UtilityPanel(parent)
         150, 570, 9300, 795);
     Command9 = button(this, QStringLiteral("Command9"), QStringLiteral("Prepare the students' results"), 210, 1500,
                       1455, 1185);
-    List2 = ui::placed(new QListWidget(this), QStringLiteral("List2"), 1800, 1500, 6315, 1230);
+    List2 = ui::placed(new ui::LineList(this), QStringLiteral("List2"), 1800, 1500, 6315, 1230);
     Command8 = hint(this, QStringLiteral("Command8"));
     Picture4 = ui::placed(new SheetPicture({QStringLiteral("NSN"), QStringLiteral("Placement Start Date (Actual)"),
                                             QStringLiteral("Unit Standard ID"), QStringLiteral("Vocational Pathway")},

@@ -8,7 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include "platform/ui/linelist.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <map>
@@ -48,7 +48,7 @@ public:
     QLabel* Label24;
     QComboBox* cmbTLA;
     QPushButton* cmdGatherthem;
-    QListWidget* List1;
+    ui::LineList* List1;
     QPushButton* Command5;
     SheetPicture* Picture5;
     QPlainTextEdit* txtSpreadsheet;
@@ -68,7 +68,7 @@ public:
     std::map<int, QLabel*> Label20;
     std::map<int, QLabel*> Label21;
     QPushButton* Command9;
-    QListWidget* List2;
+    ui::LineList* List2;
     QPushButton* Command8;
     SheetPicture* Picture4;
     QPlainTextEdit* txtSpreadsheet2;

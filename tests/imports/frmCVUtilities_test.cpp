@@ -193,7 +193,7 @@ TEST_F(UtilitiesTest, LayoutOnResize)
 TEST_F(UtilitiesTest, CancellingTheEarlierFileChoiceDoesNothing)
 {
     frmCVUtilities w;
-    w.lstKamar->addItem(QStringLiteral("kept"));
+    w.lstKamar->addLines({QStringLiteral("kept")});
     ui::script::answer_file(QString());
     w.Command7_Click();
     EXPECT_EQ(w.lstKamar->count(), 1);
@@ -208,14 +208,14 @@ TEST_F(UtilitiesTest, ProceedButtonsRunTheirJobsIntoTheirLists)
     frmCVUtilities w;
     w.cmdMUSAC_Click();
     w.Command4->click();
-    EXPECT_EQ(w.lstKamar->item(0)->text(), QStringLiteral("Checking Hēmi Ngāta"));
+    EXPECT_EQ(w.lstKamar->text(0), QStringLiteral("Checking Hēmi Ngāta"));
     w.Command6->click();
     EXPECT_EQ(w.lstKamar->count(), 1);
-    EXPECT_EQ(w.lstKamar->item(0)->text(), QStringLiteral("Checking Ngāta, Hēmi"));
+    EXPECT_EQ(w.lstKamar->text(0), QStringLiteral("Checking Ngāta, Hēmi"));
     sCMPath = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
     w.Command3->click();
-    EXPECT_EQ(w.lstChanges->item(0)->text(), QStringLiteral("Checking Ngāta, Hēmi"));
-    EXPECT_EQ(w.lstChanges->item(1)->text(), QStringLiteral("   Student not found in MUSAC"));
+    EXPECT_EQ(w.lstChanges->text(0), QStringLiteral("Checking Ngāta, Hēmi"));
+    EXPECT_EQ(w.lstChanges->text(1), QStringLiteral("   Student not found in MUSAC"));
 }
 
 // Each line of a progress list shows whole: a row holds the ink of its text
@@ -235,13 +235,13 @@ TEST_F(UtilitiesTest, CapitalsWithAMacronShowWholeInTheProgressLists)
     bool macron = false;
     const QFontMetrics fm(w.lstKamar->font());
     for (int i = 0; i < w.lstKamar->count(); ++i) {
-        QListWidgetItem* item = w.lstKamar->item(i);
-        macron = macron || item->text().contains(QChar(0x14C));
-        const QRect row = w.lstKamar->visualItemRect(item);
-        const QRect ink = fm.tightBoundingRect(item->text());
+        const QString text = w.lstKamar->text(i);
+        macron = macron || text.contains(QChar(0x14C));
+        const QRect row = w.lstKamar->visualRect(w.lstKamar->model()->index(i, 0));
+        const QRect ink = fm.tightBoundingRect(text);
         const int baseline = row.top() + (row.height() - fm.height()) / 2 + fm.ascent();
-        EXPECT_GE(baseline + ink.top(), row.top()) << item->text().toStdString() << ": cut off at the top";
-        EXPECT_LE(baseline + ink.bottom(), row.bottom()) << item->text().toStdString() << ": cut off at the foot";
+        EXPECT_GE(baseline + ink.top(), row.top()) << text.toStdString() << ": cut off at the top";
+        EXPECT_LE(baseline + ink.bottom(), row.bottom()) << text.toStdString() << ": cut off at the foot";
     }
     EXPECT_TRUE(macron) << "a line with a capital O with a macron";
 }

@@ -197,6 +197,51 @@ TEST_F(ResultsTest, ExportFileThatCannotBeUsedChangesNothing)
     EXPECT_EQ(dump(), withTrigger);
 }
 
+// The results are written a block of rows at a time: a run that changes more
+// rows than a block, some with a date given and some without, in both tables,
+// stores every row's own result and date and leaves the others as they were.
+TEST_F(ResultsTest, ManyChangedResultsEachStoredOnItsOwnRow)
+{
+    const auto hemi = add_student({{"Family name", "Ngāta"}, {"First names", "Hēmi"}, {"NSN", "123456789"}});
+    const auto mere = add_student({{"Family name", "Te Rangi"}, {"First names", "Mere"}, {"NSN", "987654321"}});
+    constexpr int kRows = 620;
+    QStringList lines{QStringLiteral("H,KAMAR"), s_line({{3, "123456789"}, {4, "Ngāta"}, {6, "Hēmi"}})};
+    db::Transaction tx(year());
+    for (int i = 0; i < kRows; ++i) {
+        const QString unit = QString::number(20000 + i);
+        add_unit("Placement units", hemi, unit, "1", i % 7 == 0 ? QStringLiteral("A") : QString());
+        if (i % 3 == 0)
+            add_unit("Student course units", hemi, unit, "1", "");
+        add_unit("Placement units", mere, unit, "1", "");   // another student's row: untouched
+        lines << QStringLiteral("R,1,%1,1,%2,%3").arg(unit, i % 2 ? QStringLiteral("M") : QStringLiteral("E"),
+                                                      i % 5 == 0 ? QString() : QStringLiteral("%1/11/2017").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+    }
+    sql(QStringLiteral("Update [Placement units] set [Date given] = 'kept' where [Student ID] = ?"),
+        {db::Value(qint64(hemi))});
+    tx.commit();
+    write_export(lines);
+    const QStringList mereBefore = placement(mere);
+    run_export();
+
+    const QStringList stored = placement(hemi);
+    ASSERT_EQ(stored.size(), kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const QString unit = QString::number(20000 + i);
+        const QString result = i % 2 ? QStringLiteral("M") : QStringLiteral("E");
+        const QString date =
+            i % 5 == 0 ? QStringLiteral("kept") : QStringLiteral("%1/11/2017").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(stored[i], QStringList({unit, "1", result, date, kNull}).join(QLatin1Char('|')));
+    }
+    const QStringList courses = course(hemi);
+    ASSERT_EQ(courses.size(), (kRows + 2) / 3);
+    for (int k = 0; k < courses.size(); ++k) {
+        const int i = 3 * k;
+        EXPECT_TRUE(courses[k].startsWith(QStringLiteral("%1|1|%2|").arg(20000 + i).arg(i % 2 ? "M" : "E")))
+            << courses[k].toStdString();
+    }
+    EXPECT_EQ(placement(mere), mereBefore);
+}
+
 // ---------------------------------------------------------------- from Classroom Manager
 
 class ClassroomResultsTest : public ResultsTest {
