@@ -10,6 +10,7 @@
 #include "utilities/utilities_fixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -362,10 +363,13 @@ TEST_F(OutcomesTest, WriteBackWaitsForAnotherCopy)
     EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
 }
 
-TEST_F(OutcomesTest, RefusedUpdateStoresNothing)
+// A cell the database refuses is reported; the other cells of its row and
+// the other rows are stored all the same, and the refused cell stays to be
+// written next time.
+TEST_F(OutcomesTest, ARefusedCellLeavesTheOthersStored)
 {
     add_students(2);
-    sql(QStringLiteral("Create trigger refuse before update on [Placements] when new.[ID] = 102 "
+    sql(QStringLiteral("Create trigger refuse before update of [FinalPhone] on [Placements] when new.[ID] = 102 "
                        "begin select raise(abort, 'refused'); end"));
     close_year();
     ui::FlexGrid g;
@@ -373,12 +377,83 @@ TEST_F(OutcomesTest, RefusedUpdateStoresNothing)
     load_outcomes(g);
     choose_outcome_row(g, 1, 2);
     choose_outcome_row(g, 2, 2);
+    g.setTextMatrix(2, 9, QStringLiteral("021 555"));
+    g.setTextMatrix(2, 8, QStringLiteral("Mere"));
     ui::script::answer(ui::vbOK);   // the error reporter's message
     EXPECT_FALSE(write_back_outcomes(g));
     EXPECT_EQ(reports_.size(), 1);
-    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("<null>"));
-    EXPECT_EQ(g.TextMatrix(1, 10), QStringLiteral("1"));
-    EXPECT_EQ(g.TextMatrix(2, 10), QStringLiteral("1"));
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalContact")), QStringLiteral("Mere"));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalPhone")), QStringLiteral("<null>"));
+    // Once the database takes it, the refused cell alone is written.
+    sql(QStringLiteral("Drop trigger refuse"));
+    sql(QStringLiteral("Update [Placements] set [FinalContact] = 'Hemi' where [ID] = 102"));
+    close_year();
+    EXPECT_TRUE(write_back_outcomes(g));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalPhone")), QStringLiteral("021 555"));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalContact")), QStringLiteral("Hemi"));
+}
+
+// Typed from the keyboard: every typed column takes no more than its
+// placement column holds, "Date Included" refuses what is not a date, and
+// "Print form" stores both chosen placements.
+TEST_F(OutcomesTest, TypedCellsKeepToTheirColumns)
+{
+    add_students(2);
+    OutcomesPage page;
+    page.resize(1366, 700);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.cmdPrintOutcomes();
+    ui::FlexGrid* g = page.vsfOutcomes;
+    const auto click = [&](int row, int col) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, col)).center());
+    };
+    // Each key goes where the focus is, as the user's keys go: the grid's
+    // first, which opens the cell's editor, then the editor's.
+    const auto type = [&](const QString& text) {
+        for (const QChar ch : text) {
+            ASSERT_TRUE(QApplication::focusWidget());
+            if (ch.unicode() < 128) {
+                QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+                continue;
+            }
+            // QTest types ASCII only: a letter with a macron comes as the
+            // key event a keyboard layout gives for it.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    click(1, 2);
+    click(1, 7);   // the destination's editor opens at once
+    type(QStringLiteral("Kōwhai Motors Ltd (apprenticeship)"));
+    EXPECT_EQ(g->TextMatrix(1, 7), QStringLiteral("Kōwhai Motors Ltd (apprentices"));
+    click(2, 2);
+    ASSERT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    type(QStringLiteral("14/09/2016 again"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    // Text that is not a date is refused, and the cell keeps its date.
+    ui::script::answer(ui::vbOK);
+    type(QStringLiteral("soon"));
+    EXPECT_EQ(ui::script::messages().value(0), QStringLiteral("Invalid date format - please use dd/mm/yyyy"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    // Another date is taken as the user wrote it, in the column's form.
+    type(QStringLiteral("1.9.16"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("01/09/2016"));
+    type(QStringLiteral("14/9/2016"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    QTest::mouseClick(page.cmdOutcomes, Qt::LeftButton);
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(101, QStringLiteral("FinalDestination")), QStringLiteral("Kōwhai Motors Ltd (apprentices"));
+    EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(OutcomesTest, ClickInTheDateColumnChoosesTheRow)
