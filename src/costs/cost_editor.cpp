@@ -98,6 +98,11 @@ RebuiltItems rebuild_items(const std::vector<EditorRow>& rows)
     return out;
 }
 
+bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b)
+{
+    return rebuild_items(a).details == rebuild_items(b).details;
+}
+
 QString edited_amount(const QString& typed)
 {
     const auto amount = basCV::nz_amount(typed);

@@ -32,6 +32,9 @@ struct RebuiltItems {
     QString budget;    // their total, "####0.00"
 };
 RebuiltItems rebuild_items(const std::vector<EditorRow>& rows);
+// Whether two sets of rows hold the same items, spare rows aside: a grid
+// the user left as it was read writes nothing back.
+bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b);
 
 // An Amount cell once left: zero or more written the New Zealand way
 // ("7", "1,250", "$20") becomes "####0.00"; anything else stays as typed.

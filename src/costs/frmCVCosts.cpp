@@ -105,6 +105,7 @@ void frmCVCosts::Form_Activate()
 {
     errors::guard(kModule, "Form_Activate", [&] {
         const EditorItems items = read_editor_items(sDetails);
+        read_ = items.rows;
         vsfCosts->setRows(1);
         for (const EditorRow& row : items.rows) {
             const int r = vsfCosts->AddItem();
@@ -240,7 +241,9 @@ void frmCVCosts::Command1_Click(int index)
         if (vsfCosts->isEditing())
             vsfCosts->FinishEditing(index != 0);
         accumulate();
-        if (index == 0) {
+        // A grid left as it was read writes nothing: the stored text stays
+        // as it stands, also where the rebuilt one would read otherwise.
+        if (index == 0 && !same_items(grid_rows(), read_)) {
             if (targetDetails)
                 targetDetails->setText(sDetails);
             if (targetTotal)

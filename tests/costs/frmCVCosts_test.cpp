@@ -78,18 +78,38 @@ TEST_F(EditorTest, AnEmptyCentreOpensWithTwentySpareRowsAndProceedsEmpty)
     auto e = open(QString());
     EXPECT_EQ(e->vsfCosts->Rows(), 21);
     EXPECT_EQ(e->lblTotal->text(), QString());
+    // A centre whose last item is deleted proceeds empty.
+    e = open(QStringLiteral("d^5^Taxi~"));
+    ui::script::answer(ui::vbYes);
+    click(*e, 1, 2, Qt::RightButton);
     e->Command1[0]->click();
     EXPECT_EQ(details.text(), QString());
     EXPECT_EQ(total.text(), QStringLiteral("0.00"));
 }
 
-TEST_F(EditorTest, ProceedWithoutEditsKeepsTheTextsAsTheyStood)
+// Proceed with the grid as it was read writes nothing back: the centre's
+// text stays as stored, whatever the editor would rebuild from it (a date
+// and one more field read as the detail; free text; no closing "~").
+TEST_F(EditorTest, ProceedWithoutAnEditWritesNothing)
 {
+    for (const char* text : {"01/02/2016^85.00~d^10^Taxi^^^~", "01/02/2016^12.5^Taxi^^^", "Free text", "",
+                             "d^5^Taxi^A12, A13^^~"}) {
+        auto e = open(QString::fromUtf8(text));
+        e->Command1[0]->click();
+        EXPECT_EQ(details.text(), QStringLiteral("untouched")) << text;
+        EXPECT_EQ(total.text(), QStringLiteral("untouched")) << text;
+    }
+    // An edit and its undoing is no change either; a real edit writes.
     auto e = open(QStringLiteral("01/02/2016^12.5^Taxi^^^"));
     EXPECT_EQ(e->lblTotal->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(e->vsfCosts->TextMatrix(1, 1), QStringLiteral("12.5"));
+    type(*e, 1, 2, QStringLiteral("Bus"));
+    type(*e, 1, 2, QStringLiteral("Taxi"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.5^Taxi^^^~"));
+    EXPECT_EQ(details.text(), QStringLiteral("untouched"));
+    e = open(QStringLiteral("01/02/2016^12.5^Taxi^^^"));
+    type(*e, 1, 2, QStringLiteral("Bus"));
+    e->Command1[0]->click();
+    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.5^Bus^^^~"));
     EXPECT_EQ(total.text(), QStringLiteral("12.50"));
 }
 
@@ -206,8 +226,9 @@ TEST_F(EditorTest, HiddenCostColumnsStillTravelAndPrint)
     for (int c : {3, 4, 5})
         EXPECT_EQ(e->vsfCosts->ColWidth(c), 0) << c;
     e->compose_print();
+    type(*e, 2, 1, QStringLiteral("1"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^A1^Yes^INV9~"));
+    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^A1^Yes^INV9~^1.00^^^^~"));
 }
 
 TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
