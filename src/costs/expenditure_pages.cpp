@@ -252,15 +252,14 @@ void ExpenditurePages::load_overhead_costs()
                 const int c = kCategories + i;
                 auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
                                              centre_type(c) + QLatin1Char('\''));
-                if (!rs->eof()) {
-                    const QString text = rs->field(0).text();
-                    txtDetails[size_t(c)]->setText(text);
-                    const QString total = centre_total_text(text);
-                    lblCosts[size_t(c)]->setText(total);
-                    lblCosts[size_t(24 + i)]->setText(total);
-                }
-                // A line without a row stays as it was; the page remembers what it shows.
-                overheadRows_.loaded(centre_type(c), txtDetails[size_t(c)]->text());
+                // A centre without a row (deleted by another copy, or
+                // emptied) is an empty line with a total of nought.
+                const QString text = rs->eof() ? QString() : rs->field(0).text();
+                txtDetails[size_t(c)]->setText(text);
+                const QString total = centre_total_text(text);
+                lblCosts[size_t(c)]->setText(total);
+                lblCosts[size_t(24 + i)]->setText(total);
+                overheadRows_.loaded(centre_type(c), text);
             }
         });
     });
@@ -275,14 +274,10 @@ void ExpenditurePages::load_costs()
             for (int i = 0; i < kCategories; ++i) {
                 auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
                                              centre_type(i) + QLatin1Char('\''));
-                if (!rs->eof()) {
-                    const QString text = rs->field(0).text();
-                    txtDetails[size_t(i)]->setText(text);
-                    lblCosts[size_t(i)]->setText(centre_total_text(text));
-                } else {
-                    lblCosts[size_t(i)]->setText(QStringLiteral("0.00"));
-                }
-                studentRows_.loaded(centre_type(i), txtDetails[size_t(i)]->text());
+                const QString text = rs->eof() ? QString() : rs->field(0).text();
+                txtDetails[size_t(i)]->setText(text);
+                lblCosts[size_t(i)]->setText(centre_total_text(text));
+                studentRows_.loaded(centre_type(i), text);
             }
             const QString types[2] = {QStringLiteral("Income"), QStringLiteral("Carried forward")};
             for (int i = 0; i < 2; ++i) {
