@@ -358,4 +358,37 @@ TEST_F(ExpenditurePagesTest, ARowDeletedElsewhereShowsEmptyAndNought)
     EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("10.00"));
 }
 
+// The configuration window ticks "Accumulate costs" and the first hide box
+// by the same rule the pages and the item editor act on.
+TEST_F(ExpenditurePagesTest, TheSettingsAreTickedAsThePagesReadThem)
+{
+    const struct {
+        const char* setting;
+        bool on;
+    } cases[] = {{"1", true}, {"1.0", true}, {"1.5", false}, {"2", false}};
+    frmCVConfig* w = open_config();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("delete from [Costs]"));
+            job->execute(QStringLiteral("delete from [Students]"));
+            job->execute(QStringLiteral("insert into [Students] ([Family name], [First names]) values ('Ngata', 'Aroha')"));
+            job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Student costs]) values (?, "
+                                        "'Garage', '01/03/2016|Bus|4.50|Transport~')"),
+                         {job->lastInsertKey()});
+        }
+        store(QStringLiteral("Accumulate costs"), QString::fromUtf8(c.setting));
+        store(QStringLiteral("Hide cost columns"), QString::fromUtf8(c.setting));
+        w->Form_Load();
+        w->Form_Activate();
+        EXPECT_EQ(w->chkAccumulate->isChecked(), c.on);
+        EXPECT_EQ(w->chkHide[0]->isChecked(), c.on);
+        frmCVCosts editor;
+        EXPECT_EQ(editor.vsfCosts->ColWidth(3) == 0, c.on);
+        choose_tab(3);
+        EXPECT_EQ(cost_row(QStringLiteral("WTransport")) != QStringLiteral("<none>"), c.on);
+    }
+}
+
 }  // namespace
