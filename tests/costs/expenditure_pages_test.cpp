@@ -391,4 +391,19 @@ TEST_F(ExpenditurePagesTest, TheSettingsAreTickedAsThePagesReadThem)
     }
 }
 
+// An income stored as "1e3" is the 1000.00 the page shows, in its totals
+// and its balance.
+TEST_F(ExpenditurePagesTest, AnIncomeWithAnExponentCountsAsShown)
+{
+    cost(QStringLiteral("Income"), QStringLiteral("1e3"));
+    cost(QStringLiteral("Carried forward"), QStringLiteral("2.5E1"));
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^100^Taxi~"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("1000.00"));
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("25.00"));
+    EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1025.00"));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("925.00"));
+}
+
 }  // namespace
