@@ -111,6 +111,12 @@ QString edited_amount(const QString& typed)
     return typed;
 }
 
+QString printed_amount(const QString& cell)
+{
+    const auto amount = basCV::nz_amount(cell);
+    return amount ? basCV::format_amount(*amount) : cell;
+}
+
 QString edited_date(const QString& typed)
 {
     QString text = typed;

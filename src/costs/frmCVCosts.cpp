@@ -218,9 +218,8 @@ void frmCVCosts::compose_print()
     for (const EditorRow& row : grid_rows()) {
         if (row[colAmount].isEmpty())
             continue;
-        const db::Currency amount = basCV::leading_amount(row[colAmount]);
-        total.add(amount);
-        vsp1.TableRow(format, {row[colDate], basCV::format_amount(amount), row[colDetail], row[colOrder], row[colPaid]});
+        total.add(basCV::leading_amount(row[colAmount]));
+        vsp1.TableRow(format, {row[colDate], printed_amount(row[colAmount]), row[colDetail], row[colOrder], row[colPaid]});
     }
     vsp1.TableRow(format, {QStringLiteral("Total"), total.text()});
     vsp1.EndDoc();

@@ -256,4 +256,38 @@ TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+3\\.50")).match(text).hasMatch()) << text.toStdString();
 }
 
+// The printout shows each amount in the money format when it reads as a
+// number, any other text as it stands; the total adds the amounts by the
+// leading-number rule, as the total box does.
+TEST_F(EditorTest, PrintedAmountsAsTheCellsHoldThem)
+{
+    auto e = open(QStringLiteral("d^1,200.00^Tyres^^^~d^abc^Gloves^^^~d^12.5 dollars^Fare^^^~d^7^Bus^^^~d^-2^Refund^^^~"));
+    const QString folder = path(QStringLiteral("printed"));
+    QDir().mkpath(folder);
+    print::set_print_capture(folder);
+    e->cmdPrint->click();
+    const QStringList files = print::captured_files();
+    print::set_print_capture(QString());
+    ASSERT_EQ(files.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), files[0], QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const struct {
+        const char* detail;
+        const char* amount;
+    } lines[] = {{"Tyres", "1200.00"}, {"Gloves", "abc"}, {"Fare", "12.5 dollars"}, {"Bus", "7.00"},
+                 {"Refund", "-2.00"},  {"", ""}};
+    for (const auto& l : lines) {
+        if (!*l.detail)
+            break;
+        const QRegularExpression line(QStringLiteral("d\\s+") + QRegularExpression::escape(QString::fromUtf8(l.amount)) +
+                                      QStringLiteral("\\s+") + QString::fromUtf8(l.detail));
+        EXPECT_TRUE(line.match(text).hasMatch()) << l.detail << "\n" << text.toStdString();
+    }
+    // 1 + 0 + 12.5 + 7 - 2
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+18\\.50")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("18.50"));
+}
+
 }  // namespace
