@@ -402,7 +402,8 @@ ResultsRun results_rows(imports::ProgressList& list)
                         continue;
                     const QString row = quoted_row({nsn, start, u.field(0).text(), written});
                     run.rows += row;
-                    list.add(QStringLiteral("    ") + row);
+                    // The list line is the row without its CR LF.
+                    list.add(QStringLiteral("    ") + row.chopped(2));
                 }
             };
             write(*job->openRecordset(unitsSql, {id, rs->field(0)}));
