@@ -78,6 +78,13 @@ QLabel* notice(QWidget* page, const QString& name, std::uint32_t colour, int top
 
 int line_top(int i) { return kLinesTop + i * kLineStep; }
 
+// A details box shows the beginning of its text, however long.
+void show_details(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 }  // namespace
 
 ExpenditurePages::ExpenditurePages(frmCVConfig* window) : QObject(window), window_(window)
@@ -255,7 +262,7 @@ void ExpenditurePages::load_overhead_costs()
                 // A centre without a row (deleted by another copy, or
                 // emptied) is an empty line with a total of nought.
                 const QString text = rs->eof() ? QString() : rs->field(0).text();
-                txtDetails[size_t(c)]->setText(text);
+                show_details(txtDetails[size_t(c)], text);
                 const QString total = centre_total_text(text);
                 lblCosts[size_t(c)]->setText(total);
                 lblCosts[size_t(24 + i)]->setText(total);
@@ -275,7 +282,7 @@ void ExpenditurePages::load_costs()
                 auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
                                              centre_type(i) + QLatin1Char('\''));
                 const QString text = rs->eof() ? QString() : rs->field(0).text();
-                txtDetails[size_t(i)]->setText(text);
+                show_details(txtDetails[size_t(i)], text);
                 lblCosts[size_t(i)]->setText(centre_total_text(text));
                 studentRows_.loaded(centre_type(i), text);
             }
@@ -354,7 +361,7 @@ void ExpenditurePages::get_costs()
     if (!done)
         return;
     for (int i = 0; i < kCategories; ++i) {
-        txtDetails[size_t(i)]->setText(sCostdetails[size_t(i)]);
+        show_details(txtDetails[size_t(i)], sCostdetails[size_t(i)]);
         // update_costs has stored these already.
         studentRows_.loaded(centre_type(i), sCostdetails[size_t(i)]);
     }

@@ -243,8 +243,10 @@ void frmCVCosts::Command1_Click(int index)
         // A grid left as it was read writes nothing: the stored text stays
         // as it stands, also where the rebuilt one would read otherwise.
         if (index == 0 && !same_items(grid_rows(), read_)) {
-            if (targetDetails)
+            if (targetDetails) {
                 targetDetails->setText(sDetails);
+                targetDetails->setCursorPosition(0);   // its beginning in view
+            }
             if (targetTotal)
                 targetTotal->setText(sBudget);
         }

@@ -406,4 +406,39 @@ TEST_F(ExpenditurePagesTest, AnIncomeWithAnExponentCountsAsShown)
     EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("925.00"));
 }
 
+// A details box too short for its text shows the text's beginning, after a
+// load, an accumulation and the editor alike.
+TEST_F(ExpenditurePagesTest, ALongDetailsBoxShowsItsBeginning)
+{
+    QString items;
+    for (int i = 1; i <= 40; ++i)
+        items += QStringLiteral("01/02/2016^%1^Item number %1^^^~").arg(i);
+    cost(QStringLiteral("WTransport"), items);
+    cost(QStringLiteral("Transport"), items);
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    EXPECT_EQ(p->txtDetails[3]->cursorPosition(), 0);
+    choose_tab(2);
+    EXPECT_EQ(p->txtDetails[15]->cursorPosition(), 0);
+    ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
+        e.vsfCosts->setTextMatrix(1, 2, QStringLiteral("First item"));
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
+    EXPECT_TRUE(p->txtDetails[15]->text().startsWith(QStringLiteral("01/02/2016^1^First item")));
+    EXPECT_EQ(p->txtDetails[15]->cursorPosition(), 0);
+    store(QStringLiteral("Accumulate costs"), QStringLiteral("1"));
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Students] ([Family name], [First names]) values ('Ngata', 'Aroha')"));
+        job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Student costs]) values (?, "
+                                    "'Garage', ?)"),
+                     {job->lastInsertKey(), QString(items).replace(QLatin1Char('^'), QLatin1Char('|'))
+                                                .replace(QStringLiteral("|||~"), QStringLiteral("|Transport~"))});
+    }
+    choose_tab(3);
+    EXPECT_TRUE(p->txtDetails[3]->text().contains(QStringLiteral("(Ngata, Aroha)")));
+    EXPECT_EQ(p->txtDetails[3]->cursorPosition(), 0);
+}
+
 }  // namespace
