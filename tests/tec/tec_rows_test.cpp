@@ -187,6 +187,31 @@ TEST_F(TecRowsTest, NoTlaChosenLeavesTheClipboard)
     EXPECT_EQ(list.count(), 0);
 }
 
+// A TLA typed into the chooser's box, not picked from its list, is refused
+// as "Select" is: the clipboard keeps what it held.
+TEST_F(TecRowsTest, ATlaNotOnTheListIsRefused)
+{
+    for (const char* tla : {"SelectHamilton", "Hamilton", "hamilton city", "Hamilton City "}) {
+        ui::script::clear_shown();
+        ui::set_clipboard_text(QStringLiteral("kept"));
+        ui::script::answer(ui::vbOK);
+        imports::ProgressList list;
+        EXPECT_EQ(gather_report(list, QString::fromUtf8(tla), 2016), QString()) << tla;
+        EXPECT_EQ(ui::script::messages(),
+                  QStringList{QStringLiteral("\"%1\" is not one of the TLAs on the list.").arg(QString::fromUtf8(tla)) +
+                              kCr + QStringLiteral("Please select the TLA from the pull-down menu before proceeding")})
+            << tla;
+        EXPECT_EQ(ui::clipboard_text(), QStringLiteral("kept")) << tla;
+        EXPECT_EQ(list.count(), 0) << tla;
+    }
+    // A name on the list is taken, and every row carries it.
+    ui::script::answer(ui::vbNo);
+    imports::ProgressList list;
+    const QString rows = gather_report(list, QStringLiteral("Hamilton City"), 2016);
+    EXPECT_EQ(rows.count(QStringLiteral("\"Hamilton City\"")), rows.count(QStringLiteral("\r\n")));
+    EXPECT_GT(rows.count(QStringLiteral("\r\n")), 0);
+}
+
 TEST_F(TecRowsTest, ReportTransferPrintsItsListWithTheRowsOnTheClipboard)
 {
     basCV::set_today(QDate(2016, 8, 1));
