@@ -229,8 +229,10 @@ void frmCVCosts::cmdPrint_Click()
 {
     errors::guard(kModule, "cmdPrint_Click", [&] {
         compose_print();
+        // No printer, or one that refused the list: the user is told plainly.
         if (!vsp1.PrintDoc(0))
-            errors::report({QString::fromLatin1(kModule), QStringLiteral("cmdPrint_Click"), 0, vsp1.PrintError(), {}});
+            ui::MsgBox(QStringLiteral("The item list could not be printed.") + QLatin1Char('\r') + vsp1.PrintError(),
+                       ui::vbExclamation);
     });
 }
 

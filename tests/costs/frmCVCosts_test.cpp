@@ -3,6 +3,7 @@
 // Cancel.
 #include "costs/frmCVCosts.h"
 
+#include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -288,6 +289,23 @@ TEST_F(EditorTest, PrintedAmountsAsTheCellsHoldThem)
     // 1 + 0 + 12.5 + 7 - 2
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+18\\.50")).match(text).hasMatch()) << text.toStdString();
     EXPECT_EQ(e->lblTotal->text(), QStringLiteral("18.50"));
+}
+
+// Without a printer Print says so in a plain message; the error reporter
+// stays out of it.
+TEST_F(EditorTest, PrintWithoutAPrinter)
+{
+    if (print::printer_available())
+        GTEST_SKIP() << "a printer is installed";
+    int reports = 0;
+    errors::set_observer([&](const errors::Report&) { ++reports; });
+    auto e = open(QStringLiteral("d^5^Taxi~"));
+    ui::script::answer(ui::vbOK);
+    e->cmdPrint->click();
+    errors::set_observer(nullptr);
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("The item list could not be printed.\rNo printer is installed on this computer.")});
 }
 
 }  // namespace
