@@ -10,6 +10,7 @@
 #include "utilities/utilities_fixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QTest>
@@ -205,6 +206,54 @@ TEST_F(OutcomesTest, FormCaptionsInDeviceUnits)
     EXPECT_NEAR(box[1].toInt() + box[3].toInt() / 2.0, 333 + 333 / 2.0, 1.0);
     EXPECT_TRUE(title.contains(QStringLiteral("dpi=600")));
     EXPECT_TRUE(dump.contains(QStringLiteral("Office Use")));
+}
+
+// The form as a reader renders it: the title banner and the section bars
+// are blue with white writing, and "Office Use" is written white up the
+// blue strip of its box.
+TEST_F(OutcomesTest, BannerAndOfficeUseAsRendered)
+{
+    print::Document doc;
+    doc.setOrientation(print::orLandscape);
+    doc.StartDoc();
+    three_month_base(doc);
+    doc.EndDoc();
+    const QString pdf = path(QStringLiteral("base.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), pdf, path(QStringLiteral("base"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage page(path(QStringLiteral("base.png")));
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height());
+    // Twips to pixels at 144 dots an inch.
+    const auto px = [](double twips) { return int(twips / 10.0); };
+    const auto blue = [](QRgb c) { return qRed(c) < 40 && std::abs(qGreen(c) - 88) < 30 && std::abs(qBlue(c) - 165) < 30; };
+    const auto white = [](QRgb c) { return qRed(c) > 220 && qGreen(c) > 220 && qBlue(c) > 220; };
+    const auto dark = [](QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; };
+    // Counts the pixels of a twips box that pass a test.
+    const auto count = [&](double left, double top, double right, double bottom, auto test) {
+        int n = 0;
+        for (int y = px(top); y < px(bottom); ++y)
+            for (int x = px(left); x < px(right); ++x)
+                n += test(page.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    // The banner: blue to its edges, the title white on it, nothing dark.
+    // Inside its outline: blue to its edges, the title white on it, nothing
+    // dark.
+    const int banner = (px(12660) - px(840)) * (px(1580) - px(700));
+    EXPECT_GT(count(840, 700, 12660, 1580, blue), banner * 6 / 10);
+    EXPECT_GT(count(900, 700, 9500, 1580, white), 200);
+    EXPECT_EQ(count(840, 700, 12660, 1580, dark), 0);
+    EXPECT_TRUE(blue(page.pixel(px(12600), px(740))));
+    // The "Office Use" strip: blue, with white writing, nothing dark.
+    EXPECT_GT(count(13020, 2020, 13480, 3080, blue), 0);
+    EXPECT_GT(count(13020, 2020, 13480, 3080, white), 30);
+    EXPECT_EQ(count(13020, 2020, 13480, 3080, dark), 0);
+    // The box beside it is white.
+    EXPECT_TRUE(white(page.pixel(px(15800), px(2900))));
 }
 
 // Both logos on every page, drawn first so that the bars and texts lie over
