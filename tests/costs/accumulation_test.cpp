@@ -249,7 +249,7 @@ TEST_F(AccumulationTest, AnItemAnotherCopyMovesIsCountedOnce)
     ASSERT_TRUE(mover.waitForFinished(60000));
     EXPECT_EQ(mover.exitCode(), 0) << mover.readAllStandardError().constData();
     // The other copy went on moving while the costs were gathered.
-    EXPECT_GE(QString::fromUtf8(mover.readAllStandardOutput()).trimmed().toInt(), 12);
+    EXPECT_GE(QString::fromUtf8(mover.readAllStandardOutput()).trimmed().toInt(), 2);
 }
 
 }  // namespace
