@@ -403,7 +403,8 @@ void frmCVConfig::Form_Load()
         const QString extension = get_global_default(QStringLiteral("Email extension"));
         if (!extension.isEmpty())
             txtEmail->setText(extension);
-        chkAccumulate->setChecked(setting_number(get_global_default(QStringLiteral("Accumulate costs"))) == 1);
+        // Ticked by the rule the expenditure pages act on: "1.5" is not on.
+        chkAccumulate->setChecked(setting_is_one(get_global_default(QStringLiteral("Accumulate costs"))));
         choose_option(grpSelector,
                       setting_number(get_global_default(QStringLiteral("Mouse over or click"))) == 0 ? 0 : 1);
     });
@@ -416,7 +417,7 @@ void frmCVConfig::Form_Activate()
         show_link();
         choose_option(grpVersion, setting_number(get_global_default(QStringLiteral("Load versions"))));
         txtProg->setText(get_global_default(QStringLiteral("Programme Number")));
-        chkHide[0]->setChecked(setting_number(get_global_default(QStringLiteral("Hide cost columns"))) == 1);
+        chkHide[0]->setChecked(setting_is_one(get_global_default(QStringLiteral("Hide cost columns"))));
         chkHide[1]->setChecked(setting_number(get_global_default(QStringLiteral("Hide date columns"))) == 1);
         choose_option(grpAddress, setting_number(get_global_default(QStringLiteral("Employer address"))));
         show_photo_settings();

@@ -259,8 +259,14 @@ CategoryTexts run_job()
     basCV::DbJob job(QStringLiteral("update_costs"));
     if (!basCV::dbYear)
         return {};
+    // The gathering and the writing are one transaction, which holds the
+    // file's write lock from the first read: another copy's change (an item
+    // moved from a placement to a course) is counted whole or not at all,
+    // and waits (with the notice) until the rows are written.
+    db::Transaction tx(job.db());
     const CategoryTexts texts = gather_student_costs(job.db());
     write_student_rows(job.db(), texts);
+    tx.commit();
     return texts;
 }
 

@@ -30,7 +30,8 @@ CategoryTexts gather_student_costs(db::Database& d);
 // its type) as one transaction: a failure leaves every row as it was.
 void write_student_rows(db::Database& d, const CategoryTexts& texts);
 
-// The whole job on the year database: gathers, then writes. update_costs
+// The whole job on the year database: gathers, then writes, as one
+// transaction (another copy's writes wait until it ends). update_costs
 // also leaves the texts in sCostdetails; get_costs leaves them alone. A
 // database failure reaches the caller as db::Error with [Costs] unchanged.
 void update_costs();

@@ -98,12 +98,23 @@ RebuiltItems rebuild_items(const std::vector<EditorRow>& rows)
     return out;
 }
 
+bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b)
+{
+    return rebuild_items(a).details == rebuild_items(b).details;
+}
+
 QString edited_amount(const QString& typed)
 {
     const auto amount = basCV::nz_amount(typed);
     if (amount && amount->scaled >= 0)
         return basCV::format_amount(*amount);
     return typed;
+}
+
+QString printed_amount(const QString& cell)
+{
+    const auto amount = basCV::nz_amount(cell);
+    return amount ? basCV::format_amount(*amount) : cell;
 }
 
 QString edited_date(const QString& typed)

@@ -32,10 +32,17 @@ struct RebuiltItems {
     QString budget;    // their total, "####0.00"
 };
 RebuiltItems rebuild_items(const std::vector<EditorRow>& rows);
+// Whether two sets of rows hold the same items, spare rows aside: a grid
+// the user left as it was read writes nothing back.
+bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b);
 
 // An Amount cell once left: zero or more written the New Zealand way
 // ("7", "1,250", "$20") becomes "####0.00"; anything else stays as typed.
 QString edited_amount(const QString& typed);
+// An Amount as the printed list shows it: "####0.00" when the text reads as
+// a number written the New Zealand way ("1,200.00", "-2"), anything else
+// as it stands ("abc", "12.5 dollars").
+QString printed_amount(const QString& cell);
 // A Date cell once left: "dd/mm/yyyy" for a date (dots read as slashes),
 // "" for anything else.
 QString edited_date(const QString& typed);

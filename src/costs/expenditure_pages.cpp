@@ -78,6 +78,13 @@ QLabel* notice(QWidget* page, const QString& name, std::uint32_t colour, int top
 
 int line_top(int i) { return kLinesTop + i * kLineStep; }
 
+// A details box shows the beginning of its text, however long.
+void show_details(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 }  // namespace
 
 ExpenditurePages::ExpenditurePages(frmCVConfig* window) : QObject(window), window_(window)
@@ -252,15 +259,14 @@ void ExpenditurePages::load_overhead_costs()
                 const int c = kCategories + i;
                 auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
                                              centre_type(c) + QLatin1Char('\''));
-                if (!rs->eof()) {
-                    const QString text = rs->field(0).text();
-                    txtDetails[size_t(c)]->setText(text);
-                    const QString total = centre_total_text(text);
-                    lblCosts[size_t(c)]->setText(total);
-                    lblCosts[size_t(24 + i)]->setText(total);
-                }
-                // A line without a row stays as it was; the page remembers what it shows.
-                overheadRows_.loaded(centre_type(c), txtDetails[size_t(c)]->text());
+                // A centre without a row (deleted by another copy, or
+                // emptied) is an empty line with a total of nought.
+                const QString text = rs->eof() ? QString() : rs->field(0).text();
+                show_details(txtDetails[size_t(c)], text);
+                const QString total = centre_total_text(text);
+                lblCosts[size_t(c)]->setText(total);
+                lblCosts[size_t(24 + i)]->setText(total);
+                overheadRows_.loaded(centre_type(c), text);
             }
         });
     });
@@ -275,14 +281,10 @@ void ExpenditurePages::load_costs()
             for (int i = 0; i < kCategories; ++i) {
                 auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
                                              centre_type(i) + QLatin1Char('\''));
-                if (!rs->eof()) {
-                    const QString text = rs->field(0).text();
-                    txtDetails[size_t(i)]->setText(text);
-                    lblCosts[size_t(i)]->setText(centre_total_text(text));
-                } else {
-                    lblCosts[size_t(i)]->setText(QStringLiteral("0.00"));
-                }
-                studentRows_.loaded(centre_type(i), txtDetails[size_t(i)]->text());
+                const QString text = rs->eof() ? QString() : rs->field(0).text();
+                show_details(txtDetails[size_t(i)], text);
+                lblCosts[size_t(i)]->setText(centre_total_text(text));
+                studentRows_.loaded(centre_type(i), text);
             }
             const QString types[2] = {QStringLiteral("Income"), QStringLiteral("Carried forward")};
             for (int i = 0; i < 2; ++i) {
@@ -359,7 +361,7 @@ void ExpenditurePages::get_costs()
     if (!done)
         return;
     for (int i = 0; i < kCategories; ++i) {
-        txtDetails[size_t(i)]->setText(sCostdetails[size_t(i)]);
+        show_details(txtDetails[size_t(i)], sCostdetails[size_t(i)]);
         // update_costs has stored these already.
         studentRows_.loaded(centre_type(i), sCostdetails[size_t(i)]);
     }

@@ -105,6 +105,7 @@ void frmCVCosts::Form_Activate()
 {
     errors::guard(kModule, "Form_Activate", [&] {
         const EditorItems items = read_editor_items(sDetails);
+        read_ = items.rows;
         vsfCosts->setRows(1);
         for (const EditorRow& row : items.rows) {
             const int r = vsfCosts->AddItem();
@@ -217,9 +218,8 @@ void frmCVCosts::compose_print()
     for (const EditorRow& row : grid_rows()) {
         if (row[colAmount].isEmpty())
             continue;
-        const db::Currency amount = basCV::leading_amount(row[colAmount]);
-        total.add(amount);
-        vsp1.TableRow(format, {row[colDate], basCV::format_amount(amount), row[colDetail], row[colOrder], row[colPaid]});
+        total.add(basCV::leading_amount(row[colAmount]));
+        vsp1.TableRow(format, {row[colDate], printed_amount(row[colAmount]), row[colDetail], row[colOrder], row[colPaid]});
     }
     vsp1.TableRow(format, {QStringLiteral("Total"), total.text()});
     vsp1.EndDoc();
@@ -229,8 +229,10 @@ void frmCVCosts::cmdPrint_Click()
 {
     errors::guard(kModule, "cmdPrint_Click", [&] {
         compose_print();
+        // No printer, or one that refused the list: the user is told plainly.
         if (!vsp1.PrintDoc(0))
-            errors::report({QString::fromLatin1(kModule), QStringLiteral("cmdPrint_Click"), 0, vsp1.PrintError(), {}});
+            ui::MsgBox(QStringLiteral("The item list could not be printed.") + QLatin1Char('\r') + vsp1.PrintError(),
+                       ui::vbExclamation);
     });
 }
 
@@ -240,9 +242,13 @@ void frmCVCosts::Command1_Click(int index)
         if (vsfCosts->isEditing())
             vsfCosts->FinishEditing(index != 0);
         accumulate();
-        if (index == 0) {
-            if (targetDetails)
+        // A grid left as it was read writes nothing: the stored text stays
+        // as it stands, also where the rebuilt one would read otherwise.
+        if (index == 0 && !same_items(grid_rows(), read_)) {
+            if (targetDetails) {
                 targetDetails->setText(sDetails);
+                targetDetails->setCursorPosition(0);   // its beginning in view
+            }
             if (targetTotal)
                 targetTotal->setText(sBudget);
         }

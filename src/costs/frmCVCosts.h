@@ -2,7 +2,8 @@
 // total. The caller sets `which`, the caption of lblCentre, sDetails and the
 // two controls of that centre, then shows it modally (show_modal); Proceed
 // writes the rebuilt text and the total straight into those controls,
-// Cancel and the close box write nothing. The editor stores nothing itself.
+// Cancel and the close box write nothing; so does Proceed when the grid
+// holds the items as they were read. The editor stores nothing itself.
 #pragma once
 
 #include "costs/cost_editor.h"
@@ -58,4 +59,6 @@ public:
 
 private:
     void add_empty_rows(int count);
+
+    std::vector<costs::EditorRow> read_;   // the rows as Form_Activate read them
 };

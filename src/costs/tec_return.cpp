@@ -62,13 +62,15 @@ ReturnFigures tec_return_figures(db::Database& d)
         f.total.scaled += amount.scaled;
     }
     QString details;
+    // The funds are the figures as printed (and as the expenditure page
+    // shows them): "1e3" is 1000.00 in the balance too.
     if (row(QStringLiteral("Income"), details)) {
         f.income = basCV::format_cost(details);
-        f.funds = basCV::leading_amount(details);
+        f.funds = basCV::leading_amount(f.income);
     }
     if (row(QStringLiteral("Carried forward"), details)) {
         f.carried = basCV::format_cost(details);
-        f.funds.scaled += basCV::leading_amount(details).scaled;
+        f.funds.scaled += basCV::leading_amount(f.carried).scaled;
     }
     f.balance.scaled = f.funds.scaled - f.total.scaled;
     f.otherNote = finish_other_note(note);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tec {
@@ -84,10 +85,11 @@ void setup_vsfoutcomes(ui::FlexGrid& g)
         g.setTextMatrix(0, c, heads[c]);
     }
     g.setRowHeight(0, 500);
-    // The editors take no more than the placement's columns hold; the
-    // destination is cut when stored and prints in full.
+    // The editors take no more than the placement's columns hold.
+    g.setColMaxLength(cDate, 10);
     g.setColMaxLength(cWithdrawn, 20);
     g.setColMaxLength(cCode, 3);
+    g.setColMaxLength(cDestination, 30);
     g.setColMaxLength(cContact, 30);
     g.setColMaxLength(cPhone, 30);
     g.setColComboList(cCode, kOutcomeCodes);
@@ -174,42 +176,70 @@ int chosen_outcome_rows(const ui::FlexGrid& g)
     return n;
 }
 
+void outcome_edited(ui::FlexGrid& g, int row, int col, const QString& before)
+{
+    QString text = g.TextMatrix(row, col);
+    if (text == before)
+        return;
+    if (col == cDate && !text.isEmpty()) {
+        // check_date tells the user when the text is no date.
+        const QString date = basCV::check_date(text);
+        g.setTextMatrix(row, col, date.isEmpty() ? before : date);
+        if (date.isEmpty() || date == before)
+            return;
+    }
+    g.setTextMatrix(row, cChanged, QStringLiteral("1"));
+}
+
 bool write_back_outcomes(ui::FlexGrid& g)
 {
-    // The texts each changed row will hold as loaded once stored.
+    // The texts each changed row holds as loaded once its cells are stored:
+    // a cell the database refused keeps its loaded text, to be written again.
     std::vector<std::pair<int, QStringList>> stored;
+    std::optional<db::Error> refused;
     const bool ok = errors::guard(kModule, "cmdOutcomes_Click", [&] {
         basCV::DbJob job(QStringLiteral("Outcomes"));
         db::Transaction tx(job.db());
         for (int row = 1; row < g.Rows(); ++row) {
             if (g.TextMatrix(row, cChanged) != QLatin1String("1"))
                 continue;
-            const QStringList loaded = g.RowData(row).toStringList();
+            QStringList loaded = g.RowData(row).toStringList();
             const QStringList now = row_texts(g, row);
-            QStringList sets;
-            std::vector<db::Value> values;
+            const qint64 id = g.TextMatrix(row, cPlacement).toLongLong();
+            bool changed = false;
             for (const Written& w : kWritten) {
                 // Only what the user changed: another copy's later change to
                 // another column stays.
                 if (w.col < loaded.size() && loaded[w.col] == now[w.col])
                     continue;
-                sets << QStringLiteral("[%1] = ?").arg(QString::fromLatin1(w.field));
-                values.emplace_back(stored_value(w.col, now[w.col]));
+                // Each cell is a statement of its own: one the database
+                // refuses undoes nothing else. A placement deleted meanwhile
+                // updates nothing.
+                try {
+                    job->execute(QStringLiteral("Update [Placements] set [%1] = ? where [ID] = ?")
+                                     .arg(QString::fromLatin1(w.field)),
+                                 {db::Value(stored_value(w.col, now[w.col])), db::Value(id)});
+                } catch (const db::Error& e) {
+                    if (e.lockConflict())
+                        throw;
+                    if (!refused)
+                        refused = e;
+                    continue;
+                }
+                while (loaded.size() < now.size())
+                    loaded << QString();
+                loaded[w.col] = now[w.col];
+                changed = true;
             }
-            if (sets.isEmpty())
-                continue;
-            values.emplace_back(g.TextMatrix(row, cPlacement).toLongLong());
-            // A placement deleted meanwhile updates nothing.
-            job->execute(QStringLiteral("Update [Placements] set ") + sets.join(QStringLiteral(", ")) +
-                             QStringLiteral(" where [ID] = ?"),
-                         values);
-            stored.emplace_back(row, now);
+            if (changed)
+                stored.emplace_back(row, loaded);
         }
         tx.commit();
-    });
-    if (ok)
         for (const auto& [row, texts] : stored)
             g.setRowData(row, texts);
+        if (refused)
+            throw *refused;
+    });
     return ok;
 }
 
@@ -455,10 +485,6 @@ void OutcomesPage::vsfOutcomes_BeforeEdit(int Row, int Col)
     sOldvalue = vsfOutcomes->TextMatrix(Row, Col);
 }
 
-void OutcomesPage::vsfOutcomes_AfterEdit(int Row, int Col)
-{
-    if (vsfOutcomes->TextMatrix(Row, Col) != sOldvalue)
-        vsfOutcomes->setTextMatrix(Row, cChanged, QStringLiteral("1"));
-}
+void OutcomesPage::vsfOutcomes_AfterEdit(int Row, int Col) { outcome_edited(*vsfOutcomes, Row, Col, sOldvalue); }
 
 }  // namespace tec

@@ -39,9 +39,17 @@ void hide_or_show_outcomes(ui::FlexGrid& grid, QPushButton& cmdHideem);
 // The rows chosen for today's form.
 int chosen_outcome_rows(const ui::FlexGrid& grid);
 
+// A cell the user has finished editing, `before` what it held: a "Date
+// Included" that is not a date is refused with the message and gets its
+// text back, another date takes the form "dd/mm/yyyy"; a change marks the
+// row changed.
+void outcome_edited(ui::FlexGrid& grid, int row, int col, const QString& before);
+
 // Writes every changed row's changed details back to its placement, in one
-// transaction (waiting while another copy of the program writes); a failure
-// stores nothing and is reported. True when stored.
+// transaction (waiting while another copy of the program writes), each cell
+// on its own: a cell the database refuses is reported once, and the others
+// are stored all the same (the refused one stays changed, to be written
+// again). True when every cell is stored.
 bool write_back_outcomes(ui::FlexGrid& grid);
 
 // "Print form": "No placements selected for printing" when no row is chosen

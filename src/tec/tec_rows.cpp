@@ -318,8 +318,14 @@ QString report_closing_message(const ReportCounts& c)
 QString gather_report(imports::ProgressList& list, const QString& tla, int year)
 {
     list.clear();
+    const QString choose = QStringLiteral("Please select the TLA from the pull-down menu before proceeding");
     if (tla == QLatin1String("Select")) {
-        ui::MsgBox(QStringLiteral("Please select the TLA from the pull-down menu before proceeding"));
+        ui::MsgBox(choose);
+        return QString();
+    }
+    // The chooser's box also takes typing: only a name on the list goes to TEC.
+    if (!tla_list().contains(tla)) {
+        ui::MsgBox(QStringLiteral("\"%1\" is not one of the TLAs on the list.").arg(tla) + kCr + choose);
         return QString();
     }
     ui::set_clipboard_text(QString());
@@ -402,7 +408,8 @@ ResultsRun results_rows(imports::ProgressList& list)
                         continue;
                     const QString row = quoted_row({nsn, start, u.field(0).text(), written});
                     run.rows += row;
-                    list.add(QStringLiteral("    ") + row);
+                    // The list line is the row without its CR LF.
+                    list.add(QStringLiteral("    ") + row.chopped(2));
                 }
             };
             write(*job->openRecordset(unitsSql, {id, rs->field(0)}));

@@ -4,6 +4,10 @@
 
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/qt_print.h"
+
+#include <QFile>
+#include <QProcess>
 
 using namespace costs;
 
@@ -213,6 +217,39 @@ TEST_F(AccumulationTest, AFailedWriteLeavesEveryRowAsItWas)
     EXPECT_EQ(rows(QStringLiteral("WOther")), 0);
     EXPECT_EQ(sCostdetails[3], QString());
     EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+// Another copy moves a fare between a student's placement and course, each
+// move one transaction, while the costs are gathered again and again: every
+// gathering counts the fare once, in the state of one moment.
+TEST_F(AccumulationTest, AnItemAnotherCopyMovesIsCountedOnce)
+{
+    const auto s = student(QStringLiteral("Family"), QStringLiteral("First"));
+    const QString fare = QStringLiteral("01/02/2026|Bus fare|12.50|Transport~");
+    const auto p = placement(s, QStringLiteral("One"), fare);
+    student_course(s, course(QStringLiteral("Forklift")), db::Value());
+    // Standards without costs, enough that reading them takes a while.
+    exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+                        "insert into [Placement units] ([Student ID], [Placement ID], [Unit]) "
+                        "select %1, %2, i from n")
+             .arg(s)
+             .arg(p));
+    const QString stop = path(QStringLiteral("stop moving"));
+    QProcess mover;
+    mover.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("move-item"), basCV::sDbpath, fare, stop});
+    QByteArray out;
+    while (!out.contains("moving") && mover.waitForReadyRead(60000))
+        out += mover.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("moving")) << mover.readAllStandardError().constData();
+    for (int run = 1; run <= 12; ++run) {
+        update_costs();
+        EXPECT_EQ(sCostdetails[3], QStringLiteral("01/02/2026^12.50^Bus fare (Family, First)^^^")) << "run " << run;
+    }
+    QFile(stop).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(mover.waitForFinished(60000));
+    EXPECT_EQ(mover.exitCode(), 0) << mover.readAllStandardError().constData();
+    // The other copy went on moving while the costs were gathered.
+    EXPECT_GE(QString::fromUtf8(mover.readAllStandardOutput()).trimmed().toInt(), 2);
 }
 
 }  // namespace

@@ -184,6 +184,18 @@ protected:
              file, QString::fromLatin1(delimiter)});
         return out.split(QChar(0xB6), Qt::SkipEmptyParts);
     }
+    // The rows LibreOffice Calc reads from the file (opened as a CSV file,
+    // written back with TABs), cells joined by "¦".
+    QStringList office_rows() const
+    {
+        QTemporaryDir conv;
+        EXPECT_EQ(testing_support::run_shell(
+                      QStringLiteral("cd '%1' && HOME='%1' soffice --headless --infilter='CSV:44,34,76,1' --convert-to "
+                                     "'csv:Text - txt - csv (StarCalc):9,34,76' --outdir '%1' '%2' >/dev/null 2>&1")
+                          .arg(conv.path(), csv_path())),
+                  0);
+        return python_rows(conv.filePath(kCostDetailsFile), "\t");
+    }
     // The grand total read straight from the year file with sqlite3 and
     // decimal, by the leading-number rule.
     QString oracle_total() const
@@ -263,6 +275,20 @@ TEST_F(AnalysisRunTest, BothFormatsWrittenAndReadBack)
     EXPECT_TRUE(byCentre.contains(QStringLiteral("Total¦$104.60"))) << "transport: 100.10 and the bus";
     EXPECT_TRUE(byCentre.contains(QStringLiteral("d¦-20.00¦Refund (O/H)¦¦¦")));
     EXPECT_TRUE(byCentre.contains(QStringLiteral("12/03/2016¦75¦")));
+    // LibreOffice reads as many rows, each detail whole in its cell, commas
+    // and all (the dates and amounts it takes as numbers of its own).
+    ASSERT_TRUE(testing_support::libreoffice_available());
+    const QStringList centreOffice = office_rows();
+    ASSERT_EQ(centreOffice.size(), byCentre.size()) << centreOffice.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 0; i < byCentre.size(); ++i) {
+        const QStringList want = byCentre[i].split(QChar(0xA6)), got = centreOffice[i].split(QChar(0xA6));
+        if (want.size() >= 3) {
+            ASSERT_GE(got.size(), 3) << centreOffice[i].toStdString();
+            EXPECT_EQ(got[2], want[2]) << i;
+        }
+        if (want[0].contains(QLatin1String("Total")))
+            EXPECT_EQ(got[0], want[0]) << i;
+    }
 
     page.optFormat[1]->setChecked(true);
     ui::script::answer(ui::vbOK);
@@ -280,14 +306,7 @@ TEST_F(AnalysisRunTest, BothFormatsWrittenAndReadBack)
     EXPECT_GT(doc_.PageCount(), 1);
 
     // LibreOffice opens the file with the comma kept inside its field.
-    ASSERT_TRUE(testing_support::libreoffice_available());
-    QTemporaryDir conv;
-    ASSERT_EQ(testing_support::run_shell(
-                  QStringLiteral("cd '%1' && HOME='%1' soffice --headless --infilter='CSV:44,34,76,1' --convert-to "
-                                 "'csv:Text - txt - csv (StarCalc):9,34,76' --outdir '%1' '%2' >/dev/null 2>&1")
-                      .arg(conv.path(), csv_path())),
-              0);
-    const QStringList office = python_rows(conv.filePath(QStringLiteral("Cost details.csv")), "\t");
+    const QStringList office = office_rows();
     ASSERT_EQ(office.size(), byOrder.size()) << office.join(QLatin1Char('\n')).toStdString();
     bool found = false;
     for (const QString& row : office) {

@@ -68,7 +68,7 @@ protected:
     }
 };
 
-TEST_F(ExpenditurePagesTest, EmptyCostsShowNoughtsOnTheManagementPageAndBlanksOnTheOverheads)
+TEST_F(ExpenditurePagesTest, EmptyCostsShowNoughtsAndEmptyBoxesOnBothPages)
 {
     ExpenditurePages* p = pages();
     ASSERT_TRUE(p);
@@ -77,7 +77,7 @@ TEST_F(ExpenditurePagesTest, EmptyCostsShowNoughtsOnTheManagementPageAndBlanksOn
     choose_tab(3);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(p->lblCosts[size_t(i)]->text(), QStringLiteral("0.00")) << i;
-        EXPECT_EQ(p->lblCosts[size_t(24 + i)]->text(), QString()) << i;
+        EXPECT_EQ(p->lblCosts[size_t(24 + i)]->text(), QStringLiteral("0.00")) << i;
         EXPECT_EQ(p->txtDetails[size_t(i)]->text(), QString()) << i;
         EXPECT_EQ(p->Label8[size_t(i)]->text(), costs::centre_label(i));
     }
@@ -86,8 +86,10 @@ TEST_F(ExpenditurePagesTest, EmptyCostsShowNoughtsOnTheManagementPageAndBlanksOn
     for (QLabel* l : {p->lblTotCosts[0], p->lblOHTotal, p->lblTotals[2], p->lblTotals[3], p->lblTotals[4]})
         EXPECT_EQ(l->text(), QStringLiteral("0.00")) << l->objectName().toStdString();
     choose_tab(2);
-    for (int i = 12; i < 24; ++i)
-        EXPECT_EQ(p->lblCosts[size_t(i)]->text(), QString()) << i;
+    for (int i = 12; i < 24; ++i) {
+        EXPECT_EQ(p->lblCosts[size_t(i)]->text(), QStringLiteral("0.00")) << i;
+        EXPECT_EQ(p->txtDetails[size_t(i)]->text(), QString()) << i;
+    }
     EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("0.00"));
     // Looking stores nothing.
     EXPECT_EQ(cost_rows(), QStringList());
@@ -318,6 +320,125 @@ TEST_F(ExpenditurePagesTest, ALockedYearFileDuringASaveIsReportedAndChangesNothi
     errors::set_observer({});
     EXPECT_EQ(cost_rows(), before);
     EXPECT_FALSE(reports.empty());
+}
+
+// A row deleted by another copy, or emptied in the editor, is an empty box
+// and "0.00" the next time its tab is chosen, on both pages and in their
+// totals; the next save does not bring the old text back.
+TEST_F(ExpenditurePagesTest, ARowDeletedElsewhereShowsEmptyAndNought)
+{
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^100^Taxi~"));
+    cost(QStringLiteral("Admin"), QStringLiteral("d^100^Paper~"));
+    cost(QStringLiteral("Promotion"), QStringLiteral("d^40^Flyers~"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    ASSERT_EQ(p->lblCosts[3]->text(), QStringLiteral("100.00"));
+    ASSERT_EQ(p->lblTotals[3]->text(), QStringLiteral("240.00"));
+    sql(QStringLiteral("delete from [Costs] where [Type] in ('WTransport', 'Admin')"));
+    choose_tab(2);
+    EXPECT_EQ(p->txtDetails[14]->text(), QString());
+    EXPECT_EQ(p->lblCosts[14]->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("40.00"));
+    // The user empties another overhead centre in the editor.
+    ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
+        e.vsfCosts->RemoveItem(1);
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[20], Qt::LeftButton);
+    EXPECT_EQ(cost_row(QStringLiteral("Promotion")), QStringLiteral("<none>"));
+    choose_tab(3);
+    for (int i : {3, 24 + 2, 24 + 8})
+        EXPECT_EQ(p->lblCosts[size_t(i)]->text(), QStringLiteral("0.00")) << i;
+    EXPECT_EQ(p->txtDetails[3]->text(), QString());
+    EXPECT_EQ(p->lblOHTotal->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(p->lblTotals[3]->text(), QStringLiteral("0.00"));
+    leave_income(0, QStringLiteral("10"));
+    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("<none>"));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("10.00"));
+}
+
+// The configuration window ticks "Accumulate costs" and the first hide box
+// by the same rule the pages and the item editor act on.
+TEST_F(ExpenditurePagesTest, TheSettingsAreTickedAsThePagesReadThem)
+{
+    const struct {
+        const char* setting;
+        bool on;
+    } cases[] = {{"1", true}, {"1.0", true}, {"1.5", false}, {"2", false}};
+    frmCVConfig* w = open_config();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("delete from [Costs]"));
+            job->execute(QStringLiteral("delete from [Students]"));
+            job->execute(QStringLiteral("insert into [Students] ([Family name], [First names]) values ('Ngata', 'Aroha')"));
+            job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Student costs]) values (?, "
+                                        "'Garage', '01/03/2016|Bus|4.50|Transport~')"),
+                         {job->lastInsertKey()});
+        }
+        store(QStringLiteral("Accumulate costs"), QString::fromUtf8(c.setting));
+        store(QStringLiteral("Hide cost columns"), QString::fromUtf8(c.setting));
+        w->Form_Load();
+        w->Form_Activate();
+        EXPECT_EQ(w->chkAccumulate->isChecked(), c.on);
+        EXPECT_EQ(w->chkHide[0]->isChecked(), c.on);
+        frmCVCosts editor;
+        EXPECT_EQ(editor.vsfCosts->ColWidth(3) == 0, c.on);
+        choose_tab(3);
+        EXPECT_EQ(cost_row(QStringLiteral("WTransport")) != QStringLiteral("<none>"), c.on);
+    }
+}
+
+// An income stored as "1e3" is the 1000.00 the page shows, in its totals
+// and its balance.
+TEST_F(ExpenditurePagesTest, AnIncomeWithAnExponentCountsAsShown)
+{
+    cost(QStringLiteral("Income"), QStringLiteral("1e3"));
+    cost(QStringLiteral("Carried forward"), QStringLiteral("2.5E1"));
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^100^Taxi~"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("1000.00"));
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("25.00"));
+    EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1025.00"));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("925.00"));
+}
+
+// A details box too short for its text shows the text's beginning, after a
+// load, an accumulation and the editor alike.
+TEST_F(ExpenditurePagesTest, ALongDetailsBoxShowsItsBeginning)
+{
+    QString items;
+    for (int i = 1; i <= 40; ++i)
+        items += QStringLiteral("01/02/2016^%1^Item number %1^^^~").arg(i);
+    cost(QStringLiteral("WTransport"), items);
+    cost(QStringLiteral("Transport"), items);
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    EXPECT_EQ(p->txtDetails[3]->cursorPosition(), 0);
+    choose_tab(2);
+    EXPECT_EQ(p->txtDetails[15]->cursorPosition(), 0);
+    ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
+        e.vsfCosts->setTextMatrix(1, 2, QStringLiteral("First item"));
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
+    EXPECT_TRUE(p->txtDetails[15]->text().startsWith(QStringLiteral("01/02/2016^1^First item")));
+    EXPECT_EQ(p->txtDetails[15]->cursorPosition(), 0);
+    store(QStringLiteral("Accumulate costs"), QStringLiteral("1"));
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("insert into [Students] ([Family name], [First names]) values ('Ngata', 'Aroha')"));
+        job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Student costs]) values (?, "
+                                    "'Garage', ?)"),
+                     {job->lastInsertKey(), QString(items).replace(QLatin1Char('^'), QLatin1Char('|'))
+                                                .replace(QStringLiteral("|||~"), QStringLiteral("|Transport~"))});
+    }
+    choose_tab(3);
+    EXPECT_TRUE(p->txtDetails[3]->text().contains(QStringLiteral("(Ngata, Aroha)")));
+    EXPECT_EQ(p->txtDetails[3]->cursorPosition(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Cancel.
 #include "costs/frmCVCosts.h"
 
+#include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -78,18 +79,38 @@ TEST_F(EditorTest, AnEmptyCentreOpensWithTwentySpareRowsAndProceedsEmpty)
     auto e = open(QString());
     EXPECT_EQ(e->vsfCosts->Rows(), 21);
     EXPECT_EQ(e->lblTotal->text(), QString());
+    // A centre whose last item is deleted proceeds empty.
+    e = open(QStringLiteral("d^5^Taxi~"));
+    ui::script::answer(ui::vbYes);
+    click(*e, 1, 2, Qt::RightButton);
     e->Command1[0]->click();
     EXPECT_EQ(details.text(), QString());
     EXPECT_EQ(total.text(), QStringLiteral("0.00"));
 }
 
-TEST_F(EditorTest, ProceedWithoutEditsKeepsTheTextsAsTheyStood)
+// Proceed with the grid as it was read writes nothing back: the centre's
+// text stays as stored, whatever the editor would rebuild from it (a date
+// and one more field read as the detail; free text; no closing "~").
+TEST_F(EditorTest, ProceedWithoutAnEditWritesNothing)
 {
+    for (const char* text : {"01/02/2016^85.00~d^10^Taxi^^^~", "01/02/2016^12.5^Taxi^^^", "Free text", "",
+                             "d^5^Taxi^A12, A13^^~"}) {
+        auto e = open(QString::fromUtf8(text));
+        e->Command1[0]->click();
+        EXPECT_EQ(details.text(), QStringLiteral("untouched")) << text;
+        EXPECT_EQ(total.text(), QStringLiteral("untouched")) << text;
+    }
+    // An edit and its undoing is no change either; a real edit writes.
     auto e = open(QStringLiteral("01/02/2016^12.5^Taxi^^^"));
     EXPECT_EQ(e->lblTotal->text(), QStringLiteral("12.50"));
-    EXPECT_EQ(e->vsfCosts->TextMatrix(1, 1), QStringLiteral("12.5"));
+    type(*e, 1, 2, QStringLiteral("Bus"));
+    type(*e, 1, 2, QStringLiteral("Taxi"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.5^Taxi^^^~"));
+    EXPECT_EQ(details.text(), QStringLiteral("untouched"));
+    e = open(QStringLiteral("01/02/2016^12.5^Taxi^^^"));
+    type(*e, 1, 2, QStringLiteral("Bus"));
+    e->Command1[0]->click();
+    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.5^Bus^^^~"));
     EXPECT_EQ(total.text(), QStringLiteral("12.50"));
 }
 
@@ -206,8 +227,9 @@ TEST_F(EditorTest, HiddenCostColumnsStillTravelAndPrint)
     for (int c : {3, 4, 5})
         EXPECT_EQ(e->vsfCosts->ColWidth(c), 0) << c;
     e->compose_print();
+    type(*e, 2, 1, QStringLiteral("1"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^A1^Yes^INV9~"));
+    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^A1^Yes^INV9~^1.00^^^^~"));
 }
 
 TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
@@ -233,6 +255,57 @@ TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
     EXPECT_FALSE(text.contains(QStringLiteral("Only a detail"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("INV9"))) << text.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+3\\.50")).match(text).hasMatch()) << text.toStdString();
+}
+
+// The printout shows each amount in the money format when it reads as a
+// number, any other text as it stands; the total adds the amounts by the
+// leading-number rule, as the total box does.
+TEST_F(EditorTest, PrintedAmountsAsTheCellsHoldThem)
+{
+    auto e = open(QStringLiteral("d^1,200.00^Tyres^^^~d^abc^Gloves^^^~d^12.5 dollars^Fare^^^~d^7^Bus^^^~d^-2^Refund^^^~"));
+    const QString folder = path(QStringLiteral("printed"));
+    QDir().mkpath(folder);
+    print::set_print_capture(folder);
+    e->cmdPrint->click();
+    const QStringList files = print::captured_files();
+    print::set_print_capture(QString());
+    ASSERT_EQ(files.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), files[0], QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const struct {
+        const char* detail;
+        const char* amount;
+    } lines[] = {{"Tyres", "1200.00"}, {"Gloves", "abc"}, {"Fare", "12.5 dollars"}, {"Bus", "7.00"},
+                 {"Refund", "-2.00"},  {"", ""}};
+    for (const auto& l : lines) {
+        if (!*l.detail)
+            break;
+        const QRegularExpression line(QStringLiteral("d\\s+") + QRegularExpression::escape(QString::fromUtf8(l.amount)) +
+                                      QStringLiteral("\\s+") + QString::fromUtf8(l.detail));
+        EXPECT_TRUE(line.match(text).hasMatch()) << l.detail << "\n" << text.toStdString();
+    }
+    // 1 + 0 + 12.5 + 7 - 2
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+18\\.50")).match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("18.50"));
+}
+
+// Without a printer Print says so in a plain message; the error reporter
+// stays out of it.
+TEST_F(EditorTest, PrintWithoutAPrinter)
+{
+    if (print::printer_available())
+        GTEST_SKIP() << "a printer is installed";
+    int reports = 0;
+    errors::set_observer([&](const errors::Report&) { ++reports; });
+    auto e = open(QStringLiteral("d^5^Taxi~"));
+    ui::script::answer(ui::vbOK);
+    e->cmdPrint->click();
+    errors::set_observer(nullptr);
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("The item list could not be printed.\rNo printer is installed on this computer.")});
 }
 
 }  // namespace

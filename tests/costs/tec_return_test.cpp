@@ -224,3 +224,31 @@ TEST_F(TecReturnTest, ThePrintedReturnAgreesWithAnIndependentReading)
 }
 
 }  // namespace
+
+namespace {
+
+// An income stored with an exponent prints as the amount it is, and the
+// balance is worked from that printed figure.
+TEST_F(TecReturnTest, AnIncomeWithAnExponentCountsAsPrinted)
+{
+    put(QStringLiteral("Income"), QStringLiteral("1e3"));
+    put(QStringLiteral("Carried forward"), QStringLiteral("2.5E1"));
+    put(QStringLiteral("Transport"), QStringLiteral("d^100^Bus~"));
+    const ReturnFigures f = figures();
+    EXPECT_EQ(f.income, QStringLiteral("1000.00"));
+    EXPECT_EQ(f.carried, QStringLiteral("25.00"));
+    EXPECT_EQ(money(f.funds), QStringLiteral("1025.00"));
+    EXPECT_EQ(money(f.balance), QStringLiteral("925.00"));
+    print::Document doc;
+    draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
+    const QString pdf = path(QStringLiteral("return.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+    const QString layout = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& fig : {QStringLiteral("1000.00"), QStringLiteral("25.00"), QStringLiteral("925.00")})
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)") + QRegularExpression::escape(fig) + QStringLiteral("(\\s|$)"))
+                        .match(layout)
+                        .hasMatch())
+            << fig.toStdString() << "\n" << layout.toStdString();
+}
+
+}  // namespace

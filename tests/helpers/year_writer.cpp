@@ -7,13 +7,21 @@
 //       <prefix>1 ... <prefix><count>, each a key not stored before;
 //   year_writer class-import <year file> <export file> <class selection>
 //       adds the students of the chosen classes from the export file,
-//       saying "importing" once the file is read and the import begins.
+//       saying "importing" once the file is read and the import begins;
+//   year_writer move-item <year file> <item> <stop file>
+//       moves the cost item text <item> between the first placement and the
+//       first student course, each move one transaction, saying "moving"
+//       after the first move and going on, 5 ms apart, until the stop file
+//       exists; prints
+//       the number of moves.
 #include "imports/export_file.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QThread>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -40,6 +48,39 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             const int added = students::attach_from_export(*d, file, args[4], QString());
             std::printf("%d\n", added);
+            return 0;
+        }
+        if (args.size() == 5 && args[1] == QLatin1String("move-item")) {
+            auto d = db::Database::open(args[2]);
+            const QString item = args[3];
+            int moves = 0;
+            while (!QFile::exists(args[4])) {
+                db::Transaction tx(*d);
+                const QString placed =
+                    d->scalar(QStringLiteral("select coalesce([Student costs], '') from [Placements] where rowid = "
+                                          "(select min(rowid) from [Placements])"))
+                        .text();
+                const bool toCourse = placed.contains(item);
+                const QString from = toCourse ? QStringLiteral("[Placements]") : QStringLiteral("[Student courses]");
+                const QString to = toCourse ? QStringLiteral("[Student courses]") : QStringLiteral("[Placements]");
+                d->execute(QStringLiteral("update ") + from +
+                           QStringLiteral(" set [Student costs] = replace([Student costs], ?, '') where rowid = "
+                                          "(select min(rowid) from ") + from + QLatin1Char(')'),
+                           {item});
+                d->execute(QStringLiteral("update ") + to +
+                           QStringLiteral(" set [Student costs] = coalesce([Student costs], '') || ? where rowid = "
+                                          "(select min(rowid) from ") + to + QLatin1Char(')'),
+                           {item});
+                tx.commit();
+                if (++moves == 1) {
+                    std::printf("moving\n");
+                    std::fflush(stdout);
+                }
+                // A pause between moves, as between a user's clicks, lets
+                // the other copy's wait for the file end.
+                QThread::msleep(5);
+            }
+            std::printf("%d\n", moves);
             return 0;
         }
         std::fprintf(stderr, "unknown job\n");

@@ -73,7 +73,7 @@ TEST_F(TecPanelsTest, ShowingFillsTheChooserAndStoresNothing)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedAndWrittenSo)
+TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedThenAListNameAsked)
 {
     basCV::save_global_detail(QStringLiteral("TLA"), QStringLiteral("Gisbourne Area"));
     sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN], [DoB]) values "
@@ -85,12 +85,23 @@ TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedAndWrittenSo)
     w.cmdTEC->click();
     EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("Gisborne Area"));
     EXPECT_EQ(stored_tla(), QStringLiteral("Gisbourne Area"));
+    // Not one of TEC's names: the transfer asks for one from the list.
+    ui::set_clipboard_text(QStringLiteral("kept"));
+    ui::script::answer(ui::vbOK);
+    report->cmdGatherthem->click();
+    EXPECT_EQ(ui::clipboard_text(), QStringLiteral("kept"));
+    EXPECT_EQ(ui::script::messages().value(0),
+              QStringLiteral("\"Gisborne Area\" is not one of the TLAs on the list.") + QChar(13) +
+                  QStringLiteral("Please select the TLA from the pull-down menu before proceeding"));
+    pick(report->cmbTLA, QStringLiteral("Gisborne District"));
+    EXPECT_EQ(stored_tla(), QStringLiteral("Gisborne District"));
+    ui::script::clear_shown();
     basCV::set_today(QDate(2016, 9, 1));
     ui::script::answer(ui::vbNo);
     report->cmdGatherthem->click();
     basCV::set_today(QDate());
     const QString rows = ui::clipboard_text();
-    EXPECT_EQ(rows.split(QLatin1Char('\t')).value(6), QStringLiteral("\"Gisborne Area\""));
+    EXPECT_EQ(rows.split(QLatin1Char('\t')).value(6), QStringLiteral("\"Gisborne District\""));
     EXPECT_EQ(report->txtSpreadsheet->toPlainText().count(QLatin1Char('\t')), 17);
     EXPECT_EQ(report->List1->count(), 2);
     EXPECT_EQ(ui::script::messages().value(0),

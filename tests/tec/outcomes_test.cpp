@@ -10,6 +10,8 @@
 #include "utilities/utilities_fixture.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -206,6 +208,54 @@ TEST_F(OutcomesTest, FormCaptionsInDeviceUnits)
     EXPECT_TRUE(dump.contains(QStringLiteral("Office Use")));
 }
 
+// The form as a reader renders it: the title banner and the section bars
+// are blue with white writing, and "Office Use" is written white up the
+// blue strip of its box.
+TEST_F(OutcomesTest, BannerAndOfficeUseAsRendered)
+{
+    print::Document doc;
+    doc.setOrientation(print::orLandscape);
+    doc.StartDoc();
+    three_month_base(doc);
+    doc.EndDoc();
+    const QString pdf = path(QStringLiteral("base.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), pdf, path(QStringLiteral("base"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage page(path(QStringLiteral("base.png")));
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height());
+    // Twips to pixels at 144 dots an inch.
+    const auto px = [](double twips) { return int(twips / 10.0); };
+    const auto blue = [](QRgb c) { return qRed(c) < 40 && std::abs(qGreen(c) - 88) < 30 && std::abs(qBlue(c) - 165) < 30; };
+    const auto white = [](QRgb c) { return qRed(c) > 220 && qGreen(c) > 220 && qBlue(c) > 220; };
+    const auto dark = [](QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; };
+    // Counts the pixels of a twips box that pass a test.
+    const auto count = [&](double left, double top, double right, double bottom, auto test) {
+        int n = 0;
+        for (int y = px(top); y < px(bottom); ++y)
+            for (int x = px(left); x < px(right); ++x)
+                n += test(page.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    // The banner: blue to its edges, the title white on it, nothing dark.
+    // Inside its outline: blue to its edges, the title white on it, nothing
+    // dark.
+    const int banner = (px(12660) - px(840)) * (px(1580) - px(700));
+    EXPECT_GT(count(840, 700, 12660, 1580, blue), banner * 6 / 10);
+    EXPECT_GT(count(900, 700, 9500, 1580, white), 200);
+    EXPECT_EQ(count(840, 700, 12660, 1580, dark), 0);
+    EXPECT_TRUE(blue(page.pixel(px(12600), px(740))));
+    // The "Office Use" strip: blue, with white writing, nothing dark.
+    EXPECT_GT(count(13020, 2020, 13480, 3080, blue), 0);
+    EXPECT_GT(count(13020, 2020, 13480, 3080, white), 30);
+    EXPECT_EQ(count(13020, 2020, 13480, 3080, dark), 0);
+    // The box beside it is white.
+    EXPECT_TRUE(white(page.pixel(px(15800), px(2900))));
+}
+
 // Both logos on every page, drawn first so that the bars and texts lie over
 // them, and written into the PDF as pictures.
 TEST_F(OutcomesTest, LogosOnEveryPage)
@@ -362,10 +412,13 @@ TEST_F(OutcomesTest, WriteBackWaitsForAnotherCopy)
     EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
 }
 
-TEST_F(OutcomesTest, RefusedUpdateStoresNothing)
+// A cell the database refuses is reported; the other cells of its row and
+// the other rows are stored all the same, and the refused cell stays to be
+// written next time.
+TEST_F(OutcomesTest, ARefusedCellLeavesTheOthersStored)
 {
     add_students(2);
-    sql(QStringLiteral("Create trigger refuse before update on [Placements] when new.[ID] = 102 "
+    sql(QStringLiteral("Create trigger refuse before update of [FinalPhone] on [Placements] when new.[ID] = 102 "
                        "begin select raise(abort, 'refused'); end"));
     close_year();
     ui::FlexGrid g;
@@ -373,12 +426,83 @@ TEST_F(OutcomesTest, RefusedUpdateStoresNothing)
     load_outcomes(g);
     choose_outcome_row(g, 1, 2);
     choose_outcome_row(g, 2, 2);
+    g.setTextMatrix(2, 9, QStringLiteral("021 555"));
+    g.setTextMatrix(2, 8, QStringLiteral("Mere"));
     ui::script::answer(ui::vbOK);   // the error reporter's message
     EXPECT_FALSE(write_back_outcomes(g));
     EXPECT_EQ(reports_.size(), 1);
-    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("<null>"));
-    EXPECT_EQ(g.TextMatrix(1, 10), QStringLiteral("1"));
-    EXPECT_EQ(g.TextMatrix(2, 10), QStringLiteral("1"));
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalContact")), QStringLiteral("Mere"));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalPhone")), QStringLiteral("<null>"));
+    // Once the database takes it, the refused cell alone is written.
+    sql(QStringLiteral("Drop trigger refuse"));
+    sql(QStringLiteral("Update [Placements] set [FinalContact] = 'Hemi' where [ID] = 102"));
+    close_year();
+    EXPECT_TRUE(write_back_outcomes(g));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalPhone")), QStringLiteral("021 555"));
+    EXPECT_EQ(placement(102, QStringLiteral("FinalContact")), QStringLiteral("Hemi"));
+}
+
+// Typed from the keyboard: every typed column takes no more than its
+// placement column holds, "Date Included" refuses what is not a date, and
+// "Print form" stores both chosen placements.
+TEST_F(OutcomesTest, TypedCellsKeepToTheirColumns)
+{
+    add_students(2);
+    OutcomesPage page;
+    page.resize(1366, 700);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.cmdPrintOutcomes();
+    ui::FlexGrid* g = page.vsfOutcomes;
+    const auto click = [&](int row, int col) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, col)).center());
+    };
+    // Each key goes where the focus is, as the user's keys go: the grid's
+    // first, which opens the cell's editor, then the editor's.
+    const auto type = [&](const QString& text) {
+        for (const QChar ch : text) {
+            ASSERT_TRUE(QApplication::focusWidget());
+            if (ch.unicode() < 128) {
+                QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+                continue;
+            }
+            // QTest types ASCII only: a letter with a macron comes as the
+            // key event a keyboard layout gives for it.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    click(1, 2);
+    click(1, 7);   // the destination's editor opens at once
+    type(QStringLiteral("Kōwhai Motors Ltd (apprenticeship)"));
+    EXPECT_EQ(g->TextMatrix(1, 7), QStringLiteral("Kōwhai Motors Ltd (apprentices"));
+    click(2, 2);
+    ASSERT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    type(QStringLiteral("14/09/2016 again"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    // Text that is not a date is refused, and the cell keeps its date.
+    ui::script::answer(ui::vbOK);
+    type(QStringLiteral("soon"));
+    EXPECT_EQ(ui::script::messages().value(0), QStringLiteral("Invalid date format - please use dd/mm/yyyy"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    // Another date is taken as the user wrote it, in the column's form.
+    type(QStringLiteral("1.9.16"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("01/09/2016"));
+    type(QStringLiteral("14/9/2016"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("14/09/2016"));
+    QTest::mouseClick(page.cmdOutcomes, Qt::LeftButton);
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(placement(101, QStringLiteral("FinalDestination")), QStringLiteral("Kōwhai Motors Ltd (apprentices"));
+    EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(OutcomesTest, ClickInTheDateColumnChoosesTheRow)

@@ -187,6 +187,31 @@ TEST_F(TecRowsTest, NoTlaChosenLeavesTheClipboard)
     EXPECT_EQ(list.count(), 0);
 }
 
+// A TLA typed into the chooser's box, not picked from its list, is refused
+// as "Select" is: the clipboard keeps what it held.
+TEST_F(TecRowsTest, ATlaNotOnTheListIsRefused)
+{
+    for (const char* tla : {"SelectHamilton", "Hamilton", "hamilton city", "Hamilton City "}) {
+        ui::script::clear_shown();
+        ui::set_clipboard_text(QStringLiteral("kept"));
+        ui::script::answer(ui::vbOK);
+        imports::ProgressList list;
+        EXPECT_EQ(gather_report(list, QString::fromUtf8(tla), 2016), QString()) << tla;
+        EXPECT_EQ(ui::script::messages(),
+                  QStringList{QStringLiteral("\"%1\" is not one of the TLAs on the list.").arg(QString::fromUtf8(tla)) +
+                              kCr + QStringLiteral("Please select the TLA from the pull-down menu before proceeding")})
+            << tla;
+        EXPECT_EQ(ui::clipboard_text(), QStringLiteral("kept")) << tla;
+        EXPECT_EQ(list.count(), 0) << tla;
+    }
+    // A name on the list is taken, and every row carries it.
+    ui::script::answer(ui::vbNo);
+    imports::ProgressList list;
+    const QString rows = gather_report(list, QStringLiteral("Hamilton City"), 2016);
+    EXPECT_EQ(rows.count(QStringLiteral("\"Hamilton City\"")), rows.count(QStringLiteral("\r\n")));
+    EXPECT_GT(rows.count(QStringLiteral("\r\n")), 0);
+}
+
 TEST_F(TecRowsTest, ReportTransferPrintsItsListWithTheRowsOnTheClipboard)
 {
     basCV::set_today(QDate(2016, 8, 1));
@@ -265,7 +290,7 @@ TEST_F(TecRowsTest, ResultsRowsAndLines)
               QStringList({QStringLiteral("Ngāta, Hemi   NSN : 12345abc"), QStringLiteral("    ERROR : Pathway : not stated - omitted"),
                            QStringLiteral("    ERROR : Pathway : not stated - omitted"),
                            QStringLiteral("     Pathway : Creative Industries")}));
-    EXPECT_TRUE(list.lines().contains(QStringLiteral("    ") + first));
+    EXPECT_TRUE(list.lines().contains(QStringLiteral("    ") + first.chopped(2)));   // without its CR LF
     // Students without NSN only: Smith Ann ("0") and Smith Bob (""); Wong has no DoB but is kept.
     EXPECT_EQ(run.counts.studentsOmitted, 2);
     EXPECT_EQ(run.counts.placementsOmitted, 2);
@@ -282,6 +307,40 @@ TEST_F(TecRowsTest, ResultsRowsAndLines)
     EXPECT_EQ(results_closing_message({2, 0, 3}),
               QStringLiteral("All done and ready to Paste to TEC spreadsheet") + kCr +
                   QStringLiteral("Do you wish to print the list of students and their placements?"));
+}
+
+// The printed Results list: each row of the clipboard once, as a line of
+// its own, with no blank line after it; the clipboard keeps its CR LF rows.
+TEST_F(TecRowsTest, ResultsListPrintsARowALine)
+{
+    sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values (1, 10, '100', 'A')"));
+    sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values (1, 10, '101', 'M')"));
+    sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values (1, 11, '102', 'E')"));
+    const QString capture = path(QStringLiteral("printed"));
+    QDir().mkpath(capture);
+    print::set_print_capture(capture);
+    ui::script::answer(ui::vbYes);
+    imports::ProgressList list;
+    const QString rows = gather_results(list);
+    const QStringList printed = print::captured_files();
+    print::set_print_capture(QString());
+    EXPECT_EQ(ui::clipboard_text(), rows);
+    EXPECT_EQ(rows.count(QStringLiteral("\r\n")), 3);
+    EXPECT_TRUE(rows.endsWith(QStringLiteral("\r\n")));
+    for (const QString& line : list.lines())
+        EXPECT_FALSE(line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) << line.toStdString();
+    EXPECT_TRUE(list.lines().contains(QStringLiteral("    \"012345678\"\t\"03/07/2016\"\t\"100\"\t\"Services Industries\"")));
+    ASSERT_EQ(printed.size(), 1);
+    const QStringList text = pdf_text(printed.at(0)).split(QLatin1Char('\n'));
+    int found = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!text[i].contains(QStringLiteral("\"012345678\"")))
+            continue;
+        ++found;
+        ASSERT_LT(i + 1, text.size());
+        EXPECT_FALSE(text[i + 1].trimmed().isEmpty()) << "a blank line after " << text[i].toStdString();
+    }
+    EXPECT_EQ(found, 3);
 }
 
 TEST_F(TecRowsTest, QuotesInsideValuesAreDoubled)
