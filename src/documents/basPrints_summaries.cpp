@@ -101,14 +101,23 @@ bool names_row(const db::Value& key)
 const QString kItemFormat = QStringLiteral("1300|1900|>1200;");
 const QString kAmountFormat = QStringLiteral("3200|>1200;");
 
+// The costs below are drawn on the document they are given; without one
+// they are only counted, so that the personal summary totals exactly what
+// the costs summary shows.
+
 // The cost items of a placement or a student's course: a heading row, then
 // one row per record ended by "~", each record's cost added to the total.
-void draw_cost_items(print::Document& vsp, const QString& text, basCV::CostTotal& total)
+void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal& total)
 {
     if (text.isEmpty())
         return;
-    vsp.Text(QStringLiteral("Student costs") + cr());
-    vsp.TableRow(kItemFormat, {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Cost")});
+    if (!vsp) {
+        for (const QString& cost : students::cost_item_costs(text))
+            total.add(cost);
+        return;
+    }
+    vsp->Text(QStringLiteral("Student costs") + cr());
+    vsp->TableRow(kItemFormat, {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Cost")});
     const std::vector<QString> costs = students::cost_item_costs(text);
     std::size_t next = 0;
     const QStringList records = text.split(QLatin1Char('~'));
@@ -116,31 +125,32 @@ void draw_cost_items(print::Document& vsp, const QString& text, basCV::CostTotal
         const QString& record = records[r];
         const int bar1 = record.indexOf(QLatin1Char('|'));
         if (bar1 < 0) {
-            vsp.TableRow(kItemFormat, {});
+            vsp->TableRow(kItemFormat, {});
             continue;
         }
         const QString date = record.left(bar1);
         const int bar2 = record.indexOf(QLatin1Char('|'), bar1 + 1);
         if (bar2 < 0) {
-            vsp.TableRow(kItemFormat, {date});
+            vsp->TableRow(kItemFormat, {date});
             continue;
         }
         const QString detail = record.mid(bar1 + 1, bar2 - bar1 - 1);
         const int bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
         const QString cost = bar3 < 0 ? record.mid(bar2 + 1) : record.mid(bar2 + 1, bar3 - bar2 - 1);
-        vsp.TableRow(kItemFormat, {date, detail, basCV::format_cost(cost)});
+        vsp->TableRow(kItemFormat, {date, detail, basCV::format_cost(cost)});
         if (next < costs.size())
             total.add(costs[next++]);
     }
 }
 
-void amount_row(print::Document& vsp, const QString& label, const QString& amount)
+void amount_row(print::Document* vsp, const QString& label, const QString& amount)
 {
-    vsp.TableRow(kAmountFormat, {label, amount});
+    if (vsp)
+        vsp->TableRow(kAmountFormat, {label, amount});
 }
 
 // Standards' costs under their label row: each row's unit, version and cost.
-void draw_standard_costs(print::Document& vsp, db::Recordset& rs, int costColumn, basCV::CostTotal& total)
+void draw_standard_costs(print::Document* vsp, db::Recordset& rs, int costColumn, basCV::CostTotal& total)
 {
     if (rs.eof())
         return;
@@ -151,6 +161,48 @@ void draw_standard_costs(print::Document& vsp, db::Recordset& rs, int costColumn
                    basCV::format_amount(cost));
         total.add(cost);
     }
+}
+
+// A placement's costs: its cost items and its standards' costs.
+basCV::CostTotal placement_costs(db::Database& d, const db::Value& studentId, const db::Recordset& placement,
+                                 print::Document* vsp)
+{
+    basCV::CostTotal total;
+    draw_cost_items(vsp, placement.field(12).text(), total);
+    auto units = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Student ID] = ? and "
+                                                "[Placement ID] = ? order by [Id]"),
+                                 {studentId, placement.field(0)});
+    draw_standard_costs(vsp, *units, 12, total);
+    return total;
+}
+
+// A student's course's costs: the course's own cost, the cost items, the
+// standards' and the other outcomes' costs.
+basCV::CostTotal course_costs(db::Database& d, qint32 lrec, const db::Value& studentId,
+                              const db::Recordset& studentCourse, const db::Recordset& course, print::Document* vsp)
+{
+    basCV::CostTotal total;
+    const db::Value courseKey = studentCourse.field(2);
+    const db::Currency fee = basCV::read_amount(studentCourse.field(8).text());
+    amount_row(vsp, QStringLiteral("Course cost"), basCV::format_amount(fee));
+    total.add(fee);
+    draw_cost_items(vsp, studentCourse.field(3).text(), total);
+    auto units = d.openRecordset(QStringLiteral("Select * from [Student course units] where "
+                                                "[Student ID] = ? and [Course ID] = ? order by [ID]"),
+                                 {studentId, courseKey});
+    draw_standard_costs(vsp, *units, 9, total);
+    auto others = d.openRecordset(QStringLiteral("Select * from [Student course others] where "
+                                                 "[Student ID] = ? and [Course ID] = ? order by [ID]"),
+                                  {lrec, course.field(0)});
+    if (!others->eof()) {
+        amount_row(vsp, QStringLiteral("Other outcome"), QString());
+        for (; !others->eof(); others->moveNext()) {
+            const db::Currency cost = basCV::read_amount(others->field(6).text());
+            amount_row(vsp, others->field(3).text(), basCV::format_amount(cost));
+            total.add(cost);
+        }
+    }
+    return total;
 }
 
 void costs_body(qint32 lrec, print::Document& vsp)
@@ -168,14 +220,9 @@ void costs_body(qint32 lrec, print::Document& vsp)
         auto placements = d.openRecordset(
             QStringLiteral("Select * from [Placements] where [Student ID] = ? order by [ID]"), {lrec});
         for (; !placements->eof(); placements->moveNext()) {
-            basCV::CostTotal total;
             bold_text(vsp, QStringLiteral("Placement : ") + placements->field(3).text() + cr(2));
-            draw_cost_items(vsp, placements->field(12).text(), total);
-            auto units = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Student ID] = ? and "
-                                                        "[Placement ID] = ? order by [Id]"),
-                                         {studentId, placements->field(0)});
-            draw_standard_costs(vsp, *units, 12, total);
-            amount_row(vsp, QStringLiteral("Placement total"), total.text());
+            const basCV::CostTotal total = placement_costs(d, studentId, *placements, &vsp);
+            amount_row(&vsp, QStringLiteral("Placement total"), total.text());
             grand.add(total);
             vsp.Text(cr());
         }
@@ -189,28 +236,10 @@ void costs_body(qint32 lrec, print::Document& vsp)
                 auto course = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {courseKey});
                 if (!course->eof()) {
                     bold_text(vsp, QStringLiteral("Course : ") + course->field(1).text() + cr(2));
-                    const db::Currency fee = basCV::read_amount(courses->field(8).text());
-                    amount_row(vsp, QStringLiteral("Course cost"), basCV::format_amount(fee));
-                    total.add(fee);
-                    draw_cost_items(vsp, courses->field(3).text(), total);
-                    auto units = d.openRecordset(QStringLiteral("Select * from [Student course units] where "
-                                                                "[Student ID] = ? and [Course ID] = ? order by [ID]"),
-                                                 {studentId, courseKey});
-                    draw_standard_costs(vsp, *units, 9, total);
-                    auto others = d.openRecordset(QStringLiteral("Select * from [Student course others] where "
-                                                                 "[Student ID] = ? and [Course ID] = ? order by [ID]"),
-                                                  {lrec, course->field(0)});
-                    if (!others->eof()) {
-                        amount_row(vsp, QStringLiteral("Other outcome"), QString());
-                        for (; !others->eof(); others->moveNext()) {
-                            const db::Currency cost = basCV::read_amount(others->field(6).text());
-                            amount_row(vsp, others->field(3).text(), basCV::format_amount(cost));
-                            total.add(cost);
-                        }
-                    }
+                    total = course_costs(d, lrec, studentId, *courses, *course, &vsp);
                 }
             }
-            amount_row(vsp, QStringLiteral("Course total"), total.text());
+            amount_row(&vsp, QStringLiteral("Course total"), total.text());
             grand.add(total);
             vsp.Text(cr());
         }
@@ -371,11 +400,13 @@ QString field(const documents::cvSpec& resolver, int number)
     return resolver.sPec(number, employer);
 }
 
-// A cost field shown as money when it is a number, else as it stands.
-QString money_field(const QString& text)
+// A placement's or course's cost line: what the costs summary counts for
+// it, as money; nothing when it has no cost items and nothing to count.
+QString cost_line(const QString& items, const basCV::CostTotal& total)
 {
-    const std::optional<db::Currency> amount = basCV::whole_amount(text);
-    return amount ? dollars(basCV::format_amount(*amount)) : text;
+    if (items.isEmpty() && total.text() == QLatin1String("0.00"))
+        return QString();
+    return dollars(total.text());
 }
 
 void summary_body(qint32 lrec, print::Document& vsp)
@@ -422,8 +453,8 @@ void summary_body(qint32 lrec, print::Document& vsp)
             documents::cvSpec resolver;
             resolver.setID(lrec);
             resolver.setplacementID(std::int32_t(p.field(0).longOr(0)));
-            const QString cost = field(resolver, 127);
-            vsp.Text(QStringLiteral("    Total placement cost : ") + money_field(cost) + cr(2));
+            const basCV::CostTotal cost = placement_costs(d, student->field(0), p, nullptr);
+            vsp.Text(QStringLiteral("    Total placement cost : ") + cost_line(p.field(12).text(), cost) + cr(2));
             running.add(cost);
             vsp.Text(QStringLiteral("    Standards") + cr(2));
             two_column(vsp, QStringLiteral("        Number of standards studied : ") + field(resolver, 122),
@@ -454,8 +485,8 @@ void summary_body(qint32 lrec, print::Document& vsp)
             documents::cvSpec resolver;
             resolver.setID(lrec);
             resolver.setCourseID(std::int32_t(basCV::val(c->field(0).text())));
-            const QString cost = field(resolver, 222);
-            vsp.Text(QStringLiteral("    Total course cost : ") + money_field(cost) + cr(2));
+            const basCV::CostTotal cost = course_costs(d, lrec, student->field(0), sc, *c, nullptr);
+            vsp.Text(QStringLiteral("    Total course cost : ") + cost_line(sc.field(3).text(), cost) + cr(2));
             running.add(cost);
             if (basCV::val(field(resolver, 215)) > 0) {
                 vsp.Text(QStringLiteral("    Standards") + cr(2));

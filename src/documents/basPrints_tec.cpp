@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
+#include <set>
 
 namespace basPrints {
 
@@ -855,8 +856,13 @@ void print_Unit_Results(qint32 lStudent, print::Document& vsp, qint32, qint32 lP
         unit_results_sheet(s, pic1, pic2);
 
         int row = 1, column = 0;
+        // Each standard once: one achieved in a placement and again in a
+        // course (or in a course taken twice) keeps its first entry.
+        std::set<QString> listed;
         const auto place = [&](const QString& unit, const QString& level, const QString& result,
                                const QString& credits) {
+            if (!listed.insert(unit.trimmed()).second)
+                return;
             if (++column == 5) {
                 ++row;
                 column = 1;

@@ -70,21 +70,25 @@ void set_copy_composer(CopyComposer composer);
 // placement 0, an employer copy only the office box, headings, new page and
 // tick boxes. A logo aligned other than centre or right stands at the left.
 // A named photograph that is missing or no picture is left out and its file
-// told to photographLeftOut.
+// told to photographLeftOut. A logo whose file is not in the program folder
+// is told to logoLeftOut as "Top logo not found: " (or "Bottom logo not
+// found: ") and the path it was looked for at; unset, each copy says so.
 void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentCopy& copy,
-                  const std::function<void(const QString& file)>& photographLeftOut = {});
+                  const std::function<void(const QString& file)>& photographLeftOut = {},
+                  const std::function<void(const QString& notice)>& logoLeftOut = {});
 
 // What a batch did.
 struct BatchResult {
     int iDocsprinted = 0;
     std::vector<std::int64_t> gone;   // chosen templates whose rows were no longer stored
     QStringList photographs;          // photograph files left out, each once, in the order met
+    QStringList logos;                // logos not found, each notice once, in the order met
 };
 // Prints the templates of these keys in order, each for its copies, on doc:
 // the first copy starts the document (bDocstarted then set), every later
 // copy begins a new page; an employer copy is merged with that employer set.
-// A photograph left out does not stop the copies that follow. The document
-// is not ended here.
+// A photograph or logo left out does not stop the copies that follow; each
+// is told once in the result, not per copy. The document is not ended here.
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
                             const std::vector<qint32>& students);

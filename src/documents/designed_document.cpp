@@ -344,8 +344,12 @@ std::optional<DesignedTemplate> load_template(db::Database& year, const QString&
     t.details = rs->field(2).text();
     t.topLogo = rs->field(3).text();
     t.bottomLogo = rs->field(4).text();
-    t.topLogoAlign = int(qint16(rs->field(5).toLong()));
-    t.bottomLogoAlign = int(qint16(rs->field(6).toLong()));
+    const auto alignment = [&](int column) {
+        const db::Value& v = rs->field(column);
+        return v.isNull() ? 0 : int(qint16(v.toLong()));
+    };
+    t.topLogoAlign = alignment(5);
+    t.bottomLogoAlign = alignment(6);
     return t;
 }
 
@@ -354,7 +358,9 @@ void set_block_renderers(std::optional<BlockRenderers> r) { renderers_given() = 
 bool compose_designed(print::Document& doc, const DesignedTemplate& t, const MergeIds& ids, bool append,
                       const Notice& notice, const ComposeOptions& how)
 {
-    return errors::guard("designed_document", "compose_designed", [&] {
+    // The block renderers report their own failures and return.
+    const errors::Watch failures;
+    const bool ran = errors::guard("designed_document", "compose_designed", [&] {
         const bool single = how.kind == Composition::SingleMerge;
         const bool continuing = append && doc.isStarted();
         if (!continuing)
@@ -413,6 +419,7 @@ bool compose_designed(print::Document& doc, const DesignedTemplate& t, const Mer
                 l.rich_text(part);
         }
     });
+    return ran && !failures.reported();
 }
 
 }  // namespace documents

@@ -119,7 +119,7 @@ inline constexpr double kSideMargin = 900;
 
 // The template of that title (the first row of that title), or none. The
 // title is bound as a value, so an apostrophe in it is text. A null column
-// reads as "" (0 for an alignment).
+// reads as "" (0 for an alignment, as older year files hold).
 std::optional<DesignedTemplate> load_template(db::Database& year, const QString& title);
 
 // Composes the template on doc. append false: the document is dropped and a
@@ -133,8 +133,8 @@ std::optional<DesignedTemplate> load_template(db::Database& year, const QString&
 // The document is left open: the caller ends it (EndDoc) once every template
 // of the job is composed, also after a failure, so that the preview shows
 // what was drawn. A run-time failure (a block renderer, the year database)
-// is reported through the error reporter and returns false; what was drawn
-// stays.
+// is reported through the error reporter and returns false, as does any
+// error a block renderer reports itself; what was drawn stays.
 bool compose_designed(print::Document& doc, const DesignedTemplate& t, const MergeIds& ids, bool append,
                       const Notice& notice = {}, const ComposeOptions& how = {});
 

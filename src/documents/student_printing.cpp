@@ -51,7 +51,9 @@ bool compose_summary(print::Document& vsp, const QString& title, qint32 student)
     setup_vsp1(vsp);
     bool started = false;
     bool studentStarted = false;
-    return errors::guard("frmCVStudents", "cmdPrint_Click", [&] {
+    // The summaries report their own failures and return.
+    const errors::Watch failures;
+    const bool ran = errors::guard("frmCVStudents", "cmdPrint_Click", [&] {
         if (title == QStringLiteral("Personal summary"))
             basPrints::print_iSummary(student, vsp, started, 0, studentStarted);
         else if (title == QStringLiteral("Costs summary"))
@@ -60,6 +62,7 @@ bool compose_summary(print::Document& vsp, const QString& title, qint32 student)
             basPrints::print_iAchievements(student, vsp, started, 0, studentStarted,
                                            title == QStringLiteral("Achievements summary (with headings)"));
     });
+    return ran && !failures.reported();
 }
 
 bool compose_tec_form(print::Document& vsp, const QString& sTitle, int x, const TecFormFor& in)
@@ -94,7 +97,9 @@ bool compose_tec_form(print::Document& vsp, const QString& sTitle, int x, const 
     vsp.StartDoc();
     vsp.setHeader(QString());
     vsp.setFooter(QString());
-    return errors::guard("frmCVStudents", "Generate_predesigned_doc", [&] {
+    // The forms report their own failures and return.
+    const errors::Watch failures;
+    const bool ran = errors::guard("frmCVStudents", "Generate_predesigned_doc", [&] {
         const qint32 y = qint32(vsp.CurrentY());
         if (sTitle == QStringLiteral("Corvale Enrolment"))
             basPrints::print_Corvale_Enrolment(in.student, vsp, y, in.placement, in.pic1, in.pic2, in.placementTitle);
@@ -105,18 +110,26 @@ bool compose_tec_form(print::Document& vsp, const QString& sTitle, int x, const 
         else
             basPrints::print_Unit_Results(in.student, vsp, y, p, in.pic1, in.pic2, x, in.placementTitle);
     });
+    return ran && !failures.reported();
 }
 
 namespace {
 
 // "/", "\" and control characters would break the name into folders or
-// make it no name at all.
+// make it no name at all. An apostrophe or a comma would end the attachment
+// early where the desktop hands it to the mail program as attachment='...'.
 QString safe(const QString& text)
 {
-    QString out = text;
-    for (QChar& c : out)
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char(','))
+            continue;
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            c = QLatin1Char('-');
+            out += QLatin1Char('-');
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -158,9 +171,27 @@ QString emailed_notice(const QString& path)
            QStringLiteral("You will find it there, from whence you can attach it to an email.");
 }
 
+bool usable_address(const QString& address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return false;
+    for (const QChar c : a)
+        if (c.isSpace() || c.category() == QChar::Other_Control || QStringLiteral("'\"`,?&=").contains(c))
+            return false;
+    return true;
+}
+
 bool email_document(const print::Document& vsp, QWidget* caller, const QString& address, const QString& who,
                     const QString& path, QString& mailErrors)
 {
+    if (!usable_address(address)) {
+        ui::MsgBox(QStringLiteral("The e-mail address \"") + address.trimmed() +
+                   QStringLiteral("\" cannot be used: an address may not hold quotes, commas, blanks, \"?\", \"&\" "
+                                  "or \"=\".") +
+                   QLatin1Char('\r') + QStringLiteral("The document was not saved or sent."));
+        return false;
+    }
     QString why;
     if (!print::save_pdf(vsp, path, &why)) {
         ui::MsgBox(QStringLiteral("The document could not be saved as ") + QDir::toNativeSeparators(path) +
@@ -171,7 +202,7 @@ bool email_document(const print::Document& vsp, QWidget* caller, const QString& 
     sclsExecute mail;
     try {
         mail.Calling_Form = caller;
-        mail.Address = address;
+        mail.Address = address.trimmed();
         mail.Who = who;
         mail.Body = QString();
         mail.Subject = QFileInfo(path).fileName();

@@ -27,7 +27,8 @@ bool is_summary(const QString& title);
 void setup_vsp1(print::Document& vsp);
 
 // Composes the summary the title names for the student, after setup_vsp1.
-// False when the title names none, or the summary failed (reported).
+// False when the title names none, or an error was reported while it was
+// composed.
 bool compose_summary(print::Document& vsp, const QString& title, qint32 student);
 
 // What a TEC form is drawn for.
@@ -47,14 +48,15 @@ inline const QString kNoPlacement = QStringLiteral("No placement selected for th
 // placement selected for this student" and nothing composed without one).
 // x is handed to the unit-results form (6: levels, results and credits).
 // The document is left open for the caller to end. False when nothing was
-// composed.
+// composed, or an error was reported while it was.
 bool compose_tec_form(print::Document& vsp, const QString& sTitle, int x, const TecFormFor& input);
 
 // A name for the e-mailed PDF file and the mail's subject: the family name,
 // a blank and the first names (when there are any), a blank, the title, a
 // blank, the date as ddmmyyyy and ".pdf". "/", "\" and control characters
 // in the names and title become "-", so the name stays one file in the
-// folder.
+// folder; apostrophes and commas are dropped, so that the mail program is
+// handed the whole name.
 QString emailed_file_name(const QString& familyName, const QString& firstNames, const QString& title,
                           const QDate& today);
 
@@ -66,11 +68,18 @@ QString emailed_documents_folder(QString* error = nullptr);
 // The message shown once the PDF file is written.
 QString emailed_notice(const QString& path);
 
+// Whether a mail can be sent to the address: blanks around it aside, it
+// holds no quote, comma, blank, control character, "?", "&" or "=", any of
+// which would reach the mail program as more than an address (another
+// recipient, another attachment).
+bool usable_address(const QString& address);
+
 // Writes the document's PDF file at path and opens a mail to the address
 // with it attached (subject: the file's name), from the user `who`. The
-// notice of where the file lies is shown before the mail opens. A file that
-// cannot be written is reported with its reason and no mail is opened
-// (false). A step of the mail that fails adds "An emailing error occurred "
+// notice of where the file lies is shown before the mail opens. An address
+// that is not usable is refused with a message before anything is written
+// (false). A file that cannot be written is reported with its reason and no
+// mail is opened (false). A step of the mail that fails adds "An emailing error occurred "
 // to mailErrors, for the caller to show once its pointer is back.
 bool email_document(const print::Document& vsp, QWidget* caller, const QString& address, const QString& who,
                     const QString& path, QString& mailErrors);

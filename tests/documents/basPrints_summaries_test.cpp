@@ -114,13 +114,13 @@ protected:
                                   "Duration", "Student costs", "Pathway"},
                                  {st, 57, s("Kate's café "), QStringLiteral("Hospitality"), QStringLiteral("01/03/2026"),
                                   QStringLiteral("30/06/2026"), QStringLiteral("12 weeks"),
-                                  QStringLiteral("01/03/2026|Uniform|12.5|Equipment|||~02/03/2026|Bus|abc~"
+                                  QStringLiteral("01/03/2026|Uniform|12.25|Equipment|||~02/03/2026|Bus|abc~"
                                                  "03/03/2026|Gloves|~04/03/2026|Apron~Tea towels~05/03/2026|Hat|3"),
                                   QStringLiteral("Service Industries")});
         const qint32 p2 = insert("Placements",
                                  {"Student ID", "Title", "Area of Study", "Start date", "Student costs", "Pathway"},
                                  {st, QStringLiteral("Farm"), QStringLiteral("Agriculture"), QStringLiteral("05/05/2026"),
-                                  QStringLiteral("10/05/2026|Boots|40.2~"), QStringLiteral("Primary Industries")});
+                                  QStringLiteral("10/05/2026|Boots|40.25~"), QStringLiteral("Primary Industries")});
         const auto unit = [&](qint32 placement, const char* number, const char* credits, const char* result,
                               const db::Value& cost) {
             insert("Placement units",
@@ -129,7 +129,7 @@ protected:
                     QStringLiteral(" Standard %1 ").arg(QLatin1String(number)), QStringLiteral("2"),
                     QString::fromLatin1(credits), QString::fromLatin1(result), cost});
         };
-        unit(p1, "30000", "4", "A", QStringLiteral("12.5"));
+        unit(p1, "30000", "4", "A", QStringLiteral("10"));
         unit(p1, "10000", "2.5", "M", QStringLiteral("abc"));
         unit(p1, "9999", "2.5", "E", db::Value());
         unit(p2, "30001", "3", "N", QStringLiteral("5"));
@@ -333,28 +333,28 @@ Placement : Kate's café
 
 Student costs
 Date            Detail                    Cost
-01/03/2026      Uniform                  12.50
+01/03/2026      Uniform                  12.25
 02/03/2026      Bus                        abc
 03/03/2026      Gloves
 04/03/2026
 
 Unit Standard costs
-U/S 30000 Ver 1                          12.50
+U/S 30000 Ver 1                          10.00
 U/S 10000 Ver 1                           0.00
 U/S 9999 Ver 1                            0.00
-Placement total                          25.00
+Placement total                          22.25
 
 Placement : Farm
 
 Student costs
 Date          Detail                      Cost
-10/05/2026 Boots                         40.20
+10/05/2026 Boots                         40.25
 Unit Standard costs
 U/S 30001 Ver 1                           5.00
 U/S 30002 Ver 1                           0.00
 U/S 30003 Ver 1                           0.00
 U/S 30004 Ver 1                           0.00
-Placement total                          45.20
+Placement total                          45.25
 
 Course : Barista | Basics
 
@@ -390,7 +390,7 @@ U/S 20001 Ver 2                        0.00
 Course total                           0.00
 
 
-Total cost for Aroha Ngata : $167.95)")) << text.toStdString();
+Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
 }
 
 TEST_F(Summaries, AchievementsSummaryOfTheFixture)
@@ -516,7 +516,7 @@ Placement : Kate's café
               Riverside
               Tarnwick
               4322
-  Total placement cost : $25.00
+  Total placement cost : $22.25
 
   Standards
 
@@ -527,7 +527,7 @@ Placement : Farm
 
   Placement Area : Agriculture                              Start Date : 05/05/2026
   Vocational Pathway : Primary Industries
-  Total placement cost : $45.20
+  Total placement cost : $45.25
 
   Standards
 
@@ -540,7 +540,7 @@ Course : Barista | Basics
   Contact : Mere                                            End Date : 20/03/2026
   Phone : 06 555 0200                                       Duration : 3 weeks
   Cell : 021 555 0201
-  Total course cost : $22.30
+  Total course cost : $97.75
 
   Standards
 
@@ -558,33 +558,33 @@ Course : Forklift
   Phone :                                                   Duration :
   Cell :
   Total course cost :
-Tarnwick College                                             Date 14/03/2026
+Tarnwick College                                              Date 14/03/2026
 
 
 
 
   Standards
 
-    Number of standards studied : 1   Standards passed : 1
-    Number of credits sought : 2      Credits gained : 2
+    Number of standards studied : 1    Standards passed : 1
+    Number of credits sought : 2       Credits gained : 2
 
 
 Course : Forklift
 
-  Provider : Depot                    Start Date :
-  Contact :                           End Date :
-  Phone :                             Duration :
+  Provider : Depot                     Start Date :
+  Contact :                            End Date :
+  Phone :                              Duration :
   Cell :
   Total course cost :
 
   Standards
 
-    Number of standards studied : 1   Standards passed : 1
-    Number of credits sought : 2      Credits gained : 2
+    Number of standards studied : 1    Standards passed : 1
+    Number of credits sought : 2       Credits gained : 2
 
 
 
-Total cost for Aroha Ngata : $92.50)")) << text.toStdString();
+Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
 }
 
 // Leading blanks as the labels carry them (the PDF's layout text cannot show
@@ -612,11 +612,11 @@ TEST_F(Summaries, LabelsKeepTheirLeadingBlanks)
           QStringLiteral("    Placement Area : Hospitality"), QStringLiteral("    Vocational Pathway : Service Industries"),
           QStringLiteral("    Postal address   : PO Box 12"), blanks24 + QStringLiteral("Main Road"),
           blanks24 + QStringLiteral("4322"), QStringLiteral("    Physical address : 12 Mill Lane"),
-          QStringLiteral("    Total placement cost : $25.00"), QStringLiteral("        Number of standards studied : 3"),
+          QStringLiteral("    Total placement cost : $22.25"), QStringLiteral("        Number of standards studied : 3"),
           QStringLiteral("        Number of credits sought : 8"), QStringLiteral("    Cell  : 021 555 0201"),
           QStringLiteral("Cell  : 021 555 0102"), QStringLiteral("    Other outcome : Food safety"),
           QStringLiteral("Passed : No"), QStringLiteral("Area : Hospitality           Vocational Pathway : Service Industries"),
-          QStringLiteral("Total cost for Aroha Ngata : $167.95"), QStringLiteral("Total cost for Aroha Ngata : $92.50")})
+          QStringLiteral("Total cost for Aroha Ngata : $165.25"), QStringLiteral("    Total course cost : $97.75")})
         EXPECT_TRUE(drawn.contains(line)) << line.toStdString();
 }
 
@@ -728,51 +728,80 @@ TEST_F(Summaries, RightTextsAt350PointsInThePdf)
 
 // ================================================================ totals
 
-// A student with placements only, costs in tenths: the cost items and the
-// standards' costs as the sqlite3 tool reads them, summed by Python's
-// decimal module, are the total both summaries print.
+// A student with placements and courses, costs in cents: the cost items,
+// the courses' own costs and the standards' and other outcomes' costs as the
+// sqlite3 tool reads them, summed by Python's decimal module, are the total
+// both summaries print; each placement's and course's line in the personal
+// summary is the total the costs summary gives it.
 TEST_F(Summaries, TotalCostEqualsADecimalSumOfTheRows)
 {
     const qint32 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
     int n = 0;
+    const auto cents = [](int whole, int hundredths) {
+        return QStringLiteral("%1.%2").arg(whole).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    };
+    const auto items_of = [&](int seed) {
+        QString items;
+        for (int i = 1; i <= 7; ++i)
+            items += QStringLiteral("0%1/04/2026|Item %1|%2~").arg(i).arg(cents(seed * 13 + i, seed * 37 + i * 11));
+        return items;
+    };
     // Employer 57 has a row; an empty key and 0 name none.
     basCV::dbYear->execute(QStringLiteral("insert into [Employers] ([ID], [Employer]) values (57, 'Kate')"));
     for (const db::Value& e : {db::Value(57), db::Value(), db::Value(0), db::Value(57), db::Value(57)}) {
         ++n;
-        QString items;
-        for (int i = 1; i <= 7; ++i)
-            items += QStringLiteral("0%1/04/2026|Item %1|%2.%3~").arg(i).arg(n * 13 + i).arg((n * 7 + i * 3) % 10);
         const qint32 p = insert("Placements", {"Student ID", "Employer ID", "Title", "Student costs"},
-                                {st, e, QStringLiteral("Placement %1").arg(n), items});
+                                {st, e, QStringLiteral("Placement %1").arg(n), items_of(n)});
         for (int u = 1; u <= 3; ++u)
             insert("Placement units", {"Student ID", "Placement ID", "Unit", "Cost"},
-                   {st, p, QString::number(1000 + u), QStringLiteral("%1.%2").arg(u * n).arg((u + n) % 10)});
+                   {st, p, QString::number(1000 + u), cents(u * n, u * 29 + n * 3)});
+    }
+    for (int k = 1; k <= 2; ++k) {
+        const qint32 course = insert("Courses", {"Course"}, {QStringLiteral("Course %1").arg(k)});
+        insert("Student courses", {"Student ID", "Course ID", "Student costs", "Course cost"},
+               {st, course, items_of(10 + k), cents(100 * k, 45 + k)});
+        for (int u = 1; u <= 2; ++u)
+            insert("Student course units", {"Student ID", "Course ID", "Unit", "Cost"},
+                   {st, course, QString::number(2000 + u), cents(u + k, u * 17 + k)});
+        insert("Student course others", {"Student ID", "Course ID", "Certificate", "Cost"},
+               {st, course, QStringLiteral("Other %1").arg(k), cents(k, 5 + k * 10)});
     }
     const QString script = QStringLiteral(
         "import decimal, subprocess, sys\n"
         "db = sys.argv[1]\n"
         "def rows(sql):\n"
-        "    return subprocess.run(['sqlite3', '-noheader', '-list', db, sql], check=True, capture_output=True,"
-        " text=True).stdout.split('\\n')\n"
+        "    return subprocess.run(['sqlite3', '-noheader', '-list', '-newline', '\\x01', db, sql], check=True,"
+        " capture_output=True, text=True).stdout.split('\\x01')\n"
         "total = decimal.Decimal(0)\n"
-        "items = subprocess.run(['sqlite3', '-noheader', '-list', '-newline', '\\x01', db,"
-        " 'select [Student costs] from [Placements] where [Student ID] = %1'], check=True, capture_output=True,"
-        " text=True).stdout.split('\\x01')\n"
-        "for text in items:\n"
-        "    for record in text.split('~')[:-1]:\n"
-        "        total += decimal.Decimal(record.split('|')[2])\n"
-        "for cost in rows('select [Cost] from [Placement units] where [Student ID] = %1'):\n"
-        "    if cost: total += decimal.Decimal(cost)\n"
+        "for table in ['Placements', 'Student courses']:\n"
+        "    for text in rows('select [Student costs] from [%2] where [Student ID] = %1'.replace('%2', table)):\n"
+        "        for record in text.split('~')[:-1]:\n"
+        "            total += decimal.Decimal(record.split('|')[2])\n"
+        "for sql in ['select [Course cost] from [Student courses] where [Student ID] = %1',\n"
+        "            'select [Cost] from [Placement units] where [Student ID] = %1',\n"
+        "            'select [Cost] from [Student course units] where [Student ID] = %1',\n"
+        "            'select [Cost] from [Student course others] where [Student ID] = %1']:\n"
+        "    for cost in rows(sql):\n"
+        "        if cost: total += decimal.Decimal(cost)\n"
         "print(total.quantize(decimal.Decimal('0.01')))\n")
                                .arg(st);
     const QString expected =
         run(QStringLiteral("python3"), {QStringLiteral("-c"), script, basCV::sDbpath}).trimmed();
     ASSERT_FALSE(expected.isEmpty());
+    ASSERT_FALSE(expected.endsWith(QLatin1Char('0'))) << "a total in cents, not tenths";
     const QString line = QStringLiteral("Total cost for Tama Rewi : $") + expected;
+    QStringList totals, lines;
     for (const auto& draw : {costs, personal}) {
         const QString text = layout_text(pdf_of([&](print::Document& d) { draw(st, d); }, QStringLiteral("total")));
         EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+        static const QRegularExpression each(
+            QStringLiteral(R"re((?:Placement total|Course total|Total placement cost :|Total course cost :)\s+\$?([\d.]+))re"));
+        QStringList& out = draw == costs ? totals : lines;
+        for (auto it = each.globalMatch(text); it.hasNext();)
+            out << it.next().captured(1);
     }
+    EXPECT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines, totals);
 }
 
 }  // namespace

@@ -610,6 +610,45 @@ TEST_F(TecFormsTest, UnitResultsGrid)
     EXPECT_EQ(d.pictures.size(), 4u);
 }
 
+// A standard achieved in a placement and again in a course, or in a course
+// the student took twice, is one entry on the form: the first one met.
+TEST_F(TecFormsTest, UnitResultsListEachStandardOnce)
+{
+    placement_unit(aroha_, yard_, QStringLiteral("6401"), QStringLiteral("T"), QStringLiteral("A"), "2", "4");
+    placement_unit(aroha_, yard_, QStringLiteral("6402"), QStringLiteral("T"), QStringLiteral("M"), "2", "4");
+    const qint64 course = insert(QStringLiteral("Courses"), {{"Course", "Carpentry"}});
+    for (int taken = 0; taken < 2; ++taken)
+        insert(QStringLiteral("Student courses"), {{"Student ID", db::Value(static_cast<long long>(aroha_))},
+                                                   {"Course ID", db::Value(static_cast<long long>(course))},
+                                                   {"Placement ID", "Builders' Yard"}});
+    for (const char* unit : {"6401", "7000"})
+        insert(QStringLiteral("Student course units"), {{"Student ID", db::Value(static_cast<long long>(aroha_))},
+                                                        {"Course ID", db::Value(static_cast<long long>(course))},
+                                                        {"Unit", QString::fromLatin1(unit)}, {"Level", "3"},
+                                                        {"Credits", "2"}, {"Result", "E"}});
+    const auto entries = [](const Drawn& d) {
+        QStringList out;
+        for (const Cap& c : d.caps)
+            if (c.top >= 6100 && c.top < 14000 && c.width == 2500)
+                out << QStringLiteral("%1,%2 %3").arg(c.left).arg(c.top).arg(c.text);
+        return out;
+    };
+    const struct {
+        qint64 placement;
+        int x;
+        QStringList expected;
+    } cases[] = {
+        {yard_, 6, {"880,6120 6401 Lv:2  Res:A Crds:4", "3480,6120 6402 Lv:2  Res:M Crds:4",
+                    "6080,6120 7000 Lv:3  Res:E Crds:2"}},
+        {0, 0, {"880,6120 6401", "3480,6120 6402", "6080,6120 7000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placement);
+        EXPECT_EQ(entries(unit_results(aroha_, c.placement, c.x, QStringLiteral("Builders' Yard"))), c.expected);
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n');
+}
+
 TEST_F(TecFormsTest, BadInputDrawsWhatItCanAndReportsOnce)
 {
     // No student: the whole form, without values and without a report.

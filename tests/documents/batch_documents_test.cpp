@@ -8,6 +8,7 @@
 #include "lists/prints_fixture.h"
 #include "platform/richtext/richtext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextDocument>
@@ -590,6 +591,32 @@ TEST_F(ComposedPdfTest, AMissingPhotographIsLeftOutAndToldOnce)
     EXPECT_EQ(after.rtf, before.rtf);
     EXPECT_EQ(after.logos, before.logos);
     EXPECT_EQ(after.alignments, before.alignments);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A logo whose file is not in the program folder is told once for the
+// batch, with the file it was looked for at, not once for every copy; the
+// copies are printed without it and with the logo that is there.
+TEST_F(ComposedPdfTest, AMissingLogoIsToldOnceForTheBatch)
+{
+    add_designed(QStringLiteral("A letter"), rtf_of(QStringLiteral("Letter for {cv.spec(2)}")),
+                 QStringLiteral("crest.png"), 1, QStringLiteral("LOGO.JPG"), 1);
+    add_designed(QStringLiteral("B card"), rtf_of(QStringLiteral("Card for {cv.spec(2)}")), QStringLiteral("crest.png"),
+                 2, QStringLiteral("foot.png"), 1);
+    auto w = printing({QStringLiteral("A letter"), QStringLiteral("B card")}, {none, three, two});
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    w->templates->cmdGeneratedocs_Click();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("Top logo not found: ") +
+                                  QDir::toNativeSeparators(path(QStringLiteral("crest.png"))) + QLatin1Char('\r') +
+                                  QStringLiteral("Bottom logo not found: ") +
+                                  QDir::toNativeSeparators(path(QStringLiteral("foot.png")))});
+    const QStringList pages = page_texts(w->vsp1);
+    ASSERT_EQ(pages.size(), 6);
+    std::vector<int> withPictures;
+    for (const Image& i : pdf_images(path(QStringLiteral("batch.pdf"))))
+        withPictures.push_back(i.page);
+    EXPECT_EQ(withPictures, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -18,6 +18,12 @@
 namespace errors {
 
 namespace {
+unsigned long long& made()
+{
+    static unsigned long long n = 0;
+    return n;
+}
+
 std::function<void(const Report&)>& observer()
 {
     static std::function<void(const Report&)> o;
@@ -47,6 +53,8 @@ void append_log(const Report& r, const QString& comment)
 
 QString log_path() { return shell::program_file(QStringLiteral("errors.log")); }
 
+unsigned long long reports_made() { return made(); }
+
 void set_observer(std::function<void(const Report&)> o) { observer() = std::move(o); }
 
 Report describe_current(const char* module, const char* procedure)
@@ -70,12 +78,23 @@ Report describe_current(const char* module, const char* procedure)
     return r;
 }
 
+namespace {
+void show(const Report& r);
+}
+
 void report(const Report& r)
 {
+    ++made();
     if (ui::MessagesAfter::active()) {
-        ui::MessagesAfter::later([r] { report(r); });
+        ui::MessagesAfter::later([r] { show(r); });
         return;
     }
+    show(r);
+}
+
+namespace {
+void show(const Report& r)
+{
     if (observer())
         observer()(r);
     QString comment;
@@ -100,5 +119,6 @@ void report(const Report& r)
     }
     append_log(r, comment);
 }
+}  // namespace
 
 }  // namespace errors

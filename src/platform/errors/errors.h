@@ -26,6 +26,22 @@ void report(const Report& r);
 // The number and description of the exception being handled (inside catch).
 Report describe_current(const char* module, const char* procedure);
 
+// How many errors have been reported since the program started (a report
+// held back behind a message counts when it is made).
+unsigned long long reports_made();
+
+// Whether an error was reported while a piece of work ran: made before the
+// work, asked after it. A procedure that hands its failures to the reporter
+// and returns leaves no other trace for its caller.
+class Watch {
+public:
+    Watch() : start_(reports_made()) {}
+    bool reported() const { return reports_made() != start_; }
+
+private:
+    unsigned long long start_;
+};
+
 // Runs body; on a run-time error reports it and returns false.
 template <class F>
 bool guard(const char* module, const char* procedure, F&& body)

@@ -47,4 +47,38 @@ TEST(ErrorReporter, ReportsLogsAndLeavesTheProcedure)
     ui::script::end();
 }
 
+// A procedure that reports its own error and returns leaves its caller no
+// trace but the report: a watch made before it tells that one was made, also
+// when the report is held back behind a message.
+TEST(ErrorReporter, AWatchSeesReportsMadeWhileItLives)
+{
+    QTemporaryDir dir;
+    shell::set_program_folder(dir.path());
+    QStringList unanswered;
+    ui::script::begin([&](const QString& why) { unanswered << why; });
+    const auto reportsItself = [] { errors::guard("basPrints", "print_iSummary", [] { throw std::runtime_error("x"); }); };
+
+    const errors::Watch quiet;
+    EXPECT_TRUE(errors::guard("basCV", "nodots", [] {}));
+    EXPECT_FALSE(quiet.reported());
+
+    ui::script::answer(ui::vbOK);
+    const errors::Watch watch;
+    reportsItself();
+    EXPECT_TRUE(watch.reported());
+    const errors::Watch after;
+    EXPECT_FALSE(after.reported());
+
+    {
+        const errors::Watch held;
+        ui::MessagesAfter hold;
+        reportsItself();
+        EXPECT_TRUE(held.reported());
+        ui::script::answer(ui::vbOK);   // shown when the hold ends
+    }
+    EXPECT_EQ(ui::script::messages().size(), 2);
+    EXPECT_TRUE(unanswered.isEmpty());
+    ui::script::end();
+}
+
 }  // namespace

@@ -138,7 +138,7 @@ protected:
 // written, printed and mailed.
 TEST_F(DocumentsPrinting, PrintADocument)
 {
-    const QString name = QStringLiteral("O'Brien Tāmati James ");
+    const QString name = QStringLiteral("OBrien Tāmati James ");
     const struct {
         const char* what;
         int list;
@@ -153,7 +153,7 @@ TEST_F(DocumentsPrinting, PrintADocument)
         bool mailed;
     } cases[] = {
         {"letter mailed", 0, QStringLiteral("Parents' letter"), true, QStringLiteral("tamati@example.nz"), 1,
-         {QStringLiteral("@")}, name + QStringLiteral("Parents' letter ") + today() + QStringLiteral(".pdf"),
+         {QStringLiteral("@")}, name + QStringLiteral("Parents letter ") + today() + QStringLiteral(".pdf"),
          QStringLiteral("Kia ora whānau o Tāmati James"), 0, true},
         {"standard summary mailed and printed", 1, QStringLiteral("Personal summary"), true,
          QStringLiteral("tamati@example.nz"), -999, {QStringLiteral("@")},
@@ -221,6 +221,28 @@ TEST_F(DocumentsPrinting, PrintADocument)
     w->cmdPrint->click();
     EXPECT_TRUE(print::dump(*w->vsp1).contains(QStringLiteral("Our own summary of O'Brien")));
     EXPECT_EQ(w->iCurrtab, 8);
+}
+
+// A form during which an error was reported is not composed: it is neither
+// printed, saved nor mailed, and nothing says it was saved.
+TEST_F(DocumentsPrinting, AFailedCompositionIsNeitherSavedNorMailed)
+{
+    HookedStudents* w = open_tamati(1);
+    main_window()->cmbYear->setEditText(QStringLiteral("20x6"));
+    ui::script::answer(ui::vbOK);   // the error report
+    ui::script::clear_shown();
+    shelled_.clear();
+    const int printedBefore = int(print::captured_files().size());
+    choose(1, QStringLiteral("Corvale Student Withdrawal Form (TEC)"), true);
+    w->cmdPrint->click();
+    ASSERT_EQ(message_boxes().size(), 1) << message_boxes().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(message_boxes()[0].startsWith(QStringLiteral("An error has occurred in Corvale.")));
+    EXPECT_TRUE(emailed().isEmpty()) << emailed().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(shelled_.isEmpty());
+    EXPECT_EQ(int(print::captured_files().size()), printedBefore);
+    EXPECT_EQ(errors_.size(), 1);
+    errors_.clear();
+    main_window()->cmbYear->setEditText(QStringLiteral("2026"));
 }
 
 // The main window's folder, whatever the letter case of its name; made when
