@@ -649,9 +649,8 @@ TEST_F(BlockDispatchTest, EachKindOfCopyDrawsItsBlocks)
         {409, {"headings(409) +300", "headings(409) +300", "headings(409) +300", "headings(409) +300", "headings(409) +300"}},
         {410, {"headings(410) +300", "headings(410) +300", "headings(410) +300", "headings(410) +300", "headings(410) +300"}},
         {411, {"ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "+0"}},
-        // Placed at the running position, or (placement and course copies)
-        // where the document's position was left: the top margin here.
-        {412, {"learning_plan(S,@y,P) +0", "learning_plan(S,@y,0) +0", "learning_plan(S,@800,P) +0", "learning_plan(S,@800,0) +0", "+0"}},
+        // Placed at the running position in every kind of copy.
+        {412, {"learning_plan(S,@y,P) +0", "learning_plan(S,@y,0) +0", "learning_plan(S,@y,P) +0", "learning_plan(S,@y,0) +0", "+0"}},
         {413, {"extras(S,@800,P) +0", "extras(S,@800,0) +0", "extras(S,@800,P) +0", "extras(S,@800,0) +0", "+0"}},
         {414, {"page 2 at 800", "page 2 at 800", "page 2 at 800", "page 2 at 800", "page 2 at 800"}},
         {415, {"tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0"}},
