@@ -195,7 +195,9 @@ TEST_F(DesignedDocumentTest, LogosStandByTheirAlignment)
         {QStringLiteral("top.png"), 0, 11906 - 3000 - 800, 1900},
         {QStringLiteral("TOP.PNG"), 1, 900, 1900},   // found whatever the letter case
         {QStringLiteral("wide.png"), 2, 900, 1900},
-        {QStringLiteral("wide.png"), 3, 900, 800},
+        // Right-aligned but as wide as the text: no room beside it, so the
+        // text starts below it.
+        {QStringLiteral("wide.png"), 3, 900, 1900},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.align));
