@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <stdexcept>
 
 namespace documents {
@@ -78,6 +81,35 @@ bool blank_part(const QString& rtf)
     return true;
 }
 
+// Keeps the right of a part's first lines clear: a frame of that size
+// (twips) floating at the right comes before the text, which flows beside
+// it and takes the full width below it. The frame comes after an empty
+// paragraph of no height; the text's first paragraph keeps its own format,
+// and the box goes on from the text's first character.
+void keep_right_clear(basCV::RichTextBox& box, double width, double height)
+{
+    QTextDocument& d = *box.doc;
+    const QTextBlockFormat first = d.begin().blockFormat();
+    QTextFrameFormat f;
+    f.setPosition(QTextFrameFormat::FloatRight);
+    f.setWidth(QTextLength(QTextLength::FixedLength, width / 15.0));
+    f.setHeight(QTextLength(QTextLength::FixedLength, height / 15.0));
+    f.setBorder(0);
+    f.setMargin(0);
+    f.setPadding(0);
+    QTextCursor at(&d);
+    QTextFrame* frame = at.insertFrame(f);
+    QTextCursor text = frame->lastCursorPosition();
+    text.movePosition(QTextCursor::NextBlock);
+    text.setBlockFormat(first);
+    QTextBlockFormat none;
+    none.setLineHeight(0, QTextBlockFormat::FixedHeight);
+    none.setTopMargin(0);
+    none.setBottomMargin(0);
+    QTextCursor(&d).setBlockFormat(none);
+    box.position = text.block().position();
+}
+
 // The program's own block renderers, or a set a test gave.
 std::optional<BlockRenderers>& renderers_given()
 {
@@ -123,6 +155,10 @@ struct Layout {
     double printable = 0;   // height between the margins
     double y = kTopMargin;
     double room = 0;        // left on the page below y
+    // A right-aligned top logo beside the text: above its bottom the text's
+    // lines keep `besideWidth` clear at the right.
+    double besideBottom = 0;
+    double besideWidth = 0;
 
     void after_flow()
     {
@@ -136,6 +172,7 @@ struct Layout {
         doc.NewPage();
         y = top;
         room = printable;
+        besideBottom = 0;
     }
 
     // A part drawn page by page: what does not fit, or finds no room at all
@@ -145,6 +182,8 @@ struct Layout {
         if (blank_part(part))
             return;
         basCV::RichTextBox box(part);
+        if (y < besideBottom)
+            keep_right_clear(box, besideWidth, besideBottom - y);
         int r = basCV::RTFToHDC(box, doc.Canvas(), left, y, width, room, 0);
         int stalled = 0;
         while (r > 0) {
@@ -222,9 +261,6 @@ struct Layout {
 
         const qint32 student = ids.student;
         const qint32 placement = how.kind == Composition::CourseCopy ? 0 : ids.placement;
-        // Placement and course copies draw the learning plan where the
-        // document's position stands, as the additional information.
-        const bool planUnpositioned = how.kind == Composition::PlacementCopy || how.kind == Composition::CourseCopy;
         const auto flow = [&](auto&& render, bool boldOff) {
             doc.setCurrentY(y);
             render();
@@ -266,12 +302,9 @@ struct Layout {
         case 410: heading(number); break;
         case 408: fixed(y, [&](qint32 at) { draw.print_NSID(student, doc, at); }); break;
         case 411: fixed(y, [&](qint32 at) { draw.print_ethnicities(student, doc, at); }); break;
-        case 412:
-            if (planUnpositioned)
-                unpositioned([&](qint32 at) { draw.print_learning_plan(student, doc, at, placement); });
-            else
-                fixed(y, [&](qint32 at) { draw.print_learning_plan(student, doc, at, placement); });
-            break;
+        // The learning plan stands where the text has reached, in every kind
+        // of copy; the additional information follows below it.
+        case 412: fixed(y, [&](qint32 at) { draw.print_learning_plan(student, doc, at, placement); }); break;
         case 413: unpositioned([&](qint32 at) { draw.print_extras(student, doc, at, placement); }); break;
         case 414: new_page(); break;
         case 415: fixed(y, [&](qint32 at) { draw.print_tickbox(doc, 1, at); }); break;
@@ -400,8 +433,21 @@ bool compose_designed(print::Document& doc, const DesignedTemplate& t, const Mer
         };
         if (names_logo(t.topLogo)) {
             print_top_logo(doc, t.topLogo, placed(t.topLogoAlign), l.y, notice);
-            if (t.topLogoAlign == alignRight && !single)
+            if (t.topLogoAlign == alignRight && !single) {
+                // The text starts at the top margin, beside the logo, its
+                // lines ending 100 twips left of it.
+                const double logoBottom = l.y - 100;
                 l.y = l.top;
+                const QImage logo = logo_picture(shell::program_file(t.topLogo));
+                if (logoBottom > l.top && !logo.isNull()) {
+                    const double logoLeft = logo_left(doc, print::Document::NaturalSize(logo).width(), alignRight);
+                    l.besideWidth = l.left + l.width - (logoLeft - 100);
+                    l.besideBottom = logoBottom;
+                    // No room beside it: the text starts below it.
+                    if (l.besideWidth >= l.width)
+                        l.y = logoBottom + 100;
+                }
+            }
             // What the logo took is no longer room for the text.
             l.room = l.printable + l.top - l.y;
         }

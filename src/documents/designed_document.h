@@ -11,7 +11,9 @@
 // the template's first page only, at their natural size (15 twips a pixel).
 // The merged parts are drawn in order: rich text page by page from where
 // the last part ended, block fields through the block renderers,
-// "Page break" and field 414 on a new page.
+// "Page break" and field 414 on a new page. Text beside a right-aligned top
+// logo (it starts at the top margin) ends its lines 100 twips left of the
+// logo; below the logo the lines take the full width.
 #pragma once
 
 #include "platform/print/print.h"
@@ -63,8 +65,7 @@ using Notice = std::function<void(const QString&)>;
 // - StudentCopy: a batch copy for a student. As a document, without 151 and
 //   152 (placement fields: their templates are printed per placement).
 // - PlacementCopy: a batch copy for one placement. Every block field for
-//   that placement; 412 is drawn where the document's position was left,
-//   not at the running position.
+//   that placement, 412 at the running position as in a document.
 // - CourseCopy: a batch copy for one course: as a placement copy for
 //   placement 0, without 151 and 152.
 // - EmployerCopy: a batch copy for an employer: the office box (406), the

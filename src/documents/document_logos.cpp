@@ -179,12 +179,14 @@ void TemplateDesign::choose_option(int slot, int index)
 void TemplateDesign::set_preview(int slot, const QString& path)
 {
     auto* pic = static_cast<QLabel*>(picLogo[size_t(slot)]);
-    const QPixmap pm(path);
+    // The preview keeps to its box: a larger picture is scaled down into it,
+    // its proportions kept, so that it hides nothing of the panel.
+    const QSize box(ui::px(5610), ui::px(1110));
+    QPixmap pm(path);
+    if (pm.width() > box.width() || pm.height() > box.height())
+        pm = pm.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     pic->setPixmap(pm);
-    // The preview grows with the picture, never below its own size.
-    const int w = std::max(ui::px(5610), pm.width());
-    const int h = std::max(ui::px(1110), pm.height());
-    pic->resize(w, h);
+    pic->resize(box);
 }
 
 void TemplateDesign::clear_preview(int slot)

@@ -195,7 +195,9 @@ TEST_F(DesignedDocumentTest, LogosStandByTheirAlignment)
         {QStringLiteral("top.png"), 0, 11906 - 3000 - 800, 1900},
         {QStringLiteral("TOP.PNG"), 1, 900, 1900},   // found whatever the letter case
         {QStringLiteral("wide.png"), 2, 900, 1900},
-        {QStringLiteral("wide.png"), 3, 900, 800},
+        // Right-aligned but as wide as the text: no room beside it, so the
+        // text starts below it.
+        {QStringLiteral("wide.png"), 3, 900, 1900},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.align));
@@ -669,9 +671,8 @@ TEST_F(BlockDispatchTest, EachKindOfCopyDrawsItsBlocks)
         {409, {"headings(409) +300", "headings(409) +300", "headings(409) +300", "headings(409) +300", "headings(409) +300"}},
         {410, {"headings(410) +300", "headings(410) +300", "headings(410) +300", "headings(410) +300", "headings(410) +300"}},
         {411, {"ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "ethnicities(S,@y) +0", "+0"}},
-        // Placed at the running position, or (placement and course copies)
-        // where the document's position was left: the top margin here.
-        {412, {"learning_plan(S,@y,P) +0", "learning_plan(S,@y,0) +0", "learning_plan(S,@800,P) +0", "learning_plan(S,@800,0) +0", "+0"}},
+        // Placed at the running position in every kind of copy.
+        {412, {"learning_plan(S,@y,P) +0", "learning_plan(S,@y,0) +0", "learning_plan(S,@y,P) +0", "learning_plan(S,@y,0) +0", "+0"}},
         {413, {"extras(S,@800,P) +0", "extras(S,@800,0) +0", "extras(S,@800,P) +0", "extras(S,@800,0) +0", "+0"}},
         {414, {"page 2 at 800", "page 2 at 800", "page 2 at 800", "page 2 at 800", "page 2 at 800"}},
         {415, {"tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0", "tickbox(1,@y) +0"}},

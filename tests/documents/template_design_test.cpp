@@ -237,7 +237,7 @@ TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
         const QPixmap pm = static_cast<QLabel*>(d.picLogo[0])->pixmap();
         EXPECT_EQ(!pm.isNull(), c.topPicture);
         if (c.topPicture) {
-            EXPECT_EQ(pm.size(), QSize(200, 100));
+            EXPECT_EQ(pm.size(), QSize(148, 74)) << "scaled into the preview's box";
         }
         EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace) << "the mark is reset at the load's end";
         EXPECT_FALSE(d.picDocs->isVisible());
@@ -562,6 +562,38 @@ TEST_F(TemplateDesignTest, TheLogoPanelChoosesFilesAndAlignments)
     EXPECT_EQ(found[0].bottomAlign, QStringLiteral("0"));
     // The file dialog starts in the program folder.
     EXPECT_EQ(ui::script::shown()[0].kind, ui::Shown::Kind::FileOpen);
+}
+
+// Pictures larger than their previews are scaled into them, proportions
+// kept; a small one stays as it is. Every control of the panel can still be
+// reached.
+TEST_F(TemplateDesignTest, TheLogoPreviewsKeepToTheirBoxes)
+{
+    logo_file(QStringLiteral("WIDE.JPG"), 1200, 300);
+    logo_file(QStringLiteral("TALL.JPG"), 300, 900);
+    logo_file(QStringLiteral("SMALL.JPG"), 40, 30);
+    auto w = design_window();
+    w->show();
+    TemplateDesign& d = *w->templates;
+    d.cmdLogos_Click();
+    struct Case {
+        const char* file;
+        QSize top;
+        QSize bottom;
+    };
+    for (const Case& c : {Case{"TALL.JPG", QSize(24, 74), QSize(24, 74)}, Case{"WIDE.JPG", QSize(296, 74), QSize(296, 74)},
+                          Case{"SMALL.JPG", QSize(40, 30), QSize(40, 30)}}) {
+        SCOPED_TRACE(c.file);
+        for (int slot : {0, 1}) {
+            ui::script::answer_file(path(QString::fromLatin1(c.file)));
+            d.txtLogo_Click(slot);
+        }
+        auto* top = static_cast<QLabel*>(d.picLogo[0]);
+        EXPECT_EQ(top->pixmap().size(), c.top);
+        EXPECT_EQ(static_cast<QLabel*>(d.picLogo[1])->pixmap().size(), c.bottom);
+        EXPECT_EQ(top->size(), QSize(374, 74));
+        testing_support::expect_reachable_on_laptops(d.picLogo[2]);
+    }
 }
 
 TEST_F(TemplateDesignTest, SelectAllButtonsSelectAndClearTheirList)

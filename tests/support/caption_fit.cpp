@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -32,6 +33,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
 #include <functional>
@@ -257,14 +259,15 @@ bool is_control(const QWidget* w)
            qobject_cast<const QAbstractItemView*>(w);
 }
 
-// Widgets that hide what lies under them: the controls, and the panels and
-// frames that paint their own background.
+// Widgets that hide what lies under them: the controls, the panels and
+// frames that paint their own background, and pictures.
 bool covers(const QWidget* w)
 {
     if (w->objectName().startsWith(QLatin1String("qt_")))
         return false;
+    const auto* label = qobject_cast<const QLabel*>(w);
     return is_control(w) || w->autoFillBackground() || qobject_cast<const QGroupBox*>(w) ||
-           qobject_cast<const QTabWidget*>(w);
+           qobject_cast<const QTabWidget*>(w) || (label && !label->pixmap().isNull());
 }
 
 QRect rect_in(const QWidget* w, const QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
@@ -490,6 +493,34 @@ void expect_reachable_on_laptops(QWidget* window, const QList<QWidget*>& closed)
                           << size_text(screen).toStdString() << " screen:\n  "
                           << unreached.join(QStringLiteral("\n  ")).toStdString();
     });
+}
+
+QStringList dialog_controls_out_of_reach(const std::function<void()>& open, QSize screen)
+{
+    ui::load_application_fonts();
+    QStringList out;
+    bool came = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (!shown || !shown->isVisible())
+            return;
+        poll.stop();
+        came = true;
+        settle();
+        out = controls_out_of_reach(shown, screen);
+        if (auto* d = qobject_cast<QDialog*>(shown))
+            d->done(QDialog::Rejected);
+        else
+            shown->close();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    if (!came)
+        out << QStringLiteral("no dialog came");
+    return out;
 }
 
 }  // namespace testing_support

@@ -52,4 +52,10 @@ void on_laptop_screens(QWidget* window, const std::function<void(QSize screen)>&
 // On each laptop screen, the controls out of reach fail the running test.
 void expect_reachable_on_laptops(QWidget* window, const QList<QWidget*>& closed = {});
 
+// Runs `open`, which opens a dialog modally as the program does, and gives
+// the controls out of reach of the first modal dialog that comes, on a screen
+// of that size at the dialog's own size; the dialog is then closed (as
+// rejected, without its Cancel handlers). "no dialog came" when none came.
+QStringList dialog_controls_out_of_reach(const std::function<void()>& open, QSize screen);
+
 }  // namespace testing_support

@@ -209,6 +209,20 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     return default_answer(style);
 }
 
+void hold_in_window(QWidget* control)
+{
+    QWidget* window = control->parentWidget();
+    if (!window || !window->isWindow() || control->isWindow())
+        return;
+    const QSize fixed = window->minimumSize();
+    if (fixed.isEmpty() || fixed != window->maximumSize())
+        return;
+    const QRect g = control->geometry();
+    const QSize need = fixed.expandedTo(QSize(g.right() + 1 + px(120), g.bottom() + 1 + px(120)));
+    if (need != fixed)
+        window->setFixedSize(need);
+}
+
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     const QString shownTitle = title_or_default(title);

@@ -112,14 +112,22 @@ constexpr std::uint32_t kLightOrange = 0xC0E0FF;
 constexpr int px(int twips) { return (twips + 7) / 15; }
 constexpr int twips(int pixels) { return pixels * 15; }
 
+// A window of fixed size (a dialog) that is too small for a control placed
+// directly on it grows to hold it, with a margin of 120 twips at the right
+// and the bottom: the sizes the designs give are outer sizes, and the fonts
+// here may be larger than those the windows were designed with.
+void hold_in_window(QWidget* control);
+
 // Places a control as the window's design gives it: names w and puts it at
 // (left, top) with that width and height, in pixels (placed_px) or in twips
-// (placed); returns w, so that a control is made and placed in one line.
+// (placed); returns w, so that a control is made and placed in one line. A
+// dialog of fixed size grows to hold it (hold_in_window).
 template <class W>
 W* placed_px(W* w, const QString& name, int left, int top, int width, int height)
 {
     w->setObjectName(name);
     w->setGeometry(left, top, width, height);
+    hold_in_window(w);
     return w;
 }
 template <class W>

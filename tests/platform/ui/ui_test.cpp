@@ -3,6 +3,7 @@
 #include "support/qt_print.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -205,4 +206,33 @@ TEST(UiFileDialog, APatternForANameListsWhatItMatchesInItsFolder)
         EXPECT_EQ(at.start, QString::fromUtf8(c.start)) << c.fileName;
         EXPECT_EQ(at.filter, QString::fromUtf8(c.shownFilter)) << c.fileName;
     }
+}
+
+// A dialog of fixed size grows to hold every control placed on it, with a
+// margin of 120 twips (8 pixels); controls inside a page, and windows whose
+// size is free, are left as they are.
+TEST(UiPlacing, AFixedDialogHoldsTheControlsPlacedOnIt)
+{
+    QDialog dialog;
+    dialog.setFixedSize(467, 223);
+    ui::placed(new QLabel(QStringLiteral("Within"), &dialog), QStringLiteral("within"), 135, 135, 2640, 270);
+    EXPECT_EQ(dialog.size(), QSize(467, 223));
+    auto* box = ui::placed(new QPushButton(QStringLiteral("Email"), &dialog), QStringLiteral("chkEmail"), 135, 3255,
+                           3255, 300);
+    EXPECT_EQ(dialog.size(), QSize(467, box->geometry().bottom() + 1 + 8));
+    ui::placed(new QPushButton(QStringLiteral("Cancel"), &dialog), QStringLiteral("cmdCancel"), 5805, 3180, 1080, 420);
+    ui::placed(new QPushButton(QStringLiteral("Far"), &dialog), QStringLiteral("far"), 7000, 0, 300, 300);
+    EXPECT_EQ(dialog.size(), QSize(ui::px(7000) + ui::px(300) + 8, ui::px(3180) + ui::px(420) + 8));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "still of fixed size";
+
+    QWidget page(&dialog);
+    page.setGeometry(0, 0, 50, 50);
+    const QSize before = dialog.size();
+    ui::placed(new QPushButton(&page), QStringLiteral("onPage"), 15000, 15000, 300, 300);
+    EXPECT_EQ(dialog.size(), before);
+
+    QWidget window;
+    window.resize(100, 100);
+    ui::placed(new QPushButton(&window), QStringLiteral("free"), 3000, 3000, 300, 300);
+    EXPECT_EQ(window.size(), QSize(100, 100));
 }
