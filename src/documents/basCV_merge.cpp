@@ -443,7 +443,12 @@ qsizetype collect_fonts(const QString& sRtf, int& iFonts, QStringList& sFonts)
                 break;
             p = after;
         }
-        const qsizetype start = p + key.size() + 1;
+        // The number is ended by a backslash (the font's first control
+        // word) or by a blank, as other word processors write "{\f0 Arial;}".
+        // The blank is kept with the entry: the table is written back with
+        // it, and not as a control word.
+        const qsizetype after = p + key.size();
+        const qsizetype start = after < sRtf.size() && sRtf[after] == u' ' ? after : after + 1;
         const qsizetype end = group_close(sRtf, start);
         if (end < 0 || end > tableEnd)
             return last;
@@ -481,7 +486,8 @@ QString Join(const QString& s1, const QString& s2)
     }
     QString out = s1.left(t1 + 1) + QLatin1StringView("\\fonttbl");
     for (qsizetype j = 0; j < a.size(); ++j)
-        out += QStringLiteral("{\\f%1\\").arg(j) + a[j] + u'}';
+        out += QStringLiteral("{\\f%1").arg(j) + (a[j].startsWith(u' ') ? QString() : QStringLiteral("\\")) +
+               a[j] + u'}';
     out += QStringView(s1).mid(end1);
 
     QString rest = s2.mid(end2 + 1);
@@ -650,6 +656,7 @@ void RichTextBox::setTextRTF(const QString& rtf)
     richtext::read_rtf(rtf, doc.get());
     position = 0;
     refused = false;
+    layout.reset();
 }
 
 int RichTextBox::length() const { return std::max(0, doc->characterCount() - 1); }
@@ -666,8 +673,10 @@ int RTFToHDC(RichTextBox& RTF, print::Canvas dhdc, double x, double Y, double wi
             return;
         }
         const bool pageTop = RTF.refused || Y <= dhdc.MarginTop() + 0.5;
+        if (!RTF.layout || RTF.layout->width() != width)
+            RTF.layout.emplace(*RTF.doc, width);
         const print::RichTextResult r =
-            dhdc.DrawRichText(*RTF.doc, from, QRectF(x, Y, width, height),
+            dhdc.DrawRichText(*RTF.layout, from, QRectF(x, Y, width, height),
                               pageTop ? print::RichTextFit::ClipTallFirstLine : print::RichTextFit::WholeLines);
         lPrinty = r.bottom;
         if (r.nothingFitted) {

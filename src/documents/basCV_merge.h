@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTextDocument;
@@ -67,7 +68,8 @@ QString Join(const QString& s1, const QString& s2);
 
 // Reads the font table of an RTF document from font iFonts + 1 on, in number
 // order, into sFonts: each entry is the text of the font's group after its
-// number and the one character that follows it ("fnil\fcharset0 Arial;").
+// number and the backslash that follows it ("fnil\fcharset0 Arial;"); a
+// number ended by a blank keeps the blank (" Arial;" from "{\f0 Arial;}").
 // iFonts ends at the last number read. Returns the index of the "}" that ends
 // the last entry read, or -1 when none was read.
 qsizetype collect_fonts(const QString& sRtf, int& iFonts, QStringList& sFonts);
@@ -113,6 +115,9 @@ struct RichTextBox {
     std::shared_ptr<QTextDocument> doc;
     int position = 0;        // the first character not yet drawn
     bool refused = false;    // the last call could not start the text
+    // The text laid out at the width last drawn at: made by the first call
+    // and shared by the pages that follow.
+    std::optional<print::RichTextLayout> layout;
     RichTextBox();
     explicit RichTextBox(const QString& rtf);
     // The box's rich text set: the text from the start again.

@@ -113,7 +113,7 @@ Copies template_copies(db::Database& d, const QString& rtf, Recipients who, cons
 
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
-                            const std::vector<qint32>& students)
+                            const std::vector<qint32>& students, const BatchProgress& progress)
 {
     BatchResult result;
     const auto leftOut = [&result](const QString& file) {
@@ -125,6 +125,8 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
             result.logos << notice;
     };
     for (std::int64_t id : templates) {
+        if (result.cancelled)
+            break;
         std::optional<StoredTemplate> t;
         Copies copies;
         const bool read = errors::guard("frmCVPrints", "generate_multiple_docs", [&] {
@@ -141,7 +143,13 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
         result.iDocsprinted += copies.iDocsprinted;
         // A failure in one copy ends that template's run; the next goes on.
         errors::guard("frmCVPrints", "generate_multiple_docs", [&] {
+            int number = 0;
             for (const DocumentCopy& c : copies.copies) {
+                ++number;
+                if (progress && !progress(t->title, number, int(copies.copies.size()))) {
+                    result.cancelled = true;
+                    break;
+                }
                 basCV::lMergeemployer = c.kind == CopyKind::Employer ? c.employer : 0;
                 if (composer())
                     composer()(doc, *t, c);

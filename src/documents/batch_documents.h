@@ -77,8 +77,15 @@ void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentC
                   const std::function<void(const QString& file)>& photographLeftOut = {},
                   const std::function<void(const QString& notice)>& logoLeftOut = {});
 
+// A batch's progress, told before each copy is composed: the template's
+// title, the copy's number (from 1) and how many copies the template gives.
+// Answering false cancels the batch there: the copies composed so far stay
+// on the document, and no more are composed.
+using BatchProgress = std::function<bool(const QString& title, int copy, int copies)>;
+
 // What a batch did.
 struct BatchResult {
+    bool cancelled = false;
     int iDocsprinted = 0;
     std::vector<std::int64_t> gone;   // chosen templates whose rows were no longer stored
     QStringList photographs;          // photograph files left out, each once, in the order met
@@ -91,6 +98,6 @@ struct BatchResult {
 // is told once in the result, not per copy. The document is not ended here.
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
-                            const std::vector<qint32>& students);
+                            const std::vector<qint32>& students, const BatchProgress& progress = {});
 
 }  // namespace documents

@@ -16,7 +16,11 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
+#include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace basCV;
 
@@ -360,6 +364,7 @@ void TemplateDesign::cmdSavedoc_Click()
 void TemplateDesign::cmdStartdoc_Click()
 {
     editor()->clear();
+    set_tab_stops();
     txtDocname->clear();
     editor_focus();
 }
@@ -439,10 +444,28 @@ void TemplateDesign::cmdGeneratedocs_Click()
                                                      : Recipients::CurrentEmployers;
     cmdAllstudents[0]->setText(QStringLiteral("Select all students"));
     BatchResult done;
+    // The batch's progress, copy by copy, with Cancel: a cancelled batch
+    // keeps the copies composed so far.
+    QProgressDialog progress(QStringLiteral("Printing the documents"), QStringLiteral("Cancel"), 0, 1,
+                             picWP2->window());
+    progress.setObjectName(QStringLiteral("prgDocuments"));
+    progress.setWindowTitle(QStringLiteral("Printing"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    const BatchProgress told = [&progress](const QString& title, int copy, int copies) {
+        progress.setMaximum(copies);
+        progress.setLabelText(QStringLiteral("Printing ") + title + QStringLiteral(": document ") +
+                              QString::number(copy) + QStringLiteral(" of ") + QString::number(copies));
+        progress.setValue(copy - 1);
+        return !progress.wasCanceled();
+    };
     errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
         DbJob job(QStringLiteral("Printing"));
-        done = print_templates(vsp1, bDocstarted, job.db(), chosen, who, students);
+        done = print_templates(vsp1, bDocstarted, job.db(), chosen, who, students, told);
     });
+    progress.close();
     if (bDocstarted)
         vsp1.EndDoc();
     if (done.iDocsprinted == 0)
@@ -497,9 +520,30 @@ void TemplateDesign::picWP1_Resize()
     panel->move((picWP1->width() - panel->width()) / 2, (picWP1->height() - panel->height()) / 2);
 }
 
+void TemplateDesign::set_tab_stops()
+{
+    QList<QTextOption::Tab> stops;
+    for (int twips = 1000; twips <= 10000; twips += 1000)
+        stops.append(QTextOption::Tab(twips / 15.0, QTextOption::LeftTab));
+    QTextDocument* doc = editor()->document();
+    settingStops_ = true;
+    // Part of the loading: nothing to undo.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.blockFormat().tabPositions().isEmpty())
+            continue;
+        QTextBlockFormat f;
+        f.setTabPositions(stops);
+        QTextCursor(b).mergeBlockFormat(f);
+    }
+    doc->setUndoRedoEnabled(undo);
+    settingStops_ = false;
+}
+
 void TemplateDesign::RichTextBox1_Change()
 {
-    if (host_.bLoading && *host_.bLoading)
+    if (settingStops_ || (host_.bLoading && *host_.bLoading))
         return;
     set_unsaved(true);
 }

@@ -104,6 +104,15 @@ public:
     int logo_alignment(int slot) const;
     void set_logo_alignment(int slot, int index);
 
+    // The editor's tab stops, every 1000 twips across the printed text, put
+    // into each of its paragraphs that has no stops of its own: they are
+    // then the template's own, written with it and printed where the editor
+    // shows them. Paragraphs typed later take them from the one before. Set
+    // when the window loads and when the editor starts a new document (a
+    // stored template keeps the stops it has). Does not mark the template
+    // unsaved.
+    void set_tab_stops();
+
     // The current template as the page holds it.
     struct Current {
         QString name;
@@ -167,6 +176,7 @@ private:
 
     DesignHost host_;
     QColor lastColour_ = Qt::black;
+    bool settingStops_ = false;   // the editor's changes are no edits
 };
 
 }  // namespace documents

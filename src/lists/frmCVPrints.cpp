@@ -359,8 +359,9 @@ void frmCVPrints::Form_Load()
         txtReturns[1]->setText(get_global_default(QStringLiteral("Advisor")));
         txtReturns[2]->setText(get_global_default(QStringLiteral("Submitter")));
         bLoading = true;
-        // Tab stops every 1000 twips.
+        // Tab stops every 1000 twips, as the template's own.
         RichTextBox1->setTabStopDistance(1000.0 / 15.0);
+        templates->set_tab_stops();
         bLoading = false;
         // Every control out of the keyboard's tab order.
         for (QWidget* w : findChildren<QWidget*>())

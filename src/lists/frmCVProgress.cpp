@@ -84,8 +84,12 @@ void frmCVProgress::Command1_Click()
         doc.StartDoc();
         for (const QString& line : lists::progress_print_lines(figures(), basCV::sSchoolname, basCV::today()))
             doc.Paragraph(line.isEmpty() ? QStringLiteral("\r") : line);
+        // No printer, or one that refused the page: said plainly, as the
+        // other printouts say it.
         if (!doc.EndDoc())
-            errors::report({QString::fromLatin1(kModule), QStringLiteral("Command1_Click"), 0, doc.PrintError(), {}});
+            ui::MsgBox(QStringLiteral("The progress report could not be printed.") + QLatin1Char('\r') +
+                           doc.PrintError(),
+                       ui::vbExclamation);
     });
 }
 

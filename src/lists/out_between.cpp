@@ -182,11 +182,18 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
 
     for (QDate d = from; d.daysTo(to) >= 0; d = d.addDays(1)) {
         bool headed = false;
-        const auto heading = [&] {
+        // The day's heading, before its first row: on a new page when the
+        // two do not fit together at the foot of this one.
+        const auto heading = [&](const QStringList& firstRow) {
             if (headed)
                 return;
+            const QString text = kCr + QStringLiteral("Out on ") + short_date(d) + kCr + kCr;
             vsp.setFontBold(true);
-            vsp.Paragraph(kCr + QStringLiteral("Out on ") + short_date(d) + kCr + kCr);
+            const double height = vsp.ParagraphHeight(text);
+            vsp.setFontBold(false);
+            vsp.KeepTogether(height + vsp.TableRowHeight(r.sTableformat, firstRow));
+            vsp.setFontBold(true);
+            vsp.Paragraph(text);
             vsp.setFontBold(false);
             headed = true;
         };
@@ -204,7 +211,7 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
                 } else if (transport) {
                     cells << QString() << QString();
                 }
-                heading();
+                heading(cells);
                 vsp.TableRow(r.sTableformat, cells);
                 if (shown && !p.comment.isEmpty())
                     vsp.TableRow(kDetailsFormat, {p.comment});
@@ -213,18 +220,19 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
                 if (!c.when.on(d))
                     continue;
                 const CourseText t = course_text(c.course);
-                heading();
-                vsp.TableRow(r.sTableformat,
-                             {s.name, QStringLiteral("Course :") + kCr + t.title, t.provider, c.timesNote});
+                const QStringList cells{s.name, QStringLiteral("Course :") + kCr + t.title, t.provider, c.timesNote};
+                heading(cells);
+                vsp.TableRow(r.sTableformat, cells);
             }
             if (!request.various)
                 continue;
             for (const Placement& p : s.placements) {
                 if (!p.when.within(d) || p.when.on(d) || p.day != QLatin1String("Various"))
                     continue;
-                heading();
-                vsp.TableRow(r.sTableformat, {s.name + QStringLiteral(" ***"), QStringLiteral("Placement : ") + kCr + p.title,
-                                              employer_text(p.employer), p.timesNote});
+                const QStringList cells{s.name + QStringLiteral(" ***"), QStringLiteral("Placement : ") + kCr + p.title,
+                                        employer_text(p.employer), p.timesNote};
+                heading(cells);
+                vsp.TableRow(r.sTableformat, cells);
                 variousPrinted = true;
             }
         }

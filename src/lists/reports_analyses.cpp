@@ -297,6 +297,22 @@ QString areas_of_study(db::Database& dbYear)
     return rs->eof() ? QString() : rs->field(2).text();
 }
 
+namespace {
+
+// Whether every figure of the rows (every cell after the label) stands on
+// one line of its 650-twip column in that size.
+bool figures_fit(const std::vector<QStringList>& rows, const QString& face, double size)
+{
+    const print::Font font{face, size, false, false};
+    for (const QStringList& row : rows)
+        for (qsizetype c = 1; c < row.size(); ++c)
+            if (print::text_width(font, row[c]) > 650 - 2 * print::kCellPadX)
+                return false;
+    return true;
+}
+
+}  // namespace
+
 void vocation_pathways(Report& r, db::Database& dbYear, bool percentages, const QString& areas)
 {
     print::Document& vsp = r.vsp1;
@@ -391,8 +407,8 @@ void vocation_pathways(Report& r, db::Database& dbYear, bool percentages, const 
         vsp.setFontSize(7);
         vsp.Table(centred + QStringLiteral("|Male|Female|Total").repeated(6));
         vsp.setFontBold(false);
-        vsp.setFontSize(8);
         std::array<qint64, 19> totals{};
+        std::vector<QStringList> rows;
         for (qsizetype i = 0; i < labels.size(); ++i) {
             QStringList cells{labels[i]};
             bool any = false;
@@ -403,12 +419,17 @@ void vocation_pathways(Report& r, db::Database& dbYear, bool percentages, const 
                 cells << (percentages ? percent(n) : n > 0 ? QString::number(n) : QString());
             }
             if (!labels[i].startsWith(QLatin1Char(' ')) || any)
-                vsp.TableRow(right, cells);
+                rows.push_back(cells);
         }
         QStringList cells{QStringLiteral("Totals")};
         for (int c = 1; c <= 18; ++c)
             cells << (percentages ? percent(totals[size_t(c)]) : QString::number(totals[size_t(c)]));
-        vsp.TableRow(right, cells);
+        rows.push_back(cells);
+        // The figures in 8 points, or in 7 when one of the block's (such as
+        // "100.0%") would not stand on one line of its column in 8.
+        vsp.setFontSize(figures_fit(rows, vsp.FontName(), 8) ? 8 : 7);
+        for (const QStringList& row : rows)
+            vsp.TableRow(right, row);
     }
 }
 

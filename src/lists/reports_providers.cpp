@@ -21,6 +21,13 @@ void standard_row(Report& r, const db::Recordset& rs, int first)
                                      QStringLiteral("Crds ") + rs.field(first + 4).text()});
 }
 
+// What identifies a standard in the lists of what a provider shows: its
+// number and its version, kept apart so that 2662 v11 is not 26621 v1.
+QString standard_key(const db::Value& number, const db::Value& version)
+{
+    return number.text() + QLatin1Char('|') + version.text();
+}
+
 }  // namespace
 
 void list_providers(Report& r, db::Database& dbYear)
@@ -37,8 +44,8 @@ void list_providers(Report& r, db::Database& dbYear)
 
     auto providers = dbYear.openRecordset(QStringLiteral("Select * from [Providers] order by [Provider]"));
     for (; !providers->eof(); providers->moveNext()) {
-        // Keys of what this provider already shows: a standard's number
-        // followed by its version, an other assessment's name.
+        // Keys of what this provider already shows: a standard's number and
+        // version, an other assessment's name.
         QStringList standards;
         QStringList others;
         const db::Value name = providers->field(1);
@@ -52,7 +59,7 @@ void list_providers(Report& r, db::Database& dbYear)
         auto units = dbYear.openRecordset(
             QStringLiteral("Select * from [Placement units] where [Provider] = ? Order by [Unit],[Version]"), {name});
         for (; !units->eof(); units->moveNext()) {
-            const QString key = units->field(3).text() + units->field(4).text();
+            const QString key = standard_key(units->field(3), units->field(4));
             if (key == previous)
                 continue;
             standard_row(r, *units, 3);
@@ -66,7 +73,7 @@ void list_providers(Report& r, db::Database& dbYear)
             auto cunits =
                 dbYear.openRecordset(QStringLiteral("Select * from [Course units] where [Course ID] = ?"), {course});
             for (; !cunits->eof(); cunits->moveNext()) {
-                const QString key = cunits->field(2).text() + cunits->field(3).text();
+                const QString key = standard_key(cunits->field(2), cunits->field(3));
                 if (standards.contains(key))
                     continue;
                 standard_row(r, *cunits, 2);

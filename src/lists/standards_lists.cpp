@@ -104,7 +104,9 @@ private:
     bool summary() const { return list_ == slSummary || list_ == slSummaryLines; }
     void column_head() { vsp_.Table(r_.sTableformat + r_.sTablehead); }
     void summary_heading(const db::Recordset& student);
-    void progress_heading();
+    void progress_heading(const QStringList& firstRow = {});
+    void student_heading(const QString& text, bool withColumnHead, const QString& rowFormat,
+                         const QStringList& firstRow);
     void placement_section();
     void course_section();
     bool printed(const db::Recordset& unit, const Columns& c) const;
@@ -166,28 +168,41 @@ void StandardsRun::run()
         print_it(vsp_, whole_.counts());
 }
 
-void StandardsRun::summary_heading(const db::Recordset& student)
+// A student's name (in 10 points, bold), then the column head: on a new page
+// when they and the first row (one line when it is not known yet) do not fit
+// together at the foot of this one.
+void StandardsRun::student_heading(const QString& text, bool withColumnHead, const QString& rowFormat,
+                                   const QStringList& firstRow)
 {
     vsp_.setFontSize(10);
     vsp_.setFontBold(true);
-    vsp_.Paragraph(kCr + family_ + QStringLiteral(", ") + first_ + QStringLiteral("      NSN : ") +
-                   student.field(3).text() + kCr + kCr);
+    double height = vsp_.ParagraphHeight(text);
     vsp_.setFontSize(8);
     vsp_.setFontBold(false);
-    if (list_ == slSummary)
+    if (withColumnHead)
+        height += vsp_.TableRowHeight(r_.sTableformat, r_.sTablehead.split(QLatin1Char('|')));
+    vsp_.KeepTogether(height + vsp_.TableRowHeight(rowFormat, firstRow));
+    vsp_.setFontSize(10);
+    vsp_.setFontBold(true);
+    vsp_.Paragraph(text);
+    vsp_.setFontSize(8);
+    vsp_.setFontBold(false);
+    if (withColumnHead)
         column_head();
 }
 
-void StandardsRun::progress_heading()
+void StandardsRun::summary_heading(const db::Recordset& student)
+{
+    student_heading(kCr + family_ + QStringLiteral(", ") + first_ + QStringLiteral("      NSN : ") +
+                        student.field(3).text() + kCr + kCr,
+                    list_ == slSummary, kSummaryRow, {});
+}
+
+void StandardsRun::progress_heading(const QStringList& firstRow)
 {
     if (headed_)
         return;
-    vsp_.setFontSize(10);
-    vsp_.setFontBold(true);
-    vsp_.Paragraph(kCr + family_ + QStringLiteral(", ") + first_ + kCr + kCr);
-    vsp_.setFontSize(8);
-    vsp_.setFontBold(false);
-    column_head();
+    student_heading(kCr + family_ + QStringLiteral(", ") + first_ + kCr + kCr, true, kProgressRow, firstRow);
     headed_ = true;
 }
 
@@ -269,10 +284,10 @@ void StandardsRun::standard(const db::Recordset& u, const Columns& c, const std:
                   << (gained ? u.field(c.credits).text() : QString()) << s.provider << s.code;
             vsp_.TableRow(kSummaryRow, cells);
         } else {
-            progress_heading();
             cells << result << u.field(c.given).text() << u.field(c.due).text()
                   << (u.field(c.completed).toBool() ? QStringLiteral("Yes") : QStringLiteral("No"))
                   << u.field(c.sent).text() << u.field(c.resubmitted).text() << u.field(c.resent).text();
+            progress_heading(cells);
             vsp_.TableRow(kProgressRow, cells);
         }
     }

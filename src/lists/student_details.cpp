@@ -127,12 +127,14 @@ void StudentDetails::count_standard(const QString& level, const QString& credits
 void StudentDetails::run()
 {
     vsp1_.setOrientation(print::orLandscape);
+    // The size is set before the document starts: page 1's repeated head is
+    // printed as it starts, and is to be as small as the later pages' heads.
+    vsp1_.setFontSize(8);
     vsp1_.StartDoc();
     options_.bDocstarted = true;
     vsp1_.setHeader(basCV::sSchoolname + QStringLiteral("||Student basic details"));
     vsp1_.setFooter(basCV::english_date(basCV::today(), QStringLiteral("dd MMM, yyyy")) + QStringLiteral("||Year : ")
                     + options_.sYear);
-    vsp1_.setFontSize(8);
 
     auto students = db_.openRecordset(QStringLiteral("Select * from [Students] order by [Family name], [First names]"));
     for (; !students->eof(); students->moveNext()) {
@@ -166,13 +168,6 @@ void StudentDetails::personal_rows(const db::Recordset& s)
 {
     const QString name = text(s, 1) + QStringLiteral(", ") + text(s, 2);
     const bool nameAbove = state_ == sdUnitStandards || state_ == sdCosts;
-    if (nameAbove) {
-        vsp1_.setFontSize(10);
-        vsp1_.setFontBold(true);
-        vsp1_.Paragraph(name + kCR + kCR);
-        vsp1_.setFontSize(8);
-        vsp1_.setFontBold(false);
-    }
     QString address = text(s, 6) + kCR + text(s, 7);
     for (int col : {8, 9}) {
         if (!text(s, col).isEmpty())
@@ -192,10 +187,25 @@ void StudentDetails::personal_rows(const db::Recordset& s)
             + QStringLiteral("Driver's license : ") + text(s, 38) + kCR + QStringLiteral("Vehical pass : ")
             + (hasPass ? QStringLiteral("Yes") : QStringLiteral("No")),
     };
-    if (nameAbove)
+    if (nameAbove) {
+        // The name above the student's first row, on a new page when the two
+        // do not fit together at the foot of this one.
+        const QString heading = name + kCR + kCR;
+        vsp1_.setFontSize(10);
+        vsp1_.setFontBold(true);
+        const double height = vsp1_.ParagraphHeight(heading);
+        vsp1_.setFontSize(8);
+        vsp1_.setFontBold(false);
+        vsp1_.KeepTogether(height + vsp1_.TableRowHeight(QStringLiteral("2700|1800|3600|3600|3000;"), cells));
+        vsp1_.setFontSize(10);
+        vsp1_.setFontBold(true);
+        vsp1_.Paragraph(heading);
+        vsp1_.setFontSize(8);
+        vsp1_.setFontBold(false);
         print_row(vsp1_, Row{{2700, 1800, 3600, 3600, 3000}}, cells);
-    else
+    } else {
         print_row(vsp1_, Row{{2700, 1800, 3600, 3600, 3000}, {}, {1}}, cells);
+    }
 }
 
 void StudentDetails::placement_rows(const db::Value& studentId)

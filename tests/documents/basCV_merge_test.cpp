@@ -131,6 +131,26 @@ TEST(MergeJoin, FontTables)
     EXPECT_EQ(fonts, (QStringList{arial, times}));
     EXPECT_EQ(s1.mid(end, 2), QStringLiteral("}}"));
 
+    // A font table written "{\f0 Arial;}", with a blank after the number:
+    // the joined table keeps the blank, and the value's text keeps its font.
+    const QString blankEnded = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                                              "\\pard\\f1 typed\\par }");
+    // As the merge joins a value: onto a document not yet closed.
+    const QString open = s1.left(s1.lastIndexOf(u'}'));
+    const QString withBlank = Join(open, blankEnded) + u'}';
+    const QString table = withBlank.left(withBlank.indexOf(QStringLiteral("}}")) + 2);
+    EXPECT_EQ(table.mid(table.indexOf(QStringLiteral("{\\fonttbl"))),
+              QStringLiteral("{\\fonttbl{\\f0\\") + arial + QStringLiteral("}{\\f1\\") + times +
+                  QStringLiteral("}{\\f2 Arial;}{\\f3 Courier New;}}"));
+    QTextDocument read;
+    richtext::read_rtf(withBlank, &read);
+    const QTextCursor typed = read.find(QStringLiteral("typed"));
+    ASSERT_FALSE(typed.isNull()) << withBlank;
+    EXPECT_EQ(typed.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")})
+        << withBlank;
+    // Joined again, the font is found already there.
+    EXPECT_EQ(Join(Join(open, blankEnded), blankEnded).count(QStringLiteral("Courier New;")), 1);
+
     // No font table: simply appended.
     const QString bare = QStringLiteral("{\\rtf1 x");
     EXPECT_EQ(Join(bare, doc), bare + doc);

@@ -9,9 +9,12 @@
 #include "platform/richtext/richtext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTextDocument>
+#include <set>
 
 using documents::CopyKind;
 using documents::DocumentCopy;
@@ -258,6 +261,45 @@ TEST_F(BatchTest, TheDesignPagesTemplateIsLeftAsTheUserHadIt)
     EXPECT_EQ(d.cmdAllstudents[0]->text(), QStringLiteral("Select all students"));
 }
 
+// A batch tells its progress before each copy, and a cancel there keeps the
+// copies composed and composes no more.
+TEST_F(BatchTest, ABatchShowsItsProgressAndStopsWhenCancelled)
+{
+    add_template(QStringLiteral("A letter"), QStringLiteral("First"));
+    add_template(QStringLiteral("B letter"), QStringLiteral("Second"));
+    std::vector<std::int64_t> ids;
+    for (const QString& t : {QStringLiteral("A letter"), QStringLiteral("B letter")}) {
+        auto rs = year().openRecordset(QStringLiteral("Select [ID] from [Documents] where [Title] = ?"), {t});
+        ids.push_back(rs->field(0).toLong());
+    }
+    QStringList told;
+    print::Document doc;
+    bool started = false;
+    const documents::BatchResult done = documents::print_templates(
+        doc, started, year(), ids, Recipients::Students, {qint32(none), qint32(three), qint32(two)},
+        [&](const QString& title, int copy, int copies) {
+            told << QStringLiteral("%1 %2/%3").arg(title).arg(copy).arg(copies);
+            return told.size() < 5;   // cancelled before the fifth copy
+        });
+    EXPECT_EQ(told, (QStringList{"A letter 1/3", "A letter 2/3", "A letter 3/3", "B letter 1/3", "B letter 2/3"}));
+    EXPECT_TRUE(done.cancelled);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn.back().title, QStringLiteral("B letter"));
+    EXPECT_EQ(doc.PageCount(), 4);
+
+    // The window shows the progress while the copies are composed.
+    QStringList shown;
+    auto w = printing({QStringLiteral("A letter")}, {none, three});
+    documents::set_copy_composer([&](print::Document& d, const documents::StoredTemplate&, const DocumentCopy&) {
+        d.NewPage();
+        const auto* bar = w->findChild<QProgressDialog*>(QStringLiteral("prgDocuments"));
+        shown << (bar ? bar->labelText() : QStringLiteral("no progress shown"));
+    });
+    w->templates->cmdGeneratedocs_Click();
+    EXPECT_EQ(shown, (QStringList{"Printing A letter: document 1 of 2", "Printing A letter: document 2 of 2"}));
+    EXPECT_EQ(w->findChild<QProgressDialog*>(QStringLiteral("prgDocuments")), nullptr) << "gone after the batch";
+}
+
 }  // namespace
 
 namespace {
@@ -475,6 +517,67 @@ TEST_F(ComposedPdfTest, LongPartsAndPageBreaks)
     EXPECT_EQ(on_page(words, 3).front().text, QStringLiteral("Before"));
     EXPECT_EQ(on_page(words, 5).front().text, QStringLiteral("After"));
     EXPECT_NEAR(on_page(words, 5).front().yMin, 800 / 20.0, 2.5);
+}
+
+// The resident memory's high-water mark, in kB, and its reset (Linux).
+long peak_rss_kb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return -1;
+}
+bool reset_peak_rss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A template of 5,000 empty paragraphs printed for three students: each copy
+// is laid out once and its pages share that layout, so the memory the batch
+// takes stays small and grows with the text, not with pages x text.
+TEST_F(ComposedPdfTest, AVeryLongTemplateIsLaidOutOncePerCopy)
+{
+    add_designed(QStringLiteral("Long"),
+                 rtf_of(QStringLiteral("Top of {cv.spec(2)}") + QString(5000, QLatin1Char('\n')) +
+                        QStringLiteral("End of {cv.spec(2)}")));
+    auto w = printing({QStringLiteral("Long")}, {none, three, two});
+    if (!reset_peak_rss())
+        GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+    const long before = peak_rss_kb();
+    w->templates->cmdGeneratedocs_Click();
+    const QString pdf = saved(w->vsp1, QStringLiteral("long.pdf"));
+    const long grown = peak_rss_kb() - before;
+    EXPECT_LT(grown, 150 * 1024) << "kB taken by the batch and its PDF";
+
+    // Every page of a copy draws from that copy's one layout.
+    std::set<const QTextDocument*> layouts;
+    for (const print::Page& page : w->vsp1.pages())
+        for (const print::Op& op : page.ops)
+            if (const auto* rt = std::get_if<print::RichTextOp>(&op))
+                layouts.insert(rt->doc.get());
+    EXPECT_EQ(layouts.size(), 3u);
+
+    // The copies as a reader finds them: each starts on a page of its own
+    // and ends on its last.
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_EQ(pages.size(), w->vsp1.PageCount());
+    ASSERT_EQ(pages.size() % 3, 0);
+    const int each = int(pages.size()) / 3;
+    EXPECT_GT(each, 50);
+    const QStringList names{QStringLiteral("Ana"), QStringLiteral("Ben"), QStringLiteral("Cai")};
+    for (int copy = 0; copy < 3; ++copy) {
+        EXPECT_EQ(pages[copy * each].simplified(), QStringLiteral("Top of ") + names[copy]);
+        EXPECT_EQ(pages[copy * each + each - 1].simplified(), QStringLiteral("End of ") + names[copy]);
+    }
 }
 
 // The logo of 200 x 100 pixels stands 150 x 75 points; the text starts 5

@@ -17,8 +17,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 using documents::TemplateDesign;
 
@@ -677,6 +679,64 @@ TEST_F(TemplateDesignTest, GeneratedocMergesTheEditorsTemplateOnTheOpenDocument)
     EXPECT_EQ(after.rtf, before.rtf);
     EXPECT_EQ(after.logos, before.logos);
     EXPECT_EQ(after.alignments, before.alignments);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A letter typed with tabs prints its text where the editor shows it: the
+// editor's stops are the template's own, in a fresh window and after "Start
+// a new document", and stored with it.
+TEST_F(TemplateDesignTest, TabbedTextPrintsWhereTheEditorShowsIt)
+{
+    const std::int64_t ana = add_student(QStringLiteral("Aho"), QStringLiteral("Ana"), 12);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    for (const bool startedAfresh : {false, true}) {
+        SCOPED_TRACE(startedAfresh);
+        if (startedAfresh) {
+            w->RichTextBox1->setPlainText(QStringLiteral("something else"));
+            d.cmdStartdoc_Click();
+        }
+        QTextCursor typing = w->RichTextBox1->textCursor();
+        typing.insertText(QStringLiteral("Name:\t\t\tDate:"));
+        // Where the editor shows "Date:", in twips from the text's left.
+        w->show();
+        QApplication::processEvents();
+        QTextCursor at(w->RichTextBox1->document());
+        const int start = w->RichTextBox1->cursorRect(at).left();
+        at.setPosition(int(w->RichTextBox1->toPlainText().indexOf(QStringLiteral("Date:"))));
+        const double shown = (w->RichTextBox1->cursorRect(at).left() - start) * 15.0;
+        EXPECT_NEAR(shown, 3000, 15);
+
+        const QString title = startedAfresh ? QStringLiteral("Tabbed afresh") : QStringLiteral("Tabbed");
+        d.txtDocname->setText(title);
+        d.cmdSavedoc_Click();
+        const auto stored = titled(title);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_TRUE(stored[0].details.contains(QStringLiteral("\\tx1000\\tx2000\\tx3000")))
+            << stored[0].details.toStdString();
+
+        w->start_report();
+        ui::script::clear_shown();
+        d.Generatedoc(qint32(ana), 0, 0);
+        w->vsp1.EndDoc();
+        const QString pdf = path(QStringLiteral("tabbed.pdf"));
+        ASSERT_TRUE(print::save_pdf(w->vsp1, pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+        double name = -1, date = -1;
+        for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+            const auto found = m.next();
+            if (found.captured(2) == QStringLiteral("Name:"))
+                name = found.captured(1).toDouble() * 20;
+            else if (found.captured(2) == QStringLiteral("Date:"))
+                date = found.captured(1).toDouble() * 20;
+        }
+        ASSERT_GE(name, 0);
+        ASSERT_GE(date, 0);
+        EXPECT_NEAR(date - name, shown, 25);
+    }
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -238,14 +238,19 @@ TEST_F(ProgressTest, PrintsTheTitleAndTheNineBoxesAsTyped)
     EXPECT_EQ(w.figures()[4], QStringLiteral("99.9")) << "printing does not recompute";
 }
 
-TEST_F(ProgressTest, NoPrinterIsReportedOnce)
+TEST_F(ProgressTest, NoPrinterIsSaidPlainlyOnce)
 {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "this machine has a printer";
     frmCVProgress w;
-    ui::script::answer(ui::vbOK);   // the error reporter's message
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
     w.Command1_Click();
-    EXPECT_EQ(reports_, QStringList{QStringLiteral("No printer is installed on this computer.")});
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("The progress report could not be printed.\rNo printer is installed on this "
+                                         "computer.")});
+    EXPECT_EQ(ui::script::shown().front().style & 0x30, int(ui::vbExclamation));
+    EXPECT_TRUE(reports_.isEmpty()) << "not the program's error box";
 }
 
 TEST_F(ProgressTest, YearFileHeldByAnotherProgram)

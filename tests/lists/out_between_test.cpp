@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -142,6 +143,53 @@ TEST_F(OutBetweenTest, VariousPlacementsAndTheClosingNote)
     const QStringList without = run({QStringLiteral("01/02/2016"), QStringLiteral("14/02/2016"), 0, {}, false});
     EXPECT_EQ(days(without), (QStringList{"01/02/2016", "08/02/2016"}));
     EXPECT_FALSE(without.join(u'\n').contains(QStringLiteral("N.B.")));
+}
+
+// A day's heading never stands alone at the foot of a page: with ever more
+// students out on the Monday, the Tuesday's heading and its first row are
+// found together on one page of the PDF, the row below the heading.
+TEST_F(OutBetweenTest, ADayHeadingStaysWithItsFirstRow)
+{
+    const auto tuesday = student(QStringLiteral("Twoday"), QStringLiteral("Tui"));
+    placement(tuesday, QStringLiteral("Tuesday job"), QStringLiteral("02/02/2016"), QStringLiteral("02/02/2016"));
+    static const QRegularExpression word(R"re(<page |<word xMin="[\d.]+" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    int moved = 0;   // runs whose heading began a page
+    for (int n = 1; n <= 26; ++n) {
+        SCOPED_TRACE(n);
+        const auto s = student(QStringLiteral("Monday%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("Mo"));
+        placement(s, QStringLiteral("Monday job"), QStringLiteral("01/02/2016"), QStringLiteral("01/02/2016"));
+        run({QStringLiteral("01/02/2016"), QStringLiteral("02/02/2016"), 0, {}, false});
+        const QString pdf = path(QStringLiteral("out.pdf"));
+        ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        int page = 0, headingPage = -1, rowPage = -1;
+        double headingY = -1, rowY = -1;
+        QString previous;
+        for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+            const auto w = m.next();
+            if (w.captured(0).startsWith(QLatin1String("<page"))) {
+                ++page;
+                continue;
+            }
+            const QString text = w.captured(2);
+            if (text == QLatin1String("02/02/2016") && previous == QLatin1String("on")) {
+                headingPage = page;
+                headingY = w.captured(1).toDouble();
+            } else if (text == QLatin1String("Twoday,")) {
+                rowPage = page;
+                rowY = w.captured(1).toDouble();
+            }
+            previous = text;
+        }
+        ASSERT_GT(headingPage, 0);
+        EXPECT_EQ(rowPage, headingPage) << "the heading and its first row on one page";
+        EXPECT_GT(rowY, headingY);
+        if (headingPage > 1 && headingY < 120)
+            ++moved;
+    }
+    EXPECT_GT(moved, 0) << "some run put the heading at the top of a new page";
 }
 
 TEST_F(OutBetweenTest, TransportModes)

@@ -10,6 +10,7 @@
 #include "support/qt_print.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <random>
 
@@ -400,6 +401,33 @@ TEST_F(AnalysesTest, PathwaysPercentagesOverEveryStudent)
         if (r.startsWith(QStringLiteral("Totals")))
             totals << r;
     EXPECT_EQ(totals, QStringList(4, QStringLiteral("Totals")));
+}
+
+// Every student counted in one cell: "100.0%" stands on one line of its
+// column, as a reader of the PDF finds it.
+TEST_F(AnalysesTest, PathwaysHundredPercentOnOneLine)
+{
+    const auto s = student(QStringLiteral("11"), QStringLiteral("M"), QStringLiteral("NZ European"));
+    placement(s, QStringLiteral("Retail"), QStringLiteral("Service Industries"));
+    lists::vocation_pathways(report_, *d_, true, QStringLiteral("Retail|"));
+    report_.vsp1.EndDoc();
+    ASSERT_TRUE(rows_of(report_.vsp1).contains(row("   Retail", {{1, "100.0%"}, {3, "100.0%"}, {16, "100.0%"},
+                                                                 {18, "100.0%"}})));
+    const QString pdf = path(QStringLiteral("pathways.pdf"));
+    ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(R"re(<word [^>]*>([^<]*)</word>)re");
+    QStringList figures;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const QString w = m.next().captured(1);
+        if (w.contains(u'%') || w.startsWith(QStringLiteral("100")))
+            figures << w;
+    }
+    // Retail's row and the totals row, in the year 11 block and in all years.
+    EXPECT_EQ(figures, QStringList(16, QStringLiteral("100.0%")));
 }
 
 TEST_F(AnalysesTest, PathwaysLongListOfAreas)

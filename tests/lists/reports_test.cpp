@@ -161,6 +161,36 @@ TEST_F(ReportsTest, ProvidersListEachStandardOnceUnderItsProvider)
     }
 }
 
+// Number and version read together could make one standard of two: 2662 v11
+// and 26621 v1, in placements and in a course.
+TEST_F(ReportsTest, ProvidersListKeepsStandardsWhoseNumberAndVersionRunTogether)
+{
+    sql(QStringLiteral("Insert into [Providers] ([Provider], [Provider code], [Location]) values ('Tui Trust', 5, 1)"));
+    for (const auto& u : {std::pair{"2662", "11"}, std::pair{"26621", "1"}})
+        sql(QStringLiteral("Insert into [Placement units] ([Unit], [Version], [Title], [Level], [Credits], "
+                           "[Provider]) values (?, ?, 'P', '2', '4', 'Tui Trust')"),
+            {u.first, u.second});
+    sql(QStringLiteral("Insert into [Courses] ([Course], [Provider]) values ('Cooking', 'Tui Trust')"));
+    const auto course = d_->lastInsertKey();
+    for (const auto& u : {std::pair{"3301", "21"}, std::pair{"33012", "1"}, std::pair{"2662", "11"}})
+        sql(QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Version], [Title], [Level], [Credits]) "
+                           "values (?, ?, ?, 'C', '3', '2')"),
+            {db::Value(course), u.first, u.second});
+
+    lists::list_providers(report_, *d_);
+    report_.vsp1.EndDoc();
+
+    const QStringList want = {
+        "*Provider ; Prov. No. ; Loc",
+        "*Tui Trust ; 5 ; 1",
+        "U/S 2662 ; Ver 11 ; P ; Lev 2 ; Crds 4",
+        "U/S 26621 ; Ver 1 ; P ; Lev 2 ; Crds 4",
+        "U/S 3301 ; Ver 21 ; C ; Lev 3 ; Crds 2",
+        "U/S 33012 ; Ver 1 ; C ; Lev 3 ; Crds 2",
+    };
+    EXPECT_EQ(table_of(report_.vsp1), want);
+}
+
 TEST_F(ReportsTest, ProvidersListWithoutProvidersHoldsTheHeadingAlone)
 {
     lists::list_providers(report_, *d_);

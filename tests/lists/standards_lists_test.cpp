@@ -328,6 +328,52 @@ TEST_F(StandardsListsTest, HeadingsOrderTitlesAndCreditLines)
 
 // An empty year: the summaries print the list's credit line alone, the
 // progress lists nothing.
+// A student's heading never stands at the foot of a page without its rows:
+// with the first student's standards ever more, each name is followed on its
+// own page by the column head and the student's first standard.
+TEST_F(StandardsListsTest, AStudentsHeadingStaysWithItsFirstRow)
+{
+    const std::int64_t first = student(QStringLiteral("Aaron"), QStringLiteral("First"));
+    const std::int64_t firstJob = placement(first, QStringLiteral("Job"));
+    for (int i = 0; i < 30; ++i) {
+        const std::int64_t s = student(QStringLiteral("Taylor"), QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')));
+        const std::int64_t job = placement(s, QStringLiteral("Job"));
+        for (int u = 0; u < 3; ++u)
+            placement_unit(s, job, QString::number(1000 + u), {"P", "2", "4", "A", "01/03/2016"});
+    }
+    int moved = 0;
+    for (int extra = 0; extra < 12; ++extra) {
+        placement_unit(first, firstJob, QString::number(2000 + extra), {"P", "2", "4", "A", "01/03/2016"});
+        for (lists::StandardsList list : {lists::slSummary, lists::slProgress}) {
+            SCOPED_TRACE(QStringLiteral("%1 standards, list %2").arg(extra + 1).arg(int(list)).toStdString());
+            lists::Report report;
+            lists::start_report(report);
+            lists::print_standards_list(report, year(), list, QStringLiteral("7"));
+            report.vsp1.EndDoc();
+            int pageNo = 0;
+            for (const print::Page& page : report.vsp1.pages()) {
+                ++pageNo;
+                int rowsAfterName = 2;
+                QString name;
+                for (const print::Op& op : page.ops) {
+                    if (const auto* t = std::get_if<print::TextOp>(&op);
+                        t && t->font.bold && t->font.size == 10 && t->text.contains(QLatin1Char(','))) {
+                        EXPECT_GE(rowsAfterName, 2) << name.toStdString() << " without its rows on page " << pageNo;
+                        rowsAfterName = 0;
+                        name = t->text;
+                        if (pageNo > 1 && t->y < 1440 + 400)
+                            ++moved;
+                    } else if (std::holds_alternative<print::TableRowOp>(op)) {
+                        ++rowsAfterName;
+                    }
+                }
+                EXPECT_GE(rowsAfterName, 2) << name.toStdString() << " without its rows at the foot of page " << pageNo;
+            }
+        }
+    }
+    EXPECT_GT(moved, 0) << "some heading began a page";
+}
+
 TEST_F(StandardsListsTest, AYearWithoutStudents)
 {
     for (const lists::StandardsList list :

@@ -485,6 +485,45 @@ TEST_F(StudentDetailsTest, HeadOnEveryPageOfThePersonalListOnly)
     }
 }
 
+// A student's name, printed above the student's rows, never stands alone at
+// the foot of a page: with the first student's block ever taller, each name
+// is followed on its own page by the student's first row.
+TEST_F(StudentDetailsTest, AStudentsNameStaysWithItsFirstRow)
+{
+    const qint64 first = student(QStringLiteral("Aaron"), QStringLiteral("First"));
+    for (int i = 0; i < 40; ++i)
+        student(QStringLiteral("Taylor"), QStringLiteral("Student %1").arg(i, 2, 10, QLatin1Char('0')),
+                {{"Address1", "1 Long Road"}, {"Address2", "Quillmere"}});
+    int moved = 0;
+    for (int extra = 0; extra < 10; ++extra) {
+        placement(first, Value(), QStringLiteral("Placement %1").arg(extra));
+        for (int state : {lists::sdUnitStandards, lists::sdCosts}) {
+            SCOPED_TRACE(QStringLiteral("%1 placements, list %2").arg(extra + 1).arg(state).toStdString());
+            print::Document doc;
+            run_list(state, &doc);
+            int pageNo = 0;
+            for (const print::Page& page : doc.pages()) {
+                ++pageNo;
+                bool nameWaiting = false;
+                QString name;
+                for (const print::Op& op : page.ops) {
+                    if (const auto* t = std::get_if<print::TextOp>(&op);
+                        t && t->font.bold && t->font.size == 10 && t->text.contains(QLatin1Char(','))) {
+                        nameWaiting = true;
+                        name = t->text;
+                        if (pageNo > 1 && t->y < 1440 + 400)
+                            ++moved;
+                    } else if (std::holds_alternative<print::TableRowOp>(op)) {
+                        nameWaiting = false;
+                    }
+                }
+                EXPECT_FALSE(nameWaiting) << name.toStdString() << " alone at the foot of page " << pageNo;
+            }
+        }
+    }
+    EXPECT_GT(moved, 0) << "some name began a page";
+}
+
 TEST_F(StudentDetailsTest, NoStudents)
 {
     const struct { int state; QStringList texts; } cases[] = {
@@ -692,6 +731,7 @@ TEST_F(StudentDetailsTest, RealPdfOfThePersonalAndCostsLists)
     EXPECT_TRUE(run("pdffonts", {pdf}).contains(QRegularExpression(R"(LiberationSans\S*\s+\S+( \S+)?\s+\S+\s+yes)")));
     const auto pages = pdf_words(pdf);
     ASSERT_GE(pages.size(), 2u);
+    std::vector<double> headHeights;   // of "Name" in the head row, page by page
     for (std::size_t p = 0; p < pages.size(); ++p) {
         QStringList words;
         for (const Word& w : pages[p])
@@ -708,7 +748,16 @@ TEST_F(StudentDetailsTest, RealPdfOfThePersonalAndCostsLists)
                 firstBody = std::min(firstBody, w.yMin);
         }
         EXPECT_LT(headTop, firstBody) << "page " << p + 1;
+        for (const Word& w : pages[p])
+            if (w.text == "Name") {
+                headHeights.push_back(w.yMax - w.yMin);
+                break;
+            }
     }
+    // The head is one size on every page, page 1's as the later pages'.
+    ASSERT_EQ(headHeights.size(), pages.size());
+    for (std::size_t p = 1; p < headHeights.size(); ++p)
+        EXPECT_NEAR(headHeights[p], headHeights[0], 0.05) << "page " << p + 1;
 
     // The costs list: the amounts' right edges line up in their column.
     const QString costs = path(QStringLiteral("costs.pdf"));

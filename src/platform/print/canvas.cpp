@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace print {
@@ -129,35 +130,60 @@ std::vector<LineRef> all_lines(QTextDocument* doc)
 
 }  // namespace
 
-double Canvas::MarginTop() const { return doc_->MarginTop(); }
+struct RichTextLayout::Data {
+    std::shared_ptr<QTextDocument> doc;   // the copy, laid out
+    std::vector<LineRef> lines;           // in order, top to bottom
+    double width = 0;
+    int end = 0;
+};
 
-RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, const QRectF& rect, RichTextFit fit)
+RichTextLayout::RichTextLayout(const QTextDocument& source, double widthTwips)
 {
-    RichTextResult result;
-    result.bottom = rect.top();
-    auto doc = std::shared_ptr<QTextDocument>(source.clone());
+    auto d = std::make_shared<Data>();
+    d->doc = std::shared_ptr<QTextDocument>(source.clone());
+    d->width = widthTwips;
     // Laid out once: a document without a page size waits with its layout,
     // so the device and the settings are all in place before the width
     // (which gives it its size again) lays it out.
+    QTextDocument* doc = d->doc.get();
     doc->setPageSize(QSizeF(0, 0));
     doc->documentLayout()->setPaintDevice(layout_device());
     doc->setDocumentMargin(0);
     doc->setUseDesignMetrics(true);
-    doc->setTextWidth(rect.width() / 15.0);
+    doc->setTextWidth(widthTwips / 15.0);
     doc->documentLayout()->documentSize();   // lays the document out
+    d->end = std::max(0, doc->characterCount() - 1);
+    d->lines = all_lines(doc);
+    data_ = std::move(d);
+}
 
-    const int end = std::max(0, doc->characterCount() - 1);
-    const std::vector<LineRef> lines = all_lines(doc.get());
+double RichTextLayout::width() const { return data_->width; }
+
+int RichTextLayout::length() const { return data_->end; }
+
+double Canvas::MarginTop() const { return doc_->MarginTop(); }
+
+RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, const QRectF& rect, RichTextFit fit)
+{
+    return DrawRichText(RichTextLayout(source, rect.width()), position, rect, fit);
+}
+
+RichTextResult Canvas::DrawRichText(const RichTextLayout& layout, int position, const QRectF& rect, RichTextFit fit)
+{
+    RichTextResult result;
+    result.bottom = rect.top();
+    const RichTextLayout::Data& d = *layout.data_;
+    const int end = d.end;
+    const std::vector<LineRef>& lines = d.lines;
     if (position >= end || lines.empty()) {
         result.done = true;
         result.next = end;
         return result;
     }
-    // The line holding the position.
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].start <= position)
-            first = i;
+    // The line holding the position: the last that starts at or before it.
+    const auto after = std::upper_bound(lines.begin(), lines.end(), position,
+                                        [](int p, const LineRef& l) { return p < l.start; });
+    const std::size_t first = after == lines.begin() ? 0 : std::size_t(after - lines.begin()) - 1;
     const double top = lines[first].top;
     const double room = rect.height() / 15.0;
     std::size_t last = first;   // one past the last line that fits
@@ -186,7 +212,7 @@ RichTextResult Canvas::DrawRichText(const QTextDocument& source, int position, c
     op.layoutTop = top;
     op.from = lines[first].start;
     op.to = result.next;
-    op.doc = std::move(doc);
+    op.doc = d.doc;
     doc_->record(std::move(op));
     return result;
 }

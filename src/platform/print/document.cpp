@@ -267,6 +267,28 @@ void Document::Text(const QString& s) { flow_text(s, true, false); }
 
 void Document::TextRun(const QString& s) { flow_text(s, false, false); }
 
+double Document::ParagraphHeight(const QString& s) const
+{
+    QString t = s;
+    if (!t.endsWith(QLatin1Char('\r')) && !t.endsWith(QLatin1Char('\n')))
+        t += QLatin1Char('\r');
+    const double left = margins_[0];
+    const double right = PageWidth() - margins_[2];
+    qsizetype lines = 0;
+    for (const QString& l : split_lines(t))
+        lines += l.isEmpty() ? 1 : wrap_line(font_, l, std::max(0.0, right - left), std::max(1.0, right - left)).size();
+    return double(std::max<qsizetype>(0, lines - 1)) * line_spacing(font_);
+}
+
+bool Document::KeepTogether(double height)
+{
+    ensure_page();
+    if (pendingBreak_ || y_ <= pageTopAfterHandler_ + 0.5 || y_ + height <= bottom_limit() + 0.01)
+        return false;
+    break_page();
+    return true;
+}
+
 void Document::Paragraph(const QString& s)
 {
     QString t = s;

@@ -52,7 +52,9 @@ void rich_text_lines(const RichTextOp& rt, QStringList& out)
 {
     if (!rt.doc)
         return;
-    for (QTextBlock b = rt.doc->begin(); b.isValid(); b = b.next()) {
+    // The fragment's blocks only: its document may hold many pages more.
+    for (QTextBlock b = rt.doc->findBlock(rt.from); b.isValid() && b.position() < std::max(rt.to, rt.from + 1);
+         b = b.next()) {
         QTextLayout* tl = b.layout();
         if (!tl || b.position() + b.length() <= rt.from || b.position() >= rt.to)
             continue;

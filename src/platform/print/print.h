@@ -311,6 +311,24 @@ struct RichTextResult {
 // come, it draws that line clipped to the rectangle (ClipTallFirstLine).
 enum class RichTextFit { WholeLines, ClipTallFirstLine };
 
+// Rich text laid out once at a width, to be drawn page by page: a copy of
+// the document made and laid out when the layout is made, with the table of
+// its lines. Every page drawn from it shares that one copy (copies of a
+// RichTextLayout share it too), so a part of many pages is laid out once and
+// held once. The width of each line is decided here, when the layout is
+// made; drawing only chooses which lines go on a page.
+class RichTextLayout {
+public:
+    RichTextLayout(const QTextDocument& source, double widthTwips);
+    double width() const;   // twips
+    int length() const;     // characters of the text (the end position)
+
+private:
+    friend class Canvas;
+    struct Data;
+    std::shared_ptr<const Data> data_;
+};
+
 class Canvas {
 public:
     explicit Canvas(Document* doc) : doc_(doc) {}
@@ -330,6 +348,11 @@ public:
     // With ClipTallFirstLine a first line taller than the rectangle is drawn
     // clipped to it (bottom: the rectangle's bottom; next: the line after).
     RichTextResult DrawRichText(const QTextDocument& doc, int position, const QRectF& rect,
+                                RichTextFit fit = RichTextFit::WholeLines);
+    // The same from a layout made once (its width, not the rectangle's, is
+    // the width of the lines): what a part drawn over many pages uses, so
+    // that each page costs the lines it draws and not the whole text.
+    RichTextResult DrawRichText(const RichTextLayout& layout, int position, const QRectF& rect,
                                 RichTextFit fit = RichTextFit::WholeLines);
     // The document's top margin: where a page's flowing text begins.
     double MarginTop() const;
@@ -434,6 +457,14 @@ public:
     void Paragraph(const QString& s);
     double TextWid(const QString& s) const { return measure(font_, s).width(); }
     double TextHei(const QString& s) const { return measure(font_, s).height(); }
+    // How far Paragraph(s) moves CurrentY down, in the current font (its
+    // lines wrapped between the margins), page ends aside.
+    double ParagraphHeight(const QString& s) const;
+    // Keeping a heading with what follows it: when less than `height` twips
+    // are left between CurrentY and the bottom margin, the next page begins
+    // (true). A page that holds only what the new-page event printed is
+    // kept: the height would fit no better on the next one.
+    bool KeepTogether(double height);
 
     // ------------------------------------------------------------ shapes
     void DrawLine(double x1, double y1, double x2, double y2);
@@ -447,6 +478,9 @@ public:
     // ------------------------------------------------------------ tables
     void Table(const QString& formatAndCells);
     void TableRow(const QString& format, const QStringList& cells);
+    // The height TableRow(format, cells) would take in the current font
+    // (the height of its first part when it is taller than a page).
+    double TableRowHeight(const QString& format, const QStringList& cells) const;
     void StartTable();
     void EndTable();
     bool isTableOpen() const { return table_ != nullptr; }

@@ -2,6 +2,7 @@
 // in rows that move to the next page or split when taller than a page.
 #include "platform/print/print_private.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace print {
@@ -53,6 +54,26 @@ void Document::TableRow(const QString& format, const QStringList& cells)
     for (int c = 0; c < int(t.cols.size()) && c < cells.size(); ++c)
         t.rows[0][std::size_t(c)].text = cells[c];
     print_table(t);
+}
+
+double Document::TableRowHeight(const QString& format, const QStringList& cells) const
+{
+    const std::vector<Column> cols = parse_format(format);
+    const double lh = line_spacing(font_);
+    double content = lh;
+    for (std::size_t c = 0; c < cols.size() && int(c) < cells.size(); ++c) {
+        if (cols[c].width <= 0 || cells[int(c)].isEmpty())
+            continue;
+        const double inner = std::max(1.0, cols[c].width - 2 * kCellPadX);
+        qsizetype lines = 0;
+        for (const QString& l : split_lines(cells[int(c)]))
+            lines += l.isEmpty() ? 1 : wrap_line(font_, l, inner, inner).size();
+        content = std::max(content, double(lines) * lh);
+    }
+    const double page = bottom_limit() - pageTopAfterHandler_ - 2 * kCellPadY;
+    if (page > lh && content > page)
+        content = std::floor(page / lh) * lh;
+    return content + 2 * kCellPadY;
 }
 
 void Document::StartTable() { table_ = std::make_unique<TableDef>(); }

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+#include <set>
 
 inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
@@ -427,6 +428,59 @@ TEST(PrintTable, HeadOnEveryPageAndRowsTallerThanAPage)
     EXPECT_GE(calls, 2);
 }
 
+// Measured as printed: a row's height and how far a paragraph moves down
+// are what printing them takes.
+TEST(PrintTable, RowAndParagraphHeightsAreWhatPrintingTakes)
+{
+    Document d;
+    d.StartDoc();
+    d.setFontSize(9);
+    struct Case {
+        QString format;
+        QStringList cells;
+    };
+    const Case rows[] = {
+        {"2000|3000;", {}},
+        {"2000|3000;", {"one", "two"}},
+        {"2000|3000;", {"a\rb\rc", "x"}},
+        {"600|3000;", {"a cell of words wrapped in its narrow column", ""}},
+    };
+    for (const Case& c : rows) {
+        const double before = d.CurrentY();
+        const double measured = d.TableRowHeight(c.format, c.cells);
+        d.TableRow(c.format, c.cells);
+        EXPECT_DOUBLE_EQ(d.CurrentY() - before, measured) << c.cells.join("|");
+    }
+    d.setFontBold(true);
+    for (const QString& s : {QStringLiteral("\rOut on 11/12/2026\r\r"), QStringLiteral("plain"),
+                             QString(60, QLatin1Char('w')) + QStringLiteral(" ") + QString(60, QLatin1Char('w'))}) {
+        const double before = d.CurrentY();
+        const double measured = d.ParagraphHeight(s);
+        d.Paragraph(s);
+        EXPECT_DOUBLE_EQ(d.CurrentY() - before, measured) << s;
+    }
+    EXPECT_EQ(d.PageCount(), 1);
+}
+
+// A heading kept with what follows: a new page only when the two do not fit
+// below, and never on a page that holds only its repeated head.
+TEST(PrintDocument, KeepTogetherStartsAPageOnlyWhenTheHeightDoesNotFit)
+{
+    Document d;
+    d.SetNewPageHandler([](Document& doc) { doc.Table("3000;Head"); });
+    d.StartDoc();
+    const double bottom = d.PageHeight() - d.MarginBottom();
+    const double afterHead = d.CurrentY();
+    EXPECT_FALSE(d.KeepTogether(bottom + 5000)) << "a page with only its head gains nothing";
+    EXPECT_EQ(d.PageCount(), 1);
+    d.setCurrentY(bottom - 1000);
+    EXPECT_FALSE(d.KeepTogether(1000));
+    EXPECT_EQ(d.PageCount(), 1);
+    EXPECT_TRUE(d.KeepTogether(1001));
+    EXPECT_EQ(d.PageCount(), 2);
+    EXPECT_EQ(d.CurrentY(), afterHead) << "below the new page's head";
+}
+
 TEST(PrintDocument, ThrowingNewPageHandlerIsReportedOnceAndOutputGoesOn)
 {
     std::vector<errors::Report> reports;
@@ -595,6 +649,46 @@ TEST(PrintCanvas, RichTextFromAPositionIntoRectangles)
     EXPECT_EQ(none.bottom, 2000);
     // From the end: done at once.
     EXPECT_TRUE(d.Canvas().DrawRichText(src, length, rect).done);
+}
+
+// A layout made once serves every page: the pages' fragments share its one
+// copy of the text, drawn as the document's own call draws them.
+TEST(PrintCanvas, RichTextLayoutSharedByItsPages)
+{
+    QTextDocument src;
+    QTextCursor cur(&src);
+    QTextCharFormat f;
+    f.setFontFamilies({"Arial"});
+    f.setFontPointSize(10);
+    for (int i = 0; i < 400; ++i)
+        cur.insertText(i % 7 ? QStringLiteral("\n") : QStringLiteral("Line %1 with some words\n").arg(i), f);
+    const QRectF rect(900, 800, 9000, 15000);
+
+    Document once, each;
+    once.StartDoc();
+    each.StartDoc();
+    const print::RichTextLayout layout(src, rect.width());
+    EXPECT_EQ(layout.length(), src.characterCount() - 1);
+    int a = 0, b = 0, pages = 0;
+    for (bool done = false; !done && pages < 50; ++pages) {
+        if (pages > 0) {
+            once.NewPage();
+            each.NewPage();
+        }
+        const print::RichTextResult r1 = once.Canvas().DrawRichText(layout, a, rect);
+        const print::RichTextResult r2 = each.Canvas().DrawRichText(src, b, rect);
+        EXPECT_EQ(r1.next, r2.next);
+        EXPECT_EQ(r1.bottom, r2.bottom);
+        a = r1.next;
+        b = r2.next;
+        done = r1.done;
+    }
+    ASSERT_GT(once.PageCount(), 3);
+    EXPECT_EQ(print::dump(once), print::dump(each));
+    std::set<const QTextDocument*> copies;
+    for (const print::Page& p : once.pages())
+        copies.insert(std::get<print::RichTextOp>(p.ops.front()).doc.get());
+    EXPECT_EQ(copies.size(), 1u);
 }
 
 // A line taller than the rectangle: refused when whole lines are asked for,
