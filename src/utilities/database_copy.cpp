@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <cstdio>
 
 namespace utilities {
 
@@ -37,9 +36,24 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         *why = QStringLiteral("The other location is the database's own folder.");
         return false;
     }
-    const QFileInfo target(there);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".copying");
-    remove_database_file(temp);
+    // An older copy is replaced by the engine within one transaction of the
+    // older copy's own: a journal the older copy was left with is played
+    // back or cleared first, and a failure part-way leaves it as it was.
+    if (QFileInfo::exists(there)) {
+        try {
+            auto source = db::Database::open(here, db::OpenOptions{true});
+            db::backup(*source, there);
+        } catch (const db::Error& e) {
+            *why = e.description();
+            return false;
+        }
+        return true;
+    }
+    // No copy there yet: the new one is made whole under a name of this
+    // run's own, then given its name.
+    const QString temp = own_temp_file(there, QStringLiteral("copying"), why);
+    if (temp.isEmpty())
+        return false;
     try {
         auto source = db::Database::open(here, db::OpenOptions{true});
         db::backup(*source, temp);
@@ -49,9 +63,8 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         *why = e.description();
         return false;
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
+    if (!move_into_place(temp, there, why)) {
         remove_database_file(temp);
-        *why = QStringLiteral("The copy could not be given the name '%1'.").arg(there);
         return false;
     }
     return true;

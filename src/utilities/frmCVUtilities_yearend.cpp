@@ -97,6 +97,10 @@ void YearEndPage::cmdEOY_Click()
         return;
     }
     Label5->hide();
+    if (done == RollOver::Busy) {
+        ui::MsgBox(why, ui::vbExclamation);
+        return;
+    }
     if (done == RollOver::Failed) {
         ui::MsgBox(QStringLiteral("The database for ") + next +
                        QStringLiteral(" could not be made, and nothing has been changed.") + QLatin1Char('\r') + why,

@@ -7,11 +7,15 @@
 //       <prefix>1 ... <prefix><count>, each a key not stored before;
 //   year_writer class-import <year file> <export file> <class selection>
 //       adds the students of the chosen classes from the export file,
-//       saying "importing" once the file is read and the import begins.
+//       saying "importing" once the file is read and the import begins;
+//   year_writer roll-over <program folder> <year>
+//       says "ready", waits for a line on its input, then rolls the year
+//       over and prints "done", "already done", "busy" or "failed: " and why.
 #include "imports/export_file.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
+#include "utilities/rollover.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -40,6 +44,20 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             const int added = students::attach_from_export(*d, file, args[4], QString());
             std::printf("%d\n", added);
+            return 0;
+        }
+        if (args.size() == 4 && args[1] == QLatin1String("roll-over")) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            std::string go;
+            std::getline(std::cin, go);
+            QString why;
+            switch (utilities::roll_over(args[2], args[3], utilities::EmployerStatus::Unchanged, &why)) {
+            case utilities::RollOver::Done: std::printf("done\n"); break;
+            case utilities::RollOver::AlreadyDone: std::printf("already done\n"); break;
+            case utilities::RollOver::Busy: std::printf("busy\n"); break;
+            case utilities::RollOver::Failed: std::printf("failed: %s\n", why.toUtf8().constData()); break;
+            }
             return 0;
         }
         std::fprintf(stderr, "unknown job\n");

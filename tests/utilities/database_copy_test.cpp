@@ -174,6 +174,34 @@ TEST_F(DatabaseCopyTest, AFailedCopyOutKeepsTheOlderCopy)
     EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
 }
 
+TEST_F(DatabaseCopyTest, AnOlderCopysJournalIsNeverPlayedIntoTheNewCopy)
+{
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    for (int i = 0; i < 60; ++i)
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"),
+            {QStringLiteral("live %1 ").arg(i) + QString(500, QLatin1Char('l'))});
+    close_year();
+    // The older copy was being written on the stick when its program died.
+    ASSERT_EQ(leave_hot_journal(there), QStringLiteral("True"));
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(integrity(there), QStringLiteral("ok"));
+    EXPECT_EQ(note_ids(there), note_ids(year_));
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+    // A journal whose database is gone is not played into a new copy either.
+    const QString scratch = there_.filePath(QStringLiteral("scratch.mdb"));
+    ASSERT_TRUE(QFile::copy(there, scratch));
+    ASSERT_EQ(leave_hot_journal(scratch), QStringLiteral("True"));
+    ASSERT_TRUE(QFile::remove(there));
+    ASSERT_TRUE(QFile::rename(scratch + QStringLiteral("-journal"), there + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::remove(scratch));
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(integrity(there), QStringLiteral("ok"));
+    EXPECT_EQ(note_ids(there), note_ids(year_));
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+}
+
 TEST_F(DatabaseCopyTest, TheYearFileInAFolderAndItsLabels)
 {
     EXPECT_EQ(year_file_in(there_.path() + QLatin1Char('/'), QStringLiteral("2016")),
