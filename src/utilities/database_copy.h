@@ -25,7 +25,10 @@ FileLabels file_labels(const QString& path, const QString& year, bool refreshed 
 bool copy_out(const QString& here, const QString& there, QString* why);
 
 // There to here: the there-file must be a year database that passes the
-// engine's integrity check, else it is refused. Every use of the year
+// engine's integrity check, else it is refused. It is brought to the
+// current schema in a temporary file of the run's own and must then hold
+// every table and column the program uses, else it is refused with the
+// ones it lacks. Every use of the year
 // database is given back first; the here-file is then replaced within one
 // transaction of the engine, so another copy of the program that holds it
 // refuses the copy. False with the reason; the here-file is then unchanged.

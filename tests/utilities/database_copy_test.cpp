@@ -4,6 +4,7 @@
 // when the medium fails.
 #include "utilities/database_copy.h"
 
+#include "store/schema.h"
 #include "utilities/frmCVUtilities_copy.h"
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
@@ -133,6 +134,60 @@ TEST_F(DatabaseCopyTest, CopyInRefusedKeepsTheLiveFile)
     EXPECT_EQ(note_ids(year_).size(), 2);
     EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nprint(sqlite3.connect(sys.argv[1]).execute('PRAGMA integrity_check').fetchone()[0])"), {year_}),
               QStringLiteral("ok"));
+}
+
+TEST_F(DatabaseCopyTest, CopyInUpgradesAnOlderCopyAndRefusesOneLackingWhatTheProgramUses)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'live')"));
+    close_year();
+    const QString saved = there_.filePath(QStringLiteral("live.bak"));
+    ASSERT_TRUE(QFile::copy(year_, saved));
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    const QStringList folder = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const auto changed = [&](const char* statement) {
+        QFile::remove(there);
+        ASSERT_TRUE(QFile::copy(year_, there));
+        EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\nc.execute(sys.argv[2])\n"
+                                        "c.commit()\n"),
+                         {there, QString::fromLatin1(statement)}),
+                  QString());
+    };
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* fault;
+    } cases[] = {
+        {"[Costs] dropped", "drop table Costs", "The table [Costs] is missing."},
+        {"a column renamed", "alter table Students rename column [Family name] to [Surname]",
+         "The column [Family name] of [Students] is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        changed(c.statement);
+        QString why;
+        EXPECT_FALSE(copy_in(there, year_, &why));
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.fault))) << why.toStdString();
+        EXPECT_EQ(testing_support::run_shell(QStringLiteral("cmp -s '%1' '%2'").arg(year_, saved)), 0);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), folder);
+    }
+
+    // The template as an older release made it (no [Notes], no later
+    // columns) comes in brought up to date.
+    QFile::remove(there);
+    ASSERT_TRUE(QFile::copy(testing_support::built_template(), there));
+    QFile::setPermissions(there, QFile::ReadOwner | QFile::WriteOwner);
+    QString why;
+    auto handler = ui::script::set_unanswered_handler(nullptr);
+    const bool in = copy_in(there, year_, &why);
+    ui::script::set_unanswered_handler(std::move(handler));
+    ui::script::clear_shown();
+    ASSERT_TRUE(in) << why.toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), folder);
+    EXPECT_TRUE(schema::layout_faults(year()).isEmpty()) << schema::layout_faults(year()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(note_ids(year_).isEmpty()) << "the copy's notes, of which it has none";
+    // The general notes work on it at once.
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'after')"));
+    EXPECT_EQ(note_ids(year_).size(), 1);
 }
 
 TEST_F(DatabaseCopyTest, AFailedCopyOutKeepsTheOlderCopy)
