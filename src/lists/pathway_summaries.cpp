@@ -239,7 +239,7 @@ pathways::Summary gather_student(const std::vector<pathways::SchoolResult>& resu
 {
     pathways::Summary s;
     pathways::setup_vsfsds(vsfsds);
-    const pathways::MarkRules rules{kBatchColours, 0};
+    const pathways::MarkRules rules{kBatchColours};
     const std::vector<pathways::SchoolResult> distinct = pathways::distinct_results(results);
     const std::vector<pathways::Standard> standards =
         pathways::with_units(units, distinct, pathways::UnitsMatch::VersionOnly);
