@@ -596,6 +596,36 @@ TEST_F(PathwaySummariesTest, LevelOneCreditsCountForNoPathwayInTheBatchAsInTheWi
                 picture(path(QStringLiteral("window.pdf")), path(QStringLiteral("window"))));
 }
 
+TEST_F(PathwaySummariesTest, TheLogoStandsInItsPlaceAtTheTopRight)
+{
+    two_students();
+    EXPECT_EQ(run({{"Awatere", "Mere", "12", "111111111"}}, batch(false)), 1);
+    ASSERT_EQ(print::captured_files().size(), 1);
+    // At 144 dots an inch a pixel is 10 twips.
+    run_tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), print::captured_files()[0],
+                                          path(QStringLiteral("logo"))});
+    const QImage page = QImage(path(QStringLiteral("logo.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // The green disc at the logo's middle, in the band the logo's box takes.
+    double sumX = 0, sumY = 0;
+    int n = 0;
+    for (int y = 40; y < 170; ++y)
+        for (int x = page.width() / 2; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            if (qRed(c) < 40 && std::abs(qGreen(c) - 165) < 30 && std::abs(qBlue(c) - 88) < 30) {
+                sumX += x;
+                sumY += y;
+                ++n;
+            }
+        }
+    ASSERT_GT(n, 100);
+    const double pageWidth = page.width() * 10.0;
+    // The box from the page's width less 915 and 900 twips, 1300 wide, 400 down.
+    EXPECT_NEAR(sumX / n * 10.0, pageWidth - 915 - 900 + 650, 30);
+    EXPECT_NEAR(sumY / n * 10.0, 400 + 650, 30);
+}
+
 TEST_F(PathwaySummariesTest, ALongResultsListGoesOnToASecondExplanationPage)
 {
     write(QStringLiteral("vps.txt"), "");
@@ -662,6 +692,9 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchWithOneMessage)
         EXPECT_TRUE(told_[0].contains(QString::fromUtf8(c.message))) << told_[0].toStdString();
         EXPECT_TRUE(print::captured_files().isEmpty());
         EXPECT_FALSE(progress_.contains(QStringLiteral("Finished Printing ")));
+        // The progress line (lblWho) is left empty, not as an earlier batch left it.
+        ASSERT_FALSE(progress_.isEmpty());
+        EXPECT_EQ(progress_.last(), QString());
     }
 }
 

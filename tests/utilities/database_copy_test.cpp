@@ -288,18 +288,30 @@ TEST_F(DatabaseCopyTest, ThePanelCopiesOutAndBackAsked)
     // A change of folder says it another way.
     page.set_dir_path(there_.path());
     EXPECT_EQ(page.lblDestdir[1]->text(), QStringLiteral("Date and Time : "));
+    // The live file last written long ago: each side shows its own file's time.
+    const auto set_time = [](const QString& file, const QDateTime& when) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    set_time(year_, QDateTime(QDate(2016, 3, 1), QTime(9, 15)));
     // No copy there yet: here to there without a question.
     ui::script::answer(ui::vbOK);
     page.cmdMake_backup_or_restore_Click();
     EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Copy complete")});
     EXPECT_EQ(page.Label22[1]->text(), page.Label22[0]->text());
-    EXPECT_TRUE(QFileInfo::exists(there_.filePath(QStringLiteral("cv2016.mdb"))));
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    EXPECT_TRUE(QFileInfo::exists(there));
+    EXPECT_EQ(page.lblDestdir[0]->text(), QStringLiteral("Date / Time : 01/03/2016 9:15:00 AM"));
+    EXPECT_EQ(page.lblDestdir[1]->text(), file_labels(there, QStringLiteral("2016")).dateTime);
+    EXPECT_NE(page.lblDestdir[1]->text(), page.lblDestdir[0]->text()) << "the new copy is the newer";
     // A copy there: asked first, No leaves it.
     ui::script::clear_shown();
     ui::script::answer(ui::vbNo);
     page.cmdMake_backup_or_restore_Click();
     EXPECT_EQ(ui::script::messages(),
               QStringList{QStringLiteral("Are you SURE that you wish to overwrite the existing copy of the database?")});
+    set_time(there, QDateTime(QDate(2015, 11, 2), QTime(14, 5)));
     // Back in, with the year database open in two uses.
     basCV::open_database(QStringLiteral("a"));
     basCV::open_database(QStringLiteral("b"));
@@ -312,6 +324,8 @@ TEST_F(DatabaseCopyTest, ThePanelCopiesOutAndBackAsked)
                            QStringLiteral("Copy complete")}));
     EXPECT_EQ(ui::script::shown()[0].style, ui::vbYesNo + ui::vbCritical);
     EXPECT_EQ(basCV::iDbusers, 0);
+    EXPECT_EQ(page.lblDestdir[0]->text(), file_labels(year_, QStringLiteral("2016")).dateTime);
+    EXPECT_NE(page.lblDestdir[0]->text(), QStringLiteral("Date / Time : 01/03/2016 9:15:00 AM"));
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

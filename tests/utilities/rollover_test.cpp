@@ -196,6 +196,12 @@ TEST_F(RollOverTest, ThePanelSaysWhenItWasDoneAndARepeatChangesNothing)
     frmCVMain* main = frmCVMain::create();
     main->cmbYear->setEditText(QStringLiteral("2016"));
     YearEndPage page;
+    // The panel says what happens: this year's database is not emptied.
+    EXPECT_EQ(page.Label10->text(),
+              QStringLiteral("The end-of-year process makes a copy of your current database for the new year and "
+                             "removes this year's entries from the copy, so that you can use it afresh for the new "
+                             "year.  Your current database is left as it is.  (Remember that you will ALWAYS be able "
+                             "to reaccess any previous year's database.)"));
     page.prepare();
     EXPECT_FALSE(page.Label5->isVisibleTo(&page));
     ui::script::answer(ui::vbOK);
