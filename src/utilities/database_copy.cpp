@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <cstdio>
 
 namespace utilities {
 
@@ -41,15 +42,21 @@ bool copy_out(const QString& here, const QString& there, QString* why)
     // An older copy is replaced by the engine within one transaction of the
     // older copy's own: a journal the older copy was left with is played
     // back or cleared first, and a failure part-way leaves it as it was.
+    bool replaceOther = false;
     if (QFileInfo::exists(there)) {
         try {
             auto source = db::Database::open(here, db::OpenOptions{true});
             db::backup(*source, there);
+            return true;
         } catch (const db::Error& e) {
-            *why = e.description();
-            return false;
+            if (e.number() != db::errNotDatabase) {
+                *why = e.description();
+                return false;
+            }
         }
-        return true;
+        // A file of that name that is no database at all: replaced whole by
+        // the new copy once it is made.
+        replaceOther = true;
     }
     // No copy there yet: the new one is made whole under a name of this
     // run's own, then given its name.
@@ -64,6 +71,15 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         remove_database_file(temp);
         *why = e.description();
         return false;
+    }
+    if (replaceOther) {
+        QFile::remove(there + QStringLiteral("-journal"));
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
+            remove_database_file(temp);
+            *why = QStringLiteral("The copy could not be given the name '%1'.").arg(there);
+            return false;
+        }
+        return true;
     }
     if (!move_into_place(temp, there, why)) {
         remove_database_file(temp);

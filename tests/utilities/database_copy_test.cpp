@@ -244,6 +244,17 @@ TEST_F(DatabaseCopyTest, AnOlderCopysJournalIsNeverPlayedIntoTheNewCopy)
     EXPECT_EQ(integrity(there), QStringLiteral("ok"));
     EXPECT_EQ(note_ids(there), note_ids(year_));
     EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+    // A file of that name that is no database is replaced by the copy.
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a database\r\n");
+    }
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(integrity(there), QStringLiteral("ok"));
+    EXPECT_EQ(note_ids(there), note_ids(year_));
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+
     // A journal whose database is gone is not played into a new copy either.
     const QString scratch = there_.filePath(QStringLiteral("scratch.mdb"));
     ASSERT_TRUE(QFile::copy(there, scratch));
