@@ -1,6 +1,7 @@
 // A new user's way through the utilities, from the main window: copy the
 // database out and back, roll the year over, switch to the new year, add a
-// note, gather the employers' addresses, export and open a file. With
+// note, gather the employers' addresses, export and open a file, then go
+// back to the old year and bring last week's copy in. With
 // CORVALE_SHOTS naming a folder, each step is pictured there.
 #include "app/windows.h"
 #include "imports/frmCVUtilities.h"
@@ -148,6 +149,36 @@ TEST_F(WalkthroughTest, ANewUsersWayThroughTheUtilities)
     exp->cmdGenerateexport->click();
     shot(u, QStringLiteral("6-export"));
     EXPECT_EQ(opened, QStringList{path(QStringLiteral("employers.csv"))});
+
+    // Back in the old year, last week's copy on the stick comes in.
+    int previous = -1;
+    for (size_t i = 0; i < m->dbases.size(); ++i)
+        if (m->dbases[i]->text() == QLatin1String("The 2016 database"))
+            previous = int(i);
+    ASSERT_GE(previous, 0);
+    ui::script::answer(ui::vbYes);
+    handler = ui::script::set_unanswered_handler(nullptr);
+    m->dbases_Click(previous);
+    ui::script::set_unanswered_handler(std::move(handler));
+    ASSERT_EQ(m->cmbYear->currentText(), QStringLiteral("2016"));
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/12/2016', 'made after the copy')"));
+    close_year();
+    u = utilities_window(m);
+    ASSERT_TRUE(u);
+    u->cmdBackup->click();
+    copy = static_cast<CopyPage*>(u->panel(2));
+    copy->set_dir_path(stick.path());
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    copy->cmdOK->click();
+    shot(u, QStringLiteral("7-copied-in"));
+    EXPECT_EQ(ui::script::messages().count(QStringLiteral("Copy complete")), 1);
+    EXPECT_EQ(year().scalar(QStringLiteral("Select count(*) from [Notes]")).longOr(), 0) << "the copy's notes";
+    close_year();
+    // Nothing half-made is left in the program folder.
+    for (const QString& f : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(f.startsWith(QLatin1Char('.')) || f.endsWith(QLatin1String("-journal"))) << f.toStdString();
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
