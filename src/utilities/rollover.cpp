@@ -92,7 +92,8 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     }
     if (!move_into_place(temp, next, why)) {
         remove_database_file(temp);
-        return RollOver::Failed;
+        // Another run, where nothing kept the two apart, made it first.
+        return QFileInfo::exists(next) ? RollOver::AlreadyDone : RollOver::Failed;
     }
     return RollOver::Done;
 }

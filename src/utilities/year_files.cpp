@@ -103,6 +103,12 @@ FileJobLock::FileJobLock(const QString& target, const QString& tag)
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
+            if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL) {
+                // A medium without locks: the job goes on unguarded (its own
+                // files and the exclusive naming still keep runs apart).
+                fd_ = fd;
+                return;
+            }
             ::close(fd);
             if (err == EWOULDBLOCK) {
                 busy_ = true;

@@ -32,7 +32,8 @@ bool move_into_place(const QString& from, const QString& to, QString* why);
 // One run at a time of a job on a file: held while the object lives, by
 // an exclusive lock on a hidden file beside the target ("." + name +
 // "." + tag), which the holder removes when it lets go. A second holder,
-// in this process or another copy of the program, is refused at once.
+// in this process or another copy of the program, is refused at once. On
+// a medium that keeps no locks every run holds it.
 class FileJobLock {
 public:
     FileJobLock(const QString& target, const QString& tag);
