@@ -10,7 +10,9 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <optional>
 #include <map>
 #include <QFileInfo>
 #include <QIcon>
@@ -324,6 +326,43 @@ void TemplateDesign::cmdLoad_Click()
 
 void TemplateDesign::Command1_Click() { picDocs->hide(); }
 
+std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh)
+{
+    // The write lock is taken before the look-up: a copy saving the same
+    // new title meanwhile is waited for, and its row is then found.
+    std::optional<db::Transaction> tx;
+    while (!tx) {
+        try {
+            tx.emplace(d);
+        } catch (const db::Error& e) {
+            if (!e.lockConflict())
+                throw;
+            QCoreApplication::processEvents();
+        }
+    }
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {row.title});
+    const bool added = rs->eof();
+    recordset_action(*rs, added ? rsAdd : rsEdit);
+    rs->set(1, row.title);
+    rs->set(2, row.rtf);
+    rs->set(3, row.topLogo);
+    rs->set(4, row.bottomLogo);
+    const int alignments[2] = {row.topAlignment, row.bottomAlignment};
+    for (int slot : {0, 1}) {
+        if (alignments[slot] >= 0)
+            rs->set(5 + slot, alignments[slot]);
+        else if (added)
+            rs->set(5 + slot, 0);   // every reader expects a number, 0 for no logo
+    }
+    recordset_action(*rs, rsUpdate);
+    const std::int64_t key = rs->lastModified();
+    rs->close();
+    tx->commit();
+    if (fresh)
+        *fresh = added;
+    return key;
+}
+
 void TemplateDesign::cmdSavedoc_Click()
 {
     const QString name = txtDocname->text();
@@ -332,30 +371,18 @@ void TemplateDesign::cmdSavedoc_Click()
         return;
     }
     const bool saved = errors::guard(kModule, "cmdSavedoc_Click", [&] {
-        const QString rtf = richtext::write_rtf(editor()->document());
+        TemplateRow row;
+        row.title = name;
+        row.rtf = richtext::write_rtf(editor()->document());
+        row.topLogo = txtLogo[0]->text();
+        row.bottomLogo = txtLogo[1]->text();
+        row.topAlignment = logo_alignment(0);
+        row.bottomAlignment = logo_alignment(1);
         DbJob job(QStringLiteral("Printing"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] where [Title] = '") + sql_quote(name) +
-                                     QLatin1Char('\''));
-        const bool fresh = rs->eof();
+        bool fresh = false;
+        const std::int64_t key = store_template(job.db(), row, &fresh);
         if (fresh)
-            recordset_action(*rs, rsAdd);
-        else
-            recordset_action(*rs, rsEdit);
-        rs->set(1, name);
-        rs->set(2, rtf);
-        rs->set(3, txtLogo[0]->text());
-        rs->set(4, txtLogo[1]->text());
-        for (int slot : {0, 1}) {
-            const int k = logo_alignment(slot);
-            if (k >= 0)
-                rs->set(5 + slot, k);
-            else if (fresh)
-                rs->set(5 + slot, 0);   // every reader expects a number, 0 for no logo
-        }
-        recordset_action(*rs, rsUpdate);
-        if (fresh)
-            add_sorted(lstDocsdesign, name, rs->lastModified());
-        rs->close();
+            add_sorted(lstDocsdesign, name, key);
     });
     if (saved)
         set_unsaved(false);

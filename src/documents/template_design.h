@@ -7,6 +7,7 @@
 #pragma once
 
 #include "documents/designed_document.h"
+#include "platform/db/db.h"
 #include "platform/print/print.h"
 
 #include <QCheckBox>
@@ -29,6 +30,21 @@ namespace documents {
 
 // Whether a logo slot's text names no logo (empty or the prompt kNoLogo).
 bool no_logo(const QString& text);
+
+// A template as the design page saves it.
+struct TemplateRow {
+    QString title;
+    QString rtf;
+    QString topLogo;
+    QString bottomLogo;
+    int topAlignment = -1;      // -1: none chosen (kept, or 0 for a new row)
+    int bottomAlignment = -1;
+};
+// Stores the template under its title in [Documents]: the row of that title
+// is changed, or a row added when there is none. The look-up and the write
+// are one transaction, so two copies saving a new title at once make one
+// row. Returns the row's key; *fresh tells whether it was added.
+std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh = nullptr);
 
 // What the window gives the design page.
 struct DesignHost {

@@ -156,6 +156,7 @@ void PathwaySummariesPanel::load_students()
     const QString filter = pathway_year_filter(ticked);
 
     std::vector<PathwayKid> kids;
+    bool fromClassroom = false;
     const bool listed = errors::guard(kModule, "load_students", [&] {
         if (optKids[1]->isChecked() || optKids[2]->isChecked()) {
             basCV::DbJob job(QStringLiteral("Listing"));
@@ -178,6 +179,7 @@ void PathwaySummariesPanel::load_students()
             tables << QStringLiteral("Cells5");
             imports::ClassroomManager cm(link.cmPath, tables);
             kids = classroom_kids(cm, filter);
+            fromClassroom = true;
         }
     });
     if (!listed || kids.empty())
@@ -188,6 +190,11 @@ void PathwaySummariesPanel::load_students()
         g.setTextMatrix(r, 1, kids[i].student);
         g.setTextMatrix(r, 2, kids[i].year);
         g.setTextMatrix(r, 3, kids[i].nsn);
+        // Classroom Manager's list is seen to grow as it fills.
+        if (fromClassroom && r >= 32) {
+            g.setTopRow(r - 30);
+            g.repaint();
+        }
     }
     g.setCol(1);
     g.Sort(ui::FlexGrid::flexSortGenericAscending);

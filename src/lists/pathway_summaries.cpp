@@ -239,7 +239,7 @@ pathways::Summary gather_student(const std::vector<pathways::SchoolResult>& resu
 {
     pathways::Summary s;
     pathways::setup_vsfsds(vsfsds);
-    const pathways::MarkRules rules{kBatchColours, 0};
+    const pathways::MarkRules rules{kBatchColours};
     const std::vector<pathways::SchoolResult> distinct = pathways::distinct_results(results);
     const std::vector<pathways::Standard> standards =
         pathways::with_units(units, distinct, pathways::UnitsMatch::VersionOnly);
@@ -323,6 +323,12 @@ int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
             b.progress(m);
     };
 
+    // A batch that stops leaves no line of its own or of an earlier batch.
+    const auto stopped = [&](const QString& m) {
+        progress(QString());
+        say(m);
+    };
+
     BatchSources src;
     if (!courses::load_vps(b.vpsPath.isEmpty() ? courses::vps_path() : b.vpsPath, src.vps))
         say(courses::vps_missing_message());
@@ -333,10 +339,10 @@ int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
         return 0;
     }
     if (!(b.printerReady ? b.printerReady() : print::printer_available())) {
-        say(no_printer_message());
+        stopped(no_printer_message());
         return 0;
     }
-    if (!read_batch_results(d, students, b.link, say, src))
+    if (!read_batch_results(d, students, b.link, stopped, src))
         return 0;
     src.litnum = b.litnumPath.isEmpty() ? pathways::read_litnum() : pathways::read_litnum(b.litnumPath);
     if (!src.litnum.found)
@@ -352,11 +358,11 @@ int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
         start_report(r);
         compose_summary(r.vsp1, st, s, b.school, b.today);
         if (!r.vsp1.PrintDoc()) {
-            say(refused_message(st, r.vsp1.PrintError()));
+            stopped(refused_message(st, r.vsp1.PrintError()));
             return printed;
         }
         if (b.explanations && !compose_explanation(r.vsp1, st, vsfsds, b.school, b.today, true)) {
-            say(refused_message(st, r.vsp1.PrintError()));
+            stopped(refused_message(st, r.vsp1.PrintError()));
             return printed;
         }
         ++printed;

@@ -131,7 +131,8 @@ private:
 
 // Lays the grid out afresh and fills it with the results: a standard listed
 // twice once, level and credits from [Units] by standard and version, every
-// standard the pathway file lists marked, the rows sorted by number when
+// standard of level 2 or above that the pathway file lists marked (the students
+// window's rule), the rows sorted by number when
 // `sortByNumber` (no closing empty row); then the credit tables and, with
 // the literacy and numeracy lists found, the counts.
 pathways::Summary gather_student(const std::vector<pathways::SchoolResult>& results, bool sortByNumber,

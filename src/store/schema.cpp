@@ -429,4 +429,40 @@ void create_template(const QString& path)
     }
 }
 
+QStringList layout_faults(db::Database& d)
+{
+    // The full layout: the template's tables, then each step's work in order.
+    std::vector<std::pair<QString, QStringList>> layout;
+    auto table_of = [&](const QString& name) -> QStringList& {
+        for (auto& [t, cols] : layout)
+            if (t.compare(name, Qt::CaseInsensitive) == 0)
+                return cols;
+        layout.push_back({name, {}});
+        return layout.back().second;
+    };
+    for (const Table& t : template_tables())
+        for (const db::Column& c : t.columns)
+            table_of(t.name) << c.name;
+    for (const db::Column& c : structests_table().columns)
+        table_of(structests_table().name) << c.name;
+    for (const StepLayout& step : step_layouts())
+        for (const db::Column& c : step.columns)
+            if (!table_of(step.table).contains(c.name, Qt::CaseInsensitive))
+                table_of(step.table) << c.name;
+
+    QStringList faults;
+    const QStringList tables = d.tableNames();
+    for (const auto& [t, cols] : layout) {
+        if (!tables.contains(t, Qt::CaseInsensitive)) {
+            faults << QStringLiteral("The table [%1] is missing.").arg(t);
+            continue;
+        }
+        const QStringList have = d.columnNames(t);
+        for (const QString& c : cols)
+            if (!have.contains(c, Qt::CaseInsensitive))
+                faults << QStringLiteral("The column [%1] of [%2] is missing.").arg(c, t);
+    }
+    return faults;
+}
+
 }  // namespace schema

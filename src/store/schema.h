@@ -62,6 +62,12 @@ const std::vector<StepLayout>& step_layouts();
 // no columns and no table.
 const StepLayout* step_layout(const QString& title);
 
+// What a fully upgraded year database lacks of the tables and columns the
+// program uses (every template table and column, every step's table and
+// column, [Structests]), compared by name without regard to case: one line
+// per table or column missing, none when it has them all.
+QStringList layout_faults(db::Database& d);
+
 // The key column every table starts with.
 db::Column key_column(const QString& name = QStringLiteral("ID"));
 

@@ -2,6 +2,8 @@
 
 #include "platform/db/db.h"
 #include "store/basCV.h"
+#include "store/schema.h"
+#include "store/structure_tests.h"
 #include "utilities/year_files.h"
 
 #include <QFile>
@@ -37,9 +39,30 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         *why = QStringLiteral("The other location is the database's own folder.");
         return false;
     }
-    const QFileInfo target(there);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".copying");
-    remove_database_file(temp);
+    // An older copy is replaced by the engine within one transaction of the
+    // older copy's own: a journal the older copy was left with is played
+    // back or cleared first, and a failure part-way leaves it as it was.
+    bool replaceOther = false;
+    if (QFileInfo::exists(there)) {
+        try {
+            auto source = db::Database::open(here, db::OpenOptions{true});
+            db::backup(*source, there);
+            return true;
+        } catch (const db::Error& e) {
+            if (e.number() != db::errNotDatabase) {
+                *why = e.description();
+                return false;
+            }
+        }
+        // A file of that name that is no database at all: replaced whole by
+        // the new copy once it is made.
+        replaceOther = true;
+    }
+    // No copy there yet: the new one is made whole under a name of this
+    // run's own, then given its name.
+    const QString temp = own_temp_file(there, QStringLiteral("copying"), why);
+    if (temp.isEmpty())
+        return false;
     try {
         auto source = db::Database::open(here, db::OpenOptions{true});
         db::backup(*source, temp);
@@ -49,13 +72,52 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         *why = e.description();
         return false;
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
+    if (replaceOther) {
+        QFile::remove(there + QStringLiteral("-journal"));
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
+            remove_database_file(temp);
+            *why = QStringLiteral("The copy could not be given the name '%1'.").arg(there);
+            return false;
+        }
+        return true;
+    }
+    if (!move_into_place(temp, there, why)) {
         remove_database_file(temp);
-        *why = QStringLiteral("The copy could not be given the name '%1'.").arg(there);
         return false;
     }
     return true;
 }
+
+namespace {
+
+// Brings the file at path to the current schema, as the program does with
+// a year it opens; the year database's own path is put back afterwards.
+void upgrade_file(const QString& path)
+{
+    basCV::release_database();
+    const QString kept = basCV::sDbpath;
+    basCV::sDbpath = path;
+    try {
+        basCV::structure_tests();
+    } catch (...) {
+        basCV::release_database();
+        basCV::sDbpath = kept;
+        throw;
+    }
+    basCV::release_database();
+    basCV::sDbpath = kept;
+}
+
+QString faults_text(const QStringList& faults)
+{
+    const int shown = 6;
+    QString text = faults.mid(0, shown).join(QLatin1Char('\r'));
+    if (faults.size() > shown)
+        text += QStringLiteral("\r(and %1 more)").arg(faults.size() - shown);
+    return text;
+}
+
+}  // namespace
 
 bool copy_in(const QString& there, const QString& here, QString* why)
 {
@@ -63,21 +125,59 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         *why = QStringLiteral("The other location is the database's own folder.");
         return false;
     }
+    const QString refused = QStringLiteral("The copy in the other location is not a sound Corvale database: ");
     std::unique_ptr<db::Database> copy;
     try {
         copy = db::Database::open(there, db::OpenOptions{true});
         const QString check = copy->scalar(QStringLiteral("PRAGMA integrity_check")).text();
-        if (check != QLatin1String("ok") || !copy->tableExists(QStringLiteral("Students")))
+        if (check != QLatin1String("ok"))
             throw db::Error(db::errNotDatabase, QStringLiteral("'%1' is damaged (%2).").arg(there, check));
     } catch (const db::Error& e) {
-        *why = QStringLiteral("The copy in the other location is not a sound Corvale database: ") + e.description();
+        *why = refused + e.description();
+        return false;
+    }
+    // The copy is brought up to date and checked in a file of this run's
+    // own beside the live one; only a copy the program can use replaces it.
+    const QString temp = own_temp_file(here, QStringLiteral("incoming"), why);
+    if (temp.isEmpty())
+        return false;
+    struct Removal {
+        QString path;
+        ~Removal() { remove_database_file(path); }
+    } removal{temp};
+    try {
+        db::backup(*copy, temp);
+        copy->close();
+    } catch (const db::Error& e) {
+        *why = e.description();
+        return false;
+    }
+    std::unique_ptr<db::Database> made;
+    try {
+        upgrade_file(temp);
+        made = db::Database::open(temp);
+        const QStringList faults = schema::layout_faults(*made);
+        if (!faults.isEmpty()) {
+            *why = QStringLiteral("The copy in the other location is not a Corvale database this program can use:") +
+                   QLatin1Char('\r') + faults_text(faults);
+            return false;
+        }
+        const QString check = made->scalar(QStringLiteral("PRAGMA integrity_check")).text();
+        if (check != QLatin1String("ok"))
+            throw db::Error(db::errNotDatabase, QStringLiteral("'%1' is damaged (%2).").arg(there, check));
+    } catch (const db::Error& e) {
+        *why = QStringLiteral("The copy in the other location could not be brought up to date: ") + e.description();
+        return false;
+    } catch (const std::exception& e) {
+        *why = QStringLiteral("The copy in the other location could not be brought up to date: ") +
+               QString::fromUtf8(e.what());
         return false;
     }
     // Every use this program holds is given back, so that nothing of the
     // program keeps the old file open under the new one.
     basCV::release_database();
     try {
-        db::backup(*copy, here, 500);
+        db::backup(*made, here, 500);
     } catch (const db::Error& e) {
         *why = e.description();
         return false;

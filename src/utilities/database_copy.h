@@ -17,14 +17,18 @@ struct FileLabels {
 // "Date and Time : ".
 FileLabels file_labels(const QString& path, const QString& year, bool refreshed = false);
 
-// Here to there: a copy of the here-file written beside the there-file
-// under a temporary name, then given its name (replacing an older copy
-// only once the new one is whole). False with the reason when it failed;
-// an older copy is then as it was and no temporary file is left.
+// Here to there: an older copy there is replaced through the engine in
+// one transaction of its own (a journal left beside it is dealt with
+// first); a new copy is written beside the there-file under a temporary
+// name of the run's own, then given its name. False with the reason when
+// it failed; an older copy is then as it was and no temporary file is left.
 bool copy_out(const QString& here, const QString& there, QString* why);
 
 // There to here: the there-file must be a year database that passes the
-// engine's integrity check, else it is refused. Every use of the year
+// engine's integrity check, else it is refused. It is brought to the
+// current schema in a temporary file of the run's own and must then hold
+// every table and column the program uses, else it is refused with the
+// ones it lacks. Every use of the year
 // database is given back first; the here-file is then replaced within one
 // transaction of the engine, so another copy of the program that holds it
 // refuses the copy. False with the reason; the here-file is then unchanged.

@@ -114,6 +114,8 @@ void CopyPage::Drive1_Change()
 
 void CopyPage::cmdMake_backup_or_restore_Click()
 {
+    // The two files' own times as they are now, before the question.
+    prepare();
     const QString there = there_path();
     if (QFileInfo::exists(there) &&
         ui::MsgBox(QStringLiteral("Are you SURE that you wish to overwrite the existing copy of the database?"),
@@ -129,13 +131,13 @@ void CopyPage::cmdMake_backup_or_restore_Click()
                    ui::vbExclamation);
         return;
     }
-    Label22[1]->setText(Label22[0]->text());
-    lblDestdir[1]->setText(lblDestdir[0]->text());
+    prepare();
     ui::MsgBox(QStringLiteral("Copy complete"));
 }
 
 void CopyPage::cmdOK_Click()
 {
+    prepare();
     const QString here = here_path();
     if (QFileInfo::exists(here) &&
         ui::MsgBox(QStringLiteral("Are you SURE that you wish to overwrite the existing database with the copy???"),
@@ -156,8 +158,7 @@ void CopyPage::cmdOK_Click()
                    ui::vbExclamation);
         return;
     }
-    Label22[0]->setText(Label22[1]->text());
-    lblDestdir[0]->setText(lblDestdir[1]->text());
+    prepare();
     ui::MsgBox(QStringLiteral("Copy complete"));
 }
 

@@ -112,8 +112,10 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
 {
     (void)Row;
     (void)Col;
-    // Refusals are told once the transaction has ended.
+    // A failure is told once the transaction has been undone.
     ui::MessagesAfter after;
+    std::vector<int> goneRows;
+    QStringList gone;
     errors::guard(kModule, "vsfNotes_AfterEdit", [&] {
         struct Written {
             int row;
@@ -122,6 +124,8 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
         };
         std::vector<Written> written;
         basCV::DbJob job(QStringLiteral("Save notes"));
+        // The whole save or none of it: the first row that cannot be
+        // written undoes the rows before it.
         db::Transaction tx(job.db());
         for (int row = 1; row < vsfNotes->Rows(); ++row) {
             const QString key = vsfNotes->TextMatrix(row, 0);
@@ -131,25 +135,28 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
                 continue;   // stored once it has both a date and a text
             if (!key.isEmpty() && vsfNotes->RowData(row).toStringList() == values)
                 continue;   // unchanged since loaded or written
-            const bool ok = errors::guard(kModule, "vsfNotes_AfterEdit", [&] {
-                std::unique_ptr<db::Recordset> rs;
-                if (key.isEmpty()) {
-                    rs = job->openRecordset(QStringLiteral("Select * from [Notes] where 1 = 2"));
-                    rs->addNew();
-                } else {
-                    rs = job->openRecordset(QStringLiteral("Select * from [Notes] where [ID] = ") +
-                                            QString::number(key.toLongLong()));
-                    if (rs->eof())
-                        return;   // deleted elsewhere
-                    rs->edit();
+            std::unique_ptr<db::Recordset> rs;
+            if (key.isEmpty()) {
+                rs = job->openRecordset(QStringLiteral("Select * from [Notes] where 1 = 2"));
+                rs->addNew();
+            } else {
+                rs = job->openRecordset(QStringLiteral("Select * from [Notes] where [ID] = ") +
+                                        QString::number(key.toLongLong()));
+                if (rs->eof()) {
+                    // Deleted by another user meanwhile.
+                    goneRows.push_back(row);
+                    const QStringList was = vsfNotes->RowData(row).toStringList();
+                    gone << (was.size() == 3 ? was[0] + QStringLiteral("  ") + was[1] : values[0] + QStringLiteral("  ") + values[1])
+                                .left(80);
+                    continue;
                 }
-                rs->set(1, values[0]);
-                rs->set(2, values[1]);
-                rs->set(3, values[2]);
-                rs->update();
-                written.push_back({row, QString::number(rs->lastModified()), values});
-            });
-            (void)ok;
+                rs->edit();
+            }
+            rs->set(1, values[0]);
+            rs->set(2, values[1]);
+            rs->set(3, values[2]);
+            rs->update();
+            written.push_back({row, QString::number(rs->lastModified()), values});
         }
         tx.commit();
         for (const Written& w : written) {
@@ -157,6 +164,17 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
             vsfNotes->setRowData(w.row, w.values);
         }
     });
+    if (gone.isEmpty())
+        return;
+    // The grid follows the table: the notes that are no longer there go.
+    for (auto it = goneRows.rbegin(); it != goneRows.rend(); ++it)
+        vsfNotes->RemoveItem(*it);
+    ui::MsgBox((gone.size() == 1 ? QStringLiteral("This note was deleted by another user, so your change to it was "
+                                                  "not saved:")
+                                 : QStringLiteral("These notes were deleted by another user, so your changes to them "
+                                                  "were not saved:")) +
+                   QLatin1Char('\r') + gone.join(QLatin1Char('\r')),
+               ui::vbExclamation);
 }
 
 void NotesPage::vsfNotes_Click() { vsfNotes->EditCell(); }

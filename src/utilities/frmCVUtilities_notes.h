@@ -25,8 +25,9 @@ public:
     void load_notes();
     void vsfNotes_BeforeEdit(int Row, int Col, bool& Cancel);
     // The save pass: every row changed since it was loaded or last written
-    // is written, in one transaction; a row the table refuses is reported
-    // and the later rows are still written.
+    // is written, in one transaction. The first row the table refuses undoes
+    // the whole pass and is reported once (the grid keeps what was typed);
+    // notes another user deleted meanwhile are named and leave the grid.
     void vsfNotes_AfterEdit(int Row, int Col);
     void vsfNotes_Click();
     void vsfNotes_MouseDown(int Button, int Shift, float x, float Y);

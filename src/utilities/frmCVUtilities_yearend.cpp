@@ -29,10 +29,11 @@ YearEndPage::YearEndPage(QWidget* parent) : imports::UtilityPanel(parent)
         Label11[1]->setPalette(p);
     }
     Label10 = panel_label(this, QStringLiteral("Label10"),
-                          QStringLiteral("The end-of-year process involves making a copy of your current database for "
-                                         "the new year.  (Remember that you will ALWAYS be able to reaccess any "
-                                         "previous year's database.)  It also removes entries from the current "
-                                         "database so that you can use it afresh for the new year."),
+                          QStringLiteral("The end-of-year process makes a copy of your current database for the new "
+                                         "year and removes this year's entries from the copy, so that you can use it "
+                                         "afresh for the new year.  Your current database is left as it is.  "
+                                         "(Remember that you will ALWAYS be able to reaccess any previous year's "
+                                         "database.)"),
                           285, 1050, 9000, 720);
     Label18 = panel_label(this, QStringLiteral("Label18"),
                           QStringLiteral("This process is done once for each year. Once the new year's database has "
@@ -97,6 +98,10 @@ void YearEndPage::cmdEOY_Click()
         return;
     }
     Label5->hide();
+    if (done == RollOver::Busy) {
+        ui::MsgBox(why, ui::vbExclamation);
+        return;
+    }
     if (done == RollOver::Failed) {
         ui::MsgBox(QStringLiteral("The database for ") + next +
                        QStringLiteral(" could not be made, and nothing has been changed.") + QLatin1Char('\r') + why,

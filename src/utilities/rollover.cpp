@@ -13,6 +13,35 @@ const char* const kEmptiedTables[9] = {"Students",       "Placements",        "S
                                        "Student courses", "Student course others", "Placement units",
                                        "Costs",           "Notes",             "Audit Trail"};
 
+namespace {
+
+// The new file as the roll-over must leave it: nothing in the emptied
+// tables, the new year in its settings, a sound file. Throws otherwise.
+void check_new_year(db::Database& d, const QString& nextYear)
+{
+    for (const char* table : kEmptiedTables) {
+        const QString t = QString::fromLatin1(table);
+        if (d.scalar(QStringLiteral("Select count(*) from [%1]").arg(t)).longOr() != 0)
+            throw db::Error(db::errGeneral, QStringLiteral("The new year's [%1] was not emptied.").arg(t));
+    }
+    auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults] where [Description] = 'Year'"));
+    if (rs->eof() || rs->recordCount() != 1 || rs->field(2).text() != nextYear)
+        throw db::Error(db::errGeneral, QStringLiteral("The new year's settings do not hold the year %1.").arg(nextYear));
+    rs->close();
+    const QString check = d.scalar(QStringLiteral("PRAGMA integrity_check")).text();
+    if (check != QLatin1String("ok"))
+        throw db::Error(db::errGeneral, QStringLiteral("The new year's database is damaged (%1).").arg(check));
+}
+
+}  // namespace
+
+QString rollover_busy_message(const QString& nextYear)
+{
+    return QStringLiteral("The database for ") + nextYear +
+           QStringLiteral(" is being made by another copy of Corvale just now.") + QLatin1Char('\r') +
+           QStringLiteral("Nothing has been changed here; look in the year menu once it has finished.");
+}
+
 RollOver roll_over(const QString& folder, const QString& year, EmployerStatus employers, QString* why)
 {
     basCV::release_database();
@@ -20,10 +49,23 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     const QString next = year_file_in(folder, nextYear);
     if (QFileInfo::exists(next))
         return RollOver::AlreadyDone;
+    const FileJobLock lock(next, QStringLiteral("rolling-over"));
+    if (!lock.held()) {
+        if (lock.busy()) {
+            *why = rollover_busy_message(nextYear);
+            return RollOver::Busy;
+        }
+        *why = lock.error();
+        return RollOver::Failed;
+    }
+    // A run that ended while this one waited for the lock.
+    if (QFileInfo::exists(next))
+        return RollOver::AlreadyDone;
     const QString here = year_file_in(folder, year);
-    // A name the year menu does not list.
-    const QString temp = next + QStringLiteral(".rolling");
-    remove_database_file(temp);
+    // A name of this run's own, which the year menu does not list.
+    const QString temp = own_temp_file(next, QStringLiteral("rolling"), why);
+    if (temp.isEmpty())
+        return RollOver::Failed;
     try {
         {
             auto source = db::Database::open(here, db::OpenOptions{true});
@@ -41,6 +83,7 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
             basCV::save_global_detail(*d, QStringLiteral("Year"), nextYear);
             tx.commit();
         }
+        check_new_year(*d, nextYear);
         d->close();
     } catch (const db::Error& e) {
         remove_database_file(temp);
@@ -49,7 +92,8 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     }
     if (!move_into_place(temp, next, why)) {
         remove_database_file(temp);
-        return RollOver::Failed;
+        // Another run, where nothing kept the two apart, made it first.
+        return QFileInfo::exists(next) ? RollOver::AlreadyDone : RollOver::Failed;
     }
     return RollOver::Done;
 }

@@ -6,9 +6,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace utilities {
@@ -36,10 +40,33 @@ void remove_database_file(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+QString own_temp_file(const QString& beside, const QString& tag, QString* why)
+{
+    const QFileInfo target(beside);
+    QTemporaryFile f(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + tag +
+                     QStringLiteral("-XXXXXX"));
+    if (!f.open()) {
+        if (why)
+            *why = QStringLiteral("No file can be made in '%1' (%2).").arg(target.absolutePath(), f.errorString());
+        return {};
+    }
+    f.setAutoRemove(false);
+    const QString path = f.fileName();
+    f.close();
+    return path;
+}
+
 bool move_into_place(const QString& from, const QString& to, QString* why)
 {
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
+    // A journal whose database is gone belongs to no file of ours.
+    const QString journal = to + QStringLiteral("-journal");
+    if (!QFileInfo::exists(to) && QFileInfo::exists(journal) && !QFile::remove(journal)) {
+        if (why)
+            *why = QStringLiteral("The old journal '%1' could not be removed.").arg(journal);
+        return false;
+    }
     // A hard link is made only when no file has the name: a file that
     // appeared meanwhile is never replaced.
     if (::link(a.constData(), b.constData()) == 0) {
@@ -59,6 +86,57 @@ bool move_into_place(const QString& from, const QString& to, QString* why)
         *why = QStringLiteral("'%1' could not be named '%2' (%3).")
                    .arg(from, to, QString::fromLocal8Bit(std::strerror(err)));
     return false;
+}
+
+FileJobLock::FileJobLock(const QString& target, const QString& tag)
+{
+    const QFileInfo t(target);
+    path_ = t.absolutePath() + QStringLiteral("/.") + t.fileName() + QLatin1Char('.') + tag;
+    const QByteArray p = QFile::encodeName(path_);
+    // The lock file may be removed by the holder between our open and our
+    // lock: the lock counts only when the name still leads to the file locked.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error_ = QStringLiteral("'%1' cannot be made (%2).").arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL) {
+                // A medium without locks: the job goes on unguarded (its own
+                // files and the exclusive naming still keep runs apart).
+                fd_ = fd;
+                return;
+            }
+            ::close(fd);
+            if (err == EWOULDBLOCK) {
+                busy_ = true;
+                error_ = QStringLiteral("Another run holds '%1'.").arg(path_);
+            } else {
+                error_ = QStringLiteral("'%1' cannot be locked (%2).").arg(path_, QString::fromLocal8Bit(std::strerror(err)));
+            }
+            return;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(p.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            fd_ = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    busy_ = true;
+    error_ = QStringLiteral("Another run holds '%1'.").arg(path_);
+}
+
+FileJobLock::~FileJobLock()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still held, so no later run locks a file about to go.
+    ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
 }
 
 }  // namespace utilities

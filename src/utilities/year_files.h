@@ -17,8 +17,39 @@ QString year_file_name(const QString& year);
 QString year_file_in(const QString& folder, const QString& year);
 // Deletes a file of SQLite's, with the journal it may have left.
 void remove_database_file(const QString& path);
+// A new, empty file of this run's own beside `beside`, made exclusively
+// under a hidden name that no other run or copy of the program can have
+// ("." + name + "." + tag + "-" + random letters): the run may delete it
+// without touching anyone else's work. "" with the reason when the folder
+// takes no new file.
+QString own_temp_file(const QString& beside, const QString& tag, QString* why);
 // Moves a finished file to its name, never over a file that has that name
-// meanwhile; false (the file left where it was) when one is there.
+// meanwhile; false (the file left where it was) when one is there. A
+// journal left under the name by a database that is gone is removed first:
+// the engine would otherwise play it into the new file when it opens it.
 bool move_into_place(const QString& from, const QString& to, QString* why);
+
+// One run at a time of a job on a file: held while the object lives, by
+// an exclusive lock on a hidden file beside the target ("." + name +
+// "." + tag), which the holder removes when it lets go. A second holder,
+// in this process or another copy of the program, is refused at once. On
+// a medium that keeps no locks every run holds it.
+class FileJobLock {
+public:
+    FileJobLock(const QString& target, const QString& tag);
+    ~FileJobLock();
+    FileJobLock(const FileJobLock&) = delete;
+    FileJobLock& operator=(const FileJobLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    // Another run holds the lock (as against a folder that takes no file).
+    bool busy() const { return busy_; }
+    const QString& error() const { return error_; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool busy_ = false;
+    QString error_;
+};
 
 }  // namespace utilities

@@ -194,6 +194,44 @@ TEST_F(TemplateDesignTest, SavingWritesTheRowOfTheNameOrSaysWhatIsMissing)
     }
 }
 
+TEST_F(TemplateDesignTest, TwoCopiesSavingOneNewTitleMakeOneRow)
+{
+    db_.reset();
+    // Another copy of the program is saving "Bus letter" just now: it has
+    // the file's write lock and its row is written but not yet committed.
+    QProcess other;
+    other.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sqlite3,sys,time\n"
+                                "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                "c.execute('BEGIN IMMEDIATE')\n"
+                                "c.execute(\"insert into Documents (Title, Details, [Top logo alignment], "
+                                "[Bottom logo alignment]) values ('Bus letter', 'theirs', 0, 0)\")\n"
+                                "print('held'); sys.stdout.flush()\n"
+                                "time.sleep(1.5)\n"
+                                "c.execute('COMMIT')\n"),
+                 basCV::sDbpath});
+    ASSERT_TRUE(other.waitForStarted());
+    while (!other.canReadLine() && other.waitForReadyRead(30000)) {
+    }
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("held")) << other.readAllStandardError().toStdString();
+    {
+        auto d = db::Database::open(basCV::sDbpath);
+        bool fresh = true;
+        documents::store_template(*d, {QStringLiteral("Bus letter"), QStringLiteral("ours"), {}, {}, -1, -1}, &fresh);
+        EXPECT_FALSE(fresh) << "the other copy's row is found once its save is done";
+    }
+    ASSERT_TRUE(other.waitForFinished(30000));
+    const std::vector<Row> stored = rows();
+    int named = 0;
+    for (const Row& r : stored)
+        if (r.title == QLatin1String("Bus letter")) {
+            ++named;
+            EXPECT_EQ(r.details, QStringLiteral("ours"));
+        }
+    EXPECT_EQ(named, 1);
+}
+
 TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
 {
     logo_file(QStringLiteral("LOGO.JPG"));

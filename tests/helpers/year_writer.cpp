@@ -14,10 +14,14 @@
 //       after the first move and going on, 5 ms apart, until the stop file
 //       exists; prints
 //       the number of moves.
+//   year_writer roll-over <program folder> <year>
+//       says "ready", waits for a line on its input, then rolls the year
+//       over and prints "done", "already done", "busy" or "failed: " and why.
 #include "imports/export_file.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
+#include "utilities/rollover.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -81,6 +85,20 @@ int main(int argc, char** argv)
                 QThread::msleep(5);
             }
             std::printf("%d\n", moves);
+            return 0;
+        }
+        if (args.size() == 4 && args[1] == QLatin1String("roll-over")) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            std::string go;
+            std::getline(std::cin, go);
+            QString why;
+            switch (utilities::roll_over(args[2], args[3], utilities::EmployerStatus::Unchanged, &why)) {
+            case utilities::RollOver::Done: std::printf("done\n"); break;
+            case utilities::RollOver::AlreadyDone: std::printf("already done\n"); break;
+            case utilities::RollOver::Busy: std::printf("busy\n"); break;
+            case utilities::RollOver::Failed: std::printf("failed: %s\n", why.toUtf8().constData()); break;
+            }
             return 0;
         }
         std::fprintf(stderr, "unknown job\n");

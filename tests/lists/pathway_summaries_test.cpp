@@ -391,10 +391,10 @@ TEST_F(PathwaySummariesTest, GatheringByStandardAndVersionOnce)
         {"an empty or non-numeric version finds nothing",
          {{"102", "", "A"}, {"26622", "x", "A"}}, true, {"102|||A|", "26622|x||A|"}, 0, 0, 0},
         {"export rows sorted by number", {{"90857", "2", "A"}, {"26622", "3", "A"}, {"102", "1", "E"}}, true,
-         {"102|1|1|E|6", "26622|3|1|A|10", "90857|2|2|A|4"}, 4, 4, 6},
+         {"102|1|1|E|6", "26622|3|1|A|10", "90857|2|2|A|4"}, 4, 4, 0},
         {"Classroom Manager's as read", {{"90857", "2", "A"}, {"26622", "3", "A"}, {"102", "1", "E"}}, false,
-         {"90857|2|2|A|4", "26622|3|1|A|10", "102|1|1|E|6"}, 4, 4, 6},
-        {"a level-1 standard of a pathway counts for it", {{"102", "1", "N"}}, true, {"102|1|1|N|6"}, 0, 0, 6},
+         {"90857|2|2|A|4", "26622|3|1|A|10", "102|1|1|E|6"}, 4, 4, 0},
+        {"a level-1 standard of a pathway counts for none", {{"102", "1", "E"}}, true, {"102|1|1|E|6"}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -415,7 +415,7 @@ TEST_F(PathwaySummariesTest, GatheringByStandardAndVersionOnce)
         EXPECT_EQ(s.credits.iVpachieved[6][0], c.achieved6);
         EXPECT_EQ(s.credits.iVptaken[1][0], c.taken1);
         for (int r = 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, 1) == QLatin1String("90857")) {
+            if (g.TextMatrix(r, 1) == QLatin1String("90857") && g.TextMatrix(r, 3) == QLatin1String("2")) {
                 EXPECT_EQ(g.CellBackColor(r, 9), print::RGB(116, 110, 168));
                 EXPECT_EQ(g.TextMatrix(r, 9), QStringLiteral("S"));
             }
@@ -534,6 +534,98 @@ TEST_F(PathwaySummariesTest, TheSummaryPageIsTheStudentsWindowsForTheSameResults
     EXPECT_TRUE(batchPage == windowPage) << "badges, bars and fractions alike";
 }
 
+TEST_F(PathwaySummariesTest, LevelOneCreditsCountForNoPathwayInTheBatchAsInTheWindow)
+{
+    // Every target met; pathway 1's standards are three of level 1 (60
+    // credits, sector-related) and one of level 2 (10 credits).
+    write(QStringLiteral("vps.txt"), "60001*2\r\n60002*2\r\n60003*2\r\n70001*2\r\n");
+    write(QStringLiteral("litnum.txt"), "26624\r\n-----\r\n26627\r\n");
+    unit(QStringLiteral("26622"), 1, QStringLiteral("1"), QStringLiteral("10"));
+    unit(QStringLiteral("26623"), 1, QStringLiteral("1"), QStringLiteral("10"));
+    for (const char* c : {"60001", "60002", "60003"})
+        unit(QString::fromLatin1(c), 1, QStringLiteral("1"), QStringLiteral("20"));
+    unit(QStringLiteral("70001"), 1, QStringLiteral("2"), QStringLiteral("10"));
+    for (const char* c : {"80001", "80002", "80003"})
+        unit(QString::fromLatin1(c), 1, QStringLiteral("2"), QStringLiteral("20"));
+    QByteArray file = "H,1,2016\r\n";
+    file += s_record("1", "111111111", "Awatere", "Mereana", "Mere", "12");
+    for (const char* c : {"26622", "26623", "60001", "60002", "60003", "70001", "80001", "80002", "80003"})
+        file += QByteArray("R,1,") + c + ",1,A\r\n";
+    write(QStringLiteral("tarnwick.csv"), file);
+
+    lists::PathwayBatch b = batch(false);
+    EXPECT_EQ(run({{"Awatere", "Mere", "12", "111111111"}}, b), 1);
+    ASSERT_EQ(print::captured_files().size(), 1);
+    const QString printed = pdf_text(print::captured_files()[0]);
+    EXPECT_FALSE(printed.contains(QStringLiteral("Award"))) << printed.toStdString();
+
+    // The students window's module, from the same file: the same counts.
+    std::vector<courses::VpsEntry> vps;
+    courses::load_vps(path(QStringLiteral("vps.txt")), vps);
+    ui::FlexGrid g;
+    pathways::StudentShown shown;
+    shown.familyName = QStringLiteral("Awatere");
+    shown.firstNames = QStringLiteral("Mereana");
+    shown.preferred = QStringLiteral("Mere");
+    shown.nsn = QStringLiteral("111111111");
+    const pathways::Summary window = pathways::summarise(year(), shown, {true, {}, path(QStringLiteral("tarnwick.csv"))},
+                                                         vps, path(QStringLiteral("litnum.txt")), g, [](const QString&) {});
+    EXPECT_TRUE(window.litnum.bLiteracy && window.litnum.bNumeracy && window.litnum.bLevel2);
+    EXPECT_EQ(window.credits.iVptaken[1][0], 10);
+    EXPECT_EQ(window.credits.iVpachieved[1][1], 10);
+    ui::FlexGrid batchGrid;
+    const BatchStudent st{"Awatere", "Mere", "12", "111111111"};
+    const imports::ExportFile export_file = imports::read_export_file(path(QStringLiteral("tarnwick.csv")));
+    const std::vector<SchoolResult> results = lists::scan_export_results(export_file, st);
+    QStringList codes;
+    for (const SchoolResult& r : results)
+        codes << r.number;
+    const pathways::Summary batched =
+        lists::gather_student(results, true, pathways::UnitsIndex::read(year(), codes), vps,
+                              pathways::read_litnum(path(QStringLiteral("litnum.txt"))), batchGrid);
+    EXPECT_TRUE(batched.credits.iVptaken == window.credits.iVptaken);
+    EXPECT_TRUE(batched.credits.iVpachieved == window.credits.iVpachieved);
+    EXPECT_TRUE(batched.litnum.iLitnum == window.litnum.iLitnum);
+
+    // The page the window draws for the same student is the batch's.
+    print::Document doc;
+    pathways::generate_pathways(doc, {window.credits, window.litnum, b.school, QStringLiteral("Mere"),
+                                      QStringLiteral("Awatere"), b.today, pathways::pathways_logo()});
+    ASSERT_TRUE(print::save_pdf(doc.pages(), path(QStringLiteral("window.pdf"))));
+    EXPECT_TRUE(picture(print::captured_files()[0], path(QStringLiteral("batch"))) ==
+                picture(path(QStringLiteral("window.pdf")), path(QStringLiteral("window"))));
+}
+
+TEST_F(PathwaySummariesTest, TheLogoStandsInItsPlaceAtTheTopRight)
+{
+    two_students();
+    EXPECT_EQ(run({{"Awatere", "Mere", "12", "111111111"}}, batch(false)), 1);
+    ASSERT_EQ(print::captured_files().size(), 1);
+    // At 144 dots an inch a pixel is 10 twips.
+    run_tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), print::captured_files()[0],
+                                          path(QStringLiteral("logo"))});
+    const QImage page = QImage(path(QStringLiteral("logo.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // The green disc at the logo's middle, in the band the logo's box takes.
+    double sumX = 0, sumY = 0;
+    int n = 0;
+    for (int y = 40; y < 170; ++y)
+        for (int x = page.width() / 2; x < page.width(); ++x) {
+            const QRgb c = page.pixel(x, y);
+            if (qRed(c) < 40 && std::abs(qGreen(c) - 165) < 30 && std::abs(qBlue(c) - 88) < 30) {
+                sumX += x;
+                sumY += y;
+                ++n;
+            }
+        }
+    ASSERT_GT(n, 100);
+    const double pageWidth = page.width() * 10.0;
+    // The box from the page's width less 915 and 900 twips, 1300 wide, 400 down.
+    EXPECT_NEAR(sumX / n * 10.0, pageWidth - 915 - 900 + 650, 30);
+    EXPECT_NEAR(sumY / n * 10.0, 400 + 650, 30);
+}
+
 TEST_F(PathwaySummariesTest, ALongResultsListGoesOnToASecondExplanationPage)
 {
     write(QStringLiteral("vps.txt"), "");
@@ -600,6 +692,9 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchWithOneMessage)
         EXPECT_TRUE(told_[0].contains(QString::fromUtf8(c.message))) << told_[0].toStdString();
         EXPECT_TRUE(print::captured_files().isEmpty());
         EXPECT_FALSE(progress_.contains(QStringLiteral("Finished Printing ")));
+        // The progress line (lblWho) is left empty, not as an earlier batch left it.
+        ASSERT_FALSE(progress_.isEmpty());
+        EXPECT_EQ(progress_.last(), QString());
     }
 }
 

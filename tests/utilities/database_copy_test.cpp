@@ -4,6 +4,7 @@
 // when the medium fails.
 #include "utilities/database_copy.h"
 
+#include "store/schema.h"
 #include "utilities/frmCVUtilities_copy.h"
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
@@ -135,6 +136,60 @@ TEST_F(DatabaseCopyTest, CopyInRefusedKeepsTheLiveFile)
               QStringLiteral("ok"));
 }
 
+TEST_F(DatabaseCopyTest, CopyInUpgradesAnOlderCopyAndRefusesOneLackingWhatTheProgramUses)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'live')"));
+    close_year();
+    const QString saved = there_.filePath(QStringLiteral("live.bak"));
+    ASSERT_TRUE(QFile::copy(year_, saved));
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    const QStringList folder = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const auto changed = [&](const char* statement) {
+        QFile::remove(there);
+        ASSERT_TRUE(QFile::copy(year_, there));
+        EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\nc.execute(sys.argv[2])\n"
+                                        "c.commit()\n"),
+                         {there, QString::fromLatin1(statement)}),
+                  QString());
+    };
+    struct Case {
+        const char* what;
+        const char* statement;
+        const char* fault;
+    } cases[] = {
+        {"[Costs] dropped", "drop table Costs", "The table [Costs] is missing."},
+        {"a column renamed", "alter table Students rename column [Family name] to [Surname]",
+         "The column [Family name] of [Students] is missing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        changed(c.statement);
+        QString why;
+        EXPECT_FALSE(copy_in(there, year_, &why));
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.fault))) << why.toStdString();
+        EXPECT_EQ(testing_support::run_shell(QStringLiteral("cmp -s '%1' '%2'").arg(year_, saved)), 0);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), folder);
+    }
+
+    // The template as an older release made it (no [Notes], no later
+    // columns) comes in brought up to date.
+    QFile::remove(there);
+    ASSERT_TRUE(QFile::copy(testing_support::built_template(), there));
+    QFile::setPermissions(there, QFile::ReadOwner | QFile::WriteOwner);
+    QString why;
+    auto handler = ui::script::set_unanswered_handler(nullptr);
+    const bool in = copy_in(there, year_, &why);
+    ui::script::set_unanswered_handler(std::move(handler));
+    ui::script::clear_shown();
+    ASSERT_TRUE(in) << why.toStdString();
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), folder);
+    EXPECT_TRUE(schema::layout_faults(year()).isEmpty()) << schema::layout_faults(year()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(note_ids(year_).isEmpty()) << "the copy's notes, of which it has none";
+    // The general notes work on it at once.
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'after')"));
+    EXPECT_EQ(note_ids(year_).size(), 1);
+}
+
 TEST_F(DatabaseCopyTest, AFailedCopyOutKeepsTheOlderCopy)
 {
     const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
@@ -174,6 +229,45 @@ TEST_F(DatabaseCopyTest, AFailedCopyOutKeepsTheOlderCopy)
     EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
 }
 
+TEST_F(DatabaseCopyTest, AnOlderCopysJournalIsNeverPlayedIntoTheNewCopy)
+{
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    for (int i = 0; i < 60; ++i)
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"),
+            {QStringLiteral("live %1 ").arg(i) + QString(500, QLatin1Char('l'))});
+    close_year();
+    // The older copy was being written on the stick when its program died.
+    ASSERT_EQ(leave_hot_journal(there), QStringLiteral("True"));
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(integrity(there), QStringLiteral("ok"));
+    EXPECT_EQ(note_ids(there), note_ids(year_));
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+    // A file of that name that is no database is replaced by the copy.
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a database\r\n");
+    }
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(integrity(there), QStringLiteral("ok"));
+    EXPECT_EQ(note_ids(there), note_ids(year_));
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+
+    // A journal whose database is gone is not played into a new copy either.
+    const QString scratch = there_.filePath(QStringLiteral("scratch.mdb"));
+    ASSERT_TRUE(QFile::copy(there, scratch));
+    ASSERT_EQ(leave_hot_journal(scratch), QStringLiteral("True"));
+    ASSERT_TRUE(QFile::remove(there));
+    ASSERT_TRUE(QFile::rename(scratch + QStringLiteral("-journal"), there + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::remove(scratch));
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(integrity(there), QStringLiteral("ok"));
+    EXPECT_EQ(note_ids(there), note_ids(year_));
+    EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
+}
+
 TEST_F(DatabaseCopyTest, TheYearFileInAFolderAndItsLabels)
 {
     EXPECT_EQ(year_file_in(there_.path() + QLatin1Char('/'), QStringLiteral("2016")),
@@ -205,18 +299,30 @@ TEST_F(DatabaseCopyTest, ThePanelCopiesOutAndBackAsked)
     // A change of folder says it another way.
     page.set_dir_path(there_.path());
     EXPECT_EQ(page.lblDestdir[1]->text(), QStringLiteral("Date and Time : "));
+    // The live file last written long ago: each side shows its own file's time.
+    const auto set_time = [](const QString& file, const QDateTime& when) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    set_time(year_, QDateTime(QDate(2016, 3, 1), QTime(9, 15)));
     // No copy there yet: here to there without a question.
     ui::script::answer(ui::vbOK);
     page.cmdMake_backup_or_restore_Click();
     EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Copy complete")});
     EXPECT_EQ(page.Label22[1]->text(), page.Label22[0]->text());
-    EXPECT_TRUE(QFileInfo::exists(there_.filePath(QStringLiteral("cv2016.mdb"))));
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    EXPECT_TRUE(QFileInfo::exists(there));
+    EXPECT_EQ(page.lblDestdir[0]->text(), QStringLiteral("Date / Time : 01/03/2016 9:15:00 AM"));
+    EXPECT_EQ(page.lblDestdir[1]->text(), file_labels(there, QStringLiteral("2016")).dateTime);
+    EXPECT_NE(page.lblDestdir[1]->text(), page.lblDestdir[0]->text()) << "the new copy is the newer";
     // A copy there: asked first, No leaves it.
     ui::script::clear_shown();
     ui::script::answer(ui::vbNo);
     page.cmdMake_backup_or_restore_Click();
     EXPECT_EQ(ui::script::messages(),
               QStringList{QStringLiteral("Are you SURE that you wish to overwrite the existing copy of the database?")});
+    set_time(there, QDateTime(QDate(2015, 11, 2), QTime(14, 5)));
     // Back in, with the year database open in two uses.
     basCV::open_database(QStringLiteral("a"));
     basCV::open_database(QStringLiteral("b"));
@@ -229,6 +335,8 @@ TEST_F(DatabaseCopyTest, ThePanelCopiesOutAndBackAsked)
                            QStringLiteral("Copy complete")}));
     EXPECT_EQ(ui::script::shown()[0].style, ui::vbYesNo + ui::vbCritical);
     EXPECT_EQ(basCV::iDbusers, 0);
+    EXPECT_EQ(page.lblDestdir[0]->text(), file_labels(year_, QStringLiteral("2016")).dateTime);
+    EXPECT_NE(page.lblDestdir[0]->text(), QStringLiteral("Date / Time : 01/03/2016 9:15:00 AM"));
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace utilities;
 
@@ -129,20 +131,82 @@ TEST_F(NotesTest, TwoCopiesEditingDifferentNotesKeepBoth)
                                      QStringLiteral("02/02/2016|second, changed in B|")}));
 }
 
-TEST_F(NotesTest, ARefusedRowIsReportedAndLaterRowsStored)
+TEST_F(NotesTest, ARefusedRowUndoesTheWholeSaveWithOneReport)
 {
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first')"));
     NotesPage p;
     p.load_notes();
+    p.vsfNotes->setTextMatrix(1, 2, QStringLiteral("first, changed"));
     // Longer than the Date column takes (written by code past the editor's limit).
-    p.vsfNotes->setTextMatrix(1, 1, QStringLiteral("the first of May"));
-    p.vsfNotes->setTextMatrix(1, 2, QStringLiteral("refused"));
-    p.vsfNotes->setTextMatrix(2, 1, QStringLiteral("02/05/2016"));
+    p.vsfNotes->setTextMatrix(2, 1, QStringLiteral("the first of May"));
+    p.vsfNotes->setTextMatrix(2, 2, QStringLiteral("refused"));
+    p.vsfNotes->setTextMatrix(3, 1, QStringLiteral("02/05/2016"));
     ui::script::answer(ui::vbOK);   // the error report
-    edit(p, 2, 2, QStringLiteral("kept"));
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("02/05/2016|kept|")});
+    edit(p, 3, 2, QStringLiteral("not kept either"));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("01/02/2016|first|")});
     EXPECT_EQ(reports_.size(), 1);
-    EXPECT_TRUE(p.vsfNotes->TextMatrix(1, 0).isEmpty());
-    EXPECT_EQ(p.vsfNotes->TextMatrix(1, 1), QStringLiteral("the first of May"));
+    EXPECT_EQ(int(ui::script::shown().size()), 1);
+    // The grid keeps what was typed, with no key for the rows never stored.
+    EXPECT_TRUE(p.vsfNotes->TextMatrix(2, 0).isEmpty());
+    EXPECT_TRUE(p.vsfNotes->TextMatrix(3, 0).isEmpty());
+    EXPECT_EQ(p.vsfNotes->TextMatrix(2, 1), QStringLiteral("the first of May"));
+    EXPECT_EQ(p.vsfNotes->TextMatrix(1, 2), QStringLiteral("first, changed"));
+    // Put right, the next edit stores every change.
+    p.vsfNotes->setTextMatrix(2, 1, QStringLiteral("01/05/2016"));
+    edit(p, 3, 3, QString());
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("01/02/2016|first, changed|"), QStringLiteral("01/05/2016|refused|"),
+                                     QStringLiteral("02/05/2016|not kept either|")}));
+}
+
+TEST_F(NotesTest, AFullDiskStoresNoneOfTheSave)
+{
+    // More changed text than the engine keeps in memory: it is written out
+    // part-way through the save, where the full disk is met.
+    for (int i = 0; i < 400; ++i)
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"),
+            {QStringLiteral("note %1 ").arg(i + 1, 3, 10, QLatin1Char('0')) + QString(8000, QLatin1Char('a'))});
+    const QStringList before = stored();
+    close_year();
+    NotesPage p;
+    p.load_notes();
+    for (int row = 1; row <= 400; ++row)
+        p.vsfNotes->setTextMatrix(row, 2, QStringLiteral("note %1 ").arg(row, 3, 10, QLatin1Char('0')) +
+                                              QString(8000, QLatin1Char('c')));
+    // No file may be written beyond half the year file's size.
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const struct rlimit kept = limit;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(QFileInfo(year_).size() / 2);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ui::script::answer(ui::vbOK);   // the error report
+    edit(p, 400, 3, QStringLiteral("20/05/2016"));
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(reports_.size(), 1) << reports_.mid(0, 3).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(int(ui::script::shown().size()), 1);
+    EXPECT_TRUE(stored() == before) << "no part of the save is kept";
+    EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nprint(sqlite3.connect(sys.argv[1]).execute('PRAGMA integrity_check').fetchone()[0])"),
+                     {year_}),
+              QStringLiteral("ok"));
+}
+
+TEST_F(NotesTest, AnEditToANoteDeletedElsewhereIsNamed)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first'), ('02/02/2016', 'second')"));
+    NotesPage p;
+    p.load_notes();
+    // Another copy of the program deletes the first note.
+    sql(QStringLiteral("Delete from [Notes] where [Detail] = 'first'"));
+    p.vsfNotes->setTextMatrix(1, 2, QStringLiteral("first, changed"));
+    ui::script::answer(ui::vbOK);
+    edit(p, 2, 2, QStringLiteral("second, changed"));
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("This note was deleted by another user, so your change to it was not saved:\r"
+                                         "01/02/2016  first")});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("02/02/2016|second, changed|")});
+    EXPECT_EQ(p.vsfNotes->TextMatrix(1, 2), QStringLiteral("second, changed"));
+    EXPECT_TRUE(reports_.isEmpty());
 }
 
 TEST_F(NotesTest, ManyNotesAllListedWithAnEmptyRowAfter)

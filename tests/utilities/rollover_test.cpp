@@ -5,6 +5,7 @@
 
 #include "shell/frmCVMain.h"
 #include "utilities/frmCVUtilities_yearend.h"
+#include "utilities/year_files.h"
 #include "utilities_fixture.h"
 
 #include <QFileInfo>
@@ -112,11 +113,95 @@ TEST_F(RollOverTest, AFailureOnTheWayLeavesNoFile)
     EXPECT_EQ(basCV::sDbpath, year_);
 }
 
+TEST_F(RollOverTest, AnOrphanedJournalBesideNextYearsNameIsNotPlayedIntoIt)
+{
+    // A journal left by an earlier cv2017.mdb that was deleted by hand.
+    const QString scratch = path(QStringLiteral("scratch.mdb"));
+    ASSERT_TRUE(QFile::copy(year_, scratch));
+    ASSERT_EQ(leave_hot_journal(scratch), QStringLiteral("True"));
+    ASSERT_TRUE(QFile::rename(scratch + QStringLiteral("-journal"), next_ + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::remove(scratch));
+    QString why;
+    ASSERT_EQ(roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::Unchanged, &why), RollOver::Done)
+        << why.toStdString();
+    EXPECT_EQ(compare().split(QLatin1Char('\n')),
+              (QStringList{QStringLiteral("ok"), QStringLiteral("Defaults +('Year', '2017') -0"),
+                           QStringLiteral("Current -1,0")}));
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("cv2016.mdb"), QStringLiteral("cv2017.mdb")}));
+}
+
+TEST_F(RollOverTest, TwoCopiesRollingOverAtOnceMakeOneWholeFile)
+{
+    const QString saved = path(QStringLiteral("before.bak"));
+    ASSERT_TRUE(QFile::copy(year_, saved));
+    const QStringList expected{QStringLiteral("ok"), QStringLiteral("Defaults +('Year', '2017') -0"),
+                               QStringLiteral("Current -1,0")};
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE(run);
+        QProcess copies[2];
+        for (QProcess& p : copies) {
+            p.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")});
+            ASSERT_TRUE(p.waitForStarted());
+        }
+        for (QProcess& p : copies) {
+            while (!p.canReadLine() && p.waitForReadyRead(30000)) {
+            }
+            ASSERT_EQ(p.readLine().trimmed(), QByteArray("ready")) << p.readAllStandardError().toStdString();
+        }
+        // Both told to go at once (the line reaches each before either ends).
+        for (QProcess& p : copies)
+            p.write("\n");
+        for (QProcess& p : copies)
+            p.waitForBytesWritten(5000);
+        QStringList said;
+        for (QProcess& p : copies) {
+            ASSERT_TRUE(p.waitForFinished(120000));
+            said << QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
+        }
+        // One makes the file; the other finds it made or is told another is
+        // making it, and makes nothing.
+        EXPECT_EQ(said.count(QStringLiteral("done")), 1) << said.join(QLatin1Char('|')).toStdString();
+        for (const QString& s : said)
+            EXPECT_TRUE(s == QLatin1String("done") || s == QLatin1String("already done") || s == QLatin1String("busy"))
+                << s.toStdString();
+        EXPECT_EQ(compare().split(QLatin1Char('\n')), expected);
+        EXPECT_EQ(files(), (QStringList{QStringLiteral("before.bak"), QStringLiteral("cv2016.mdb"),
+                                        QStringLiteral("cv2017.mdb")}));
+        EXPECT_EQ(testing_support::run_shell(QStringLiteral("cmp -s '%1' '%2'").arg(year_, saved)), 0);
+        QFile::remove(next_);
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(RollOverTest, ASecondRunWhileOneIsMakingTheFileIsRefused)
+{
+    // This run holds the lock another run takes while it makes the file.
+    const FileJobLock other(next_, QStringLiteral("rolling-over"));
+    ASSERT_TRUE(other.held()) << other.error().toStdString();
+    QString why;
+    EXPECT_EQ(roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::Unchanged, &why), RollOver::Busy);
+    EXPECT_EQ(why, rollover_busy_message(QStringLiteral("2017")));
+    EXPECT_FALSE(QFileInfo::exists(next_));
+    // The panel tells it.
+    YearEndPage page;
+    ui::script::answer(ui::vbOK);
+    page.cmdEOY_Click();
+    EXPECT_EQ(ui::script::messages(), QStringList{rollover_busy_message(QStringLiteral("2017"))});
+    EXPECT_FALSE(QFileInfo::exists(next_));
+}
+
 TEST_F(RollOverTest, ThePanelSaysWhenItWasDoneAndARepeatChangesNothing)
 {
     frmCVMain* main = frmCVMain::create();
     main->cmbYear->setEditText(QStringLiteral("2016"));
     YearEndPage page;
+    // The panel says what happens: this year's database is not emptied.
+    EXPECT_EQ(page.Label10->text(),
+              QStringLiteral("The end-of-year process makes a copy of your current database for the new year and "
+                             "removes this year's entries from the copy, so that you can use it afresh for the new "
+                             "year.  Your current database is left as it is.  (Remember that you will ALWAYS be able "
+                             "to reaccess any previous year's database.)"));
     page.prepare();
     EXPECT_FALSE(page.Label5->isVisibleTo(&page));
     ui::script::answer(ui::vbOK);

@@ -53,6 +53,24 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
     }
 
+    // Leaves the file with a hot journal, as a copy of the program that
+    // died part-way through a save leaves it: a transaction whose pages
+    // spilled into the file before the end, its journal beside it.
+    static QString leave_hot_journal(const QString& file)
+    {
+        return python(QStringLiteral("import sqlite3,sys,os\n"
+                                     "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('PRAGMA cache_size=10')\n"
+                                     "c.execute('BEGIN')\n"
+                                     "for i in range(400):\n"
+                                     "    c.execute(\"insert into Notes (Date, Detail) values ('03/03/2016', ?)\", ('z'*3000,))\n"
+                                     "c.execute(\"update Notes set Detail = 'changed'\")\n"
+                                     "print(os.path.exists(sys.argv[1] + '-journal'))\n"
+                                     "sys.stdout.flush()\n"
+                                     "os._exit(0)\n"),
+                      {file});
+    }
+
     // Makes a file or folder unchangeable (root writes even into read-only
     // folders), until the test ends.
     bool freeze(const QString& path)

@@ -1,9 +1,15 @@
 // A new user's way through the utilities, from the main window: copy the
 // database out and back, roll the year over, switch to the new year, add a
-// note, gather the employers' addresses, export and open a file. With
+// note, a template and a pathway summary, gather the employers' addresses,
+// export and open a file, then go
+// back to the old year and bring last week's copy in. With
 // CORVALE_SHOTS naming a folder, each step is pictured there.
 #include "app/windows.h"
 #include "imports/frmCVUtilities.h"
+#include "documents/template_design.h"
+#include "lists/frmCVPrints.h"
+#include "lists/frmCVPrints_pathways.h"
+#include "platform/print/print.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/clipboard.h"
@@ -123,6 +129,39 @@ TEST_F(WalkthroughTest, ANewUsersWayThroughTheUtilities)
     shot(u, QStringLiteral("4-note"));
     EXPECT_FALSE(notes->vsfNotes->TextMatrix(1, 0).isEmpty());
 
+    // A template and a pathway summary made in the new year.
+    m->cmdPrints_Click();
+    QApplication::processEvents();
+    auto* prints = qobject_cast<frmCVPrints*>(m->work_window(QStringLiteral("frmCVPrints")));
+    ASSERT_TRUE(prints);
+    prints->cmdPages_Click();
+    prints->templates->txtDocname->setText(QStringLiteral("First visit"));
+    prints->RichTextBox1->setPlainText(QStringLiteral("Kia ora"));
+    prints->templates->cmdSavedoc_Click();
+    {
+        auto d = db::Database::open(basCV::sDbpath);
+        EXPECT_EQ(d->scalar(QStringLiteral("Select count(*) from [Documents] where [Title] = 'First visit'")).longOr(), 1);
+    }
+    QFile csv(path(QStringLiteral("tarnwick.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("H,1,2017\r\nS,1,111111111,Awatere,Awatere,Mereana,Mere,,Mereana,,,,12,,,,,,,,,,,,,,,,\r\n"
+              "R,1,26622,1,A\r\n");
+    csv.close();
+    basCV::bExportlink = 1;
+    QTemporaryDir printed;
+    print::set_print_capture(printed.path());
+    prints->cmdPathways->click();
+    auto* pathwayPanel = dynamic_cast<lists::PathwaySummariesPanel*>(prints->panel(10));
+    ASSERT_TRUE(pathwayPanel);
+    ASSERT_EQ(pathwayPanel->vsfKids->Rows(), 2);
+    pathwayPanel->vsfKids->setIsSelected(1, true);
+    pathwayPanel->cmdGenerateSummaries->click();
+    shot(prints, QStringLiteral("4b-pathways"));
+    EXPECT_EQ(print::captured_files().size(), 1);
+    EXPECT_EQ(pathwayPanel->lblWho->text(), QStringLiteral("Finished Printing "));
+    print::set_print_capture(QString());
+    basCV::bExportlink = 0;
+
     // The employers' addresses on the clipboard.
     u->cmdEmails->click();
     auto* emails = static_cast<EmailsPage*>(u->panel(7));
@@ -148,6 +187,36 @@ TEST_F(WalkthroughTest, ANewUsersWayThroughTheUtilities)
     exp->cmdGenerateexport->click();
     shot(u, QStringLiteral("6-export"));
     EXPECT_EQ(opened, QStringList{path(QStringLiteral("employers.csv"))});
+
+    // Back in the old year, last week's copy on the stick comes in.
+    int previous = -1;
+    for (size_t i = 0; i < m->dbases.size(); ++i)
+        if (m->dbases[i]->text() == QLatin1String("The 2016 database"))
+            previous = int(i);
+    ASSERT_GE(previous, 0);
+    ui::script::answer(ui::vbYes);
+    handler = ui::script::set_unanswered_handler(nullptr);
+    m->dbases_Click(previous);
+    ui::script::set_unanswered_handler(std::move(handler));
+    ASSERT_EQ(m->cmbYear->currentText(), QStringLiteral("2016"));
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/12/2016', 'made after the copy')"));
+    close_year();
+    u = utilities_window(m);
+    ASSERT_TRUE(u);
+    u->cmdBackup->click();
+    copy = static_cast<CopyPage*>(u->panel(2));
+    copy->set_dir_path(stick.path());
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    copy->cmdOK->click();
+    shot(u, QStringLiteral("7-copied-in"));
+    EXPECT_EQ(ui::script::messages().count(QStringLiteral("Copy complete")), 1);
+    EXPECT_EQ(year().scalar(QStringLiteral("Select count(*) from [Notes]")).longOr(), 0) << "the copy's notes";
+    close_year();
+    // Nothing half-made is left in the program folder.
+    for (const QString& f : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(f.startsWith(QLatin1Char('.')) || f.endsWith(QLatin1String("-journal"))) << f.toStdString();
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -363,7 +363,7 @@ void mark_pathways(ui::FlexGrid& g, int r, const QString& number, int levelNumbe
 void mark_pathways(ui::FlexGrid& g, int r, const QString& number, int levelNumber,
                    const std::vector<courses::VpsEntry>& vps, Credits& credits, const MarkRules& rules)
 {
-    if (levelNumber < rules.fromLevel || number.isEmpty() || vps.empty())
+    if (levelNumber < kPathwayFromLevel || number.isEmpty() || vps.empty())
         return;
     const QString* flags = nullptr;
     for (const courses::VpsEntry& row : vps)

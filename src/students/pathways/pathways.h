@@ -96,12 +96,15 @@ void finish_vsfsds(ui::FlexGrid& vsfsds, int n);
 // one; rows of one number keep their order.
 void sort_standards(ui::FlexGrid& vsfsds, int n);
 
+// The lowest level of a standard that counts towards a pathway: a
+// Vocational Pathways award asks for credits at level 2 or above, wherever
+// the summary is made.
+constexpr int kPathwayFromLevel = 2;
+
 // How a standard's pathways are marked: the backgrounds of the six pathway
-// cells, and the lowest level a standard needs to be marked at all (0: any,
-// a standard without a level included).
+// cells (the level rule is the same for every summary).
 struct MarkRules {
     std::array<std::uint32_t, 6> colours = kCellColours;
-    int fromLevel = 2;
 };
 int add_standard(ui::FlexGrid& vsfsds, const Standard& s, const std::vector<courses::VpsEntry>& vps, Credits& credits,
                  const MarkRules& rules);

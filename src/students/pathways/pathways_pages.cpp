@@ -308,7 +308,10 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
     // 9. Logo: whatever goes wrong, the page goes on without it.
     try {
         if (!in.logo.isNull()) {
-            const double left = W - print::Document::NaturalSize(in.logo).width() - 900;
+            // The page is laid out for a logo 915 twips wide: the box keeps
+            // that place whatever the image's own size.
+            constexpr double kLogoPlaceWidth = 915;
+            const double left = W - kLogoPlaceWidth - 900;
             v.DrawPicture(in.logo, left, 400, left + 1300, 400 + 1300);
         }
     } catch (...) {

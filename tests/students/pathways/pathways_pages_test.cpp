@@ -207,7 +207,8 @@ TEST(SummaryPage, TheLogoAndAFailingOne)
     SummaryPage p = page();
     p.logo = pathways::pathways_logo();
     ASSERT_FALSE(p.logo.isNull());
-    EXPECT_TRUE(drawn(p).contains(QStringLiteral("picture 14633,400 15933,1700")));
+    // The box laid out for a 915-twip logo: the page width less 915 and 900.
+    EXPECT_TRUE(drawn(p).contains(QStringLiteral("picture 15023,400 16323,1700"))) << drawn(p).toStdString();
     p.logo = QImage();
     const QString d = drawn(p);
     EXPECT_FALSE(d.contains(QStringLiteral("picture")));

@@ -517,22 +517,21 @@ TEST(PathwayMarks, DistinctResultsKeepTheBetterInTheFirstPlace)
     EXPECT_EQ(got, (QStringList{"1 2 E", "2 1 A", "3 2 A"}));
 }
 
-TEST(PathwayMarks, RulesGiveTheColoursAndTheLowestLevelMarked)
+TEST(PathwayMarks, RulesGiveTheColoursAndLevelTwoAndUpAreMarked)
 {
     const std::vector<courses::VpsEntry> vps = {{"5", "     2"}};
     std::array<std::uint32_t, 6> colours = pathways::kCellColours;
     colours[5] = print::RGB(116, 110, 168);
     struct Case {
         int level;
-        int fromLevel;
         bool marked;
     };
-    for (const Case& c : {Case{1, 2, false}, Case{2, 2, true}, Case{1, 0, true}, Case{0, 0, true}, Case{0, 1, false}}) {
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}}) {
         ui::FlexGrid g;
         Credits t;
         pathways::setup_vsfsds(g);
-        pathways::add_standard(g, standard("5", QString::number(c.level), "4", "A"), vps, t, {colours, c.fromLevel});
-        EXPECT_EQ(g.CellBackColor(1, 9), c.marked ? colours[5] : 0u) << c.level << " from " << c.fromLevel;
+        pathways::add_standard(g, standard("5", QString::number(c.level), "4", "A"), vps, t, {colours});
+        EXPECT_EQ(g.CellBackColor(1, 9), c.marked ? colours[5] : 0u) << c.level;
         EXPECT_EQ(t.iVpachieved[6][1], c.marked ? 4 : 0);
     }
     // The module's own rules stay: level 2 and up, its own colour.
