@@ -3,6 +3,7 @@
 #include "courses/frmCVSetcourses_parts.h"
 #include "courses/standards_import.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -84,7 +85,9 @@ UnitsPage::Imported UnitsPage::import_standards()
 bool UnitsPage::Command1_Click()
 {
     lstunits->clear();
-    ui::hourglass(true);
+    // The list shows the import's progress; no click made meanwhile acts
+    // afterwards.
+    ui::Busy busy(this, ui::Busy::KeepEnabled);
     const bool ok = errors::guard("frmCVUtilities", "Command1_Click", [&] {
         // The whole file is read and checked before the catalogue is touched.
         const StandardsFile file = read_standards_file(standards_path());
@@ -99,7 +102,6 @@ bool UnitsPage::Command1_Click()
             lstunits->repaint();
         });
     });
-    ui::hourglass(false);
     return ok;
 }
 

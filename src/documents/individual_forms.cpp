@@ -3,6 +3,7 @@
 #include "documents/basPrints.h"
 #include "documents/basPrints_tec.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -87,8 +88,10 @@ void IndividualForms::cmdGenerate_individuals_Click()
     const int iCombined = chkCombined->isChecked() ? 1 : 0;
     const int detail = Option2[0]->isChecked() ? 0 : 6;
     const bool titles = optTitles[0]->isChecked();
-    DbJob job(QStringLiteral("Printing"));
     QListWidget* list = host_.lstStudents;
+    // No click made while the forms are composed acts afterwards.
+    ui::Busy busy(list, ui::Busy::KeepEnabled);
+    DbJob job(QStringLiteral("Printing"));
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
         if (!item->isSelected())

@@ -7,6 +7,7 @@
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -489,6 +490,8 @@ void TemplateDesign::cmdGeneratedocs_Click()
         return !progress.wasCanceled();
     };
     errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
+        // No click made while the batch prints acts afterwards.
+        ui::Busy busy(host_.vsiDocs, ui::Busy::KeepEnabled);
         DbJob job(QStringLiteral("Printing"));
         done = print_templates(vsp1, bDocstarted, job.db(), chosen, who, students, told);
     });

@@ -4,6 +4,7 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <QApplication>
 #include <algorithm>
 
 namespace imports::job {
@@ -38,8 +39,9 @@ bool run(const char* procedure, const QString& label, ProgressList& list,
     }
 }
 
-Hourglass::Hourglass() { ui::hourglass(true); }
-Hourglass::~Hourglass() { ui::hourglass(false); }
+// The window the job was started from shows its progress: it stays enabled.
+Hourglass::Hourglass() : busy_(std::make_unique<ui::Busy>(QApplication::activeWindow(), ui::Busy::KeepEnabled)) {}
+Hourglass::~Hourglass() = default;
 
 StudentRows::StudentRows(db::Database& d, const QString& sql) : db_(d)
 {

@@ -5,6 +5,7 @@
 
 #include "imports/progress_list.h"
 #include "platform/db/db.h"
+#include "platform/ui/busy.h"
 
 #include <QHash>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace imports::job {
@@ -29,13 +31,17 @@ bool run(const char* procedure, const QString& label, ProgressList& list,
 // Reports the error being handled (inside catch) for the procedure.
 void report_current(const char* procedure, const char* module = "frmCVUtilities");
 
-// The hourglass pointer for a block.
+// The hourglass pointer for a block; clicks and keys made on the window
+// meanwhile are dropped, not acted on when the job ends.
 class Hourglass {
 public:
     Hourglass();
     ~Hourglass();
     Hourglass(const Hourglass&) = delete;
     Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    std::unique_ptr<ui::Busy> busy_;
 };
 
 // The rows of [Students] in the order of a query, with their values by

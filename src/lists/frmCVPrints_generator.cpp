@@ -5,6 +5,7 @@
 
 #include "lists/student_details.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -27,27 +28,6 @@ void testdate(const QString& sdate, bool& bDoit, double iDays)
 namespace {
 
 const char* const kModule = "frmCVPrints";
-
-// The hourglass for as long as a run lasts, however it ends.
-class Hourglass {
-public:
-    Hourglass() { ui::hourglass(true); }
-    ~Hourglass() { ui::hourglass(false); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
-
-// The window takes no clicks while a list runs (the lists repaint it).
-class Disabled {
-public:
-    explicit Disabled(QWidget* w) : w_(w) { w_->setEnabled(false); }
-    ~Disabled() { w_->setEnabled(true); }
-    Disabled(const Disabled&) = delete;
-    Disabled& operator=(const Disabled&) = delete;
-
-private:
-    QWidget* w_;
-};
 
 }  // namespace
 
@@ -72,9 +52,10 @@ void frmCVPrints::cmdGenerate_student_list_Click()
     // and leaves its document unended and the preview as it was.
     const bool ran = errors::guard(kModule, "cmdGenerate_student_list_Click", [&] {
         start_report();
-        Disabled disabled(this);
+        // The window takes no clicks while a list runs (the lists repaint
+        // it), and none made meanwhile act afterwards.
+        ui::Busy busy(this);
         DbJob job(QStringLiteral("list printing"));
-        Hourglass hourglass;
         run_list(chosen);
     });
     if (!ran)

@@ -7,6 +7,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "store/program_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,17 @@ QString base_name()
     base.remove(QLatin1Char('/'));
     base.remove(QLatin1Char('\''));
     return base;
+}
+
+// Every report saved to the desktop takes the school's name and the year: a
+// file saved earlier is replaced only when the user says so.
+bool may_replace(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return true;
+    return ui::MsgBox(QStringLiteral("The file ") + QDir::toNativeSeparators(file) +
+                          QStringLiteral(" already exists.\rDo you wish to replace it?"),
+                      ui::vbYesNo) == ui::vbYes;
 }
 
 }  // namespace
@@ -62,6 +74,8 @@ void frmCVPrints::cmdEmail_Click()
         const QString desktop = GetShellFolderPath(0);
         if (!desktop.isEmpty()) {
             const QString file = QDir(desktop).filePath(name);
+            if (!may_replace(file))
+                return;
             QString error;
             if (save_pdf_file(file, &error)) {
                 ui::MsgBox(QStringLiteral("Document ") + QDir::toNativeSeparators(file) + QStringLiteral(" saved"));
@@ -75,6 +89,8 @@ void frmCVPrints::cmdEmail_Click()
         const QString folder = QDir(shell::program_folder()).filePath(QStringLiteral("pdf documents"));
         QDir().mkpath(folder);
         const QString file = QDir(folder).filePath(name);
+        if (!may_replace(file))
+            return;
         QString error;
         if (save_pdf_file(file, &error))
             ui::MsgBox(QStringLiteral("Document ") + QDir::toNativeSeparators(file) + QStringLiteral(" saved"));
@@ -100,6 +116,8 @@ void frmCVPrints::cmdEmail_Click()
     // folder's name does not count.
     if (!title.contains(QLatin1Char('.')))
         file += QStringLiteral(".pdf");
+    if (store::refuse_program_file(file))
+        return;
     QString error;
     if (save_pdf_file(file, &error))
         ui::MsgBox(QStringLiteral("Document ") + title + QStringLiteral(" saved"));

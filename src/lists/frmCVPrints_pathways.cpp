@@ -4,6 +4,7 @@
 #include "imports/export_file.h"
 #include "lists/pathway_summaries.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -234,10 +235,9 @@ void PathwaySummariesPanel::cmdGenerateSummaries_Click()
             lblWho->setText(m);
             lblWho->repaint();
         };
-        ui::hourglass(true);
-        struct Restore {
-            ~Restore() { ui::hourglass(false); }
-        } restore;
+        // The window shows who is being done, and no click made meanwhile
+        // acts afterwards.
+        ui::Busy busy(&w_, ui::Busy::KeepEnabled);
         basCV::DbJob job(QStringLiteral("Standards"));
         print_pathway_summaries(w_, job.db(), *vsfsds, chosen, b);
     });

@@ -3,9 +3,12 @@
 #include "lists/user_list_run.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/sorted_list.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
+#include "store/program_files.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
@@ -44,7 +47,12 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
     for (int i = 0; i < 4; ++i) {
         optListtype[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(types[i]), fmeListtype),
                                             at("optListtype", i), 120, 270 + 260 * i, 3600, 255);
-        connect(optListtype[size_t(i)], &QRadioButton::clicked, this, [this, i] { optListtype_Click(i); });
+        // Only a change of type starts a new design: a click on the type
+        // already chosen keeps the design as it is.
+        connect(optListtype[size_t(i)], &QRadioButton::clicked, this, [this, i] {
+            if (list_type_letter(i) != sListtype)
+                optListtype_Click(i);
+        });
     }
     optListtype[0]->setChecked(true);
 
@@ -172,7 +180,7 @@ void UserListsPanel::load_user_lists()
     DbJob job(QStringLiteral("Load user lists"));
     auto rs = job->openRecordset(QStringLiteral("Select * from [User lists]"));
     for (; !rs->eof(); rs->moveNext()) {
-        auto* item = new QListWidgetItem(rs->field(1).text(), lstUserlists);
+        QListWidgetItem* item = ui::add_in_text_order(lstUserlists, rs->field(1).text());
         item->setData(Qt::UserRole, qint64(rs->field(0).longOr(0)));
     }
 }
@@ -309,7 +317,7 @@ void UserListsPanel::cmdListsave_Click()
                 rs->set(2, details);
                 recordset_action(*rs, rsUpdate);
                 const QSignalBlocker quiet(lstUserlists);
-                added = new QListWidgetItem(stored, lstUserlists);
+                added = ui::add_in_text_order(lstUserlists, stored);
             } else if (ui::MsgBox(QStringLiteral("You already have a list of this name?\rReplace it?"), ui::vbYesNo) ==
                        ui::vbYes) {
                 recordset_action(*rs, rsEdit);
@@ -405,13 +413,17 @@ void UserListsPanel::cmdListdelete_Click()
 void UserListsPanel::set_running(bool running)
 {
     running_ = running;
-    w_.setEnabled(!running);
+    // The window takes no clicks while the list runs, and none made
+    // meanwhile act afterwards.
+    if (running)
+        busy_ = std::make_unique<ui::Busy>(&w_);
     if (frmCVMain* main = frmCVMain::instance())
         for (QPushButton* b : {main->cmdStudents, main->cmdUsers, main->cmdConfig, main->cmdPrints, main->cmdUtilities,
                                main->Command2, main->cmdProgress, main->cmdExit})
             if (b)
                 b->setEnabled(!running);
-    ui::hourglass(running);
+    if (!running)
+        busy_.reset();
 }
 
 void UserListsPanel::cmdExport_Click()
@@ -423,7 +435,12 @@ void UserListsPanel::cmdExport_Click()
     // Cancelled: nothing is written and nothing composed.
     if (!fd.showSave() || fd.fileName.isEmpty())
         return;
-    sCsvfile = export_file_name(fd.fileName);
+    const QString file = export_file_name(fd.fileName);
+    // The year database, the template or another file the program works
+    // from is never replaced by a list.
+    if (store::refuse_program_file(file))
+        return;
+    sCsvfile = file;
     bCsvexport = true;
     cmdGenerateUserlists_Click();
 }

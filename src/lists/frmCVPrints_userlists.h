@@ -6,6 +6,7 @@
 
 #include "lists/frmCVPrints.h"
 #include "lists/user_lists.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/grid.h"
 
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <memory>
 
 namespace lists {
 
@@ -80,6 +82,7 @@ private:
     void set_running(bool running);
     frmCVPrints& w_;
     bool running_ = false;
+    std::unique_ptr<ui::Busy> busy_;
 };
 
 // Gives every print-lists window made from now on this page.

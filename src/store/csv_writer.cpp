@@ -14,8 +14,26 @@ namespace {
 
 }  // namespace
 
-QString csv_field(const QString& text, bool quoted)
+bool read_as_formula(const QString& text)
 {
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first == u'=' || first == u'@')
+        return true;
+    if ((first != u'+' && first != u'-') || text.size() < 2)
+        return false;
+    // A signed number ("-12.50", "-.5") or a phone number ("+64 21 555 0105")
+    // stays as it is.
+    const QChar next = text.at(1);
+    return !(next.isDigit() || next == u' ' || next == u'.');
+}
+
+QString csv_field(const QString& given, bool quoted)
+{
+    // A spreadsheet would run such a cell as a formula: the apostrophe keeps
+    // it text.
+    const QString text = read_as_formula(given) ? QLatin1Char('\'') + given : given;
     const bool needs = quoted || text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
                        text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
     if (!needs)

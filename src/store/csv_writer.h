@@ -20,6 +20,12 @@ struct CsvField {
     bool quoted = false;   // between quotes whatever it holds
 };
 
+// Whether a spreadsheet would take a text cell for a formula: it begins with
+// "=" or "@", or with "+" or "-" followed by anything but a digit, a blank or
+// a point. Such a field is written with a leading apostrophe, so that it
+// opens as the text it is; numbers, dates and phone numbers are written as
+// they stand.
+bool read_as_formula(const QString& text);
 // One field as it stands in the line.
 QString csv_field(const QString& text, bool quoted);
 // One line, without its line end.

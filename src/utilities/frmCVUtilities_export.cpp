@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "store/program_files.h"
 #include "utilities/data_export.h"
 #include "utilities/panels.h"
 
@@ -261,6 +262,10 @@ void ExportPage::cmdGenerateexport_Click()
         ui::MsgBox(QStringLiteral("You have not seleted an output file name in step 2 above"));
         return;
     }
+    // The year database, the template or another file the program works
+    // from is never replaced by an export.
+    if (store::refuse_program_file(path))
+        return;
     ExportRun run;
     for (int i = 0; i < lstFields->count(); ++i)
         run.fields.push_back({lstFields->item(i)->text(), lstFields->item(i)->data(Qt::UserRole).toInt()});

@@ -6,6 +6,7 @@
 #include "platform/jet/jet.h"
 #include "register_fixture.h"
 #include "support/caption_fit.h"
+#include "support/grid_drag.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -89,6 +90,18 @@ TEST_F(DoctorsTest, TheGridListsDoctorsByNameWithFiftyEmptyRowsBelow)
     p->load();
     EXPECT_EQ(names(*p), (QStringList{"dr ana lee", "Dr Bea Ng", "Dr Hone Heke"}));
     EXPECT_EQ(g->Rows(), 1 + 3 + 50);
+}
+
+TEST_F(DoctorsTest, TheUserDragsAColumnWider)
+{
+    doctor(QStringLiteral("Dr Hone Heke"), QStringLiteral("1 Main St"));
+    auto p = page();
+    ui::FlexGrid* g = p->vsfDoctors;
+    const int address = g->horizontalHeader()->sectionSize(2);
+    testing_support::drag_column_edge(*g, 2, 60);
+    EXPECT_EQ(g->ColWidth(2), ui::twips(address + 60));
+    EXPECT_EQ(g->ColWidth(1), 2500);
+    EXPECT_FALSE(g->isEditing());
 }
 
 TEST_F(DoctorsTest, ARowIsStoredWholeAfterEachEditOnceItHasAName)

@@ -7,6 +7,8 @@
 #include "prints_fixture.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 using namespace basCV;
@@ -158,6 +160,70 @@ TEST_F(GeneratorTest, AFailedRunGivesEverythingBackAndLeavesThePreview)
     EXPECT_EQ(w->vsp1.endedPages(), before);
     EXPECT_EQ(w->vsp1Preview->pages(), before);
     EXPECT_EQ(w->current_page(), 2);
+}
+
+// Clicks the user makes while a long list runs (the window disabled) never
+// act once it ends: not a move to another page, not a second run.
+TEST_F(GeneratorTest, ClicksMadeDuringALongListAreDropped)
+{
+    {
+        db::Transaction tx(year());
+        sql(QStringLiteral("Insert into [Courses] ([Course]) values ('Framing')"));
+        const std::int64_t course = year().lastInsertKey();
+        for (int i = 1; i <= 3000; ++i) {
+            const std::int64_t kid = add_student(QStringLiteral("Student %1").arg(i, 4, 10, QLatin1Char('0')),
+                                                 QStringLiteral("Ann"), QStringLiteral("12"));
+            if (i % 50 == 0)
+                sql(QStringLiteral("Insert into [Student courses] ([Student ID], [Course ID]) values (?, ?)"),
+                    {db::Value(kid), db::Value(course)});
+        }
+        tx.commit();
+    }
+    auto w = open_window();
+    w->resize(1366, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->show_page(2);
+    w->optStudents[1]->setChecked(true);
+
+    // While the list runs it repaints the window: the user clicks then on
+    // "User-defined Lists" and on "Generate list" again.
+    struct Clicker : QObject {
+        frmCVPrints* w = nullptr;
+        bool clicked = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && !clicked && basCV::iDbusers > 0) {
+                clicked = true;
+                for (QPushButton* b : {w->cmdUDLists, w->cmdGenerate_student_list}) {
+                    const QPointF at = QRectF(b->rect()).center();
+                    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                        QCoreApplication::postEvent(
+                            b, new QMouseEvent(t, at, b->mapToGlobal(at), Qt::LeftButton,
+                                               t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                               Qt::NoModifier));
+                }
+            }
+            return false;
+        }
+    } clicker;
+    clicker.w = w.get();
+    w->installEventFilter(&clicker);
+    int runs = 0;
+    QObject::connect(w->cmdGenerate_student_list, &QPushButton::clicked, [&] { ++runs; });
+    w->cmdGenerate_student_list->click();
+    w->removeEventFilter(&clicker);
+    ASSERT_TRUE(clicker.clicked) << "the list never repainted the window";
+    // The program reads its events again.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->current_page(), 6);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(w->isEnabled());
+    const auto shown = w->vsp1.endedPages();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->size(), 50u);
+    EXPECT_EQ(ui::back_colour(w->cmdUDLists), ui::kButtonFace);
 }
 
 TEST_F(GeneratorTest, OtherReportsKeepTheContractUntilTheirAreasComeIn)

@@ -251,12 +251,27 @@ TEST_F(OutputTest, PdfButtonInBothModes)
     w->cmdEmail->click();
     EXPECT_EQ(said(), QStringList{QStringLiteral("Document ") + onDesktop + QStringLiteral(" saved")});
     EXPECT_TRUE(pdf_text(onDesktop).contains(QStringLiteral("Student 5")));
-    // Again: replaced without a question, the caption kept.
+    // Another report saved so takes the same name: the earlier file is
+    // replaced only when the user says so.
+    compose(*w, 7, QStringLiteral("Three month outcomes"));
+    const QString replace = QStringLiteral("The file ") + onDesktop +
+                            QStringLiteral(" already exists.\rDo you wish to replace it?");
     ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    w->cmdEmail->click();
+    EXPECT_EQ(said(), QStringList{replace});
+    EXPECT_EQ(ui::script::shown().front().style, ui::vbYesNo);
+    EXPECT_TRUE(pdf_text(onDesktop).contains(QStringLiteral("Student basic details")));
+    EXPECT_FALSE(pdf_text(onDesktop).contains(QStringLiteral("Student 7")));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
     ui::script::answer(ui::vbOK);
     w->cmdEmail->click();
-    EXPECT_EQ(said().size(), 1);
+    EXPECT_EQ(said(), (QStringList{replace, QStringLiteral("Document ") + onDesktop + QStringLiteral(" saved")}));
+    EXPECT_TRUE(pdf_text(onDesktop).contains(QStringLiteral("Three month outcomes")));
+    EXPECT_TRUE(pdf_text(onDesktop).contains(QStringLiteral("Student 7")));
     EXPECT_EQ(w->cmdEmail->text(), QStringLiteral("Save to desktop as pdf"));
+    compose(*w, 5);
 
     // No desktop: the offer of the program folder; No saves nothing, Yes there.
     set_desktop(path(QStringLiteral("no such folder")));
@@ -309,6 +324,43 @@ TEST_F(OutputTest, PdfButtonInBothModes)
     // The dialog opened in the folder of saved documents, showing its PDF files.
     EXPECT_TRUE(QDir(path(QStringLiteral("pdf documents"))).exists());
     EXPECT_EQ(ui::script::shown().front().kind, ui::Shown::Kind::FileSave);
+}
+
+// A name the user types is never one of the program's own files: the year
+// database and the template stay as they were.
+TEST_F(OutputTest, TheProgramsOwnFilesAreRefused)
+{
+    auto w = open_window();
+    compose(*w, 5);
+    w->cmdEmail->setText(QStringLiteral("Save as a pdf file"));
+    const QString year = sDbpath;
+    const QString base = path(QStringLiteral("cvbase.mdb"));
+    copy_template(0, QStringLiteral("cvbase.mdb"));
+    auto digest = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray yearBefore = digest(year), baseBefore = digest(base);
+    // Through another way to the program folder, and in other capitals.
+    QDir().mkpath(path(QStringLiteral("pdf documents")));
+    ASSERT_TRUE(QFile::link(dir_.path(), path(QStringLiteral("pdf documents/here"))));
+    for (const QString& target : {year, base, path(QStringLiteral("pdf documents/here/CVBASE.MDB")),
+                                  path(QStringLiteral("{prefyear}.cfg"))}) {
+        ui::script::clear_shown();
+        ui::script::answer_file(target);
+        ui::script::answer(ui::vbOK);
+        w->cmdEmail->click();
+        ASSERT_EQ(said().size(), 1) << target.toStdString();
+        EXPECT_TRUE(said()[0].contains(QStringLiteral("cannot be replaced"))) << said()[0].toStdString();
+    }
+    EXPECT_EQ(digest(year), yearBefore);
+    EXPECT_EQ(digest(base), baseBefore);
+    // Another name in the program folder is saved.
+    ui::script::clear_shown();
+    ui::script::answer_file(path(QStringLiteral("cv2016 list.pdf")));
+    ui::script::answer(ui::vbOK);
+    w->cmdEmail->click();
+    EXPECT_EQ(said(), QStringList{QStringLiteral("Document cv2016 list.pdf saved")});
 }
 
 TEST_F(OutputTest, AFileThatCannotBeWrittenIsReportedNeverSaved)

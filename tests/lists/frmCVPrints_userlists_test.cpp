@@ -5,8 +5,11 @@
 #include "lists/printed_rows.h"
 #include "lists/user_lists_fixture.h"
 #include "platform/shell/shell.h"
+#include "support/grid_drag.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace lists;
@@ -81,6 +84,48 @@ TEST_F(UserListsPageTest, OpensOnANewListOfStudents)
     EXPECT_EQ(w_->vsiTools->currentIndex(), 1);
 }
 
+TEST_F(UserListsPageTest, OnlyAChangeOfTypeStartsANewDesign)
+{
+    click(0, 0);
+    page_->txtListname->setText(QStringLiteral("Kept"));
+    page_->optListtype[0]->click();
+    EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Kept"));
+    EXPECT_EQ(page_->sListtype, QStringLiteral("S"));
+
+    page_->optListtype[1]->click();
+    EXPECT_EQ(page_->vsfUserlist->Cols(), 1);
+    EXPECT_TRUE(page_->txtListname->text().isEmpty());
+    EXPECT_EQ(page_->sListtype, QStringLiteral("E"));
+    click(1, 0);
+    page_->txtListname->setText(QStringLiteral("Employers"));
+    page_->optListtype[1]->click();
+    EXPECT_EQ(page_->vsfUserlist->Cols(), 2);
+    EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Employers"));
+    EXPECT_TRUE(said().isEmpty());
+}
+
+TEST_F(UserListsPageTest, SavedListsStandInTheProgramsTextOrder)
+{
+    for (const char* name : {"Zebra list", "apple list", "Ōtaki list", "mango list"}) {
+        page_->cmdListstart_Click();
+        click(0, 0);
+        save_as(QString::fromUtf8(name));
+    }
+    const QStringList expected{QStringLiteral("apple list"), QStringLiteral("mango list"), QStringLiteral("Ōtaki list"),
+                               QStringLiteral("Zebra list")};
+    auto listed = [this] {
+        QStringList out;
+        for (int i = 0; i < page_->lstUserlists->count(); ++i)
+            out << page_->lstUserlists->item(i)->text();
+        return out;
+    };
+    EXPECT_EQ(listed(), expected);
+    // Listed again when the page opens.
+    w_->cmdUDLists_Click();
+    EXPECT_EQ(listed(), expected);
+}
+
 TEST_F(UserListsPageTest, AddsAColumnThenOffersItsRemoval)
 {
     page_->picLists[0]->setCurrentRow(0);
@@ -139,6 +184,31 @@ TEST_F(UserListsPageTest, RemovingTheSecondOfThreeKeepsWidthsByPlace)
     EXPECT_EQ(grid_row(1), (QStringList{QStringLiteral("Family name"), QStringLiteral("Family, First names")}));
     EXPECT_EQ(grid_row(4), (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
     EXPECT_EQ(said().mid(1), (QStringList{QStringLiteral("Delete this column?"), QStringLiteral("Delete this column?")}));
+}
+
+// The widths the user drags in the "Resize cols" row are the widths saved,
+// and the list loads back with them.
+TEST_F(UserListsPageTest, DraggedWidthsAreTheWidthsSaved)
+{
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    click(0, 0);
+    click(0, 4);
+    ui::FlexGrid* g = page_->vsfUserlist;
+    const QHeaderView* h = g->horizontalHeader();
+    const int family = h->sectionSize(1), year = h->sectionSize(2);
+    testing_support::drag_column_edge(*g, 1, 80);
+    testing_support::drag_column_edge(*g, 2, -40);
+    EXPECT_EQ(g->ColWidth(1), ui::twips(family + 80));
+    EXPECT_EQ(g->ColWidth(2), ui::twips(year - 40));
+    ASSERT_NE(g->ColWidth(1), g->ColWidth(2));
+    save_as(QStringLiteral("Widths"));
+    EXPECT_EQ(saved(), QStringList{QStringLiteral("Widths=0PortFamily name~<~~101~%1|Year~<~~105~%2|")
+                                       .arg(ui::twips(family + 80))
+                                       .arg(ui::twips(year - 40))});
+    // Loaded back with those widths.
+    EXPECT_EQ(g->ColWidth(1), ui::twips(family + 80));
+    EXPECT_EQ(g->ColWidth(2), ui::twips(year - 40));
 }
 
 TEST_F(UserListsPageTest, EditorsOfferTheirChoices)
@@ -278,6 +348,37 @@ TEST_F(UserListsPageTest, GeneratesAndExportsFromThePage)
     page_->cmdExport_Click();
     EXPECT_EQ(said().last(), QStringLiteral("The file : ") + path(QStringLiteral("names.txt")) +
                                  QStringLiteral(" has been saved"));
+}
+
+// An export named like the year database or the template is refused: the
+// file stays whole, nothing runs and nothing says "has been saved".
+TEST_F(UserListsPageTest, AnExportNeverReplacesTheProgramsOwnFiles)
+{
+    click(0, 0);
+    page_->txtListname->setText(QStringLiteral("Names"));
+    auto contents = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    copy_template(0, QStringLiteral("cvbase.mdb"));
+    for (const QString& name : {QStringLiteral("cv2016.mdb"), QStringLiteral("cvbase.mdb")}) {
+        const QString file = path(name);
+        ASSERT_TRUE(QFile::exists(file)) << name.toStdString();
+        const QByteArray before = contents(file);
+        ui::script::clear_shown();
+        ui::script::answer_file(file);
+        ui::script::answer(ui::vbOK);
+        page_->cmdExport_Click();
+        ASSERT_EQ(said().size(), 1) << name.toStdString();
+        EXPECT_EQ(said()[0], QStringLiteral("The file : ") + file +
+                                 QStringLiteral(" is one of Corvale's own files and cannot be replaced.\rNothing has "
+                                                "been saved. Please choose another file name."));
+        EXPECT_EQ(contents(file), before) << name.toStdString();
+        EXPECT_EQ(w_->current_page(), 8);
+        EXPECT_FALSE(page_->bCsvexport);
+    }
+    // The year database still answers.
+    EXPECT_EQ(saved(), QStringList());
 }
 
 TEST_F(UserListsPageTest, AYearFileThatIsNoDatabaseStopsTheRunWithOneMessage)

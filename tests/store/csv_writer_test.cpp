@@ -4,6 +4,7 @@
 #include "store/csv_writer.h"
 
 #include "platform/db/db.h"
+#include "support/libreoffice.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -76,6 +77,51 @@ TEST(CsvWriter, ReadBackByPythonField_ForField)
     EXPECT_EQ(rows[0], QStringLiteral("Family name¦Notes¦Year"));
     EXPECT_EQ(rows[1], hard + QStringLiteral("¦¦12"));
     EXPECT_EQ(rows[2], QStringLiteral("¦¦"));
+}
+
+// Texts a spreadsheet would run as formulas open as the texts they are;
+// numbers, dates and phone numbers stay as they stand.
+TEST(CsvWriter, FormulaLikeTextsOpenAsText)
+{
+    struct Case {
+        const char* text;
+        const char* python;   // the field Python's csv module reads
+        const char* calc;     // the cell LibreOffice Calc shows
+    } cases[] = {
+        {"=1+2", "'=1+2", "'=1+2"},
+        {"=HYPERLINK(\"http://example.com\",\"Click\")", "'=HYPERLINK(\"http://example.com\",\"Click\")",
+         "'=HYPERLINK(\"http://example.com\",\"Click\")"},
+        {"@SUM(1,2)", "'@SUM(1,2)", "'@SUM(1,2)"},
+        {"+A1", "'+A1", "'+A1"},
+        {"-A1*2", "'-A1*2", "'-A1*2"},
+        {"-12.50", "-12.50", "-12.5"},
+        {"-.5", "-.5", "-0.5"},
+        {"+64 21 555 0105", "+64 21 555 0105", "+64 21 555 0105"},
+        {"- see notes", "- see notes", "- see notes"},
+        {"-", "-", "-"},
+        {"Smith = Jones", "Smith = Jones", "Smith = Jones"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cells.csv"));
+    {
+        store::CsvWriter w(path);
+        for (const Case& c : cases)
+            w.write_line({{QString::fromUtf8(c.text)}});
+        w.commit();
+    }
+    const QStringList rows = python_rows(path);
+    ASSERT_EQ(rows.size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rows[int(i)], QString::fromUtf8(cases[i].python)) << cases[i].text;
+
+    if (!testing_support::libreoffice_available())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QList<testing_support::Sheet> sheets =
+        testing_support::libreoffice_sheets({QString::fromUtf8(bytes(path))}, QStringLiteral("44,34,76,1"));
+    ASSERT_EQ(sheets.size(), 1);
+    ASSERT_EQ(sheets[0].size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sheets[0][int(i)].value(0), QString::fromUtf8(cases[i].calc)) << cases[i].text;
 }
 
 TEST(CsvWriter, NothingCommittedLeavesTheOlderFile)

@@ -309,4 +309,27 @@ TEST_F(ExportTest, GeneratedFromThePanelAndOpenedByTheDesktop)
     EXPECT_EQ(ui::script::messages().size(), 2);
 }
 
+// An export aimed at the year database or the template writes nothing.
+TEST_F(ExportTest, TheProgramsOwnFilesAreNeverTheOutput)
+{
+    close_year();
+    copy_template(0, QStringLiteral("cvbase.mdb"));
+    ExportPage page;
+    page.prepare();
+    page.lstExportfields->setCurrentRow(0);
+    page.lstExportfields_Click();
+    for (const QString& target : {basCV::sDbpath, path(QStringLiteral("cvbase.mdb"))}) {
+        const QByteArray before = bytes(target);
+        ASSERT_FALSE(before.isEmpty());
+        ui::script::clear_shown();
+        page.lblDest->setText(target);
+        ui::script::answer(ui::vbOK);
+        page.cmdGenerateexport_Click();
+        ASSERT_EQ(ui::script::messages().size(), 1);
+        EXPECT_TRUE(ui::script::messages()[0].contains(QStringLiteral("cannot be replaced")))
+            << ui::script::messages()[0].toStdString();
+        EXPECT_EQ(bytes(target), before);
+    }
+}
+
 }  // namespace

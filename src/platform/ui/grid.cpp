@@ -1626,19 +1626,36 @@ bool FlexGrid::viewportEvent(QEvent* e)
 bool FlexGrid::outer_mouse(QWidget* from, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
         // The grid takes the focus as a click on a cell gives it (an edit
         // open elsewhere in it ends).
         if (focusPolicy() & Qt::ClickFocus)
             setFocus(Qt::MouseFocusReason);
-        press(from, static_cast<QMouseEvent*>(e));
+        // A press on a column's edge starts a drag of its width: the heading
+        // row does the dragging.
+        const bool edge = me->button() == Qt::LeftButton && resize_handle(from, me->position().toPoint()) >= 0;
+        QPointer<FlexGrid> alive(this);
+        press(from, me);
+        if (edge && alive) {
+            resizing_ = true;
+            return false;
+        }
         return true;
+    }
     case QEvent::MouseButtonDblClick:
         track_mouse(from, static_cast<QMouseEvent*>(e)->position().toPoint());
         return true;
     case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (resizing_ && me->button() == Qt::LeftButton) {
+            // The end of a drag is no click.
+            resizing_ = false;
+            release(from, me);
+            return false;
+        }
         QPointer<FlexGrid> alive(this);
-        if (release(from, static_cast<QMouseEvent*>(e)) && alive)
+        if (release(from, me) && alive)
             Q_EMIT Click();
         return true;
     }
@@ -1658,6 +1675,31 @@ bool FlexGrid::outer_mouse(QWidget* from, QEvent* e)
         return false;
     default: return false;
     }
+}
+
+int FlexGrid::resize_handle(QWidget* from, const QPoint& pos) const
+{
+    const QHeaderView* h = horizontalHeader();
+    if (from != h->viewport() || allowResizing_ == flexResizeNone)
+        return -1;
+    const int at = h->logicalIndexAt(pos.x());
+    if (at < 0)
+        return -1;
+    // The heading row's own reach for an edge, on either side of it.
+    const int grip = h->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, h);
+    const int left = h->sectionViewportPosition(at);
+    int col = -1;
+    if (pos.x() > left + h->sectionSize(at) - grip) {
+        col = at;
+    } else if (pos.x() < left + grip) {
+        // The left edge of a column is the right edge of the one shown before it.
+        for (int v = h->visualIndex(at) - 1; v >= 0 && col < 0; --v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                col = h->logicalIndex(v);
+    }
+    if (col < 0 || h->sectionResizeMode(col) != QHeaderView::Interactive)
+        return -1;
+    return col;
 }
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* e)

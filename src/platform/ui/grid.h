@@ -329,6 +329,9 @@ private:
     void move(QWidget* from, QMouseEvent* e);
     bool release(QWidget* from, QMouseEvent* e);     // true: a click
     bool outer_mouse(QWidget* from, QEvent* e);      // headings and fixed columns
+    // The column whose right edge lies under a point of the heading row, when
+    // the user may drag its width there; -1 otherwise.
+    int resize_handle(QWidget* from, const QPoint& pos) const;
     bool show_tip(QHelpEvent* e, QWidget* over);
     void sync_current();
     void current_moved(int tableRow, int col);
@@ -351,6 +354,7 @@ private:
     int mouseCol_ = -1;
     bool editable_ = false;
     bool leftDown_ = false;
+    bool resizing_ = false;                // the heading row is dragging a column's edge
     bool syncing_ = false;
     bool extendLastCol_ = false;
     bool fitting_ = false;

@@ -9,6 +9,7 @@
 #include "platform/text/collation.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/listclick.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/ui.h"
 #include "students/finder/classroom_student.h"
 #include "students/finder/frmCMCLasses.h"
@@ -598,10 +599,8 @@ void frmCVStudents::cmdClass_Click()
 
 void frmCVStudents::Attach(const QString& sClasses)
 {
-    ui::hourglass(true);
-    struct Pointer {
-        ~Pointer() { ui::hourglass(false); }
-    } pointer;
+    // No click made while the classes are imported acts afterwards.
+    ui::Busy busy(this, ui::Busy::KeepEnabled);
     if (!bExportlink) {
         imports::ClassroomManager cm(sCMPath, students::class_import_tables());
         students::attach_from_classroom(year_db(), cm, sClasses, dToday().year());

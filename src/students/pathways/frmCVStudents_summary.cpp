@@ -10,6 +10,7 @@
 #include "students/pathways/achievement_summary.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/pathways/pathways_pages.h"
+#include "store/program_files.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -278,6 +279,8 @@ void frmCVStudents::save_as_pdf(print::Document& surface, const QString& suggest
     if (!cd1.showSave() || cd1.fileName.isEmpty())
         return;
     const QString path = students::pdf_path(cd1.fileName);
+    if (store::refuse_program_file(path))
+        return;
     QString why;
     if (!print::save_pdf(surface, path, &why) || !QFileInfo(path).isFile())
         throw std::runtime_error((QStringLiteral("The file ") + path + QStringLiteral(" could not be written. ") + why)

@@ -1288,6 +1288,59 @@ TEST_F(GridTest, ResizingAndScrollBarsFollowTheirSettings)
     EXPECT_EQ(grid->ColWidth(2), 3000);
 }
 
+// The user drags a column's edge in the heading row with the mouse: press on
+// the edge, move, release. The new width is the column's width, and the drag
+// is no click.
+TEST_F(GridTest, DraggingAColumnsEdgeInTheHeadingRowSetsItsWidth)
+{
+    doctors({{"7", "Dr A", "1 Main St", "07 555"}});
+    show();
+    QSignalSpy clicks(grid.get(), &FlexGrid::Click);
+    QHeaderView* h = grid->horizontalHeader();
+    QWidget* hv = h->viewport();
+    const int y = h->height() / 2;
+    // The right edge of a column, and the left edge of the next (which is the
+    // same edge), each dragged.
+    struct Case {
+        const char* what;
+        int col;      // the column whose width changes
+        int at;       // the pixel pressed, from the column's right edge
+        int by;       // the move, pixels
+    } cases[] = {
+        {"the right edge of Name, wider", 1, -1, 40},
+        {"the left edge of Address, narrower", 1, 1, -30},
+        {"the right edge of Address", 2, -1, 25},
+    };
+    for (const Case& c : cases) {
+        const int before = h->sectionSize(c.col);
+        const QPoint from(h->sectionViewportPosition(c.col) + before + c.at, y);
+        const QPoint to = from + QPoint(c.by, 0);
+        QTest::mousePress(hv, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(hv, to);
+        QTest::mouseRelease(hv, Qt::LeftButton, Qt::NoModifier, to);
+        EXPECT_EQ(h->sectionSize(c.col), before + c.by) << c.what;
+        EXPECT_EQ(grid->ColWidth(c.col), ui::twips(before + c.by)) << c.what;
+    }
+    EXPECT_EQ(clicks.count(), 0);
+
+    // A press inside a heading is a click, and changes no width.
+    const int name = grid->ColWidth(1);
+    const FlexGrid::CellTarget head = grid->target(0, 1);
+    QTest::mousePress(hv, Qt::LeftButton, Qt::NoModifier, head.pos);
+    QTest::mouseMove(hv, head.pos + QPoint(30, 0));
+    QTest::mouseRelease(hv, Qt::LeftButton, Qt::NoModifier, head.pos + QPoint(30, 0));
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(grid->ColWidth(1), name);
+
+    // A grid whose widths are fixed takes no drag.
+    grid->setAllowUserResizing(FlexGrid::flexResizeNone);
+    const QPoint edge(h->sectionViewportPosition(1) + h->sectionSize(1) - 1, y);
+    QTest::mousePress(hv, Qt::LeftButton, Qt::NoModifier, edge);
+    QTest::mouseMove(hv, edge + QPoint(50, 0));
+    QTest::mouseRelease(hv, Qt::LeftButton, Qt::NoModifier, edge + QPoint(50, 0));
+    EXPECT_EQ(grid->ColWidth(1), name);
+}
+
 TEST_F(GridTest, ALineBreakInACellShowsAsOneAndIsKeptAsWritten)
 {
     doctors({{"7", "", "", ""}});
