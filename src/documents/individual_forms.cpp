@@ -6,6 +6,8 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <optional>
+
 using namespace basCV;
 
 namespace documents {
@@ -72,6 +74,13 @@ void IndividualForms::cmdGenerate_individuals_Click()
 {
     print::Document& vsp1 = *host_.vsp1;
     bool& bDocstarted = *host_.bDocstarted;
+    // The year database is taken first: when it cannot be had (the file gone,
+    // or the wait for another copy cancelled) that is told once, and no
+    // document is begun.
+    std::optional<DbJob> job;
+    if (!errors::guard("frmCVPrints", "cmdGenerate_individuals_Click",
+                       [&] { job.emplace(QStringLiteral("Printing")); }))
+        return;
     // The forms are composed on the window's standard report set-up (portrait,
     // its margins and body font), whatever the last list left on the surface.
     if (host_.start_report)
@@ -87,7 +96,6 @@ void IndividualForms::cmdGenerate_individuals_Click()
     const int iCombined = chkCombined->isChecked() ? 1 : 0;
     const int detail = Option2[0]->isChecked() ? 0 : 6;
     const bool titles = optTitles[0]->isChecked();
-    DbJob job(QStringLiteral("Printing"));
     QListWidget* list = host_.lstStudents;
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);

@@ -439,12 +439,15 @@ void TemplateDesign::cmdGeneratedocs_Click()
                                                      : Recipients::CurrentEmployers;
     cmdAllstudents[0]->setText(QStringLiteral("Select all students"));
     BatchResult done;
-    errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
+    const bool ran = errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
         DbJob job(QStringLiteral("Printing"));
         done = print_templates(vsp1, bDocstarted, job.db(), chosen, who, students);
     });
     if (bDocstarted)
         vsp1.EndDoc();
+    // The batch's own error report has told the user; nothing more.
+    if (!ran)
+        return;
     if (done.iDocsprinted == 0)
         ui::MsgBox(nothing, ui::vbOKOnly);
     if (!done.photographs.isEmpty())
