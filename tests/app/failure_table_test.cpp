@@ -232,9 +232,22 @@ std::vector<Row> rows()
 {
     std::vector<Row> r;
     // The print-lists window.
-    r.push_back(list_row("list_students_by_name", 0));
-    r.push_back(list_row("list_providers", 12));
-    r.push_back(list_row("list_employers", 21));
+    // Every pre-designed list.
+    static const char* const kLists[25] = {
+        "list_0",  "list_1",  "list_2",  "list_3",  "list_4",  "list_5",  "list_6",  "list_7",  "list_8",
+        "list_9",  "list_10", "list_11", "list_12", "list_13", "list_14", "list_15", "list_16", "list_17",
+        "list_18", "list_19", "list_20", "list_21", "list_22", "list_23", "list_24"};
+    for (int option = 0; option < 25; ++option)
+        r.push_back(list_row(kLists[option], option));
+    // The pages that read the year as they come to the front.
+    const auto tab = [](const char* name, QPushButton* frmCVPrints::*button) {
+        return Row{name, [](FailureTable& t) -> QWidget* { return prints(t); },
+                   [button](QWidget* w) { (static_cast<frmCVPrints*>(w)->*button)->click(); }};
+    };
+    r.push_back(tab("forms_page", &frmCVPrints::cmdKids));
+    r.push_back(tab("documents_page", &frmCVPrints::cmdPages));
+    r.push_back(tab("user_lists_page", &frmCVPrints::cmdUDLists));
+    r.push_back(tab("pathway_summaries_page", &frmCVPrints::cmdPathways));
     r.push_back({"individual_forms",
                  [](FailureTable& t) -> QWidget* {
                      frmCVPrints* w = prints(t);
@@ -270,6 +283,16 @@ std::vector<Row> rows()
                      return w;
                  },
                  [](QWidget* w) { static_cast<frmCVPrints*>(w)->templates->cmdSavedoc->click(); }});
+    r.push_back({"document_delete",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdPages->click();
+                     w->vsiDocs->setCurrentIndex(0);
+                     w->templates->txtDocname->setText(QStringLiteral("Letter"));
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVPrints*>(w)->templates->cmdDeldoc->click(); }, {},
+                 [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
     r.push_back({"user_list_save",
                  [](FailureTable& t) -> QWidget* {
                      frmCVPrints* w = prints(t);
@@ -285,6 +308,40 @@ std::vector<Row> rows()
                      prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
                  },
                  prints_document});
+    r.push_back({"user_list_export",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdUDLists->click();
+                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+                     p->picLists[0]->setCurrentRow(0);
+                     p->catalogue_Click(0);
+                     p->vsfUserlist->FinishEditing();
+                     p->txtListname->setText(QStringLiteral("Names"));
+                     return w;
+                 },
+                 [](QWidget* w) { prints_panel<lists::UserListsPanel>(w, 8)->cmdExport->click(); },
+                 prints_document,
+                 [](FailureTable& t, bool) { ui::script::answer_file(t.path(QStringLiteral("names.csv"))); }});
+    // A saved list, chosen and deleted.
+    const auto saved_list = [](FailureTable& t) -> QWidget* {
+        frmCVPrints* w = prints(t);
+        w->cmdUDLists->click();
+        auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+        p->picLists[0]->setCurrentRow(0);
+        p->catalogue_Click(0);
+        p->vsfUserlist->FinishEditing();
+        p->txtListname->setText(QStringLiteral("Names"));
+        p->cmdListsave->click();
+        return w;
+    };
+    r.push_back({"user_list_choose", saved_list, [](QWidget* w) {
+                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+                     p->lstUserlists->setCurrentRow(0);
+                     p->lstUserlists_Click();
+                 }});
+    r.push_back({"user_list_delete", saved_list,
+                 [](QWidget* w) { prints_panel<lists::UserListsPanel>(w, 8)->cmdListdelete->click(); }, {},
+                 [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
     r.push_back({"user_list_generate",
                  [](FailureTable& t) -> QWidget* {
                      frmCVPrints* w = prints(t);
@@ -377,6 +434,10 @@ std::vector<Row> rows()
                  [](QWidget* w) {
                      utility_panel<utilities::YearEndPage>(w, 1)->cmdEOY->click();
                  }});
+    r.push_back({"audit_page", [](FailureTable& t) -> QWidget* { return utilities(t); },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->cmdAudit->click(); }});
+    r.push_back({"tec_report_page", [](FailureTable& t) -> QWidget* { return utilities(t); },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->cmdTEC->click(); }});
     r.push_back({"notes_page",
                  [](FailureTable& t) -> QWidget* { return utilities(t); },
                  [](QWidget* w) { static_cast<frmCVUtilities*>(w)->cmdNotes->click(); }});
