@@ -26,6 +26,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "students/frmCVStudents.h"
 #include "support/lock_holder.h"
 #include "support/program_folder.h"
 #include "tec/frmCVUtilities_tec.h"
@@ -73,10 +74,19 @@ struct Row {
     // whether the year file is there (those before the file is reached are
     // queued either way, those after it only when it is there).
     std::function<void(FailureTable&, bool there)> answers = {};
+    // The command of a window that keeps the year file open while it is
+    // open: a file taken away underneath is no failure it can see, so only
+    // the held file applies. So too for a command whose very purpose is to
+    // put the file back.
+    bool heldOnly = false;
+    // Whether the command waits for the other program (the notice shown and
+    // cancelled) rather than giving up on the held file by itself.
+    bool waits = true;
 };
 
 // Named by its row in gtest's messages.
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(Gone gone, std::ostream* out) { *out << (gone == Gone::Missing ? "missing" : "held"); }
 
 class FailureTable : public testing_support::ProgramFolderTest,
                      public ::testing::WithParamInterface<std::tuple<Row, Gone>> {
@@ -413,6 +423,36 @@ std::vector<Row> rows()
                  },
                  [](QWidget* w) { static_cast<frmCVProgress*>(w)->Form_Activate(); }});
 
+    // The students window's forms.
+    for (int form : {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12}) {
+        static const char* const kForms[13] = {
+            "students_form_0", "students_form_1", "students_form_2", "students_form_3",
+            "students_form_4", "students_form_5", "students_form_6", "students_form_7",
+            "",                "students_withdrawal_form", "students_amend_form", "students_enrolment_form",
+            "students_results_form"};
+        r.push_back({kForms[form],
+                     [](FailureTable& t) -> QWidget* {
+                         auto* w = new frmCVStudents;
+                         w->Form_Load();
+                         t.keep(w);
+                         w->display_student(1);
+                         w->show_tab(1);
+                         w->lCurrplacement = 101;
+                         return w;
+                     },
+                     [form](QWidget* w) { static_cast<frmCVStudents*>(w)->cmdPrintform[size_t(form)]->click(); },
+                     [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; },
+                     [form](FailureTable&, bool) {
+                         if (form < 9)
+                             ui::script::answer(ui::vbOK);   // not an official form
+                         if (form == 12) {
+                             ui::script::answer(ui::vbNo);
+                             ui::script::answer(ui::vbYes);
+                         }
+                     },
+                     true});
+    }
+
     // The utilities window.
     r.push_back({"database_copy",
                  [](FailureTable& t) -> QWidget* {
@@ -425,6 +465,18 @@ std::vector<Row> rows()
                  [](QWidget* w) {
                      utility_panel<utilities::CopyPage>(w, 2)->cmdMake_backup_or_restore->click();
                  }});
+    r.push_back({"database_copy_back",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdBackup->click();
+                     QDir().mkpath(t.path(QStringLiteral("stick")));
+                     auto* p = utility_panel<utilities::CopyPage>(w, 2);
+                     p->set_dir_path(t.path(QStringLiteral("stick")));
+                     p->cmdMake_backup_or_restore->click();
+                     return w;
+                 },
+                 [](QWidget* w) { utility_panel<utilities::CopyPage>(w, 2)->cmdOK->click(); }, {},
+                 [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }, true, false});
     r.push_back({"roll_over",
                  [](FailureTable& t) -> QWidget* {
                      frmCVUtilities* w = utilities(t);
@@ -602,6 +654,17 @@ std::vector<Row> rows()
     return r;
 }
 
+std::vector<std::tuple<Row, Gone>> cases()
+{
+    std::vector<std::tuple<Row, Gone>> out;
+    for (const Row& r : rows()) {
+        if (!r.heldOnly)
+            out.emplace_back(r, Gone::Missing);
+        out.emplace_back(r, Gone::Held);
+    }
+    return out;
+}
+
 std::string row_name(const ::testing::TestParamInfo<std::tuple<Row, Gone>>& info)
 {
     return std::string(std::get<0>(info.param).name) +
@@ -631,7 +694,7 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         }
         if (row.answers)
             row.answers(*this, false);
-        if (gone == Gone::Held)
+        if (gone == Gone::Held && row.waits)
             ui::script::cancel_wait();
         row.press(w);
         QApplication::processEvents();
@@ -683,7 +746,7 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FailureTable,
-                         ::testing::Combine(::testing::ValuesIn(rows()), ::testing::Values(Gone::Missing, Gone::Held)),
+                         ::testing::ValuesIn(cases()),
                          row_name);
 
 }  // namespace
