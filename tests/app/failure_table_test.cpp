@@ -12,6 +12,7 @@
 #include "config/frmCVConfig.h"
 #include "costs/print_pages.h"
 #include "courses/frmCVUtilities_units.h"
+#include "documents/frmCVSeldoc.h"
 #include "documents/individual_forms.h"
 #include "documents/template_design.h"
 #include "imports/frmCVUtilities.h"
@@ -48,6 +49,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,12 +108,13 @@ public:
         errors::set_observer([this](const errors::Report& r) { reports_ << r.description; });
         // A message nobody answered is one the program told the user: kept
         // and counted. Any other dialog unanswered fails the row.
-        ui::script::set_unanswered_handler([this](const QString& why) {
+        unanswered_ = [this](const QString& why) {
             if (why.startsWith(QStringLiteral("A message box came that no test answered")))
                 told_ << why;
             else
                 ADD_FAILURE() << why.toStdString();
-        });
+        };
+        ui::script::set_unanswered_handler(unanswered_);
         QDir().mkpath(path(QStringLiteral("printed")));
         print::set_print_capture(path(QStringLiteral("printed")));
         shell::set_shell_handler([](const QString&) { return true; });
@@ -189,6 +192,7 @@ public:
         return text.contains(words);
     }
 
+    std::function<void(const QString&)> unanswered_;
     QString year_;
     QStringList reports_;
     QStringList told_;
@@ -211,6 +215,19 @@ frmCVUtilities* utilities(FailureTable& t)
     return t.keep(w);
 }
 
+// The students window showing the first student and her placement.
+QWidget* students_window(FailureTable& t)
+{
+    auto* w = new frmCVStudents;
+    w->Form_Load();
+    t.keep(w);
+    w->display_student(1);
+    w->show_tab(1);
+    w->lCurrstudent = 1;
+    w->lCurrplacement = 101;
+    return w;
+}
+
 template <class P>
 P* prints_panel(QWidget* w, int page)
 {
@@ -220,6 +237,26 @@ template <class P>
 P* utility_panel(QWidget* w, int page)
 {
     return dynamic_cast<P*>(static_cast<frmCVUtilities*>(w)->panel(page));
+}
+
+// The document chooser's answer to the next "Print a document": the title
+// of that list chosen, or Cancel when the list does not hold it.
+void choose_document(int list, const QString& title)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (auto* f = qobject_cast<frmCVSeldoc*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            const auto found = f->lstDocs[size_t(list)]->findItems(title, Qt::MatchExactly);
+            if (found.isEmpty())
+                f->cmdCancel->click();
+            else
+                f->lstDocs[size_t(list)]->setCurrentItem(found.first());
+        }
+    });
+    timer->start();
 }
 
 const print::Document* prints_document(QWidget* w) { return &static_cast<frmCVPrints*>(w)->vsp1; }
@@ -431,15 +468,7 @@ std::vector<Row> rows()
             "",                "students_withdrawal_form", "students_amend_form", "students_enrolment_form",
             "students_results_form"};
         r.push_back({kForms[form],
-                     [](FailureTable& t) -> QWidget* {
-                         auto* w = new frmCVStudents;
-                         w->Form_Load();
-                         t.keep(w);
-                         w->display_student(1);
-                         w->show_tab(1);
-                         w->lCurrplacement = 101;
-                         return w;
-                     },
+                     students_window,
                      [form](QWidget* w) { static_cast<frmCVStudents*>(w)->cmdPrintform[size_t(form)]->click(); },
                      [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; },
                      [form](FailureTable&, bool) {
@@ -452,6 +481,17 @@ std::vector<Row> rows()
                      },
                      true});
     }
+
+    // "Print a document" on the students window: a designed letter and a
+    // summary, chosen in the document chooser.
+    const std::pair<int, const char*> kChosen[2] = {{0, "Letter"}, {1, "Costs summary"}};
+    for (const auto& [list, title] : kChosen)
+        r.push_back({list == 0 ? "students_print_letter" : "students_print_summary",
+                     students_window,
+                     [](QWidget* w) { static_cast<frmCVStudents*>(w)->cmdPrint->click(); },
+                     [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; },
+                     [list = list, title = title](FailureTable&, bool) { choose_document(list, QString::fromUtf8(title)); },
+                     true});
 
     // The utilities window.
     r.push_back({"database_copy",
@@ -694,8 +734,12 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         }
         if (row.answers)
             row.answers(*this, false);
-        if (gone == Gone::Held && row.waits)
+        // A second wait would be a second notice: it is cancelled too, and
+        // counted below.
+        if (gone == Gone::Held && row.waits) {
             ui::script::cancel_wait();
+            ui::script::cancel_wait();
+        }
         row.press(w);
         QApplication::processEvents();
         ASSERT_TRUE(w) << "the window is gone";
@@ -715,7 +759,15 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         for (const QString& text : shown_texts(w))
             if (!before.contains(text))
                 EXPECT_FALSE(claims_success(text)) << text.toStdString();
-        EXPECT_EQ(ui::script::pending(), 0) << "a question or the wait notice never came";
+        int notices = 0;
+        for (const ui::Shown& shown : ui::script::shown())
+            notices += shown.kind == ui::Shown::Kind::Notice ? 1 : 0;
+        EXPECT_EQ(notices, gone == Gone::Held && row.waits ? 1 : 0) << "the other program waited for more than once";
+        EXPECT_EQ(ui::script::pending(), gone == Gone::Held && row.waits ? 2 - notices : 0)
+            << "a question or the wait notice never came";
+        // The spare cancel goes with the rest of the script.
+        ui::script::end();
+        ui::script::begin(unanswered_);
         EXPECT_EQ(basCV::iDbusers, users);
         if (users == 0)
             EXPECT_EQ(basCV::dbYear, nullptr);
