@@ -26,6 +26,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents.h"
 #include "support/lock_holder.h"
@@ -174,15 +175,19 @@ public:
         return w;
     }
 
-    // The texts the window shows in its labels and lists.
+    // The texts the window shows in its labels and lists, each named by
+    // where it stands, so that a caption of a window opened since is not
+    // taken for a label the command changed.
     static QStringList shown_texts(QWidget* w)
     {
         QStringList out;
         for (QLabel* l : w->findChildren<QLabel*>())
-            out << l->text();
-        for (QListWidget* l : w->findChildren<QListWidget*>())
+            out << QStringLiteral("%1 %2").arg(quintptr(l)).arg(l->text());
+        for (QListWidget* l : w->findChildren<QListWidget*>()) {
+            out << QStringLiteral("%1 ").arg(quintptr(l));
             for (int i = 0; i < l->count(); ++i)
-                out << l->item(i)->text();
+                out << QStringLiteral("%1 %2").arg(quintptr(l)).arg(l->item(i)->text());
+        }
         return out;
     }
     static bool claims_success(const QString& text)
@@ -278,6 +283,22 @@ Row list_row(const char* name, int option)
 std::vector<Row> rows()
 {
     std::vector<Row> r;
+    // The main window's buttons, each opening a work window.
+    const auto main_button = [](const char* name, void (frmCVMain::*click)()) {
+        return Row{name,
+                   [](FailureTable& t) -> QWidget* {
+                       frmCVMain* m = frmCVMain::create();
+                       m->MDIForm_Load();
+                       return t.keep(m);
+                   },
+                   [click](QWidget* w) { (static_cast<frmCVMain*>(w)->*click)(); }};
+    };
+    r.push_back(main_button("main_students", &frmCVMain::cmdStudents_Click));
+    r.push_back(main_button("main_users", &frmCVMain::cmdUsers_Click));
+    r.push_back(main_button("main_configuration", &frmCVMain::cmdConfig_Click));
+    r.push_back(main_button("main_print_lists", &frmCVMain::cmdPrints_Click));
+    r.push_back(main_button("main_progress", &frmCVMain::cmdProgress_Click));
+
     // The print-lists window.
     // Every pre-designed list.
     static const char* const kLists[25] = {
@@ -756,9 +777,12 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         for (const ui::Shown& s : ui::script::shown())
             if (s.kind == ui::Shown::Kind::Message)
                 EXPECT_FALSE(claims_success(s.prompt)) << s.prompt.toStdString();
+        QStringList owners;
+        for (const QString& text : before)
+            owners << text.section(QLatin1Char(' '), 0, 0);
         for (const QString& text : shown_texts(w))
-            if (!before.contains(text))
-                EXPECT_FALSE(claims_success(text)) << text.toStdString();
+            if (!before.contains(text) && owners.contains(text.section(QLatin1Char(' '), 0, 0)))
+                EXPECT_FALSE(claims_success(text.section(QLatin1Char(' '), 1))) << text.toStdString();
         int notices = 0;
         for (const ui::Shown& shown : ui::script::shown())
             notices += shown.kind == ui::Shown::Kind::Notice ? 1 : 0;
@@ -789,7 +813,8 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
     ASSERT_TRUE(w) << "the window is gone";
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ui::script::pending(), 0);
-    EXPECT_EQ(basCV::iDbusers, users);
+    // A students window opened holds the file while it is open.
+    EXPECT_EQ(basCV::iDbusers, users + int(w->findChildren<frmCVStudents*>().size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(w->isEnabled());
     if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
