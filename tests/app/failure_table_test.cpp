@@ -36,7 +36,6 @@
 #include "utilities/frmCVUtilities_copy.h"
 #include "utilities/frmCVUtilities_emails.h"
 #include "utilities/frmCVUtilities_export.h"
-#include "utilities/frmCVUtilities_mailout.h"
 #include "utilities/frmCVUtilities_notes.h"
 #include "utilities/frmCVUtilities_yearend.h"
 
