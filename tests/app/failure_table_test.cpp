@@ -697,6 +697,42 @@ std::vector<Row> rows()
                      utility_panel<courses::UnitsPage>(w, 4)->Command1->click();
                  }});
 
+    // The configuration window's settings, stored as they are clicked.
+    const auto config = [](FailureTable& t) -> QWidget* {
+        auto* w = new frmCVConfig;
+        w->Form_Load();
+        t.keep(w);
+        w->vsiConfig->setCurrentIndex(1);
+        return w;
+    };
+    r.push_back({"config_address_choice", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->optAddress[1]->click(); }});
+    r.push_back({"config_hide_costs", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->chkHide[0]->click(); }});
+    r.push_back({"config_accumulate_costs", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->chkAccumulate->click(); }});
+    r.push_back({"config_selector_choice", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->optSelector[1]->click(); }});
+
+    // The registers of the "Popups" tab, each read as it is chosen.
+    for (int row = 0; row < 5; ++row) {
+        static const char* const kRegisters[5] = {"config_employers", "config_providers", "config_assessors",
+                                                  "config_doctors", "config_relationships"};
+        r.push_back({kRegisters[row],
+                     [](FailureTable& t) -> QWidget* {
+                         auto* w = new frmCVConfig;
+                         w->Form_Load();
+                         t.keep(w);
+                         w->vsiConfig->setCurrentIndex(0);
+                         return w;
+                     },
+                     [row](QWidget* w) {
+                         auto* c = static_cast<frmCVConfig*>(w);
+                         c->lstPopups->clearSelection();
+                         c->lstPopups->item(row)->setSelected(true);   // as a click chooses it
+                     }});
+    }
+
     // The configuration window's expenditure pages.
     for (int tab : {2, 3}) {
         r.push_back({tab == 2 ? "expenditure_overheads_page" : "expenditure_management_page",
