@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <optional>
 
 namespace costs {
 
@@ -242,6 +243,11 @@ void ExpenditurePages::tab_overheads_chosen() { load_overhead_costs(); }
 
 void ExpenditurePages::tab_management_chosen()
 {
+    // One use of the year database for the whole page: when it cannot be
+    // had, that is told once and the page is left as it was.
+    std::optional<basCV::DbJob> job;
+    if (!errors::guard(kModule, "tab_management_chosen", [&] { job.emplace(QStringLiteral("expenditure")); }))
+        return;
     load_overhead_costs();
     load_costs();
     if (basCV::setting_is_one(basCV::get_global_default(QStringLiteral("Accumulate costs"))))

@@ -60,10 +60,13 @@ const QStringList& frmCVSeldoc::standard_documents()
 
 void frmCVSeldoc::showEvent(QShowEvent* event)
 {
-    if (!loaded_) {
-        loaded_ = true;
+    if (!centred_) {
+        centred_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
+    }
+    if (!loaded_) {
+        loaded_ = true;
         Form_Load();
     }
     QDialog::showEvent(event);
@@ -71,9 +74,16 @@ void frmCVSeldoc::showEvent(QShowEvent* event)
     Form_Activate();
 }
 
-void frmCVSeldoc::Form_Load()
+bool frmCVSeldoc::load_lists()
 {
-    errors::guard("frmCVSeldoc", "Form_Load", [&] {
+    if (!loaded_)
+        loaded_ = Form_Load();
+    return loaded_;
+}
+
+bool frmCVSeldoc::Form_Load()
+{
+    const bool read = errors::guard("frmCVSeldoc", "Form_Load", [&] {
         const QSignalBlocker quiet(lstDocs[0]);
         lstDocs[0]->clear();
         basCV::DbJob job(QStringLiteral("Seldocs"));
@@ -84,6 +94,7 @@ void frmCVSeldoc::Form_Load()
     const QSignalBlocker quiet(lstDocs[1]);
     lstDocs[1]->clear();
     lstDocs[1]->addItems(standard_documents());
+    return read;
 }
 
 // Clearing the selections chooses nothing.
@@ -142,6 +153,13 @@ DocumentChoice choose_document(QWidget* parent)
     if (!kept)
         kept = new frmCVSeldoc(parent ? parent->window() : nullptr);
     frmCVSeldoc* dialog = kept.data();
+    // The designed documents are read before the chooser shows: when the
+    // year database cannot be read, that has been told and nothing is
+    // offered.
+    if (!dialog->load_lists()) {
+        discard_document_chooser();
+        return {};
+    }
     // Under a test script a chooser nobody answers is reported and
     // cancelled rather than left waiting for a click that never comes.
     QTimer unanswered;

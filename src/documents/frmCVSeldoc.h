@@ -33,7 +33,12 @@ public:
     // The eight standard documents, in the order listed.
     static const QStringList& standard_documents();
 
-    void Form_Load();
+    // Fills the lists; false when the designed documents could not be read
+    // (reported).
+    bool Form_Load();
+    // The lists filled once, before the chooser first shows: false when
+    // they could not be.
+    bool load_lists();
     void Form_Activate();
     void lstDocs_Click(int Index);
     void cmdCancel_Click();
@@ -49,6 +54,7 @@ protected:
 
 private:
     bool loaded_ = false;
+    bool centred_ = false;
 };
 
 namespace documents {

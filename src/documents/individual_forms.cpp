@@ -7,6 +7,8 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <optional>
+
 using namespace basCV;
 
 namespace documents {
@@ -73,6 +75,13 @@ void IndividualForms::cmdGenerate_individuals_Click()
 {
     print::Document& vsp1 = *host_.vsp1;
     bool& bDocstarted = *host_.bDocstarted;
+    // The year database is taken first: when it cannot be had (the file gone,
+    // or the wait for another copy cancelled) that is told once, and no
+    // document is begun.
+    std::optional<DbJob> job;
+    if (!errors::guard("frmCVPrints", "cmdGenerate_individuals_Click",
+                       [&] { job.emplace(QStringLiteral("Printing")); }))
+        return;
     // The forms are composed on the window's standard report set-up (portrait,
     // its margins and body font), whatever the last list left on the surface.
     if (host_.start_report)

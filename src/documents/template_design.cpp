@@ -489,7 +489,7 @@ void TemplateDesign::cmdGeneratedocs_Click()
         progress.setValue(copy - 1);
         return !progress.wasCanceled();
     };
-    errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
+    const bool ran = errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
         // No click made while the batch prints acts afterwards.
         ui::Busy busy(host_.vsiDocs, ui::Busy::KeepEnabled);
         DbJob job(QStringLiteral("Printing"));
@@ -498,6 +498,9 @@ void TemplateDesign::cmdGeneratedocs_Click()
     progress.close();
     if (bDocstarted)
         vsp1.EndDoc();
+    // The batch's own error report has told the user; nothing more.
+    if (!ran)
+        return;
     if (done.iDocsprinted == 0)
         ui::MsgBox(nothing, ui::vbOKOnly);
     if (!done.photographs.isEmpty())

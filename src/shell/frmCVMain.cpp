@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace basCV;
 
@@ -376,6 +377,16 @@ void frmCVMain::unload_others()
 
 void frmCVMain::show_work_window(const QString& name)
 {
+    // The work windows read the year database as they open: when it cannot
+    // be had (the file gone, or the wait for another copy cancelled), that is
+    // told once and no window is opened. The utilities open without it, since
+    // bringing a copy back is what a missing file needs.
+    std::optional<basCV::DbJob> year;
+    if (name != QLatin1String("frmCVUtilities") &&
+        !errors::guard("frmCVMain", "show_work_window", [&] { year.emplace(QStringLiteral("Opening")); })) {
+        clear_buttons();
+        return;
+    }
     QWidget* w = shell::make_work_window(name);
     QMdiSubWindow* sub = mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);

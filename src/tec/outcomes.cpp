@@ -357,6 +357,9 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
         ui::MsgBox(QStringLiteral("No placements selected for printing"));
         return false;
     }
+    // The year database is taken before the form is begun: when it cannot be
+    // had, the error leaves with nothing started.
+    basCV::DbJob job(QStringLiteral("Outcomes"));
     const QString now = today_text();
     // The form starts from the surface's initial state, whatever an earlier
     // list left on it: its header and footer would print over the banner and

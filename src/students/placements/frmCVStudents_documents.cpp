@@ -201,7 +201,9 @@ void frmCVStudents::cmdPrintform_Click(int Index)
         bool any = false;
         for (const QString& title : form_templates(2)) {
             std::optional<documents::DesignedTemplate> t;
-            run("print_form", [&] { t = documents::load_template(year_db(), title); });
+            // A page that could not be read has been told; the next is not tried.
+            if (!run("print_form", [&] { t = documents::load_template(year_db(), title); }))
+                break;
             if (!t)
                 continue;
             RichTextBox1 = t->details;

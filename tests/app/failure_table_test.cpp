@@ -1,0 +1,864 @@
+// Every command that reads or writes the year database, pressed as a user
+// presses it while the year file is (a) missing, as a dropped share leaves
+// it, and (b) held for itself by another program (the stock sqlite3 tool)
+// with the wait notice cancelled. For every row: the process lives (each row
+// runs as a test of its own, so an ended process fails that row alone);
+// exactly one error report or message is given; nothing after it claims
+// success; the program's use of the database is given back; no document is
+// left started; the window stays usable; and once the file is back, the same
+// command runs without an error. A command added later is covered by adding
+// its row to rows() below.
+#include "app/windows.h"
+#include "config/frmCVConfig.h"
+#include "costs/print_pages.h"
+#include "courses/frmCVUtilities_units.h"
+#include "documents/frmCVSeldoc.h"
+#include "documents/individual_forms.h"
+#include "documents/template_design.h"
+#include "imports/frmCVUtilities.h"
+#include "lists/frmCVPrints.h"
+#include "lists/frmCVPrints_pathways.h"
+#include "lists/frmCVPrints_userlists.h"
+#include "lists/frmCVProgress.h"
+#include "platform/db/db.h"
+#include "platform/errors/errors.h"
+#include "platform/print/print.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "store/basCV.h"
+#include "students/frmCVStudents.h"
+#include "support/lock_holder.h"
+#include "support/program_folder.h"
+#include "tec/frmCVUtilities_tec.h"
+#include "tec/outcomes.h"
+#include "utilities/frmCVUtilities_copy.h"
+#include "utilities/frmCVUtilities_emails.h"
+#include "utilities/frmCVUtilities_export.h"
+#include "utilities/frmCVUtilities_notes.h"
+#include "utilities/frmCVUtilities_yearend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+class FailureTable;
+
+// How the year file is out of reach.
+enum class Gone { Missing, Held };
+
+struct Row {
+    const char* name;
+    // Opens the window (the year file there) and brings the command's page to
+    // the front; returns the window.
+    std::function<QWidget*(FailureTable&)> open;
+    // Presses the command.
+    std::function<void(QWidget*)> press;
+    // The print document the command composes on, if any.
+    std::function<const print::Document*(QWidget*)> document = {};
+    // Queues the answers to the dialogs the command shows: `there` tells
+    // whether the year file is there (those before the file is reached are
+    // queued either way, those after it only when it is there).
+    std::function<void(FailureTable&, bool there)> answers = {};
+    // The command of a window that keeps the year file open while it is
+    // open: a file taken away underneath is no failure it can see, so only
+    // the held file applies. So too for a command whose very purpose is to
+    // put the file back.
+    bool heldOnly = false;
+    // Whether the command waits for the other program (the notice shown and
+    // cancelled) rather than giving up on the held file by itself.
+    bool waits = true;
+};
+
+// Named by its row in gtest's messages.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(Gone gone, std::ostream* out) { *out << (gone == Gone::Missing ? "missing" : "held"); }
+
+class FailureTable : public testing_support::ProgramFolderTest,
+                     public ::testing::WithParamInterface<std::tuple<Row, Gone>> {
+public:
+    using ProgramFolderTest::path;
+
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        year_ = prepared_year(2016);
+        install_data_files();
+        basCV::sPrefyear = QStringLiteral("2016");
+        basCV::sSchoolname = QStringLiteral("Te Kura");
+        basCV::sLogon = QStringLiteral("admin");
+        basCV::sRights = QStringLiteral("11111100000000000000");
+        basCV::set_today(QDate(2016, 9, 14));
+        errors::set_observer([this](const errors::Report& r) { reports_ << r.description; });
+        // A message nobody answered is one the program told the user: kept
+        // and counted. Any other dialog unanswered fails the row.
+        unanswered_ = [this](const QString& why) {
+            if (why.startsWith(QStringLiteral("A message box came that no test answered")))
+                told_ << why;
+            else
+                ADD_FAILURE() << why.toStdString();
+        };
+        ui::script::set_unanswered_handler(unanswered_);
+        QDir().mkpath(path(QStringLiteral("printed")));
+        print::set_print_capture(path(QStringLiteral("printed")));
+        shell::set_shell_handler([](const QString&) { return true; });
+        app::register_windows();
+        fill_year();
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        print::set_print_capture(QString());
+        basCV::set_today(QDate());
+        basCV::sCMPath.clear();
+        basCV::bExportlink = 0;
+        ProgramFolderTest::TearDown();
+    }
+
+    void sql(const QString& statement, const std::vector<db::Value>& params = {})
+    {
+        auto d = db::Database::open(year_);
+        d->execute(statement, params);
+    }
+
+    // A small year: two students, one with a placement at an employer and a
+    // course; a designed letter; a note; costs.
+    void fill_year()
+    {
+        sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Email], [Current]) values "
+                           "(1, 'Acme', 'a@x.nz', -1)"));
+        sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [Preferred], [Year], [NSN], "
+                           "[DoB], [Email]) values (1, 'Rua', 'Ana', 'Ana', '12', '101', '1/2/2000', 'ana@x.nz'), "
+                           "(2, 'Tane', 'Hemi', 'Hemi', '13', '102', '3/4/1999', '')"));
+        sql(QStringLiteral("Insert into [Placements] ([ID], [Student ID], [Employer ID], [Title], [Area of Study], "
+                           "[Start date], [End date], [Withdrawn], [Pathway]) values (101, 1, 1, 'Cafe', "
+                           "'Retail Trade', '1/3/2016', '2/3/2016', 0, 'Creative Industries')"));
+        sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version], [Level], "
+                           "[Credits], [Result]) values (1, 101, '4321', '1', '2', '3', 'A')"));
+        sql(QStringLiteral("Insert into [Providers] ([Provider]) values ('Polytech')"));
+        sql(QStringLiteral("Insert into [Courses] ([ID], [Course], [Provider], [Course cost]) values "
+                           "(1, 'Barista', 'Polytech', '40')"));
+        sql(QStringLiteral("Insert into [Student courses] ([Student ID], [Course ID]) values (1, 1)"));
+        sql(QStringLiteral("Insert into [Documents] ([Title], [Details], [Top logo], [Bottom logo], "
+                           "[Top logo alignment], [Bottom logo alignment]) values ('Letter', "
+                           "'{\\rtf1\\ansi Dear parent\\par}', '', '', 0, 0)"));
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'ring')"));
+        sql(QStringLiteral("Insert into [Costs] ([Type], [Details]) values ('Transport', '01/01/2016^100^Bus~')"));
+        sql(QStringLiteral("Insert into [Costs] ([Type], [Details]) values ('Coord', '01/01/2016^12^Phone^A1^Yes^~')"));
+    }
+
+    template <class W>
+    W* keep(W* w)
+    {
+        window_.reset(w);
+        w->resize(1366, 700);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    // The texts the window shows in its labels and lists, each named by
+    // where it stands, so that a caption of a window opened since is not
+    // taken for a label the command changed.
+    static QStringList shown_texts(QWidget* w)
+    {
+        QStringList out;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            out << QStringLiteral("%1 %2").arg(quintptr(l)).arg(l->text());
+        for (QListWidget* l : w->findChildren<QListWidget*>()) {
+            out << QStringLiteral("%1 ").arg(quintptr(l));
+            for (int i = 0; i < l->count(); ++i)
+                out << QStringLiteral("%1 %2").arg(quintptr(l)).arg(l->item(i)->text());
+        }
+        return out;
+    }
+    static bool claims_success(const QString& text)
+    {
+        static const QRegularExpression words(QStringLiteral("\\b(saved|complete)\\b|All done!|nothing to print"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        return text.contains(words);
+    }
+
+    std::function<void(const QString&)> unanswered_;
+    QString year_;
+    QStringList reports_;
+    QStringList told_;
+    std::unique_ptr<QWidget> window_;
+};
+
+// ------------------------------------------------------------ windows
+
+frmCVPrints* prints(FailureTable& t)
+{
+    auto* w = new frmCVPrints;
+    w->Form_Load();
+    return t.keep(w);
+}
+
+frmCVUtilities* utilities(FailureTable& t)
+{
+    auto* w = new frmCVUtilities;
+    w->Form_Load();
+    return t.keep(w);
+}
+
+// The students window showing the first student and her placement.
+QWidget* students_window(FailureTable& t)
+{
+    auto* w = new frmCVStudents;
+    w->Form_Load();
+    t.keep(w);
+    w->display_student(1);
+    w->show_tab(1);
+    w->lCurrstudent = 1;
+    w->lCurrplacement = 101;
+    return w;
+}
+
+template <class P>
+P* prints_panel(QWidget* w, int page)
+{
+    return dynamic_cast<P*>(static_cast<frmCVPrints*>(w)->panel(page));
+}
+template <class P>
+P* utility_panel(QWidget* w, int page)
+{
+    return dynamic_cast<P*>(static_cast<frmCVUtilities*>(w)->panel(page));
+}
+
+// The document chooser's answer to the next "Print a document": the title
+// of that list chosen, or Cancel when the list does not hold it.
+void choose_document(int list, const QString& title)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (auto* f = qobject_cast<frmCVSeldoc*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            const auto found = f->lstDocs[size_t(list)]->findItems(title, Qt::MatchExactly);
+            if (found.isEmpty())
+                f->cmdCancel->click();
+            else
+                f->lstDocs[size_t(list)]->setCurrentItem(found.first());
+        }
+    });
+    timer->start();
+}
+
+const print::Document* prints_document(QWidget* w) { return &static_cast<frmCVPrints*>(w)->vsp1; }
+
+// A pre-designed list of the print-lists window.
+Row list_row(const char* name, int option)
+{
+    return {name,
+            [option](FailureTable& t) -> QWidget* {
+                frmCVPrints* w = prints(t);
+                w->cmdStudents->click();
+                w->optStudents[size_t(option)]->setChecked(true);
+                return w;
+            },
+            [](QWidget* w) { static_cast<frmCVPrints*>(w)->cmdGenerate_student_list->click(); },
+            prints_document};
+}
+
+std::vector<Row> rows()
+{
+    std::vector<Row> r;
+    // The main window's buttons, each opening a work window.
+    const auto main_button = [](const char* name, void (frmCVMain::*click)()) {
+        return Row{name,
+                   [](FailureTable& t) -> QWidget* {
+                       frmCVMain* m = frmCVMain::create();
+                       m->MDIForm_Load();
+                       return t.keep(m);
+                   },
+                   [click](QWidget* w) { (static_cast<frmCVMain*>(w)->*click)(); }};
+    };
+    r.push_back(main_button("main_students", &frmCVMain::cmdStudents_Click));
+    r.push_back(main_button("main_users", &frmCVMain::cmdUsers_Click));
+    r.push_back(main_button("main_configuration", &frmCVMain::cmdConfig_Click));
+    r.push_back(main_button("main_print_lists", &frmCVMain::cmdPrints_Click));
+    r.push_back(main_button("main_progress", &frmCVMain::cmdProgress_Click));
+
+    // The print-lists window.
+    // Every pre-designed list.
+    static const char* const kLists[25] = {
+        "list_0",  "list_1",  "list_2",  "list_3",  "list_4",  "list_5",  "list_6",  "list_7",  "list_8",
+        "list_9",  "list_10", "list_11", "list_12", "list_13", "list_14", "list_15", "list_16", "list_17",
+        "list_18", "list_19", "list_20", "list_21", "list_22", "list_23", "list_24"};
+    for (int option = 0; option < 25; ++option)
+        r.push_back(list_row(kLists[option], option));
+    // The pages that read the year as they come to the front.
+    const auto tab = [](const char* name, QPushButton* frmCVPrints::*button) {
+        return Row{name, [](FailureTable& t) -> QWidget* { return prints(t); },
+                   [button](QWidget* w) { (static_cast<frmCVPrints*>(w)->*button)->click(); }};
+    };
+    r.push_back(tab("forms_page", &frmCVPrints::cmdKids));
+    r.push_back(tab("documents_page", &frmCVPrints::cmdPages));
+    r.push_back(tab("user_lists_page", &frmCVPrints::cmdUDLists));
+    r.push_back(tab("pathway_summaries_page", &frmCVPrints::cmdPathways));
+    r.push_back({"individual_forms",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdKids->click();
+                     w->lstStudents[1]->item(0)->setSelected(true);
+                     for (QCheckBox* c : w->forms->chkIndividuals)
+                         c->setChecked(true);
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     static_cast<frmCVPrints*>(w)->forms->cmdGenerate_individuals->click();
+                 },
+                 prints_document});
+    r.push_back({"document_batch",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdPages->click();
+                     w->vsiDocs->setCurrentIndex(1);
+                     w->templates->lstDocsprint->item(0)->setSelected(true);
+                     w->lstStudents[0]->item(0)->setSelected(true);
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     static_cast<frmCVPrints*>(w)->templates->cmdGeneratedocs->click();
+                 },
+                 prints_document});
+    r.push_back({"document_save",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdPages->click();
+                     w->vsiDocs->setCurrentIndex(0);
+                     w->templates->txtDocname->setText(QStringLiteral("Another letter"));
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVPrints*>(w)->templates->cmdSavedoc->click(); }});
+    r.push_back({"document_delete",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdPages->click();
+                     w->vsiDocs->setCurrentIndex(0);
+                     w->templates->txtDocname->setText(QStringLiteral("Letter"));
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVPrints*>(w)->templates->cmdDeldoc->click(); }, {},
+                 [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
+    r.push_back({"user_list_save",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdUDLists->click();
+                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+                     p->picLists[0]->setCurrentRow(0);
+                     p->catalogue_Click(0);
+                     p->vsfUserlist->FinishEditing();
+                     p->txtListname->setText(QStringLiteral("Names"));
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
+                 },
+                 prints_document});
+    r.push_back({"user_list_export",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdUDLists->click();
+                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+                     p->picLists[0]->setCurrentRow(0);
+                     p->catalogue_Click(0);
+                     p->vsfUserlist->FinishEditing();
+                     p->txtListname->setText(QStringLiteral("Names"));
+                     return w;
+                 },
+                 [](QWidget* w) { prints_panel<lists::UserListsPanel>(w, 8)->cmdExport->click(); },
+                 prints_document,
+                 [](FailureTable& t, bool) { ui::script::answer_file(t.path(QStringLiteral("names.csv"))); }});
+    // A saved list, chosen and deleted.
+    const auto saved_list = [](FailureTable& t) -> QWidget* {
+        frmCVPrints* w = prints(t);
+        w->cmdUDLists->click();
+        auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+        p->picLists[0]->setCurrentRow(0);
+        p->catalogue_Click(0);
+        p->vsfUserlist->FinishEditing();
+        p->txtListname->setText(QStringLiteral("Names"));
+        p->cmdListsave->click();
+        return w;
+    };
+    r.push_back({"user_list_choose", saved_list, [](QWidget* w) {
+                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+                     p->lstUserlists->setCurrentRow(0);
+                     p->lstUserlists_Click();
+                 }});
+    r.push_back({"user_list_delete", saved_list,
+                 [](QWidget* w) { prints_panel<lists::UserListsPanel>(w, 8)->cmdListdelete->click(); }, {},
+                 [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
+    r.push_back({"user_list_generate",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdUDLists->click();
+                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+                     p->picLists[0]->setCurrentRow(0);
+                     p->catalogue_Click(0);
+                     p->vsfUserlist->FinishEditing();
+                     p->txtListname->setText(QStringLiteral("Names"));
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     prints_panel<lists::UserListsPanel>(w, 8)->cmdGenerateUserlists->click();
+                 },
+                 prints_document});
+    r.push_back({"pathway_summaries",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdPathways->click();
+                     prints_panel<lists::PathwaySummariesPanel>(w, 10)->cmdWhichkids->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     prints_panel<lists::PathwaySummariesPanel>(w, 10)->cmdGenerateSummaries->click();
+                 },
+                 prints_document});
+    r.push_back({"expenditure_return",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdMoe->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     w->findChild<costs::ReturnsPage*>()->cmdGenerateFunding[1]->click();
+                 },
+                 prints_document});
+    r.push_back({"expenditure_return_page",
+                 [](FailureTable& t) -> QWidget* { return prints(t); },
+                 [](QWidget* w) { static_cast<frmCVPrints*>(w)->cmdMoe->click(); }});
+    r.push_back({"costs_analysis",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdCosts->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     w->findChild<costs::AnalysisPage*>()->cmdprintcosts[0]->click();
+                 },
+                 prints_document});
+    r.push_back({"outcomes_page",
+                 [](FailureTable& t) -> QWidget* { return prints(t); },
+                 [](QWidget* w) { static_cast<frmCVPrints*>(w)->cmdPrintOutcomes->click(); }});
+    r.push_back({"outcomes_form",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVPrints* w = prints(t);
+                     w->cmdPrintOutcomes->click();
+                     tec::choose_outcome_row(*prints_panel<tec::OutcomesPage>(w, 9)->vsfOutcomes, 1, 2);
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     prints_panel<tec::OutcomesPage>(w, 9)->cmdOutcomes->click();
+                 },
+                 prints_document});
+    r.push_back({"progress_figures",
+                 [](FailureTable& t) -> QWidget* {
+                     auto* w = new frmCVProgress;
+                     w->Form_Load();
+                     return t.keep(w);
+                 },
+                 [](QWidget* w) { static_cast<frmCVProgress*>(w)->Form_Activate(); }});
+
+    // The students window's forms.
+    for (int form : {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12}) {
+        static const char* const kForms[13] = {
+            "students_form_0", "students_form_1", "students_form_2", "students_form_3",
+            "students_form_4", "students_form_5", "students_form_6", "students_form_7",
+            "",                "students_withdrawal_form", "students_amend_form", "students_enrolment_form",
+            "students_results_form"};
+        r.push_back({kForms[form],
+                     students_window,
+                     [form](QWidget* w) { static_cast<frmCVStudents*>(w)->cmdPrintform[size_t(form)]->click(); },
+                     [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; },
+                     [form](FailureTable&, bool) {
+                         if (form < 9)
+                             ui::script::answer(ui::vbOK);   // not an official form
+                         if (form == 12) {
+                             ui::script::answer(ui::vbNo);
+                             ui::script::answer(ui::vbYes);
+                         }
+                     },
+                     true});
+    }
+
+    // "Print a document" on the students window: a designed letter and a
+    // summary, chosen in the document chooser.
+    const std::pair<int, const char*> kChosen[2] = {{0, "Letter"}, {1, "Costs summary"}};
+    for (const auto& [list, title] : kChosen)
+        r.push_back({list == 0 ? "students_print_letter" : "students_print_summary",
+                     students_window,
+                     [](QWidget* w) { static_cast<frmCVStudents*>(w)->cmdPrint->click(); },
+                     [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; },
+                     [list = list, title = title](FailureTable&, bool) { choose_document(list, QString::fromUtf8(title)); },
+                     true});
+
+    // The utilities window.
+    r.push_back({"database_copy",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdBackup->click();
+                     QDir().mkpath(t.path(QStringLiteral("stick")));
+                     utility_panel<utilities::CopyPage>(w, 2)->set_dir_path(t.path(QStringLiteral("stick")));
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     utility_panel<utilities::CopyPage>(w, 2)->cmdMake_backup_or_restore->click();
+                 }});
+    r.push_back({"database_copy_back",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdBackup->click();
+                     QDir().mkpath(t.path(QStringLiteral("stick")));
+                     auto* p = utility_panel<utilities::CopyPage>(w, 2);
+                     p->set_dir_path(t.path(QStringLiteral("stick")));
+                     p->cmdMake_backup_or_restore->click();
+                     return w;
+                 },
+                 [](QWidget* w) { utility_panel<utilities::CopyPage>(w, 2)->cmdOK->click(); }, {},
+                 [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }, true, false});
+    r.push_back({"roll_over",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdYearend->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     utility_panel<utilities::YearEndPage>(w, 1)->cmdEOY->click();
+                 }});
+    r.push_back({"audit_page", [](FailureTable& t) -> QWidget* { return utilities(t); },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->cmdAudit->click(); }});
+    r.push_back({"tec_report_page", [](FailureTable& t) -> QWidget* { return utilities(t); },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->cmdTEC->click(); }});
+    r.push_back({"notes_page",
+                 [](FailureTable& t) -> QWidget* { return utilities(t); },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->cmdNotes->click(); }});
+    r.push_back({"notes_edit",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdNotes->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     ui::FlexGrid* g = utility_panel<utilities::NotesPage>(w, 6)->vsfNotes;
+                     g->setRow(1);
+                     g->setCol(2);
+                     g->EditCell();
+                     if (auto* box = qobject_cast<QLineEdit*>(g->editor()))
+                         box->setText(box->text() + QStringLiteral(" again"));
+                     g->FinishEditing();
+                 }});
+    for (int i = 0; i < 6; ++i) {
+        static const char* const kGather[6] = {"email_list_0", "email_list_1", "email_list_2",
+                                               "email_list_3", "email_list_4", "email_list_5"};
+        r.push_back({kGather[i],
+                     [](FailureTable& t) -> QWidget* {
+                         frmCVUtilities* w = utilities(t);
+                         w->cmdEmails->click();
+                         return w;
+                     },
+                     [i](QWidget* w) {
+                         utility_panel<utilities::EmailsPage>(w, 7)->cmdGather[size_t(i)]->click();
+                     }});
+    }
+    r.push_back({"data_export",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdExport->click();
+                     auto* p = utility_panel<utilities::ExportPage>(w, 5);
+                     p->optWho[1]->click();
+                     p->lstExportfields->setCurrentRow(0);
+                     p->lstExportfields_Click();
+                     p->txtTitle->setText(QStringLiteral("Employers"));
+                     ui::script::answer_file(t.path(QStringLiteral("employers")));
+                     p->lblDest_Click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     utility_panel<utilities::ExportPage>(w, 5)->cmdGenerateexport->click();
+                 }});
+    r.push_back({"data_export_design_save",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdExport->click();
+                     auto* p = utility_panel<utilities::ExportPage>(w, 5);
+                     p->optWho[1]->click();
+                     p->lstExportfields->setCurrentRow(0);
+                     p->lstExportfields_Click();
+                     p->txtTitle->setText(QStringLiteral("Employers"));
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     utility_panel<utilities::ExportPage>(w, 5)->cmdSaveexport->click();
+                 }});
+    r.push_back({"tec_report",
+                 [](FailureTable& t) -> QWidget* {
+                     t.sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values "
+                                          "('TLA', 'Gisborne Area')"));
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdTEC->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     utility_panel<tec::TecReportPage>(w, 11)->cmdGatherthem->click();
+                 }});
+    r.push_back({"tec_results",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdTEC2->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     utility_panel<tec::TecResultsPage>(w, 12)->Command9->click();
+                 }});
+    r.push_back({"import_export_file_details",
+                 [](FailureTable& t) -> QWidget* {
+                     basCV::bExportlink = -1;
+                     QFile f(t.path(QStringLiteral("tarnwick.csv")));
+                     f.open(QIODevice::WriteOnly);
+                     f.write("S,1,101,Rua,Rua,Ana,Ana,,,,,,12\r\nR,1,4321,2,A\r\n");
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdMUSAC->click();
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->Command4->click(); }});
+    r.push_back({"import_export_file_results",
+                 [](FailureTable& t) -> QWidget* {
+                     basCV::bExportlink = -1;
+                     QFile f(t.path(QStringLiteral("tarnwick.csv")));
+                     f.open(QIODevice::WriteOnly);
+                     f.write("S,1,101,Rua,Rua,Ana,Ana,,,,,,12\r\nR,1,4321,2,A\r\n");
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdMUSAC->click();
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->Command6->click(); }});
+    r.push_back({"import_classroom_manager",
+                 [](FailureTable& t) -> QWidget* {
+                     basCV::sCMPath = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdMUSAC->click();
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->Command3->click(); }});
+    r.push_back({"import_export_file_earlier_results",
+                 [](FailureTable& t) -> QWidget* {
+                     basCV::bExportlink = -1;
+                     QFile f(t.path(QStringLiteral("earlier.csv")));
+                     f.open(QIODevice::WriteOnly);
+                     f.write("S,1,101,Rua,Rua,Ana,Ana,,,,,,12\r\nR,1,4321,2,A\r\n");
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdMUSAC->click();
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->Command7->click(); },
+                 {},
+                 [](FailureTable& t, bool) { ui::script::answer_file(t.path(QStringLiteral("earlier.csv"))); }});
+    r.push_back({"import_classroom_manager_results",
+                 [](FailureTable& t) -> QWidget* {
+                     basCV::sCMPath = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdMUSAC->click();
+                     return w;
+                 },
+                 [](QWidget* w) { static_cast<frmCVUtilities*>(w)->Command2->click(); }});
+    r.push_back({"import_standards",
+                 [](FailureTable& t) -> QWidget* {
+                     QFile f(t.path(QStringLiteral("standards.txt")));
+                     f.open(QIODevice::WriteOnly);
+                     f.write("NZQA standards 20260301\r\n"
+                             "1000*1*x*Title 0*2*4*a*b*c*d*e*Dom*\r\n1001*1*x*Title 1*2*4*a*b*c*d*e*Dom*\r\n");
+                     f.close();
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdUnits->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     utility_panel<courses::UnitsPage>(w, 4)->Command1->click();
+                 }});
+
+    // The configuration window's settings, stored as they are clicked.
+    const auto config = [](FailureTable& t) -> QWidget* {
+        auto* w = new frmCVConfig;
+        w->Form_Load();
+        t.keep(w);
+        w->vsiConfig->setCurrentIndex(1);
+        return w;
+    };
+    r.push_back({"config_address_choice", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->optAddress[1]->click(); }});
+    r.push_back({"config_hide_costs", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->chkHide[0]->click(); }});
+    r.push_back({"config_accumulate_costs", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->chkAccumulate->click(); }});
+    r.push_back({"config_selector_choice", config,
+                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->optSelector[1]->click(); }});
+
+    // The registers of the "Popups" tab, each read as it is chosen.
+    for (int row = 0; row < 5; ++row) {
+        static const char* const kRegisters[5] = {"config_employers", "config_providers", "config_assessors",
+                                                  "config_doctors", "config_relationships"};
+        r.push_back({kRegisters[row],
+                     [](FailureTable& t) -> QWidget* {
+                         auto* w = new frmCVConfig;
+                         w->Form_Load();
+                         t.keep(w);
+                         w->vsiConfig->setCurrentIndex(0);
+                         return w;
+                     },
+                     [row](QWidget* w) {
+                         auto* c = static_cast<frmCVConfig*>(w);
+                         c->lstPopups->clearSelection();
+                         c->lstPopups->item(row)->setSelected(true);   // as a click chooses it
+                     }});
+    }
+
+    // The configuration window's expenditure pages.
+    for (int tab : {2, 3}) {
+        r.push_back({tab == 2 ? "expenditure_overheads_page" : "expenditure_management_page",
+                     [](FailureTable& t) -> QWidget* {
+                         auto* w = new frmCVConfig;
+                         w->Form_Load();
+                         return t.keep(w);
+                     },
+                     [tab](QWidget* w) {
+                         auto* c = static_cast<frmCVConfig*>(w);
+                         c->vsiConfig->setCurrentIndex(0);
+                         c->vsiConfig->setCurrentIndex(tab);
+                     }});
+    }
+    return r;
+}
+
+std::vector<std::tuple<Row, Gone>> cases()
+{
+    std::vector<std::tuple<Row, Gone>> out;
+    for (const Row& r : rows()) {
+        if (!r.heldOnly)
+            out.emplace_back(r, Gone::Missing);
+        out.emplace_back(r, Gone::Held);
+    }
+    return out;
+}
+
+std::string row_name(const ::testing::TestParamInfo<std::tuple<Row, Gone>>& info)
+{
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) == Gone::Missing ? "_file_missing" : "_file_held");
+}
+
+TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
+{
+    const Row& row = std::get<0>(GetParam());
+    const Gone gone = std::get<1>(GetParam());
+    QPointer<QWidget> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(reports_.isEmpty()) << "opening: " << reports_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
+    const int users = basCV::iDbusers;
+    const QStringList before = shown_texts(w);
+    told_.clear();
+    ui::script::clear_shown();
+    {
+        const QString aside = year_ + QStringLiteral(".gone");
+        std::optional<testing_support::LockHolder> other;
+        if (gone == Gone::Missing) {
+            ASSERT_TRUE(QFile::rename(year_, aside));
+        } else {
+            other.emplace(year_);
+            ASSERT_TRUE(other->held);
+        }
+        if (row.answers)
+            row.answers(*this, false);
+        // A second wait would be a second notice: it is cancelled too, and
+        // counted below.
+        if (gone == Gone::Held && row.waits) {
+            ui::script::cancel_wait();
+            ui::script::cancel_wait();
+        }
+        row.press(w);
+        QApplication::processEvents();
+        ASSERT_TRUE(w) << "the window is gone";
+        if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
+            for (const QString& t : told_)
+                std::fprintf(stderr, "  told: %s\n", qPrintable(t));
+        EXPECT_EQ(told_.size(), 1) << "told:\n" << told_.join(QLatin1Char('\n')).toStdString();
+        // The one message is the failure to reach the file, not a complaint
+        // about the window's state that kept the command from reaching it.
+        if (!told_.isEmpty())
+            EXPECT_TRUE(told_[0].contains(QFileInfo(year_).fileName()) || told_[0].contains(QStringLiteral("cancelled")))
+                << told_[0].toStdString();
+        EXPECT_LE(reports_.size(), 1) << reports_.join(QLatin1Char('\n')).toStdString();
+        for (const ui::Shown& s : ui::script::shown())
+            if (s.kind == ui::Shown::Kind::Message)
+                EXPECT_FALSE(claims_success(s.prompt)) << s.prompt.toStdString();
+        QStringList owners;
+        for (const QString& text : before)
+            owners << text.section(QLatin1Char(' '), 0, 0);
+        for (const QString& text : shown_texts(w))
+            if (!before.contains(text) && owners.contains(text.section(QLatin1Char(' '), 0, 0)))
+                EXPECT_FALSE(claims_success(text.section(QLatin1Char(' '), 1))) << text.toStdString();
+        int notices = 0;
+        for (const ui::Shown& shown : ui::script::shown())
+            notices += shown.kind == ui::Shown::Kind::Notice ? 1 : 0;
+        EXPECT_EQ(notices, gone == Gone::Held && row.waits ? 1 : 0) << "the other program waited for more than once";
+        EXPECT_EQ(ui::script::pending(), gone == Gone::Held && row.waits ? 2 - notices : 0)
+            << "a question or the wait notice never came";
+        // The spare cancel goes with the rest of the script.
+        ui::script::end();
+        ui::script::begin(unanswered_);
+        EXPECT_EQ(basCV::iDbusers, users);
+        if (users == 0)
+            EXPECT_EQ(basCV::dbYear, nullptr);
+        if (row.document)
+            EXPECT_FALSE(row.document(w)->isStarted()) << "a document left started";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(w->isEnabled());
+        if (gone == Gone::Missing)
+            ASSERT_TRUE(QFile::rename(aside, year_));
+    }
+    // The file back: the same command runs.
+    reports_.clear();
+    told_.clear();
+    if (row.answers)
+        row.answers(*this, true);
+    row.press(w);
+    QApplication::processEvents();
+    ASSERT_TRUE(w) << "the window is gone";
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ui::script::pending(), 0);
+    // A students window opened holds the file while it is open.
+    EXPECT_EQ(basCV::iDbusers, users + int(w->findChildren<frmCVStudents*>().size()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->isEnabled());
+    if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
+        for (const ui::Shown& s : ui::script::shown())
+            std::fprintf(stderr, "  shown: %s\n", qPrintable(s.prompt));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, FailureTable,
+                         ::testing::ValuesIn(cases()),
+                         row_name);
+
+}  // namespace
