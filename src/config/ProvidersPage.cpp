@@ -1,7 +1,7 @@
 #include "config/ProvidersPage.h"
 
 #include "config/RegisterFields.h"
-#include "courses/providers.h"
+#include "config/providers.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -151,8 +151,8 @@ void ProvidersPage::cmdKillit_Click()
         "cmdKillit_Click", QStringLiteral("provider"), QStringLiteral("Providers"), [this](db::Database& d, int r) {
             // Codes are compared by value: the placement standards keep the
             // code as it was typed ("0225"), the provider its number (225).
-            return courses::count_provider_uses(d, vsfProviders->TextMatrix(r, 1), vsfProviders->TextMatrix(r, 2),
-                                                vsfProviders->TextMatrix(r, 3));
+            return count_provider_uses(d, vsfProviders->TextMatrix(r, 1), vsfProviders->TextMatrix(r, 2),
+                                       vsfProviders->TextMatrix(r, 3));
         });
     if (chosen)
         clear_providers();

@@ -939,6 +939,25 @@ public:
     // frmCVStudents_documents.cpp
     // ================================================================
 
+    // The compositions behind the window's printing belong to the documents
+    // module, which stands above the window: it gives the window these at
+    // the program's start (set_printing). A part not given composes nothing.
+    struct Printing {
+        // The TEC forms' pictures (pictec, piccv).
+        std::function<void(frmCVStudents&)> show_form_logos;
+        // "Print a document" for a saved student (cmdPrint_Click).
+        std::function<void(frmCVStudents&)> print_document;
+        std::function<void(frmCVStudents&)> setup_vsp1;
+        std::function<bool(frmCVStudents&, bool append)> generate_doc;
+        std::function<void(frmCVStudents&, double& ytop)> print_top_logo;
+        std::function<void(frmCVStudents&, double& ytop)> print_bottom_logo;
+        // The designed form of that title into RichTextBox1 and the four
+        // logo values; false when there is no such template.
+        std::function<bool(frmCVStudents&, const QString& title)> load_form;
+        std::function<bool(frmCVStudents&, const QString& title, int x)> generate_predesigned_doc;
+    };
+    static void set_printing(Printing printing);
+
     // A "Print" button of the forms-signed drawer (index 0 to 12, no 8).
     virtual void cmdPrintform_Click(int Index);
     // "Print a document": the chooser, the composition, the preview and,
