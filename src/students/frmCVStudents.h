@@ -167,6 +167,8 @@ public:
 
     void display_student(std::int32_t lcurrid);
     void clear_student();
+    // The notes and loans captions for the student in the boxes.
+    void show_notes_captions();
     // Saves the student shown; false when a check refused it (its message
     // shown) or the database failed (reported).
     bool save_student() override;
@@ -427,6 +429,8 @@ public:
     virtual void load_assessors();
     virtual void setup_vsfplacements();
     virtual void display_placements();
+    // "This student also has N placements" for the placements the grid holds.
+    void show_placement_count();
     virtual void vsfPlacements_Click();
     virtual void clear_placement();
     virtual void clear_employer_frame();
