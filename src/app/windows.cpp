@@ -4,6 +4,7 @@
 
 #include "config/frmCVConfig.h"
 #include "costs/expenditure_pages.h"
+#include "documents/students_window_printing.h"
 #include "courses/frmCVUtilities_units.h"
 #include "imports/frmCVUtilities.h"
 #include "lists/frmCVPrints.h"
@@ -47,6 +48,7 @@ void register_windows()
         w->Form_Load();
         return w;
     });
+    documents::register_students_window_printing();
     register_work_window(QStringLiteral("frmCVStudents"), [] {
         auto* w = new frmCVStudents;
         w->Form_Load();

@@ -74,11 +74,23 @@ void GridRegisterPage::leave()
     for (int i = 0; i < int(boxes_.size()); ++i) {
         if (f != boxes_[size_t(i)])
             continue;
+        leavingPage_ = true;
         box_lost_focus(i);
+        leavingPage_ = false;
         leaving_ = true;
         f->clearFocus();
         leaving_ = false;
     }
+}
+
+bool GridRegisterPage::leaving_boxes() const
+{
+    if (leavingPage_)
+        return true;
+    // By the time a box hears that it lost the focus, the focus is already
+    // on the control that takes it.
+    QWidget* f = QApplication::focusWidget();
+    return std::find(boxes_.begin(), boxes_.end(), f) == boxes_.end();
 }
 
 // ================================================================ the grid

@@ -65,6 +65,10 @@ protected:
 
     // A box has lost the focus (the page's own handler, by its index).
     virtual void box_lost_focus(int index) = 0;
+    // Within box_lost_focus: whether the user leaves the boxes altogether
+    // (another control, another page, the window closing) rather than
+    // walking on to another box.
+    bool leaving_boxes() const;
 
     struct Heading {
         const char* text;
@@ -113,6 +117,7 @@ private:
     std::vector<QLineEdit*> boxes_;
     std::vector<int> limits_;
     bool leaving_ = false;
+    bool leavingPage_ = false;
 };
 
 }  // namespace config

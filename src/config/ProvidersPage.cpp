@@ -1,7 +1,7 @@
 #include "config/ProvidersPage.h"
 
 #include "config/RegisterFields.h"
-#include "courses/providers.h"
+#include "config/providers.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -16,6 +16,9 @@ namespace {
 constexpr std::array<int, 15> kLimits{50, 4, 1, 30, 30, 30, 50, 50, 50, 50, 50, 50, 50, 50, 50};
 // Grid columns filled from a row: the key and the fifteen boxes' columns.
 constexpr int kCells = 16;
+
+const QString kNoNumber =
+    QStringLiteral("This provider does not yet have a number, so it has not been saved.");
 
 }  // namespace
 
@@ -87,8 +90,14 @@ void ProvidersPage::txtProvider_LostFocus(int)
         ui::MsgBox(QStringLiteral("This provider does not yet have a name"));
         return;
     }
-    if (name.isEmpty() || code.isEmpty())
+    if (name.isEmpty() || code.isEmpty()) {
+        // Walking on to the number box is how a provider is typed; leaving
+        // the boxes with a name and no number leaves it unsaved, and the
+        // user is told so.
+        if (!name.isEmpty() && leaving_boxes())
+            ui::MsgBox(kNoNumber);
         return;
+    }
     save_provider();
 }
 
@@ -151,8 +160,8 @@ void ProvidersPage::cmdKillit_Click()
         "cmdKillit_Click", QStringLiteral("provider"), QStringLiteral("Providers"), [this](db::Database& d, int r) {
             // Codes are compared by value: the placement standards keep the
             // code as it was typed ("0225"), the provider its number (225).
-            return courses::count_provider_uses(d, vsfProviders->TextMatrix(r, 1), vsfProviders->TextMatrix(r, 2),
-                                                vsfProviders->TextMatrix(r, 3));
+            return count_provider_uses(d, vsfProviders->TextMatrix(r, 1), vsfProviders->TextMatrix(r, 2),
+                                       vsfProviders->TextMatrix(r, 3));
         });
     if (chosen)
         clear_providers();

@@ -110,6 +110,8 @@ void frmCVConfig::Option1_Click(int index)
     save("Option1_Click", QStringLiteral("CMPath"), value);
     if (index == 1 || index == 3)
         bExportlink = -1;
+    // The school's system is chosen: the first-run question is answered.
+    bFirstrun = 0;
 }
 
 void frmCVConfig::txtCMPath_Click()

@@ -78,7 +78,7 @@ void frmCVSetcourses::cmdAddone_Click()
 
 void frmCVSetcourses::cmdProvider_Click()
 {
-    const auto saved = provider_editor().save([this](const courses::StoredProvider& before, bool) { sProvin = before.name; });
+    const auto saved = provider_editor().save([this](const config::StoredProvider& before, bool) { sProvin = before.name; });
     if (saved == courses::ProviderEditor::Saved::Nothing)
         return;
     if (saved == courses::ProviderEditor::Saved::Stored)

@@ -110,37 +110,37 @@ void ProviderEditor::clear() const
     *current = 0;
 }
 
-ProviderBoxes ProviderEditor::values() const
+config::ProviderBoxes ProviderEditor::values() const
 {
-    ProviderBoxes v;
+    config::ProviderBoxes v;
     for (int i = 0; i < 15; ++i)
         v[size_t(i)] = boxes[size_t(i)]->text();
     return v;
 }
 
 ProviderEditor::Saved ProviderEditor::save(
-    const std::function<void(const StoredProvider&, bool)>& rewritten) const
+    const std::function<void(const config::StoredProvider&, bool)>& rewritten) const
 {
-    const ProviderBoxes v = values();
+    const config::ProviderBoxes v = values();
     if (*current == 0) {
         // A new provider needs a name and a number; without them nothing is
         // said and nothing stored.
         if (v[0].isEmpty() || v[1].isEmpty())
             return Saved::Nothing;
-        return errors::guard(module, "cmdProvider_Click", [&] { add_provider(year_db(), v); }) ? Saved::Stored
+        return errors::guard(module, "cmdProvider_Click", [&] { config::add_provider(year_db(), v); }) ? Saved::Stored
                                                                                                 : Saved::Nothing;
     }
-    StoredProvider before;
-    if (!errors::guard(module, "cmdProvider_Click", [&] { before = read_provider(year_db(), *current); }))
+    config::StoredProvider before;
+    if (!errors::guard(module, "cmdProvider_Click", [&] { before = config::read_provider(year_db(), *current); }))
         return Saved::Nothing;
     bool carry = false;
-    if (before.found && identity_changed(before, v))
+    if (before.found && config::identity_changed(before, v))
         carry = ui::MsgBox(QStringLiteral("Make this change to all occurences of ") + before.name +
                                QStringLiteral(" and ") + before.code + QStringLiteral("?"),
                            ui::vbYesNo) == ui::vbYes;
-    ProviderSaved saved;
+    config::ProviderSaved saved;
     if (before.found &&
-        !errors::guard(module, "cmdProvider_Click", [&] { saved = save_provider(year_db(), *current, v, carry); }))
+        !errors::guard(module, "cmdProvider_Click", [&] { saved = config::save_provider(year_db(), *current, v, carry); }))
         return Saved::Nothing;
     if (!saved.before.found) {
         // Another copy of the program deleted it: nothing is written, and no
@@ -168,7 +168,7 @@ bool ProviderEditor::remove() const
         return false;
     bool deleted = false;
     errors::guard(module, "cmdKillit_Click", [&] {
-        const int n = count_provider_uses(year_db(), name, code, location);
+        const int n = config::count_provider_uses(year_db(), name, code, location);
         const int answer =
             n > 0 ? ui::MsgBox(QStringLiteral("Are you SURE that you wish to delete this provider?") + QLatin1Char('\r') +
                                    QStringLiteral("There are ") + QString::number(n) +
@@ -177,7 +177,7 @@ bool ProviderEditor::remove() const
                   : ui::MsgBox(QStringLiteral("Delete ") + name + QStringLiteral("?"), ui::vbYesNo);
         if (answer != ui::vbYes)
             return;
-        delete_provider(year_db(), id);
+        config::delete_provider(year_db(), id);
         deleted = true;
     });
     return deleted;

@@ -4,7 +4,7 @@
 // panel; the list, the boxes and what the buttons do are this one code.
 #pragma once
 
-#include "courses/providers.h"
+#include "config/providers.h"
 #include "platform/ui/grid.h"
 
 #include <QLineEdit>
@@ -50,7 +50,7 @@ struct ProviderEditor {
     void show_current_row() const;
     // Empties the boxes, the location "1"; no provider shown.
     void clear() const;
-    ProviderBoxes values() const;
+    config::ProviderBoxes values() const;
 
     // "Save changes". A new provider needs a name and a number (without
     // them nothing is said or written). A shown provider is rewritten; when
@@ -62,7 +62,7 @@ struct ProviderEditor {
     // provider was stored, with what its row held before and whether the
     // change was carried.
     enum class Saved { Nothing, Stored, Gone };
-    Saved save(const std::function<void(const StoredProvider& before, bool carried)>& rewritten = {}) const;
+    Saved save(const std::function<void(const config::StoredProvider& before, bool carried)>& rewritten = {}) const;
 
     // "Delete this provider": the provider of the list's current row, after
     // a question that counts the standards and courses naming it. Returns

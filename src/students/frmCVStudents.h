@@ -167,6 +167,8 @@ public:
 
     void display_student(std::int32_t lcurrid);
     void clear_student();
+    // The notes and loans captions for the student in the boxes.
+    void show_notes_captions();
     // Saves the student shown; false when a check refused it (its message
     // shown) or the database failed (reported).
     bool save_student() override;
@@ -427,6 +429,8 @@ public:
     virtual void load_assessors();
     virtual void setup_vsfplacements();
     virtual void display_placements();
+    // "This student also has N placements" for the placements the grid holds.
+    void show_placement_count();
     virtual void vsfPlacements_Click();
     virtual void clear_placement();
     virtual void clear_employer_frame();
@@ -938,6 +942,25 @@ public:
     // DOCUMENTS
     // frmCVStudents_documents.cpp
     // ================================================================
+
+    // The compositions behind the window's printing belong to the documents
+    // module, which stands above the window: it gives the window these at
+    // the program's start (set_printing). A part not given composes nothing.
+    struct Printing {
+        // The TEC forms' pictures (pictec, piccv).
+        std::function<void(frmCVStudents&)> show_form_logos;
+        // "Print a document" for a saved student (cmdPrint_Click).
+        std::function<void(frmCVStudents&)> print_document;
+        std::function<void(frmCVStudents&)> setup_vsp1;
+        std::function<bool(frmCVStudents&, bool append)> generate_doc;
+        std::function<void(frmCVStudents&, double& ytop)> print_top_logo;
+        std::function<void(frmCVStudents&, double& ytop)> print_bottom_logo;
+        // The designed form of that title into RichTextBox1 and the four
+        // logo values; false when there is no such template.
+        std::function<bool(frmCVStudents&, const QString& title)> load_form;
+        std::function<bool(frmCVStudents&, const QString& title, int x)> generate_predesigned_doc;
+    };
+    static void set_printing(Printing printing);
 
     // A "Print" button of the forms-signed drawer (index 0 to 12, no 8).
     virtual void cmdPrintform_Click(int Index);

@@ -5,6 +5,8 @@
 #include "register_fixture.h"
 #include "support/caption_fit.h"
 
+#include <functional>
+
 using config::ProvidersPage;
 using register_testing::RegisterTest;
 
@@ -175,6 +177,35 @@ TEST_F(ProvidersTest, ANewProviderNeedsANameAndACodeAndIsAddedAtTheBottom)
     p->load();
     EXPECT_EQ(grid_column(p->vsfProviders, 1), (QStringList{"Able Training", "NZ Army"}));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ProvidersTest, ANameLeftWithoutANumberIsNotStoredAndTheUserIsTold)
+{
+    provider(QStringLiteral("NZ Army"), 225, 1);
+    const QString told = QStringLiteral("This provider does not yet have a number, so it has not been saved.");
+    struct Case {
+        const char* leaving;
+        std::function<void(ProvidersPage*)> leave;
+    };
+    const Case cases[] = {
+        {"a click in the list", [](ProvidersPage* p) { choose(p->vsfProviders, QStringLiteral("NZ Army")); }},
+        {"the Add button", [](ProvidersPage* p) { focus(p->cmdAddone); p->cmdAddone->click(); }},
+        {"another page", [](ProvidersPage* p) { p->leave(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaving);
+        auto p = page();
+        p->cmdAddone->click();
+        focus(p->txtProvider[0]);
+        type(QStringLiteral("Able Training"));
+        // Walking on to the number box is how a provider is typed.
+        focus(p->txtProvider[1]);
+        EXPECT_TRUE(messages().isEmpty());
+        ui::script::answer(ui::vbOK);
+        c.leave(p.get());
+        EXPECT_EQ(messages(), QStringList{told});
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 1);
+    }
 }
 
 TEST_F(ProvidersTest, AfterTheGridIsFilledAgainASaveWritesTheProvidersOwnRow)

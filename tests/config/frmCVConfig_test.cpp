@@ -489,6 +489,23 @@ TEST_F(FirstRunTest, ADamagedClassroomManagerFileIsReportedAndTheWindowStillReop
     EXPECT_EQ(ui::script::shown().back().title, QStringLiteral("Corvale error"));
 }
 
+TEST_F(FirstRunTest, ChoosingTheSchoolSystemAnswersTheFirstRunQuestion)
+{
+    sRights = QStringLiteral("11110000000000000000");   // no configuration right
+    main_window();
+    for (int option : {1, 3, 2}) {   // KAMAR, The Edge, Neither
+        SCOPED_TRACE(option);
+        bFirstrun = -1;
+        frmCVConfig* w = open_config();
+        ASSERT_NE(w, nullptr);
+        w->Option1[size_t(option)]->click();
+        EXPECT_EQ(bFirstrun, 0);
+        // Back on the main window, as after any dialog: nothing is asked.
+        frmCVMain::instance()->MDIForm_Activate();
+        EXPECT_TRUE(message_boxes().isEmpty());
+    }
+}
+
 TEST_F(ConfigWindowTest, PhotographFolderThroughThePicker)
 {
     QDir(dir_.path()).mkpath(QStringLiteral("O'Brien photos"));

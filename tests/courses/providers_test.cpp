@@ -2,7 +2,7 @@
 // adding, the number and location boxes, a change carried to the placement
 // standards and courses that copy the provider, deleting with the count of
 // its uses, and a provider that another copy deleted meanwhile.
-#include "courses/providers.h"
+#include "config/providers.h"
 #include "courses_fixture.h"
 
 #include <QTest>
@@ -285,38 +285,38 @@ TEST_F(ProviderEditor, TheWritesStandAloneAndAreWholeOrNothing)
     placement_unit(QStringLiteral("Acme Training"), QStringLiteral("225"), QStringLiteral("1"));
     course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("225"));
     db::Database& d = *basCV::dbYear;
-    EXPECT_EQ(courses::count_provider_uses(d, QStringLiteral("acme training"), QStringLiteral("0225"),
+    EXPECT_EQ(config::count_provider_uses(d, QStringLiteral("acme training"), QStringLiteral("0225"),
                                            QStringLiteral("1")),
               3);
 
     // A course row the carry cannot write undoes the whole carry.
     sql(QStringLiteral("Create trigger refuse before update on [Courses] begin select raise(abort, 'refused'); end"));
-    EXPECT_THROW(courses::carry_provider_change(d, QStringLiteral("Acme Training"), QStringLiteral("225"),
+    EXPECT_THROW(config::carry_provider_change(d, QStringLiteral("Acme Training"), QStringLiteral("225"),
                                                 QStringLiteral("Acme Ltd"), QStringLiteral("225")),
                  db::Error);
     EXPECT_EQ(placement_units(), QStringLiteral("Acme Training|225|1 / Acme Training|225|1"));
     // The provider's own row goes with its carry: a refused carry leaves it too.
-    courses::ProviderBoxes renamed;
+    config::ProviderBoxes renamed;
     renamed[0] = QStringLiteral("Acme Ltd");
     renamed[1] = QStringLiteral("225");
     renamed[2] = QStringLiteral("1");
-    EXPECT_THROW(courses::save_provider(d, std::int32_t(acme225), renamed, true), db::Error);
+    EXPECT_THROW(config::save_provider(d, std::int32_t(acme225), renamed, true), db::Error);
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select Provider from Providers where ID = %1").arg(acme225)),
               QStringLiteral("Acme Training"));
     sql(QStringLiteral("Drop trigger refuse"));
-    const courses::Carried n = courses::carry_provider_change(d, QStringLiteral("Acme Training"), QStringLiteral("225"),
+    const config::Carried n = config::carry_provider_change(d, QStringLiteral("Acme Training"), QStringLiteral("225"),
                                                               QStringLiteral("Acme Ltd"), QStringLiteral("225"));
     EXPECT_EQ(n.standards, 2);
     EXPECT_EQ(n.courses, 1);
 
-    courses::ProviderBoxes boxes;
+    config::ProviderBoxes boxes;
     boxes[0] = QStringLiteral("Tai Poutini");
     boxes[1] = QStringLiteral("0123");
     boxes[2] = QStringLiteral("x");
-    const std::int32_t key = courses::add_provider(d, boxes);
+    const std::int32_t key = config::add_provider(d, boxes);
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Provider code], Location from Providers where ID = %1").arg(key)),
               QStringLiteral("123|0"));
-    EXPECT_FALSE(courses::update_provider(d, 9999, boxes).found);
+    EXPECT_FALSE(config::update_provider(d, 9999, boxes).found);
 }
 
 }  // namespace

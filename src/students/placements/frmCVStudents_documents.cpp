@@ -1,13 +1,9 @@
 // Printing and e-mailing the student's documents and forms from the students
-// window: "Print a document" with its chooser, the forms' Print buttons, and
-// "Save as pdf" on the preview page. The compositions themselves are the
-// documents module's; these handlers gather what the window shows.
+// window: "Print a document", the forms' Print buttons, and "Save as pdf" on
+// the preview page. The compositions themselves are the documents module's,
+// which gives the window its printing at the program's start.
 #include "students/frmCVStudents.h"
 
-#include "documents/basPrints_tec.h"
-#include "documents/designed_document.h"
-#include "documents/frmCVSeldoc.h"
-#include "documents/student_printing.h"
 #include "platform/print/preview.h"
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
@@ -22,10 +18,11 @@ using namespace students_window;
 
 namespace {
 
-struct Pointer {
-    Pointer() { ui::hourglass(true); }
-    ~Pointer() { ui::hourglass(false); }
-};
+frmCVStudents::Printing& printing()
+{
+    static frmCVStudents::Printing given;
+    return given;
+}
 
 // The designed forms of the forms drawer's buttons.
 QStringList form_templates(int button)
@@ -52,9 +49,11 @@ void frmCVStudents::build_preview_page()
     connect(Command4, &QPushButton::clicked, this, [this] { run("Command4_Click", [&] { Command4_Click(); }); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { run("cmdPrint_Click", [&] { cmdPrint_Click(); }); });
     // The TEC forms' pictures.
-    pictec->setPixmap(QPixmap::fromImage(basPrints::tec_logo()));
-    piccv->setPixmap(QPixmap::fromImage(basPrints::programme_logo()));
+    if (printing().show_form_logos)
+        printing().show_form_logos(*this);
 }
+
+void frmCVStudents::set_printing(Printing given) { printing() = std::move(given); }
 
 // ================================================================ Print a document
 
@@ -64,62 +63,15 @@ void frmCVStudents::cmdPrint_Click()
         ui::MsgBox(QStringLiteral("No student selected (or new student not yet saved back to the database)"));
         return;
     }
-    const documents::DocumentChoice choice = documents::choose_document(this);
-    const QString sDoctitle = choice.title;
-    bEmail = choice.email ? -1 : 0;
-    struct ClearEmail {
-        std::int16_t& flag;
-        ~ClearEmail() { flag = 0; }
-    } clearEmail{bEmail};
-
-    if (sDoctitle == QStringLiteral("Student Detail Form") && lCurrplacement <= 0) {
-        ui::MsgBox(documents::kNoPlacement);
-        return;
-    }
-    if (sDoctitle.isEmpty())
-        return;
-
-    const QString fileName =
-        documents::emailed_file_name(txtName->text(), txtFirstnames->text(), sDoctitle, QDate::currentDate());
-    QString mailErrors;
-    {
-        Pointer pointer;
-        // Only what this press composed is mailed: never the previous
-        // document still in the preview.
-        bool composed = false;
-        if (choice.index != 0) {
-            bDocstarted = false;
-            const QString form = documents::tec_form_of(sDoctitle);
-            if (!form.isEmpty())
-                composed = Generate_predesigned_doc(form, 0);
-            else if (documents::is_summary(sDoctitle))
-                composed = documents::compose_summary(*vsp1, sDoctitle, lCurrstudent);
-            if (composed || vsp1->isStarted())
-                vsp1->EndDoc();
-            if (composed && bEmail && !vsp1->PrintDoc())
-                ui::MsgBox(QStringLiteral("The document could not be printed.") + QLatin1Char('\r') +
-                           vsp1->PrintError());
-        } else {
-            composed = print_form(sDoctitle);
-        }
-
-        if (composed && bEmail && !txtEmail->text().trimmed().isEmpty()) {
-            QString why;
-            const QString folder = documents::emailed_documents_folder(&why);
-            if (folder.isEmpty())
-                ui::MsgBox(why);
-            else
-                documents::email_document(*vsp1, this, txtEmail->text(), basCV::sLogon,
-                                          folder + QLatin1Char('/') + fileName, mailErrors);
-        }
-    }
-    if (!mailErrors.isEmpty())
-        ui::MsgBox(mailErrors);
-    show_tab(8);
-    QCoreApplication::processEvents();
+    if (printing().print_document)
+        printing().print_document(*this);
 }
 
-void frmCVStudents::setup_vsp1() { documents::setup_vsp1(*vsp1); }
+void frmCVStudents::setup_vsp1()
+{
+    if (printing().setup_vsp1)
+        printing().setup_vsp1(*this);
+}
 
 void frmCVStudents::Command4_Click()
 {
@@ -134,33 +86,27 @@ void frmCVStudents::Command4_Click()
 
 bool frmCVStudents::Generate_doc(bool append)
 {
-    documents::DesignedTemplate t;
-    t.details = RichTextBox1;
-    t.topLogo = sToplogo;
-    t.bottomLogo = sBottomlogo;
-    t.topLogoAlign = iToplogoalign;
-    t.bottomLogoAlign = iBottomlogoalign;
-    return documents::compose_designed(*vsp1, t, {lCurrstudent, lCurrplacement, lCurrcourse}, append);
+    return printing().generate_doc && printing().generate_doc(*this, append);
 }
 
-void frmCVStudents::print_top_logo(double& ytop) { documents::print_top_logo(*vsp1, sToplogo, iToplogoalign, ytop); }
+void frmCVStudents::print_top_logo(double& ytop)
+{
+    if (printing().print_top_logo)
+        printing().print_top_logo(*this, ytop);
+}
 
 void frmCVStudents::print_bottom_logo(double& ytop)
 {
-    documents::print_bottom_logo(*vsp1, sBottomlogo, iBottomlogoalign, ytop);
+    if (printing().print_bottom_logo)
+        printing().print_bottom_logo(*this, ytop);
 }
 
 bool frmCVStudents::print_form(const QString& sTitle, bool append)
 {
-    std::optional<documents::DesignedTemplate> t;
-    run("print_form", [&] { t = documents::load_template(year_db(), sTitle); });
-    if (!t)
+    bool loaded = false;
+    run("print_form", [&] { loaded = printing().load_form && printing().load_form(*this, sTitle); });
+    if (!loaded)
         return false;
-    RichTextBox1 = t->details;
-    sToplogo = t->topLogo;
-    sBottomlogo = t->bottomLogo;
-    iToplogoalign = std::int16_t(t->topLogoAlign);
-    iBottomlogoalign = std::int16_t(t->bottomLogoAlign);
     const bool composed = Generate_doc(append);
     // Ended whatever happened: the preview shows what was drawn.
     vsp1->EndDoc();
@@ -173,22 +119,7 @@ bool frmCVStudents::print_form(const QString& sTitle, bool append)
 
 bool frmCVStudents::Generate_predesigned_doc(const QString& sTitle, int x)
 {
-    documents::TecFormFor in;
-    in.student = lCurrstudent;
-    in.placement = lCurrplacement;
-    in.placementTitle = txtPlacement->text();
-    in.pic1 = pictec->pixmap().toImage();
-    in.pic2 = piccv->pixmap().toImage();
-    if (in.pic1.isNull())
-        in.pic1 = basPrints::tec_logo();
-    if (in.pic2.isNull())
-        in.pic2 = basPrints::programme_logo();
-    const bool started = documents::compose_tec_form(*vsp1, sTitle, x, in);
-    if (!started && !vsp1->isStarted())
-        return false;
-    vsp1->EndDoc();
-    show_tab(8);
-    return started;
+    return printing().generate_predesigned_doc && printing().generate_predesigned_doc(*this, sTitle, x);
 }
 
 void frmCVStudents::cmdPrintform_Click(int Index)
@@ -200,17 +131,12 @@ void frmCVStudents::cmdPrintform_Click(int Index)
         // The second page's template follows the first's pages.
         bool any = false;
         for (const QString& title : form_templates(2)) {
-            std::optional<documents::DesignedTemplate> t;
+            bool loaded = false;
             // A page that could not be read has been told; the next is not tried.
-            if (!run("print_form", [&] { t = documents::load_template(year_db(), title); }))
+            if (!run("print_form", [&] { loaded = printing().load_form && printing().load_form(*this, title); }))
                 break;
-            if (!t)
+            if (!loaded)
                 continue;
-            RichTextBox1 = t->details;
-            sToplogo = t->topLogo;
-            sBottomlogo = t->bottomLogo;
-            iToplogoalign = std::int16_t(t->topLogoAlign);
-            iBottomlogoalign = std::int16_t(t->bottomLogoAlign);
             Generate_doc(any);
             any = true;
         }

@@ -189,6 +189,7 @@ bool frmCVStudents::save_placement()
         vsfPlacementsO->AddItem();
         iCurrplacementrow = vsfPlacements->Rows() - 1;
         cmbAttachment->addItem(title);
+        show_placement_count();
     }
     lCurrplacement = static_cast<std::int32_t>(key);
     if (area != cmbArea->currentText())
@@ -267,6 +268,7 @@ void frmCVStudents::cmdDeleteplacement_Click()
     vsfPlacements->RemoveItem(row);
     if (row < vsfPlacementsO->Rows())
         vsfPlacementsO->RemoveItem(row);
+    show_placement_count();
     vsfPlacements->setRow(-1);
     bLoadingplacement = -1;
     clear_placement();
@@ -402,6 +404,7 @@ void frmCVStudents::add_memorised_placement()
         // Nothing stored: the pasted values stay to be corrected and saved.
         vsfPlacements->setRows(rows);
         vsfPlacementsO->setRows(rowsO);
+        show_placement_count();
         while (cmbAttachment->count() > attached)
             cmbAttachment->removeItem(cmbAttachment->count() - 1);
         lCurrplacement = 0;

@@ -18,6 +18,7 @@
 #include "students/placements/ucWithdrawn.h"
 #include "courses/standards.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -536,6 +537,13 @@ void frmCVStudents::display_placements()
         g->setRow(-1);
         g->setCol(-1);
     }
+}
+
+void frmCVStudents::show_placement_count()
+{
+    // The grid holds one row per placement below its heading row.
+    const int count = std::max(vsfPlacements->Rows() - 1, 0);
+    lblPlacements->setText(QStringLiteral("This student also has ") + QString::number(count) + QStringLiteral(" placements"));
 }
 
 void frmCVStudents::vsfPlacements_MouseMove(int, int, float, float)

@@ -301,11 +301,22 @@ void frmCVStudents::display_student(std::int32_t lcurrid)
             picPhoto->setToolTip(sPhotopath);
         }
         rs->close();
-        Label28_0->setText(QStringLiteral("Use this area to enter any notes concening ") + txtName->text() +
-                           QStringLiteral(", ") + txtFirstnames->text());
-        Label28_1->setText(QStringLiteral("Items loaned to ") + txtName->text() + QStringLiteral(", ") +
-                           txtFirstnames->text());
+        show_notes_captions();
     });
+}
+
+void frmCVStudents::show_notes_captions()
+{
+    // A new student not yet named is named by neither caption.
+    if (txtName->text().isEmpty() && txtFirstnames->text().isEmpty()) {
+        Label28_0->setText(QStringLiteral("Use this area to enter any notes concening "));
+        Label28_1->setText(QStringLiteral("Items loaned to "));
+        return;
+    }
+    Label28_0->setText(QStringLiteral("Use this area to enter any notes concening ") + txtName->text() +
+                       QStringLiteral(", ") + txtFirstnames->text());
+    Label28_1->setText(QStringLiteral("Items loaned to ") + txtName->text() + QStringLiteral(", ") +
+                       txtFirstnames->text());
 }
 
 // ================================================================ clearing the form
@@ -377,6 +388,9 @@ void frmCVStudents::clear_student()
     chkVP->setChecked(false);
     iCurrplacementrow = 0;
     bLoadingplacement = 0;
+    // The captions and the count name the student shown, and now none.
+    show_notes_captions();
+    show_placement_count();
 }
 
 // ================================================================ saving
@@ -471,6 +485,7 @@ bool frmCVStudents::save_student()
     }
     lCurrstudent = key;
     bUnsaved = 0;
+    show_notes_captions();
     ui::set_back_colour(cmdSave, ui::kButtonFace);
     bStudentchanged = 0;
     if (result == students::SaveResult::Added && !bPossiblekids) {

@@ -150,7 +150,7 @@ void frmCVStudents::cmdProvider_Click()
 {
     const QString name = txtProvider[0]->text();
     const QString code = txtProvider[1]->text();
-    const auto saved = provider_editor().save([&](const courses::StoredProvider& before, bool carried) {
+    const auto saved = provider_editor().save([&](const config::StoredProvider& before, bool carried) {
         if (!carried)
             return;
         // The grid on show follows the rows behind it, which the carry rewrote.

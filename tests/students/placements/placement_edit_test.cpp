@@ -224,6 +224,34 @@ TEST_F(PlacementEdit, SaveCases)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PlacementEdit, ANewStudentIsNamedByTheCaptionsAndCountedByHerOwnPlacements)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    ASSERT_EQ(w->Label28_0->text(), QStringLiteral("Use this area to enter any notes concening Ngata, Aroha"));
+    ASSERT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 3 placements"));
+
+    // "Add a new student": nobody named yet, and no placements.
+    click(w->cmdAddnew);
+    EXPECT_EQ(w->Label28_0->text(), QStringLiteral("Use this area to enter any notes concening "));
+    EXPECT_EQ(w->Label28_1->text(), QStringLiteral("Items loaned to "));
+    EXPECT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 0 placements"));
+
+    // Saved, she is named; her first placement is counted.
+    type_into(w->txtName, QStringLiteral("Parata"));
+    type_into(w->txtFirstnames, QStringLiteral("Mere"));
+    type_into(w->txtYear, QStringLiteral("12"));
+    click(w->cmdSave);
+    ASSERT_GT(w->lCurrstudent, 0);
+    EXPECT_EQ(w->Label28_0->text(), QStringLiteral("Use this area to enter any notes concening Parata, Mere"));
+    EXPECT_EQ(w->Label28_1->text(), QStringLiteral("Items loaned to Parata, Mere"));
+    w->cmdAddplacement_Click();
+    fill(w, QStringLiteral("Chef"), QStringLiteral("Construction"));
+    save(w);
+    ASSERT_GT(w->lCurrplacement, 0);
+    EXPECT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 1 placements"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
 {
     HookedStudents* w = open_with(QStringLiteral("Ngata"));

@@ -1,9 +1,9 @@
-#include "courses/providers.h"
+#include "config/providers.h"
 
 #include "config/RegisterFields.h"
 #include "store/basCV.h"
 
-namespace courses {
+namespace config {
 
 namespace {
 
@@ -125,4 +125,4 @@ void delete_provider(db::Database& d, std::int32_t id)
     d.execute(QStringLiteral("Delete from [Providers] where [ID] = ?"), {id});
 }
 
-}  // namespace courses
+}  // namespace config

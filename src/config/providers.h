@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-namespace courses {
+namespace config {
 
 // The fifteen values of a provider as its editor's boxes hold them: value i
 // is column i + 1 of [Providers] (name, number, location, contact,
@@ -77,4 +77,4 @@ int count_provider_uses(db::Database& d, const QString& name, const QString& cod
 // Deletes the provider with that key; the rows that copy it stay as they are.
 void delete_provider(db::Database& d, std::int32_t id);
 
-}  // namespace courses
+}  // namespace config

@@ -1,0 +1,110 @@
+// The program folder is the whole program: copied to another place, away from
+// the build, the executable and its libraries find one another in the copy,
+// and the copied program starts and logs on.
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the dynamic loader would load for a file, by `ldd`, with no
+// LD_LIBRARY_PATH to help it.
+QString loader_view(const QString& file)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("ldd"), {file});
+    p.waitForFinished(60000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+bool is_elf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF");
+}
+
+class ProgramCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(place_.isValid());
+        copy_ = QDir(place_.path()).filePath(QStringLiteral("corvale"));
+        ASSERT_TRUE(QDir().mkpath(copy_));
+        QDirIterator it(QStringLiteral(CORVALE_PROGRAM_DIR), QDir::Files);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = QDir(copy_).filePath(it.fileName());
+            ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+            QFile::setPermissions(to, QFile::permissions(from) | QFile::WriteOwner);
+        }
+    }
+
+    QTemporaryDir place_;
+    QString copy_;
+};
+
+TEST_F(ProgramCopy, EveryLibraryIsFoundInTheCopy)
+{
+    const QString build = QDir(QStringLiteral(CORVALE_PROGRAM_DIR)).absolutePath();
+    int checked = 0;
+    for (const QFileInfo& f : QDir(copy_).entryInfoList(QDir::Files)) {
+        if (!is_elf(f.filePath()))
+            continue;
+        ++checked;
+        SCOPED_TRACE(f.fileName().toStdString());
+        const QString view = loader_view(f.filePath());
+        ASSERT_FALSE(view.isEmpty());
+        EXPECT_FALSE(view.contains(QStringLiteral("not found"))) << view.toStdString();
+        EXPECT_FALSE(view.contains(build)) << view.toStdString();
+        for (const QString& line : view.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(QStringLiteral("libcorvale_")))
+                EXPECT_TRUE(line.contains(QStringLiteral("=> ") + copy_ + QLatin1Char('/'))) << line.toStdString();
+    }
+    EXPECT_GE(checked, 3) << "the executable, the Jet reader and the libraries";
+}
+
+TEST_F(ProgramCopy, TheCopiedProgramStartsAndLogsOn)
+{
+    // This year's database beside it, as an installation in use has.
+    const QString year = QDir(copy_).filePath(QStringLiteral("cv%1.mdb").arg(QDate::currentDate().year()));
+    ASSERT_TRUE(QFile::copy(QDir(copy_).filePath(QStringLiteral("cvbase.mdb")), year));
+    QFile::setPermissions(year, QFile::permissions(year) | QFile::WriteOwner);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Nothing points back at the build: the Jet reader too is found beside
+    // the program.
+    env.remove(QStringLiteral("LD_LIBRARY_PATH"));
+    env.remove(QStringLiteral("CORVALE_MDB_READER"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_LOGON_PROBE));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(place_.path());
+    p.start(QDir(copy_).filePath(QStringLiteral("corvale")), {});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(p.waitForFinished(150000)) << "the program did not end";
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("logged on"))) << out.toStdString() << err.toStdString();
+    // The libraries it ran on are the copy's.
+    int loaded = 0;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("loaded ")))
+            continue;
+        ++loaded;
+        EXPECT_TRUE(line.mid(7).startsWith(copy_ + QLatin1Char('/'))) << line.toStdString();
+    }
+    EXPECT_GE(loaded, 12) << out.toStdString();
+}
+
+}  // namespace
