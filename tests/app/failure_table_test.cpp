@@ -614,7 +614,7 @@ std::vector<Row> rows()
     r.push_back({"tec_report",
                  [](FailureTable& t) -> QWidget* {
                      t.sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values "
-                                          "('TLA', 'Gisborne Area')"));
+                                          "('TLA', 'Gisborne District')"));
                      frmCVUtilities* w = utilities(t);
                      w->cmdTEC->click();
                      return w;
