@@ -175,7 +175,7 @@ int main(int argc, char** argv)
                     round + 1, details, detailLines, results, resultLines, p.baseline, p.ours / p.baseline);
     }
     bench::report("Updates from the export file against sqlite3 .import of the same lines", "updates", "sqlite3",
-                  pairs, 3.0);
+                  pairs, 2.5);
     ui::script::end();
     return 0;
 }

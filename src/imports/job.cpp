@@ -179,33 +179,35 @@ void StandardRows::set_code(int row, const QString& code)
 
 void StandardRows::write()
 {
-    std::vector<std::pair<std::int64_t, QString>> results, dates, codes;
+    // Each row changed once: its result with its date given (a missing date
+    // keeps the stored one), and its code.
+    std::vector<std::array<db::Value, 3>> results;
+    std::vector<std::array<db::Value, 3>> codes;
     for (const int row : changed_) {
         Row& r = rows_[size_t(row)];
         if (r.resultChanged)
-            results.emplace_back(r.key, r.result);
-        if (!r.dateGiven.isNull())
-            dates.emplace_back(r.key, r.dateGiven);
+            results.push_back({db::Value(qint64(r.key)), db::Value(r.result),
+                               r.dateGiven.isNull() ? db::Value() : db::Value(r.dateGiven)});
         if (r.codeChanged)
-            codes.emplace_back(r.key, r.code);
+            codes.push_back({db::Value(qint64(r.key)), db::Value(r.code), db::Value()});
         r.resultChanged = r.codeChanged = false;
         r.dateGiven = QString();
     }
     changed_.clear();
-    write_column(resultName_, results);
-    write_column(QStringLiteral("Date given"), dates);
-    write_column(QStringLiteral("Code"), codes);
+    write_rows(QStringLiteral("[%1] = v.column2, [Date given] = coalesce(v.column3, [Date given])").arg(resultName_),
+               results);
+    write_rows(QStringLiteral("[Code] = v.column2"), codes);
 }
 
-void StandardRows::write_column(const QString& column, const std::vector<std::pair<std::int64_t, QString>>& values)
+void StandardRows::write_rows(const QString& set, const std::vector<std::array<db::Value, 3>>& values)
 {
     // A block of rows a statement: one statement of a full block, made once
     // and kept by the connection, and one for the rest.
     constexpr size_t kBlock = 250;
     const auto statement = [&](size_t rows) {
-        QString sql = QStringLiteral("Update [%1] set [%2] = v.column2 from (values ").arg(table_, column);
+        QString sql = QStringLiteral("Update [%1] set %2 from (values ").arg(table_, set);
         for (size_t i = 0; i < rows; ++i)
-            sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+            sql += i == 0 ? QStringLiteral("(?, ?, ?)") : QStringLiteral(", (?, ?, ?)");
         return sql + QStringLiteral(") as v where [%1].[%2] = v.column1").arg(table_, keyName_);
     };
     const QString full = values.size() >= kBlock ? statement(kBlock) : QString();
@@ -213,11 +215,9 @@ void StandardRows::write_column(const QString& column, const std::vector<std::pa
     for (size_t at = 0; at < values.size(); at += kBlock) {
         const size_t n = std::min(kBlock, values.size() - at);
         params.clear();
-        params.reserve(2 * n);
-        for (size_t i = at; i < at + n; ++i) {
-            params.emplace_back(qint64(values[i].first));
-            params.emplace_back(values[i].second);
-        }
+        params.reserve(3 * n);
+        for (size_t i = at; i < at + n; ++i)
+            params.insert(params.end(), values[i].begin(), values[i].end());
         db_.execute(n == kBlock ? full : statement(n), params);
     }
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -113,8 +114,9 @@ private:
         bool resultChanged = false, codeChanged = false;
     };
     QString fit(const QString& column, const QString& text) const;
-    // Writes one column of the rows listed, from their keys and values.
-    void write_column(const QString& column, const std::vector<std::pair<std::int64_t, QString>>& values);
+    // Writes the rows listed, each given as its key and two values, by the
+    // assignments `set` (of v.column2 and v.column3).
+    void write_rows(const QString& set, const std::vector<std::array<db::Value, 3>>& values);
 
     db::Database& db_;
     QString table_, keyName_, resultName_;
