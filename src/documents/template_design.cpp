@@ -332,15 +332,7 @@ std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh
     // The write lock is taken before the look-up: a copy saving the same
     // new title meanwhile is waited for, and its row is then found.
     std::optional<db::Transaction> tx;
-    while (!tx) {
-        try {
-            tx.emplace(d);
-        } catch (const db::Error& e) {
-            if (!e.lockConflict())
-                throw;
-            QCoreApplication::processEvents();
-        }
-    }
+    basCV::begin_write(d, tx);
     auto rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {row.title});
     const bool added = rs->eof();
     recordset_action(*rs, added ? rsAdd : rsEdit);

@@ -200,19 +200,8 @@ void save_global_detail(const QString& key, const QString& value)
     save_global_detail(job.db(), key, value);
 }
 
-void save_global_detail(db::Database& d, const QString& key, const QString& value)
+void begin_write(db::Database& d, std::optional<db::Transaction>& tx)
 {
-    const QString where = QStringLiteral(" where [Description] = '") + sql_quote(key) + QLatin1Char('\'');
-    // Blanks alone are no value; tabs and line breaks are kept like any text.
-    if (std::all_of(value.begin(), value.end(), [](QChar c) { return c == QLatin1Char(' '); })) {
-        d.execute(QStringLiteral("Delete from [Defaults]") + where);
-        return;
-    }
-    // The look-up and the write are one transaction, which holds the file's
-    // write lock from before the look-up: two copies saving a key that is not
-    // there yet make one row, the second copy finding the first one's row.
-    // Another copy's lock is waited out, as the record actions wait it out.
-    std::optional<db::Transaction> tx;
     while (!tx) {
         try {
             tx.emplace(d);
@@ -222,6 +211,21 @@ void save_global_detail(db::Database& d, const QString& key, const QString& valu
             QCoreApplication::processEvents();
         }
     }
+}
+
+void save_global_detail(db::Database& d, const QString& key, const QString& value)
+{
+    const QString where = QStringLiteral(" where [Description] = '") + sql_quote(key) + QLatin1Char('\'');
+    // Blanks alone are no value; tabs and line breaks are kept like any text.
+    if (std::all_of(value.begin(), value.end(), [](QChar c) { return c == QLatin1Char(' '); })) {
+        d.execute(QStringLiteral("Delete from [Defaults]") + where);
+        return;
+    }
+    // The look-up and the write are one transaction: two copies saving a key
+    // that is not there yet make one row, the second copy finding the first
+    // one's row.
+    std::optional<db::Transaction> tx;
+    begin_write(d, tx);
     auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults]") + where);
     recordset_action(*rs, rs->eof() ? rsAdd : rsEdit);
     rs->set(1, key);

@@ -103,6 +103,10 @@ QString sql_quote(const QString& text);
 void save_global_detail(const QString& key, const QString& value);
 // The same on a database the caller holds, inside the caller's transaction.
 void save_global_detail(db::Database& d, const QString& key, const QString& value);
+// Begins a transaction that holds the file's write lock from its start, so
+// that a look-up and the write after it see no other copy's change between
+// them; another copy's lock is waited out, as the record actions wait it out.
+void begin_write(db::Database& d, std::optional<db::Transaction>& tx);
 QString get_global_default(const QString& key);
 QString get_user_default(const QString& key);
 

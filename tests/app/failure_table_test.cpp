@@ -360,37 +360,8 @@ std::vector<Row> rows()
                  },
                  [](QWidget* w) { static_cast<frmCVPrints*>(w)->templates->cmdDeldoc->click(); }, {},
                  [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
-    r.push_back({"user_list_save",
-                 [](FailureTable& t) -> QWidget* {
-                     frmCVPrints* w = prints(t);
-                     w->cmdUDLists->click();
-                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
-                     p->picLists[0]->setCurrentRow(0);
-                     p->catalogue_Click(0);
-                     p->vsfUserlist->FinishEditing();
-                     p->txtListname->setText(QStringLiteral("Names"));
-                     return w;
-                 },
-                 [](QWidget* w) {
-                     prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
-                 },
-                 prints_document});
-    r.push_back({"user_list_export",
-                 [](FailureTable& t) -> QWidget* {
-                     frmCVPrints* w = prints(t);
-                     w->cmdUDLists->click();
-                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
-                     p->picLists[0]->setCurrentRow(0);
-                     p->catalogue_Click(0);
-                     p->vsfUserlist->FinishEditing();
-                     p->txtListname->setText(QStringLiteral("Names"));
-                     return w;
-                 },
-                 [](QWidget* w) { prints_panel<lists::UserListsPanel>(w, 8)->cmdExport->click(); },
-                 prints_document,
-                 [](FailureTable& t, bool) { ui::script::answer_file(t.path(QStringLiteral("names.csv"))); }});
-    // A saved list, chosen and deleted.
-    const auto saved_list = [](FailureTable& t) -> QWidget* {
+    // A user list designed and named, not yet saved.
+    const auto designed_list = [](FailureTable& t) -> QWidget* {
         frmCVPrints* w = prints(t);
         w->cmdUDLists->click();
         auto* p = prints_panel<lists::UserListsPanel>(w, 8);
@@ -398,7 +369,23 @@ std::vector<Row> rows()
         p->catalogue_Click(0);
         p->vsfUserlist->FinishEditing();
         p->txtListname->setText(QStringLiteral("Names"));
-        p->cmdListsave->click();
+        return w;
+    };
+    r.push_back({"user_list_save",
+                 designed_list,
+                 [](QWidget* w) {
+                     prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
+                 },
+                 prints_document});
+    r.push_back({"user_list_export",
+                 designed_list,
+                 [](QWidget* w) { prints_panel<lists::UserListsPanel>(w, 8)->cmdExport->click(); },
+                 prints_document,
+                 [](FailureTable& t, bool) { ui::script::answer_file(t.path(QStringLiteral("names.csv"))); }});
+    // A saved list, chosen and deleted.
+    const auto saved_list = [designed_list](FailureTable& t) -> QWidget* {
+        QWidget* w = designed_list(t);
+        prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
         return w;
     };
     r.push_back({"user_list_choose", saved_list, [](QWidget* w) {
@@ -410,16 +397,7 @@ std::vector<Row> rows()
                  [](QWidget* w) { prints_panel<lists::UserListsPanel>(w, 8)->cmdListdelete->click(); }, {},
                  [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
     r.push_back({"user_list_generate",
-                 [](FailureTable& t) -> QWidget* {
-                     frmCVPrints* w = prints(t);
-                     w->cmdUDLists->click();
-                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
-                     p->picLists[0]->setCurrentRow(0);
-                     p->catalogue_Click(0);
-                     p->vsfUserlist->FinishEditing();
-                     p->txtListname->setText(QStringLiteral("Names"));
-                     return w;
-                 },
+                 designed_list,
                  [](QWidget* w) {
                      prints_panel<lists::UserListsPanel>(w, 8)->cmdGenerateUserlists->click();
                  },
