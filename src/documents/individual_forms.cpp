@@ -100,7 +100,6 @@ void IndividualForms::cmdGenerate_individuals_Click()
     QListWidget* list = host_.lstStudents;
     // No click made while the forms are composed acts afterwards.
     ui::Busy busy(list, ui::Busy::KeepEnabled);
-    DbJob job(QStringLiteral("Printing"));
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem* item = list->item(i);
         if (!item->isSelected())
