@@ -432,7 +432,7 @@ void frmCVConfig::Form_Activate()
         choose_option(grpVersion, setting_number(get_global_default(QStringLiteral("Load versions"))));
         txtProg->setText(get_global_default(QStringLiteral("Programme Number")));
         chkHide[0]->setChecked(setting_is_one(get_global_default(QStringLiteral("Hide cost columns"))));
-        chkHide[1]->setChecked(setting_number(get_global_default(QStringLiteral("Hide date columns"))) == 1);
+        chkHide[1]->setChecked(setting_is_one(get_global_default(QStringLiteral("Hide date columns"))));
         choose_option(grpAddress, setting_number(get_global_default(QStringLiteral("Employer address"))));
         show_photo_settings();
     });
