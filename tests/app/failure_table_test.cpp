@@ -516,6 +516,22 @@ std::vector<Row> rows()
                      [list = list, title = title](FailureTable&, bool) { choose_document(list, QString::fromUtf8(title)); },
                      true});
 
+    // "Print both" on the students window's pathways page: the summary and
+    // the explanation printed, the summary shown again. The results come from
+    // the school system's export file.
+    r.push_back({"students_pathways_print_both",
+                 [](FailureTable& t) -> QWidget* {
+                     basCV::bExportlink = -1;
+                     QFile f(t.path(QStringLiteral("tarnwick.csv")));
+                     f.open(QIODevice::WriteOnly);
+                     f.write("S,1,101,Rua,Rua,Ana,Ana,,,,,,12\r\nR,1,4321,2,A\r\n");
+                     f.close();
+                     return students_window(t);
+                 },
+                 [](QWidget* w) { static_cast<frmCVStudents*>(w)->Command10->click(); },
+                 [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp2; }, {},
+                 true});
+
     // The utilities window.
     r.push_back({"database_copy",
                  [](FailureTable& t) -> QWidget* {
