@@ -633,7 +633,7 @@ std::vector<Row> rows()
     r.push_back({"tec_report",
                  [](FailureTable& t) -> QWidget* {
                      t.sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values "
-                                          "('TLA', 'Gisborne Area')"));
+                                          "('TLA', 'Gisborne District')"));
                      frmCVUtilities* w = utilities(t);
                      w->cmdTEC->click();
                      return w;
@@ -953,6 +953,13 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             EXPECT_TRUE(told_[0].contains(QFileInfo(year_).fileName()) || told_[0].contains(QStringLiteral("cancelled")))
                 << told_[0].toStdString();
         EXPECT_LE(reports_.size(), 1) << reports_.join(QLatin1Char('\n')).toStdString();
+        // An answer queued for a question the command never reached must not
+        // be taken by the error report, which would then tell nothing.
+        const QString reported = QStringLiteral("An error has occurred");
+        int reportBoxes = 0;
+        for (const ui::Shown& s : ui::script::shown())
+            reportBoxes += s.kind == ui::Shown::Kind::Message && s.prompt.startsWith(reported) ? 1 : 0;
+        EXPECT_EQ(reportBoxes, int(told_.filter(reported).size())) << "an answer went to the error report";
         for (const ui::Shown& s : ui::script::shown())
             if (s.kind == ui::Shown::Kind::Message)
                 EXPECT_FALSE(claims_success(s.prompt)) << s.prompt.toStdString();
