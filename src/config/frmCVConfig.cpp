@@ -34,13 +34,18 @@ using namespace config::cfgwin;
 
 namespace config::cfgwin {
 
-void save(const char* procedure, const QString& key, const QString& value)
+bool save(const char* procedure, const QString& key, const QString& value)
 {
-    errors::guard(kModule, procedure, [&] { basCV::save_global_detail(key, value); });
+    return errors::guard(kModule, procedure, [&] { basCV::save_global_detail(key, value); });
+}
+
+namespace {
+const char* const kStoredOption = "storedOption";
 }
 
 void choose_option(QButtonGroup* group, int n)
 {
+    group->setProperty(kStoredOption, n);
     if (QAbstractButton* b = group->button(n)) {
         b->setChecked(true);
         return;
@@ -49,6 +54,15 @@ void choose_option(QButtonGroup* group, int n)
     for (QAbstractButton* b : group->buttons())
         b->setChecked(false);
     group->setExclusive(true);
+}
+
+void option_stored(QButtonGroup* group, int n, bool stored)
+{
+    const QVariant before = group->property(kStoredOption);
+    if (stored)
+        group->setProperty(kStoredOption, n);
+    else
+        choose_option(group, before.isValid() ? before.toInt() : -1);
 }
 
 bool is_folder(const QString& path)
@@ -418,7 +432,7 @@ void frmCVConfig::Form_Activate()
         choose_option(grpVersion, setting_number(get_global_default(QStringLiteral("Load versions"))));
         txtProg->setText(get_global_default(QStringLiteral("Programme Number")));
         chkHide[0]->setChecked(setting_is_one(get_global_default(QStringLiteral("Hide cost columns"))));
-        chkHide[1]->setChecked(setting_number(get_global_default(QStringLiteral("Hide date columns"))) == 1);
+        chkHide[1]->setChecked(setting_is_one(get_global_default(QStringLiteral("Hide date columns"))));
         choose_option(grpAddress, setting_number(get_global_default(QStringLiteral("Employer address"))));
         show_photo_settings();
     });
@@ -590,32 +604,35 @@ void frmCVConfig::optVersion_Click(int index)
 {
     if (bLoadingconfig)
         return;
-    save("optVersion_Click", QStringLiteral("Load versions"), QString::number(index));
+    option_stored(grpVersion, index, save("optVersion_Click", QStringLiteral("Load versions"), QString::number(index)));
 }
 
 void frmCVConfig::chkHide_Click(int index)
 {
-    if (index == 0)
-        save("chkHide_Click", QStringLiteral("Hide cost columns"), zero_one(chkHide[0]->isChecked()));
-    else
-        save("chkHide_Click", QStringLiteral("Hide date columns"), zero_one(chkHide[1]->isChecked()));
+    QCheckBox* box = chkHide[size_t(index == 0 ? 0 : 1)];
+    const QString key = index == 0 ? QStringLiteral("Hide cost columns") : QStringLiteral("Hide date columns");
+    // A tick not stored is not shown.
+    if (!save("chkHide_Click", key, zero_one(box->isChecked())))
+        box->setChecked(!box->isChecked());
 }
 
 void frmCVConfig::optAddress_Click(int index)
 {
-    save("optAddress_Click", QStringLiteral("Employer address"), QString::number(index));
+    option_stored(grpAddress, index, save("optAddress_Click", QStringLiteral("Employer address"), QString::number(index)));
 }
 
 void frmCVConfig::optSelector_Click(int index)
 {
     if (bLoadingconfig)
         return;
-    save("optSelector_Click", QStringLiteral("Mouse over or click"), QString::number(index));
+    option_stored(grpSelector, index,
+                  save("optSelector_Click", QStringLiteral("Mouse over or click"), QString::number(index)));
 }
 
 void frmCVConfig::chkAccumulate_Click()
 {
-    save("chkAccumulate_Click", QStringLiteral("Accumulate costs"), zero_one(chkAccumulate->isChecked()));
+    if (!save("chkAccumulate_Click", QStringLiteral("Accumulate costs"), zero_one(chkAccumulate->isChecked())))
+        chkAccumulate->setChecked(!chkAccumulate->isChecked());
 }
 
 // ================================================================ photographs

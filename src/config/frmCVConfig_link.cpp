@@ -103,13 +103,15 @@ void frmCVConfig::Option1_Click(int index)
 {
     if (bLoadingconfig || index == 0)
         return;
+    const QString value = index == 1 ? QStringLiteral("KAMAR") : index == 2 ? QStringLiteral("Neither") : QStringLiteral("The Edge");
+    // A choice not stored changes nothing, on the page or in the program.
+    const bool stored = save("Option1_Click", QStringLiteral("CMPath"), value);
+    option_stored(grpLink, index, stored);
+    if (!stored)
+        return;
     txtCMPath->setText(frmCVPath::kNotUsingCM);
     sCMPath.clear();
-    bExportlink = 0;
-    const QString value = index == 1 ? QStringLiteral("KAMAR") : index == 2 ? QStringLiteral("Neither") : QStringLiteral("The Edge");
-    save("Option1_Click", QStringLiteral("CMPath"), value);
-    if (index == 1 || index == 3)
-        bExportlink = -1;
+    bExportlink = index == 1 || index == 3 ? -1 : 0;
     // The school's system is chosen: the first-run question is answered.
     bFirstrun = 0;
 }

@@ -14,11 +14,15 @@ inline constexpr const char* kModule = "frmCVConfig";
 inline const QString kNotSpecified = QStringLiteral("Not Specified");
 
 // Stores one setting; a failure goes to the error report under the
-// procedure's name.
-void save(const char* procedure, const QString& key, const QString& value);
+// procedure's name. False when the setting was not stored.
+bool save(const char* procedure, const QString& key, const QString& value);
 
 // Chooses element n of an option group; a number with no element chooses none.
+// The group remembers n as the choice stored.
 void choose_option(QButtonGroup* group, int n);
+// After the click that chose element n was stored (or not): the group
+// remembers n, or shows again the choice stored before.
+void option_stored(QButtonGroup* group, int n, bool stored);
 
 // A folder that exists, named by a full path (a drive letter and colon
 // alone included). Texts such as "Not using CM" never count, whatever lies

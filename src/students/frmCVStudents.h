@@ -1082,6 +1082,7 @@ private:
     bool unloaded_ = false;
     QString sOldresult;                // a summary result as its editor opened
     std::int16_t bPrintfailed = 0;     // "Print both" has reported a failed print
+    bool bPathwaysfailed = false;      // the last gathering of the pathways summary failed
     QString storedNotes_;              // columns 18 and 30 as shown, until the
     QString storedLoans_;              // notes page stores its own
     std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened

@@ -9,6 +9,9 @@
 // command runs without an error. A command added later is covered by adding
 // its row to rows() below.
 #include "app/windows.h"
+#include "config/AssessorsPage.h"
+#include "config/EmployersPage.h"
+#include "config/ProvidersPage.h"
 #include "config/frmCVConfig.h"
 #include "costs/print_pages.h"
 #include "courses/frmCVUtilities_units.h"
@@ -491,6 +494,22 @@ std::vector<Row> rows()
                      [list = list, title = title](FailureTable&, bool) { choose_document(list, QString::fromUtf8(title)); },
                      true});
 
+    // "Print both" on the students window's pathways page: the summary and
+    // the explanation printed, the summary shown again. The results come from
+    // the school system's export file.
+    r.push_back({"students_pathways_print_both",
+                 [](FailureTable& t) -> QWidget* {
+                     basCV::bExportlink = -1;
+                     QFile f(t.path(QStringLiteral("tarnwick.csv")));
+                     f.open(QIODevice::WriteOnly);
+                     f.write("S,1,101,Rua,Rua,Ana,Ana,,,,,,12\r\nR,1,4321,2,A\r\n");
+                     f.close();
+                     return students_window(t);
+                 },
+                 [](QWidget* w) { static_cast<frmCVStudents*>(w)->Command10->click(); },
+                 [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp2; }, {},
+                 true});
+
     // The utilities window.
     r.push_back({"database_copy",
                  [](FailureTable& t) -> QWidget* {
@@ -711,6 +730,131 @@ std::vector<Row> rows()
                      }});
     }
 
+    // The register pages' own buttons, on the page of the register chosen.
+    const auto register_page = [](int row) {
+        return [row](FailureTable& t) -> QWidget* {
+            auto* w = new frmCVConfig;
+            w->Form_Load();
+            t.keep(w);
+            w->vsiConfig->setCurrentIndex(0);
+            w->lstPopups->item(row)->setSelected(true);
+            return w;
+        };
+    };
+    const auto employers = [](QWidget* w) {
+        return static_cast<config::EmployersPage*>(
+            static_cast<frmCVConfig*>(w)->register_page(config::kEmployersPage));
+    };
+    // An employer with no placement, chosen in the list.
+    r.push_back({"config_employer_delete",
+                 [register_page, employers](FailureTable& t) -> QWidget* {
+                     t.sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Current]) values "
+                                          "(2, 'Bakery', -1)"));
+                     QWidget* w = register_page(0)(t);
+                     config::EmployersPage* p = employers(w);
+                     const auto found = p->lstEmployers->findItems(QStringLiteral("Bakery"), Qt::MatchExactly);
+                     p->lstEmployers->setCurrentItem(found.value(0));
+                     return w;
+                 },
+                 [employers](QWidget* w) { employers(w)->cmdDeleteemployer->click(); }, {},
+                 // The question follows the look for the employer's placements.
+                 [](FailureTable&, bool there) {
+                     if (there)
+                         ui::script::answer(ui::vbYes);
+                 }});
+    // A new employer, stored as its name box is left.
+    r.push_back({"config_employer_add", register_page(0),
+                 [employers](QWidget* w) {
+                     config::EmployersPage* p = employers(w);
+                     p->cmdAddemployer->click();
+                     p->txtEmp[0]->setText(QStringLiteral("Dairy"));
+                     p->txtEmp_LostFocus(0);
+                 }});
+    // The employer shown, stored as a box is left.
+    r.push_back({"config_employer_save",
+                 [register_page, employers](FailureTable& t) -> QWidget* {
+                     QWidget* w = register_page(0)(t);
+                     config::EmployersPage* p = employers(w);
+                     p->lstEmployers->setCurrentRow(0);
+                     p->lstEmployers_Click();
+                     return w;
+                 },
+                 [employers](QWidget* w) {
+                     config::EmployersPage* p = employers(w);
+                     p->txtEmp[1]->setText(p->txtEmp[1]->text() + QStringLiteral("x"));
+                     p->txtEmp_LostFocus(1);
+                 }});
+    // The grid registers: a new entry stored as its boxes are left, the
+    // entry chosen stored so, and the entry chosen deleted.
+    const auto providers = [](QWidget* w) {
+        return static_cast<config::ProvidersPage*>(
+            static_cast<frmCVConfig*>(w)->register_page(config::kProvidersPage));
+    };
+    const auto assessors = [](QWidget* w) {
+        return static_cast<config::AssessorsPage*>(
+            static_cast<frmCVConfig*>(w)->register_page(config::kAssessorsPage));
+    };
+    const auto chosen_provider = [register_page, providers](FailureTable& t) -> QWidget* {
+        t.sql(QStringLiteral("Update [Providers] set [Provider code] = 225"));
+        QWidget* w = register_page(1)(t);
+        config::ProvidersPage* p = providers(w);
+        p->vsfProviders->setRow(1);
+        p->vsfProviders_Click();
+        return w;
+    };
+    const auto chosen_assessor = [register_page, assessors](FailureTable& t) -> QWidget* {
+        t.sql(QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', 12)"));
+        QWidget* w = register_page(2)(t);
+        config::AssessorsPage* p = assessors(w);
+        p->vsfAssessors->setRow(1);
+        p->vsfAssessors_Click();
+        return w;
+    };
+    const auto yes_once_there = [](FailureTable&, bool there) {
+        if (there)
+            ui::script::answer(ui::vbYes);
+    };
+    r.push_back({"config_provider_add", register_page(1), [providers](QWidget* w) {
+                     config::ProvidersPage* p = providers(w);
+                     p->cmdAddone->click();
+                     p->txtProvider[0]->setText(QStringLiteral("Tech"));
+                     p->txtProvider[1]->setText(QStringLiteral("226"));
+                     p->txtProvider_LostFocus(1);
+                 }});
+    r.push_back({"config_provider_save", chosen_provider, [providers](QWidget* w) {
+                     config::ProvidersPage* p = providers(w);
+                     p->txtProvider[3]->setText(p->txtProvider[3]->text() + QStringLiteral("x"));
+                     p->txtProvider_LostFocus(3);
+                 }});
+    r.push_back({"config_provider_delete", chosen_provider,
+                 [providers](QWidget* w) {
+                     // Chosen again: a delete tried, whatever came of it, leaves none chosen.
+                     config::ProvidersPage* p = providers(w);
+                     p->vsfProviders->setRow(1);
+                     p->vsfProviders_Click();
+                     p->cmdKillit->click();
+                 },
+                 {}, yes_once_there});
+    r.push_back({"config_assessor_add", register_page(2), [assessors](QWidget* w) {
+                     config::AssessorsPage* p = assessors(w);
+                     p->cmdAddassessor->click();
+                     p->txtAssessor[0]->setText(QStringLiteral("Rawiri"));
+                     p->txtAssessor_LostFocus(0);
+                 }});
+    r.push_back({"config_assessor_save", chosen_assessor, [assessors](QWidget* w) {
+                     config::AssessorsPage* p = assessors(w);
+                     p->txtAssessor[2]->setText(p->txtAssessor[2]->text() + QStringLiteral("1"));
+                     p->txtAssessor_LostFocus(2);
+                 }});
+    r.push_back({"config_assessor_delete", chosen_assessor,
+                 [assessors](QWidget* w) {
+                     config::AssessorsPage* p = assessors(w);
+                     p->vsfAssessors->setRow(1);
+                     p->vsfAssessors_Click();
+                     p->cmdDeleteassessor->click();
+                 },
+                 {}, yes_once_there});
+
     // The configuration window's expenditure pages.
     for (int tab : {2, 3}) {
         r.push_back({tab == 2 ? "expenditure_overheads_page" : "expenditure_management_page",
@@ -787,6 +931,13 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             EXPECT_TRUE(told_[0].contains(QFileInfo(year_).fileName()) || told_[0].contains(QStringLiteral("cancelled")))
                 << told_[0].toStdString();
         EXPECT_LE(reports_.size(), 1) << reports_.join(QLatin1Char('\n')).toStdString();
+        // An answer queued for a question the command never reached must not
+        // be taken by the error report, which would then tell nothing.
+        const QString reported = QStringLiteral("An error has occurred");
+        int reportBoxes = 0;
+        for (const ui::Shown& s : ui::script::shown())
+            reportBoxes += s.kind == ui::Shown::Kind::Message && s.prompt.startsWith(reported) ? 1 : 0;
+        EXPECT_EQ(reportBoxes, int(told_.filter(reported).size())) << "an answer went to the error report";
         for (const ui::Shown& s : ui::script::shown())
             if (s.kind == ui::Shown::Kind::Message)
                 EXPECT_FALSE(claims_success(s.prompt)) << s.prompt.toStdString();

@@ -234,6 +234,48 @@ TEST_F(ConfigWindowTest, OptionsAndTickBoxesStoreTheirPositionOrTickState)
     EXPECT_EQ(setting(QStringLiteral("CMPath")), QStringLiteral("<none>"));
 }
 
+// A click whose setting the database refuses: the error is told, and the
+// control shows again what is stored, not the click.
+TEST_F(ConfigWindowTest, AClickNotStoredShowsTheStoredStateAgain)
+{
+    store(QStringLiteral("Hide cost columns"), QStringLiteral("1"));
+    store(QStringLiteral("Employer address"), QStringLiteral("1"));
+    store(QStringLiteral("CMPath"), QStringLiteral("Neither"));
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    sCMPath = QStringLiteral("/somewhere");
+    bExportlink = 0;
+    const QString box = w->txtCMPath->text();
+    const QStringList before = all_settings();
+    sql(QStringLiteral("CREATE TRIGGER refuse_in BEFORE INSERT ON Defaults BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    sql(QStringLiteral("CREATE TRIGGER refuse_up BEFORE UPDATE ON Defaults BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    sql(QStringLiteral("CREATE TRIGGER refuse_del BEFORE DELETE ON Defaults BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    struct Click {
+        QAbstractButton* button;
+        std::function<bool()> shown_as_stored;
+    };
+    const Click clicks[] = {
+        {w->chkHide[0], [w] { return w->chkHide[0]->isChecked(); }},
+        {w->chkHide[1], [w] { return !w->chkHide[1]->isChecked(); }},
+        {w->chkAccumulate, [w] { return !w->chkAccumulate->isChecked(); }},
+        {w->optVersion[1], [w] { return checked_id(w->grpVersion) == 0; }},
+        {w->optAddress[0], [w] { return checked_id(w->grpAddress) == 1; }},
+        {w->optSelector[1], [w] { return checked_id(w->grpSelector) == 0; }},
+        {w->Option1[1], [w] { return checked_id(w->grpLink) == 2; }},
+    };
+    for (const Click& c : clicks) {
+        ui::script::answer(ui::vbOK);   // the error report
+        c.button->click();
+        EXPECT_TRUE(c.shown_as_stored()) << c.button->objectName().toStdString();
+        EXPECT_EQ(ui::script::pending(), 0) << c.button->objectName().toStdString();
+    }
+    EXPECT_EQ(all_settings(), before);
+    // The link not stored leaves the program's link as it was.
+    EXPECT_EQ(sCMPath, QStringLiteral("/somewhere"));
+    EXPECT_EQ(bExportlink, 0);
+    EXPECT_EQ(w->txtCMPath->text(), box);
+}
+
 TEST_F(ConfigWindowTest, LinkOptionsStoreTheChoiceAndSetTheProgramWideValues)
 {
     frmCVConfig* w = open_config();

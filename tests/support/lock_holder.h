@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <chrono>
@@ -20,9 +21,16 @@ class LockHolder {
 public:
     enum class Kind { Exclusive, Writer, Reader };
 
+    // held tells whether the tool really holds the file: it does not when
+    // the file is missing (the tool would make a new one), is no database,
+    // or is held already by someone else.
     explicit LockHolder(const QString& file, Kind kind = Kind::Exclusive)
     {
-        proc.start(QStringLiteral("sqlite3"), {file});
+        if (!QFileInfo(file).isFile())
+            return;
+        // The tool ends at its first error, so that "locked" is said only
+        // once the transaction has its lock.
+        proc.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
         proc.write(kind == Kind::Exclusive ? "BEGIN EXCLUSIVE;\n.print locked\n"
                    : kind == Kind::Writer  ? "BEGIN IMMEDIATE;\n.print locked\n"
                                            : "BEGIN;\nSELECT count(*) FROM sqlite_master;\n.print locked\n");
@@ -42,7 +50,8 @@ public:
             done = true;
         }
         wake.notify_all();
-        watchdog.join();
+        if (watchdog.joinable())
+            watchdog.join();
         proc.closeWriteChannel();
         proc.waitForFinished(30000);
     }

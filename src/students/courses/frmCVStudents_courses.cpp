@@ -69,8 +69,9 @@ const QString kCostTypes =
 
 QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
-// A hide setting holds when it reads as the number 1 ("1", not "yes" or "2").
-bool hide_setting(const char* key) { return val(get_global_default(QString::fromLatin1(key))) == 1; }
+// A hide setting holds when it reads as the number 1 by the rule the
+// configuration window ticks its box by ("1" or "1.0", not "yes", "1.5" or "2").
+bool hide_setting(const char* key) { return setting_is_one(get_global_default(QString::fromLatin1(key))); }
 
 void costs_changed() { save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); }
 

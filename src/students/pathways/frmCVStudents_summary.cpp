@@ -312,6 +312,7 @@ void frmCVStudents::display_pathways(bool bPrint)
                                 shell::program_file(QStringLiteral("litnum.txt")), *vsfsds,
                                 [](const QString& message) { ui::MsgBox(message); });
     });
+    bPathwaysfailed = !gathered;
     if (!gathered || s.stop != pathways::Stop::None) {
         // Nothing of another student stays on the page to be printed or saved.
         setup_vsfsds();
@@ -382,7 +383,11 @@ void frmCVStudents::Command10_Click()
 {
     // A failed print is reported once for the three pages.
     bPrintfailed = 0;
+    // A summary that could not be gathered is told once: nothing more is
+    // printed or gathered.
     display_pathways(true);
+    if (bPathwaysfailed)
+        return;
     display_explanation(true);
     display_pathways(false);
 }

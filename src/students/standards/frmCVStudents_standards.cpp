@@ -138,10 +138,10 @@ void frmCVStudents::setup_vsfStudentunits()
     for (const auto& [col, column] : typed)
         if (const int width = text_width(QStringLiteral("Placement units"), QString::fromLatin1(column)); width > 0)
             vsfStudentunits->setColMaxLength(col, width);
-    if (val(get_global_default(QStringLiteral("Hide cost columns"))) == 1)
+    if (setting_is_one(get_global_default(QStringLiteral("Hide cost columns"))))
         for (int c : {cOrder, cPaid, cInvoice})
             vsfStudentunits->setColWidth(c, 0);
-    if (val(get_global_default(QStringLiteral("Hide date columns"))) == 1)
+    if (setting_is_one(get_global_default(QStringLiteral("Hide date columns"))))
         for (int c = cGiven; c <= cResent; ++c)
             vsfStudentunits->setColWidth(c, 0);
 }

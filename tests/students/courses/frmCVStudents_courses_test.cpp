@@ -2,6 +2,7 @@
 // leaving it, showing a course, the detail boxes, the standards, other
 // assessments and cost-item grids with what each edit stores, the totals,
 // the pathway labels, the cost strips and the "Costs summary" page.
+#include "config/frmCVConfig.h"
 #include "students/course_seed.h"
 #include "students/record_pages_fixture.h"
 #include "support/caption_fit.h"
@@ -624,6 +625,38 @@ TEST_F(CoursesPageTest, HideSettingsNeedTheNumberOne)
         }
         EXPECT_GT(w->vsfStudentcourseunits->ColWidth(7), 0);
         EXPECT_GT(w->vsfStudentcourseothers->ColWidth(3), 0);
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// "Hide date columns" is read by one rule wherever it is read: the
+// configuration window's box is ticked exactly when the students window's
+// grids hide the date columns. So too the cost columns.
+TEST_F(CoursesPageTest, HideSettingsAreReadAsTheConfigurationWindowTicksThem)
+{
+    const struct {
+        const char* setting;
+        bool on;
+    } cases[] = {{"1", true}, {"1.0", true}, {"1.5", false}, {"2", false}, {"+1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        save_global_detail(QStringLiteral("Hide date columns"), QString::fromLatin1(c.setting));
+        save_global_detail(QStringLiteral("Hide cost columns"), QString::fromLatin1(c.setting));
+        {
+            frmCVConfig config;
+            config.Form_Activate();
+            EXPECT_EQ(config.chkHide[1]->isChecked(), c.on);
+            EXPECT_EQ(config.chkHide[0]->isChecked(), c.on);
+        }
+        HookedStudents* w = open_students();
+        ASSERT_TRUE(w);
+        w->setup_vsfstudentcourseunits();
+        w->setup_vsfStudentunits();
+        EXPECT_EQ(w->vsfStudentcourseunits->ColWidth(11) == 0, c.on);
+        EXPECT_EQ(w->vsfStudentcourseunits->ColWidth(8) == 0, c.on);
+        EXPECT_EQ(w->vsfStudentunits->ColWidth(13) == 0, c.on);
+        EXPECT_EQ(w->vsfStudentunits->ColWidth(11) == 0, c.on);
         w->close();
         QCoreApplication::processEvents();
     }
