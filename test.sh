@@ -25,6 +25,8 @@ sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_me
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
-cmake --build build-asan -j "$jobs"
+# Only the chosen tests and what they reach: the folders above the students
+# window's printing (lists, costs, TEC, app) and the program itself are not built.
+cmake --build build-asan -j "$jobs" --target corvale_tests
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -3,7 +3,6 @@
 // reads of [Defaults], and the driving of the modal pick-list editor.
 #pragma once
 
-#include "app/windows.h"
 #include "config/frmCVConfig.h"
 #include "config/frmCVPopups.h"
 #include "config/register_pages.h"
@@ -40,7 +39,8 @@ protected:
         basCV::bExportlink = 0;
         config::sPopuplist.clear();
         config::sPopupitem.clear();
-        app::register_windows();
+        // The window the main window's button opens.
+        shell::register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
     }
     void TearDown() override
     {

@@ -1,10 +1,11 @@
 // The NZQA standards import: small files of every shape into [Units], the
 // progress list, the stamp, the panel's two states, a failure that leaves the
 // old catalogue, and the automatic run from the main window's start.
-#include "app/windows.h"
 #include "config/register_fixture.h"
 #include "courses_fixture.h"
+#include "config/frmCVConfig.h"
 #include "courses/frmCVUtilities_units.h"
+#include "imports/frmCVUtilities.h"
 #include "courses/standards_import.h"
 #include "shell/frmCVMain.h"
 #include "shell/workwindows.h"
@@ -23,7 +24,11 @@ protected:
     void SetUp() override
     {
         RegisterTest::SetUp();
-        app::register_windows();
+        // What the first run opens: the utilities window on its standards
+        // page, and the configuration window.
+        shell::register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
+        shell::register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
+        imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
     }
     void TearDown() override
     {

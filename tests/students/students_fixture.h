@@ -5,7 +5,7 @@
 // driving of focus, keys and clicks.
 #pragma once
 
-#include "app/windows.h"
+#include "documents/students_window_printing.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
@@ -94,7 +94,8 @@ protected:
                            &basCV::sMemDuration, &basCV::sMemTimesnotes, &basCV::sMemDay, &basCV::sMemClothes,
                            &basCV::sMemComment, &basCV::sMemPlan})
             s->clear();
-        app::register_windows();
+        // The students window's printing, as the program gives it at start.
+        documents::register_students_window_printing();
         shell::register_work_window(QStringLiteral("frmCVStudents"), [] {
             auto* w = new HookedStudents;
             w->Form_Load();
