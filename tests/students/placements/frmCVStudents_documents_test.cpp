@@ -402,9 +402,10 @@ TEST_F(DocumentsPrinting, FormsPrintButtons)
 // A TEC form's Print with no placement chosen is refused with one message
 // while the year file is missing or held, as when it is there: the form's
 // box is not ticked and the student not saved (which would meet the file
-// and tell again). With the placement chosen, the same buttons print their
-// forms and tick their boxes.
-TEST_F(DocumentsPrinting, ARefusedFormIsNeitherTickedNorSaved)
+// and tell again). With the placement chosen, a form that fails ticks
+// nothing either, and the same buttons print their forms and tick their
+// boxes once the file is free.
+TEST_F(DocumentsPrinting, ARefusedOrFailedFormIsNeitherTickedNorSaved)
 {
     using testing_support::Gone;
     const QString refusal = QStringLiteral("No placement selected for this student");
@@ -445,6 +446,24 @@ TEST_F(DocumentsPrinting, ARefusedFormIsNeitherTickedNorSaved)
     QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
     QCoreApplication::processEvents();
     ASSERT_EQ(w->lCurrplacement, garage_);
+    // The placement chosen and the file held: a form that cannot be read for
+    // is told once and ticks nothing (the window keeps the file open, so a
+    // missing file does not stop it).
+    for (const auto& f : forms) {
+        if (f.notes)
+            continue;
+        SCOPED_TRACE(std::to_string(f.button) + ", held");
+        w->vsp1->Clear();
+        {
+            testing_support::OutOfReach out(year_, Gone::Held);
+            w->cmdPrintform[size_t(f.button)]->click();
+            out.expect_one_failure(errors_, w);
+            EXPECT_FALSE(w->chkForms[size_t(f.box)]->isChecked());
+            EXPECT_NE(ui::back_colour(w->cmdSaveplacement), ui::kLightRed) << "the placement marked changed";
+        }
+        errors_.clear();
+        w->show_tab(1);
+    }
     for (const auto& f : forms) {
         SCOPED_TRACE(f.button);
         w->vsp1->Clear();
