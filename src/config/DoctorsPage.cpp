@@ -149,7 +149,9 @@ void DoctorsPage::cmdImport_Click()
         ui::MsgBox(QStringLiteral("Unable to find the Classroom Manager database at ") + QDir::toNativeSeparators(path));
         return;
     }
-    errors::guard("frmCVConfig", "cmdImport_Click", [&] {
+    // A failed import has been reported and added nothing: the grid is not
+    // read again, which would only fail a second time.
+    const bool imported = errors::guard("frmCVConfig", "cmdImport_Click", [&] {
         auto cm = jet::open(path);
         const jet::Table& doctors = cm->table(QStringLiteral("Doctors"));
         DbJob job(QStringLiteral("Import doctors"));
@@ -175,7 +177,8 @@ void DoctorsPage::cmdImport_Click()
         }
         tx.commit();
     });
-    load_doctors();
+    if (imported)
+        load_doctors();
 }
 
 }  // namespace config

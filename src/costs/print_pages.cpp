@@ -12,6 +12,7 @@
 #include "store/csv_writer.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
 
@@ -20,6 +21,8 @@ namespace costs {
 namespace {
 
 const char* const kModule = "frmCVPrints";
+// The settings the TEC returns page's three boxes are stored under.
+const char* const kReturnKeys[3] = {"Schoolnumber", "Advisor", "Submitter"};
 
 }  // namespace
 
@@ -66,6 +69,7 @@ ReturnsPage::ReturnsPage(PrintsHost host, std::array<QLineEdit*, 3> boxes, QWidg
         box->show();
         ui::on_lost_focus(box, [this, i] { txtReturns_LostFocus(i); });
     }
+    ui::on_lost_focus(cmdGenerateFunding[1], [this] { generate_left(); });
     Label11 = ui::placed(
         new QLabel(QStringLiteral("N.B.  If you have added new costs to students since last printing this report then "
                                   "you should visit 'Configuration / Magagement returns and click on the large button at "
@@ -94,22 +98,48 @@ void ReturnsPage::prepare()
     ui::hourglass(false);
 }
 
+void ReturnsPage::store_boxes(const std::array<bool, 3>& which)
+{
+    for (int i = 0; i < 3; ++i)
+        if (which[size_t(i)]) {
+            basCV::save_global_detail(QString::fromLatin1(kReturnKeys[i]), txtReturns[size_t(i)]->text());
+            leftForGenerate_[size_t(i)] = false;
+        }
+}
+
 void ReturnsPage::txtReturns_LostFocus(int index)
 {
-    static const char* const keys[3] = {"Schoolnumber", "Advisor", "Submitter"};
     if (index < 0 || index > 2)
         return;
-    errors::guard(kModule, "txtReturns_LostFocus", [&] {
-        basCV::save_global_detail(QString::fromLatin1(keys[index]), txtReturns[size_t(index)]->text());
-    });
+    if (QApplication::focusWidget() == cmdGenerateFunding[1]) {
+        leftForGenerate_[size_t(index)] = true;
+        leftUnclicked_ = true;
+        return;
+    }
+    std::array<bool, 3> which{};
+    which[size_t(index)] = true;
+    errors::guard(kModule, "txtReturns_LostFocus", [&] { store_boxes(which); });
+}
+
+void ReturnsPage::generate_left()
+{
+    // The button left without a click (the mouse released elsewhere, or
+    // Tab on): the boxes left for it are stored now.
+    if (!leftUnclicked_)
+        return;
+    leftUnclicked_ = false;
+    errors::guard(kModule, "txtReturns_LostFocus", [&] { store_boxes(leftForGenerate_); });
 }
 
 void ReturnsPage::cmdGenerateFunding_Click(int)
 {
-    // A box still being typed in is stored first.
+    // The boxes left for this click, and one still being typed in, are
+    // stored first.
+    leftUnclicked_ = false;
+    std::array<bool, 3> which = leftForGenerate_;
     for (int i = 0; i < 3; ++i)
         if (txtReturns[size_t(i)]->hasFocus())
-            txtReturns_LostFocus(i);
+            which[size_t(i)] = true;
     if (host_.set_pdf_caption)
         host_.set_pdf_caption(QStringLiteral("Save to desktop as pdf"));
     const bool done = errors::guard(kModule, "cmdGenerateFunding_Click", [&] {
@@ -122,6 +152,7 @@ void ReturnsPage::cmdGenerateFunding_Click(int)
         ReturnFigures figures;
         {
             basCV::DbJob job(QStringLiteral("Get costs"));
+            store_boxes(which);
             figures = tec_return_figures(job.db());
         }
         if (host_.start_report)

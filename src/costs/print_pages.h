@@ -54,7 +54,18 @@ public:
     QLabel* Picture4;
 
 private:
+    // Stores the boxes marked; throws on failure.
+    void store_boxes(const std::array<bool, 3>& which);
+    void generate_left();
+
     PrintsHost host_;
+    // Boxes left for "Generate summary" and not stored yet: the click
+    // stores them with its own reading of the year, so that one click
+    // meets the year file once (and tells a failure once).
+    std::array<bool, 3> leftForGenerate_{};
+    // A box was left for the button and the button has not been clicked
+    // since: leaving the button stores the box after all.
+    bool leftUnclicked_ = false;
 };
 
 class AnalysisPage : public QWidget {

@@ -338,10 +338,15 @@ void UserListsPanel::cmdListsave_Click()
 void UserListsPanel::lstUserlists_Click()
 {
     bCsvexport = false;
+    load_chosen_list();
+}
+
+bool UserListsPanel::load_chosen_list()
+{
     QListWidgetItem* item = lstUserlists->currentItem();
     if (!item || !item->isSelected())
-        return;
-    errors::guard(kModule, "lstUserlists_Click", [&] {
+        return true;
+    return errors::guard(kModule, "lstUserlists_Click", [&] {
         DbJob job(QStringLiteral("Load user lists"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [User lists] where [Id] = ?"),
                                      {db::Value(item->data(Qt::UserRole).toLongLong())});
@@ -450,10 +455,12 @@ void UserListsPanel::cmdGenerateUserlists_Click()
     if (running_)
         return;
     const bool keep = bCsvexport;
-    lstUserlists_Click();
-    bCsvexport = keep;
     // An export's flag ends with its run.
     bCsvexport = false;
+    // The chosen saved list is read again as stored; one that cannot be
+    // read has been reported, and nothing runs or is written.
+    if (!load_chosen_list())
+        return;
     w_.sTablehead.clear();
     w_.iListstate = 1;
     if (txtListname->text().isEmpty()) {

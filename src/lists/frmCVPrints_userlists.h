@@ -79,6 +79,9 @@ public:
 
 private:
     void choose_type(int Index);
+    // Loads the list chosen in lstUserlists into the design; false when it
+    // could not be read (the failure has been reported).
+    bool load_chosen_list();
     void set_running(bool running);
     frmCVPrints& w_;
     bool running_ = false;

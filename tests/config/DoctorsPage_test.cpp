@@ -7,6 +7,7 @@
 #include "register_fixture.h"
 #include "support/caption_fit.h"
 #include "support/grid_drag.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -331,6 +332,35 @@ TEST_F(DoctorsImportTest, AnEmptyListAMissingFileAndNoFolderAreHandled)
     EXPECT_FALSE(p->cmdImport->isVisible());
     p->show_cm_import(true);
     EXPECT_TRUE(p->cmdImport->isVisible());
+}
+
+// The year file out of reach: one message, nothing added and the grid left
+// showing the doctors; with the file back the same press imports.
+TEST_F(DoctorsImportTest, WithoutTheYearFileTheImportTellsOnceAndKeepsTheGrid)
+{
+    using testing_support::Gone;
+    doctor(QStringLiteral("Dr Ana Lee"), QStringLiteral("2 Bay Rd"), QStringLiteral("555 2"));
+    sCMPath = cm_folder({{"Dr Hone Heke", "555 1", "1 Main St"}});
+    auto p = page();
+    for (const Gone gone : {Gone::Missing, Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        {
+            testing_support::OutOfReach out(year_, gone);
+            p->cmdImport->click();
+            out.expect_one_failure(errors_, p.get());
+            EXPECT_EQ(names(*p), QStringList{QStringLiteral("Dr Ana Lee")});
+        }
+        errors_.clear();
+        EXPECT_EQ(table(), QStringList{QStringLiteral("Dr Ana Lee|2 Bay Rd|555 2")});
+
+        p->cmdImport->click();
+        EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+        EXPECT_EQ(table(), (QStringList{QStringLiteral("Dr Ana Lee|2 Bay Rd|555 2"),
+                                        QStringLiteral("Dr Hone Heke|1 Main St|555 1")}));
+        EXPECT_EQ(names(*p), (QStringList{QStringLiteral("Dr Ana Lee"), QStringLiteral("Dr Hone Heke")}));
+        sql(QStringLiteral("Delete from [Doctors] where [Name] = 'Dr Hone Heke'"));
+        p->load();
+    }
 }
 
 }  // namespace

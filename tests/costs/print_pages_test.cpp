@@ -6,6 +6,7 @@
 #include "app/windows.h"
 #include "lists/prints_fixture.h"
 #include "platform/print/print.h"
+#include "support/year_out_of_reach.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -116,6 +117,91 @@ TEST_F(CostPrintPagesTest, HeaderBoxesAreStoredWhenLeftAndTheReturnPrintsWhatThe
     EXPECT_FALSE(text.contains(QStringLiteral("Old advisor")));
     EXPECT_TRUE(text.contains(QStringLiteral("1 January 2016 - 31 December 2016"))) << text.toStdString();
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A box typed in, then "Generate summary" clicked (by the mouse, which
+// takes the focus from the box, or by code with the focus still in it) while
+// the year file is out of reach: one message for the one click, nothing
+// stored or composed, the typing kept in its box; with the file back the
+// same click stores the box and composes the return with it.
+TEST_F(CostPrintPagesTest, TypingThenGenerateWithoutTheYearFileTellsOnce)
+{
+    using testing_support::Gone;
+    sql(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Transport', '01/01/2016^100^Bus~')"));
+    db_.reset();
+    auto w = window();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->cmdMoe->click();
+    auto* page = w->findChild<costs::ReturnsPage*>();
+    ASSERT_TRUE(page);
+    QPushButton* generate = page->cmdGenerateFunding[1];
+    const auto click = [&](bool mouse) {
+        if (mouse)
+            QTest::mouseClick(generate, Qt::LeftButton);
+        else
+            generate->click();
+        QApplication::processEvents();
+    };
+    for (const bool mouse : {true, false})
+        for (const Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(std::string(mouse ? "mouse, " : "code, ") + testing_support::gone_name(gone));
+            const QString typed = QStringLiteral("Hemi Tane %1 %2").arg(int(mouse)).arg(int(gone));
+            QLineEdit* box = page->txtReturns[2];
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            ASSERT_TRUE(box->hasFocus());
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            w->show_page(5);
+            w->vsp1.Clear();
+            db_.reset();
+            reports_.clear();
+            {
+                testing_support::OutOfReach out(basCV::sDbpath, gone);
+                click(mouse);
+                out.expect_one_failure(reports_, w.get());
+                EXPECT_EQ(w->current_page(), 5);
+                EXPECT_FALSE(w->vsp1.isStarted());
+                EXPECT_EQ(w->vsp1.PageCount(), 0);
+                EXPECT_EQ(box->text(), typed);
+            }
+            EXPECT_NE(setting(QStringLiteral("Submitter")), typed);
+            db_.reset();
+
+            reports_.clear();
+            click(mouse);
+            EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
+            EXPECT_EQ(setting(QStringLiteral("Submitter")), typed);
+            db_.reset();
+            EXPECT_EQ(w->current_page(), 6);
+            ASSERT_TRUE(w->vsp1.isEnded());
+            EXPECT_TRUE(print::dump(w->vsp1).contains(typed));
+        }
+}
+
+// A box left for "Generate summary" by a press that never became a click
+// (the mouse let go off the button) is stored once the button is left.
+TEST_F(CostPrintPagesTest, ABoxLeftForGenerateWithoutAClickIsStoredWhenTheButtonIsLeft)
+{
+    auto w = window();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->cmdMoe->click();
+    auto* page = w->findChild<costs::ReturnsPage*>();
+    ASSERT_TRUE(page);
+    QPushButton* generate = page->cmdGenerateFunding[1];
+    page->txtReturns[0]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(page->txtReturns[0], QStringLiteral("543"));
+    QTest::mousePress(generate, Qt::LeftButton);
+    QTest::mouseRelease(generate, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+    QApplication::processEvents();
+    EXPECT_EQ(w->current_page(), 5) << "no return without a click";
+    page->txtReturns[1]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(setting(QStringLiteral("Schoolnumber")), QStringLiteral("543"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
 }
 
 TEST_F(CostPrintPagesTest, TheCostsPageComposesOnThePreview)

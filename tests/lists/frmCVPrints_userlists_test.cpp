@@ -6,8 +6,10 @@
 #include "lists/user_lists_fixture.h"
 #include "platform/shell/shell.h"
 #include "support/grid_drag.h"
+#include "support/year_out_of_reach.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -407,6 +409,73 @@ TEST_F(UserListsPageTest, AYearFileThatIsNoDatabaseStopsTheRunWithOneMessage)
     EXPECT_EQ(f.readAll(), QByteArray("older"));
     EXPECT_TRUE(w_->isEnabled());
     EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+// A saved list chosen in the list, then run or exported while the year file
+// is out of reach: one message, nothing composed and no file written; with
+// the file back the same press gives the list.
+TEST_F(UserListsPageTest, ASavedListRunOrExportedWithoutTheYearFileTellsOnce)
+{
+    using testing_support::Gone;
+    click(0, 0);
+    save_as(QStringLiteral("Names"));
+    ASSERT_NE(page_->lstUserlists->currentItem(), nullptr);
+    ASSERT_EQ(page_->lstUserlists->currentItem()->text(), QStringLiteral("Names"));
+    const QString csv = path(QStringLiteral("names.csv"));
+    const auto family_names = [&](bool exported) {
+        QStringList out;
+        if (exported) {
+            QProcess p;
+            p.start(QStringLiteral("python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import csv,sys\n"
+                                    "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                    "    for row in csv.reader(f):\n"
+                                    "        print(row[0])\n"),
+                     csv});
+            p.waitForFinished(60000);
+            out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        } else {
+            for (const Row& r : rows_of(w_->vsp1))
+                out << r.cells.value(0);
+        }
+        return out.mid(std::max(0, int(out.size()) - 3));
+    };
+    for (const bool exporting : {false, true})
+        for (const Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(std::string(exporting ? "export, " : "run, ") + testing_support::gone_name(gone));
+            QFile::remove(csv);
+            w_->vsp1.Clear();
+            db_.reset();
+            reports_.clear();
+            {
+                testing_support::OutOfReach out(basCV::sDbpath, gone, [&] {
+                    if (exporting)
+                        ui::script::answer_file(csv);
+                });
+                if (exporting)
+                    page_->cmdExport->click();
+                else
+                    page_->cmdGenerateUserlists->click();
+                out.expect_one_failure(reports_, w_.get());
+                EXPECT_FALSE(w_->vsp1.isStarted());
+                EXPECT_TRUE(rows_of(w_->vsp1).empty());
+                EXPECT_FALSE(QFile::exists(csv));
+                EXPECT_FALSE(page_->bCsvexport);
+            }
+            reports_.clear();
+            ui::script::clear_shown();
+            if (exporting) {
+                ui::script::answer_file(csv);
+                ui::script::answer(ui::vbNo);
+                page_->cmdExport->click();
+            } else {
+                page_->cmdGenerateUserlists->click();
+            }
+            EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
+            EXPECT_EQ(family_names(exporting),
+                      (QStringList{QStringLiteral("Ngātai"), QStringLiteral("O'Brien"), QStringLiteral("Smith")}));
+        }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // which gives the window its printing at the program's start.
 #include "students/frmCVStudents.h"
 
+#include "platform/errors/errors.h"
 #include "platform/print/preview.h"
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
@@ -124,6 +125,11 @@ bool frmCVStudents::Generate_predesigned_doc(const QString& sTitle, int x)
 
 void frmCVStudents::cmdPrintform_Click(int Index)
 {
+    // The box of the form's row is ticked once the form is printed: never
+    // after a refusal (no placement for a TEC form) or a failure, which
+    // have been told, so that nothing is marked signed or saved after them.
+    const errors::Watch failures;
+    bool printed = true;
     if (Index < 9)
         ui::MsgBox(QStringLiteral("Please note that this form is NOT an official TEC form - and should NOT be sent to "
                                   "the TEC"));
@@ -148,19 +154,20 @@ void frmCVStudents::cmdPrintform_Click(int Index)
         for (const QString& title : form_templates(Index))
             print_form(title);
     } else if (Index == 9) {
-        Generate_predesigned_doc(QStringLiteral("Corvale Withdrawal"), 0);
+        printed = Generate_predesigned_doc(QStringLiteral("Corvale Withdrawal"), 0);
     } else if (Index == 10) {
-        Generate_predesigned_doc(QStringLiteral("Corvale Amend"), 0);
+        printed = Generate_predesigned_doc(QStringLiteral("Corvale Amend"), 0);
     } else if (Index == 11) {
-        Generate_predesigned_doc(QStringLiteral("Corvale Enrolment"), 0);
+        printed = Generate_predesigned_doc(QStringLiteral("Corvale Enrolment"), 0);
     } else if (Index == 12) {
         const int answer = ui::MsgBox(QStringLiteral("Do you wish to include Levels, Results and Credits Gained in the "
                                                      "printout.") +
                                           QLatin1Char('\r') + QStringLiteral("Please omit these if you are printing for TEC"),
                                       ui::vbYesNo);
-        Generate_predesigned_doc(QStringLiteral("Corvale Unit Results"), answer);
+        printed = Generate_predesigned_doc(QStringLiteral("Corvale Unit Results"), answer);
     }
-    // Ticked whether or not a form was composed.
+    if (!printed || failures.reported())
+        return;
     const int box = Index == 11 ? 9 : Index == 9 ? 11 : Index;
     if (box >= 0 && box < int(chkForms.size()) && chkForms[size_t(box)])
         chkForms[size_t(box)]->setChecked(true);

@@ -4,6 +4,7 @@
 #include "platform/print/print.h"
 #include "platform/richtext/richtext.h"
 #include "students/students_fixture.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDir>
 #include <QFile>
@@ -357,18 +358,19 @@ TEST_F(DocumentsPrinting, FormsPrintButtons)
         std::vector<int> answers;
         QStringList messages;
         int box;
+        bool ticked;     // a refused form is not ticked
         QString drawn;   // in the preview, "" when nothing is composed
     } cases[] = {
-        {0, 1, {ui::vbOK}, {notice}, 0, QString()},
-        {7, 1, {ui::vbOK}, {notice}, 7, QStringLiteral("PERSONAL DETAILS")},
-        {7, -999, {ui::vbOK}, {notice}, 7, QStringLiteral("PERSONAL DETAILS")},
-        {11, -999, {ui::vbOK}, {QStringLiteral("No placement selected for this student")}, 9, QString()},
-        {10, 0, {ui::vbOK}, {QStringLiteral("No placement selected for this student")}, 10, QString()},
-        {9, -999, {ui::vbOK}, {QStringLiteral("No placement selected for this student")}, 11, QString()},
+        {0, 1, {ui::vbOK}, {notice}, 0, true, QString()},
+        {7, 1, {ui::vbOK}, {notice}, 7, true, QStringLiteral("PERSONAL DETAILS")},
+        {7, -999, {ui::vbOK}, {notice}, 7, true, QStringLiteral("PERSONAL DETAILS")},
+        {11, -999, {ui::vbOK}, {QStringLiteral("No placement selected for this student")}, 9, false, QString()},
+        {10, 0, {ui::vbOK}, {QStringLiteral("No placement selected for this student")}, 10, false, QString()},
+        {9, -999, {ui::vbOK}, {QStringLiteral("No placement selected for this student")}, 11, false, QString()},
         {12, -999, {ui::vbNo, ui::vbOK}, {levels, QStringLiteral("No placement selected - ALL standards will be included")},
-         12, QStringLiteral("dump")},
+         12, true, QStringLiteral("dump")},
         {12, 1, {ui::vbYes, ui::vbYes}, {levels, QStringLiteral("Include just standards for THIS placement (Yes) or ALL standards (No)")},
-         12, QStringLiteral("dump")},
+         12, true, QStringLiteral("dump")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -380,7 +382,7 @@ TEST_F(DocumentsPrinting, FormsPrintButtons)
         w->show_tab(1);
         w->cmdPrintform[size_t(c.button)]->click();
         EXPECT_EQ(message_boxes(), c.messages);
-        EXPECT_TRUE(w->chkForms[size_t(c.box)]->isChecked());
+        EXPECT_EQ(w->chkForms[size_t(c.box)]->isChecked(), c.ticked);
         if (c.drawn.isEmpty()) {
             EXPECT_EQ(w->vsp1->PageCount(), 0);
         } else {
@@ -394,6 +396,86 @@ TEST_F(DocumentsPrinting, FormsPrintButtons)
         w->bLoadingforms = -1;
         w->chkForms[size_t(c.box)]->setChecked(false);
         w->bLoadingforms = 0;
+    }
+}
+
+// A TEC form's Print with no placement chosen is refused with one message
+// while the year file is missing or held, as when it is there: the form's
+// box is not ticked and the student not saved (which would meet the file
+// and tell again). With the placement chosen, a form that fails ticks
+// nothing either, and the same buttons print their forms and tick their
+// boxes once the file is free.
+TEST_F(DocumentsPrinting, ARefusedOrFailedFormIsNeitherTickedNorSaved)
+{
+    using testing_support::Gone;
+    const QString refusal = QStringLiteral("No placement selected for this student");
+    const struct {
+        int button;
+        int box;
+        bool notes;   // the enrolment form's note on the employer's address, once printed
+    } forms[] = {{9, 11, false}, {10, 10, false}, {11, 9, true}};
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    w->show_tab(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->lCurrstudent, tamati_);
+    ASSERT_LE(w->lCurrplacement, 0) << "a placement was chosen before any click";
+    const QString stored = student_row(tamati_);
+    for (const auto& f : forms)
+        for (const Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(std::to_string(f.button) + ", " + testing_support::gone_name(gone));
+            w->vsp1->Clear();
+            {
+                testing_support::OutOfReach out(year_, gone);
+                w->cmdPrintform[size_t(f.button)]->click();
+                out.expect_one_failure(errors_, w, {refusal}, false);
+                EXPECT_FALSE(w->chkForms[size_t(f.box)]->isChecked());
+                EXPECT_EQ(w->vsp1->PageCount(), 0);
+            }
+            EXPECT_EQ(student_row(tamati_), stored);
+            // The file back: refused again, and still nothing ticked or saved.
+            ui::script::answer(ui::vbOK);
+            ui::script::clear_shown();
+            w->cmdPrintform[size_t(f.button)]->click();
+            EXPECT_EQ(message_boxes(), QStringList{refusal});
+            EXPECT_FALSE(w->chkForms[size_t(f.box)]->isChecked());
+            EXPECT_EQ(student_row(tamati_), stored);
+        }
+    const auto t = w->vsfPlacements->target(1, 1);
+    ASSERT_TRUE(t.widget);
+    QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->lCurrplacement, garage_);
+    // The placement chosen and the file held: a form that cannot be read for
+    // is told once and ticks nothing (the window keeps the file open, so a
+    // missing file does not stop it).
+    for (const auto& f : forms) {
+        if (f.notes)
+            continue;
+        SCOPED_TRACE(std::to_string(f.button) + ", held");
+        w->vsp1->Clear();
+        {
+            testing_support::OutOfReach out(year_, Gone::Held);
+            w->cmdPrintform[size_t(f.button)]->click();
+            out.expect_one_failure(errors_, w);
+            EXPECT_FALSE(w->chkForms[size_t(f.box)]->isChecked());
+            EXPECT_NE(ui::back_colour(w->cmdSaveplacement), ui::kLightRed) << "the placement marked changed";
+        }
+        errors_.clear();
+        w->show_tab(1);
+    }
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.button);
+        w->vsp1->Clear();
+        ui::script::clear_shown();
+        if (f.notes)
+            ui::script::answer(ui::vbOK);
+        w->cmdPrintform[size_t(f.button)]->click();
+        EXPECT_EQ(message_boxes().size(), f.notes ? 1 : 0) << message_boxes().join(u'\n').toStdString();
+        EXPECT_GE(w->vsp1->PageCount(), 1);
+        EXPECT_TRUE(w->chkForms[size_t(f.box)]->isChecked());
+        EXPECT_EQ(ui::back_colour(w->cmdSaveplacement), ui::kLightRed);
+        w->show_tab(1);
     }
 }
 
