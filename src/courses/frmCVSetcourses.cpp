@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <optional>
 
 using namespace setcourses;
 
@@ -276,6 +277,11 @@ void frmCVSetcourses::wire()
 
 void frmCVSetcourses::Form_Load()
 {
+    // The load's reads share one read of the year file, taken first: when it
+    // cannot be had, that is told once and the window is not to be shown.
+    std::optional<db::ReadScope> oneRead;
+    if (!take_year("Form_Load", oneRead))
+        return;
     run("Form_Load", [&] {
         bLoading = -1;
         load_current_courses();
@@ -384,8 +390,26 @@ void frmCVSetcourses::picSetupcourses_Resize()
 
 // ================================================================ closing
 
+bool frmCVSetcourses::take_year(const char* procedure, std::optional<db::ReadScope>& oneRead)
+{
+    yearLost_ = !run(procedure, [&] {
+        oneRead.emplace(year_db());
+        year_db().scalar(QStringLiteral("Select count(*) from [Courses]"));
+    });
+    return !yearLost_;
+}
+
 void frmCVSetcourses::cmdClosesetupcourses_Click()
 {
+    // The closing's reads share one read of the year file, taken first. When
+    // it cannot be had, that is told once and the window ends all the same:
+    // nobody is held in it while another program keeps the file, and the
+    // students window reads nothing more (year_lost).
+    std::optional<db::ReadScope> oneRead;
+    if (!take_year("cmdClosesetupcourses_Click", oneRead)) {
+        unload();
+        return;
+    }
     bLoading = -1;
     cross_check_students();
     bLoading = 0;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "courses/provider_editor.h"
+#include "platform/db/db.h"
 #include "platform/ui/grid.h"
 
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace courses {
@@ -143,6 +145,10 @@ public:
 
     // Whether the window has ended (Close ran to its end).
     bool unloaded() const { return unloaded_; }
+    // Whether the year file could not be had at the load or the closing
+    // (told already): a window that could not load is not to be shown, and
+    // after a closing that could not read, the caller reads nothing more.
+    bool year_lost() const { return yearLost_; }
 
     // ---------------------------------------------------------------- controls
 
@@ -204,6 +210,9 @@ private:
     void wire();
     void wire_standards();
     void unload();
+    // Takes the year file's read for the reads of a load or a closing; false
+    // (told once) when it cannot be had.
+    bool take_year(const char* procedure, std::optional<db::ReadScope>& oneRead);
     // The provider editor's controls, for the editor's one code.
     courses::ProviderEditor provider_editor();
 
@@ -217,4 +226,5 @@ private:
 
     courses::CourseWindowCaller* caller_;
     bool unloaded_ = false;
+    bool yearLost_ = false;
 };
