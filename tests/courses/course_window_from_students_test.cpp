@@ -236,7 +236,7 @@ TEST_F(CourseWindowFromStudents, TheYearFileOutOfReachIsToldOnceAndHoldsNobody)
         EXPECT_TRUE(s->calls.contains(QStringLiteral("display_courses")));
         EXPECT_EQ(s->vsiStudent->currentIndex(), 2) << "the Courses tab";
         if (gone)
-            EXPECT_TRUE(gone->told.isEmpty()) << gone->told.join(QLatin1Char('\n')).toStdString();
+            gone->told_nothing();
     }
 }
 

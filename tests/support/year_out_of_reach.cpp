@@ -90,11 +90,28 @@ void YearOutOfReach::told_once(QWidget* window)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     if (window)
         EXPECT_TRUE(window->isEnabled());
-    // The spare cancel goes with the rest of the script.
+    end_waits();
+    give_back();
+}
+
+void YearOutOfReach::told_nothing()
+{
+    QApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty()) << "told:\n" << told.join(QLatin1Char('\n')).toStdString();
+    for (const ui::Shown& s : ui::script::shown())
+        EXPECT_NE(s.kind, ui::Shown::Kind::Notice) << "the other program was waited for";
+    end_waits();
+    give_back();
+}
+
+void YearOutOfReach::end_waits()
+{
+    if (gone_ != Gone::Held)
+        return;
+    // The spare cancels go with the rest of the script.
     auto handler = ui::script::set_unanswered_handler(nullptr);
     ui::script::end();
     ui::script::begin(std::move(handler));
-    give_back();
 }
 
 }  // namespace testing_support

@@ -39,6 +39,9 @@ public:
     // Checks what was told since the file went out of reach (see above),
     // then gives the file back.
     void told_once(QWidget* window);
+    // Checks that nothing was told and nobody was waited for (a command
+    // that needs no file), then gives the file back.
+    void told_nothing();
     // Gives the file back (the destructor does it too).
     void give_back();
 
@@ -46,6 +49,9 @@ public:
     QStringList told;
 
 private:
+    // Drops the cancels no notice took, keeping the script going.
+    void end_waits();
+
     QString file_;
     QString aside_;
     Gone gone_;
