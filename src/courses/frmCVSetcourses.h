@@ -19,7 +19,6 @@
 #pragma once
 
 #include "courses/provider_editor.h"
-#include "platform/db/db.h"
 #include "platform/ui/grid.h"
 
 #include <QComboBox>
@@ -30,7 +29,6 @@
 #include <QPushButton>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace courses {
@@ -210,9 +208,8 @@ private:
     void wire();
     void wire_standards();
     void unload();
-    // Takes the year file's read for the reads of a load or a closing; false
-    // (told once) when it cannot be had.
-    bool take_year(const char* procedure, std::optional<db::ReadScope>& oneRead);
+    // Reads the year file once; false (told once) when it cannot be had.
+    bool reach_year(const char* procedure);
     // The provider editor's controls, for the editor's one code.
     courses::ProviderEditor provider_editor();
 
