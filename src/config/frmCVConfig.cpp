@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace basCV;
@@ -708,26 +709,38 @@ void frmCVConfig::cmdEmails_Click()
                    example);
         return;
     }
-    save("cmdEmails_Click", QStringLiteral("Email format"), pattern);
-    save("cmdEmails_Click", QStringLiteral("Email extension"), domain);
+    // Asked before the year file is reached, so that no question follows a
+    // failure to reach it.
     const bool overwrite = chkEmail->isChecked();
-    if (overwrite &&
+    const bool confirmed =
+        !overwrite ||
         ui::MsgBox(QStringLiteral("Please confirm that you DO wish to replace any existing student emails with e.g. ") +
                        pattern + QLatin1Char('@') + domain,
-                   ui::vbYesNo) != ui::vbYes)
-        return;
+                   ui::vbYesNo) == ui::vbYes;
 
+    // The choice is remembered whatever the answer, in one transaction with
+    // the allocation: a year file out of reach is told once, and leaves the
+    // settings and every address as they were.
     cmdEmails->hide();
     cmdEmails->repaint();
     config::AllocationResult result;
     const bool done = errors::guard(kModule, "cmdEmails_Click", [&] {
-        result = config::allocate_emails(pattern, domain, overwrite, [this](const QString& address) {
-            lblEmails->setText(address);
-            lblEmails->repaint();
-        });
+        basCV::DbJob job(QStringLiteral("Allocate emails"));
+        std::optional<db::Transaction> tx;
+        basCV::begin_write(job.db(), tx);
+        basCV::save_global_detail(job.db(), QStringLiteral("Email format"), pattern);
+        basCV::save_global_detail(job.db(), QStringLiteral("Email extension"), domain);
+        if (confirmed)
+            result = config::allocate_emails(pattern, domain, overwrite, [this](const QString& address) {
+                lblEmails->setText(address);
+                lblEmails->repaint();
+            });
+        tx->commit();
     });
     cmdEmails->show();
     cmdEmails->repaint();
+    if (!confirmed)
+        return;
     if (done)
         ui::MsgBox(config::allocation_message(result, bExportlink != 0, sCMPath));
 }

@@ -382,12 +382,18 @@ void ExpenditurePages::txtDetails_Click(int index)
 {
     if (busy_ || index < 0 || index >= kCentres)
         return;
+    QLineEdit* box = txtDetails[size_t(index)];
+    const QString before = box->text();
     errors::guard(kModule, "txtDetails_Click", [&] {
         frmCVCosts editor(window_);
+        // An editor that could not load (the year file out of reach, told
+        // once) does not come up.
+        if (!editor.loaded())
+            return;
         editor.which = std::int16_t(index);
         editor.lblCentre->setText(Label8[size_t(index)]->text());
-        editor.sDetails = txtDetails[size_t(index)]->text();
-        editor.targetDetails = txtDetails[size_t(index)];
+        editor.sDetails = box->text();
+        editor.targetDetails = box;
         editor.targetTotal = lblCosts[size_t(index)];
         busy_ = true;
         struct Free {
@@ -401,6 +407,10 @@ void ExpenditurePages::txtDetails_Click(int index)
             editor.show_modal();
         }
     });
+    // Only an edit is stored: Cancel, or Proceed with the items as they
+    // were, writes nothing.
+    if (box->text() == before)
+        return;
     if (index < kCategories)
         save_costs();
     else

@@ -84,7 +84,7 @@ int frmCVCosts::show_modal()
 
 void frmCVCosts::Form_Load()
 {
-    errors::guard(kModule, "Form_Load", [&] {
+    loaded_ = errors::guard(kModule, "Form_Load", [&] {
         vsfCosts->Clear();
         vsfCosts->setCols(kEditorCols);
         vsfCosts->setRows(1);

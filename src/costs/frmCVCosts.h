@@ -33,6 +33,9 @@ public:
     int show_modal();
 
     void Form_Load();
+    // Whether the load read what it needs of the year file: an editor that
+    // could not (told already) is not to be shown.
+    bool loaded() const { return loaded_; }
     void Form_Activate();
     void accumulate();
     void ensure_enough_rows();
@@ -61,4 +64,5 @@ private:
     void add_empty_rows(int count);
 
     std::vector<costs::EditorRow> read_;   // the rows as Form_Activate read them
+    bool loaded_ = false;
 };

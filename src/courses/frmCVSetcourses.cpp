@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
+#include <optional>
 
 using namespace setcourses;
 
@@ -276,10 +277,25 @@ void frmCVSetcourses::wire()
 
 void frmCVSetcourses::Form_Load()
 {
+    bLoading = -1;
+    {
+        // The year file's reads share one read of the file, tried first: when
+        // it cannot be had, that is told once and the window is not to be
+        // shown. The pathway file's message comes after the read is let go.
+        std::optional<db::ReadScope> oneRead;
+        if (basCV::dbYear)
+            oneRead.emplace(*basCV::dbYear);
+        if (!reach_year("Form_Load")) {
+            bLoading = 0;
+            return;
+        }
+        run("Form_Load", [&] {
+            load_current_courses();
+            load_providers();
+            load_assessors();
+        });
+    }
     run("Form_Load", [&] {
-        bLoading = -1;
-        load_current_courses();
-        load_providers();
         setup_vsfCourseunits();
         setup_vsfCourseother();
         load_vps();
@@ -287,10 +303,10 @@ void frmCVSetcourses::Form_Load()
         for (const char* p : kPathways)
             cmbVps->addItem(QString::fromLatin1(p));
         cmbVps->setCurrentIndex(0);
-        load_assessors();
         bLoading = 0;
         ui::placed(picProvider, QStringLiteral("picProvider"), 360, 330, 9180, 7305);
     });
+    bLoading = 0;
 }
 
 void frmCVSetcourses::load_current_courses()
@@ -384,8 +400,22 @@ void frmCVSetcourses::picSetupcourses_Resize()
 
 // ================================================================ closing
 
+bool frmCVSetcourses::reach_year(const char* procedure)
+{
+    yearLost_ = !run(procedure, [&] { year_db().scalar(QStringLiteral("Select count(*) from [Courses]")); });
+    return !yearLost_;
+}
+
 void frmCVSetcourses::cmdClosesetupcourses_Click()
 {
+    // The year file is tried first. When it cannot be had, that is told once
+    // and the window ends all the same: nobody is held in it while another
+    // program keeps the file, and the students window reads nothing more
+    // (year_lost).
+    if (!reach_year("cmdClosesetupcourses_Click")) {
+        unload();
+        return;
+    }
     bLoading = -1;
     cross_check_students();
     bLoading = 0;

@@ -143,6 +143,10 @@ public:
 
     // Whether the window has ended (Close ran to its end).
     bool unloaded() const { return unloaded_; }
+    // Whether the year file could not be had at the load or the closing
+    // (told already): a window that could not load is not to be shown, and
+    // after a closing that could not read, the caller reads nothing more.
+    bool year_lost() const { return yearLost_; }
 
     // ---------------------------------------------------------------- controls
 
@@ -204,6 +208,8 @@ private:
     void wire();
     void wire_standards();
     void unload();
+    // Reads the year file once; false (told once) when it cannot be had.
+    bool reach_year(const char* procedure);
     // The provider editor's controls, for the editor's one code.
     courses::ProviderEditor provider_editor();
 
@@ -217,4 +223,5 @@ private:
 
     courses::CourseWindowCaller* caller_;
     bool unloaded_ = false;
+    bool yearLost_ = false;
 };

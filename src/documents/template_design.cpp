@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <optional>
 #include <map>
+#include <vector>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
@@ -245,24 +246,32 @@ void TemplateDesign::build_printing_page()
 
 // ================================================================ the store
 
-void TemplateDesign::list_documents(int NewTab)
+bool TemplateDesign::list_documents(int NewTab)
 {
+    // Read first: a year file out of reach is told once and leaves the lists
+    // as they were.
+    std::vector<std::pair<QString, qlonglong>> documents;
+    const bool read = errors::guard(kModule, "list_documents", [&] {
+        DbJob job(QStringLiteral("Printing"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] ORDER BY [Title]"));
+        for (; !rs->eof(); rs->moveNext())
+            documents.emplace_back(rs->field(1).text(), qlonglong(rs->field(0).toLong()));
+        rs->close();
+    });
+    if (!read)
+        return false;
     lstOthers->clear();
     lstOthers->addItem(QStringLiteral("Corvale Student Enrolment Form (TEC)"));
     lstOthers->addItem(QStringLiteral("Corvale Student Amendment Form (TEC)"));
     lstOthers->addItem(QStringLiteral("Corvale Student Withdrawal Form (TEC)"));
     lstDocsdesign->clear();
     lstDocsprint->clear();
-    errors::guard(kModule, "list_documents", [&] {
-        DbJob job(QStringLiteral("Printing"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] ORDER BY [Title]"));
-        QListWidget* list = NewTab == 0 ? lstDocsdesign : lstDocsprint;
-        for (; !rs->eof(); rs->moveNext()) {
-            auto* item = new QListWidgetItem(rs->field(1).text(), list);
-            item->setData(Qt::UserRole, qlonglong(rs->field(0).toLong()));
-        }
-        rs->close();
-    });
+    QListWidget* list = NewTab == 0 ? lstDocsdesign : lstDocsprint;
+    for (const auto& [title, key] : documents) {
+        auto* item = new QListWidgetItem(title, list);
+        item->setData(Qt::UserRole, key);
+    }
+    return true;
 }
 
 void TemplateDesign::open_page()
@@ -414,8 +423,8 @@ void TemplateDesign::cmdDeldoc_Click()
 void TemplateDesign::vsiDocs_Switch(int NewTab)
 {
     if (NewTab == 1) {
-        list_documents(1);
-        if (host_.list_students)
+        // The students are not read after a failure to read the documents.
+        if (list_documents(1) && host_.list_students)
             host_.list_students();
     } else {
         list_documents(0);

@@ -76,7 +76,9 @@ public:
     // ---- the store and the page
     // The window's document page opened: students mode, the design list.
     void open_page();
-    void list_documents(int NewTab);
+    // Lists the stored templates on the page of the tab; false when the year
+    // file could not be read (told once), the lists then left as they were.
+    bool list_documents(int NewTab);
     void lstDocsdesign_Click();
     void cmdLoad_Click();
     void Command1_Click();

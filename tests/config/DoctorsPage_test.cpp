@@ -345,9 +345,9 @@ TEST_F(DoctorsImportTest, WithoutTheYearFileTheImportTellsOnceAndKeepsTheGrid)
     for (const Gone gone : {Gone::Missing, Gone::Held}) {
         SCOPED_TRACE(testing_support::gone_name(gone));
         {
-            testing_support::OutOfReach out(year_, gone);
+            testing_support::YearOutOfReach out(year_, gone);
             p->cmdImport->click();
-            out.expect_one_failure(errors_, p.get());
+            out.told_once(p.get(), errors_);
             EXPECT_EQ(names(*p), QStringList{QStringLiteral("Dr Ana Lee")});
         }
         errors_.clear();

@@ -6,6 +6,7 @@
 #include "config_fixture.h"
 
 #include "config/email_allocation.h"
+#include "support/year_out_of_reach.h"
 
 #include <QProcess>
 #include <map>
@@ -219,6 +220,52 @@ TEST_F(EmailAllocationTest, AFailureLeavesEveryAddressAsItWas)
     ASSERT_EQ(ui::script::shown().size(), 1u);
     EXPECT_EQ(ui::script::shown()[0].title, QStringLiteral("Corvale error"));
     EXPECT_TRUE(w->cmdEmails->isVisible());
+}
+
+// The year file out of reach: the overwrite question first, then one
+// message; the settings and every address as they were. Once the file is
+// back, the same click allocates.
+TEST_F(EmailAllocationTest, TheYearFileOutOfReachIsToldOnceAfterTheQuestion)
+{
+    using testing_support::Gone;
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        Gone gone;
+        bool overwrite;
+    } cases[] = {{Gone::Missing, false}, {Gone::Held, false}, {Gone::Missing, true}, {Gone::Held, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(testing_support::gone_name(c.gone)) + (c.overwrite ? ", overwrite" : ""));
+        clear_emails_but_kims();
+        sql(QStringLiteral("Delete from [Defaults] where [Description] like 'Email%'"));
+        const auto before = emails();
+        if (c.overwrite)
+            ui::script::answer(ui::vbYes);
+        {
+            testing_support::YearOutOfReach away(year_, c.gone);
+            ASSERT_TRUE(away.ready());
+            allocate(w, QStringLiteral("sally.bloggs"), QStringLiteral("kura.school.nz"), c.overwrite);
+            if (c.overwrite)
+                EXPECT_TRUE(ui::script::messages().value(0).startsWith(QStringLiteral("Please confirm")));
+            away.told_once(w);
+        }
+        EXPECT_EQ(emails(), before);
+        EXPECT_EQ(setting(QStringLiteral("Email format")), QStringLiteral("<none>"));
+        EXPECT_EQ(setting(QStringLiteral("Email extension")), QStringLiteral("<none>"));
+        EXPECT_TRUE(w->cmdEmails->isVisible());
+
+        if (c.overwrite)
+            ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);
+        allocate(w, QStringLiteral("sally.bloggs"), QStringLiteral("kura.school.nz"), c.overwrite);
+        EXPECT_TRUE(message_boxes().value(c.overwrite ? 1 : 0).startsWith(QStringLiteral("Process complete")));
+        const auto after = emails();
+        EXPECT_EQ(after.at("sally"), QStringLiteral("sally.bloggs@kura.school.nz"));
+        EXPECT_EQ(after.at("kim"), c.overwrite ? QStringLiteral("kim.keep@kura.school.nz")
+                                               : QStringLiteral("kim@old.school.nz"));
+        EXPECT_EQ(setting(QStringLiteral("Email format")), QStringLiteral("sally.bloggs"));
+        EXPECT_EQ(setting(QStringLiteral("Email extension")), QStringLiteral("kura.school.nz"));
+    }
 }
 
 TEST(EmailAllocationMessage, TheFaultyLineNamesTheLinkedSystem)

@@ -9,6 +9,7 @@
 #include "costs/frmCVCosts.h"
 #include "platform/errors/errors.h"
 #include "support/lock_holder.h"
+#include "support/year_out_of_reach.h"
 
 #include <QTest>
 
@@ -320,6 +321,59 @@ TEST_F(ExpenditurePagesTest, ALockedYearFileDuringASaveIsReportedAndChangesNothi
     errors::set_observer({});
     EXPECT_EQ(cost_rows(), before);
     EXPECT_FALSE(reports.empty());
+}
+
+// A click on a centre's items with the year file out of reach: one message,
+// no editor, nothing stored. An editor left by Cancel, or by Proceed with the
+// items as they were, stores nothing, so tells nothing while the file is out
+// of reach. Once the file is back, Proceed stores the edit.
+TEST_F(ExpenditurePagesTest, TheYearFileOutOfReachIsToldOnceAndNoEditorComes)
+{
+    using testing_support::Gone;
+    using testing_support::YearOutOfReach;
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^10^Taxi~"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    const QStringList before = cost_rows();
+    for (Gone gone : {Gone::Missing, Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        bool opened = false;
+        ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
+            opened = true;
+            e.Command1[1]->click();
+        });
+        {
+            YearOutOfReach away(year_, gone);
+            ASSERT_TRUE(away.ready());
+            QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+            EXPECT_FALSE(opened) << "the editor came up after the failure";
+            away.told_once(config_window());
+        }
+        EXPECT_EQ(cost_rows(), before);
+        EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi~"));
+        EXPECT_FALSE(p->busy());
+
+        // The file goes while the editor is up.
+        for (int button : {1, 0}) {
+            std::optional<YearOutOfReach> away;
+            ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
+                away.emplace(year_, gone);
+                e.Command1[size_t(button)]->click();
+            });
+            QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+            ASSERT_TRUE(away && away->ready());
+            SCOPED_TRACE(button ? "Cancel" : "Proceed");
+            away->told_nothing();
+            EXPECT_EQ(cost_rows(), before);
+        }
+    }
+    ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
+        e.vsfCosts->setTextMatrix(1, 1, QStringLiteral("12"));
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("d^12^Taxi^^^~"));
+    EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("12.00"));
 }
 
 // A row deleted by another copy, or emptied in the editor, is an empty box

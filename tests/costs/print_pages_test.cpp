@@ -158,9 +158,9 @@ TEST_F(CostPrintPagesTest, TypingThenGenerateWithoutTheYearFileTellsOnce)
             db_.reset();
             reports_.clear();
             {
-                testing_support::OutOfReach out(basCV::sDbpath, gone);
+                testing_support::YearOutOfReach out(basCV::sDbpath, gone);
                 click(mouse);
-                out.expect_one_failure(reports_, w.get());
+                out.told_once(w.get(), reports_);
                 EXPECT_EQ(w->current_page(), 5);
                 EXPECT_FALSE(w->vsp1.isStarted());
                 EXPECT_EQ(w->vsp1.PageCount(), 0);

@@ -2,31 +2,35 @@
 // current student, and the students window shown again when it closes.
 #include "courses/frmCVSetcourses.h"
 #include "students/students_fixture.h"
+#include "support/year_out_of_reach.h"
 
 #include <QTimer>
 
 using students_testing::HookedStudents;
 using students_testing::StudentsTest;
+using testing_support::Gone;
+using testing_support::YearOutOfReach;
 
 namespace {
 
 class CourseWindowFromStudents : public StudentsTest {
 protected:
     // Runs `steps` on the course window once it is up and modal, then
-    // closes it with its "Close" button.
-    static void when_open(std::function<void(frmCVSetcourses*)> steps, int tries = 50)
+    // closes it with its "Close" button (unless the steps close it).
+    static void when_open(std::function<void(frmCVSetcourses*)> steps, bool thenClose = true, int tries = 50)
     {
-        QTimer::singleShot(0, [steps = std::move(steps), tries] {
+        QTimer::singleShot(0, [steps = std::move(steps), thenClose, tries] {
             auto* w = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget());
             if (!w) {
                 if (tries > 0)
-                    when_open(steps, tries - 1);
+                    when_open(steps, thenClose, tries - 1);
                 else
                     ADD_FAILURE() << "the course window never came up";
                 return;
             }
             steps(w);
-            w->cmdClosesetupcourses->click();
+            if (thenClose)
+                w->cmdClosesetupcourses->click();
         });
     }
 };
@@ -144,6 +148,95 @@ TEST_F(CourseWindowFromStudents, EditsOfAStoredStudentAreOfferedForSavingFirst)
         // A fresh program for the next case.
         delete frmCVMain::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Ends a course window that comes up, as a user who cannot get on with it
+// would have to, and tells whether one came: a window that opened after a
+// failure would otherwise wait for a click no test gives.
+class CourseWindowWatch {
+public:
+    CourseWindowWatch()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
+                came = true;
+                w->done(QDialog::Rejected);
+            }
+        });
+        timer_.start();
+    }
+    bool came = false;
+
+private:
+    QTimer timer_;
+};
+
+// "Specify Courses" with the year file held by another program: one
+// message, and no course window. Its Close with the file held: one message,
+// and the window ends, the students window not read again. The students
+// window holds the file open, so a file gone from its folder is no failure.
+// Once the file is free, the window opens with the school's courses.
+TEST_F(CourseWindowFromStudents, TheYearFileOutOfReachIsToldOnceAndHoldsNobody)
+{
+    write_vps("28101* x    \r\n");
+    sql(QStringLiteral("insert into [Courses] ([Course]) values ('Barista Level 2')"));
+    const std::int32_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    HookedStudents* s = open_students();
+    pick(s, QStringLiteral("Ngata"));
+    ASSERT_EQ(s->lCurrstudent, kid);
+    const auto listed = [](frmCVSetcourses* w) {
+        QStringList out;
+        for (int r = 0; r < w->vsfCurrentcourses->Rows(); ++r)
+            out << w->vsfCurrentcourses->TextMatrix(r, 1);
+        return out;
+    };
+
+    {
+        CourseWindowWatch watch;
+        YearOutOfReach away(year_, Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click(s->cmdSetupcourses);
+        EXPECT_FALSE(watch.came) << "the course window opened after the failure";
+        away.told_once(s);
+    }
+
+    // Opened with the file there; closed while it is held.
+    s->calls.clear();
+    std::optional<YearOutOfReach> away;
+    when_open([&](frmCVSetcourses* w) {
+        EXPECT_EQ(listed(w), QStringList{QStringLiteral("Barista Level 2")});
+        away.emplace(year_, Gone::Held);
+        ASSERT_TRUE(away->ready());
+        w->cmdClosesetupcourses->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->isVisible()) << "the window holds the user";
+    }, false);
+    {
+        CourseWindowWatch watch;
+        click(s->cmdSetupcourses);
+    }
+    ASSERT_TRUE(away);
+    away->told_once(s);
+    away.reset();
+    EXPECT_FALSE(s->calls.contains(QStringLiteral("display_courses")));
+
+    // The file gone from its folder, then back: the window opens and closes
+    // as usual, the students window shown again.
+    for (bool missing : {true, false}) {
+        std::optional<YearOutOfReach> gone;
+        if (missing)
+            gone.emplace(year_, Gone::Missing);
+        s->calls.clear();
+        QStringList seen;
+        when_open([&](frmCVSetcourses* w) { seen = listed(w); });
+        click(s->cmdSetupcourses);
+        EXPECT_EQ(seen, QStringList{QStringLiteral("Barista Level 2")}) << (missing ? "missing" : "back");
+        EXPECT_TRUE(s->calls.contains(QStringLiteral("display_courses")));
+        EXPECT_EQ(s->vsiStudent->currentIndex(), 2) << "the Courses tab";
+        if (gone)
+            gone->told_nothing();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "store/seeded_templates.h"
 #include "support/caption_fit.h"
 #include "support/libreoffice.h"
+#include "support/year_out_of_reach.h"
 
 #include <QApplication>
 #include <QDir>
@@ -349,6 +350,44 @@ TEST_F(TemplateDesignTest, SwitchingPagesFillsOnlyThePageShown)
     d.lstDocsprint->item(0)->setSelected(true);
     d.lstDocsprint_Click();
     EXPECT_TRUE(d.lstOthers->selectedItems().isEmpty());
+}
+
+// The "Document printing" tab chosen with the year file out of reach: one
+// message, and the lists as they were. Once the file is back, the same tab
+// lists the templates and the students.
+TEST_F(TemplateDesignTest, ThePrintingTabWithTheYearFileOutOfReachIsToldOnce)
+{
+    using testing_support::Gone;
+    add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"), 12);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    const QStringList designs = entries(d.lstDocsdesign);
+    ASSERT_FALSE(designs.isEmpty());
+    // The students listed by a visit to the tab.
+    w->vsiDocs->setCurrentIndex(1);
+    w->vsiDocs->setCurrentIndex(0);
+    const QStringList students = entries(w->lstStudents[0]);
+    ASSERT_EQ(students.size(), 1);
+    db_.reset();
+    for (Gone gone : {Gone::Missing, Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        {
+            testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+            ASSERT_TRUE(away.ready());
+            w->vsiDocs->setCurrentIndex(1);
+            away.told_once(w.get());
+        }
+        EXPECT_EQ(entries(d.lstDocsdesign), designs) << "nothing emptied";
+        EXPECT_EQ(entries(w->lstStudents[0]), students) << "nothing emptied";
+        EXPECT_EQ(d.lstDocsprint->count(), 0);
+        w->vsiDocs->setCurrentIndex(0);
+        EXPECT_EQ(entries(d.lstDocsdesign), designs);
+    }
+    reports_.clear();
+    w->vsiDocs->setCurrentIndex(1);
+    EXPECT_TRUE(reports_.isEmpty());
+    EXPECT_EQ(entries(d.lstDocsprint), designs);
+    EXPECT_EQ(entries(w->lstStudents[0]), students);
 }
 
 TEST_F(TemplateDesignTest, TheEditorKeepsItsMarginsThroughResizes)

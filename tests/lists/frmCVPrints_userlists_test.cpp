@@ -449,7 +449,7 @@ TEST_F(UserListsPageTest, ASavedListRunOrExportedWithoutTheYearFileTellsOnce)
             db_.reset();
             reports_.clear();
             {
-                testing_support::OutOfReach out(basCV::sDbpath, gone, [&] {
+                testing_support::YearOutOfReach out(basCV::sDbpath, gone, [&] {
                     if (exporting)
                         ui::script::answer_file(csv);
                 });
@@ -457,7 +457,7 @@ TEST_F(UserListsPageTest, ASavedListRunOrExportedWithoutTheYearFileTellsOnce)
                     page_->cmdExport->click();
                 else
                     page_->cmdGenerateUserlists->click();
-                out.expect_one_failure(reports_, w_.get());
+                out.told_once(w_.get(), reports_);
                 EXPECT_FALSE(w_->vsp1.isStarted());
                 EXPECT_TRUE(rows_of(w_->vsp1).empty());
                 EXPECT_FALSE(QFile::exists(csv));

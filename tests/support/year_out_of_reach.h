@@ -1,14 +1,14 @@
-// One press of a command while the year database is out of reach: (a) the
-// file missing, as a dropped share leaves it, or (b) held for itself by
-// another program (the stock sqlite3 tool) with the wait notice cancelled.
-// While an OutOfReach lives, a message box nobody answered is taken as one
-// the program told the user (kept in told) instead of failing the test;
-// expect_one_failure() then checks that the press ended as one clear
-// message: one message only, at most one error report, nothing after it
-// claiming success, one wait notice when the file was held, the program's
-// use of the database given back, nothing modal left and the window usable.
-// put_back() (or the end of the object) gives the file back and drops a
-// spare cancel, so that the same command can be tried again.
+// The year file out of reach while a test presses a command: missing, as a
+// dropped share leaves it, or held for itself by another program (the stock
+// sqlite3 tool) with the wait notice cancelled. While one lives, a message
+// box nobody answered is taken as one the program told the user (kept in
+// told) instead of failing the test; told_once() then checks the press as
+// every command must meet a file out of reach: exactly one message, naming
+// the year file or the cancelled wait (or the refusal given), at most one
+// error report and none that took an answer meant for a question, nothing
+// claiming success; one wait notice when the file is held, none when it is
+// missing; the program's use of the year file given back; no busy pointer
+// and no modal window left up; the window still usable.
 #pragma once
 
 #include "support/lock_holder.h"
@@ -23,37 +23,48 @@ class QWidget;
 namespace testing_support {
 
 enum class Gone { Missing, Held };
+
 const char* gone_name(Gone gone);
 
-class OutOfReach {
+class YearOutOfReach {
 public:
-    // answers queues the answers to the dialogs the command shows before it
-    // meets the file (a script answers in the order queued, and the
-    // cancels of the wait notice come after them).
-    OutOfReach(const QString& yearFile, Gone gone, const std::function<void()>& answers = {});
-    ~OutOfReach();
-    OutOfReach(const OutOfReach&) = delete;
-    OutOfReach& operator=(const OutOfReach&) = delete;
+    // Takes the file away (or has it held) at once; `ready` tells whether
+    // that worked. `answers` queues the answers to the dialogs the command
+    // shows before it meets the file (the wait notice's cancels come after).
+    YearOutOfReach(const QString& yearFile, Gone gone, const std::function<void()>& answers = {});
+    ~YearOutOfReach();
+    YearOutOfReach(const YearOutOfReach&) = delete;
+    YearOutOfReach& operator=(const YearOutOfReach&) = delete;
 
-    // After the press: its reports (errors::Report descriptions gathered by
-    // the caller since the press) and the window it was made in, which must
-    // still be there and usable. The one message must contain one of the
-    // words (the year file's name or "cancelled" by default); a command
-    // refused before it reaches the file (waits false) shows no notice.
-    void expect_one_failure(const QStringList& reports, const QWidget* window, const QStringList& words = {},
-                            bool waits = true) const;
-    void put_back();
+    bool ready() const { return ready_; }
+    Gone gone() const { return gone_; }
 
-    QStringList told;   // the prompts of the messages nobody answered
-    const Gone gone;
+    // Checks what was told since the file went out of reach (see above),
+    // then gives the file back. `reports` are the error reports the caller
+    // gathered since the press; `words`, when given, replace the year file's
+    // name and "cancelled" as what the one message must hold; a command
+    // refused before it reaches the file (`waits` false) shows no notice.
+    void told_once(const QWidget* window, const QStringList& reports = {}, const QStringList& words = {},
+                   bool waits = true);
+    // Checks that nothing was told and nobody was waited for (a command
+    // that needs no file), then gives the file back.
+    void told_nothing();
+    // Gives the file back and drops a spare cancel (the destructor does it
+    // too), so that the same command can be tried again.
+    void give_back();
+
+    // The messages the program showed that no test answered.
+    QStringList told;
 
 private:
     QString file_;
     QString aside_;
-    int users_ = 0;
+    Gone gone_;
+    bool ready_ = false;
     bool back_ = false;
-    std::optional<LockHolder> other_;
-    std::function<void(const QString&)> previous_;
+    int users_ = 0;
+    std::optional<LockHolder> holder_;
+    std::function<void(const QString&)> before_;
 };
 
 }  // namespace testing_support

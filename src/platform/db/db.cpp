@@ -541,6 +541,14 @@ void Database::raise(int rc, const QString& context) const
     case SQLITE_CANTOPEN:
         throw Error(errFileNotFound, QStringLiteral("Could not open file '%1'.").arg(path_), src);
     case SQLITE_READONLY:
+        // The file was renamed, moved or deleted while open (a share dropped,
+        // a copy put back by hand): the user is told which file is gone.
+        if (ext == SQLITE_READONLY_DBMOVED)
+            throw Error(errFileNotFound,
+                        QStringLiteral("Could not find file '%1': it was moved or deleted while in use. Nothing was "
+                                       "changed.")
+                            .arg(path_),
+                        src);
         throw Error(errReadOnly, QStringLiteral("Cannot update. Database or object is read-only."), src);
     case SQLITE_MISMATCH:
         throw Error(errDataType, QStringLiteral("Data type mismatch in criteria expression."), src);

@@ -554,7 +554,14 @@ void frmCVStudents::cmdSetupcourses_Click()
     w.sProvin = sOldprovider;
     w.lcurrid = lCurrstudent;
     w.iCourserow = iCurrcourserow;
+    // A window that could not read the year file (told once) is not shown,
+    // and one that could not read it at its closing leaves this window as it
+    // stands.
+    if (w.year_lost())
+        return;
     w.exec();
+    if (w.year_lost())
+        return;
     // Courses made, renamed or deleted in the window are offered at once.
     const QString shown = cmbCourses->currentText();
     run("load_current_courses", [&] { load_current_courses(); });

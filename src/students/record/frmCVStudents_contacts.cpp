@@ -430,17 +430,16 @@ void frmCVStudents::cmdDocsdone_Click()
             rows.push_back({vsfDoctors->TextMatrix(r, 0), vsfDoctors->TextMatrix(r, 1), vsfDoctors->TextMatrix(r, 2),
                             vsfDoctors->TextMatrix(r, 3)});
         std::vector<students::Doctor> stored;
-        const bool written = run("cmdDocsdone_Click", [&] { stored = students::store_doctor_rows(year_db(), rows); });
+        // Not stored (the year file out of reach, told once): the panel stays
+        // up with what was typed, and the box keeps its list, so that Close
+        // stores it all once the file can be had.
+        if (!run("cmdDocsdone_Click", [&] { stored = students::store_doctor_rows(year_db(), rows); }))
+            return;
         cmbDoctors->clear();
-        if (written) {
-            for (size_t i = 0; i < rows.size(); ++i)
-                vsfDoctors->setTextMatrix(int(i) + 1, 0, rows[i].id);
-            for (const students::Doctor& d : stored)
-                add_doctor_entry(d.name, d.id);
-        } else {
-            // Nothing was stored: the box lists the register as it stands.
-            run("load_cmbDoctors", [&] { load_cmbDoctors(); });
-        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            vsfDoctors->setTextMatrix(int(i) + 1, 0, rows[i].id);
+        for (const students::Doctor& d : stored)
+            add_doctor_entry(d.name, d.id);
     }
     picDoctors->hide();
     const int entry = lDoctorshown > 0 ? cmbDoctors->findData(QVariant::fromValue<qlonglong>(lDoctorshown)) : -1;

@@ -68,6 +68,27 @@ int error_number(const std::function<void()>& f)
     return 0;
 }
 
+// The file taken from its folder while open: a write names the file and
+// changes nothing, once it is back the same write is stored.
+TEST_F(DbTest, AWriteToAFileMovedWhileOpenNamesTheFile)
+{
+    d->createTable(QStringLiteral("T"), {Column::text(QStringLiteral("X"), 10)});
+    const QString aside = file + QStringLiteral(".gone");
+    ASSERT_TRUE(QFile::rename(file, aside));
+    try {
+        d->execute(QStringLiteral("Insert into [T] ([X]) values ('a')"));
+        ADD_FAILURE() << "the write went through";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::errFileNotFound);
+        EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
+    }
+    ASSERT_TRUE(QFile::rename(aside, file));
+    d->execute(QStringLiteral("Insert into [T] ([X]) values ('b')"));
+    QString out;
+    sqlite3_tool(QStringLiteral("select group_concat(X) from T"), &out);
+    EXPECT_EQ(out, QStringLiteral("b"));
+}
+
 TEST(DbOpen, RefusesWhatIsNotAYearDatabase)
 {
     QTemporaryDir dir;

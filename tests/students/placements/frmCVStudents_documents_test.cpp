@@ -426,9 +426,9 @@ TEST_F(DocumentsPrinting, ARefusedOrFailedFormIsNeitherTickedNorSaved)
             SCOPED_TRACE(std::to_string(f.button) + ", " + testing_support::gone_name(gone));
             w->vsp1->Clear();
             {
-                testing_support::OutOfReach out(year_, gone);
+                testing_support::YearOutOfReach out(year_, gone);
                 w->cmdPrintform[size_t(f.button)]->click();
-                out.expect_one_failure(errors_, w, {refusal}, false);
+                out.told_once(w, errors_, {refusal}, false);
                 EXPECT_FALSE(w->chkForms[size_t(f.box)]->isChecked());
                 EXPECT_EQ(w->vsp1->PageCount(), 0);
             }
@@ -455,9 +455,9 @@ TEST_F(DocumentsPrinting, ARefusedOrFailedFormIsNeitherTickedNorSaved)
         SCOPED_TRACE(std::to_string(f.button) + ", held");
         w->vsp1->Clear();
         {
-            testing_support::OutOfReach out(year_, Gone::Held);
+            testing_support::YearOutOfReach out(year_, Gone::Held);
             w->cmdPrintform[size_t(f.button)]->click();
-            out.expect_one_failure(errors_, w);
+            out.told_once(w, errors_);
             EXPECT_FALSE(w->chkForms[size_t(f.box)]->isChecked());
             EXPECT_NE(ui::back_colour(w->cmdSaveplacement), ui::kLightRed) << "the placement marked changed";
         }

@@ -5,6 +5,7 @@
 #include "config/frmCVPopups.h"
 #include "students/frmCVStudents.h"
 #include "students/record_pages_fixture.h"
+#include "support/year_out_of_reach.h"
 
 #include <QListWidget>
 #include <QTimer>
@@ -342,6 +343,48 @@ TEST_F(ContactsTest, DoctorsPanel)
     EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Aho"));
     EXPECT_EQ(w->cmbDoctors->currentIndex(), aho) << "still chosen, for the save";
     EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("Hospital Road"));
+}
+
+// The panel's Close with the year file out of reach: one message; the panel
+// stays up with what was typed and the doctor list stays as it was, so that
+// Close once the file is back stores it.
+TEST_F(ContactsTest, DoctorsPanelClosedWhileTheYearFileIsOutOfReach)
+{
+    using testing_support::Gone;
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const struct {
+        Gone gone;
+        const char* doctor;
+    } cases[] = {{Gone::Missing, "Dr Brown"}, {Gone::Held, "Dr Green"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing_support::gone_name(c.gone));
+        const QStringList listed = entries(w->cmbDoctors);
+        const std::int64_t stored = number(QStringLiteral("select count(*) from [Doctors]"));
+        click(w->cmdDoctors);
+        ASSERT_TRUE(w->picDoctors->isVisible());
+        const int row = int(stored) + 1;   // the first empty row
+        ASSERT_EQ(w->vsfDoctors->TextMatrix(row, 1), QString());
+        w->vsfDoctors->setTextMatrix(row, 1, QString::fromLatin1(c.doctor));
+        {
+            testing_support::YearOutOfReach away(year_, c.gone);
+            ASSERT_TRUE(away.ready());
+            click(w->cmdDocsdone);
+            away.told_once(w);
+        }
+        EXPECT_TRUE(w->picDoctors->isVisible());
+        EXPECT_EQ(w->vsfDoctors->TextMatrix(row, 1), QString::fromLatin1(c.doctor)) << "what was typed is kept";
+        EXPECT_EQ(entries(w->cmbDoctors), listed);
+        EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Smith"));
+        EXPECT_EQ(number(QStringLiteral("select count(*) from [Doctors]")), stored);
+
+        // The file back: the same Close stores the doctor.
+        click(w->cmdDocsdone);
+        EXPECT_FALSE(w->picDoctors->isVisible());
+        EXPECT_EQ(number(QStringLiteral("select count(*) from [Doctors] where [Name] = '%1'").arg(c.doctor)), 1);
+        EXPECT_TRUE(entries(w->cmbDoctors).contains(QString::fromLatin1(c.doctor)));
+        EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Smith"));
+    }
 }
 
 TEST_F(ContactsTest, MailToAContact)
