@@ -822,10 +822,11 @@ TEST_F(TemplateDesignTest, EveryTypedOrPastedLinePrintsWhereTheEditorShowsIt)
         }
         QTest::keyClick(editor, Qt::Key_Return);
         // The two lines copied, then pasted on the line after the empty one.
-        QTextCursor lines(editor->document()->findBlockByNumber(c.loaded ? 1 : 0));
-        lines.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        lines.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        editor->setTextCursor(lines);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        if (c.loaded)
+            QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
         QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
