@@ -7,6 +7,7 @@
 
 #include "platform/errors/errors.h"
 #include "platform/print/preview.h"
+#include "platform/ui/richtextbox.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -173,7 +174,7 @@ void frmCVPrints::build_pages()
     cmbDocfonts->setEditable(true);
     cmbDocfontsizes = ui::placed(new QComboBox(design), QStringLiteral("cmbDocfontsizes"), 3240, 120, 900, 315);
     cmbDocfontsizes->setEditable(true);
-    RichTextBox1 = ui::placed(new QTextEdit(design), QStringLiteral("RichTextBox1"), 120, 540, 9000, 5400);
+    RichTextBox1 = ui::placed(new ui::RichTextBox(design), QStringLiteral("RichTextBox1"), 120, 540, 9000, 5400);
     auto* printing = new QWidget;
     printing->setObjectName(QStringLiteral("vsiDocs_1"));
     lblStep2 = ui::placed(new QLabel(QStringLiteral("Step 2   Either select the students"), printing),

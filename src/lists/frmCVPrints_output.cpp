@@ -2,7 +2,6 @@
 // document whole or the page shown, and saving it as a PDF file.
 #include "lists/frmCVPrints.h"
 
-#include "platform/errors/errors.h"
 #include "platform/print/preview.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -16,7 +15,6 @@ using namespace basCV;
 
 namespace {
 
-const char* const kModule = "frmCVPrints";
 const QString kDesktopCaption = QStringLiteral("Save to desktop as pdf");
 
 // The school's name as the desktop file is called: without "/" and "'".
@@ -39,6 +37,17 @@ bool may_replace(const QString& file)
                       ui::vbYesNo) == ui::vbYes;
 }
 
+// Every list, report and batch is printed from the preview through "Print
+// all" and "Print page". A document that could not be printed (no printer, a
+// printer that refused the job, nothing to print) is said plainly, as every
+// printout of the program says it: it is the user's to mend, not the
+// program's error, so nothing goes to the error log, and the preview stays
+// for another try.
+void tell_not_printed(const QString& why)
+{
+    ui::MsgBox(QStringLiteral("The document could not be printed.") + QLatin1Char('\r') + why, ui::vbExclamation);
+}
+
 }  // namespace
 
 void frmCVPrints::start_report() { lists::start_report(*this); }
@@ -46,17 +55,17 @@ void frmCVPrints::start_report() { lists::start_report(*this); }
 void frmCVPrints::cmdPrintall_Click()
 {
     if (!vsp1.PrintDoc(0))
-        errors::report({QString::fromLatin1(kModule), QStringLiteral("cmdPrintall_Click"), 0, vsp1.PrintError(), {}});
+        tell_not_printed(vsp1.PrintError());
 }
 
 void frmCVPrints::cmdPrintPage_Click()
 {
     // The page the preview shows; none shown is no document to print.
     const int page = vsp1Preview->Page();
-    const bool printed = page >= 1 && vsp1.PrintDoc(page);
-    if (!printed)
-        errors::report({QString::fromLatin1(kModule), QStringLiteral("cmdPrintPage_Click"), 0,
-                        page < 1 ? QStringLiteral("There is no document to print.") : vsp1.PrintError(), {}});
+    if (page < 1)
+        tell_not_printed(QStringLiteral("There is no document to print."));
+    else if (!vsp1.PrintDoc(page))
+        tell_not_printed(vsp1.PrintError());
 }
 
 bool frmCVPrints::save_pdf_file(const QString& path, QString* error)

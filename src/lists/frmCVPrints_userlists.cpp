@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QStackedWidget>
+#include <algorithm>
 #include <cmath>
 
 using namespace basCV;
@@ -23,6 +24,12 @@ namespace {
 const char* const kModule = "frmCVPrints";
 
 QString at(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
+
+// The list design box as the page was designed (twips): its width, and the
+// margin it keeps at the page's right edge and its contents at its own sides.
+constexpr int kDesignBoxWidth = 5460;
+constexpr int kPageRightMargin = 120;
+constexpr int kBoxInnerMargins = 240;
 
 }  // namespace
 
@@ -109,7 +116,7 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
     }
 
     fmeUserlists = ui::placed(new QGroupBox(QStringLiteral(" List design "), this), QStringLiteral("fmeUserlists"),
-                              7920, 120, 5460, 7200);
+                              7920, 120, kDesignBoxWidth, 7200);
     cmdListstart = ui::placed(new QPushButton(QStringLiteral("Start a new list"), fmeUserlists),
                               QStringLiteral("cmdListstart"), 120, 300, 1560, 375);
     lblListtitle = ui::placed(new QLabel(QStringLiteral("List name"), fmeUserlists), QStringLiteral("lblListtitle"),
@@ -143,6 +150,22 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
 }
 
 // ================================================================ the page
+
+void UserListsPanel::resizeEvent(QResizeEvent* event)
+{
+    PrintsPanel::resizeEvent(event);
+    fit_design_box();
+}
+
+void UserListsPanel::fit_design_box()
+{
+    const int boxWidth =
+        std::max(ui::px(kDesignBoxWidth), width() - fmeUserlists->x() - ui::px(kPageRightMargin));
+    fmeUserlists->resize(boxWidth, fmeUserlists->height());
+    const int inner = boxWidth - ui::px(kBoxInnerMargins);
+    Label13->resize(inner, Label13->height());
+    vsfUserlist->resize(inner, vsfUserlist->height());
+}
 
 void UserListsPanel::prepare()
 {

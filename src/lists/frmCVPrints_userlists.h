@@ -77,7 +77,14 @@ public:
     QLabel* Label10;
     QPushButton* cmdExport;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The list design box takes the page's width from its left edge to the
+    // margin at the right, never less than it was designed; the heading text
+    // and the grid inside it follow.
+    void fit_design_box();
     void choose_type(int Index);
     // Loads the list chosen in lstUserlists into the design; false when it
     // could not be read (the failure has been reported).

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -813,6 +814,130 @@ TEST_F(TemplateDesignTest, TabbedTextPrintsWhereTheEditorShowsIt)
         ASSERT_GE(name, 0);
         ASSERT_GE(date, 0);
         EXPECT_NEAR(date - name, shown, 25);
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A letter typed as a user types it, keys into the editor: tabbed lines after
+// Enter, an empty line from two Enters, and two of its lines copied and
+// pasted at the end. Every line prints its "Date:" where the editor shows
+// it, the empty line prints as one, and the saved template loads back alike.
+// A new document tabs at the template's stops; a stored template without
+// stops keeps the default spacing it has always shown and printed.
+TEST_F(TemplateDesignTest, EveryTypedOrPastedLinePrintsWhereTheEditorShowsIt)
+{
+    const std::int64_t ana = add_student(QStringLiteral("Aho"), QStringLiteral("Ana"), 12);
+    add_template(QStringLiteral("Plain letter"), rtf_of(QStringLiteral("Dear parent")), db::Value(), db::Value(),
+                 db::Value(0), db::Value(0));
+    const QString line = QStringLiteral("Name:\t\t\tDate:");
+    struct Case {
+        const char* name;
+        const char* loaded;         // the stored template typed into, or none
+        double shown;               // twips from the line's start to "Date:"
+        QStringList paragraphs;
+    };
+    const std::vector<Case> cases = {
+        {"a new document", nullptr, 3000, {line, line, QString(), line, line}},
+        {"a stored template without stops", "Plain letter", 2160,
+         {QStringLiteral("Dear parent"), line, line, QString(), line, line}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = design_window();
+        TemplateDesign& d = *w->templates;
+        w->show();
+        QTextEdit* editor = w->RichTextBox1;
+        if (c.loaded) {
+            load(d, QString::fromLatin1(c.loaded));
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClicks(editor, QStringLiteral("Name:"));
+            for (int t = 0; t < 3; ++t)
+                QTest::keyClick(editor, Qt::Key_Tab);
+            QTest::keyClicks(editor, QStringLiteral("Date:"));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The two lines copied, then pasted on the line after the empty one.
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        if (c.loaded)
+            QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(richtext::plain_text(editor->document()).split(QStringLiteral("\r\n")), c.paragraphs);
+
+        // Where the editor shows each "Date:", from its line's start.
+        const auto shown_dates = [&](QTextEdit* e) {
+            std::vector<double> out;
+            for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
+                const int at = int(b.text().indexOf(QStringLiteral("Date:")));
+                if (at < 0)
+                    continue;
+                QTextCursor from(b), to(b);
+                to.setPosition(b.position() + at);
+                out.push_back((e->cursorRect(to).left() - e->cursorRect(from).left()) * 15.0);
+            }
+            return out;
+        };
+        const std::vector<double> shown = shown_dates(editor);
+        ASSERT_EQ(shown.size(), 4u);
+        for (double x : shown)
+            EXPECT_NEAR(x, c.shown, 15);
+
+        const QString title = QStringLiteral("Typed ") + QString::fromLatin1(c.name);
+        d.txtDocname->setText(title);
+        d.cmdSavedoc_Click();
+        ASSERT_EQ(titled(title).size(), 1u);
+
+        // Printed through the preview's "Print all".
+        w->start_report();
+        d.Generatedoc(qint32(ana), 0, 0);
+        w->vsp1.EndDoc();
+        const QString capture = path(QStringLiteral("printed ") + QString::fromLatin1(c.name));
+        QDir().mkpath(capture);
+        print::set_print_capture(capture);
+        w->cmdPrintall->click();
+        const QStringList printed = print::captured_files();
+        print::set_print_capture(QString());
+        ASSERT_EQ(printed.size(), 1);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), printed.at(0), QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        static const QRegularExpression word(
+            QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+        std::vector<double> names, tops, dates;
+        for (auto m = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+            const auto found = m.next();
+            if (found.captured(3) == QStringLiteral("Name:")) {
+                names.push_back(found.captured(1).toDouble() * 20);
+                tops.push_back(found.captured(2).toDouble() * 20);
+            } else if (found.captured(3) == QStringLiteral("Date:")) {
+                dates.push_back(found.captured(1).toDouble() * 20);
+            }
+        }
+        ASSERT_EQ(names.size(), 4u);
+        ASSERT_EQ(dates.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(dates[i] - names[i], shown[i], 25) << "line " << i + 1;
+        // The empty line between the second and the third is printed: twice
+        // the step of the lines next to each other.
+        EXPECT_NEAR(tops[2] - tops[1], 2 * (tops[1] - tops[0]), 10);
+        EXPECT_NEAR(tops[3] - tops[2], tops[1] - tops[0], 10);
+
+        // The saved template read back as the page loads it.
+        auto again = design_window();
+        again->show();
+        load(*again->templates, title);
+        EXPECT_EQ(richtext::plain_text(again->RichTextBox1->document()).split(QStringLiteral("\r\n")), c.paragraphs);
+        const std::vector<double> reloaded = shown_dates(again->RichTextBox1);
+        ASSERT_EQ(reloaded.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(reloaded[i], shown[i], 15) << "line " << i + 1;
     }
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }

@@ -180,20 +180,34 @@ TEST_F(OutputTest, TheHeadIsRepeatedOnNewPagesInStatesOneAndTwentyTwoOnly)
 TEST_F(OutputTest, PrintingTheDocumentOrThePageShown)
 {
     auto w = open_window();
+    // Before any list is made there is nothing to print, whatever the printer.
+    for (QPushButton* button : {w->cmdPrintall, w->cmdPrintPage}) {
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        button->click();
+        EXPECT_EQ(said(), QStringList{QStringLiteral("The document could not be printed.\rThere is no document to print.")})
+            << button->objectName().toStdString();
+    }
     compose(*w, 120);
     const int pages = w->vsp1Preview->PageCount();
     ASSERT_GT(pages, 2);
 
-    // Without a printer the reason is reported and the preview stays.
+    // Without a printer each button says so plainly (not the program's error
+    // box, nothing in the error log) and the preview stays.
     if (!print::printer_available()) {
-        expect_error_report();
-        expect_error_report();
-        w->cmdPrintall->click();
-        w->cmdPrintPage->click();
-        ASSERT_EQ(reports_.size(), 2);
-        EXPECT_FALSE(reports_[0].isEmpty());
-        EXPECT_EQ(w->vsp1Preview->PageCount(), pages);
-        reports_.clear();
+        for (QPushButton* button : {w->cmdPrintall, w->cmdPrintPage}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            ui::script::clear_shown();
+            ui::script::answer(ui::vbOK);
+            button->click();
+            EXPECT_EQ(said(), QStringList{QStringLiteral("The document could not be printed.\r"
+                                                         "No printer is installed on this computer.")});
+            ASSERT_FALSE(ui::script::shown().empty());
+            EXPECT_EQ(ui::script::shown().front().style & 0x30, int(ui::vbExclamation));
+            EXPECT_EQ(w->vsp1Preview->PageCount(), pages);
+        }
+        EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFile::exists(errors::log_path()));
     }
 
     QTemporaryDir capture;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,43 @@ TEST_F(UserListsPageTest, OpensOnANewListOfStudents)
     EXPECT_EQ(page_->sListtype, QStringLiteral("E"));
     EXPECT_FALSE(page_->Frame7->isHidden());
     EXPECT_EQ(w_->vsiTools->currentIndex(), 1);
+}
+
+// The list design box takes the window's width: at the window's design size
+// it stands where the page was designed, and in a larger window it reaches
+// the page's right margin, so four columns fit without a scroll bar.
+TEST_F(UserListsPageTest, TheDesignBoxFollowsTheWindowsWidth)
+{
+    for (int i = 0; i < 4; ++i)
+        click(0, i);
+    ASSERT_EQ(page_->vsfUserlist->Cols(), 5);
+    w_->show();
+    const QRect designed(ui::px(7920), ui::px(120), ui::px(5460), ui::px(7200));
+    struct Case {
+        QSize window;
+        bool wider;   // than designed
+        bool fourColumnsFit;
+    };
+    const Case cases[] = {{{1366, 700}, true, true}, {{1920, 1080}, true, true}, {{800, 600}, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height());
+        w_->resize(c.window);
+        QCoreApplication::processEvents();
+        QGroupBox* box = page_->fmeUserlists;
+        const int room = page_->width() - ui::px(120);   // the page less its right margin
+        EXPECT_EQ(box->geometry().topLeft(), designed.topLeft());
+        EXPECT_EQ(box->height(), designed.height());
+        EXPECT_EQ(box->x() + box->width(), std::max(room, designed.right() + 1));
+        EXPECT_EQ(box->width() > designed.width(), c.wider);
+        // The grid and the text above it span the box, as designed.
+        for (QWidget* inside : {static_cast<QWidget*>(page_->vsfUserlist), static_cast<QWidget*>(page_->Label13)})
+            EXPECT_EQ(inside->x() + inside->width(), box->width() - ui::px(120)) << inside->objectName().toStdString();
+        int columns = 0;
+        for (int col = 0; col < page_->vsfUserlist->Cols(); ++col)
+            columns += page_->vsfUserlist->columnWidth(col);
+        EXPECT_EQ(columns <= page_->vsfUserlist->viewport()->width(), c.fourColumnsFit);
+        EXPECT_EQ(page_->vsfUserlist->horizontalScrollBar()->isVisible(), !c.fourColumnsFit);
+    }
 }
 
 TEST_F(UserListsPageTest, OnlyAChangeOfTypeStartsANewDesign)

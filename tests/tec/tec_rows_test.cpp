@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <functional>
 
 using namespace tec;
 
@@ -341,6 +343,95 @@ TEST_F(TecRowsTest, ResultsListPrintsARowALine)
         EXPECT_FALSE(text[i + 1].trimmed().isEmpty()) << "a blank line after " << text[i].toStdString();
     }
     EXPECT_EQ(found, 3);
+}
+
+// Both transfer lists as a reader finds them on the page, with realistic
+// five-digit standards, a long pathway and long placement titles: each list
+// line starts at its own indent, a line too long for the page goes on from
+// the left margin on the very next line, and no blank-looking line follows
+// a line that reached the right margin.
+TEST_F(TecRowsTest, TransferListsKeepEveryLineAtItsIndent)
+{
+    // Before August: a placement begun in the third term is omitted with a
+    // line that is too long for the page.
+    basCV::set_today(QDate(2016, 7, 20));
+    // Titles as long as the field holds.
+    sql(QStringLiteral("Update [Placements] set [Title] = 'Apprentice joiner, Nelson waterfront apartments' where [ID] = 11"));
+    sql(QStringLiteral("Update [Placements] set [Title] = 'Retail assistant, Richmond Mall weekend shifts' where [ID] = 13"));
+    sql(QStringLiteral("Update [Placements] set [Pathway] = 'Construction and Infrastructure' where [ID] = 10"));
+    int unit = 29001;
+    for (const char* r : {"A", "M", "E", "A", "M"})
+        sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values (1, 10, ?, ?)"),
+            {db::Value(QString::number(unit++)), db::Value(QString::fromLatin1(r))});
+    struct Case {
+        const char* name;
+        std::function<QString(imports::ProgressList&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"Results", [](imports::ProgressList& l) { return gather_results(l); }},
+        {"Report", [](imports::ProgressList& l) { return gather_report(l, QStringLiteral("Nelson City"), 2016); }},
+    };
+    const double margin = 72, lineStep = print::line_spacing(print::Font()) / 20;   // points
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString capture = path(QStringLiteral("printed-") + QString::fromLatin1(c.name));
+        QDir().mkpath(capture);
+        print::set_print_capture(capture);
+        ui::script::answer(ui::vbYes);
+        imports::ProgressList list;
+        c.run(list);
+        const QStringList printed = print::captured_files();
+        print::set_print_capture(QString());
+        ASSERT_EQ(printed.size(), 1);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                              QStringLiteral("-l"), QStringLiteral("1"), printed.at(0), QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        // The page's lines: the words of one height, left to right.
+        struct Line { double x = 0, y = 0; QString text; };
+        std::vector<Line> lines;
+        static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+        for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+            const auto m = it.next();
+            QString w = m.captured(3);
+            w.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+            w.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            const double y = m.captured(2).toDouble();
+            if (!lines.empty() && std::abs(lines.back().y - y) < 0.5)
+                lines.back().text += QLatin1Char(' ') + w;
+            else
+                lines.push_back({m.captured(1).toDouble(), y, w});
+        }
+        // Every line of the list, in order, on the lines that follow one another.
+        const QStringList expected = list.lines();
+        ASSERT_FALSE(expected.isEmpty());
+        std::size_t at = 0;
+        while (at < lines.size() && lines[at].text != expected.first().simplified())
+            ++at;
+        ASSERT_LT(at, lines.size()) << "the list's first line";
+        int wrapped = 0;
+        for (const QString& line : expected) {
+            SCOPED_TRACE(line.toStdString());
+            ASSERT_LT(at, lines.size());
+            const qsizetype indent = line.size() - QString(line).remove(QRegularExpression(QStringLiteral("^ +"))).size();
+            if (indent > 0)
+                EXPECT_GT(lines[at].x, margin + 5) << "the line keeps its indent";
+            else
+                EXPECT_NEAR(lines[at].x, margin, 0.5);
+            QString text = lines[at].text;
+            for (++at; text.size() < line.simplified().size() && at < lines.size(); ++at) {
+                EXPECT_NEAR(lines[at].x, margin, 0.5) << "the rest of a long line starts at the margin";
+                text += QLatin1Char(' ') + lines[at].text;
+                ++wrapped;
+            }
+            EXPECT_EQ(text, line.simplified());
+            if (at < lines.size() && &line != &expected.last())
+                EXPECT_NEAR(lines[at].y - lines[at - 1].y, lineStep, 0.5) << "no blank-looking line after it";
+        }
+        if (QLatin1String(c.name) == QLatin1String("Report"))
+            EXPECT_GT(wrapped, 0) << "the fixture has a line too long for the page";
+    }
+    basCV::set_today(QDate());
 }
 
 TEST_F(TecRowsTest, QuotesInsideValuesAreDoubled)

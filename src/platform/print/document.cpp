@@ -233,9 +233,12 @@ void Document::flow_text(const QString& s, bool wrap, bool fromMargin)
     const double right = PageWidth() - margins_[2];
     bool first = true;
     for (int i = 0; i < lines.size(); ++i) {
+        // The first line goes on from the current position; every later one
+        // begins at the left edge, so it wraps at the whole line's width.
+        const double start = i == 0 ? x : lineLeft;
         QStringList pieces;
         if (wrap && !lines[i].isEmpty())
-            pieces = wrap_line(font_, lines[i], std::max(0.0, right - x), std::max(1.0, right - lineLeft));
+            pieces = wrap_line(font_, lines[i], std::max(0.0, right - start), std::max(1.0, right - lineLeft));
         else
             pieces << lines[i];
         for (int j = 0; j < pieces.size(); ++j) {

@@ -236,6 +236,67 @@ TEST(PrintDocument, TextLineEndsWrappingAndPosition)
     EXPECT_EQ(lines_of(r, "text").size(), 1);
 }
 
+// Each line of one text after a line end starts at the left margin with the
+// whole width before it, however far the line above reached: a row that
+// follows a long one keeps its indent and never leaves a blank-looking piece.
+TEST(PrintDocument, EveryLineOfATextWrapsFromTheLeftMargin)
+{
+    const print::Font f;
+    const double width = 11906 - 2000;
+    // Words that fill a line to within a few characters of the right margin.
+    auto nearly_full = [&](const QString& word) {
+        QString s = word;
+        while (print::text_width(f, s + QLatin1Char(' ') + word) < width)
+            s += QLatin1Char(' ') + word;
+        return s;
+    };
+    const QString row = QStringLiteral("    \"012345678\"\t\"03/07/2016\"\t\"12345\"");
+    QString wide;   // a row of words that is wider than one line
+    for (int i = 0; i < 14; ++i)
+        wide += QStringLiteral(" standard%1").arg(i);
+    wide = QStringLiteral("    ") + wide.trimmed();
+    struct Case {
+        const char* name;
+        double startX;
+        QString text;
+        QStringList expected;   // each line as printed, from the left margin but the first
+    };
+    const std::vector<Case> cases = {
+        {"a full line, then an indented row", 1000, nearly_full("abc") + "\n" + row + "\n" + row,
+         {nearly_full("abc"), row, row}},
+        {"a row that wraps, then the next row", 1000, wide + "\r\n" + row, {}},
+        {"from the middle of the page, then a line nearly as wide as the page", 6000,
+         "a\r" + nearly_full("xy"), {"a", nearly_full("xy")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d;
+        d.setMarginLeft(1000);
+        d.setMarginRight(1000);
+        d.StartDoc();
+        d.setCurrentX(c.startX);
+        d.Text(c.text);
+        QStringList printed;
+        for (const print::Op& op : d.pages().at(0).ops) {
+            const auto* t = std::get_if<print::TextOp>(&op);
+            if (!t)
+                continue;
+            EXPECT_FALSE(t->text.trimmed().isEmpty()) << "a blank-looking line after " << printed.size();
+            EXPECT_LE(print::text_width(f, t->text), width + 0.01) << t->text;
+            if (!printed.isEmpty())
+                EXPECT_EQ(t->x, 1000) << t->text;
+            printed << t->text;
+        }
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(printed, c.expected);
+        } else {
+            // The wrapped row takes two lines, the next row one, indent and all.
+            ASSERT_EQ(printed.size(), 3);
+            EXPECT_EQ(printed.last(), row);
+        }
+    }
+}
+
 TEST(PrintDocument, ALineEndAtTheBottomStartsThePageOnlyWhenMoreIsPrinted)
 {
     Document d;
