@@ -1,0 +1,339 @@
+#include "support/desktop.h"
+
+#include "platform/ui/ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace desktop {
+
+namespace {
+
+// Runs the input tool; a failure to send the input fails the test.
+void xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xdotool"), args);
+    const bool ended = p.waitForFinished(10000);
+    if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        ADD_FAILURE() << "xdotool " << args.join(QLatin1Char(' ')).toStdString()
+                      << " failed: " << p.readAll().toStdString();
+}
+
+QString without_mnemonic(QString s) { return s.remove(QLatin1Char('&')); }
+
+// The program breaks a message's lines with carriage returns; a box shows
+// them as line breaks.
+QString as_shown(QString s)
+{
+    return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+qint64 now_ms()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+// Ends every modal dialog on the screen (as if the user closed it), so that a
+// test whose user gave up unwinds instead of hanging.
+void close_modal_dialogs()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
+            d->done(QDialog::Rejected);
+}
+
+}  // namespace
+
+bool available()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+void click_at(QPoint global)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void click(QWidget* w, QPoint at)
+{
+    if (!w) {
+        ADD_FAILURE() << "a click on a widget that is not there";
+        return;
+    }
+    if (at == QPoint(-1, -1))
+        at = w->rect().center();
+    click_at(w->mapToGlobal(at));
+}
+
+void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
+
+bool wait_until(const std::function<bool()>& condition, int withinMs)
+{
+    return QTest::qWaitFor([&] { return condition(); }, withinMs);
+}
+
+bool on_screen(const QWidget* w)
+{
+    if (!w || !w->isVisible())
+        return false;
+    const QWindow* handle = w->window()->windowHandle();
+    return handle && handle->isExposed();
+}
+
+QMessageBox* message_box(const QString& text)
+{
+    const QString wanted = as_shown(text);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text().contains(wanted))
+            return box;
+    return nullptr;
+}
+
+QString dialog_text(const QWidget* w)
+{
+    if (!w)
+        return {};
+    if (auto* box = qobject_cast<const QMessageBox*>(w))
+        return box->text();
+    QStringList labels;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            labels << l->text();
+    return labels.join(QLatin1Char('\n'));
+}
+
+QDialog* dialog(const QString& text)
+{
+    const QString wanted = as_shown(text);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && dialog_text(d).contains(wanted))
+            return d;
+    return nullptr;
+}
+
+DialogsSeen::DialogsSeen() { QCoreApplication::instance()->installEventFilter(this); }
+
+DialogsSeen::~DialogsSeen() { QCoreApplication::instance()->removeEventFilter(this); }
+
+bool DialogsSeen::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* d = qobject_cast<QDialog*>(watched);
+        if (d && d->isWindow())
+            texts << dialog_text(d);
+    }
+    return false;
+}
+
+QAbstractButton* button(QWidget* box, const QString& caption)
+{
+    if (!box)
+        return nullptr;
+    const QString wanted = without_mnemonic(caption);
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->isVisible() && without_mnemonic(b->text()) == wanted)
+            return b;
+    return nullptr;
+}
+
+QString describe_screen()
+{
+    QStringList out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        QString line = QStringLiteral("%1 \"%2\" \"%3\"")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), w->windowTitle());
+        if (qobject_cast<QDialog*>(w))
+            line += QStringLiteral(": ") + dialog_text(w);
+        if (w == QApplication::activeModalWidget())
+            line += QStringLiteral(" [modal, on top]");
+        if (w == QApplication::activeWindow())
+            line += QStringLiteral(" [active]");
+        out << line;
+    }
+    return out.isEmpty() ? QStringLiteral("(no window)") : out.join(QLatin1Char('\n'));
+}
+
+bool screenshot(const QString& file)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && screen->grabWindow(0).save(file, "PNG");
+}
+
+// ---------------------------------------------------------------- the user
+
+User::User(int stepMs) : stepMs_(stepMs), timer_(std::make_unique<QTimer>())
+{
+    timer_->setInterval(15);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { look(); });
+    timer_->start();
+}
+
+User::~User()
+{
+    timer_->stop();
+    if (!steps_.empty())
+        ADD_FAILURE() << "the user still had " << steps_.size() << " step(s) to take, the first: "
+                      << steps_.front().what.toStdString();
+}
+
+User& User::when(const QString& what, std::function<bool()> ready, std::function<void()> act)
+{
+    steps_.push_back({what, std::move(ready), std::move(act), {}, -1, false});
+    return *this;
+}
+
+User& User::clicks(const QString& text, const QString& caption)
+{
+    auto box = std::make_shared<QPointer<QDialog>>();
+    steps_.push_back({QStringLiteral("click \"%1\" on the dialog \"%2\"").arg(caption, text),
+                      [=] {
+                          QDialog* b = dialog(text);
+                          if (!on_screen(b) || !on_screen(button(b, caption)))
+                              return false;
+                          *box = b;
+                          return true;
+                      },
+                      [=] { click(button(*box, caption)); },
+                      [=] { return box->isNull() || !(*box)->isVisible(); }, -1, false});
+    return *this;
+}
+
+User& User::presses(const QString& text, const QString& keyName)
+{
+    auto box = std::make_shared<QPointer<QDialog>>();
+    steps_.push_back({QStringLiteral("press %1 on the dialog \"%2\"").arg(keyName, text),
+                      [=] {
+                          QDialog* b = dialog(text);
+                          if (!on_screen(b) || QApplication::activeWindow() != b)
+                              return false;
+                          *box = b;
+                          return true;
+                      },
+                      [=] { key(keyName); },
+                      [=] { return box->isNull() || !(*box)->isVisible(); }, -1, false});
+    return *this;
+}
+
+User& User::until(const QString& what, std::function<bool()> ready, std::function<void()> act,
+                  std::function<bool()> done)
+{
+    steps_.push_back({what, std::move(ready), std::move(act), std::move(done), -1, false});
+    return *this;
+}
+
+void User::look()
+{
+    if (acting_)
+        return;
+    if (gaveUp_) {
+        close_modal_dialogs();
+        return;
+    }
+    if (steps_.empty())
+        return;
+    Step& s = steps_.front();
+    if (s.since < 0)
+        s.since = now_ms();
+    if (!s.acted) {
+        if (s.ready()) {
+            acting_ = true;
+            s.act();
+            acting_ = false;
+            s.acted = true;
+            s.since = now_ms();
+        } else if (now_ms() - s.since > stepMs_) {
+            give_up(QStringLiteral("never came: ") + s.what);
+            return;
+        }
+    }
+    if (s.acted) {
+        if (!s.done || s.done()) {
+            steps_.pop_front();
+            return;
+        }
+        if (now_ms() - s.since > stepMs_)
+            give_up(QStringLiteral("nothing came of it: ") + s.what);
+    }
+}
+
+void User::give_up(const QString& why)
+{
+    // One picture per test and failure, replaced at the next run.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = test ? QStringLiteral("%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                      QString::fromLatin1(test->name()))
+                        : QStringLiteral("test");
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QDir shots(QDir::temp().filePath(QStringLiteral("corvale-desktop-screenshots")));
+    const QString picture = shots.filePath(QStringLiteral("%1-%2.png").arg(name).arg(failures_.size()));
+    const bool saved = shots.mkpath(QStringLiteral(".")) && screenshot(picture);
+    const QString said = why + QStringLiteral("\nOn the screen:\n") + describe_screen() +
+                         (saved ? QStringLiteral("\nScreenshot: ") + picture : QString());
+    failures_ << said;
+    ADD_FAILURE() << said.toStdString();
+    steps_.clear();
+    gaveUp_ = true;
+    close_modal_dialogs();
+}
+
+bool User::finish(int withinMs)
+{
+    if (!wait_until([this] { return steps_.empty(); }, withinMs))
+        give_up(QStringLiteral("the user's steps were not through in time, the next: ") + steps_.front().what);
+    return failures_.empty();
+}
+
+}  // namespace desktop
+
+namespace testing_support {
+
+void DesktopTest::SetUp()
+{
+    ProgramFolderTest::SetUp();
+    // The program's own dialogs, answered by real clicks and keys.
+    ui::script::end();
+    ui::install_lock_wait_notice();
+    ASSERT_TRUE(desktop::available())
+        << "a desktop test runs on an X display (tests/support/xvfb_run.sh) with xdotool installed";
+}
+
+QString DesktopTest::prepared_year(int year)
+{
+    ui::script::begin(nullptr);
+    const QString file = ProgramFolderTest::prepared_year(year);
+    ui::script::end();
+    return file;
+}
+
+void DesktopTest::TearDown()
+{
+    ProgramFolderTest::TearDown();
+}
+
+}  // namespace testing_support

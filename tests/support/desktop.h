@@ -1,0 +1,156 @@
+// Tests on a real desktop. A test file named *_desktop_test.cpp is run by the
+// build under an X server of its own (tests/support/xvfb_run.sh: a fresh
+// Xvfb, Qt's xcb platform), and what the user does there is real input: the
+// pointer moved and clicked, and keys pressed, through the X server's XTest
+// extension (xdotool), so each click and key takes the way a user's does,
+// through the X server, Qt's event queue, its modality and the focus.
+//
+// Dialogs are not scripted in these tests: the program shows its real message
+// boxes and the test answers them as a user does, from a User that watches
+// the screen while the program waits in a dialog's own event loop.
+#pragma once
+
+#include "support/program_folder.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QDialog;
+class QEvent;
+class QMessageBox;
+class QTimer;
+class QWidget;
+
+namespace desktop {
+
+// True on a real X display with the input tool at hand.
+bool available();
+
+// ---------------------------------------------------------------- real input
+
+// Moves the pointer onto the widget (at a point of it, its centre by
+// default) and clicks the left button there. The widget must be on the
+// screen; what receives the click is whatever the user would hit there.
+void click(QWidget* w, QPoint at = QPoint(-1, -1));
+// Clicks at a point of the screen.
+void click_at(QPoint global);
+// Presses and lets go of a key (an X key name: "Escape", "Return", "alt+y")
+// in the window that has the keyboard focus.
+void key(const QString& name);
+
+// ---------------------------------------------------------------- waiting
+
+// Processes events until the condition holds or the time is up (the
+// deadline is a bound, never a pause): returns whether it holds.
+bool wait_until(const std::function<bool()>& condition, int withinMs = 10000);
+
+// ---------------------------------------------------------------- what is on the screen
+
+// True when the widget is shown in a window the X server has mapped and
+// Qt has drawn: a click aimed at it lands.
+bool on_screen(const QWidget* w);
+// The message box on the screen whose text holds `text` (any box when empty).
+QMessageBox* message_box(const QString& text = {});
+// The dialog on the screen (a message box, the error report, the waiting
+// notice, ...) whose text holds `text`: a message box's text or one of its
+// labels (any dialog when empty).
+QDialog* dialog(const QString& text = {});
+// A dialog's texts: its message, or its labels one after another.
+QString dialog_text(const QWidget* dialog);
+// A box's button by its caption ("&Yes" and "Yes" both match "Yes").
+QAbstractButton* button(QWidget* box, const QString& caption);
+// The top-level windows on the screen, with their captions and (for message
+// boxes) texts: what a failing test says it saw.
+QString describe_screen();
+// Saves a picture of the whole screen as a PNG file.
+bool screenshot(const QString& file);
+
+// Every dialog shown while an object of this class lives, by its text (as
+// dialog_text gives it), in the order shown.
+class DialogsSeen : public QObject {
+public:
+    DialogsSeen();
+    ~DialogsSeen() override;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+// ---------------------------------------------------------------- the user
+
+// A user who answers what comes on the screen, step by step and in order,
+// while the program waits in its dialogs (a timer looks at the screen every
+// few milliseconds, also inside a dialog's event loop). A step that never
+// becomes ready within its time fails the test, saying what was on the
+// screen, and the modal dialogs are then closed so that the test ends
+// instead of hanging.
+class User {
+public:
+    explicit User(int stepMs = 15000);
+    ~User();
+    User(const User&) = delete;
+    User& operator=(const User&) = delete;
+
+    // When ready() holds, act() runs (once); `what` names the step.
+    User& when(const QString& what, std::function<bool()> ready, std::function<void()> act);
+    // The same, and the step is taken only once done() holds after the act:
+    // an act that comes to nothing fails the test.
+    User& until(const QString& what, std::function<bool()> ready, std::function<void()> act,
+                std::function<bool()> done);
+    // Clicks the button of the dialog whose text holds `text` (dialog());
+    // the dialog must then close.
+    User& clicks(const QString& text, const QString& caption);
+    // Presses a key while the dialog whose text holds `text` is the active
+    // window; the dialog must then close.
+    User& presses(const QString& text, const QString& keyName);
+
+    // Steps not yet taken, and the steps that failed.
+    int pending() const { return int(steps_.size()); }
+    const QStringList& failures() const { return failures_; }
+    // Waits until every step is taken (or failed).
+    bool finish(int withinMs = 60000);
+
+private:
+    struct Step {
+        QString what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+        std::function<bool()> done;
+        qint64 since = -1;
+        bool acted = false;
+    };
+    void look();
+    void give_up(const QString& why);
+
+    int stepMs_;
+    std::deque<Step> steps_;
+    QStringList failures_;
+    std::unique_ptr<QTimer> timer_;
+    bool acting_ = false;
+    bool gaveUp_ = false;
+};
+
+}  // namespace desktop
+
+namespace testing_support {
+
+// A fresh program folder on the real desktop: dialogs are not scripted (the
+// waiting notice is the program's own), and whatever window a test leaves
+// is closed after it.
+class DesktopTest : public ProgramFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A year database made ready as ProgramFolderTest's is, what its
+    // upgrade says left unshown.
+    QString prepared_year(int year);
+};
+
+}  // namespace testing_support
