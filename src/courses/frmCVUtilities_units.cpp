@@ -85,13 +85,13 @@ UnitsPage::Imported UnitsPage::import_standards()
 bool UnitsPage::Command1_Click()
 {
     lstunits->clear();
-    // The list shows the import's progress; no click made meanwhile acts
-    // afterwards.
-    ui::Busy busy(this, ui::Busy::KeepEnabled);
     const bool ok = errors::guard("frmCVUtilities", "Command1_Click", [&] {
         // The whole file is read and checked before the catalogue is touched.
         const StandardsFile file = read_standards_file(standards_path());
         basCV::DbJob job(QStringLiteral("Import standards"));
+        // The list shows the import's progress; no click made meanwhile acts
+        // afterwards.
+        ui::Busy busy(this, ui::Busy::KeepEnabled);
         courses::import_standards(job.db(), file, [this](const QString& line) {
             lstunits->addItem(line);
             // The newest lines in view.

@@ -8,6 +8,7 @@
 #include "platform/richtext/richtext.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -20,7 +21,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QProgressDialog>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -473,30 +473,22 @@ void TemplateDesign::cmdGeneratedocs_Click()
                                                      : Recipients::CurrentEmployers;
     cmdAllstudents[0]->setText(QStringLiteral("Select all students"));
     BatchResult done;
-    // The batch's progress, copy by copy, with Cancel: a cancelled batch
-    // keeps the copies composed so far.
-    QProgressDialog progress(QStringLiteral("Printing the documents"), QStringLiteral("Cancel"), 0, 1,
-                             picWP2->window());
-    progress.setObjectName(QStringLiteral("prgDocuments"));
-    progress.setWindowTitle(QStringLiteral("Printing"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    const BatchProgress told = [&progress](const QString& title, int copy, int copies) {
-        progress.setMaximum(copies);
-        progress.setLabelText(QStringLiteral("Printing ") + title + QStringLiteral(": document ") +
-                              QString::number(copy) + QStringLiteral(" of ") + QString::number(copies));
-        progress.setValue(copy - 1);
-        return !progress.wasCanceled();
-    };
     const bool ran = errors::guard(kModule, "cmdGeneratedocs_Click", [&] {
+        DbJob job(QStringLiteral("Printing"));
+        // The batch's progress, copy by copy, with Cancel, once the batch has
+        // the year database: a cancelled batch keeps the copies composed so
+        // far. It is gone before any report of the run.
+        ui::Progress progress(picWP2, QStringLiteral("prgDocuments"), QStringLiteral("Printing"),
+                              QStringLiteral("Printing the documents"));
+        const BatchProgress told = [&progress](const QString& title, int copy, int copies) {
+            return progress.step(QStringLiteral("Printing ") + title + QStringLiteral(": document ") +
+                                     QString::number(copy) + QStringLiteral(" of ") + QString::number(copies),
+                                 copy - 1, copies);
+        };
         // No click made while the batch prints acts afterwards.
         ui::Busy busy(host_.vsiDocs, ui::Busy::KeepEnabled);
-        DbJob job(QStringLiteral("Printing"));
         done = print_templates(vsp1, bDocstarted, job.db(), chosen, who, students, told);
     });
-    progress.close();
     if (bDocstarted)
         vsp1.EndDoc();
     // The batch's own error report has told the user; nothing more.

@@ -52,10 +52,11 @@ void frmCVPrints::cmdGenerate_student_list_Click()
     // and leaves its document unended and the preview as it was.
     const bool ran = errors::guard(kModule, "cmdGenerate_student_list_Click", [&] {
         start_report();
-        // The window takes no clicks while a list runs (the lists repaint
-        // it), and none made meanwhile act afterwards.
-        ui::Busy busy(this);
         DbJob job(QStringLiteral("list printing"));
+        // Once the list has the year database, the window takes no clicks
+        // while it runs (the lists repaint it), and none made meanwhile act
+        // afterwards.
+        ui::Busy busy(this);
         run_list(chosen);
     });
     if (!ran)

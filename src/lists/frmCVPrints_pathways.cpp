@@ -235,10 +235,10 @@ void PathwaySummariesPanel::cmdGenerateSummaries_Click()
             lblWho->setText(m);
             lblWho->repaint();
         };
+        basCV::DbJob job(QStringLiteral("Standards"));
         // The window shows who is being done, and no click made meanwhile
         // acts afterwards.
         ui::Busy busy(&w_, ui::Busy::KeepEnabled);
-        basCV::DbJob job(QStringLiteral("Standards"));
         print_pathway_summaries(w_, job.db(), *vsfsds, chosen, b);
     });
 }

@@ -510,9 +510,17 @@ void UserListsPanel::cmdGenerateUserlists_Click()
     run.csvPath = keep ? sCsvfile : QString();
     run.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 
-    set_running(true);
-    const bool done = errors::guard(kModule, "cmdGenerateUserlists_Click", [&] { run_user_list(w_, run); });
-    set_running(false);
+    const bool done = errors::guard(kModule, "cmdGenerateUserlists_Click", [&] {
+        // The window is held once the run has the year database, and given
+        // back before any report of the run.
+        DbJob job(QStringLiteral("User list"));
+        struct Running {
+            UserListsPanel& panel;
+            explicit Running(UserListsPanel& p) : panel(p) { panel.set_running(true); }
+            ~Running() { panel.set_running(false); }
+        } running(*this);
+        run_user_list(w_, run);
+    });
     if (!done) {
         if (w_.vsp1.isStarted())
             w_.vsp1.EndDoc();

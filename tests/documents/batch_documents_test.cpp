@@ -7,6 +7,7 @@
 #include "documents/template_design.h"
 #include "lists/prints_fixture.h"
 #include "platform/richtext/richtext.h"
+#include "support/lock_holder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTextDocument>
+#include <optional>
 #include <set>
 
 using documents::CopyKind;
@@ -298,6 +300,65 @@ TEST_F(BatchTest, ABatchShowsItsProgressAndStopsWhenCancelled)
     w->templates->cmdGeneratedocs_Click();
     EXPECT_EQ(shown, (QStringList{"Printing A letter: document 1 of 2", "Printing A letter: document 2 of 2"}));
     EXPECT_EQ(w->findChild<QProgressDialog*>(QStringLiteral("prgDocuments")), nullptr) << "gone after the batch";
+}
+
+// A batch that cannot have the year file (missing, or held by another
+// program and the wait cancelled): what tells the user comes with no
+// progress window beside it, shown or even made (one made would come up over
+// the report while it waits for its OK). A copy that fails half-way is
+// reported with the batch's progress out of sight (the batch then goes on).
+// No progress window is left once the batch is over.
+TEST_F(BatchTest, NoProgressWindowBesideTheReportOrTheNotice)
+{
+    add_template(QStringLiteral("A letter"), QStringLiteral("First"));
+    enum class Trouble { FileMissing, FileHeld, FailsHalfWay };
+    for (Trouble trouble : {Trouble::FileMissing, Trouble::FileHeld, Trouble::FailsHalfWay}) {
+        SCOPED_TRACE(trouble == Trouble::FileMissing ? "file missing"
+                     : trouble == Trouble::FileHeld  ? "file held"
+                                                     : "a copy fails half-way");
+        drawn.clear();
+        ui::script::clear_shown();
+        auto w = printing({QStringLiteral("A letter")}, {none, three});
+        QStringList beside;
+        ui::script::watch([&](const ui::Shown& shown) {
+            for (QProgressDialog* p : w->findChildren<QProgressDialog*>())
+                if (p->isVisible() || trouble != Trouble::FailsHalfWay)
+                    beside << shown.prompt.left(30) + QStringLiteral(": ") + p->objectName() +
+                              (p->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" made"));
+        });
+        const QString aside = basCV::sDbpath + QStringLiteral(".aside");
+        std::optional<testing_support::LockHolder> other;
+        if (trouble == Trouble::FileMissing) {
+            ASSERT_TRUE(QFile::rename(basCV::sDbpath, aside));
+        } else if (trouble == Trouble::FileHeld) {
+            other.emplace(basCV::sDbpath);
+            ASSERT_TRUE(other->held);
+            ui::script::cancel_wait();
+        } else {
+            documents::set_copy_composer([&](print::Document& doc, const documents::StoredTemplate& t,
+                                             const DocumentCopy& c) {
+                if (!drawn.empty())
+                    throw db::Error(3021, QStringLiteral("No current record."));
+                // The batch has lasted long enough for its progress to come up.
+                if (auto* p = w->findChild<QProgressDialog*>(QStringLiteral("prgDocuments")))
+                    p->show();
+                doc.StartDoc();
+                drawn.push_back({t.title, c, 0, doc.PageCount()});
+            });
+        }
+        expect_error_report();
+        w->templates->cmdGeneratedocs_Click();
+        ui::script::watch(nullptr);
+        if (trouble == Trouble::FileMissing)
+            ASSERT_TRUE(QFile::rename(aside, basCV::sDbpath));
+        other.reset();
+        EXPECT_EQ(ui::script::pending(), 0) << "the report never came";
+        EXPECT_EQ(said().size(), 1) << said().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(beside.isEmpty()) << beside.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(w->findChildren<QProgressDialog*>().isEmpty()) << "a progress window left after the report";
+        EXPECT_EQ(drawn.size(), trouble == Trouble::FailsHalfWay ? 1u : 0u);
+        EXPECT_FALSE(w->vsp1.isStarted());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -101,7 +102,8 @@ void show(const Report& r)
     if (ui::script::active() || !QApplication::instance()) {
         ui::MsgBox(dialog_text(r), ui::vbCritical, QStringLiteral("Corvale error"));
     } else {
-        QDialog dlg(QApplication::activeWindow());
+        const ui::DialogOnScreen onScreen;
+        QDialog dlg(ui::dialog_parent());
         dlg.setWindowTitle(QStringLiteral("Corvale error"));
         ui::set_transient(&dlg);
         auto* lay = new QVBoxLayout(&dlg);

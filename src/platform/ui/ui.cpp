@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/progress.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <deque>
+#include <memory>
 
 namespace ui {
 
@@ -38,6 +40,7 @@ struct Script {
     std::function<void(const QString&)> onUnanswered;
     std::deque<Answer> answers;
     std::vector<Shown> shown;
+    std::function<void(const Shown&)> watcher;
     bool ended = false;
 };
 
@@ -59,6 +62,15 @@ const char* kind_name(Shown::Kind k)
     case Shown::Kind::Colour: return "colour choice";
     }
     return "dialog";
+}
+
+// Records a dialog shown under a script, and lets the test look at the
+// screen as it is at that moment.
+void record(const Shown& shown)
+{
+    S().shown.push_back(shown);
+    if (S().watcher)
+        S().watcher(shown);
 }
 
 bool is_file(Shown::Kind k) { return k == Shown::Kind::FileOpen || k == Shown::Kind::FileSave; }
@@ -101,7 +113,7 @@ int default_answer(int style)
     }
 }
 
-QWidget* parent_widget() { return QApplication::activeWindow(); }
+QWidget* parent_widget() { return dialog_parent(); }
 
 }  // namespace
 
@@ -165,8 +177,9 @@ int MsgBox(const QString& prompt, int style, const QString& title)
         return vbOK;
     }
     const QString shownTitle = title_or_default(title);
+    const DialogOnScreen onScreen;
     if (S().active) {
-        S().shown.push_back({Shown::Kind::Message, prompt, shownTitle, style});
+        record({Shown::Kind::Message, prompt, shownTitle, style});
         auto a = take(Shown::Kind::Message, prompt);
         return a ? a->button : default_answer(style);
     }
@@ -227,8 +240,9 @@ void hold_in_window(QWidget* control)
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     const QString shownTitle = title_or_default(title);
+    const DialogOnScreen onScreen;
     if (S().active) {
-        S().shown.push_back({Shown::Kind::Input, prompt, shownTitle, 0});
+        record({Shown::Kind::Input, prompt, shownTitle, 0});
         auto a = take(Shown::Kind::Input, prompt);
         return a ? a->text : QString();
     }
@@ -268,8 +282,9 @@ bool choose_file(FileDialog& fd, bool save)
     fd.cancelled = false;
     const Shown::Kind kind = save ? Shown::Kind::FileSave : Shown::Kind::FileOpen;
     QString chosen;
+    const DialogOnScreen onScreen;
     if (S().active) {
-        S().shown.push_back({kind, fd.title, title_or_default(fd.title), 0});
+        record({kind, fd.title, title_or_default(fd.title), 0});
         auto a = take(kind, fd.title);
         chosen = a ? a->text : QString();
     } else {
@@ -313,8 +328,9 @@ bool FileDialog::showSave() { return choose_file(*this, true); }
 std::optional<QColor> choose_colour(const QColor& initial, const QString& title)
 {
     QColor chosen;
+    const DialogOnScreen onScreen;
     if (S().active) {
-        S().shown.push_back({Shown::Kind::Colour, title, title_or_default(title), 0});
+        record({Shown::Kind::Colour, title, title_or_default(title), 0});
         auto a = take(Shown::Kind::Colour, title);
         if (a && !a->text.isEmpty())
             chosen = QColor(a->text);
@@ -328,8 +344,9 @@ std::optional<QColor> choose_colour(const QColor& initial, const QString& title)
 
 QString choose_folder(const QString& title, const QString& start)
 {
+    const DialogOnScreen onScreen;
     if (S().active) {
-        S().shown.push_back({Shown::Kind::Folder, title, title_or_default(title), 0});
+        record({Shown::Kind::Folder, title, title_or_default(title), 0});
         auto a = take(Shown::Kind::Folder, title);
         return a ? a->text : QString();
     }
@@ -514,8 +531,10 @@ public:
             return true;
         Script& s = S();
         if (s.active) {
-            if (!shown_)
-                s.shown.push_back({Shown::Kind::Notice, kLockWaitNotice, kDefaultTitle, vbOKCancel});
+            if (!shown_) {
+                onScreen_ = std::make_unique<DialogOnScreen>();
+                record({Shown::Kind::Notice, kLockWaitNotice, kDefaultTitle, vbOKCancel});
+            }
             shown_ = true;
             if (!s.answers.empty() && s.answers.front().kind == Shown::Kind::Notice) {
                 s.answers.pop_front();
@@ -546,6 +565,7 @@ public:
                 before_->activateWindow();
         }
         before_ = nullptr;
+        onScreen_.reset();
     }
 
 private:
@@ -553,6 +573,7 @@ private:
     {
         cancelled_ = false;
         before_ = QApplication::activeWindow();
+        onScreen_ = std::make_unique<DialogOnScreen>();
         box_ = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
         box_->setObjectName(QStringLiteral("LockWaitNotice"));
         box_->setWindowTitle(kDefaultTitle);
@@ -576,6 +597,7 @@ private:
     QPointer<QDialog> box_;
     QPointer<QWidget> before_;
     WaitInputFilter filter_;
+    std::unique_ptr<DialogOnScreen> onScreen_;   // no progress window above the notice
 };
 
 }  // namespace
@@ -620,6 +642,7 @@ void answer_colour(const QColor& colour)
 }
 void cancel_wait() { S().answers.push_back({Shown::Kind::Notice, vbCancel, {}}); }
 int pending() { return int(S().answers.size()); }
+void watch(std::function<void(const Shown&)> watcher) { S().watcher = std::move(watcher); }
 const std::vector<Shown>& shown() { return S().shown; }
 QStringList messages()
 {

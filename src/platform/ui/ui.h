@@ -191,6 +191,10 @@ void cancel_wait();                         // Cancel on the next waiting notice
 // the test, answered or not.
 int pending();                              // answers not yet used
 
+// Called as each dialog comes, before it is answered: a test looks at the
+// screen as the user would see it then (nothing over the dialog).
+void watch(std::function<void(const Shown&)> watcher);
+
 const std::vector<Shown>& shown();
 QStringList messages();                     // every prompt shown, in order
 void clear_shown();
