@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -95,9 +96,23 @@ void Database::writeLockReleased()
         gHandler->writeLockReleased();
 }
 
+bool Database::transactionUndone() const { return txDepth_ > 0 && handle_ && sqlite3_get_autocommit(handle_); }
+
+void Database::requireOwnTransaction() const
+{
+    if (!transactionUndone())
+        return;
+    // Going on would write each later statement by itself, outside any
+    // transaction.
+    if (undone_)
+        throw *undone_;
+    throw Error(errGeneral, QStringLiteral("The transaction was ended before its work was done; none of it was saved."));
+}
+
 template <class F>
 int Database::retrying(F&& attempt, bool isCommit)
 {
+    requireOwnTransaction();
     int rc = attempt();
     // Inside a transaction a statement is not tried again, as the other copy
     // may be waiting for this one; a read scope's transaction that holds no
@@ -147,6 +162,18 @@ Error::Error(int number, QString description, QString source)
     : std::runtime_error(description.toStdString()), number_(number), description_(std::move(description)),
       source_(std::move(source))
 {
+    switch (number_) {
+    case errRequired:
+    case errFieldTooSmall:
+    case errZeroLength:
+    case errDuplicate:
+    case errDataType:
+    case errOverflow:
+        refused_ = true;
+        break;
+    default:
+        break;
+    }
 }
 
 QString type_name(Type t)
@@ -499,12 +526,50 @@ Database::~Database()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
+namespace {
+
+// A write refused because the medium has no room: a full disk, a quota
+// reached, or a file at the largest size the system lets it have.
+bool no_room(int rc, int systemErrno)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        return true;
+    return (rc & 0xff) == SQLITE_IOERR && (systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT);
+}
+
+}  // namespace
+
 void Database::raise(int rc, const QString& context) const
+{
+    // The engine undoes the whole transaction on some failures (a full
+    // disk, an I/O error) and goes back to writing each statement by
+    // itself; the error is kept so that the rest of the transaction's work
+    // is refused with it.
+    const bool undone = txDepth_ > 0 && handle_ && sqlite3_get_autocommit(handle_);
+    try {
+        raiseFor(rc, context);
+    } catch (Error& e) {
+        if (undone) {
+            e.setRefused(false);
+            if (!undone_)
+                undone_ = e;
+        }
+        throw;
+    }
+}
+
+void Database::raiseFor(int rc, const QString& context) const
 {
     const int ext = handle_ ? sqlite3_extended_errcode(handle_) : rc;
     const int primary = rc & 0xff;
     const QString msg = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString src = QStringLiteral("DAO.Database");
+    const QString file = QFileInfo(path_).fileName();
+    if (no_room(rc, handle_ ? sqlite3_system_errno(handle_) : 0))
+        throw Error(errDiskFull,
+                    QStringLiteral("The disk is full: '%1' cannot grow, so the changes were not saved.").arg(file), src);
+    if (primary == SQLITE_IOERR)
+        throw Error(errDiskIO, QStringLiteral("Disk or network error while writing '%1' (%2).").arg(file, msg), src);
     auto with = [&](const QString& d) { return context.isEmpty() ? d : d; };
     switch (primary) {
     case SQLITE_BUSY:
@@ -534,7 +599,14 @@ void Database::raise(int rc, const QString& context) const
                                        "create duplicate values in the index or primary key (%1).")
                             .arg(msg),
                         src);
-        throw Error(errGeneral, msg, src);
+        // A rule of the table or a trigger refused the row.
+        Error refusal(errGeneral, msg, src);
+        refusal.setRefused(true);
+        throw refusal;
+    }
+    case SQLITE_TOOBIG: {
+        Error refusal(errFieldTooSmall, QStringLiteral("The value is too large to be stored (%1).").arg(msg), src);
+        throw refusal;
     }
     case SQLITE_NOTADB:
         throw Error(errNotDatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path_), src);
@@ -1004,8 +1076,10 @@ Value Database::scalar(const QString& sql, const std::vector<Value>& params)
 
 void Database::beginTrans()
 {
-    if (txDepth_ == 0)
+    if (txDepth_ == 0) {
+        undone_.reset();
         execute(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     else
         execute(QStringLiteral("SAVEPOINT cv_%1").arg(txDepth_));
     ++txDepth_;
@@ -1023,12 +1097,14 @@ void Database::commitTrans()
             execute(QStringLiteral("COMMIT"));
         } catch (...) {
             txDepth_ = 0;
+            undone_.reset();
             clearCache();
             sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
             writeLockReleased();
             throw;
         }
         txDepth_ = 0;
+        undone_.reset();
         writeLockReleased();
         return;
     }
@@ -1042,9 +1118,13 @@ void Database::rollback()
         return;
     --txDepth_;
     if (txDepth_ == 0) {
+        undone_.reset();
         clearCache();
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
         writeLockReleased();
+    } else if (handle_ && sqlite3_get_autocommit(handle_)) {
+        // The engine undid the whole transaction already.
+        clearCache();
     } else {
         clearCache();   // the savepoint may undo a change of the tables
         execute(QStringLiteral("ROLLBACK TO cv_%1; RELEASE cv_%1").arg(txDepth_));
@@ -2300,6 +2380,8 @@ namespace {
 {
     const QString why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString src = QStringLiteral("DAO.Database");
+    if (no_room(rc, h ? sqlite3_system_errno(h) : 0))
+        throw Error(errDiskFull, QStringLiteral("The disk is full: '%1' cannot be written whole.").arg(target), src);
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
