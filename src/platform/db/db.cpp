@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <cmath>
 #include <cstring>
 
@@ -528,13 +530,39 @@ Database::~Database()
 
 namespace {
 
+// Whether the medium holding `file` has no room left for it: next to no
+// free space, or the file (or its journal) at the largest size the system
+// lets this program's files have.
+bool medium_full(const QString& file)
+{
+    if (file.isEmpty())
+        return false;
+    const QFileInfo info(file);
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &fs) == 0 &&
+        std::uint64_t(fs.f_bavail) * std::uint64_t(fs.f_frsize) < 1024u * 1024u)
+        return true;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    const qint64 largest = std::max(info.size(), QFileInfo(file + QStringLiteral("-journal")).size());
+    return std::uint64_t(largest) + 65536u >= std::uint64_t(limit.rlim_cur);
+}
+
 // A write refused because the medium has no room: a full disk, a quota
-// reached, or a file at the largest size the system lets it have.
-bool no_room(int rc, int systemErrno)
+// reached, or a file at the largest size the system lets it have. The
+// engine's own word for it, the system's error, or, for a write that failed
+// otherwise unexplained, the medium itself says so.
+bool no_room(int rc, int ext, int systemErrno, const QString& file)
 {
     if ((rc & 0xff) == SQLITE_FULL)
         return true;
-    return (rc & 0xff) == SQLITE_IOERR && (systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT);
+    if ((rc & 0xff) != SQLITE_IOERR)
+        return false;
+    if (systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT)
+        return true;
+    return (ext == SQLITE_IOERR_WRITE || ext == SQLITE_IOERR_TRUNCATE || ext == SQLITE_IOERR_FSYNC) &&
+           medium_full(file);
 }
 
 }  // namespace
@@ -565,7 +593,7 @@ void Database::raiseFor(int rc, const QString& context) const
     const QString msg = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString src = QStringLiteral("DAO.Database");
     const QString file = QFileInfo(path_).fileName();
-    if (no_room(rc, handle_ ? sqlite3_system_errno(handle_) : 0))
+    if (no_room(rc, ext, handle_ ? sqlite3_system_errno(handle_) : 0, path_))
         throw Error(errDiskFull,
                     QStringLiteral("The disk is full: '%1' cannot grow, so the changes were not saved.").arg(file), src);
     if (primary == SQLITE_IOERR)
@@ -2380,7 +2408,7 @@ namespace {
 {
     const QString why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString src = QStringLiteral("DAO.Database");
-    if (no_room(rc, h ? sqlite3_system_errno(h) : 0))
+    if (no_room(rc, h ? sqlite3_extended_errcode(h) : rc, h ? sqlite3_system_errno(h) : 0, target))
         throw Error(errDiskFull, QStringLiteral("The disk is full: '%1' cannot be written whole.").arg(target), src);
     switch (rc & 0xff) {
     case SQLITE_BUSY:
