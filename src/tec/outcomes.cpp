@@ -212,15 +212,16 @@ bool write_back_outcomes(ui::FlexGrid& g)
                 // another column stays.
                 if (w.col < loaded.size() && loaded[w.col] == now[w.col])
                     continue;
-                // Each cell is a statement of its own: one the database
-                // refuses undoes nothing else. A placement deleted meanwhile
-                // updates nothing.
+                // Each cell is a statement of its own: a value the database
+                // refuses undoes nothing else. Any other failure (a full
+                // disk, a lock, the transaction undone) stores nothing at
+                // all. A placement deleted meanwhile updates nothing.
                 try {
                     job->execute(QStringLiteral("Update [Placements] set [%1] = ? where [ID] = ?")
                                      .arg(QString::fromLatin1(w.field)),
                                  {db::Value(stored_value(w.col, now[w.col])), db::Value(id)});
                 } catch (const db::Error& e) {
-                    if (e.lockConflict())
+                    if (!e.refused())
                         throw;
                     if (!refused)
                         refused = e;
@@ -357,9 +358,12 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
         ui::MsgBox(QStringLiteral("No placements selected for printing"));
         return false;
     }
-    // The year database is taken before the form is begun: when it cannot be
-    // had, the error leaves with nothing started.
-    basCV::DbJob job(QStringLiteral("Outcomes"));
+    // The chosen placements are stored as reported before the form is begun:
+    // a form is ready to send only when the year database holds what it
+    // says. When the write-back fails (it has told the user why) there is
+    // no form, and the rows stay chosen for the next try.
+    if (!write_back_outcomes(g))
+        return false;
     const QString now = today_text();
     // The form starts from the surface's initial state, whatever an earlier
     // list left on it: its header and footer would print over the banner and
@@ -389,7 +393,6 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
                                basCV::twips_to_device(top, dpi), basCV::twips_to_device(3600, dpi),
                                basCV::twips_to_device(800, dpi), 0, QStringLiteral("Arial"), 10, 0, 0, 0);
     }
-    write_back_outcomes(g);
     doc.EndDoc();
     return true;
 }

@@ -47,14 +47,17 @@ void outcome_edited(ui::FlexGrid& grid, int row, int col, const QString& before)
 
 // Writes every changed row's changed details back to its placement, in one
 // transaction (waiting while another copy of the program writes), each cell
-// on its own: a cell the database refuses is reported once, and the others
-// are stored all the same (the refused one stays changed, to be written
-// again). True when every cell is stored.
+// on its own: a cell whose value the database refuses is reported once, and
+// the others are stored all the same (the refused one stays changed, to be
+// written again). Any other failure (a full disk, a cancelled wait, the
+// transaction undone) stores none of them, reported once with its cause.
+// True when every cell is stored.
 bool write_back_outcomes(ui::FlexGrid& grid);
 
 // "Print form": "No placements selected for printing" when no row is chosen
-// today (false); otherwise the form on `doc` (landscape, nine rows a page,
-// composed in preview) and the write-back.
+// today (false); otherwise the write-back and then the form on `doc`
+// (landscape, nine rows a page, composed in preview). A write-back that
+// failed makes no form (false; `doc` untouched), the rows left chosen.
 bool print_outcome_form(ui::FlexGrid& grid, print::Document& doc);
 // The fixed layout of one page of the form, drawn on the page being composed,
 // with the TEC logo beside the title banner and the programme's logo at the

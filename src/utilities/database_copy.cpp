@@ -39,6 +39,16 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         *why = QStringLiteral("The other location is the database's own folder.");
         return false;
     }
+    // One copy at a time to a file; a live copy's own file is never touched.
+    const FileJobLock lock(there, QStringLiteral("copying-out"));
+    if (!lock.held()) {
+        *why = lock.busy() ? QStringLiteral("Another copy of the database is being made in '%1' just now.")
+                                 .arg(QFileInfo(there).absolutePath())
+                           : lock.error();
+        return false;
+    }
+    if (lock.exclusive())
+        remove_leftover_temp_files(there, QStringLiteral("copying"));
     // An older copy is replaced by the engine within one transaction of the
     // older copy's own: a journal the older copy was left with is played
     // back or cleared first, and a failure part-way leaves it as it was.
@@ -60,7 +70,7 @@ bool copy_out(const QString& here, const QString& there, QString* why)
     }
     // No copy there yet: the new one is made whole under a name of this
     // run's own, then given its name.
-    const QString temp = own_temp_file(there, QStringLiteral("copying"), why);
+    const QString temp = own_temp_file(there, QStringLiteral("copying"), why, here);
     if (temp.isEmpty())
         return false;
     try {
@@ -69,7 +79,9 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         source->close();
     } catch (const db::Error& e) {
         remove_database_file(temp);
-        *why = e.description();
+        *why = e.number() == db::errDiskFull
+                   ? QStringLiteral("The disk is full: there is no room for the copy '%1'.").arg(there)
+                   : QString(e.description()).replace(temp, there);
         return false;
     }
     if (replaceOther) {
@@ -136,6 +148,15 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         *why = refused + e.description();
         return false;
     }
+    // One copy at a time into a file; a live copy's own file is never
+    // touched, and the leftovers of copies that ended part-way are removed.
+    const FileJobLock lock(here, QStringLiteral("copying-in"));
+    if (!lock.held()) {
+        *why = lock.busy() ? QStringLiteral("Another copy is being brought in just now.") : lock.error();
+        return false;
+    }
+    if (lock.exclusive())
+        remove_leftover_temp_files(here, QStringLiteral("incoming"));
     // The copy is brought up to date and checked in a file of this run's
     // own beside the live one; only a copy the program can use replaces it.
     const QString temp = own_temp_file(here, QStringLiteral("incoming"), why);
@@ -149,7 +170,10 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         db::backup(*copy, temp);
         copy->close();
     } catch (const db::Error& e) {
-        *why = e.description();
+        *why = e.number() == db::errDiskFull
+                   ? QStringLiteral("The disk is full: there is no room to bring the copy into '%1'.")
+                         .arg(QFileInfo(here).absolutePath())
+                   : e.description();
         return false;
     }
     std::unique_ptr<db::Database> made;

@@ -22,6 +22,9 @@ FileLabels file_labels(const QString& path, const QString& year, bool refreshed 
 // first); a new copy is written beside the there-file under a temporary
 // name of the run's own, then given its name. False with the reason when
 // it failed; an older copy is then as it was and no temporary file is left.
+// A new copy takes the here-file's permission bits. One copy to a file at a
+// time: another refuses, and the first removes the temporary files that
+// copies ended part-way left there.
 bool copy_out(const QString& here, const QString& there, QString* why);
 
 // There to here: the there-file must be a year database that passes the
@@ -32,6 +35,8 @@ bool copy_out(const QString& here, const QString& there, QString* why);
 // database is given back first; the here-file is then replaced within one
 // transaction of the engine, so another copy of the program that holds it
 // refuses the copy. False with the reason; the here-file is then unchanged.
+// One copy in at a time: another refuses, and the first removes the
+// temporary files that copies in ended part-way left in the folder.
 bool copy_in(const QString& there, const QString& here, QString* why);
 
 }  // namespace utilities

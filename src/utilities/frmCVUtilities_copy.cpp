@@ -117,7 +117,8 @@ void CopyPage::cmdMake_backup_or_restore_Click()
     // The two files' own times as they are now, before the question.
     prepare();
     const QString there = there_path();
-    if (QFileInfo::exists(there) &&
+    const bool earlier = QFileInfo::exists(there);
+    if (earlier &&
         ui::MsgBox(QStringLiteral("Are you SURE that you wish to overwrite the existing copy of the database?"),
                    ui::vbYesNo) != ui::vbYes)
         return;
@@ -126,7 +127,8 @@ void CopyPage::cmdMake_backup_or_restore_Click()
     const bool done = copy_out(here_path(), there, &why);
     ui::hourglass(false);
     if (!done) {
-        ui::MsgBox(QStringLiteral("The database was not copied; any earlier copy there is as it was.") +
+        ui::MsgBox((earlier ? QStringLiteral("The database was not copied; the earlier copy there is as it was.")
+                            : QStringLiteral("The database was not copied; no copy was made there.")) +
                        QLatin1Char('\r') + why,
                    ui::vbExclamation);
         return;

@@ -62,8 +62,14 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     if (QFileInfo::exists(next))
         return RollOver::AlreadyDone;
     const QString here = year_file_in(folder, year);
-    // A name of this run's own, which the year menu does not list.
-    const QString temp = own_temp_file(next, QStringLiteral("rolling"), why);
+    // Runs that ended part-way (a program killed, a machine switched off)
+    // left their copies of the year behind; with the lock held no run that
+    // is still going owns one.
+    if (lock.exclusive())
+        remove_leftover_temp_files(next, QStringLiteral("rolling"));
+    // A name of this run's own, which the year menu does not list, shared
+    // as this year's file is.
+    const QString temp = own_temp_file(next, QStringLiteral("rolling"), why, here);
     if (temp.isEmpty())
         return RollOver::Failed;
     try {
@@ -87,7 +93,10 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
         d->close();
     } catch (const db::Error& e) {
         remove_database_file(temp);
-        *why = e.description();
+        *why = e.number() == db::errDiskFull
+                   ? QStringLiteral("The disk is full: there is no room for %1 in '%2'.")
+                         .arg(QFileInfo(next).fileName(), QFileInfo(next).absolutePath())
+                   : QString(e.description()).replace(temp, next);
         return RollOver::Failed;
     }
     if (!move_into_place(temp, next, why)) {

@@ -4,8 +4,10 @@
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -40,7 +42,7 @@ void remove_database_file(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-QString own_temp_file(const QString& beside, const QString& tag, QString* why)
+QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf)
 {
     const QFileInfo target(beside);
     QTemporaryFile f(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') + tag +
@@ -52,8 +54,43 @@ QString own_temp_file(const QString& beside, const QString& tag, QString* why)
     }
     f.setAutoRemove(false);
     const QString path = f.fileName();
+    // The temporary file's own mode lets its maker alone read it; the file
+    // it becomes is shared as the one it is made from.
+    struct stat model {};
+    mode_t mode = 0;
+    if (!modeOf.isEmpty() && ::stat(QFile::encodeName(modeOf).constData(), &model) == 0) {
+        mode = model.st_mode & 0777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(f.handle(), mode) != 0) {
+        const int err = errno;
+        f.close();
+        QFile::remove(path);
+        if (why)
+            *why = QStringLiteral("No file can be made in '%1' (%2).")
+                       .arg(target.absolutePath(), QString::fromLocal8Bit(std::strerror(err)));
+        return {};
+    }
     f.close();
     return path;
+}
+
+int remove_leftover_temp_files(const QString& beside, const QString& tag)
+{
+    const QFileInfo target(beside);
+    const QRegularExpression mine(QStringLiteral("^") +
+                                  QRegularExpression::escape(QStringLiteral(".") + target.fileName() + QLatin1Char('.') +
+                                                             tag + QLatin1Char('-')) +
+                                  QStringLiteral("[A-Za-z0-9]{6}(-journal)?$"));
+    QDir folder(target.absolutePath());
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (mine.match(name).hasMatch() && folder.remove(name))
+            ++removed;
+    return removed;
 }
 
 bool move_into_place(const QString& from, const QString& to, QString* why)
@@ -79,9 +116,18 @@ bool move_into_place(const QString& from, const QString& to, QString* why)
             *why = QStringLiteral("'%1' already exists.").arg(to);
         return false;
     }
-    // A medium without links: renamed after a last look.
-    if (!QFileInfo::exists(to) && std::rename(a.constData(), b.constData()) == 0)
+    // A medium without links: renamed, never over a file of that name.
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
         return true;
+    const int renameErr = errno;
+    if (renameErr != EEXIST && !QFileInfo::exists(to) && std::rename(a.constData(), b.constData()) == 0)
+        return true;
+    // Another run made the file first.
+    if (renameErr == EEXIST || QFileInfo::exists(to)) {
+        if (why)
+            *why = QStringLiteral("'%1' already exists.").arg(to);
+        return false;
+    }
     if (why)
         *why = QStringLiteral("'%1' could not be named '%2' (%3).")
                    .arg(from, to, QString::fromLocal8Bit(std::strerror(err)));
@@ -96,9 +142,24 @@ FileJobLock::FileJobLock(const QString& target, const QString& tag)
     // The lock file may be removed by the holder between our open and our
     // lock: the lock counts only when the name still leads to the file locked.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Made for every account to take; one made by another account,
+        // which this one may not write, is locked all the same through a
+        // read-only open.
+        int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int err = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            ::fchmod(fd, 0666);
+        } else if (err == EEXIST) {
+            fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+                fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                continue;   // removed by its holder between the two opens
+            err = fd < 0 ? errno : 0;
+        }
         if (fd < 0) {
-            error_ = QStringLiteral("'%1' cannot be made (%2).").arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
+            error_ = QStringLiteral("No file can be made in '%1' (%2).")
+                         .arg(t.absolutePath(), QString::fromLocal8Bit(std::strerror(err)));
             return;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -122,6 +183,7 @@ FileJobLock::FileJobLock(const QString& target, const QString& tag)
         if (::fstat(fd, &held) == 0 && ::stat(p.constData(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             fd_ = fd;
+            locked_ = true;
             return;
         }
         ::close(fd);

@@ -19,10 +19,17 @@ QString year_file_in(const QString& folder, const QString& year);
 void remove_database_file(const QString& path);
 // A new, empty file of this run's own beside `beside`, made exclusively
 // under a hidden name that no other run or copy of the program can have
-// ("." + name + "." + tag + "-" + random letters): the run may delete it
-// without touching anyone else's work. "" with the reason when the folder
-// takes no new file.
-QString own_temp_file(const QString& beside, const QString& tag, QString* why);
+// ("." + name + "." + tag + "-" + six random letters): the run may delete
+// it without touching anyone else's work. It takes the permission bits of
+// `modeOf` (the file it is made from) whatever the umask, so that everyone
+// who could open that file can open this one; without `modeOf`, those the
+// umask gives. "" with the reason when the folder takes no new file.
+QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf = QString());
+// Removes the temporary files (and their journals) that earlier runs made
+// with own_temp_file(beside, tag) and left behind when they ended before
+// their end. Only for a run that holds the job's FileJobLock exclusively:
+// no run that is still going can own one then. The number removed.
+int remove_leftover_temp_files(const QString& beside, const QString& tag);
 // Moves a finished file to its name, never over a file that has that name
 // meanwhile; false (the file left where it was) when one is there. A
 // journal left under the name by a database that is gone is removed first:
@@ -33,7 +40,10 @@ bool move_into_place(const QString& from, const QString& to, QString* why);
 // an exclusive lock on a hidden file beside the target ("." + name +
 // "." + tag), which the holder removes when it lets go. A second holder,
 // in this process or another copy of the program, is refused at once. On
-// a medium that keeps no locks every run holds it.
+// a medium that keeps no locks every run holds it. The file is made for
+// every account that may use the folder to take: one left by another
+// account's run is opened for reading when it cannot be opened to write,
+// which is all a lock needs.
 class FileJobLock {
 public:
     FileJobLock(const QString& target, const QString& tag);
@@ -41,6 +51,9 @@ public:
     FileJobLock(const FileJobLock&) = delete;
     FileJobLock& operator=(const FileJobLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Held by a real lock (not merely on a medium that keeps none): every
+    // other run of the job has ended or is waiting.
+    bool exclusive() const { return fd_ >= 0 && locked_; }
     // Another run holds the lock (as against a folder that takes no file).
     bool busy() const { return busy_; }
     const QString& error() const { return error_; }
@@ -48,6 +61,7 @@ public:
 private:
     QString path_;
     int fd_ = -1;
+    bool locked_ = false;
     bool busy_ = false;
     QString error_;
 };

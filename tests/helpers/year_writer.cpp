@@ -17,10 +17,16 @@
 //   year_writer roll-over <program folder> <year>
 //       says "ready", waits for a line on its input, then rolls the year
 //       over and prints "done", "already done", "busy" or "failed: " and why.
+//   year_writer copy-out <year file> <other file>
+//   year_writer copy-in <other file> <year file>
+//       says "ready", waits for a line on its input, then copies the one
+//       file to the other as the copy panel does and prints "done" or
+//       "failed: " and why.
 #include "imports/export_file.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
+#include "utilities/database_copy.h"
 #include "utilities/rollover.h"
 
 #include <QCoreApplication>
@@ -99,6 +105,20 @@ int main(int argc, char** argv)
             case utilities::RollOver::Busy: std::printf("busy\n"); break;
             case utilities::RollOver::Failed: std::printf("failed: %s\n", why.toUtf8().constData()); break;
             }
+            return 0;
+        }
+        if (args.size() == 4 && (args[1] == QLatin1String("copy-out") || args[1] == QLatin1String("copy-in"))) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            std::string go;
+            std::getline(std::cin, go);
+            QString why;
+            const bool done = args[1] == QLatin1String("copy-out") ? utilities::copy_out(args[2], args[3], &why)
+                                                                    : utilities::copy_in(args[2], args[3], &why);
+            if (done)
+                std::printf("done\n");
+            else
+                std::printf("failed: %s\n", why.toUtf8().constData());
             return 0;
         }
         std::fprintf(stderr, "unknown job\n");

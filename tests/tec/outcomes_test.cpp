@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <map>
+#include <sys/resource.h>
 
 using namespace tec;
 
@@ -442,6 +444,95 @@ TEST_F(OutcomesTest, ARefusedCellLeavesTheOthersStored)
     EXPECT_TRUE(write_back_outcomes(g));
     EXPECT_EQ(placement(102, QStringLiteral("FinalPhone")), QStringLiteral("021 555"));
     EXPECT_EQ(placement(102, QStringLiteral("FinalContact")), QStringLiteral("Hemi"));
+}
+
+// The disk fills part-way through the write-back: the engine undoes the
+// transaction, and no later cell may be stored by itself. Every outcome
+// column stays as it was, the user is told once that the disk is full, and
+// the rows stay changed for the next try, which stores them all.
+TEST_F(OutcomesTest, AFullDiskPartWayStoresNoneOfTheWriteBack)
+{
+    add_students(300);
+    // Each placement as large as a real one with its learning plan, so that
+    // the changes outgrow the engine's memory and are written out part-way.
+    sql(QStringLiteral("Update [Placements] set [Tasks] = ? || [ID]"), {QString(9000, QLatin1Char('t'))});
+    close_year();
+    const QString columns = QStringLiteral(
+        "import sqlite3,sys\n"
+        "c=sqlite3.connect(sys.argv[1])\n"
+        "for r in c.execute('select ID, [Date withdrawn], [Outcome code], [Date Reported], FinalDestination, "
+        "FinalContact, FinalPhone from Placements order by ID'): print(repr(r))\n");
+    const QString before = python(columns, {year_});
+    ASSERT_TRUE(before.contains(QStringLiteral("(400, None, None, None, None, None, None)")));
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    load_outcomes(g);
+    for (int row = 1; row < g.Rows(); ++row) {
+        choose_outcome_row(g, row, 2);
+        g.setTextMatrix(row, 7, QStringLiteral("Destination %1").arg(row));
+    }
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const struct rlimit kept = limit;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(QFileInfo(year_).size() / 4);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ui::script::answer(ui::vbOK);   // the error report
+    const bool stored = write_back_outcomes(g);
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(python(columns, {year_}), before);
+    ASSERT_EQ(int(ui::script::shown().size()), 1);
+    EXPECT_TRUE(ui::script::messages().value(0).contains(QStringLiteral("The disk is full")))
+        << ui::script::messages().value(0).toStdString();
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nprint(sqlite3.connect(sys.argv[1]).execute('PRAGMA "
+                                    "integrity_check').fetchone()[0])"),
+                     {year_}),
+              QStringLiteral("ok"));
+    // With room again, the next try stores every row.
+    EXPECT_TRUE(write_back_outcomes(g));
+    EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                                    "print(*c.execute(\"select count(distinct FinalDestination), count([Date Reported]) "
+                                    "from Placements where FinalDestination like 'Destination %'\").fetchone())"),
+                     {year_}),
+              QStringLiteral("300 300"));
+    EXPECT_EQ(placement(400, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+}
+
+// A write-back that stored nothing makes no form to send: no preview, the
+// user told why, and the chosen rows kept for the next try.
+TEST_F(OutcomesTest, NoFormAfterAFailedWriteBack)
+{
+    add_students(2);
+    OutcomesPage page;
+    print::Document doc;
+    page.vsp1 = &doc;
+    int previews = 0;
+    page.show_preview = [&] { ++previews; };
+    page.cmdPrintOutcomes();
+    choose_outcome_row(*page.vsfOutcomes, 1, 2);
+    {
+        testing_support::LockHolder other(year_, testing_support::LockHolder::Kind::Writer);
+        ASSERT_TRUE(other.held);
+        ui::script::cancel_wait();
+        ui::script::answer(ui::vbOK);   // the error report
+        page.cmdOutcomes_Click();
+    }
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(doc.PageCount(), 0);
+    ASSERT_EQ(reports_.size(), 1);
+    EXPECT_TRUE(reports_.value(0).contains(QStringLiteral("Nothing was changed"))) << reports_.value(0).toStdString();
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("<null>"));
+    EXPECT_EQ(page.vsfOutcomes->TextMatrix(1, 2), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(page.vsfOutcomes->TextMatrix(1, 10), QStringLiteral("1"));
+    // The next try stores the row and shows its form.
+    page.cmdOutcomes_Click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(doc.PageCount(), 1);
+    EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_EQ(reports_.size(), 1);
 }
 
 // Typed from the keyboard: every typed column takes no more than its

@@ -12,6 +12,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <cmath>
 #include <cstring>
 
@@ -103,9 +106,23 @@ void Database::writeLockReleased()
         gHandler->writeLockReleased();
 }
 
+bool Database::transactionUndone() const { return txDepth_ > 0 && handle_ && sqlite3_get_autocommit(handle_); }
+
+void Database::requireOwnTransaction() const
+{
+    if (!transactionUndone())
+        return;
+    // Going on would write each later statement by itself, outside any
+    // transaction.
+    if (undone_)
+        throw *undone_;
+    throw Error(errGeneral, QStringLiteral("The transaction was ended before its work was done; none of it was saved."));
+}
+
 template <class F>
 int Database::retrying(F&& attempt, bool isCommit)
 {
+    requireOwnTransaction();
     int rc = attempt();
     // Inside a transaction a statement is not tried again, as the other copy
     // may be waiting for this one; a read scope's transaction that holds no
@@ -155,6 +172,18 @@ Error::Error(int number, QString description, QString source)
     : std::runtime_error(description.toStdString()), number_(number), description_(std::move(description)),
       source_(std::move(source))
 {
+    switch (number_) {
+    case errRequired:
+    case errFieldTooSmall:
+    case errZeroLength:
+    case errDuplicate:
+    case errDataType:
+    case errOverflow:
+        refused_ = true;
+        break;
+    default:
+        break;
+    }
 }
 
 QString type_name(Type t)
@@ -507,12 +536,76 @@ Database::~Database()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
+namespace {
+
+// Whether the medium holding `file` has no room left for it: next to no
+// free space, or the file (or its journal) at the largest size the system
+// lets this program's files have.
+bool medium_full(const QString& file)
+{
+    if (file.isEmpty())
+        return false;
+    const QFileInfo info(file);
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(info.absolutePath()).constData(), &fs) == 0 &&
+        std::uint64_t(fs.f_bavail) * std::uint64_t(fs.f_frsize) < 1024u * 1024u)
+        return true;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    const qint64 largest = std::max(info.size(), QFileInfo(file + QStringLiteral("-journal")).size());
+    return std::uint64_t(largest) + 65536u >= std::uint64_t(limit.rlim_cur);
+}
+
+// A write refused because the medium has no room: a full disk, a quota
+// reached, or a file at the largest size the system lets it have. The
+// engine's own word for it, the system's error, or, for a write that failed
+// otherwise unexplained, the medium itself says so.
+bool no_room(int rc, int ext, int systemErrno, const QString& file)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        return true;
+    if ((rc & 0xff) != SQLITE_IOERR)
+        return false;
+    if (systemErrno == ENOSPC || systemErrno == EFBIG || systemErrno == EDQUOT)
+        return true;
+    return (ext == SQLITE_IOERR_WRITE || ext == SQLITE_IOERR_TRUNCATE || ext == SQLITE_IOERR_FSYNC) &&
+           medium_full(file);
+}
+
+}  // namespace
+
 void Database::raise(int rc, const QString& context) const
+{
+    // The engine undoes the whole transaction on some failures (a full
+    // disk, an I/O error) and goes back to writing each statement by
+    // itself; the error is kept so that the rest of the transaction's work
+    // is refused with it.
+    const bool undone = txDepth_ > 0 && handle_ && sqlite3_get_autocommit(handle_);
+    try {
+        raiseFor(rc, context);
+    } catch (Error& e) {
+        if (undone) {
+            e.setRefused(false);
+            if (!undone_)
+                undone_ = e;
+        }
+        throw;
+    }
+}
+
+void Database::raiseFor(int rc, const QString& context) const
 {
     const int ext = handle_ ? sqlite3_extended_errcode(handle_) : rc;
     const int primary = rc & 0xff;
     const QString msg = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString src = QStringLiteral("DAO.Database");
+    const QString file = QFileInfo(path_).fileName();
+    if (no_room(rc, ext, handle_ ? sqlite3_system_errno(handle_) : 0, path_))
+        throw Error(errDiskFull,
+                    QStringLiteral("The disk is full: '%1' cannot grow, so the changes were not saved.").arg(file), src);
+    if (primary == SQLITE_IOERR)
+        throw Error(errDiskIO, QStringLiteral("Disk or network error while writing '%1' (%2).").arg(file, msg), src);
     auto with = [&](const QString& d) { return context.isEmpty() ? d : d; };
     switch (primary) {
     case SQLITE_BUSY:
@@ -542,7 +635,14 @@ void Database::raise(int rc, const QString& context) const
                                        "create duplicate values in the index or primary key (%1).")
                             .arg(msg),
                         src);
-        throw Error(errGeneral, msg, src);
+        // A rule of the table or a trigger refused the row.
+        Error refusal(errGeneral, msg, src);
+        refusal.setRefused(true);
+        throw refusal;
+    }
+    case SQLITE_TOOBIG: {
+        Error refusal(errFieldTooSmall, QStringLiteral("The value is too large to be stored (%1).").arg(msg), src);
+        throw refusal;
     }
     case SQLITE_NOTADB:
         throw Error(errNotDatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path_), src);
@@ -1020,8 +1120,10 @@ Value Database::scalar(const QString& sql, const std::vector<Value>& params)
 
 void Database::beginTrans()
 {
-    if (txDepth_ == 0)
+    if (txDepth_ == 0) {
+        undone_.reset();
         execute(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     else
         execute(QStringLiteral("SAVEPOINT cv_%1").arg(txDepth_));
     ++txDepth_;
@@ -1039,12 +1141,14 @@ void Database::commitTrans()
             execute(QStringLiteral("COMMIT"));
         } catch (...) {
             txDepth_ = 0;
+            undone_.reset();
             clearCache();
             sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
             writeLockReleased();
             throw;
         }
         txDepth_ = 0;
+        undone_.reset();
         writeLockReleased();
         return;
     }
@@ -1058,9 +1162,13 @@ void Database::rollback()
         return;
     --txDepth_;
     if (txDepth_ == 0) {
+        undone_.reset();
         clearCache();
         sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
         writeLockReleased();
+    } else if (handle_ && sqlite3_get_autocommit(handle_)) {
+        // The engine undid the whole transaction already.
+        clearCache();
     } else {
         clearCache();   // the savepoint may undo a change of the tables
         execute(QStringLiteral("ROLLBACK TO cv_%1; RELEASE cv_%1").arg(txDepth_));
@@ -2316,6 +2424,8 @@ namespace {
 {
     const QString why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString src = QStringLiteral("DAO.Database");
+    if (no_room(rc, h ? sqlite3_extended_errcode(h) : rc, h ? sqlite3_system_errno(h) : 0, target))
+        throw Error(errDiskFull, QStringLiteral("The disk is full: '%1' cannot be written whole.").arg(target), src);
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

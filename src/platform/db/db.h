@@ -65,6 +65,8 @@ enum ErrorNumber : int {
     errCancelled = 3059,           // Operation canceled by user (a wait for another copy)
     errGeneral = 3000,             // Reserved error (any other engine failure)
     errOverflow = 3349,            // Numeric field overflow
+    errDiskFull = 3183,            // Not enough space on the disk
+    errDiskIO = 3043,              // Disk or network error
 };
 
 bool is_lock_conflict(int number);
@@ -76,11 +78,20 @@ public:
     const QString& description() const { return description_; }
     const QString& source() const { return source_; }
     bool lockConflict() const { return is_lock_conflict(number_); }
+    // The database refused the values of the one statement that failed (a
+    // required value missing, text too long, a duplicate key, a type it does
+    // not take, a rule of the table or a trigger): nothing else was undone,
+    // and a transaction it ran in goes on. Any other failure (a full disk, a
+    // disk or network error, a lock, a transaction the engine undid) is not
+    // one, and leaves the caller's transaction with nothing worth keeping.
+    bool refused() const { return refused_; }
+    void setRefused(bool refused) { refused_ = refused; }
 
 private:
     int number_;
     QString description_;
     QString source_;
+    bool refused_ = false;
 };
 
 // ---------------------------------------------------------------- values
@@ -299,10 +310,15 @@ public:
     // The first column of the first row, or Null.
     Value scalar(const QString& sql, const std::vector<Value>& params = {});
 
+    // A transaction the engine undid by itself (a full disk, a disk
+    // error) stays undone: every later statement within it, its commit
+    // included, raises the error that undid it, until it is rolled back.
     void beginTrans();
     void commitTrans();
     void rollback();
     int transactionDepth() const { return txDepth_; }
+    // True while a transaction is open here that the engine has undone.
+    bool transactionUndone() const;
 
     // A run of reads that sees one state of the file: the reads between
     // beginReadScope and the matching endReadScope share one read
@@ -360,6 +376,7 @@ private:
     Database() = default;
     void writeLockReleased();
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
+    [[noreturn]] void raiseFor(int rc, const QString& context) const;
     sqlite3_stmt* prepare(const QString& sql, const char** tail = nullptr);
     // The UTF-8 of text parameters bound in place; kept until the statement
     // has run and its parameters are cleared (or it is finalised).
@@ -400,6 +417,10 @@ private:
     int readScopes_ = 0;
     bool readOpen_ = false;      // our read transaction is open
     bool readChecked_ = false;   // the definitions were checked within it
+    // What undid the open transaction, when the engine undid it itself.
+    mutable std::optional<Error> undone_;
+    // Raises when the open transaction is no longer the engine's.
+    void requireOwnTransaction() const;
 };
 
 // A read scope for a block (see Database::beginReadScope): ended on leaving

@@ -243,13 +243,19 @@ QString stored_outcome_code(const QString& boxText) { return (boxText + QStringL
 namespace {
 
 // One audit line inside the caller's transaction, in a savepoint of its
-// own: a line the database refuses is reported and undoes only itself.
+// own: a line the database refuses is reported and undoes only itself. Any
+// other failure (a full disk, the transaction undone) ends the caller's
+// write with nothing of it stored.
 void audit(db::Database& d, const QString& logon, const QString& action, const QString& student)
 {
     try {
         db::Transaction line(d);
         save_to_audit(d, logon, action, student);
         line.commit();
+    } catch (const db::Error& e) {
+        if (!e.refused())
+            throw;
+        errors::report(errors::describe_current("frmCVStudents", "save_to_audit"));
     } catch (...) {
         errors::report(errors::describe_current("frmCVStudents", "save_to_audit"));
     }

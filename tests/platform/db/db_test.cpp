@@ -10,9 +10,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <sys/resource.h>
 
 using db::Column;
 using db::Type;
@@ -616,6 +619,134 @@ TEST_F(DbTest, TransactionsAreWholeOrNothing)
     d->commitTrans();
     EXPECT_EQ(d->scalar(QStringLiteral("select group_concat(Name) from T")).text(), QStringLiteral("out"));
     EXPECT_EQ(d->execute(QStringLiteral("update T set Name = 'x'")), 1);
+}
+
+// A statement whose own values the database refuses leaves the transaction
+// going: the caller may skip it and commit the rest.
+TEST_F(DbTest, ARefusedValueLeavesItsTransactionGoing)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::text(QStringLiteral("Name"), 5).isRequired(),
+                                         Column::text(QStringLiteral("Code"), 5).noZeroLength()});
+    d->execute(QStringLiteral("create trigger no_zed before insert on T when new.Name = 'zed' "
+                              "begin select raise(abort, 'no zed'); end"));
+    d->execute(QStringLiteral("insert into T (ID, Name) values (1, 'one')"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"required left empty", "insert into T (Code) values ('c')"},
+        {"text too long", "insert into T (Name) values ('toolong')"},
+        {"empty text refused", "insert into T (Name, Code) values ('a', '')"},
+        {"duplicate key", "insert into T (ID, Name) values (1, 'again')"},
+        {"a trigger's refusal", "insert into T (Name) values ('zed')"},
+    };
+    for (const auto& [what, sql] : cases) {
+        SCOPED_TRACE(what);
+        db::Transaction tx(*d);
+        d->execute(QStringLiteral("insert into T (Name) values ('a')"));
+        try {
+            d->execute(QString::fromLatin1(sql));
+            ADD_FAILURE() << "stored";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.refused()) << e.number() << " " << e.description().toStdString();
+        }
+        d->execute(QStringLiteral("insert into T (Name) values ('b')"));
+        tx.commit();
+        EXPECT_EQ(d->scalar(QStringLiteral("select group_concat(Name, '') from T where ID > 1")).text(),
+                  QStringLiteral("ab"));
+        d->execute(QStringLiteral("delete from T where ID > 1"));
+    }
+    // A failure that is not the value's own is no refusal.
+    EXPECT_FALSE(db::Error(db::errLocked, QStringLiteral("locked")).refused());
+    EXPECT_FALSE(db::Error(db::errCancelled, QStringLiteral("cancelled")).refused());
+}
+
+// When the engine undoes the whole transaction itself, nothing of it may be
+// written afterwards statement by statement: every later statement and the
+// commit raise the error that undid it, and the file keeps none of it.
+TEST_F(DbTest, ATransactionTheEngineUndidStoresNothingMore)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::memo(QStringLiteral("Name"))});
+    d->execute(QStringLiteral("insert into T (Name) values ('kept')"));
+    const QByteArray filler(6000, 'f');
+    struct Case {
+        const char* what;
+        std::function<void()> setUp, tearDown;
+        int number;
+        const char* says;
+    };
+    struct rlimit kept {};
+    getrlimit(RLIMIT_FSIZE, &kept);
+    const Case cases[] = {
+        {"a trigger undoes the transaction",
+         [&] {
+             d->execute(QStringLiteral("create trigger undo before insert on T when new.Name = 'undo' "
+                                       "begin select raise(rollback, 'undone by a rule'); end"));
+         },
+         [&] { d->execute(QStringLiteral("drop trigger undo")); }, db::errGeneral, "undone by a rule"},
+        {"the disk fills part-way",
+         [&] {
+             // No file may grow beyond the year file's size now and a little.
+             d->execute(QStringLiteral("PRAGMA cache_size = 5"));
+             std::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit small = kept;
+             small.rlim_cur = rlim_t(QFileInfo(file).size() + 32 * 1024);
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &kept);
+             std::signal(SIGXFSZ, SIG_DFL);
+         },
+         db::errDiskFull, "disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        std::optional<db::Error> first;
+        int stored = 0;
+        {
+            db::Transaction tx(*d);
+            for (int i = 0; i < 200 && !first; ++i) {
+                try {
+                    d->execute(QStringLiteral("insert into T (Name) values (?)"),
+                               {i == 20 && c.number == db::errGeneral ? QStringLiteral("undo")
+                                                                      : QString::fromLatin1(filler)});
+                    ++stored;
+                } catch (const db::Error& e) {
+                    first = e;
+                }
+            }
+            ASSERT_TRUE(first.has_value()) << "the failure was never met";
+            EXPECT_EQ(first->number(), c.number);
+            EXPECT_TRUE(first->description().contains(QLatin1String(c.says))) << first->description().toStdString();
+            EXPECT_FALSE(first->refused());
+            EXPECT_GT(stored, 0);
+            // The loop's next statement and its commit.
+            try {
+                d->execute(QStringLiteral("insert into T (Name) values ('after')"));
+                ADD_FAILURE() << "a statement after the undoing was stored";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.number(), c.number);
+                EXPECT_FALSE(e.refused());
+            }
+            try {
+                tx.commit();
+                ADD_FAILURE() << "committed";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.number(), c.number) << e.description().toStdString();
+            }
+        }
+        c.tearDown();
+        EXPECT_EQ(d->transactionDepth(), 0);
+        EXPECT_FALSE(d->holdsWriteLock());
+        QString rows;
+        sqlite3_tool(QStringLiteral("select group_concat(Name) from T; PRAGMA integrity_check;"), &rows);
+        EXPECT_EQ(rows, QStringLiteral("kept\nok"));
+        // The connection goes on as usual.
+        db::Transaction tx(*d);
+        d->execute(QStringLiteral("insert into T (Name) values ('later')"));
+        tx.commit();
+        d->execute(QStringLiteral("delete from T where Name = 'later'"));
+    }
 }
 
 TEST_F(DbTest, AnotherCopysLockIsReportedAsALockConflict)

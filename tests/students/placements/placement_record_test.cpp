@@ -4,6 +4,7 @@
 #include "students/placements/placement_record.h"
 
 #include "platform/errors/errors.h"
+#include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
 
@@ -198,6 +199,49 @@ TEST_F(PlacementRow, AFailedSaveOrDeleteLeavesNothing)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 0);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail] where [Action] = 'Deleted placement Kept'")), 1);
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
+}
+
+// The audit line of a delete: one the database refuses is reported and the
+// delete goes on; a failure that undoes the whole transaction (as a full
+// disk does) deletes nothing and is left to the caller to report once.
+TEST_F(PlacementRow, AnAuditLineFailingUndoesTheDeleteOnlyWhenItIsNoRefusal)
+{
+    struct Case {
+        const char* what;
+        const char* raise;
+        bool deleted;
+        int reports;
+    };
+    const Case cases[] = {
+        {"the line refused", "abort", true, 1},
+        {"the transaction undone", "rollback", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports_.clear();
+        const std::int64_t key = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Cafe")),
+                                                           QStringLiteral("admin"), QString());
+        students::store_placement_units(*d_, student_, key,
+                                        {students::UnitRow{QStringLiteral("10000"), QStringLiteral("2")}});
+        d_->execute(QStringLiteral("Create trigger no_audit before insert on [Audit Trail] begin select raise(%1, "
+                                   "'no audit'); end")
+                        .arg(QString::fromLatin1(c.raise)));
+        for (int i = 0; i < c.reports; ++i)
+            ui::script::answer(ui::vbOK);   // the error report
+        bool thrown = false;
+        try {
+            students::delete_placement(*d_, key, student_, QStringLiteral("Cafe"), QStringLiteral("admin"), QString());
+        } catch (const db::Error&) {
+            thrown = true;
+        }
+        d_->execute(QStringLiteral("Drop trigger no_audit"));
+        EXPECT_EQ(thrown, !c.deleted);
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), c.deleted ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), c.deleted ? 0 : 1);
+        EXPECT_EQ(reports_.size(), c.reports);
+        d_->execute(QStringLiteral("Delete from [Placement units]"));
+        d_->execute(QStringLiteral("Delete from [Placements]"));
+    }
 }
 
 TEST_F(PlacementRow, AStudentDeletedByAnotherCopyTakesNothing)

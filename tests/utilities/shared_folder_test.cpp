@@ -1,0 +1,381 @@
+// Year files on a folder the staff share: the files a roll-over or a copy
+// makes open for everyone who could open the file they come from, another
+// account's lock left behind blocks nobody, runs killed part-way leave
+// nothing that the next run of the same job does not remove, and a full
+// disk is told in the words of the file the user asked for.
+#include "utilities/database_copy.h"
+#include "utilities/frmCVUtilities_copy.h"
+#include "utilities/frmCVUtilities_yearend.h"
+#include "utilities/rollover.h"
+#include "utilities/year_files.h"
+#include "utilities_fixture.h"
+
+#include "support/lock_holder.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace utilities;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+class SharedFolderTest : public utilities_testing::UtilitiesTest {
+protected:
+    void SetUp() override
+    {
+        UtilitiesTest::SetUp();
+        sql(QStringLiteral("Insert into [Students] ([Family name], [First names]) values ('Ngata', 'Hēmi')"));
+        for (int i = 0; i < 60; ++i)
+            sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"),
+                {QStringLiteral("note %1 ").arg(i) + QString(2000, QLatin1Char('n'))});
+        close_year();
+        next_ = path(QStringLiteral("cv2017.mdb"));
+        there_ = stick_.filePath(QStringLiteral("cv2016.mdb"));
+    }
+
+    // The hidden files of the year's jobs in a folder: locks, temporary
+    // copies and their journals.
+    static QStringList hidden(const QString& folder)
+    {
+        return QDir(folder).entryList({QStringLiteral(".cv201*")}, QDir::Files | QDir::Hidden | QDir::System,
+                                      QDir::Name);
+    }
+    static mode_t mode_of(const QString& file)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+    }
+    QString notes_in(const QString& file) const
+    {
+        return python(QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                                     "print(c.execute('PRAGMA integrity_check').fetchone()[0], "
+                                     "c.execute('select count(*) from Notes').fetchone()[0], "
+                                     "c.execute('select count(*) from Students').fetchone()[0])"),
+                      {file});
+    }
+
+    QString next_;
+    QTemporaryDir stick_;
+    QString there_;
+};
+
+// A run of the year writer, stopped before it starts.
+struct Writer {
+    QProcess p;
+    bool start(const QStringList& args)
+    {
+        p.start(QStringLiteral(CORVALE_YEAR_WRITER), args);
+        if (!p.waitForStarted())
+            return false;
+        while (!p.canReadLine() && p.waitForReadyRead(30000)) {
+        }
+        return p.readLine().trimmed() == "ready";
+    }
+    void go()
+    {
+        p.write("\n");
+        p.waitForBytesWritten(5000);
+    }
+    QString said()
+    {
+        p.waitForFinished(120000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
+    }
+};
+
+// Waits, without a clock, until a file in the folder matches and `ready`
+// holds for it; "" when the writer ended first.
+QString wait_for_file(const QString& folder, const QRegularExpression& name, Writer& w,
+                      const std::function<bool(const QFileInfo&)>& ready)
+{
+    while (w.p.state() == QProcess::Running) {
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (name.match(f.fileName()).hasMatch() && ready(f))
+                return f.absoluteFilePath();
+        w.p.waitForFinished(1);
+    }
+    return {};
+}
+
+struct Job {
+    const char* name;
+    QStringList writerArgs;
+    QString folder;       // where the job makes its temporary file
+    QString prefix;       // that file's name but its six random letters
+    bool waitsForFull;    // killed once the temporary file holds the whole year
+    std::function<bool(QString*)> run;
+    std::function<void()> expectResult;
+};
+
+// Each job killed part-way, holding its temporary file, then run again:
+// the second run removes what the killed one left (and a whole copy another
+// killed run left before it) and makes its file as it should.
+TEST_F(SharedFolderTest, TheNextRunRemovesWhatKilledRunsLeft)
+{
+    // A copy on the stick for the copy in to bring back.
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
+    const QString stick = stick_.path();
+    const std::vector<Job> jobs = {
+        {"roll-over",
+         {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")},
+         dir_.path(),
+         QStringLiteral(".cv2017.mdb.rolling-"),
+         false,
+         [&](QString* w) { return roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::Unchanged, w) == RollOver::Done; },
+         [&] { EXPECT_EQ(notes_in(next_), QStringLiteral("ok 0 0")); }},
+        {"copy out",
+         {QStringLiteral("copy-out"), year_, stick_.filePath(QStringLiteral("new/cv2016.mdb"))},
+         stick_.filePath(QStringLiteral("new")),
+         QStringLiteral(".cv2016.mdb.copying-"),
+         false,
+         [&](QString* w) { return copy_out(year_, stick_.filePath(QStringLiteral("new/cv2016.mdb")), w); },
+         [&] { EXPECT_EQ(notes_in(stick_.filePath(QStringLiteral("new/cv2016.mdb"))), QStringLiteral("ok 60 1")); }},
+        {"copy in",
+         {QStringLiteral("copy-in"), there_, year_},
+         dir_.path(),
+         QStringLiteral(".cv2016.mdb.incoming-"),
+         true,
+         [&](QString* w) { return copy_in(there_, year_, w); },
+         [&] { EXPECT_EQ(notes_in(year_), QStringLiteral("ok 60 1")); }},
+    };
+    ASSERT_TRUE(QDir(stick).mkdir(QStringLiteral("new")));
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.name);
+        {
+            // The live year file held by another program: the roll-over and
+            // the copy out wait for it with their temporary file made; the
+            // copy in waits for it with its whole copy made.
+            testing_support::LockHolder other(year_);
+            ASSERT_TRUE(other.held);
+            Writer w;
+            ASSERT_TRUE(w.start(job.writerArgs));
+            w.go();
+            const qint64 whole = QFileInfo(year_).size();
+            const QRegularExpression name(QStringLiteral("^") + QRegularExpression::escape(job.prefix) +
+                                          QStringLiteral("[A-Za-z0-9]{6}$"));
+            const QString temp = wait_for_file(job.folder, name, w, [&](const QFileInfo& f) {
+                return !job.waitsForFull || f.size() >= whole;
+            });
+            ASSERT_FALSE(temp.isEmpty()) << w.said().toStdString();
+            ::kill(pid_t(w.p.processId()), SIGKILL);
+            w.p.waitForFinished(30000);
+            EXPECT_TRUE(QFileInfo::exists(temp)) << "the killed run left its file";
+        }
+        // An earlier killed run left a whole copy of the year, with its journal.
+        const QString older = job.folder + QLatin1Char('/') + job.prefix + QStringLiteral("Zq81Xb");
+        ASSERT_TRUE(QFile::copy(year_, older));
+        {
+            QFile journal(older + QStringLiteral("-journal"));
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write("left");
+        }
+        ASSERT_FALSE(hidden(job.folder).isEmpty());
+        QString w;
+        EXPECT_TRUE(job.run(&w)) << w.toStdString();
+        EXPECT_EQ(hidden(job.folder), QStringList());
+        job.expectResult();
+    }
+}
+
+// A run still going keeps its file: another run of the same job is refused
+// and removes nothing of it, and the first then ends well.
+TEST_F(SharedFolderTest, ALiveRunsFileIsNeverRemovedByAnother)
+{
+    struct Live {
+        const char* name;
+        QStringList writerArgs;
+        QString folder;
+        std::function<bool(QString*)> run;
+        QString busy;
+        QString made;
+        QString holds;   // integrity, notes and students of the file made
+    };
+    const std::vector<Live> runs = {
+        {"roll-over", {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")}, dir_.path(),
+         [&](QString* w) { return roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::Unchanged, w) == RollOver::Busy; },
+         rollover_busy_message(QStringLiteral("2017")), next_, QStringLiteral("ok 0 0")},
+        {"copy out", {QStringLiteral("copy-out"), year_, there_}, stick_.path(),
+         [&](QString* w) { return !copy_out(year_, there_, w); },
+         QStringLiteral("Another copy of the database is being made in '%1' just now.").arg(stick_.path()), there_,
+         QStringLiteral("ok 60 1")},
+    };
+    for (const Live& live : runs) {
+        SCOPED_TRACE(live.name);
+        Writer w;
+        QString temp;
+        {
+            testing_support::LockHolder other(year_);
+            ASSERT_TRUE(other.held);
+            ASSERT_TRUE(w.start(live.writerArgs));
+            w.go();
+            temp = wait_for_file(live.folder, QRegularExpression(QStringLiteral("^\\.cv201[67]\\.mdb\\.(rolling|copying)-[A-Za-z0-9]{6}$")),
+                                 w, [](const QFileInfo&) { return true; });
+            ASSERT_FALSE(temp.isEmpty()) << w.said().toStdString();
+            QString why;
+            EXPECT_TRUE(live.run(&why));
+            EXPECT_EQ(why, live.busy);
+            EXPECT_TRUE(QFileInfo::exists(temp));
+        }
+        EXPECT_EQ(w.said(), QStringLiteral("done"));
+        EXPECT_EQ(hidden(live.folder), QStringList());
+        EXPECT_EQ(notes_in(live.made), live.holds);
+    }
+}
+
+// The file a roll-over or a copy makes is open to whoever could open the
+// file it came from, whatever the umask of the account that made it.
+TEST_F(SharedFolderTest, NewFilesTakeTheModeOfTheirSource)
+{
+    const mode_t umaskBefore = ::umask(022);
+    for (const mode_t source : {mode_t(0644), mode_t(0666), mode_t(0640)}) {
+        SCOPED_TRACE(source);
+        ASSERT_EQ(::chmod(QFile::encodeName(year_).constData(), source), 0);
+        QString why;
+        ASSERT_EQ(roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::Unchanged, &why), RollOver::Done)
+            << why.toStdString();
+        EXPECT_EQ(mode_of(next_), source);
+        ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
+        EXPECT_EQ(mode_of(there_), source);
+        // A copy brought in keeps the live file's own mode.
+        ASSERT_EQ(::chmod(QFile::encodeName(there_).constData(), 0600), 0);
+        ASSERT_TRUE(copy_in(there_, year_, &why)) << why.toStdString();
+        EXPECT_EQ(mode_of(year_), source);
+        remove_database_file(next_);
+        remove_database_file(there_);
+    }
+    ::umask(umaskBefore);
+}
+
+// A roll-over killed while run by one member of staff left its lock file,
+// made under that account; another member of staff's roll-over takes the
+// lock all the same and makes next year's file, which the first can open.
+TEST_F(SharedFolderTest, AnotherAccountsLeftLockBlocksNoRollOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account can be taken only by root";
+    // The shared folder: everyone writes, nobody removes another's files.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(year_).constData(), 0664), 0);
+    const QByteArray lock = QFile::encodeName(path(QStringLiteral(".cv2017.mdb.rolling-over")));
+    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::fchmod(fd, 0644);
+    ::close(fd);
+
+    QProcess other;
+    other.setChildProcessModifier([] {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(3);
+    });
+    other.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("\n");
+    ASSERT_TRUE(other.waitForFinished(120000));
+    EXPECT_EQ(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), QStringLiteral("ready\ndone"))
+        << other.readAllStandardError().toStdString();
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(next_).constData(), &made), 0);
+    EXPECT_EQ(made.st_uid, kNobody);
+    EXPECT_EQ(made.st_mode & 0777, 0664u);
+    EXPECT_EQ(notes_in(next_), QStringLiteral("ok 0 0"));
+    // Nothing of the roll-over is left but the old lock, which is not its
+    // to remove in a sticky folder.
+    EXPECT_EQ(hidden(dir_.path()), QStringList{QStringLiteral(".cv2017.mdb.rolling-over")});
+}
+
+// Where a hard link is refused (a medium without them; a folder, which is
+// never linked, stands in for such a file here), the file is given its name
+// by renaming it, which never replaces a file of that name.
+TEST_F(SharedFolderTest, WithoutHardLinksTheFileIsRenamedIntoPlace)
+{
+    const QString from = stick_.filePath(QStringLiteral(".cv2016.mdb.copying-Ab12Cd"));
+    ASSERT_TRUE(QDir().mkdir(from));
+    QString why;
+    EXPECT_TRUE(move_into_place(from, there_, &why)) << why.toStdString();
+    EXPECT_TRUE(QFileInfo(there_).isDir());
+    EXPECT_FALSE(QFileInfo::exists(from));
+}
+
+// The disk fills part-way: the user is told that the disk is full and
+// which file could not be made, never the name of a hidden file.
+TEST_F(SharedFolderTest, AFullDiskIsToldInTheUsersWords)
+{
+    ASSERT_TRUE(QDir(stick_.path()).mkdir(QStringLiteral("older")));
+    const QString older = stick_.filePath(QStringLiteral("older/cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, older, &why));
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"), {QString(90000, QLatin1Char('m'))});
+    close_year();
+    const QString full = QStringLiteral("The disk is full");
+    struct Case {
+        const char* what;
+        std::function<void()> click;
+        QString said;
+    };
+    const Case cases[] = {
+        {"roll-over",
+         [] {
+             YearEndPage page;
+             page.cmdEOY_Click();
+         },
+         QStringLiteral("The database for 2017 could not be made, and nothing has been changed.\r"
+                        "The disk is full: there is no room for cv2017.mdb in '%1'.")
+             .arg(dir_.path())},
+        {"copy out, none there before",
+         [&] {
+             CopyPage page;
+             page.set_dir_path(stick_.path());
+             page.cmdMake_backup_or_restore_Click();
+         },
+         QStringLiteral("The database was not copied; no copy was made there.\r"
+                        "The disk is full: there is no room for the copy '%1'.")
+             .arg(there_)},
+        {"copy out over an older copy",
+         [&] {
+             CopyPage page;
+             page.set_dir_path(stick_.filePath(QStringLiteral("older")));
+             page.cmdMake_backup_or_restore_Click();
+         },
+         QStringLiteral("The database was not copied; the earlier copy there is as it was.\r"
+                        "The disk is full: '%1' cannot be written whole.")
+             .arg(older)},
+    };
+    const QByteArray olderBytes = bytes(older);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::script::clear_shown();
+        if (QString::fromLatin1(c.what).contains(QLatin1String("older")))
+            ui::script::answer(ui::vbYes);   // overwrite the older copy
+        ui::script::answer(ui::vbOK);
+        // No file may grow beyond the older copy's size.
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const struct rlimit kept = limit;
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        limit.rlim_cur = rlim_t(olderBytes.size());
+        setrlimit(RLIMIT_FSIZE, &limit);
+        c.click();
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(ui::script::messages().value(ui::script::messages().size() - 1), c.said);
+        EXPECT_TRUE(ui::script::messages().join(QLatin1Char('\n')).contains(full));
+        EXPECT_FALSE(ui::script::messages().join(QLatin1Char('\n')).contains(QStringLiteral("/.cv201")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(next_));
+    EXPECT_FALSE(QFileInfo::exists(there_));
+    EXPECT_TRUE(bytes(older) == olderBytes);
+    EXPECT_EQ(hidden(dir_.path()), QStringList());
+    EXPECT_EQ(hidden(stick_.path()), QStringList());
+}
+
+}  // namespace
