@@ -17,9 +17,6 @@ constexpr std::array<int, 15> kLimits{50, 4, 1, 30, 30, 30, 50, 50, 50, 50, 50, 
 // Grid columns filled from a row: the key and the fifteen boxes' columns.
 constexpr int kCells = 16;
 
-const QString kNoNumber =
-    QStringLiteral("This provider does not yet have a number, so it has not been saved.");
-
 }  // namespace
 
 ProvidersPage::ProvidersPage(QWidget* parent) : GridRegisterPage(parent)
@@ -95,7 +92,7 @@ void ProvidersPage::txtProvider_LostFocus(int)
         // the boxes with a name and no number leaves it unsaved, and the
         // user is told so.
         if (!name.isEmpty() && leaving_boxes())
-            ui::MsgBox(kNoNumber);
+            ui::MsgBox(no_number_message());
         return;
     }
     save_provider();

@@ -28,6 +28,11 @@ StoredProvider stored_of(const db::Recordset& rs)
 
 }  // namespace
 
+QString no_number_message()
+{
+    return QStringLiteral("This provider does not yet have a number, so it has not been saved.");
+}
+
 StoredProvider read_provider(db::Database& d, std::int32_t id)
 {
     auto rs = d.openRecordset(QStringLiteral("Select * from [Providers] where [ID] = ?"), {id});

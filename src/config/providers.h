@@ -28,6 +28,10 @@ struct StoredProvider {
     QString location;
 };
 
+// What the user is told when a provider with a name and no number is left
+// or saved: it is not stored until it has a number.
+QString no_number_message();
+
 // Reads the name, number and location of the provider with that key.
 StoredProvider read_provider(db::Database& d, std::int32_t id);
 

@@ -57,7 +57,7 @@ EditorItems read_editor_items(const QString& details)
         row[colDate] = take_field(rest);
         if (rest.contains(QLatin1Char('^'))) {
             row[colAmount] = take_field(rest);
-            sum += basCV::leading_amount(row[colAmount]).scaled;
+            sum += basCV::read_amount(row[colAmount]).scaled;
         }
         bool more = !rest.isEmpty();
         for (int col : {int(colDetail), int(colOrder), int(colPaid)}) {
@@ -92,7 +92,7 @@ RebuiltItems rebuild_items(const std::vector<EditorRow>& rows)
         for (const QString& cell : row)
             fields << cell;
         out.details += fields.join(QLatin1Char('^')) + QLatin1Char('~');
-        sum += basCV::leading_amount(row[colAmount]).scaled;
+        sum += basCV::read_amount(row[colAmount]).scaled;
     }
     out.budget = basCV::format_amount(clamp_sum(sum));
     return out;
@@ -111,11 +111,7 @@ QString edited_amount(const QString& typed)
     return typed;
 }
 
-QString printed_amount(const QString& cell)
-{
-    const auto amount = basCV::nz_amount(cell);
-    return amount ? basCV::format_amount(*amount) : cell;
-}
+QString printed_amount(const QString& cell) { return basCV::shown_amount(cell); }
 
 QString edited_date(const QString& typed)
 {

@@ -75,7 +75,7 @@ std::vector<AnalysisRow> analysis_rows(const QString& details, bool overhead)
             fields << rest;
         }
         AnalysisRow row;
-        row.amount = basCV::leading_amount(fields[1]);
+        row.amount = basCV::read_amount(fields[1]);
         if (fields.size() >= 5) {
             const QString& order = fields[3];
             row.orderKey = order.size() >= 20 ? order.right(20) : QString(20 - order.size(), QLatin1Char(' ')) + order;

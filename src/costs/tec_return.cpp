@@ -19,7 +19,7 @@ void add_item_list(const QString& details, db::Currency& amount, QString* otherN
         const QString rest = record.mid(first + 1);
         const qsizetype second = rest.indexOf(QLatin1Char('^'));
         if (second >= 0)
-            amount.scaled += basCV::leading_amount(rest.left(second)).scaled;
+            amount.scaled += basCV::read_amount(rest.left(second)).scaled;
         if (otherNote) {
             if (!otherNote->isEmpty())
                 *otherNote += QStringLiteral(", ");
@@ -62,15 +62,15 @@ ReturnFigures tec_return_figures(db::Database& d)
         f.total.scaled += amount.scaled;
     }
     QString details;
-    // The funds are the figures as printed (and as the expenditure page
-    // shows them): "1e3" is 1000.00 in the balance too.
+    // The funds are the figures as printed: "1e3" is 1000.00 and "1,200"
+    // 1200.00 in the balance too.
     if (row(QStringLiteral("Income"), details)) {
-        f.income = basCV::format_cost(details);
-        f.funds = basCV::leading_amount(f.income);
+        f.income = basCV::shown_amount(details);
+        f.funds = basCV::read_amount(details);
     }
     if (row(QStringLiteral("Carried forward"), details)) {
-        f.carried = basCV::format_cost(details);
-        f.funds.scaled += basCV::leading_amount(f.carried).scaled;
+        f.carried = basCV::shown_amount(details);
+        f.funds.scaled += basCV::read_amount(details).scaled;
     }
     f.balance.scaled = f.funds.scaled - f.total.scaled;
     f.otherNote = finish_other_note(note);

@@ -123,8 +123,11 @@ ProviderEditor::Saved ProviderEditor::save(
 {
     const config::ProviderBoxes v = values();
     if (*current == 0) {
-        // A new provider needs a name and a number; without them nothing is
-        // said and nothing stored.
+        // A new provider needs a name and a number; nothing is stored
+        // without them, and a name typed without its number is not lost in
+        // silence: the user is told.
+        if (!v[0].isEmpty() && v[1].isEmpty())
+            ui::MsgBox(config::no_number_message());
         if (v[0].isEmpty() || v[1].isEmpty())
             return Saved::Nothing;
         return errors::guard(module, "cmdProvider_Click", [&] { config::add_provider(year_db(), v); }) ? Saved::Stored

@@ -52,8 +52,9 @@ struct ProviderEditor {
     void clear() const;
     config::ProviderBoxes values() const;
 
-    // "Save changes". A new provider needs a name and a number (without
-    // them nothing is said or written). A shown provider is rewritten; when
+    // "Save changes". A new provider needs a name and a number: without
+    // them nothing is written, and a name without a number is answered with
+    // config::no_number_message(). A shown provider is rewritten; when
     // its name, number or location changed the user is asked "Make this
     // change to all occurences of ..." and on Yes the change is carried to
     // the rows that copy it, in the same transaction. A provider that

@@ -125,8 +125,6 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
             result.logos << notice;
     };
     for (std::int64_t id : templates) {
-        if (result.cancelled)
-            break;
         std::optional<StoredTemplate> t;
         Copies copies;
         const bool read = errors::guard("frmCVPrints", "generate_multiple_docs", [&] {
@@ -137,9 +135,13 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
         if (!read)
             continue;
         if (!t) {
-            result.gone.push_back(id);
+            if (!result.cancelled)
+                result.gone.push_back(id);
             continue;
         }
+        result.copies += int(copies.copies.size());
+        if (result.cancelled)
+            continue;   // counted, not composed
         result.iDocsprinted += copies.iDocsprinted;
         // A failure in one copy ends that template's run; the next goes on.
         errors::guard("frmCVPrints", "generate_multiple_docs", [&] {
@@ -156,12 +158,21 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
                 else
                     compose_copy(doc, *t, c, leftOut, logoLeftOut);
                 bDocstarted = true;
+                ++result.composed;
                 basCV::lMergeemployer = 0;
             }
         });
         basCV::lMergeemployer = 0;
     }
     return result;
+}
+
+QString batch_note(const BatchResult& result)
+{
+    if (!result.cancelled)
+        return {};
+    return QString::number(result.composed) + QStringLiteral(" of ") + QString::number(result.copies) +
+           QStringLiteral(" copies; the batch was cancelled");
 }
 
 }  // namespace documents

@@ -87,6 +87,8 @@ using BatchProgress = std::function<bool(const QString& title, int copy, int cop
 struct BatchResult {
     bool cancelled = false;
     int iDocsprinted = 0;
+    int composed = 0;                 // copies composed on the document
+    int copies = 0;                   // copies the chosen templates give, a cancelled run's rest included
     std::vector<std::int64_t> gone;   // chosen templates whose rows were no longer stored
     QStringList photographs;          // photograph files left out, each once, in the order met
     QStringList logos;                // logos not found, each notice once, in the order met
@@ -96,8 +98,13 @@ struct BatchResult {
 // copy begins a new page; an employer copy is merged with that employer set.
 // A photograph or logo left out does not stop the copies that follow; each
 // is told once in the result, not per copy. The document is not ended here.
+// A cancelled run still reads the templates after it, to count their copies.
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
                             const std::vector<qint32>& students, const BatchProgress& progress = {});
+
+// What the preview of a batch says beside its pages: "16 of 30 copies; the
+// batch was cancelled" for a cancelled one, "" for a whole one.
+QString batch_note(const BatchResult& result);
 
 }  // namespace documents

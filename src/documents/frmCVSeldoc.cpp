@@ -65,10 +65,11 @@ void frmCVSeldoc::showEvent(QShowEvent* event)
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
-    if (!loaded_) {
-        loaded_ = true;
+    // Read at every showing: templates designed since the last one are
+    // listed (load_lists may have read them just before).
+    if (!loaded_)
         Form_Load();
-    }
+    loaded_ = false;
     QDialog::showEvent(event);
     // Shown again after a choice: the lists' old choice is not a new one.
     Form_Activate();
@@ -76,8 +77,7 @@ void frmCVSeldoc::showEvent(QShowEvent* event)
 
 bool frmCVSeldoc::load_lists()
 {
-    if (!loaded_)
-        loaded_ = Form_Load();
+    loaded_ = Form_Load();
     return loaded_;
 }
 

@@ -3,9 +3,10 @@
 // standard documents on the right, and a box asking for the document to be
 // e-mailed. A click on an entry (or an arrow key moving a list's choice) is
 // the choice: the title and the list it came from are kept and the dialog
-// hides, lists and tick kept for the next use. Each time it becomes the
-// active window both selections are cleared, which chooses nothing. Cancel
-// or the close box discards it: the next use reads [Documents] afresh.
+// hides, the tick kept for the next use. The templates are read afresh at
+// every showing, so that one designed meanwhile is offered. Each time it
+// becomes the active window both selections are cleared, which chooses
+// nothing. Cancel or the close box discards it, the tick with it.
 #pragma once
 
 #include <QCheckBox>
@@ -36,8 +37,8 @@ public:
     // Fills the lists; false when the designed documents could not be read
     // (reported).
     bool Form_Load();
-    // The lists filled once, before the chooser first shows: false when
-    // they could not be.
+    // The lists filled for the showing that follows: false when they could
+    // not be.
     bool load_lists();
     void Form_Activate();
     void lstDocs_Click(int Index);
@@ -53,7 +54,7 @@ protected:
     void reject() override;
 
 private:
-    bool loaded_ = false;
+    bool loaded_ = false;   // read for the next showing
     bool centred_ = false;
 };
 

@@ -8,7 +8,9 @@
 #include "shell/sclsExecute.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace documents {
 
@@ -182,6 +184,40 @@ bool usable_address(const QString& address)
     return true;
 }
 
+namespace {
+
+// Whether the mail program is handed a path whole: the desktop's hand-over
+// to a mail program puts the attachment between single quotes, in a list
+// that commas divide.
+bool hands_over_whole(const QString& path)
+{
+    return !path.contains(QLatin1Char('\'')) && !path.contains(QLatin1Char(','));
+}
+
+}  // namespace
+
+QString mail_attachment(const QString& path)
+{
+    if (hands_over_whole(path))
+        return path;
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                               .filePath(QStringLiteral("Corvale emailed documents"));
+    const QString copy = QDir(folder).filePath(QFileInfo(path).fileName());
+    if (!hands_over_whole(copy) || !QDir().mkpath(folder))
+        return {};
+    QFile::remove(copy);
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
+QString unattached_notice(const QString& path)
+{
+    const QChar cr = QLatin1Char('\r');
+    return QStringLiteral("The document has been saved as a .pdf file in the following location") + cr + cr +
+           QDir::toNativeSeparators(path) + cr + cr +
+           QStringLiteral("It could not be handed to your e-mail program, so no e-mail has been opened. "
+                          "Please attach the file to an e-mail from there.");
+}
+
 bool email_document(const print::Document& vsp, QWidget* caller, const QString& address, const QString& who,
                     const QString& path, QString& mailErrors)
 {
@@ -198,6 +234,11 @@ bool email_document(const print::Document& vsp, QWidget* caller, const QString& 
                    QLatin1Char('\r') + why);
         return false;
     }
+    const QString attachment = mail_attachment(path);
+    if (attachment.isEmpty()) {
+        ui::MsgBox(unattached_notice(path));
+        return true;
+    }
     ui::MsgBox(emailed_notice(path));
     sclsExecute mail;
     try {
@@ -206,7 +247,7 @@ bool email_document(const print::Document& vsp, QWidget* caller, const QString& 
         mail.Who = who;
         mail.Body = QString();
         mail.Subject = QFileInfo(path).fileName();
-        mail.Attach = QDir::toNativeSeparators(path);
+        mail.Attach = QDir::toNativeSeparators(attachment);
     } catch (...) {
         mailErrors += QStringLiteral("An emailing error occurred ");
     }

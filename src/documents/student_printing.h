@@ -74,12 +74,24 @@ QString emailed_notice(const QString& path);
 // recipient, another attachment).
 bool usable_address(const QString& address);
 
+// The file the mail program is handed for the PDF at path: the file itself,
+// or, when its path holds a "'" or a "," (a school folder such as "St
+// Mary's College") that the hand-over to the mail program would cut, a copy
+// of it in a folder of the temporary location; "" when no such copy could
+// be made.
+QString mail_attachment(const QString& path);
+// The message shown when the PDF at path cannot be attached: where it lies,
+// and that no mail was opened.
+QString unattached_notice(const QString& path);
+
 // Writes the document's PDF file at path and opens a mail to the address
 // with it attached (subject: the file's name), from the user `who`. The
 // notice of where the file lies is shown before the mail opens. An address
 // that is not usable is refused with a message before anything is written
 // (false). A file that cannot be written is reported with its reason and no
-// mail is opened (false). A step of the mail that fails adds "An emailing error occurred "
+// mail is opened (false). A PDF that cannot be handed to the mail program
+// whole (mail_attachment) is reported with where it lies and no mail is
+// opened (true: it was saved). A step of the mail that fails adds "An emailing error occurred "
 // to mailErrors, for the caller to show once its pointer is back.
 bool email_document(const print::Document& vsp, QWidget* caller, const QString& address, const QString& who,
                     const QString& path, QString& mailErrors);

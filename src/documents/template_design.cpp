@@ -489,8 +489,16 @@ void TemplateDesign::cmdGeneratedocs_Click()
         ui::Busy busy(host_.vsiDocs, ui::Busy::KeepEnabled);
         done = print_templates(vsp1, bDocstarted, job.db(), chosen, who, students, told);
     });
-    if (bDocstarted)
+    // The preview holds this run only: a failed run, or one that composed
+    // nothing, leaves no earlier document to print.
+    if (ran && bDocstarted) {
         vsp1.EndDoc();
+    } else {
+        vsp1.Discard();
+        bDocstarted = false;
+    }
+    if (host_.note_preview)
+        host_.note_preview(ran ? batch_note(done) : QString());
     // The batch's own error report has told the user; nothing more.
     if (!ran)
         return;

@@ -62,6 +62,9 @@ struct DesignHost {
     bool* bDocstarted = nullptr;
     std::function<void()> start_report;
     std::function<void()> show_preview;
+    // Puts a note beside the preview's pages ("" none); set after the
+    // batch's document is ended.
+    std::function<void(const QString& note)> note_preview;
 };
 
 // The merge-field chooser as the design page uses it: shows it modally and

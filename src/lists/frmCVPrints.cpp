@@ -193,7 +193,8 @@ void frmCVPrints::build_pages()
              sTablehead.clear();
              cmdEmail->setText(QStringLiteral("Save all as a pdf file"));
              show_page(6);
-         }},
+         },
+         [this](const QString& note) { lblBatch->setText(note); }},
         this);
     forms = new documents::IndividualForms({picTabs[1], lstStudents[1], &vsp1, &bDocstarted,
                                             [this] { lists::start_report(*this); },
@@ -299,6 +300,13 @@ void frmCVPrints::build_preview_page(QWidget* page)
                               0, 1215, 360);
     cmdEmail = ui::placed(new QPushButton(QStringLiteral("Save as a pdf file"), page), QStringLiteral("cmdEmail"), 0,
                           0, 1935, 360);
+    lblBatch = ui::placed(new QLabel(page), QStringLiteral("lblBatch"), 0, 0, 4800, 360);
+    lblBatch->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    QFont bold = lblBatch->font();
+    bold.setBold(true);
+    lblBatch->setFont(bold);
+    // A new document on the preview is another run: the note was the batch's.
+    connect(&vsp1, &print::Document::ended, lblBatch, &QLabel::clear);
     connect(cmdPrintall, &QPushButton::clicked, this, [this] { cmdPrintall_Click(); });
     connect(cmdPrintPage, &QPushButton::clicked, this, [this] { cmdPrintPage_Click(); });
     connect(cmdEmail, &QPushButton::clicked, this, [this] { cmdEmail_Click(); });
@@ -408,6 +416,7 @@ void frmCVPrints::picTabs_Resize(int Index)
         cmdPrintall->move(vsp1Preview->x() + 167, top);
         cmdPrintPage->move(vsp1Preview->x() + cmdPrintall->width() + 170, top);
         cmdEmail->move(cmdPrintPage->x() + cmdPrintPage->width() + 20, top);
+        lblBatch->move(cmdEmail->x() + cmdEmail->width() + 20, top);
     } else if (Index == 4) {
         vsiDocs->setGeometry(vsiDocs->x(), vsiDocs->y(), p->width(), p->height() - vsiDocs->y());
     }

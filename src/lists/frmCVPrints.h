@@ -188,6 +188,10 @@ public:
     QPushButton* cmdPrintall;
     QPushButton* cmdPrintPage;
     QPushButton* cmdEmail;
+    // What the pages shown hold when they are not the whole of a run (a
+    // cancelled batch of documents); empty otherwise, and emptied by every
+    // document ended on the preview.
+    QLabel* lblBatch;
 
     // page 8: the user-defined lists' column catalogue
     QStackedWidget* vsiTools;

@@ -130,21 +130,21 @@ int setting_number(const QString& text);
 // stands. (basCV_costs.cpp)
 QString format_cost(const QString& text);
 
-// The amount a text holds, as cost totals add it up, exactly: blanks, tabs
-// and line ends are ignored wherever they stand; the number is the longest
-// beginning that reads as a decimal number (a sign, digits, at most one "."
-// whatever the regional settings, an exponent), so "1 200" is 1200, "1,200"
-// is 1, "12abc" 12, "$20" and "n/a" 0. Held to four decimals, the fifth
-// rounded half away from zero. A text with no number, or one beyond the
-// money range, is 0.
+// A stored amount as every page, total and printout reads it, exactly:
+// blanks, tabs and line ends are ignored wherever they stand, and a "$"
+// before the digits (after a sign, if any); the amount is the longest
+// beginning that reads as a decimal number: a sign, digits with thousands
+// commas between groups of three, at most one "." whatever the regional
+// settings, an exponent ("e" or "d"). So "1 200", "1,200", "1,200.00",
+// "$1200" and "1e3" are each 1200 or 1000 as written, "12abc" is 12, "1,20"
+// is 1, "n/a" 0. Held to four decimals, the fifth rounded half away from
+// zero. A text with no number, or one beyond the money range, is 0.
 db::Currency read_amount(const QString& text);
-// The amount an amount field, a shown total or an income box holds by the
-// cost pages' own rule: blanks, tabs and line ends dropped wherever they
-// stand, then the longest leading decimal number (a minus sign, digits, one
-// ".") with no exponent, so "1e3" is 1, "1,200.00" 1, "$20" 0. Four decimals
-// kept, the fifth rounded half away from zero; 0 beyond the money range.
-db::Currency leading_amount(const QString& text);
-// A setting that is on only when its text reads as exactly 1 by that rule
+// A stored amount as a printout shows it: "####0.00" of read_amount when the
+// whole text reads as the amount, any other text as it stands ("12.5
+// dollars", "abc"), so that a total is the sum of the figures printed.
+QString shown_amount(const QString& text);
+// A setting that is on only when its text reads as exactly 1 (read_amount)
 // ("1", "1.0", "01"; not "1.5").
 bool setting_is_one(const QString& text);
 // An amount typed as New Zealand English writes it, whatever the system's

@@ -33,17 +33,44 @@ struct Scanned {
     qsizetype end = 0;   // where the reading stopped
 };
 
+// The digits of a whole part read from s at i, into whole; gives where the
+// reading stopped. With thousands, commas are taken as separators when every
+// comma of the run stands between groups of three digits after a first group
+// of one to three ("1,200", "12,345,678"); otherwise the first comma ends
+// the number ("1,20" is 1).
+qsizetype read_whole(const QString& s, qsizetype i, QString& whole, bool withThousands)
+{
+    qsizetype j = i;
+    while (j < s.size() && (is_digit(s[j]) || (withThousands && s[j] == QLatin1Char(','))))
+        ++j;
+    const QString run = s.mid(i, j - i);
+    const qsizetype comma = run.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        whole = run;
+        return j;
+    }
+    const QStringList groups = run.split(QLatin1Char(','));
+    bool grouped = !groups.first().isEmpty() && groups.first().size() <= 3;
+    for (qsizetype g = 1; grouped && g < groups.size(); ++g)
+        grouped = groups[g].size() == 3;
+    if (grouped) {
+        whole = groups.join(QString());
+        return j;
+    }
+    whole = run.left(comma);
+    return i + comma;
+}
+
 // Reads the longest beginning of s that is a number: a sign, digits with at
 // most one ".", then an exponent ("e", "E", "d" or "D", a sign, digits) when
 // digits follow it. False when s begins with no digit.
-bool scan_number(const QString& s, Scanned& out, bool withExponent = true)
+bool scan_number(const QString& s, Scanned& out, bool withExponent = true, bool withThousands = false)
 {
     qsizetype i = 0;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
         out.negative = s[i++] == QLatin1Char('-');
     QString whole, fraction;
-    while (i < s.size() && is_digit(s[i]))
-        whole += s[i++];
+    i = read_whole(s, i, whole, withThousands);
     if (i < s.size() && s[i] == QLatin1Char('.')) {
         ++i;
         while (i < s.size() && is_digit(s[i]))
@@ -117,35 +144,44 @@ QString scaled_text(__int128 scaled)
 
 }  // namespace
 
+namespace {
+
+// A stored amount's text as it is read: blanks, tabs and line ends dropped
+// wherever they stand, and a dollar sign after the sign (or first) dropped.
+QString amount_text(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s += c;
+    const qsizetype sign = s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (s.size() > sign && s[sign] == QLatin1Char('$'))
+        s.remove(sign, 1);
+    return s;
+}
+
+}  // namespace
+
 db::Currency read_amount(const QString& text)
 {
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            s += c;
     Scanned n;
-    if (!scan_number(s, n))
+    if (!scan_number(amount_text(text), n, true, true))
         return {};
     return to_currency(n).value_or(db::Currency{});
 }
 
-db::Currency leading_amount(const QString& text)
+QString shown_amount(const QString& text)
 {
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            s += c;
-    if (s.startsWith(QLatin1Char('+')))
-        return {};   // only a minus sign leads a number here
+    const QString s = amount_text(text);
     Scanned n;
-    if (!scan_number(s, n, false))
-        return {};
-    return to_currency(n).value_or(db::Currency{});
+    if (!scan_number(s, n, true, true) || n.end != s.size())
+        return text;
+    const auto amount = to_currency(n);
+    return amount ? format_amount(*amount) : text;
 }
 
-bool setting_is_one(const QString& text) { return leading_amount(text) == db::Currency{10000}; }
+bool setting_is_one(const QString& text) { return read_amount(text) == db::Currency{10000}; }
 
 std::optional<db::Currency> nz_amount(const QString& typed)
 {

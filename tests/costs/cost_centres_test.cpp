@@ -1,4 +1,4 @@
-// The cost centres: amounts by the pages' leading-number rule, the category
+// The cost centres: the setting read as one, typed amounts, the category
 // names, the details text, the page totals and the [Costs] rows.
 #include "costs/cost_centres.h"
 
@@ -10,23 +10,6 @@ using namespace costs;
 namespace {
 
 QString money(db::Currency c) { return basCV::format_amount(c); }
-
-TEST(LeadingAmount, ReadsTheLongestLeadingDecimalNumberOnly)
-{
-    const struct {
-        const char* text;
-        const char* amount;
-    } cases[] = {
-        {"150.00", "150.00"},   {"12.5 approx", "12.50"}, {"1,200.00", "1.00"}, {"$20", "0.00"},
-        {"", "0.00"},           {"1e3", "1.00"},          {"-20.00", "-20.00"}, {" 1 2\t3\n", "123.00"},
-        {"12.5 dollars", "12.50"}, {"12/03/2016", "12.00"}, {".5", "0.50"},     {"+5", "0.00"},
-        {"2.00005", "2.00"},    {"0.10", "0.10"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(money(basCV::leading_amount(QString::fromUtf8(c.text))), QString::fromUtf8(c.amount)) << c.text;
-    // The exponent that read_amount takes is not part of this rule.
-    EXPECT_EQ(money(basCV::read_amount(QStringLiteral("1e3"))), QStringLiteral("1000.00"));
-}
 
 TEST(LeadingAmount, TheAccumulateSettingIsOnOnlyForExactlyOne)
 {
@@ -86,7 +69,7 @@ TEST(DetailsText, CentreTotals)
         {"01/02/2015^-20.00^refund^^^~", "0.00", 1},
         {"a^5~~b^7^x~", "7.00", 2},   // one "^" only: no amount
         {"", "0.00", 0},
-        {"d^1,200.00^x~d^$20^y~d^12.5 dollars^z~d^1e3^w~", "14.50", 4},
+        {"d^1,200.00^x~d^$20^y~d^12.5 dollars^z~d^1e3^w~", "2232.50", 4},
         {"No date^4.50^Bus (Ngāta, Mere)^A1^Yes^77", "4.50", 1},
     };
     for (const auto& c : cases) {

@@ -37,7 +37,7 @@ TEST(EditorItems, ReadingAnItemsText)
         // text the editor never wrote is kept as the detail of one item
         {"Paid the bus company", {"||Paid the bus company|||"}, ""},
         {"-20.00^x~d^-20^y~", {"-20.00||x|||", "d|-20|y|||"}, ""},
-        {"d^1,200.00^a~d^$20^b~d^12.5 dollars^c~d^1e3^e~", {"d|1,200.00|a|||", "d|$20|b|||", "d|12.5 dollars|c|||", "d|1e3|e|||"}, "14.50"},
+        {"d^1,200.00^a~d^$20^b~d^12.5 dollars^c~d^1e3^e~", {"d|1,200.00|a|||", "d|$20|b|||", "d|12.5 dollars|c|||", "d|1e3|e|||"}, "2232.50"},
     };
     for (const auto& c : cases) {
         const EditorItems items = read_editor_items(QString::fromUtf8(c.text));

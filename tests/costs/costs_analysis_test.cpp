@@ -55,8 +55,8 @@ TEST(AnalysisRows, AmountsAndTheirMoneyText)
     const struct {
         const char* amount;
         const char* shown;
-    } cases[] = {{"12.5", "$12.50"}, {"$20", "$0.00"}, {"-20.00", "-$20.00"}, {"1,200.00", "$1.00"},
-                 {"12.5 dollars", "$12.50"}, {"1e3", "$1.00"}, {"abc", "$0.00"}};
+    } cases[] = {{"12.5", "$12.50"}, {"$20", "$20.00"}, {"-20.00", "-$20.00"}, {"1,200.00", "$1200.00"},
+                 {"12.5 dollars", "$12.50"}, {"1e3", "$1000.00"}, {"abc", "$0.00"}};
     for (const auto& c : cases) {
         const auto rows = analysis_rows(QStringLiteral("d^") + QString::fromUtf8(c.amount) + QStringLiteral("^x~"), false);
         ASSERT_EQ(rows.size(), 1u);
@@ -197,7 +197,9 @@ protected:
         return python_rows(conv.filePath(kCostDetailsFile), "\t");
     }
     // The grand total read straight from the year file with sqlite3 and
-    // decimal, by the leading-number rule.
+    // decimal, each amount the longest number it begins with (a sign, a "$",
+    // digits with thousands commas between groups of three, a fraction, an
+    // exponent).
     QString oracle_total() const
     {
         return run_process(
@@ -205,6 +207,26 @@ protected:
                    {QStringLiteral("-c"),
                     QStringLiteral(
                         "import sqlite3,sys,re\nfrom decimal import Decimal\n"
+                        "def amount(s):\n"
+                        "    s = re.sub(r\"[ \\t\\r\\n]\", \"\", s)\n"
+                        "    s = re.sub(r\"^([+-]?)\\$\", r\"\\1\", s)\n"
+                        "    m = re.match(r\"([+-]?)([\\d,]*)\", s)\n"
+                        "    sign, run, rest = m.group(1), m.group(2), s[m.end():]\n"
+                        "    if \",\" in run:\n"
+                        "        g = run.split(\",\")\n"
+                        "        if 1 <= len(g[0]) <= 3 and all(len(x) == 3 for x in g[1:]):\n"
+                        "            whole = \"\".join(g)\n"
+                        "        else:\n"
+                        "            whole, rest = run[:run.index(\",\")], \",\"\n"
+                        "    else:\n"
+                        "        whole = run\n"
+                        "    f = re.match(r\"\\.(\\d*)\", rest)\n"
+                        "    frac = f.group(1) if f else \"\"\n"
+                        "    rest = rest[f.end():] if f else rest\n"
+                        "    if not whole and not frac:\n"
+                        "        return Decimal(0)\n"
+                        "    e = re.match(r\"[eEdD]([+-]?\\d+)\", rest)\n"
+                        "    return Decimal(sign + (whole or \"0\") + \".\" + (frac or \"0\")).scaleb(int(e.group(1)) if e else 0)\n"
                         "db=sqlite3.connect(sys.argv[1])\ntotal=Decimal(0)\n"
                         "keys=['Coordadmin','Coord','Admin','Transport','Resources','Assessment','Equipment','Broker',"
                         "'Promotion','Capital','Relief','Other']\n"
@@ -216,9 +238,7 @@ protected:
                         "    for item in text.split('~')[:-1]:\n"
                         "      if '^' not in item: continue\n"
                         "      f=item.split('^')\n"
-                        "      m=re.match(r'-?\\d*(\\.\\d*)?',re.sub(r'\\s','',f[1]))\n"
-                        "      s=m.group(0)\n"
-                        "      if s not in ('','-','.','-.'): total+=Decimal(s)\n"
+                        "      total+=amount(f[1])\n"
                         "sign='-' if total<0 else ''\n"
                         "print(sign+'$'+format(abs(total).quantize(Decimal('0.01')),'f'))\n"),
                     year_})

@@ -106,15 +106,15 @@ TEST_F(ExpenditurePagesTest, StoredRowsShowWithTheirTotals)
     ExpenditurePages* p = pages();
     choose_tab(3);
     EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("0.00"));       // -10 shows as nought
-    EXPECT_EQ(p->lblCosts[11]->text(), QStringLiteral("14.50"));     // 1 + 0 + 12.5 + 1; "12/03/2016^75" has no amount
+    EXPECT_EQ(p->lblCosts[11]->text(), QStringLiteral("2232.50"));   // 1200 + 20 + 12.5 + 1000; "12/03/2016^75" has no amount
     EXPECT_EQ(p->lblCosts[24 + 2]->text(), QStringLiteral("100.00"));
     EXPECT_EQ(p->lblOHTotal->text(), QStringLiteral("100.00"));
     EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("5000.00"));
     EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("250.50"));
-    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("14.50"));
+    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("2232.50"));
     EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("5250.50"));
-    EXPECT_EQ(p->lblTotals[3]->text(), QStringLiteral("114.50"));
-    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("5136.00"));
+    EXPECT_EQ(p->lblTotals[3]->text(), QStringLiteral("2332.50"));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("2918.00"));
     choose_tab(2);
     EXPECT_EQ(p->txtDetails[14]->text(), QStringLiteral("d^100^Paper~"));
     EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("100.00"));

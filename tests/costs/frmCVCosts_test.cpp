@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -257,12 +258,13 @@ TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+3\\.50")).match(text).hasMatch()) << text.toStdString();
 }
 
-// The printout shows each amount in the money format when it reads as a
-// number, any other text as it stands; the total adds the amounts by the
-// leading-number rule, as the total box does.
-TEST_F(EditorTest, PrintedAmountsAsTheCellsHoldThem)
+// The printout shows each amount in the money format when the whole text
+// reads as one, any other text as it stands; its total, like the total box,
+// is the sum of the figures printed above it.
+TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
 {
-    auto e = open(QStringLiteral("d^1,200.00^Tyres^^^~d^abc^Gloves^^^~d^12.5 dollars^Fare^^^~d^7^Bus^^^~d^-2^Refund^^^~"));
+    auto e = open(QStringLiteral("d^1,200.00^Tyres^^^~d^abc^Gloves^^^~d^12.5 dollars^Fare^^^~d^7^Bus^^^~d^-2^Refund^^^~"
+                                 "d^1e3^Van^^^~d^$20^Cones^^^~d^1,20^Pens^^^~"));
     const QString folder = path(QStringLiteral("printed"));
     QDir().mkpath(folder);
     print::set_print_capture(folder);
@@ -277,18 +279,24 @@ TEST_F(EditorTest, PrintedAmountsAsTheCellsHoldThem)
     const struct {
         const char* detail;
         const char* amount;
-    } lines[] = {{"Tyres", "1200.00"}, {"Gloves", "abc"}, {"Fare", "12.5 dollars"}, {"Bus", "7.00"},
-                 {"Refund", "-2.00"},  {"", ""}};
+    } lines[] = {{"Tyres", "1200.00"}, {"Gloves", "abc"},  {"Fare", "12.5 dollars"}, {"Bus", "7.00"},
+                 {"Refund", "-2.00"},  {"Van", "1000.00"}, {"Cones", "20.00"},       {"Pens", "1,20"}};
+    // A reader adds what each printed amount begins with, in cents.
+    qint64 printed = 0;
     for (const auto& l : lines) {
-        if (!*l.detail)
-            break;
-        const QRegularExpression line(QStringLiteral("d\\s+") + QRegularExpression::escape(QString::fromUtf8(l.amount)) +
-                                      QStringLiteral("\\s+") + QString::fromUtf8(l.detail));
-        EXPECT_TRUE(line.match(text).hasMatch()) << l.detail << "\n" << text.toStdString();
+        const QRegularExpression line(QStringLiteral("d\\s+(") + QRegularExpression::escape(QString::fromUtf8(l.amount)) +
+                                      QStringLiteral(")\\s+") + QString::fromUtf8(l.detail));
+        const auto m = line.match(text);
+        ASSERT_TRUE(m.hasMatch()) << l.detail << "\n" << text.toStdString();
+        const auto figure = QRegularExpression(QStringLiteral("^-?\\d+(\\.\\d+)?")).match(m.captured(1));
+        if (figure.hasMatch())
+            printed += std::llround(figure.captured(0).toDouble() * 100);
     }
-    // 1 + 0 + 12.5 + 7 - 2
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+18\\.50")).match(text).hasMatch()) << text.toStdString();
-    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("18.50"));
+    const auto total = QRegularExpression(QStringLiteral("Total\\s+(-?\\d+\\.\\d\\d)")).match(text);
+    ASSERT_TRUE(total.hasMatch()) << text.toStdString();
+    EXPECT_EQ(std::llround(total.captured(1).toDouble() * 100), printed) << text.toStdString();
+    EXPECT_EQ(total.captured(1), QStringLiteral("2238.50"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("2238.50"));
 }
 
 // Without a printer Print says so in a plain message; the error reporter

@@ -18,7 +18,7 @@ TEST(ReturnItems, RecordsAndAmounts)
     } cases[] = {
         {"12/03/2016^75", "0.00"},          {"12/03/2016^75^Bus hire", "75.00"},
         {"d^abc^x~", "0.00"},               {"d^12.5 dollars^x~", "12.50"},
-        {"d^1,200.00^x~d^$20^y~", "1.00"},  {"d^1e3^x~", "1.00"},
+        {"d^1,200.00^x~d^$20^y~", "1220.00"}, {"d^1e3^x~", "1000.00"},
         {"d^-20.00^x~d^5^y", "-15.00"},     {"no item~~", "0.00"},
     };
     for (const auto& c : cases) {
@@ -120,6 +120,8 @@ TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNothing)
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -133,7 +135,8 @@ QString run(const QString& program, const QStringList& args)
 }
 
 // What an independent reading of [Costs] gives: Python's sqlite3 and decimal,
-// amounts by the leading-number rule.
+// each amount as the longest number it begins with (a sign, a "$", digits with
+// thousands commas between groups of three, a fraction, an exponent).
 const char* const kOracle = R"py(
 import re, sqlite3, sys
 from decimal import Decimal, ROUND_HALF_UP
@@ -143,8 +146,24 @@ for t, d in db.execute("select Type, Details from Costs order by ID"):
     rows.setdefault(t, d or "")
 def amount(s):
     s = re.sub(r"[ \t\r\n]", "", s)
-    m = re.match(r"-?(\d+\.?\d*|\.\d+)", s)
-    return Decimal(m.group(0)) if m else Decimal(0)
+    s = re.sub(r"^([+-]?)\$", r"\1", s)
+    m = re.match(r"([+-]?)([\d,]*)", s)
+    sign, run, rest = m.group(1), m.group(2), s[m.end():]
+    if "," in run:
+        g = run.split(",")
+        if 1 <= len(g[0]) <= 3 and all(len(x) == 3 for x in g[1:]):
+            whole = "".join(g)
+        else:
+            whole, rest = run[:run.index(",")], ","
+    else:
+        whole = run
+    f = re.match(r"\.(\d*)", rest)
+    frac = f.group(1) if f else ""
+    rest = rest[f.end():] if f else rest
+    if not whole and not frac:
+        return Decimal(0)
+    e = re.match(r"[eEdD]([+-]?\d+)", rest)
+    return Decimal(sign + (whole or "0") + "." + (frac or "0")).scaleb(int(e.group(1)) if e else 0)
 total = Decimal(0)
 for t in ["Coordadmin","Coord","Admin","Transport","Resources","Assessment","Equipment","Broker","Promotion","Capital","Relief","Other"]:
     for r in (t, "W" + t):
@@ -188,7 +207,7 @@ TEST_F(TecReturnTest, ThePrintedReturnAgreesWithAnIndependentReading)
         QLatin1Char(' '));
     ASSERT_EQ(oracle.size(), 2);
     const QString total = oracle[0].trimmed(), balance = oracle[1].trimmed();
-    EXPECT_EQ(total, QStringLiteral("131179.51"));
+    EXPECT_EQ(total, QStringLiteral("133397.51"));
 
     const QString layout = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_EQ(layout.count(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(total) +
@@ -249,6 +268,66 @@ TEST_F(TecReturnTest, AnIncomeWithAnExponentCountsAsPrinted)
                         .match(layout)
                         .hasMatch())
             << fig.toStdString() << "\n" << layout.toStdString();
+}
+
+// Every figure of the printed return is counted as it is printed: the total
+// is the sum of the category figures above it, and the balance the printed
+// income and carried-forward figures less that total, whatever the stored
+// amounts hold (thousands commas, a "$", an exponent, words after a number).
+TEST_F(TecReturnTest, ThePrintedTotalsAreTheSumsOfThePrintedFigures)
+{
+    struct Case {
+        const char* income;
+        const char* carried;
+        const char* admin;   // the items of one centre
+        const char* income_shown;
+        const char* balance;
+    };
+    const Case cases[] = {
+        {"1,200", "$50", "d^1,200.00^a~d^12.5 dollars^b~", "1200.00", "-37.75"},
+        {"1e3", "0", "d^$20^a~d^1e2^b~d^abc^c~", "1000.00", "804.75"},
+        {"5,000.50", "1,000", "d^2,500^a~d^-$100^b~", "5000.50", "3525.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.income);
+        put(QStringLiteral("Income"), QString::fromUtf8(c.income));
+        put(QStringLiteral("Carried forward"), QString::fromUtf8(c.carried));
+        put(QStringLiteral("WAdmin"), QString::fromUtf8(c.admin));
+        put(QStringLiteral("Transport"), QStringLiteral("d^75.25^Bus~"));
+        print::Document doc;
+        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
+        const QString pdf = path(QStringLiteral("return.pdf"));
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        // The figures column, top to bottom: twelve categories, the total,
+        // the income, the carried forward, the total again and the balance.
+        const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        std::vector<std::pair<double, QString>> column;
+        const QRegularExpression word(QStringLiteral(R"re(yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)<)re"));
+        for (auto it = word.globalMatch(bbox); it.hasNext();) {
+            const auto m = it.next();
+            // Right-aligned on one edge; the notes' words end only near it.
+            if (std::abs(m.captured(2).toDouble() - 485.0) < 0.1)
+                column.emplace_back(m.captured(1).toDouble(), m.captured(3));
+        }
+        std::sort(column.begin(), column.end());
+        ASSERT_EQ(column.size(), 17u) << bbox.toStdString();
+        // Read back as a reader adds them: in cents, from the printed text.
+        const auto cents = [](const QString& fig) {
+            bool ok = false;
+            const qint64 v = qint64(std::llround(fig.toDouble(&ok) * 100));
+            EXPECT_TRUE(ok) << fig.toStdString();
+            return v;
+        };
+        qint64 categories = 0;
+        for (int i = 0; i < 12; ++i)
+            categories += cents(column[size_t(i)].second);
+        const qint64 total = cents(column[12].second);
+        EXPECT_EQ(total, categories);
+        EXPECT_EQ(cents(column[15].second), total);
+        EXPECT_EQ(column[13].second, QString::fromUtf8(c.income_shown));
+        EXPECT_EQ(cents(column[16].second), cents(column[13].second) + cents(column[14].second) - total);
+        EXPECT_EQ(column[16].second, QString::fromUtf8(c.balance));
+    }
 }
 
 }  // namespace

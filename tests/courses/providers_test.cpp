@@ -66,10 +66,18 @@ TEST_F(ProviderEditor, ANewProviderNeedsANameAndANumber)
     w()->cmdSetupProv->click();
     w()->cmdAddone->click();
     EXPECT_EQ(QApplication::focusWidget(), w()->txtProvider[0]);
-    set_box(0, QStringLiteral("Ara Institute"));
+    // Nothing typed: nothing to say.
     w()->cmdProvider->click();
-    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 3) << "refused without a word";
     EXPECT_TRUE(messages().isEmpty());
+    // A name without its number is refused, and the user is told so.
+    set_box(0, QStringLiteral("Ara Institute"));
+    ui::script::answer(ui::vbOK);
+    w()->cmdProvider->click();
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 3);
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("This provider does not yet have a number, so it has not been saved.")});
+    ui::script::clear_shown();
+    EXPECT_EQ(w()->txtProvider[0]->text(), QStringLiteral("Ara Institute")) << "the name typed stays to be completed";
 
     set_box(1, QStringLiteral("6004"));
     set_box(3, QStringLiteral("Hine 021"));

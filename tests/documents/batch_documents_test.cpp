@@ -6,6 +6,7 @@
 
 #include "documents/template_design.h"
 #include "lists/prints_fixture.h"
+#include "platform/print/preview.h"
 #include "platform/richtext/richtext.h"
 #include "support/lock_holder.h"
 
@@ -288,6 +289,7 @@ TEST_F(BatchTest, ABatchShowsItsProgressAndStopsWhenCancelled)
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn.back().title, QStringLiteral("B letter"));
     EXPECT_EQ(doc.PageCount(), 4);
+    EXPECT_EQ(documents::batch_note(done), QStringLiteral("4 of 6 copies; the batch was cancelled"));
 
     // The window shows the progress while the copies are composed.
     QStringList shown;
@@ -358,6 +360,63 @@ TEST_F(BatchTest, NoProgressWindowBesideTheReportOrTheNotice)
         EXPECT_TRUE(w->findChildren<QProgressDialog*>().isEmpty()) << "a progress window left after the report";
         EXPECT_EQ(drawn.size(), trouble == Trouble::FailsHalfWay ? 1u : 0u);
         EXPECT_FALSE(w->vsp1.isStarted());
+    }
+}
+
+// The preview of a batch says what it holds: a cancelled batch keeps the
+// copies composed and says how many of how many, which the next document on
+// the preview forgets; a batch that composed nothing leaves no earlier pages
+// to print.
+TEST_F(BatchTest, ThePreviewOfACancelledOrFailedBatchSaysWhatItHolds)
+{
+    add_template(QStringLiteral("A letter"), QStringLiteral("First"));
+    add_template(QStringLiteral("B letter"), QStringLiteral("Second"));
+    struct Case {
+        const char* what;
+        int cancelAt;   // the copy after which Cancel is pressed; 0 never
+        bool fails;     // every copy fails
+        int pages;      // in the preview afterwards
+        const char* note;
+    };
+    const Case cases[] = {
+        {"cancelled after two copies", 2, false, 2, "2 of 6 copies; the batch was cancelled"},
+        {"whole", 0, false, 6, ""},
+        {"cancelled in the second template", 5, false, 5, "5 of 6 copies; the batch was cancelled"},
+        {"failed", 0, true, 0, ""},
+    };
+    auto w = printing({QStringLiteral("A letter"), QStringLiteral("B letter")}, {none, three, two});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The pages of a whole batch stand in the preview before each case.
+        documents::set_copy_composer([](print::Document& d, const documents::StoredTemplate&, const DocumentCopy&) {
+            d.NewPage();
+        });
+        w->templates->cmdGeneratedocs_Click();
+        ASSERT_EQ(w->vsp1Preview->PageCount(), 6);
+        ASSERT_EQ(w->lblBatch->text(), QString());
+
+        int composed = 0;
+        documents::set_copy_composer([&](print::Document& d, const documents::StoredTemplate&, const DocumentCopy&) {
+            if (c.fails)
+                throw db::Error(db::errGeneral, QStringLiteral("The copy could not be composed."));
+            auto* bar = w->findChild<QProgressDialog*>(QStringLiteral("prgDocuments"));
+            d.NewPage();
+            if (++composed == c.cancelAt && bar)
+                bar->cancel();
+        });
+        ui::script::clear_shown();
+        if (c.fails)
+            for (int i = 0; i < 2; ++i)
+                expect_error_report();   // one for each template's run
+        w->templates->cmdGeneratedocs_Click();
+        EXPECT_EQ(w->vsp1Preview->PageCount(), c.pages);
+        EXPECT_EQ(w->lblBatch->text(), QString::fromUtf8(c.note));
+        if (c.pages == 0)
+            EXPECT_FALSE(w->vsp1.PrintDoc(0)) << "no earlier pages to print";
+        // Any other document ended on the preview is not the batch.
+        w->vsp1.StartDoc();
+        w->vsp1.EndDoc();
+        EXPECT_EQ(w->lblBatch->text(), QString());
     }
 }
 

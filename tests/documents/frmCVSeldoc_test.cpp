@@ -113,8 +113,8 @@ TEST_F(SeldocTest, AChoiceNamesItsListAndKeepsTheTick)
     EXPECT_TRUE(last.email);
 }
 
-// Cancel and the close box forget the earlier choice and the tick; the next
-// chooser reads the templates afresh, a template added meanwhile with them.
+// Cancel and the close box forget the earlier choice and the tick; every
+// showing reads the templates afresh, a template added meanwhile with them.
 TEST_F(SeldocTest, CancelForgetsAndTheNextChooserReadsAfresh)
 {
     for (const bool closeBox : {false, true}) {
@@ -127,7 +127,7 @@ TEST_F(SeldocTest, CancelForgetsAndTheNextChooserReadsAfresh)
         const QString added = closeBox ? QStringLiteral("Added two") : QStringLiteral("Added one");
         add_template(added, QStringLiteral("New"));
         when_modal([&](frmCVSeldoc* f) {
-            EXPECT_TRUE(f->lstDocs[0]->findItems(added, Qt::MatchExactly).isEmpty());
+            EXPECT_FALSE(f->lstDocs[0]->findItems(added, Qt::MatchExactly).isEmpty()) << "listed by the kept chooser";
             if (closeBox)
                 f->close();
             else

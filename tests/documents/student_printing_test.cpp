@@ -140,8 +140,9 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& [name, value] : saved_)
-            if (value)
+        // Newest first, so that a variable set twice gets its first value back.
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            if (const auto& [name, value] = *it; value)
                 qputenv(name.constData(), *value);
             else
                 qunsetenv(name.constData());
@@ -275,6 +276,75 @@ TEST_F(MailProgramTest, TheMailProgramGetsOneAddressAndOneWholeAttachment)
     EXPECT_EQ(attachments, QStringList{file}) << got[0][1].toStdString();
     ASSERT_EQ(recipients.size(), 1);
     EXPECT_EQ(recipients[0].split(QLatin1Char(','), Qt::SkipEmptyParts), QStringList{QStringLiteral("tamati@example.nz")});
+}
+
+// A school whose program folder is named with an apostrophe or a comma: the
+// mail program is handed the PDF whole (one attachment, as the mail
+// program's comma-divided list reads it, holding the saved document), or,
+// when no path it can take is to be had, the user is told where the PDF is
+// and no mail is opened.
+TEST_F(MailProgramTest, AnAttachmentFromAFolderWithAnApostropheOrACommaArrivesWhole)
+{
+    struct Case {
+        const char* folder;      // the program folder
+        const char* temporary;   // the temporary location
+        bool sent;
+    };
+    const Case cases[] = {
+        {"St Mary's College", "tmp", true},
+        {"Smith, Jones College", "tmp", true},
+        {"St Mary's College", "Bob's tmp", false},
+    };
+    print::Document doc;
+    doc.StartDoc();
+    doc.Text(QStringLiteral("Kia ora\r"));
+    doc.EndDoc();
+    QWidget caller;
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " / " + c.temporary);
+        const QString folder = path(QString::fromUtf8(c.folder));
+        const QString temporary = path(QString::fromUtf8(c.temporary));
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(temporary));
+        set(QByteArrayLiteral("TMPDIR"), temporary.toUtf8());
+        shell::set_program_folder(folder);
+        const QString emailed = documents::emailed_documents_folder();
+        ASSERT_FALSE(emailed.isEmpty());
+        const QString file = emailed + QLatin1Char('/') +
+                             documents::emailed_file_name(QStringLiteral("O'Brien"), QStringLiteral("Tāmati James"),
+                                                          QStringLiteral("Parents' letter"), QDate(2026, 3, 4));
+        QString mailErrors;
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        EXPECT_TRUE(documents::email_document(doc, &caller, QStringLiteral("tamati@example.nz"),
+                                              QStringLiteral("admin"), file, mailErrors));
+        EXPECT_TRUE(mailErrors.isEmpty());
+        ASSERT_TRUE(QFileInfo(file).isFile());
+        ASSERT_EQ(ui::script::messages().size(), 1);
+        EXPECT_TRUE(ui::script::messages()[0].contains(QDir::toNativeSeparators(file)));
+        if (!c.sent) {
+            EXPECT_TRUE(ui::script::messages()[0].contains(QStringLiteral("no e-mail has been opened")))
+                << ui::script::messages()[0].toStdString();
+            QThread::msleep(500);   // time for a mail that should not come
+            EXPECT_EQ(runs(sent).size(), sent) << "no mail";
+            continue;
+        }
+        ++sent;
+        const QList<QStringList> got = runs(sent);
+        ASSERT_EQ(got.size(), sent);
+        ASSERT_EQ(got.back().size(), 2);
+        std::vector<std::pair<QString, QString>> fields;
+        ASSERT_TRUE(compose_fields(got.back()[1], fields)) << got.back()[1].toStdString();
+        QStringList attachments;
+        for (const auto& [name, value] : fields)
+            if (name == QLatin1String("attachment"))
+                attachments += value.split(QLatin1Char(','));
+        ASSERT_EQ(attachments.size(), 1) << got.back()[1].toStdString();
+        QFile handed(attachments[0]), saved(file);
+        ASSERT_TRUE(handed.open(QIODevice::ReadOnly)) << attachments[0].toStdString();
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(handed.readAll(), saved.readAll());
+    }
 }
 
 }  // namespace

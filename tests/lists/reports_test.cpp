@@ -212,7 +212,7 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
           " ; Hammer ; 03/02/2016 ; Wood", " ; Total value ;  ;  ; 35.50"}},
         {"Brown", "Laptop~01/02/2016~IT~~1500|", {"Brown, Jo ; Laptop ; 01/02/2016 ; IT ; 1500"}},
         {"Clark", "Pen~d~c~~$20|Ruler~d~c~~1,200|",
-         {"Clark, Jo ; Pen ; d ; c ; $20", " ; Ruler ; d ; c ; 1,200", " ; Total value ;  ;  ; 1.00"}},
+         {"Clark, Jo ; Pen ; d ; c ; $20", " ; Ruler ; d ; c ; 1,200", " ; Total value ;  ;  ; 1220.00"}},
         {"Davis", "Cap~d~c~~|Hat~d~c~~abc|", {"Davis, Jo ; Cap ; d ; c", " ; Hat ; d ; c ; abc"}},
         {"Evans", "Item alone|", {"Evans, Jo ; Item alone"}},
         {"Fox", "x~d~c~~-5|y~d~c~~2|", {"Fox, Jo ; x ; d ; c ; -5", " ; y ; d ; c ; 2"}},

@@ -458,6 +458,46 @@ TEST(Helpers, CostsShowTwoDecimalsRoundedOnTheirDigits)
         EXPECT_EQ(basCV::format_cost(QString::fromLatin1(c.text)), QString::fromLatin1(c.shown)) << c.text;
 }
 
+// A stored amount has one reading, and a printout shows the figure that
+// reading counts: a total is the sum of the figures printed above it.
+TEST(Helpers, AStoredAmountIsCountedAsItIsShown)
+{
+    const struct {
+        const char* text;
+        const char* amount;   // read_amount, "####0.00"
+        const char* shown;    // shown_amount
+    } cases[] = {
+        {"150.00", "150.00", "150.00"},
+        {"1,200.00", "1200.00", "1200.00"},
+        {"1,200", "1200.00", "1200.00"},
+        {"12,345,678.5", "12345678.50", "12345678.50"},
+        {"1e3", "1000.00", "1000.00"},
+        {"2.5E1", "25.00", "25.00"},
+        {"$20", "20.00", "20.00"},
+        {"-$5", "-5.00", "-5.00"},
+        {"-20.00", "-20.00", "-20.00"},
+        {"+5", "5.00", "5.00"},
+        {" 1 2\t3\n", "123.00", "123.00"},
+        {".5", "0.50", "0.50"},
+        // Commas that are no thousands separators end the number.
+        {"1,20", "1.00", "1,20"},
+        {"1,2000", "1.00", "1,2000"},
+        {"1234,567", "1234.00", "1234,567"},
+        {",500", "0.00", ",500"},
+        // Words after a number: the number counts, the text prints as it stands.
+        {"12.5 approx", "12.50", "12.5 approx"},
+        {"12/03/2016", "12.00", "12/03/2016"},
+        {"abc", "0.00", "abc"},
+        {"", "0.00", ""},
+        {"1e30", "0.00", "1e30"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(basCV::format_amount(basCV::read_amount(text)), QString::fromUtf8(c.amount)) << c.text;
+        EXPECT_EQ(basCV::shown_amount(text), QString::fromUtf8(c.shown)) << c.text;
+    }
+}
+
 // Amounts read exactly into money, as the cost totals read them: the longest
 // beginning that is a number, blanks anywhere ignored.
 TEST(Helpers, AmountsReadExactlyFromTheirBeginning)
@@ -466,7 +506,7 @@ TEST(Helpers, AmountsReadExactlyFromTheirBeginning)
         const char* text;
         std::int64_t scaled;   // ten-thousandths
     } cases[] = {
-        {"15.00", 150000},   {"1 200", 12000000}, {"1,200", 10000},   {"$20", 0},       {"12abc", 120000},
+        {"15.00", 150000},   {"1 200", 12000000}, {"1,200", 12000000}, {"$20", 200000}, {"12abc", 120000},
         {"-5", -50000},      {"n/a", 0},          {"", 0},            {" 2.5\t", 25000}, {"1.005", 10050},
         {"0.00005", 1},      {"-0.00005", -1},    {"0.00004", 0},     {"1.2.3", 12000}, {"1e3", 10000000},
         {"1e", 10000},       {".5", 5000},        {"+.25", 2500},     {"-", 0},         {"1e30", 0},

@@ -54,6 +54,13 @@ void Document::Clear()
     table_.reset();
 }
 
+void Document::Discard()
+{
+    Clear();
+    ended_.reset();
+    Q_EMIT ended();
+}
+
 void Document::StartDoc()
 {
     if (open_ && untouched_ && pages_.size() == 1)

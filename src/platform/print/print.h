@@ -371,6 +371,9 @@ public:
 
     // ------------------------------------------------------------ the document
     void Clear();
+    // Clears the document and forgets the last ended one too: the preview
+    // shows no page and PrintDoc has no document to print.
+    void Discard();
     void StartDoc();
     void NewPage();
     bool EndDoc();
@@ -511,7 +514,8 @@ public:
     void record(Op op);
 
 Q_SIGNALS:
-    // The document was ended (EndDoc); the preview shows it.
+    // The document was ended (EndDoc), or discarded (Discard); the preview
+    // shows what is left.
     void ended();
 
 private:

@@ -372,6 +372,18 @@ TEST(PrintOutput, PrintingThroughQPrinterAndThePreview)
     d.EndDoc();
     EXPECT_EQ(preview.PageCount(), 1);
     EXPECT_EQ(preview.Page(), 1);
+
+    // A discarded document leaves nothing to show or print, the one being
+    // composed nor the last one ended.
+    d.StartDoc();
+    d.Text("unfinished");
+    d.Discard();
+    EXPECT_FALSE(d.isStarted());
+    EXPECT_EQ(d.PageCount(), 0);
+    EXPECT_EQ(preview.PageCount(), 0);
+    EXPECT_EQ(preview.Page(), 0);
+    EXPECT_FALSE(d.PrintDoc(0));
+    EXPECT_EQ(d.PrintError(), QStringLiteral("There is no document to print."));
 }
 
 TEST(PrintOutput, CaptureAndMissingPrinters)

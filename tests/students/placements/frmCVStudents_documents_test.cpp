@@ -1,4 +1,5 @@
 #include "documents/frmCVSeldoc.h"
+#include "documents/template_design.h"
 #include "platform/errors/errors.h"
 #include "platform/print/preview.h"
 #include "platform/print/print.h"
@@ -305,6 +306,30 @@ TEST_F(DocumentsPrinting, AFolderThatCannotBeMadeSendsNothing)
     EXPECT_TRUE(message_boxes()[0].contains(QStringLiteral("could not be made"))) << message_boxes()[0].toStdString();
     EXPECT_FALSE(message_boxes()[0].contains(QStringLiteral("has been saved")));
     EXPECT_TRUE(shelled_.isEmpty());
+}
+
+// A template designed and saved while the students window is open is offered
+// by the next "Print a document", although the chooser was kept from the
+// use before.
+TEST_F(DocumentsPrinting, ATemplateDesignedMeanwhileIsOffered)
+{
+    HookedStudents* w = open_tamati(1);
+    choose(0, QStringLiteral("Parents' letter"), false);
+    w->cmdPrint->click();
+    ASSERT_TRUE(documents::kept_document_chooser()) << "the chooser is kept after a choice";
+
+    documents::TemplateRow row;
+    row.title = QStringLiteral("Field trip");
+    row.rtf = make_template(QStringLiteral("Field trip for {cv.spec(1)}"));
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        documents::store_template(job.db(), row);
+    }
+    // The chooser cancels itself when the title is not listed.
+    choose(0, QStringLiteral("Field trip"), false);
+    w->cmdPrint->click();
+    ASSERT_TRUE(documents::kept_document_chooser()) << "the new template was not offered";
+    EXPECT_EQ(documents::kept_document_chooser()->sDoctitle, QStringLiteral("Field trip"));
 }
 
 TEST_F(DocumentsPrinting, NoStudentNoDocument)

@@ -510,6 +510,25 @@ TEST_F(StandardsWindow, AProviderRenamedCarriesToTheGridOnShow)
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Provider] = 'St John Training'")), 3);
 }
 
+// A new provider given a name and no number is not stored, and "Save
+// changes" says why instead of saying nothing.
+TEST_F(StandardsWindow, ANewProviderWithoutANumberIsRefusedAloud)
+{
+    HookedStudents* w = open_cafe();
+    click_cell(w->vsfStudentunits, 1, 6);
+    w->Command1_Click();
+    const int before = number(QStringLiteral("select count(*) from [Providers]"));
+    w->cmdAddone_Click();
+    w->txtProvider[0]->setText(QStringLiteral("Ara Institute"));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    w->cmdProvider->click();
+    EXPECT_EQ(message_boxes(),
+              QStringList{QStringLiteral("This provider does not yet have a number, so it has not been saved.")});
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Providers]")), before);
+    EXPECT_EQ(w->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
+}
+
 TEST_F(StandardsWindow, StandardsTypedIntoANewPlacementAreKept)
 {
     HookedStudents* w = open_cafe();
