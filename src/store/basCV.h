@@ -144,8 +144,8 @@ db::Currency read_amount(const QString& text);
 // whole text reads as the amount, any other text as it stands ("12.5
 // dollars", "abc"), so that a total is the sum of the figures printed.
 QString shown_amount(const QString& text);
-// A setting that is on only when its text reads as exactly 1 (read_amount)
-// ("1", "1.0", "01"; not "1.5").
+// A setting that is on only when its leading plain number (no "+", "$",
+// comma or exponent) is exactly 1 ("1", "1.0", "01"; not "1.5" or "+1").
 bool setting_is_one(const QString& text);
 // An amount typed as New Zealand English writes it, whatever the system's
 // locale: a leading "$" and thousands commas allowed ("1,500", "$1500",

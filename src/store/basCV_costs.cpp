@@ -146,15 +146,22 @@ QString scaled_text(__int128 scaled)
 
 namespace {
 
-// A stored amount's text as it is read: blanks, tabs and line ends dropped
-// wherever they stand, and a dollar sign after the sign (or first) dropped.
-QString amount_text(const QString& text)
+// The text with its blanks, tabs and line ends dropped wherever they stand.
+QString without_blanks(const QString& text)
 {
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             s += c;
+    return s;
+}
+
+// A stored amount's text as it is read: without blanks, and a dollar sign
+// after the sign (or first) dropped.
+QString amount_text(const QString& text)
+{
+    QString s = without_blanks(text);
     const qsizetype sign = s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')) ? 1 : 0;
     if (s.size() > sign && s[sign] == QLatin1Char('$'))
         s.remove(sign, 1);
@@ -181,7 +188,16 @@ QString shown_amount(const QString& text)
     return amount ? format_amount(*amount) : text;
 }
 
-bool setting_is_one(const QString& text) { return read_amount(text) == db::Currency{10000}; }
+bool setting_is_one(const QString& text)
+{
+    // A setting, not an amount: the plain leading number (a minus sign,
+    // digits, one "."), no "+", "$", thousands commas or exponent.
+    const QString s = without_blanks(text);
+    Scanned n;
+    if (s.startsWith(QLatin1Char('+')) || !scan_number(s, n, false))
+        return false;
+    return to_currency(n) == std::optional<db::Currency>(db::Currency{10000});
+}
 
 std::optional<db::Currency> nz_amount(const QString& typed)
 {

@@ -15,7 +15,7 @@ TEST(LeadingAmount, TheAccumulateSettingIsOnOnlyForExactlyOne)
 {
     for (const char* on : {"1", "1.0", "01", " 1 "})
         EXPECT_TRUE(basCV::setting_is_one(QString::fromLatin1(on))) << on;
-    for (const char* off : {"1.5", "0", "", "2", "-1", "0.9999"})
+    for (const char* off : {"1.5", "0", "", "2", "-1", "0.9999", "+1", "$1"})
         EXPECT_FALSE(basCV::setting_is_one(QString::fromLatin1(off))) << off;
     // The whole-number setting reading would have taken 1.5 as 1.
     EXPECT_EQ(basCV::setting_number(QStringLiteral("1.5")), 1);
