@@ -31,13 +31,7 @@ protected:
     QString file_;
 };
 
-QDialog* notice()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == QLatin1String("LockWaitNotice"))
-            return d;
-    return nullptr;
-}
+QDialog* notice() { return desktop::dialog(ui::kLockWaitNotice); }
 
 // The program's window the user was working in: a button that counts its
 // clicks, a box that takes typing.
@@ -87,7 +81,7 @@ TEST_F(LockWaitDesktopTest, TheNoticeTakesARealClickOrEscapeAndNothingElse)
         ASSERT_TRUE(desktop::wait_until([&] { return desktop::on_screen(work.button); }));
         ASSERT_TRUE(desktop::wait_until([&] { return QApplication::activeWindow() == &work.window; }));
 
-        desktop::User user(8000);
+        desktop::User user(2000);
         auto shown = std::make_shared<QPointer<QDialog>>();
         // Aimed at the window the user was in: the notice is on top, the
         // statement still running there.

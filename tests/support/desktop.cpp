@@ -319,6 +319,10 @@ void DesktopTest::SetUp()
     // The program's own dialogs, answered by real clicks and keys.
     ui::script::end();
     ui::install_lock_wait_notice();
+    // The screen changes only when the program changes it: a blinking text
+    // cursor would repaint every half second, and each repaint brings the
+    // program events that a test must not count on.
+    QApplication::setCursorFlashTime(0);
     ASSERT_TRUE(desktop::available())
         << "a desktop test runs on an X display (tests/support/xvfb_run.sh) with xdotool installed";
 }
