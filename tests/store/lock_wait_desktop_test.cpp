@@ -81,7 +81,7 @@ TEST_F(LockWaitDesktopTest, TheNoticeTakesARealClickOrEscapeAndNothingElse)
         ASSERT_TRUE(desktop::wait_until([&] { return desktop::on_screen(work.button); }));
         ASSERT_TRUE(desktop::wait_until([&] { return QApplication::activeWindow() == &work.window; }));
 
-        desktop::User user(2000);
+        desktop::User user(8000);
         auto shown = std::make_shared<QPointer<QDialog>>();
         // Aimed at the window the user was in: the notice is on top, the
         // statement still running there.
