@@ -33,7 +33,8 @@ void xdotool(const QStringList& args)
     const bool ended = p.waitForFinished(10000);
     if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         ADD_FAILURE() << "xdotool " << args.join(QLatin1Char(' ')).toStdString()
-                      << " failed: " << p.readAll().toStdString();
+                      << " failed (" << (ended ? "exit status " + std::to_string(p.exitCode()) : std::string("no end"))
+                      << "): " << p.readAll().toStdString();
 }
 
 QString without_mnemonic(QString s) { return s.remove(QLatin1Char('&')); }
