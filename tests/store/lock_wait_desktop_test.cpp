@@ -31,13 +31,7 @@ protected:
     QString file_;
 };
 
-QDialog* notice()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == QLatin1String("LockWaitNotice"))
-            return d;
-    return nullptr;
-}
+QDialog* notice() { return desktop::dialog(ui::kLockWaitNotice); }
 
 // The program's window the user was working in: a button that counts its
 // clicks, a box that takes typing.

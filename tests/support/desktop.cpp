@@ -33,7 +33,8 @@ void xdotool(const QStringList& args)
     const bool ended = p.waitForFinished(10000);
     if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         ADD_FAILURE() << "xdotool " << args.join(QLatin1Char(' ')).toStdString()
-                      << " failed: " << p.readAll().toStdString();
+                      << " failed (" << (ended ? "exit status " + std::to_string(p.exitCode()) : std::string("no end"))
+                      << "): " << p.readAll().toStdString();
 }
 
 QString without_mnemonic(QString s) { return s.remove(QLatin1Char('&')); }
@@ -319,6 +320,10 @@ void DesktopTest::SetUp()
     // The program's own dialogs, answered by real clicks and keys.
     ui::script::end();
     ui::install_lock_wait_notice();
+    // The screen changes only when the program changes it: a blinking text
+    // cursor would repaint every half second, and each repaint brings the
+    // program events that a test must not count on.
+    QApplication::setCursorFlashTime(0);
     ASSERT_TRUE(desktop::available())
         << "a desktop test runs on an X display (tests/support/xvfb_run.sh) with xdotool installed";
 }
