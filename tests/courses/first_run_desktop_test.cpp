@@ -3,10 +3,13 @@
 // every message of the first run answered by real clicks, each answer a user
 // may give. Whatever is answered, the run ends on the main window, with the
 // standards imported when the file was there.
-#include "app/windows.h"
+#include "config/frmCVConfig.h"
+#include "courses/frmCVUtilities_units.h"
+#include "imports/frmCVUtilities.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "shell/frmCVSplash.h"
+#include "shell/workwindows.h"
 #include "store/basCV.h"
 #include "support/desktop.h"
 #include "support/program_folder.h"
@@ -35,7 +38,12 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        app::register_windows();
+        // What the first run opens, as the program registers it at start:
+        // the utilities window on its standards page, and the configuration
+        // window.
+        shell::register_work_window(QStringLiteral("frmCVConfig"), [] { return new frmCVConfig; });
+        shell::register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
+        imports::register_utility_panel(4, [] { return new courses::UnitsPage; });
         sPrefyear.clear();
         year_ = path(QStringLiteral("cv%1.mdb").arg(QDate::currentDate().year()));
         ASSERT_TRUE(QFile::copy(testing_support::built_template(), path(QStringLiteral("cvbase.mdb"))));
