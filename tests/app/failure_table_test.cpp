@@ -3,11 +3,19 @@
 // it, and (b) held for itself by another program (the stock sqlite3 tool)
 // with the wait notice cancelled. For every row: the process lives (each row
 // runs as a test of its own, so an ended process fails that row alone);
-// exactly one error report or message is given; nothing after it claims
-// success; the program's use of the database is given back; no document is
-// left started; the window stays usable; and once the file is back, the same
-// command runs without an error. A command added later is covered by adding
-// its row to rows() below.
+// exactly one error report or message is given and nothing follows it;
+// nothing claims success; the program's use of the database is given back;
+// no document is left started; the window stays usable; and once the file is
+// back, the same command runs without an error and does something a user
+// sees: a row written, a page or window shown, a document composed, a file
+// written, a question asked.
+//
+// The rows come from a walk of each work window's widget tree, opened from
+// the main window as a user opens it (support/control_walk.h): every button,
+// tick box, option button, tab and clickable list on every page a user can
+// reach, so a control added later is tried without anyone adding a row.
+// A few rows are written by hand where a command needs a state the walk
+// cannot reach by itself (a chosen document, a designed list, a file chosen).
 #include "app/windows.h"
 #include "config/AssessorsPage.h"
 #include "config/EmployersPage.h"
@@ -32,6 +40,7 @@
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents.h"
+#include "support/control_walk.h"
 #include "support/lock_holder.h"
 #include "support/program_folder.h"
 #include "tec/frmCVUtilities_tec.h"
@@ -48,10 +57,21 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -67,7 +87,7 @@ class FailureTable;
 enum class Gone { Missing, Held };
 
 struct Row {
-    const char* name;
+    std::string name;
     // Opens the window (the year file there) and brings the command's page to
     // the front; returns the window.
     std::function<QWidget*(FailureTable&)> open;
@@ -87,6 +107,9 @@ struct Row {
     // Whether the command waits for the other program (the notice shown and
     // cancelled) rather than giving up on the held file by itself.
     bool waits = true;
+    // A row the walk found: its questions are answered as a user going on
+    // answers them, its dialogs are closed, and it must show an effect.
+    bool walked = false;
 };
 
 // Named by its row in gtest's messages.
@@ -114,6 +137,13 @@ public:
         unanswered_ = [this](const QString& why) {
             if (why.startsWith(QStringLiteral("A message box came that no test answered")))
                 told_ << why;
+            // A walked control's file or folder chooser is cancelled, as a
+            // user who meant another control cancels it.
+            else if (walked_ && QRegularExpression(QStringLiteral("^An? (file-open dialog|file-save dialog|folder "
+                                                                  "chooser|colour choice) came that no test"))
+                                    .match(why)
+                                    .hasMatch())
+                return;
             else
                 ADD_FAILURE() << why.toStdString();
         };
@@ -200,6 +230,7 @@ public:
     }
 
     std::function<void(const QString&)> unanswered_;
+    bool walked_ = false;
     QString year_;
     QStringList reports_;
     QStringList told_;
@@ -222,17 +253,55 @@ frmCVUtilities* utilities(FailureTable& t)
     return t.keep(w);
 }
 
-// The students window showing the first student and her placement.
+// A click on the first row of the grid that holds the text, as a user
+// chooses it; false when no row shows it.
+bool click_grid_row(ui::FlexGrid* g, const QString& text)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        for (int c = 0; c < g->Cols(); ++c)
+            if (g->TextMatrix(r, c) == text) {
+                for (int at = g->FixedCols(); at < g->Cols(); ++at)
+                    if (const auto t = g->target(r, at); t.widget) {
+                        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+                        QApplication::processEvents();
+                        return true;
+                    }
+                return false;
+            }
+    return false;
+}
+
+// The tab chosen with a click on it, as a user chooses it.
+void click_tab(QTabWidget* tabs, int index)
+{
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
+    QApplication::processEvents();
+}
+
+// The students window showing the first student and her placement, each
+// chosen as a user chooses it: her name clicked in the list, the
+// placements tab clicked, her placement clicked in its grid.
 QWidget* students_window(FailureTable& t)
 {
     auto* w = new frmCVStudents;
     w->Form_Load();
     t.keep(w);
-    w->display_student(1);
-    w->show_tab(1);
-    w->lCurrstudent = 1;
-    w->lCurrplacement = 101;
+    EXPECT_TRUE(click_grid_row(w->vsfpickkids, QStringLiteral("Rua"))) << "Ana is not in the list";
+    click_tab(w->vsiStudent, 1);
+    EXPECT_TRUE(click_grid_row(w->vsfPlacements, QStringLiteral("Cafe"))) << "her placement is not shown";
+    EXPECT_EQ(w->lCurrstudent, 1);
+    EXPECT_EQ(w->lCurrplacement, 101);
     return w;
+}
+
+// A click on a control, which must be where the user sees it.
+void click_shown(QAbstractButton* b)
+{
+    EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString() << " is on a page not shown";
+    // A tick box or option button takes the click on its box or circle.
+    const bool boxed = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier,
+                      boxed ? QPoint(std::min(8, b->width() / 2), b->height() / 2) : b->rect().center());
 }
 
 template <class P>
@@ -694,22 +763,24 @@ std::vector<Row> rows()
                      utility_panel<courses::UnitsPage>(w, 4)->Command1->click();
                  }});
 
-    // The configuration window's settings, stored as they are clicked.
+    // The configuration window's settings, stored as they are clicked, on
+    // its first tab ("Configuration"; "Popups" is the second).
     const auto config = [](FailureTable& t) -> QWidget* {
         auto* w = new frmCVConfig;
         w->Form_Load();
         t.keep(w);
-        w->vsiConfig->setCurrentIndex(1);
+        if (w->vsiConfig->currentIndex() != 0)
+            click_tab(w->vsiConfig, 0);
         return w;
     };
     r.push_back({"config_address_choice", config,
-                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->optAddress[1]->click(); }});
+                 [](QWidget* w) { click_shown(static_cast<frmCVConfig*>(w)->optAddress[1]); }});
     r.push_back({"config_hide_costs", config,
-                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->chkHide[0]->click(); }});
+                 [](QWidget* w) { click_shown(static_cast<frmCVConfig*>(w)->chkHide[0]); }});
     r.push_back({"config_accumulate_costs", config,
-                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->chkAccumulate->click(); }});
+                 [](QWidget* w) { click_shown(static_cast<frmCVConfig*>(w)->chkAccumulate); }});
     r.push_back({"config_selector_choice", config,
-                 [](QWidget* w) { static_cast<frmCVConfig*>(w)->optSelector[1]->click(); }});
+                 [](QWidget* w) { click_shown(static_cast<frmCVConfig*>(w)->optSelector[1]); }});
 
     // The registers of the "Popups" tab, each read as it is chosen.
     for (int row = 0; row < 5; ++row) {
@@ -720,11 +791,12 @@ std::vector<Row> rows()
                          auto* w = new frmCVConfig;
                          w->Form_Load();
                          t.keep(w);
-                         w->vsiConfig->setCurrentIndex(0);
+                         click_tab(w->vsiConfig, 1);
                          return w;
                      },
                      [row](QWidget* w) {
                          auto* c = static_cast<frmCVConfig*>(w);
+                         EXPECT_TRUE(c->lstPopups->isVisible()) << "the registers' list is on a tab not shown";
                          c->lstPopups->clearSelection();
                          c->lstPopups->item(row)->setSelected(true);   // as a click chooses it
                      }});
@@ -736,7 +808,8 @@ std::vector<Row> rows()
             auto* w = new frmCVConfig;
             w->Form_Load();
             t.keep(w);
-            w->vsiConfig->setCurrentIndex(0);
+            click_tab(w->vsiConfig, 1);
+            EXPECT_TRUE(w->lstPopups->isVisible()) << "the registers' list is on a tab not shown";
             w->lstPopups->item(row)->setSelected(true);
             return w;
         };
@@ -872,6 +945,186 @@ std::vector<Row> rows()
     return r;
 }
 
+// ------------------------------------------------------------ the walk
+
+// The work windows the main window's buttons open.
+struct WorkWindow {
+    const char* name;
+    QPushButton* frmCVMain::*button;
+    const char* objectName;
+};
+const WorkWindow kWorkWindows[] = {
+    {"students", &frmCVMain::cmdStudents, "frmCVStudents"},
+    {"configuration", &frmCVMain::cmdConfig, "frmCVConfig"},
+    {"print_lists", &frmCVMain::cmdPrints, "frmCVPrints"},
+    {"progress", &frmCVMain::cmdProgress, "frmCVProgress"},
+    {"utilities", &frmCVMain::cmdUtilities, "frmCVUtilities"},
+    {"users", &frmCVMain::cmdUsers, "frmCVUsers"},
+};
+
+const WorkWindow* work_window_named(const QString& name)
+{
+    for (const WorkWindow& w : kWorkWindows)
+        if (name == QLatin1String(w.name))
+            return &w;
+    return nullptr;
+}
+
+// The main window opened, and its button for the work window pressed.
+QWidget* open_work_window(FailureTable& t, const WorkWindow& which)
+{
+    frmCVMain* m = frmCVMain::create();
+    m->MDIForm_Load();
+    t.keep(m);
+    QPushButton* button = m->*which.button;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QApplication::processEvents();
+    QWidget* w = m->work_window(QString::fromLatin1(which.objectName));
+    if (w && w->isWindow()) {
+        w->resize(1366, 700);
+        QApplication::processEvents();
+    }
+    return w;
+}
+
+// The controls left out, and the controls whose failure is known, by
+// window and control (regular expressions over the names in a row's name),
+// and the file's state ("" either), each with why.
+struct Excused {
+    const char* window;
+    const char* control;
+    const char* gone;
+    const char* why;
+};
+
+// Controls that read and write nothing of the year file: with the file held
+// by the other program they never wait for it.
+const Excused kTouchNoFile[] = {
+#include "failure_table_touch_no_file.inc"
+};
+
+// KNOWN FAILURES: controls whose failure the table shows and whose mend is
+// not here yet. Each row is skipped with its fault named; a row is taken
+// off as its mend lands.
+const Excused kKnownFailures[] = {
+#include "failure_table_known_failures.inc"
+};
+
+const Excused* listed(const Excused* begin, const Excused* end, const QString& window, const QString& control,
+                      std::optional<Gone> gone = std::nullopt)
+{
+    for (const Excused* e = begin; e != end; ++e) {
+        if (!*e->window)
+            continue;
+        const QRegularExpression w(QRegularExpression::anchoredPattern(QString::fromLatin1(e->window)));
+        const QRegularExpression c(QRegularExpression::anchoredPattern(QString::fromLatin1(e->control)));
+        const QString g = QString::fromLatin1(e->gone);
+        if (gone && !g.isEmpty() && g != QLatin1String(*gone == Gone::Missing ? "missing" : "held"))
+            continue;
+        if (w.match(window).hasMatch() && c.match(control).hasMatch())
+            return e;
+    }
+    return nullptr;
+}
+
+// The row of a control the walk reached: the work window opened from the
+// main window, the steps pressed, then the control.
+Row walked_row(const WorkWindow& which, const QStringList& steps, const QString& id)
+{
+    Row r;
+    r.name = std::string(which.name) + "__" + (steps + QStringList{id}).join(QStringLiteral("__")).toStdString();
+    r.walked = true;
+    r.open = [&which, steps](FailureTable& t) -> QWidget* {
+        QWidget* w = open_work_window(t, which);
+        QString missing;
+        if (w && !testing_support::replay(w, steps, &missing)) {
+            ADD_FAILURE() << "on the way, " << missing.toStdString() << " is not there";
+            return nullptr;
+        }
+        return w;
+    };
+    r.press = [id](QWidget* w) {
+        auto c = testing_support::find_control(w, id);
+        // A tab chosen already: the user goes to another and back.
+        static const QRegularExpression tab(QStringLiteral("^(.*_tab)\\d+$"));
+        if (const auto m = tab.match(id); !c && m.hasMatch()) {
+            for (const testing_support::Control& other : testing_support::controls_in(w))
+                if (other.id.startsWith(m.captured(1))) {
+                    testing_support::press(other);
+                    QApplication::processEvents();
+                    break;
+                }
+            c = testing_support::find_control(w, id);
+        }
+        if (!c) {
+            ADD_FAILURE() << id.toStdString() << " is not there to press";
+            return;
+        }
+        testing_support::press(*c);
+    };
+    return r;
+}
+
+// A fixture made for the walk, outside any test.
+class Walker : public FailureTable {
+public:
+    void TestBody() override {}
+};
+
+// Every control of every work window, with the year file there.
+std::vector<std::tuple<Row, Gone>> walked_cases()
+{
+    std::vector<std::tuple<Row, Gone>> out;
+    Walker t;
+    t.SetUp();
+    ui::script::set_unanswered_handler(nullptr);
+    for (const WorkWindow& which : kWorkWindows) {
+        bool holds = false;
+        const auto reached = testing_support::walk(
+            [&]() -> QWidget* {
+                QWidget* w = open_work_window(t, which);
+                holds = basCV::iDbusers > 0;
+                return w;
+            },
+            [&] {
+                t.window_.reset();
+                QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+        const QString window = QString::fromLatin1(which.name);
+        for (const testing_support::Reached& c : reached) {
+            if (listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id))
+                continue;
+            Row r = walked_row(which, c.steps, c.id);
+            // A window that keeps the year file open sees no file taken away.
+            r.heldOnly = holds;
+            if (!holds)
+                out.emplace_back(r, Gone::Missing);
+            out.emplace_back(r, Gone::Held);
+        }
+    }
+    t.TearDown();
+    return out;
+}
+
+// The one row a test run names ("window__step__...__control_file_held"),
+// without walking: the run of a single row stays quick.
+std::optional<std::tuple<Row, Gone>> named_case(const std::string& filter)
+{
+    QString name = QString::fromStdString(filter).section(QLatin1Char('/'), -1);
+    Gone gone = Gone::Held;
+    if (name.endsWith(QStringLiteral("_file_missing")))
+        gone = Gone::Missing;
+    else if (!name.endsWith(QStringLiteral("_file_held")))
+        return std::nullopt;
+    name.chop(gone == Gone::Missing ? 13 : 10);
+    QStringList parts = name.split(QStringLiteral("__"));
+    const WorkWindow* which = parts.size() >= 2 ? work_window_named(parts.takeFirst()) : nullptr;
+    if (!which)
+        return std::nullopt;
+    const QString id = parts.takeLast();
+    return std::make_tuple(walked_row(*which, parts, id), gone);
+}
+
 std::vector<std::tuple<Row, Gone>> cases()
 {
     std::vector<std::tuple<Row, Gone>> out;
@@ -880,25 +1133,134 @@ std::vector<std::tuple<Row, Gone>> cases()
             out.emplace_back(r, Gone::Missing);
         out.emplace_back(r, Gone::Held);
     }
+    // One test named by itself (as ctest runs each): that row alone.
+    const std::string filter = GTEST_FLAG_GET(filter);
+    if (filter.find_first_of("*?:-") == std::string::npos) {
+        if (filter.find("__") == std::string::npos)
+            return out;
+        if (auto one = named_case(filter))
+            return {*one};
+    }
+    for (auto& c : walked_cases())
+        out.push_back(std::move(c));
     return out;
 }
 
 std::string row_name(const ::testing::TestParamInfo<std::tuple<Row, Gone>>& info)
 {
-    return std::string(std::get<0>(info.param).name) +
+    return std::get<0>(info.param).name +
            (std::get<1>(info.param) == Gone::Missing ? "_file_missing" : "_file_held");
+}
+
+// What a user could see change: the year file's rows, the controls shown,
+// the texts shown, the windows open, the files in the program folder, and
+// the documents completed.
+struct Seen {
+    QByteArray rows;
+    QStringList controls;
+    QStringList texts;
+    QStringList windows;
+    QStringList files;
+    int documents = 0;
+};
+
+Seen seen_now(FailureTable& t, QWidget* w)
+{
+    Seen s;
+    QProcess dump;
+    dump.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), t.year_, QStringLiteral(".dump")});
+    dump.waitForFinished(30000);
+    s.rows = QCryptographicHash::hash(dump.readAllStandardOutput(), QCryptographicHash::Sha1);
+    if (w) {
+        for (const testing_support::Control& c : testing_support::controls_in(w))
+            s.controls << c.id;
+        s.texts = FailureTable::shown_texts(w);
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                s.texts << QStringLiteral("%1 %2").arg(quintptr(e)).arg(e->text());
+        for (ui::FlexGrid* g : w->findChildren<ui::FlexGrid*>()) {
+            if (!g->isVisible())
+                continue;
+            for (int r = 0; r < g->Rows(); ++r) {
+                QStringList row;
+                for (int c = 0; c < g->Cols(); ++c)
+                    row << g->TextMatrix(r, c);
+                s.texts << QStringLiteral("%1 %2").arg(quintptr(g)).arg(row.join(QLatin1Char('|')));
+            }
+        }
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            s.windows << QString::fromLatin1(top->metaObject()->className()) + top->objectName();
+    if (frmCVMain* m = frmCVMain::instance())
+        for (QMdiSubWindow* sub : m->mdi->subWindowList())
+            if (sub->widget())
+                s.windows << sub->widget()->objectName();
+    s.windows.sort();
+    QDirIterator files(t.path(QString()), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString f = files.next();
+        if (!f.startsWith(t.year_))
+            s.files << QStringLiteral("%1 %2").arg(f).arg(QFileInfo(f).size());
+    }
+    s.files.sort();
+    s.documents = print::documents_ended();
+    return s;
+}
+
+// What changed between two looks, named for the test's message.
+QStringList changes(const Seen& a, const Seen& b)
+{
+    QStringList out;
+    if (a.rows != b.rows)
+        out << QStringLiteral("rows written");
+    if (a.controls != b.controls)
+        out << QStringLiteral("controls shown");
+    if (a.texts != b.texts)
+        out << QStringLiteral("texts shown");
+    if (a.windows != b.windows)
+        out << QStringLiteral("windows shown");
+    if (a.files != b.files)
+        out << QStringLiteral("files written");
+    if (a.documents != b.documents)
+        out << QStringLiteral("a document composed");
+    return out;
 }
 
 TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
 {
     const Row& row = std::get<0>(GetParam());
     const Gone gone = std::get<1>(GetParam());
+    {
+        // A row written by hand is named in the lists as of the window "by_hand".
+        const QString name = QString::fromStdString(row.name);
+        const QString window = row.walked ? name.section(QStringLiteral("__"), 0, 0) : QStringLiteral("by_hand");
+        const QString control = name.section(QStringLiteral("__"), -1);
+        if (const Excused* e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, control, gone))
+            GTEST_SKIP() << "known fault: " << e->why;
+        if (const Excused* e = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, control))
+            GTEST_SKIP() << "touches no file: " << e->why;
+    }
+    walked_ = row.walked;
+    // The dialogs the command opens: closed, and counted.
+    QStringList dialogs;
+    std::optional<testing_support::DialogCloser> closer;
+    const auto agree = [&] {
+        if (row.walked)
+            ui::script::agree(QStringLiteral("Walk"));
+    };
     QPointer<QWidget> w = row.open(*this);
     ASSERT_TRUE(w);
     ASSERT_TRUE(reports_.isEmpty()) << "opening: " << reports_.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
+    if (row.walked)
+        closer.emplace([&](QWidget* d) { dialogs << d->metaObject()->className() + QStringLiteral(" ") + d->windowTitle(); });
+    agree();
     const int users = basCV::iDbusers;
     const QStringList before = shown_texts(w);
+    // As the window stood before the first press: a page the failed press
+    // showed already is shown by the command all the same.
+    const Seen opened = seen_now(*this, w);
     told_.clear();
     ui::script::clear_shown();
     {
@@ -931,6 +1293,15 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             EXPECT_TRUE(told_[0].contains(QFileInfo(year_).fileName()) || told_[0].contains(QStringLiteral("cancelled")))
                 << told_[0].toStdString();
         EXPECT_LE(reports_.size(), 1) << reports_.join(QLatin1Char('\n')).toStdString();
+        // Nothing follows the message: no question, no box to type in, no
+        // file to choose, no window.
+        bool toldYet = false;
+        for (const ui::Shown& s : ui::script::shown()) {
+            if (toldYet)
+                ADD_FAILURE() << "after the message came: " << s.prompt.toStdString();
+            toldYet = toldYet || (s.kind == ui::Shown::Kind::Message && told_.join(QLatin1Char('\n')).contains(s.prompt));
+        }
+        EXPECT_TRUE(dialogs.isEmpty()) << "opened without the file: " << dialogs.join(QStringLiteral(", ")).toStdString();
         // An answer queued for a question the command never reached must not
         // be taken by the error report, which would then tell nothing.
         const QString reported = QStringLiteral("An error has occurred");
@@ -956,6 +1327,7 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         // The spare cancel goes with the rest of the script.
         ui::script::end();
         ui::script::begin(unanswered_);
+        agree();
         EXPECT_EQ(basCV::iDbusers, users);
         if (users == 0)
             EXPECT_EQ(basCV::dbYear, nullptr);
@@ -967,11 +1339,14 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         if (gone == Gone::Missing)
             ASSERT_TRUE(QFile::rename(aside, year_));
     }
-    // The file back: the same command runs.
+    // The file back: the same command runs, and does what it is for.
     reports_.clear();
     told_.clear();
+    dialogs.clear();
+    ui::script::clear_shown();
     if (row.answers)
         row.answers(*this, true);
+    const Seen ahead = seen_now(*this, w);
     row.press(w);
     QApplication::processEvents();
     ASSERT_TRUE(w) << "the window is gone";
@@ -980,10 +1355,24 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
     // A students window opened holds the file while it is open.
     EXPECT_EQ(basCV::iDbusers, users + int(w->findChildren<frmCVStudents*>().size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(w->isEnabled());
-    if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
+    const Seen after = seen_now(*this, w);
+    QStringList effects = changes(ahead, after);
+    if (effects.isEmpty())
+        effects = changes(opened, after);
+    if (!dialogs.isEmpty())
+        effects << QStringLiteral("a window opened: ") + dialogs.join(QStringLiteral(", "));
+    for (const ui::Shown& s : ui::script::shown())
+        if (s.kind != ui::Shown::Kind::Notice)
+            effects << QStringLiteral("asked or told: ") + s.prompt.left(60);
+    EXPECT_FALSE(effects.isEmpty()) << "the command did nothing a user could see";
+    if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS")) {
         for (const ui::Shown& s : ui::script::shown())
             std::fprintf(stderr, "  shown: %s\n", qPrintable(s.prompt));
+        std::fprintf(stderr, "  effects: %s\n", qPrintable(effects.join(QStringLiteral("; "))));
+    }
+    ui::script::agree(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FailureTable,

@@ -11,6 +11,10 @@ namespace print {
 using detail::split_lines;
 using detail::wrap_line;
 
+namespace {
+int endedCount = 0;
+}  // namespace
+
 Document::Document(QObject* parent) : QObject(parent) {}
 Document::~Document() = default;
 
@@ -82,6 +86,8 @@ void Document::NewPage()
     break_page();
 }
 
+int documents_ended() { return endedCount; }
+
 bool Document::EndDoc()
 {
     if (!open_)
@@ -91,6 +97,7 @@ bool Document::EndDoc()
     untouched_ = false;
     pendingBreak_ = false;
     ended_ = std::make_shared<const Pages>(pages_);
+    ++endedCount;
     printError_.clear();
     Q_EMIT ended();
     if (!preview_)

@@ -596,6 +596,11 @@ QString print_capture();
 // The files written since capture was turned on, in order.
 QStringList captured_files();
 
+// How many documents this process has completed (EndDoc on a started
+// document), previewed or printed: a test tells by it whether a command
+// composed anything.
+int documents_ended();
+
 // Every operation of every page as text, one line each, for tests. A
 // rich-text fragment is followed by its lines ("  line x,y "text"" and, for
 // each run in one font, " | "run" Arial 10 bold").

@@ -42,6 +42,7 @@ struct Script {
     std::vector<Shown> shown;
     std::function<void(const Shown&)> watcher;
     bool ended = false;
+    QString agreeing;   // set: the text typed into an input box nobody answered
 };
 
 Script& S()
@@ -97,6 +98,33 @@ std::optional<Answer> take(Shown::Kind kind, const QString& prompt)
     if (s.onUnanswered)
         s.onUnanswered(why);
     return std::nullopt;
+}
+
+// The button that goes on with what was asked: OK, Yes, or Ignore; Retry
+// only where Cancel is the other choice would ask again, so Cancel there.
+int agreeing_answer(int style)
+{
+    switch (style & 7) {
+    case vbOKCancel: return vbOK;
+    case vbAbortRetryIgnore: return vbIgnore;
+    case vbYesNoCancel:
+    case vbYesNo: return vbYes;
+    case vbRetryCancel: return vbCancel;
+    default: return vbOK;
+    }
+}
+
+// Whether the dialog is answered by agreeing: agreeing is on and no queued
+// answer is for it. A dialog under the write lock is reported as in take().
+bool agrees(Shown::Kind kind, const QString& prompt)
+{
+    Script& s = S();
+    if (s.agreeing.isEmpty() || (!s.answers.empty() && s.answers.front().kind == kind))
+        return false;
+    if (db::write_lock_held() && s.onUnanswered)
+        s.onUnanswered(QStringLiteral("A %1 came while the year database's write lock was held: \"%2\"")
+                           .arg(QString::fromLatin1(kind_name(kind)), prompt));
+    return true;
 }
 
 QString title_or_default(const QString& t) { return t.isEmpty() ? kDefaultTitle : t; }
@@ -180,6 +208,11 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     const DialogOnScreen onScreen;
     if (S().active) {
         record({Shown::Kind::Message, prompt, shownTitle, style});
+        // A question asked while agreeing is answered as a user going on
+        // with the command answers it; a message with OK alone is still one
+        // nobody answered.
+        if ((style & 7) != vbOKOnly && agrees(Shown::Kind::Message, prompt))
+            return agreeing_answer(style);
         auto a = take(Shown::Kind::Message, prompt);
         return a ? a->button : default_answer(style);
     }
@@ -243,6 +276,8 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     const DialogOnScreen onScreen;
     if (S().active) {
         record({Shown::Kind::Input, prompt, shownTitle, 0});
+        if (agrees(Shown::Kind::Input, prompt))
+            return S().agreeing;
         auto a = take(Shown::Kind::Input, prompt);
         return a ? a->text : QString();
     }
@@ -640,6 +675,7 @@ void answer_colour(const QColor& colour)
 {
     S().answers.push_back({Shown::Kind::Colour, 0, colour.isValid() ? colour.name() : QString()});
 }
+void agree(const QString& typed) { S().agreeing = typed; }
 void cancel_wait() { S().answers.push_back({Shown::Kind::Notice, vbCancel, {}}); }
 int pending() { return int(S().answers.size()); }
 void watch(std::function<void(const Shown&)> watcher) { S().watcher = std::move(watcher); }

@@ -186,6 +186,11 @@ void answer_file(const QString& path);      // the next file dialog (empty: canc
 void answer_folder(const QString& path);    // the next folder chooser (empty: cancel)
 void answer_colour(const QColor& colour);   // the next colour choice (invalid: cancel)
 void cancel_wait();                         // Cancel on the next waiting notice
+// Agreeing (typed not empty): a question nothing queued answers gets the
+// answer that goes on (OK, Yes, Ignore; Cancel to "Retry or Cancel"), an
+// input box gets `typed`; still shown. Empty stops it. For tests that press
+// every control without knowing what each asks.
+void agree(const QString& typed);
 // A notice nobody cancels keeps waiting: it is no unanswered dialog. Any
 // other dialog that comes while a year database's write lock is held fails
 // the test, answered or not.

@@ -57,7 +57,10 @@ TEST(PrintDocument, StartEndAndDiscard)
         int calls = 0;
         d.SetNewPageHandler([&](Document&) { ++calls; });
         QSignalSpy ended(&d, &Document::ended);
+        const int completed = print::documents_ended();
         c.steps(d);
+        // The process's count of completed documents follows the document's.
+        EXPECT_EQ(print::documents_ended() - completed, c.ended ? 1 : 0) << c.name;
         EXPECT_EQ(d.PageCount(), c.pages) << c.name;
         EXPECT_EQ(calls, c.handlerCalls) << c.name;
         EXPECT_EQ(d.isEnded(), c.ended) << c.name;

@@ -63,6 +63,33 @@ TEST_F(UiScript, ADialogNobodyAnsweredIsReportedAtOnce)
     EXPECT_TRUE(ui::program_ended()) << "under a script the end is recorded, not carried out";
 }
 
+TEST_F(UiScript, AgreeingGoesOnWithEachQuestionButLeavesMessagesUnanswered)
+{
+    struct Case {
+        int style;
+        int expected;
+    };
+    const Case cases[] = {
+        {ui::vbYesNo, ui::vbYes},       {ui::vbYesNoCancel, ui::vbYes},     {ui::vbOKCancel, ui::vbOK},
+        {ui::vbAbortRetryIgnore, ui::vbIgnore}, {ui::vbRetryCancel, ui::vbCancel},
+    };
+    ui::script::agree(QStringLiteral("typed"));
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::MsgBox(QStringLiteral("Go on?"), c.style + ui::vbQuestion), c.expected) << c.style;
+    EXPECT_TRUE(unanswered.isEmpty());
+    EXPECT_EQ(ui::InputBox(QStringLiteral("Name?")), QStringLiteral("typed"));
+    // A queued answer still comes first.
+    ui::script::answer(ui::vbNo);
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
+    // A message with OK alone is told, and nobody answered it.
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Could not open")), ui::vbOK);
+    ASSERT_EQ(unanswered.size(), 1);
+    EXPECT_TRUE(unanswered[0].contains(QStringLiteral("Could not open")));
+    EXPECT_EQ(ui::script::shown().size(), 8u) << "every dialog agreed to is still shown";
+    ui::script::agree(QString());
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
+}
+
 TEST_F(UiScript, TheColourChoiceGivesTheColourOrNothingWhenCancelled)
 {
     ui::script::answer_colour(QColor(0x12, 0x80, 0xFF));

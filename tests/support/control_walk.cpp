@@ -1,0 +1,451 @@
+#include "support/control_walk.h"
+
+#include "platform/ui/grid.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace testing_support {
+
+namespace {
+
+// QObject::isSignalConnected is for the object itself: reached from outside.
+struct Peek : QObject {
+    static bool connected(const QObject* o, const char* signature)
+    {
+        const int i = o->metaObject()->indexOfSignal(signature);
+        return i >= 0 && static_cast<const Peek*>(o)->isSignalConnected(o->metaObject()->method(i));
+    }
+};
+
+bool any_connected(const QObject* o, std::initializer_list<const char*> signatures)
+{
+    for (const char* s : signatures)
+        if (o && Peek::connected(o, s))
+            return true;
+    return false;
+}
+
+QString clean(const QString& name)
+{
+    QString out = name;
+    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9_]"));
+    out.replace(bad, QStringLiteral("_"));
+    // "__" parts the steps of a test's name.
+    while (out.contains(QStringLiteral("__")))
+        out.replace(QStringLiteral("__"), QStringLiteral("_"));
+    return out;
+}
+
+// The name a widget is known by: its own, or its class's in the nearest
+// named widget around it.
+QString name_of(const QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return clean(w->objectName());
+    QString around;
+    for (const QWidget* p = w->parentWidget(); p && around.isEmpty(); p = p->parentWidget())
+        around = p->objectName();
+    return clean(QString::fromLatin1(w->metaObject()->className()).remove(QLatin1Char('Q')) + QStringLiteral("_in_") +
+                 around);
+}
+
+// Parts of Qt's own widgets (a tab bar's scroll buttons, a spin box's
+// arrows, a combo box's list) are no controls of the window.
+bool inside_qt_widget(const QWidget* w, const QWidget* root)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const QTabBar*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QCalendarWidget*>(p) ||
+            qobject_cast<const QScrollBar*>(p))
+            return true;
+    return w->objectName().startsWith(QStringLiteral("qt_"));
+}
+
+bool shown(const QWidget* w, const QWidget* root) { return w->isVisible() && w->isVisibleTo(root) && w->isEnabled(); }
+
+// The first row a user clicks in a list or grid, or -1 when it has none.
+int first_row(QAbstractItemView* v)
+{
+    if (auto* g = qobject_cast<ui::FlexGrid*>(v)) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (int c = g->FixedCols(); c < g->Cols(); ++c)
+                if (g->target(r, c).widget)
+                    return r;
+        return -1;
+    }
+    if (!v->model())
+        return -1;
+    for (int r = 0; r < v->model()->rowCount(v->rootIndex()); ++r) {
+        const QModelIndex i = v->model()->index(r, 0, v->rootIndex());
+        if (!v->visualRect(i).isEmpty())
+            return r;
+    }
+    return -1;
+}
+
+bool answers_click(QAbstractItemView* v)
+{
+    if (any_connected(v, {"clicked(QModelIndex)", "pressed(QModelIndex)", "activated(QModelIndex)",
+                          "itemClicked(QListWidgetItem*)", "itemPressed(QListWidgetItem*)",
+                          "currentRowChanged(int)", "currentItemChanged(QListWidgetItem*,QListWidgetItem*)",
+                          "itemSelectionChanged()", "currentTextChanged(QString)", "itemActivated(QListWidgetItem*)",
+                          "Click()", "MouseDown(int,int,float,float)", "EnterCell()"}))
+        return true;
+    return any_connected(v->selectionModel(), {"selectionChanged(QItemSelection,QItemSelection)",
+                                               "currentChanged(QModelIndex,QModelIndex)",
+                                               "currentRowChanged(QModelIndex,QModelIndex)"});
+}
+
+bool answers_double_click(QAbstractItemView* v)
+{
+    return any_connected(v, {"doubleClicked(QModelIndex)", "itemDoubleClicked(QListWidgetItem*)"});
+}
+
+// What the window shows in its boxes and labels: a row chosen in a list
+// fills them.
+QStringList texts_in(QWidget* root)
+{
+    QStringList out;
+    if (!root)
+        return out;
+    for (QLineEdit* e : root->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            out << e->text();
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (l->isVisible())
+            out << l->text();
+    return out;
+}
+
+}  // namespace
+
+const char* kind_name(Control::Kind kind)
+{
+    switch (kind) {
+    case Control::Kind::Button: return "button";
+    case Control::Kind::Tick: return "tick box";
+    case Control::Kind::Option: return "option button";
+    case Control::Kind::Tab: return "tab";
+    case Control::Kind::Action: return "menu action";
+    case Control::Kind::List: return "list";
+    case Control::Kind::ListDouble: return "list, double click";
+    }
+    return "control";
+}
+
+std::vector<Control> controls_in(QWidget* root)
+{
+    std::vector<Control> out;
+    QSet<QString> ids;
+    const auto add = [&](Control c, const QString& name) {
+        QString id = name;
+        for (int n = 2; ids.contains(id); ++n)
+            id = QStringLiteral("%1_%2").arg(name).arg(n);
+        ids.insert(id);
+        c.id = id;
+        out.push_back(std::move(c));
+    };
+    if (!root)
+        return out;
+    // In the order the window made them: the same walk names them alike.
+    const auto widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!shown(w, root) || inside_qt_widget(w, root))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            Control c;
+            c.widget = b;
+            c.kind = qobject_cast<QCheckBox*>(b)      ? Control::Kind::Tick
+                     : qobject_cast<QRadioButton*>(b) ? Control::Kind::Option
+                                                      : Control::Kind::Button;
+            add(c, name_of(b));
+        } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == t->currentIndex() || !t->isTabEnabled(i) || !t->isTabVisible(i))
+                    continue;
+                Control c;
+                c.kind = Control::Kind::Tab;
+                c.widget = t->tabBar();
+                c.index = i;
+                add(c, QStringLiteral("%1_tab%2").arg(name_of(t)).arg(i));
+            }
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+            const int row = first_row(v);
+            if (row < 0)
+                continue;
+            Control c;
+            c.widget = v;
+            c.index = row;
+            if (answers_click(v)) {
+                c.kind = Control::Kind::List;
+                add(c, name_of(v));
+            }
+            if (answers_double_click(v)) {
+                c.kind = Control::Kind::ListDouble;
+                add(c, name_of(v) + QStringLiteral("_double"));
+            }
+        }
+    }
+    for (QAction* a : root->findChildren<QAction*>()) {
+        if (!a->isEnabled() || !a->isVisible() || a->isSeparator() || a->menu() ||
+            !any_connected(a, {"triggered(bool)", "toggled(bool)"}))
+            continue;
+        bool reachable = false;
+        for (QObject* o : a->associatedObjects())
+            if (auto* w = qobject_cast<QWidget*>(o); w && (qobject_cast<QMenu*>(w) || shown(w, root)))
+                reachable = true;
+        if (!reachable)
+            continue;
+        Control c;
+        c.kind = Control::Kind::Action;
+        c.action = a;
+        add(c, a->objectName().isEmpty() ? clean(QStringLiteral("action_") + a->text()) : clean(a->objectName()));
+    }
+    return out;
+}
+
+std::optional<Control> find_control(QWidget* root, const QString& id)
+{
+    for (Control& c : controls_in(root))
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+
+void press(const Control& c)
+{
+    switch (c.kind) {
+    case Control::Kind::Button:
+        if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data()))
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        break;
+    case Control::Kind::Tick:
+    case Control::Kind::Option:
+        // On the box or the circle: the rest of a wide control takes no click.
+        if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data()))
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+        break;
+    case Control::Kind::Tab:
+        if (auto* bar = qobject_cast<QTabBar*>(c.widget.data()))
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(c.index).center());
+        break;
+    case Control::Kind::Action:
+        if (c.action)
+            c.action->trigger();
+        break;
+    case Control::Kind::List:
+    case Control::Kind::ListDouble: {
+        auto* v = qobject_cast<QAbstractItemView*>(c.widget.data());
+        if (!v)
+            break;
+        QWidget* at = v->viewport();
+        QPoint pos;
+        if (auto* g = qobject_cast<ui::FlexGrid*>(v)) {
+            for (int col = g->FixedCols(); col < g->Cols() && !pos.x(); ++col)
+                if (const auto t = g->target(c.index, col); t.widget) {
+                    at = t.widget;
+                    pos = t.pos;
+                }
+        } else {
+            const QModelIndex i = v->model()->index(c.index, 0, v->rootIndex());
+            v->scrollTo(i);
+            pos = v->visualRect(i).center();
+        }
+        QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, pos);
+        if (c.kind == Control::Kind::ListDouble) {
+            QTest::mouseDClick(at, Qt::LeftButton, Qt::NoModifier, pos);
+            QTest::mouseRelease(at, Qt::LeftButton, Qt::NoModifier, pos);
+        }
+        break;
+    }
+    }
+}
+
+struct DialogCloser::Impl {
+    QTimer timer;
+    std::function<void(QWidget*)> seen;
+    QSet<QWidget*> told;
+    std::map<QWidget*, int> tries;
+};
+
+DialogCloser::DialogCloser(std::function<void(QWidget*)> seen) : impl_(new Impl)
+{
+    impl_->seen = std::move(seen);
+    impl_->timer.setInterval(5);
+    QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || qobject_cast<QProgressDialog*>(modal))
+            return;
+        if (!impl_->told.contains(modal)) {
+            impl_->told.insert(modal);
+            if (impl_->seen)
+                impl_->seen(modal);
+            return;   // closed at the next tick, its first events handled
+        }
+        // Asked to go (reject, close), then its own Close or Cancel
+        // pressed, then hidden: a window that refuses to go does not hold
+        // the walk.
+        const int tries = ++impl_->tries[modal];
+        if (tries == 1) {
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            else
+                modal->close();
+        } else if (tries < 6) {
+            static const QRegularExpression leave(QStringLiteral("^&?(close|cancel|done|exit|ok|return)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->isVisible() && b->isEnabled() && leave.match(b->text()).hasMatch()) {
+                    b->click();
+                    break;
+                }
+        } else {
+            modal->hide();
+        }
+    });
+    impl_->timer.start();
+}
+
+DialogCloser::~DialogCloser() { delete impl_; }
+
+bool replay(QWidget* root, const QStringList& steps, QString* missing)
+{
+    for (const QString& step : steps) {
+        const auto c = find_control(root, step);
+        if (!c) {
+            if (missing)
+                *missing = step;
+            return false;
+        }
+        press(*c);
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close)
+{
+    std::vector<Reached> out;
+    QSet<QString> seen;
+    QSet<QString> tried;
+    std::deque<QStringList> states{QStringList{}};
+    DialogCloser closer;
+    while (!states.empty()) {
+        const QStringList steps = states.front();
+        states.pop_front();
+        QPointer<QWidget> w = open();
+        if (!w || !replay(w, steps)) {
+            close();
+            continue;
+        }
+        const std::vector<Control> here = controls_in(w);
+        if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+            std::fprintf(stderr, "walk: %s (%d controls)\n", qPrintable(steps.join(QStringLiteral(" > "))),
+                         int(here.size()));
+        QSet<QString> idsHere;
+        for (const Control& c : here) {
+            idsHere.insert(c.id);
+            if (!seen.contains(c.id)) {
+                seen.insert(c.id);
+                out.push_back({steps, c.id, c.kind});
+            }
+        }
+        // Each control tried once: what it shows that was not there is a
+        // page the walk goes on to. Rows of lists are chosen first: a user
+        // chooses a student before turning to her tabs, so the tabs are
+        // walked from the row chosen when a row changes what is shown.
+        std::vector<Control> order;
+        for (const Control& c : here)
+            if (c.kind == Control::Kind::List)
+                order.push_back(c);
+        for (const Control& c : here)
+            if (c.kind != Control::Kind::List && c.kind != Control::Kind::Tab)
+                order.push_back(c);
+        bool chosen = false;
+        for (const Control& c : here)
+            if (c.kind == Control::Kind::Tab)
+                order.push_back(c);
+        const QStringList textsHere = texts_in(w);
+        for (const Control& c : order) {
+            if (tried.contains(c.id))
+                continue;
+            if (c.kind == Control::Kind::Tab) {
+                if (chosen)
+                    continue;
+                tried.insert(c.id);
+                states.push_back(steps + QStringList{c.id});
+                continue;
+            }
+            tried.insert(c.id);
+            if (!w) {
+                close();
+                w = open();
+                if (!w || !replay(w, steps))
+                    break;
+            }
+            const auto now = find_control(w, c.id);
+            if (!now)
+                continue;
+            if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                std::fprintf(stderr, "  try %s\n", qPrintable(c.id));
+            press(*now);
+            QApplication::processEvents();
+            bool more = false;
+            QSet<QString> after;
+            if (w)
+                for (const Control& a : controls_in(w))
+                    after.insert(a.id);
+            for (const QString& id : after)
+                if (!idsHere.contains(id) && !seen.contains(id))
+                    more = true;
+            if (c.kind == Control::Kind::List && w && texts_in(w) != textsHere) {
+                chosen = true;
+                states.push_front(steps + QStringList{c.id});
+            } else if (more) {
+                states.push_back(steps + QStringList{c.id});
+            }
+            // Back to where the walk stands for the next one.
+            if (!w || after != idsHere || c.kind == Control::Kind::List) {
+                close();
+                w = open();
+                if (!w || !replay(w, steps))
+                    break;
+            }
+        }
+        close();
+    }
+    return out;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,75 @@
+// The controls a user can press in a window, found by walking its widget
+// tree, and the pages and tabs that show more of them. A test presses each
+// one as a user does: a mouse click on a button, a tick box or an option
+// button, on a tab, on the first row of a list or grid that answers a click
+// (a double click where it answers one), or a menu action triggered.
+#pragma once
+
+#include <QAction>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace testing_support {
+
+struct Control {
+    enum class Kind { Button, Tick, Option, Tab, Action, List, ListDouble };
+    Kind kind = Kind::Button;
+    // Names the control in its window: its objectName (a tab: its tab
+    // widget's and "_tab" and the index; a double click: "_double" after the
+    // list's), in letters, digits and '_', with "_2", "_3" ... after a name
+    // that came before.
+    QString id;
+    QPointer<QWidget> widget;   // the button, the tab bar, the list
+    QPointer<QAction> action;
+    int index = -1;             // the tab, the row clicked
+};
+
+const char* kind_name(Control::Kind kind);
+
+// The controls of the window as it stands: shown, enabled, and (a list or
+// grid) with a row to click and a handler of a click on it. The current tab
+// of a tab widget is no control: choosing it does nothing.
+std::vector<Control> controls_in(QWidget* root);
+// The control of that id, or none.
+std::optional<Control> find_control(QWidget* root, const QString& id);
+// Presses it as a user does.
+void press(const Control& control);
+
+// Rejects each modal dialog that opens (a progress dialog is left to its
+// work), once `seen` has been told of it with the dialog still open.
+class DialogCloser {
+public:
+    explicit DialogCloser(std::function<void(QWidget*)> seen = {});
+    ~DialogCloser();
+    DialogCloser(const DialogCloser&) = delete;
+    DialogCloser& operator=(const DialogCloser&) = delete;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// One control the walk reached: the ids pressed on the way from the window
+// as it opens (tabs chosen, page buttons pressed, a row chosen), then its own.
+struct Reached {
+    QStringList steps;
+    QString id;
+    Control::Kind kind;
+};
+
+// Walks the window that `open` makes (with the year file there): every
+// control shown as it opens; then each tab chosen, and each control pressed
+// once to see whether it shows controls not seen before (a page button, a
+// row of a list that fills a panel), the walk going on from there. `close`
+// ends a window `open` made. Dialogs that open are rejected.
+std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close);
+
+// Presses the steps in order; false (with the id not found in `missing`)
+// when one is not there.
+bool replay(QWidget* root, const QStringList& steps, QString* missing = nullptr);
+
+}  // namespace testing_support
