@@ -3,10 +3,11 @@
 // it, and (b) held for itself by another program (the stock sqlite3 tool)
 // with the wait notice cancelled. For every row: the process lives (each row
 // runs as a test of its own, so an ended process fails that row alone);
-// exactly one error report or message is given; nothing after it claims
-// success; the program's use of the database is given back; no document is
-// left started; the window stays usable; and once the file is back, the same
-// command runs without an error. A command added later is covered by adding
+// exactly one error report or message is given, with no progress window
+// and no hourglass beside it; nothing after it claims success; the
+// program's use of the database is given back; no document is left started;
+// the window stays usable; and once the file is back, the same command runs
+// without an error. A command added later is covered by adding
 // its row to rows() below.
 #include "app/windows.h"
 #include "config/AssessorsPage.h"
@@ -43,6 +44,7 @@
 #include "utilities/frmCVUtilities_yearend.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -118,6 +121,20 @@ public:
                 ADD_FAILURE() << why.toStdString();
         };
         ui::script::set_unanswered_handler(unanswered_);
+        // What the user sees when a report, message or notice comes: a
+        // progress window, even one made and not yet up (it would come over
+        // the dialog as it waits), the hourglass, or the command's window
+        // still held (disabled) behind it, is a fault.
+        ui::script::watch([this](const ui::Shown& shown) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(w))
+                    beside_ << shown.prompt.left(40) + QStringLiteral(": progress window ") + w->objectName() +
+                                   (w->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" made"));
+            if (const QCursor* pointer = QApplication::overrideCursor(); pointer && pointer->shape() == Qt::WaitCursor)
+                beside_ << shown.prompt.left(40) + QStringLiteral(": the hourglass");
+            if (pressed_ && !pressed_->isEnabled())
+                beside_ << shown.prompt.left(40) + QStringLiteral(": the window disabled");
+        });
         QDir().mkpath(path(QStringLiteral("printed")));
         print::set_print_capture(path(QStringLiteral("printed")));
         shell::set_shell_handler([](const QString&) { return true; });
@@ -203,6 +220,8 @@ public:
     QString year_;
     QStringList reports_;
     QStringList told_;
+    QStringList beside_;
+    QPointer<QWidget> pressed_;   // the window of the command pressed
     std::unique_ptr<QWidget> window_;
 };
 
@@ -918,7 +937,9 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             ui::script::cancel_wait();
             ui::script::cancel_wait();
         }
+        pressed_ = w;
         row.press(w);
+        pressed_ = nullptr;
         QApplication::processEvents();
         ASSERT_TRUE(w) << "the window is gone";
         if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
@@ -931,6 +952,7 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             EXPECT_TRUE(told_[0].contains(QFileInfo(year_).fileName()) || told_[0].contains(QStringLiteral("cancelled")))
                 << told_[0].toStdString();
         EXPECT_LE(reports_.size(), 1) << reports_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(beside_.isEmpty()) << beside_.join(QLatin1Char('\n')).toStdString();
         // An answer queued for a question the command never reached must not
         // be taken by the error report, which would then tell nothing.
         const QString reported = QStringLiteral("An error has occurred");
