@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -375,6 +376,10 @@ void frmCVUtilities::cmdUnits_Click()
     if (tag_ != kNewUnits)
         return;
     repaint();
+    // The import and its closing message let the main window go on (its
+    // first-run question may open the configuration, which closes this
+    // window): after each, this window may be gone.
+    const QPointer<frmCVUtilities> self(this);
     auto result = imports::UtilityPanel::Imported::NoFile;
     if (imports::UtilityPanel* p = panel(4))
         errors::guard(kModule, "cmdUnits_Click", [&] { result = p->import_standards(); });
@@ -382,11 +387,13 @@ void frmCVUtilities::cmdUnits_Click()
     // the window stays open with its list.
     if (result == imports::UtilityPanel::Imported::NoFile)
         return;
-    tag_.clear();
+    if (self)
+        tag_.clear();
     if (result != imports::UtilityPanel::Imported::Done)
         return;
     ui::MsgBox(QStringLiteral("Import process complete") + QLatin1Char('\r') + QStringLiteral("Return to the main screen"));
-    unload();
+    if (self)
+        unload();
 }
 
 void frmCVUtilities::cmdMUSAC_Click()

@@ -266,6 +266,9 @@ void frmCVSplash::cmdEnter_Click()
         auto* main = frmCVMain::create();
         main->MDIForm_Load();
         main->showMaximized();
+        // The main window takes the keyboard from the logon window, which
+        // goes; its activation asks the first-run question.
+        main->activateWindow();
         close();   // the program made the window with WA_DeleteOnClose
     });
 }

@@ -113,6 +113,42 @@ QMessageBox* message_box(const QString& text)
     return nullptr;
 }
 
+QString dialog_text(const QWidget* w)
+{
+    if (!w)
+        return {};
+    if (auto* box = qobject_cast<const QMessageBox*>(w))
+        return box->text();
+    QStringList labels;
+    for (const QLabel* l : w->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            labels << l->text();
+    return labels.join(QLatin1Char('\n'));
+}
+
+QDialog* dialog(const QString& text)
+{
+    const QString wanted = as_shown(text);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && dialog_text(d).contains(wanted))
+            return d;
+    return nullptr;
+}
+
+DialogsSeen::DialogsSeen() { QCoreApplication::instance()->installEventFilter(this); }
+
+DialogsSeen::~DialogsSeen() { QCoreApplication::instance()->removeEventFilter(this); }
+
+bool DialogsSeen::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* d = qobject_cast<QDialog*>(watched);
+        if (d && d->isWindow())
+            texts << dialog_text(d);
+    }
+    return false;
+}
+
 QAbstractButton* button(QWidget* box, const QString& caption)
 {
     if (!box)
@@ -132,12 +168,8 @@ QString describe_screen()
             continue;
         QString line = QStringLiteral("%1 \"%2\" \"%3\"")
                            .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), w->windowTitle());
-        if (auto* box = qobject_cast<QMessageBox*>(w))
-            line += QStringLiteral(": ") + box->text();
-        else if (auto* d = qobject_cast<QDialog*>(w))
-            for (QLabel* l : d->findChildren<QLabel*>())
-                if (!l->text().isEmpty())
-                    line += QStringLiteral(": ") + l->text();
+        if (qobject_cast<QDialog*>(w))
+            line += QStringLiteral(": ") + dialog_text(w);
         if (w == QApplication::activeModalWidget())
             line += QStringLiteral(" [modal, on top]");
         if (w == QApplication::activeWindow())
@@ -178,10 +210,10 @@ User& User::when(const QString& what, std::function<bool()> ready, std::function
 
 User& User::clicks(const QString& text, const QString& caption)
 {
-    auto box = std::make_shared<QPointer<QMessageBox>>();
-    steps_.push_back({QStringLiteral("click \"%1\" on the box \"%2\"").arg(caption, text),
+    auto box = std::make_shared<QPointer<QDialog>>();
+    steps_.push_back({QStringLiteral("click \"%1\" on the dialog \"%2\"").arg(caption, text),
                       [=] {
-                          QMessageBox* b = message_box(text);
+                          QDialog* b = dialog(text);
                           if (!on_screen(b) || !on_screen(button(b, caption)))
                               return false;
                           *box = b;
@@ -194,10 +226,10 @@ User& User::clicks(const QString& text, const QString& caption)
 
 User& User::presses(const QString& text, const QString& keyName)
 {
-    auto box = std::make_shared<QPointer<QMessageBox>>();
-    steps_.push_back({QStringLiteral("press %1 on the box \"%2\"").arg(keyName, text),
+    auto box = std::make_shared<QPointer<QDialog>>();
+    steps_.push_back({QStringLiteral("press %1 on the dialog \"%2\"").arg(keyName, text),
                       [=] {
-                          QMessageBox* b = message_box(text);
+                          QDialog* b = dialog(text);
                           if (!on_screen(b) || QApplication::activeWindow() != b)
                               return false;
                           *box = b;
@@ -287,8 +319,20 @@ void DesktopTest::SetUp()
     // The program's own dialogs, answered by real clicks and keys.
     ui::script::end();
     ui::install_lock_wait_notice();
+    // The screen changes only when the program changes it: a blinking text
+    // cursor would repaint every half second, and each repaint brings the
+    // program events that a test must not count on.
+    QApplication::setCursorFlashTime(0);
     ASSERT_TRUE(desktop::available())
         << "a desktop test runs on an X display (tests/support/xvfb_run.sh) with xdotool installed";
+}
+
+QString DesktopTest::prepared_year(int year)
+{
+    ui::script::begin(nullptr);
+    const QString file = ProgramFolderTest::prepared_year(year);
+    ui::script::end();
+    return file;
 }
 
 void DesktopTest::TearDown()

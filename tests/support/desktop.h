@@ -12,6 +12,7 @@
 
 #include "support/program_folder.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@
 #include <memory>
 
 class QAbstractButton;
+class QDialog;
+class QEvent;
 class QMessageBox;
 class QTimer;
 class QWidget;
@@ -54,6 +57,12 @@ bool wait_until(const std::function<bool()>& condition, int withinMs = 10000);
 bool on_screen(const QWidget* w);
 // The message box on the screen whose text holds `text` (any box when empty).
 QMessageBox* message_box(const QString& text = {});
+// The dialog on the screen (a message box, the error report, the waiting
+// notice, ...) whose text holds `text`: a message box's text or one of its
+// labels (any dialog when empty).
+QDialog* dialog(const QString& text = {});
+// A dialog's texts: its message, or its labels one after another.
+QString dialog_text(const QWidget* dialog);
 // A box's button by its caption ("&Yes" and "Yes" both match "Yes").
 QAbstractButton* button(QWidget* box, const QString& caption);
 // The top-level windows on the screen, with their captions and (for message
@@ -61,6 +70,18 @@ QAbstractButton* button(QWidget* box, const QString& caption);
 QString describe_screen();
 // Saves a picture of the whole screen as a PNG file.
 bool screenshot(const QString& file);
+
+// Every dialog shown while an object of this class lives, by its text (as
+// dialog_text gives it), in the order shown.
+class DialogsSeen : public QObject {
+public:
+    DialogsSeen();
+    ~DialogsSeen() override;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
 
 // ---------------------------------------------------------------- the user
 
@@ -83,11 +104,11 @@ public:
     // an act that comes to nothing fails the test.
     User& until(const QString& what, std::function<bool()> ready, std::function<void()> act,
                 std::function<bool()> done);
-    // Clicks the button of the message box whose text holds `text`; the
-    // box must then close.
+    // Clicks the button of the dialog whose text holds `text` (dialog());
+    // the dialog must then close.
     User& clicks(const QString& text, const QString& caption);
-    // Presses a key while the message box whose text holds `text` is the
-    // active window; the box must then close.
+    // Presses a key while the dialog whose text holds `text` is the active
+    // window; the dialog must then close.
     User& presses(const QString& text, const QString& keyName);
 
     // Steps not yet taken, and the steps that failed.
@@ -127,6 +148,9 @@ class DesktopTest : public ProgramFolderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A year database made ready as ProgramFolderTest's is, what its
+    // upgrade says left unshown.
+    QString prepared_year(int year);
 };
 
 }  // namespace testing_support

@@ -65,11 +65,19 @@ LockWait::~LockWait()
 
 qint64 LockWait::elapsed() const { return now_ms() - start_; }
 
+void LockWaitHandler::processEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void LockWait::pause()
 {
     // Timers and painting go on; clicks and keys wait until the statement is
-    // through (or reach the notice, which is the only window then taking them).
-    if (QCoreApplication::instance())
+    // through, or reach the handler's notice, the one window then taking them.
+    if (gHandler)
+        gHandler->processEvents();
+    else if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QThread::msleep(1);
     if (gHandler) {

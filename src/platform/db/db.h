@@ -478,6 +478,11 @@ public:
     // A write transaction of the program's workspace ended (committed or
     // rolled back): what was held back while it held the lock may go on.
     virtual void writeLockReleased() {}
+    // Processes the window events between two slices, before waiting() is
+    // told. By default timers and painting go on while clicks and keys wait
+    // until the statement is through; a handler that shows a window of its
+    // own lets the user's input through to that window alone.
+    virtual void processEvents();
 };
 
 // Installs the handler (nullptr: none, the events are still processed);

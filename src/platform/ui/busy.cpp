@@ -7,41 +7,41 @@
 
 namespace ui {
 
+bool is_user_input(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class Busy::Filter : public QObject {
 public:
     explicit Filter(QWidget* top) : top_(top) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (!top_ || !is_input(e->type()) || !watched->isWidgetType())
+        if (!top_ || !is_user_input(e->type()) || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         if (w != top_ && !top_->isAncestorOf(w))
             return false;
         ++dropped;
         return true;
-    }
-
-    static bool is_input(QEvent::Type t)
-    {
-        switch (t) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-        }
     }
 
     QPointer<QWidget> top_;

@@ -7,6 +7,7 @@
 // always.
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -35,5 +36,9 @@ private:
     std::unique_ptr<Filter> filter_;
     QPointer<QWidget> disabled_;
 };
+
+// True for the events that carry the user's clicks, keys, wheel turns and
+// touches to a widget.
+bool is_user_input(QEvent::Type type);
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include "platform/db/db.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 
 #include <QAbstractButton>
@@ -493,8 +494,37 @@ namespace {
 
 constexpr qint64 kNoticeAfterMs = 1000;
 
+// While the wait lasts the user's clicks and keys reach the notice alone:
+// input aimed at any other window is dropped (the statement that waits is
+// still running there), and nothing is held back to act after the wait.
+class WaitInputFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!is_user_input(e->type()) || !watched->isWidgetType())
+            return false;
+        const auto* w = static_cast<QWidget*>(watched);
+        return !notice || w->window() != notice;
+    }
+    QPointer<QWidget> notice;
+};
+
 class LockWaitNotice : public db::LockWaitHandler {
 public:
+    void processEvents() override
+    {
+        if (!QCoreApplication::instance())
+            return;
+        if (!filtering_) {
+            QCoreApplication::instance()->installEventFilter(&filter_);
+            filtering_ = true;
+        }
+        // Every event is processed, the user's input too: the window system
+        // would otherwise keep the clicks and keys on the notice back until
+        // the wait ended. The filter lets them reach the notice alone.
+        QCoreApplication::processEvents();
+    }
+
     bool waiting(qint64 waitedMs) override
     {
         if (waitedMs < kNoticeAfterMs)
@@ -514,8 +544,6 @@ public:
         }
         if (!box_)
             open();
-        // The notice is the one window that takes clicks meanwhile.
-        QCoreApplication::processEvents();
         return !cancelled_;
     }
 
@@ -525,11 +553,18 @@ public:
     {
         shown_ = false;
         cancelled_ = false;
+        if (filtering_ && QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(&filter_);
+        filtering_ = false;
         if (box_) {
             box_->hide();
             box_->deleteLater();
             box_ = nullptr;
+            // The keyboard goes back to the window the user was in.
+            if (before_)
+                before_->activateWindow();
         }
+        before_ = nullptr;
         onScreen_.reset();
     }
 
@@ -538,7 +573,10 @@ private:
     {
         cancelled_ = false;
         onScreen_ = std::make_unique<DialogOnScreen>();
+        // Never a progress window: it is out of sight while the notice shows.
+        before_ = dialog_parent();
         box_ = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        box_->setObjectName(QStringLiteral("LockWaitNotice"));
         box_->setWindowTitle(kDefaultTitle);
         box_->setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(box_);
@@ -547,13 +585,19 @@ private:
         layout->addWidget(buttons);
         QObject::connect(buttons, &QDialogButtonBox::rejected, box_, [this] { cancelled_ = true; });
         QObject::connect(box_, &QDialog::rejected, box_, [this] { cancelled_ = true; });
+        filter_.notice = box_;
         box_->show();
         box_->raise();
+        // Escape reaches the notice wherever the user was typing.
+        box_->activateWindow();
     }
 
     bool shown_ = false;
     bool cancelled_ = false;
+    bool filtering_ = false;
     QPointer<QDialog> box_;
+    QPointer<QWidget> before_;
+    WaitInputFilter filter_;
     std::unique_ptr<DialogOnScreen> onScreen_;   // no progress window above the notice
 };
 
