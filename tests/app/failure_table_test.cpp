@@ -52,6 +52,8 @@
 #include "utilities/frmCVUtilities_yearend.h"
 
 #include <QApplication>
+#include <QProgressDialog>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -148,6 +150,20 @@ public:
                 ADD_FAILURE() << why.toStdString();
         };
         ui::script::set_unanswered_handler(unanswered_);
+        // What the user sees when a report, message or notice comes: a
+        // progress window, even one made and not yet up (it would come over
+        // the dialog as it waits), the hourglass, or the command's window
+        // still held (disabled) behind it, is a fault.
+        ui::script::watch([this](const ui::Shown& shown) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(w))
+                    beside_ << shown.prompt.left(40) + QStringLiteral(": progress window ") + w->objectName() +
+                                   (w->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" made"));
+            if (const QCursor* pointer = QApplication::overrideCursor(); pointer && pointer->shape() == Qt::WaitCursor)
+                beside_ << shown.prompt.left(40) + QStringLiteral(": the hourglass");
+            if (pressed_ && !pressed_->isEnabled())
+                beside_ << shown.prompt.left(40) + QStringLiteral(": the window disabled");
+        });
         QDir().mkpath(path(QStringLiteral("printed")));
         print::set_print_capture(path(QStringLiteral("printed")));
         shell::set_shell_handler([](const QString&) { return true; });
@@ -234,6 +250,8 @@ public:
     QString year_;
     QStringList reports_;
     QStringList told_;
+    QStringList beside_;
+    QPointer<QWidget> pressed_;   // the window of the command pressed
     std::unique_ptr<QWidget> window_;
 };
 
@@ -1280,7 +1298,9 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             ui::script::cancel_wait();
             ui::script::cancel_wait();
         }
+        pressed_ = w;
         row.press(w);
+        pressed_ = nullptr;
         QApplication::processEvents();
         ASSERT_TRUE(w) << "the window is gone";
         if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
@@ -1293,6 +1313,7 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             EXPECT_TRUE(told_[0].contains(QFileInfo(year_).fileName()) || told_[0].contains(QStringLiteral("cancelled")))
                 << told_[0].toStdString();
         EXPECT_LE(reports_.size(), 1) << reports_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(beside_.isEmpty()) << beside_.join(QLatin1Char('\n')).toStdString();
         // Nothing follows the message: no question, no box to type in, no
         // file to choose, no window.
         bool toldYet = false;

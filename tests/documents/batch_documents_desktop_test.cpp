@@ -9,7 +9,6 @@
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "platform/richtext/richtext.h"
-#include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "support/desktop.h"
 
@@ -59,11 +58,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        // The year's upgrade tells what it did: said to nobody.
-        ui::script::begin([](const QString&) {});
         prepared_year(2016);
-        ui::script::end();
-        ui::install_lock_wait_notice();
         basCV::sSchoolname = QStringLiteral("Quillmere High");
         basCV::sPrefyear = QStringLiteral("2016");
         basCV::set_today(QDate(2016, 6, 5));

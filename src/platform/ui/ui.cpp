@@ -607,8 +607,9 @@ private:
     void open()
     {
         cancelled_ = false;
-        before_ = QApplication::activeWindow();
         onScreen_ = std::make_unique<DialogOnScreen>();
+        // Never a progress window: it is out of sight while the notice shows.
+        before_ = dialog_parent();
         box_ = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
         box_->setObjectName(QStringLiteral("LockWaitNotice"));
         box_->setWindowTitle(kDefaultTitle);
