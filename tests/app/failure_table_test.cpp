@@ -1254,7 +1254,10 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         const QString name = QString::fromStdString(row.name);
         const QString window = row.walked ? name.section(QStringLiteral("__"), 0, 0) : QStringLiteral("by_hand");
         const QString control = name.section(QStringLiteral("__"), -1);
-        if (const Excused* e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, control, gone))
+        // CORVALE_TABLE_KNOWN set runs the known failures too, to see which
+        // mends have landed.
+        if (const Excused* e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, control, gone);
+            e && !qEnvironmentVariableIsSet("CORVALE_TABLE_KNOWN"))
             GTEST_SKIP() << "known fault: " << e->why;
         if (const Excused* e = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, control))
             GTEST_SKIP() << "touches no file: " << e->why;

@@ -20,6 +20,13 @@ namespace {
 
 class ExpenditurePagesTest : public ConfigTest {
 protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        // The configuration window's expenditure pages, as the program
+        // registers them at start.
+        costs::register_config_pages();
+    }
     void TearDown() override
     {
         ExpenditurePages::set_editor_hook({});

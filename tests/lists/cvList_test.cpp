@@ -53,8 +53,8 @@ TEST_F(CvListTest, StudentColumns)
         {&CvListTest::obrien, 144, "240.50"},
         // no cost items: the standard's cost counts all the same
         {&CvListTest::ngatai, 142, "25.25"},
-        // fee "1,000" reads as 1, an item of 20, a standard of 5.50
-        {&CvListTest::smith, 143, "26.50"},
+        // fee "1,000" reads as the 1,000.00 it shows, an item of 20, a standard of 5.50
+        {&CvListTest::smith, 143, "1025.50"},
         {&CvListTest::obrien, 145, "3"},
         {&CvListTest::obrien, 146, "1"},
         {&CvListTest::obrien, 147, "2"},

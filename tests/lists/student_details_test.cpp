@@ -433,9 +433,9 @@ TEST_F(StudentDetailsTest, CostsOfPlacementsAndCourses)
     EXPECT_EQ(rows.filter(QRegularExpression("^(Placement|Course|Total costs)")),
               (QStringList{
                   "Total costs for , Kiri|>_0.00",
-                  // A record without "~" adds nothing; a "$5" cost adds 0.
-                  "Placement : Mechanic|Total student costs|>_12.50|Total standard costs|>_0.00|Combined total|>_12.50",
-                  "Total costs for Ngāta, Aroha|>_12.50",
+                  // A record without "~" adds nothing; a "$5" cost adds the 5.00 it shows.
+                  "Placement : Mechanic|Total student costs|>_12.50|Total standard costs|>_5.00|Combined total|>_17.50",
+                  "Total costs for Ngāta, Aroha|>_17.50",
                   "Placement : Gone employer|Total student costs|>_0.00|Total standard costs|>_0.00|Combined total|>_0.00",
                   "Placement : No employer|Total student costs|>_0.00|Total standard costs|>_0.00|Combined total|>_0.00",
                   "Total costs for O'Brien, Liam|>_0.00",
@@ -443,9 +443,10 @@ TEST_F(StudentDetailsTest, CostsOfPlacementsAndCourses)
                   "Course : Automotive Basics|Course cost|>_100.00|Student costs|>_15.50|U/S costs|>_50.00|"
                   "Outcome costs|>_12.25|Combined total|>_177.75",
                   "Total costs for Smith, Adam|>_217.75",
-                  "Course : |Course cost|>_0.00|Student costs|>_0.00|U/S costs|>_0.00|Outcome costs|>_0.00|"
-                  "Combined total|>_0.00",
-                  "Total costs for Smith, Zoe|>_0.00",
+                  // a course cost stored as "$5" counts as the 5.00 it shows
+                  "Course : |Course cost|>_5.00|Student costs|>_0.00|U/S costs|>_0.00|Outcome costs|>_0.00|"
+                  "Combined total|>_5.00",
+                  "Total costs for Smith, Zoe|>_5.00",
               }));
     for (const DumpRow& row : r.rows) {
         double sum = 0;

@@ -193,7 +193,8 @@ TEST_F(UserListRunTest, ProvidersAndDollarTotalsOfStudents)
 
     compose(make(ltStudents, columns({{143, "Total"}, {149, "Total"}})));
     const QStringList r = rows();
-    EXPECT_EQ(r.last(), QStringLiteral("Totals    $126.50¦5"));
+    // The fee stored as "1,000" counts as the 1,000.00 it shows.
+    EXPECT_EQ(r.last(), QStringLiteral("Totals    $1125.50¦5"));
 }
 
 TEST_F(UserListRunTest, ExportReadBackByPythonLibreOfficeAndSqlite)

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -75,8 +76,14 @@ bool available()
 
 void click_at(QPoint global)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    // xdotool's --sync waits for the pointer to move, which it never does
+    // when it stands on the point already.
+    QStringList args;
+    if (QCursor::pos() != global)
+        args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(global.x())
+             << QString::number(global.y());
+    args << QStringLiteral("click") << QStringLiteral("1");
+    xdotool(args);
 }
 
 void click(QWidget* w, QPoint at)
