@@ -1021,6 +1021,14 @@ const Excused kTouchNoFile[] = {
 #include "failure_table_touch_no_file.inc"
 };
 
+// Notes a command gives by design before it reaches the year file, the same
+// whatever the file's state: an OK that the user reads before the command
+// goes on.
+const char* const kNotesFirst[] = {
+    // A designed form's Print: the form is the school's own, not the TEC's.
+    "Please note that this form is NOT an official TEC form",
+};
+
 // KNOWN FAILURES: controls whose failure the table shows and whose mend is
 // not here yet. Each row is skipped with its fault named; a row is taken
 // off as its mend lands.
@@ -1309,6 +1317,16 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
             for (const QString& t : told_)
                 std::fprintf(stderr, "  told: %s\n", qPrintable(t));
+        // A note the command gives before it goes near the file, whatever
+        // the file's state, is no failure told: the failure comes after it.
+        const auto noted_first = [](const QString& text) {
+            for (const char* note : kNotesFirst)
+                if (text.contains(QLatin1String(note)))
+                    return true;
+            return false;
+        };
+        if (!told_.isEmpty() && noted_first(told_.first()))
+            told_.removeFirst();
         EXPECT_EQ(told_.size(), 1) << "told:\n" << told_.join(QLatin1Char('\n')).toStdString();
         // The one message is the failure to reach the file, not a complaint
         // about the window's state that kept the command from reaching it.
@@ -1321,6 +1339,8 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         // file to choose, no window.
         bool toldYet = false;
         for (const ui::Shown& s : ui::script::shown()) {
+            if (!toldYet && s.kind == ui::Shown::Kind::Message && noted_first(s.prompt))
+                continue;
             if (toldYet)
                 ADD_FAILURE() << "after the message came: " << s.prompt.toStdString();
             toldYet = toldYet || (s.kind == ui::Shown::Kind::Message && told_.join(QLatin1Char('\n')).contains(s.prompt));
