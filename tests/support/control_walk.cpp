@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QProgressDialog>
@@ -35,13 +37,43 @@ namespace testing_support {
 
 namespace {
 
-// QObject::isSignalConnected is for the object itself: reached from outside.
+// QObject::receivers is for the object itself: reached from outside.
 struct Peek : QObject {
-    static bool connected(const QObject* o, const char* signature)
+    static int count(const QObject* o, const char* signature)
     {
         const int i = o->metaObject()->indexOfSignal(signature);
-        return i >= 0 && static_cast<const Peek*>(o)->isSignalConnected(o->metaObject()->method(i));
+        if (i < 0)
+            return 0;
+        const QByteArray signal = QByteArray::number(QSIGNAL_CODE) + QByteArray(signature);
+        return static_cast<const Peek*>(o)->receivers(signal.constData());
     }
+    // Qt's item widgets connect their own views' and selection models'
+    // signals to make their item signals: those are no handler of the
+    // window's. What a bare one has is taken off.
+    static int own(const QObject* o, const char* signature)
+    {
+        static QListWidget* list = new QListWidget;
+        static QTreeWidget* tree = new QTreeWidget;
+        static QTableWidget* table = new QTableWidget;
+        const QObject* bare = nullptr;
+        if (auto* v = qobject_cast<const QAbstractItemView*>(o)) {
+            bare = qobject_cast<const QListWidget*>(v)   ? static_cast<QObject*>(list)
+                   : qobject_cast<const QTreeWidget*>(v) ? static_cast<QObject*>(tree)
+                   : qobject_cast<const QTableWidget*>(v) ? static_cast<QObject*>(table)
+                                                          : nullptr;
+        } else if (auto* m = qobject_cast<const QItemSelectionModel*>(o)) {
+            // A view makes its selection model as its child.
+            if (auto* v = qobject_cast<const QAbstractItemView*>(m->parent()); v && v->selectionModel() == m) {
+                QAbstractItemView* b = qobject_cast<const QListWidget*>(v)   ? static_cast<QAbstractItemView*>(list)
+                                       : qobject_cast<const QTreeWidget*>(v) ? static_cast<QAbstractItemView*>(tree)
+                                       : qobject_cast<const QTableWidget*>(v) ? static_cast<QAbstractItemView*>(table)
+                                                                              : nullptr;
+                bare = b ? b->selectionModel() : nullptr;
+            }
+        }
+        return bare ? count(bare, signature) : 0;
+    }
+    static bool connected(const QObject* o, const char* signature) { return count(o, signature) > own(o, signature); }
 };
 
 bool any_connected(const QObject* o, std::initializer_list<const char*> signatures)
@@ -231,11 +263,49 @@ std::vector<Control> controls_in(QWidget* root)
     return out;
 }
 
+// How many rows of a list the walk chooses in turn to find the pages they
+// show: a short list that picks a panel (the registers of the Popups tab)
+// shows a different one at each row.
+constexpr int kRowsTried = 8;
+
+// The rows of a list a user could click, after its first: as many as the
+// walk tries.
+std::vector<int> other_rows(QAbstractItemView* v, int first)
+{
+    std::vector<int> out;
+    if (!v || !v->model() || qobject_cast<ui::FlexGrid*>(v))
+        return out;
+    for (int r = first + 1; r < v->model()->rowCount(v->rootIndex()) && int(out.size()) + 1 < kRowsTried; ++r) {
+        const QModelIndex i = v->model()->index(r, 0, v->rootIndex());
+        if (!v->visualRect(i).isEmpty() && (i.flags() & Qt::ItemIsEnabled))
+            out.push_back(r);
+    }
+    return out;
+}
+
+QString row_id(const QString& list, int row) { return QStringLiteral("%1_row%2").arg(list).arg(row); }
+
 std::optional<Control> find_control(QWidget* root, const QString& id)
 {
-    for (Control& c : controls_in(root))
+    const std::vector<Control> here = controls_in(root);
+    for (const Control& c : here)
         if (c.id == id)
             return c;
+    // A row after a list's first: "<list>_row<n>".
+    static const QRegularExpression row(QStringLiteral("^(.*)_row(\\d+)$"));
+    if (const auto m = row.match(id); m.hasMatch())
+        for (const Control& c : here)
+            if (c.kind == Control::Kind::List && c.id == m.captured(1)) {
+                const int n = m.captured(2).toInt();
+                auto* v = qobject_cast<QAbstractItemView*>(c.widget.data());
+                const std::vector<int> rows = other_rows(v, c.index);
+                if (std::find(rows.begin(), rows.end(), n) == rows.end())
+                    return std::nullopt;
+                Control r = c;
+                r.index = n;
+                r.id = id;
+                return r;
+            }
     return std::nullopt;
 }
 
@@ -419,6 +489,10 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 continue;
             if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
                 std::fprintf(stderr, "  try %s\n", qPrintable(c.id));
+            const std::vector<int> otherRows = c.kind == Control::Kind::List
+                                                   ? other_rows(qobject_cast<QAbstractItemView*>(now->widget.data()),
+                                                                now->index)
+                                                   : std::vector<int>{};
             press(*now);
             QApplication::processEvents();
             bool more = false;
@@ -435,6 +509,29 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             } else if (more) {
                 states.push_back(steps + QStringList{c.id});
             }
+            // The list's other rows, each from where the walk stands: one
+            // that shows controls not seen (another panel) is a page too.
+            if (c.kind == Control::Kind::List)
+                for (int r : otherRows) {
+                    close();
+                    w = open();
+                    if (!w || !replay(w, steps))
+                        break;
+                    const auto pick = find_control(w, row_id(c.id, r));
+                    if (!pick)
+                        continue;
+                    if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                        std::fprintf(stderr, "  try %s\n", qPrintable(pick->id));
+                    press(*pick);
+                    QApplication::processEvents();
+                    if (!w)
+                        continue;
+                    for (const Control& a : controls_in(w))
+                        if (!idsHere.contains(a.id) && !seen.contains(a.id)) {
+                            states.push_back(steps + QStringList{pick->id});
+                            break;
+                        }
+                }
             // Back to where the walk stands for the next one.
             if (!w || after != idsHere || c.kind == Control::Kind::List) {
                 close();
