@@ -110,22 +110,37 @@ int first_row(QAbstractItemView* v)
     return -1;
 }
 
+// Whether the window answers a click on a row. Only connections the
+// window made count: every view connects its own selection model, a list
+// widget its own clicks (to raise its item signals), and the grid its
+// current cell (to raise EnterCell), so those say nothing.
 bool answers_click(QAbstractItemView* v)
 {
-    if (any_connected(v, {"clicked(QModelIndex)", "pressed(QModelIndex)", "activated(QModelIndex)",
-                          "itemClicked(QListWidgetItem*)", "itemPressed(QListWidgetItem*)",
-                          "currentRowChanged(int)", "currentItemChanged(QListWidgetItem*,QListWidgetItem*)",
-                          "itemSelectionChanged()", "currentTextChanged(QString)", "itemActivated(QListWidgetItem*)",
-                          "Click()", "MouseDown(int,int,float,float)", "EnterCell()"}))
-        return true;
-    return any_connected(v->selectionModel(), {"selectionChanged(QItemSelection,QItemSelection)",
-                                               "currentChanged(QModelIndex,QModelIndex)",
-                                               "currentRowChanged(QModelIndex,QModelIndex)"});
+    if (qobject_cast<ui::FlexGrid*>(v))
+        return any_connected(v, {"Click()", "MouseDown(int,int,float,float)", "EnterCell()"});
+    if (qobject_cast<QListWidget*>(v))
+        return any_connected(v, {"itemClicked(QListWidgetItem*)", "itemPressed(QListWidgetItem*)",
+                                 "currentRowChanged(int)", "currentItemChanged(QListWidgetItem*,QListWidgetItem*)",
+                                 "itemSelectionChanged()", "currentTextChanged(QString)",
+                                 "itemActivated(QListWidgetItem*)"});
+    return any_connected(v, {"clicked(QModelIndex)", "pressed(QModelIndex)", "activated(QModelIndex)"});
 }
 
 bool answers_double_click(QAbstractItemView* v)
 {
-    return any_connected(v, {"doubleClicked(QModelIndex)", "itemDoubleClicked(QListWidgetItem*)"});
+    if (qobject_cast<QListWidget*>(v))
+        return any_connected(v, {"itemDoubleClicked(QListWidgetItem*)"});
+    return any_connected(v, {"doubleClicked(QModelIndex)"});
+}
+
+// The fixed columns a grid draws in a view of its own are the grid's: a
+// click there is a click on the grid.
+bool part_of_grid(const QWidget* w, const QWidget* root)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const ui::FlexGrid*>(p))
+            return true;
+    return false;
 }
 
 // What the window shows in its boxes and labels: a row chosen in a list
@@ -196,7 +211,7 @@ std::vector<Control> controls_in(QWidget* root)
                 c.index = i;
                 add(c, QStringLiteral("%1_tab%2").arg(name_of(t)).arg(i));
             }
-        } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !part_of_grid(v, root)) {
             const int row = first_row(v);
             if (row < 0)
                 continue;
