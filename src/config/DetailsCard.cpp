@@ -82,9 +82,9 @@ DetailsCard::DetailsCard(QWidget* parent, const char* objectName, const QString&
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-void DetailsCard::show_first(const char* module, const QString& job, const QString& sql, const db::Value& key)
+bool DetailsCard::show_first(const char* module, const QString& job, const QString& sql, const db::Value& key)
 {
-    errors::guard(module, "display", [&] {
+    return errors::guard(module, "display", [&] {
         basCV::DbJob use(job);
         auto rs = use->openRecordset(sql, {key});
         if (!rs->eof()) {

@@ -40,8 +40,8 @@ protected:
     void clear_values();
     // Fills the value labels (6 onwards from columns 1 onwards) from the
     // first row the query finds; none leaves them as they are. Errors are
-    // reported as the procedure "display" of `module`.
-    void show_first(const char* module, const QString& job, const QString& sql, const db::Value& key);
+    // reported as the procedure "display" of `module`, and give false.
+    bool show_first(const char* module, const QString& job, const QString& sql, const db::Value& key);
 
     void showEvent(QShowEvent* event) override;
 

@@ -9,13 +9,17 @@ void frmCVAssessor::show_card(QWidget* parent, const QString& name)
 {
     auto* card = new frmCVAssessor(parent);
     card->sAssname = name;
-    card->display();
+    // An assessor that could not be read is no card to show: the error told is all.
+    if (!card->display()) {
+        delete card;
+        return;
+    }
     card->exec();
 }
 
-void frmCVAssessor::display()
+bool frmCVAssessor::display()
 {
     clear_values();
-    show_first("frmCVAssessor", QStringLiteral("Get assessor"),
+    return show_first("frmCVAssessor", QStringLiteral("Get assessor"),
                QStringLiteral("Select * from [Assessors] where [Name] = ? order by [ID]"), sAssname);
 }

@@ -165,7 +165,8 @@ public:
     // frmCVStudents_record.cpp
     // ================================================================
 
-    void display_student(std::int32_t lcurrid);
+    // False when the student could not be read (the error reported).
+    bool display_student(std::int32_t lcurrid);
     void clear_student();
     // The notes and loans captions for the student in the boxes.
     void show_notes_captions();

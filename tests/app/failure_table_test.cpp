@@ -201,9 +201,9 @@ public:
                            "'Retail Trade', '1/3/2016', '2/3/2016', 0, 'Creative Industries')"));
         sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version], [Level], "
                            "[Credits], [Result]) values (1, 101, '4321', '1', '2', '3', 'A')"));
-        sql(QStringLiteral("Insert into [Providers] ([Provider]) values ('Polytech')"));
-        sql(QStringLiteral("Insert into [Courses] ([ID], [Course], [Provider], [Course cost]) values "
-                           "(1, 'Barista', 'Polytech', '40')"));
+        sql(QStringLiteral("Insert into [Providers] ([Provider], [Provider code]) values ('Polytech', 225)"));
+        sql(QStringLiteral("Insert into [Courses] ([ID], [Course], [Provider], [Code], [Course cost]) values "
+                           "(1, 'Barista', 'Polytech', '225', '40')"));
         sql(QStringLiteral("Insert into [Student courses] ([Student ID], [Course ID]) values (1, 1)"));
         sql(QStringLiteral("Insert into [Documents] ([Title], [Details], [Top logo], [Bottom logo], "
                            "[Top logo alignment], [Bottom logo alignment]) values ('Letter', "
@@ -596,6 +596,20 @@ std::vector<Row> rows()
                  [](QWidget* w) { static_cast<frmCVStudents*>(w)->Command10->click(); },
                  [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp2; }, {},
                  true});
+
+    // "< Back" from the second student: the first one read and shown. (As
+    // the window opens no student is chosen, and Back goes nowhere.)
+    r.push_back({"students_back",
+                 [](FailureTable& t) -> QWidget* {
+                     auto* w = new frmCVStudents;
+                     w->Form_Load();
+                     t.keep(w);
+                     EXPECT_TRUE(click_grid_row(w->vsfpickkids, QStringLiteral("Tane"))) << "Hemi is not in the list";
+                     EXPECT_EQ(w->lCurrstudent, 2);
+                     return w;
+                 },
+                 [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->Command2[0]); },
+                 {}, {}, true});
 
     // The utilities window.
     r.push_back({"database_copy",

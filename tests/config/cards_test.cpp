@@ -5,8 +5,10 @@
 #include "platform/shell/shell.h"
 #include "register_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -156,6 +158,52 @@ TEST_F(CardsTest, TheAssessorCardFindsANameWithAnApostropheWhateverItsCase)
     EXPECT_EQ(values(*nobody, 6, 19), QStringList(14, QString()));
     delete nobody;
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A card comes with what it read, or not at all: with the year file out of
+// reach the error is the one thing told, and no empty card follows it.
+TEST_F(CardsTest, ACardWhoseRowCannotBeReadIsNotShown)
+{
+    using testing_support::Gone;
+    provider(QStringLiteral("NZ Army"), 225);
+    insert(QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', '12')"), {});
+    QWidget window;
+    window.resize(400, 300);
+    show(&window);
+    // Each card that comes up: its first value noted, then closed as a user closes it.
+    QStringList shown;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* card = qobject_cast<config::DetailsCard*>(QApplication::activeModalWidget())) {
+            shown << card->objectName() + QLatin1Char(' ') + card->Label1[6]->text();
+            card->Command1->click();
+        }
+    });
+    watch.start();
+    struct Case {
+        const char* card;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"frmCVProvider NZ Army", [&] { frmCVProvider::show_card(&window, QStringLiteral("225")); }},
+        {"frmCVAssessor Mere", [&] { frmCVAssessor::show_card(&window, QStringLiteral("Mere")); }},
+    };
+    for (const Case& c : cases)
+        for (const Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(std::string(c.card) + ", file " + testing_support::gone_name(gone));
+            shown.clear();
+            {
+                testing_support::YearOutOfReach out(year_, gone);
+                ASSERT_TRUE(out.ready());
+                c.open();
+                out.told_once(&window, errors_);
+            }
+            EXPECT_EQ(shown, QStringList{}) << "a card came after the error";
+            errors_.clear();
+            c.open();
+            EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.card)});
+        }
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QListWidget>
-#include <QTableWidget>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QProgressDialog>
@@ -37,43 +35,13 @@ namespace testing_support {
 
 namespace {
 
-// QObject::receivers is for the object itself: reached from outside.
+// QObject::isSignalConnected is for the object itself: reached from outside.
 struct Peek : QObject {
-    static int count(const QObject* o, const char* signature)
+    static bool connected(const QObject* o, const char* signature)
     {
         const int i = o->metaObject()->indexOfSignal(signature);
-        if (i < 0)
-            return 0;
-        const QByteArray signal = QByteArray::number(QSIGNAL_CODE) + QByteArray(signature);
-        return static_cast<const Peek*>(o)->receivers(signal.constData());
+        return i >= 0 && static_cast<const Peek*>(o)->isSignalConnected(o->metaObject()->method(i));
     }
-    // Qt's item widgets connect their own views' and selection models'
-    // signals to make their item signals: those are no handler of the
-    // window's. What a bare one has is taken off.
-    static int own(const QObject* o, const char* signature)
-    {
-        static QListWidget* list = new QListWidget;
-        static QTreeWidget* tree = new QTreeWidget;
-        static QTableWidget* table = new QTableWidget;
-        const QObject* bare = nullptr;
-        if (auto* v = qobject_cast<const QAbstractItemView*>(o)) {
-            bare = qobject_cast<const QListWidget*>(v)   ? static_cast<QObject*>(list)
-                   : qobject_cast<const QTreeWidget*>(v) ? static_cast<QObject*>(tree)
-                   : qobject_cast<const QTableWidget*>(v) ? static_cast<QObject*>(table)
-                                                          : nullptr;
-        } else if (auto* m = qobject_cast<const QItemSelectionModel*>(o)) {
-            // A view makes its selection model as its child.
-            if (auto* v = qobject_cast<const QAbstractItemView*>(m->parent()); v && v->selectionModel() == m) {
-                QAbstractItemView* b = qobject_cast<const QListWidget*>(v)   ? static_cast<QAbstractItemView*>(list)
-                                       : qobject_cast<const QTreeWidget*>(v) ? static_cast<QAbstractItemView*>(tree)
-                                       : qobject_cast<const QTableWidget*>(v) ? static_cast<QAbstractItemView*>(table)
-                                                                              : nullptr;
-                bare = b ? b->selectionModel() : nullptr;
-            }
-        }
-        return bare ? count(bare, signature) : 0;
-    }
-    static bool connected(const QObject* o, const char* signature) { return count(o, signature) > own(o, signature); }
 };
 
 bool any_connected(const QObject* o, std::initializer_list<const char*> signatures)
@@ -142,22 +110,37 @@ int first_row(QAbstractItemView* v)
     return -1;
 }
 
+// Whether the window answers a click on a row. Only connections the
+// window made count: every view connects its own selection model, a list
+// widget its own clicks (to raise its item signals), and the grid its
+// current cell (to raise EnterCell), so those say nothing.
 bool answers_click(QAbstractItemView* v)
 {
-    if (any_connected(v, {"clicked(QModelIndex)", "pressed(QModelIndex)", "activated(QModelIndex)",
-                          "itemClicked(QListWidgetItem*)", "itemPressed(QListWidgetItem*)",
-                          "currentRowChanged(int)", "currentItemChanged(QListWidgetItem*,QListWidgetItem*)",
-                          "itemSelectionChanged()", "currentTextChanged(QString)", "itemActivated(QListWidgetItem*)",
-                          "Click()", "MouseDown(int,int,float,float)", "EnterCell()"}))
-        return true;
-    return any_connected(v->selectionModel(), {"selectionChanged(QItemSelection,QItemSelection)",
-                                               "currentChanged(QModelIndex,QModelIndex)",
-                                               "currentRowChanged(QModelIndex,QModelIndex)"});
+    if (qobject_cast<ui::FlexGrid*>(v))
+        return any_connected(v, {"Click()", "MouseDown(int,int,float,float)", "EnterCell()"});
+    if (qobject_cast<QListWidget*>(v))
+        return any_connected(v, {"itemClicked(QListWidgetItem*)", "itemPressed(QListWidgetItem*)",
+                                 "currentRowChanged(int)", "currentItemChanged(QListWidgetItem*,QListWidgetItem*)",
+                                 "itemSelectionChanged()", "currentTextChanged(QString)",
+                                 "itemActivated(QListWidgetItem*)"});
+    return any_connected(v, {"clicked(QModelIndex)", "pressed(QModelIndex)", "activated(QModelIndex)"});
 }
 
 bool answers_double_click(QAbstractItemView* v)
 {
-    return any_connected(v, {"doubleClicked(QModelIndex)", "itemDoubleClicked(QListWidgetItem*)"});
+    if (qobject_cast<QListWidget*>(v))
+        return any_connected(v, {"itemDoubleClicked(QListWidgetItem*)"});
+    return any_connected(v, {"doubleClicked(QModelIndex)"});
+}
+
+// The fixed columns a grid draws in a view of its own are the grid's: a
+// click there is a click on the grid.
+bool part_of_grid(const QWidget* w, const QWidget* root)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<const ui::FlexGrid*>(p))
+            return true;
+    return false;
 }
 
 // What the window shows in its boxes and labels: a row chosen in a list
@@ -228,7 +211,7 @@ std::vector<Control> controls_in(QWidget* root)
                 c.index = i;
                 add(c, QStringLiteral("%1_tab%2").arg(name_of(t)).arg(i));
             }
-        } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !part_of_grid(v, root)) {
             const int row = first_row(v);
             if (row < 0)
                 continue;

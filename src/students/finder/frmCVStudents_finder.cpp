@@ -376,9 +376,16 @@ void frmCVStudents::Command2_Click(int Index)
         return;
     if (vsfpickkids->Col() < 1)
         vsfpickkids->setCol(1);
+    const int was = vsfpickkids->Row();
+    const std::int32_t wasStudent = lCurrstudent;
     vsfpickkids->setRow(to);
     lCurrstudent = std::int32_t(basCV::val(vsfpickkids->TextMatrix(to, 0)));
-    display_student(lCurrstudent);
+    // A student that could not be read leaves the list where it stood, so
+    // that the same press steps to her once the year file is back.
+    if (!display_student(lCurrstudent)) {
+        vsfpickkids->setRow(was);
+        lCurrstudent = wasStudent;
+    }
 }
 
 // ================================================================ the school system's list

@@ -184,7 +184,7 @@ void frmCVStudents::wire_student_panel()
 
 // ================================================================ showing a student
 
-void frmCVStudents::display_student(std::int32_t lcurrid)
+bool frmCVStudents::display_student(std::int32_t lcurrid)
 {
     bLoadingstudent = -1;
     bLoadingplacement = -1;
@@ -199,7 +199,7 @@ void frmCVStudents::display_student(std::int32_t lcurrid)
         }
     } loaded{this};
 
-    run("display_student", [&] {
+    return run("display_student", [&] {
         clear_student();
         run("clear_placement", [&] { clear_placement(); });
         run("clear_course", [&] { clear_course(0); });

@@ -6,6 +6,7 @@
 #include "platform/errors/errors.h"
 #include "students/students_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,6 +271,40 @@ TEST_F(FinderTest, BackAndNextStepThroughTheList)
     EXPECT_EQ(w->lCurrstudent, c);
     EXPECT_EQ(w->vsfpickkids->Row(), 3);
     EXPECT_EQ(w->txtName->text(), QString());
+}
+
+// A step that could not read the student leaves the list where it stood:
+// the same press, the year file back, steps to her and shows her.
+TEST_F(FinderTest, BackAndNextThatCannotReadTheStudentStayWhereTheyStood)
+{
+    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("A"));
+    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("B"));
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("Baker"));
+    ASSERT_EQ(w->lCurrstudent, b);
+    struct Case {
+        int index;   // 0 Back, 1 Next
+        std::int32_t to;
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, a, "Able"}, Case{1, b, "Baker"}}) {
+        SCOPED_TRACE(c.index == 0 ? "Back" : "Next");
+        const int row = w->vsfpickkids->Row();
+        const std::int32_t was = w->lCurrstudent;
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            click(w->Command2[size_t(c.index)]);
+            away.told_once(w, reports_);
+        }
+        reports_.clear();
+        EXPECT_EQ(w->vsfpickkids->Row(), row);
+        EXPECT_EQ(w->lCurrstudent, was);
+        click(w->Command2[size_t(c.index)]);
+        EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
+        EXPECT_EQ(w->lCurrstudent, c.to);
+        EXPECT_EQ(w->txtName->text(), QString::fromLatin1(c.shown));
+    }
 }
 
 // ================================================================ search panel
