@@ -19,7 +19,11 @@ protected:
     // closes it with its "Close" button (unless the steps close it).
     static void when_open(std::function<void(frmCVSetcourses*)> steps, bool thenClose = true, int tries = 50)
     {
-        QTimer::singleShot(0, [steps = std::move(steps), thenClose, tries] {
+        QTimer::singleShot(0, [steps = std::move(steps), thenClose, tries, test = tests_] {
+            // A window awaited by a test that has ended is no business of
+            // the next test's.
+            if (test != tests_)
+                return;
             auto* w = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget());
             if (!w) {
                 if (tries > 0)
@@ -33,6 +37,15 @@ protected:
                 w->cmdClosesetupcourses->click();
         });
     }
+
+    void TearDown() override
+    {
+        ++tests_;
+        StudentsTest::TearDown();
+    }
+
+private:
+    static inline int tests_ = 0;
 };
 
 TEST_F(CourseWindowFromStudents, TheWindowOpensForTheStudentShownAndShowsItAgain)
@@ -123,18 +136,19 @@ TEST_F(CourseWindowFromStudents, EditsOfAStoredStudentAreOfferedForSavingFirst)
         if (c.clearName)
             ui::script::answer(ui::vbOK);
         // The course window closed at once if it comes up.
+        // (A timer of the case's own: it ends with the case, when no window
+        // came, and looks at no case after it.)
         bool opened = false;
-        std::function<void(int)> close_if_open = [&](int tries) {
-            QTimer::singleShot(0, [&, tries] {
-                if (auto* cw = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
-                    opened = true;
-                    cw->cmdClosesetupcourses->click();
-                } else if (tries > 0) {
-                    close_if_open(tries - 1);
-                }
-            });
-        };
-        close_if_open(50);
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* cw = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
+                opened = true;
+                poll.stop();
+                cw->cmdClosesetupcourses->click();
+            }
+        });
+        poll.start();
         click(s->cmdSetupcourses);
         QCoreApplication::processEvents();
         EXPECT_EQ(ui::script::messages().value(0), QStringLiteral("Save changes to the student?")) << c.name;
