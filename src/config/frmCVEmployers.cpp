@@ -49,7 +49,6 @@ bool frmCVEmployers::Form_Load()
     // by another program and the wait cancelled), that is told once and the
     // window is not to be shown. The read ends with the load, so nobody else
     // is kept waiting while the window is open.
-    loaded_ = false;
     std::optional<basCV::DbJob> job;
     std::optional<db::ReadScope> oneRead;
     if (!errors::guard("frmCVEmployers", "Form_Load", [&] {
@@ -63,7 +62,6 @@ bool frmCVEmployers::Form_Load()
     if (!load_categories() || !page->load_employers())
         return false;
     page->clear_employer();
-    loaded_ = true;
     return true;
 }
 

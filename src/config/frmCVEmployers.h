@@ -23,7 +23,6 @@ public:
     // Fills the categories and the list; false (told once) when the year
     // file could not be read, and the window is then not to be shown.
     bool Form_Load();
-    bool loaded() const { return loaded_; }
     // False (told) when the categories could not be read.
     bool load_categories();
     void cmdCategories_Click();
@@ -37,7 +36,4 @@ protected:
     // "Close" does.
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-
-private:
-    bool loaded_ = false;
 };
