@@ -168,12 +168,12 @@ EmployersPage::~EmployersPage() { ui::stop_field_handlers(this); }
 
 // ================================================================ the list
 
-void EmployersPage::load_employers()
+bool EmployersPage::load_employers()
 {
     listFilling_ = true;
     lstEmployers->clear();
     listFilling_ = false;
-    errors::guard(module_of(mode_), "load_employers", [&] {
+    const bool read = errors::guard(module_of(mode_), "load_employers", [&] {
         DbJob job(QStringLiteral("Load employers"));
         limit_boxes();
         auto rs = job->openRecordset(QStringLiteral("Select * from [Employers] order by [Employer]"));
@@ -188,6 +188,7 @@ void EmployersPage::load_employers()
         listFilling_ = false;
     });
     listFilling_ = false;
+    return read;
 }
 
 // The boxes take no more than their columns hold, so that a save is never

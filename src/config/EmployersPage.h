@@ -40,7 +40,9 @@ public:
 
     Mode mode() const { return mode_; }
 
-    void load_employers();
+    // Fills the list from [Employers]; false when it could not be read
+    // (reported).
+    bool load_employers();
     void lstEmployers_Click();
     void clear_employer();
     // Stores the page: every field, or (notesOnly) the columns of boxes 0 to

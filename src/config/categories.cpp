@@ -8,12 +8,12 @@
 
 namespace config {
 
-void load_categories(QComboBox* box)
+bool load_categories(QComboBox* box)
 {
     if (!box)
-        return;
+        return true;
     box->clear();
-    errors::guard("frmCVConfig", "load_categories", [&] {
+    return errors::guard("frmCVConfig", "load_categories", [&] {
         if (auto entries = read_list(QStringLiteral("Categories")))
             box->addItems(*entries);
     });

@@ -14,8 +14,8 @@ namespace config {
 
 // Refills the box with the stored categories, in stored order, and nothing
 // else (no blank entry, no "all categories" entry). With no list the box
-// is left empty.
-void load_categories(QComboBox* box);
+// is left empty. False when the list could not be read (reported).
+bool load_categories(QComboBox* box);
 
 // The "..." button: the pick-list editor on "Categories", its entry prompt
 // naming one entry by `noun` ("Category" on the configuration window,

@@ -768,10 +768,20 @@ void frmCVConfig::lstPopups_Click()
                                  config::kDoctorsPage, config::kRelationshipsPage};
     leave_page();
     const int page = pages[row];
+    const errors::Watch loading;
     if (page == config::kRelationshipsPage)
         load_relationships();
     else if (config::RegisterPage* p = register_page(page))
         errors::guard(kModule, "lstPopups_Click", [&] { p->load(); });
+    // A page that could not be filled (the year file out of reach, told
+    // already) is not shown: its empty list would pass for a register with
+    // nothing in it, and a list rewritten whole from it would lose the rest.
+    // The side stays empty until the kind is chosen again.
+    if (loading.reported()) {
+        vsiPopups->hide();
+        shownPage_ = -1;
+        return;
+    }
     vsiPopups->setCurrentIndex(page);
     vsiPopups->show();
     shownPage_ = page;

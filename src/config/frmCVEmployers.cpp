@@ -1,10 +1,14 @@
 #include "config/frmCVEmployers.h"
 
 #include "config/categories.h"
+#include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
+#include "store/basCV.h"
 
 #include <QCloseEvent>
 #include <QFont>
+#include <memory>
+#include <optional>
 
 frmCVEmployers::frmCVEmployers(QWidget* parent) : QDialog(parent)
 {
@@ -29,22 +33,39 @@ frmCVEmployers::frmCVEmployers(QWidget* parent) : QDialog(parent)
     connect(page->cmdCategories, &QPushButton::clicked, this, [this] { cmdCategories_Click(); });
 }
 
-void frmCVEmployers::show_modal(QWidget* owner)
+bool frmCVEmployers::show_modal(QWidget* owner)
 {
-    auto* w = new frmCVEmployers(owner);
-    w->Form_Load();
+    const std::unique_ptr<frmCVEmployers> w(new frmCVEmployers(owner));
+    if (!w->Form_Load())
+        return false;
     w->exec();
-    delete w;
+    return true;
 }
 
-void frmCVEmployers::Form_Load()
+bool frmCVEmployers::Form_Load()
 {
-    load_categories();
-    page->load_employers();
+    // The load's reads (the categories, then the employers) share one read
+    // of the year file, taken first: when it cannot be had (missing, or held
+    // by another program and the wait cancelled), that is told once and the
+    // window is not to be shown. The read ends with the load, so nobody else
+    // is kept waiting while the window is open.
+    std::optional<basCV::DbJob> job;
+    std::optional<db::ReadScope> oneRead;
+    if (!errors::guard("frmCVEmployers", "Form_Load", [&] {
+            job.emplace(QStringLiteral("Load employers window"));
+            oneRead.emplace(job->db());
+            job->db().scalar(QStringLiteral("Select count(*) from [Employers]"));
+        }))
+        return false;
+    // A read that fails all the same is told by its own procedure, and the
+    // load goes no further.
+    if (!load_categories() || !page->load_employers())
+        return false;
     page->clear_employer();
+    return true;
 }
 
-void frmCVEmployers::load_categories() { config::load_categories(page->cmbCategory); }
+bool frmCVEmployers::load_categories() { return config::load_categories(page->cmbCategory); }
 
 void frmCVEmployers::cmdCategories_Click()
 {

@@ -15,11 +15,16 @@ public:
     explicit frmCVEmployers(QWidget* parent = nullptr);
 
     // Opens a fresh window modally over the owner and drops it when it has
-    // closed, so that each opening begins with a freshly filled list.
-    static void show_modal(QWidget* owner);
+    // closed, so that each opening begins with a freshly filled list. False
+    // when the window could not load (the year file out of reach, told
+    // already) and so was not shown.
+    static bool show_modal(QWidget* owner);
 
-    void Form_Load();
-    void load_categories();
+    // Fills the categories and the list; false (told once) when the year
+    // file could not be read, and the window is then not to be shown.
+    bool Form_Load();
+    // False (told) when the categories could not be read.
+    bool load_categories();
     void cmdCategories_Click();
     void cmdClose_Click();
 

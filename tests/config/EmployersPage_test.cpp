@@ -10,12 +10,15 @@
 #include "register_fixture.h"
 #include "support/caption_fit.h"
 #include "support/libreoffice.h"
+#include "support/year_out_of_reach.h"
 
 #include <QTimer>
 
 using namespace basCV;
 using config::EmployersPage;
 using register_testing::RegisterTest;
+using testing_support::Gone;
+using testing_support::YearOutOfReach;
 
 namespace {
 
@@ -543,6 +546,49 @@ TEST_F(EmployersWindowTest, EachOpeningBeginsAfreshAndEndsWhenClosed)
     });
     frmCVEmployers::show_modal(nullptr);
     EXPECT_EQ(seen, 2) << "the next opening fills its list afresh";
+}
+
+// The year file missing, or held by another program and the wait cancelled,
+// as the window opens: told once, and no window comes up (a window that
+// came would be closed here and counted). Once the file is back, the window
+// opens with its list.
+TEST_F(EmployersWindowTest, TheYearFileOutOfReachAtOpeningIsToldOnceAndNoWindowComesUp)
+{
+    save_global_detail(QStringLiteral("Categories"), QStringLiteral("Farming|Retail|"));
+    employer(QStringLiteral("Beta Ltd"));
+    QWidget owner;
+    show(&owner);
+    int came = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* w = qobject_cast<frmCVEmployers*>(QApplication::activeModalWidget())) {
+            ++came;
+            w->close();
+        }
+    });
+    watch.start();
+    for (Gone gone : {Gone::Held, Gone::Missing}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        came = 0;
+        YearOutOfReach away(year_, gone);
+        ASSERT_TRUE(away.ready());
+        EXPECT_FALSE(frmCVEmployers::show_modal(&owner));
+        EXPECT_EQ(came, 0) << "the window opened without its list";
+        away.told_once(&owner, errors_);
+        errors_.clear();
+    }
+    watch.stop();
+
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmCVEmployers*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr) << "the window is not up and modal";
+        seen << QString::number(w->page->cmbCategory->count()) << list(*w->page);
+        w->cmdClose->click();
+    });
+    EXPECT_TRUE(frmCVEmployers::show_modal(&owner));
+    EXPECT_EQ(seen, (QStringList{"2", "Beta Ltd"}));
 }
 
 // ---------------------------------------------------------------- notes as RTF

@@ -4,7 +4,9 @@
 // photograph settings, the "Popups" tab and the registers' page hook.
 #include "config_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
+#include "config/EmployersPage.h"
 #include "config/photo_settings.h"
 #include "platform/jet/jet.h"
 
@@ -742,6 +744,55 @@ TEST_F(ConfigWindowTest, AKindClickedAgainLoadsItsPageAfresh)
     sql(QStringLiteral("Update [Defaults] set [Detail] = 'Mother|Father|Aunt|' where [Description] = 'Emergency Relationships'"));
     click(4);
     EXPECT_EQ(w->lstRelats->count(), 3);
+}
+
+// A kind chosen while the year file is missing, or held by another program
+// and the wait cancelled: told once, and no page comes up with an empty list
+// (a relationship added to an empty one would replace the stored list). The
+// same kind chosen with the file back shows what is stored.
+TEST_F(ConfigWindowTest, AKindChosenWithTheYearFileOutOfReachIsToldOnceAndShowsNoPage)
+{
+    store(QStringLiteral("Emergency Relationships"), QStringLiteral("Mother|Aunt|"));
+    sql(QStringLiteral("Insert into [Employers] ([Employer], [Current]) values ('Beta Ltd', 1)"));
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    w->vsiConfig->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto click = [w](int row) {
+        QTest::mouseClick(w->lstPopups->viewport(), Qt::LeftButton, {},
+                          w->lstPopups->visualItemRect(w->lstPopups->item(row)).center());
+    };
+    auto* employers = qobject_cast<config::EmployersPage*>(w->register_page(config::kEmployersPage));
+    ASSERT_NE(employers, nullptr);
+    struct Kind {
+        int row;
+        int page;
+        std::function<int()> entries;   // what the page lists
+    };
+    const Kind kinds[] = {
+        {0, config::kEmployersPage, [&] { return employers->lstEmployers->count(); }},
+        {4, config::kRelationshipsPage, [&] { return w->lstRelats->count(); }},
+    };
+    for (const Kind& k : kinds) {
+        for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            SCOPED_TRACE(k.row);
+            {
+                testing_support::YearOutOfReach away(year_, gone);
+                ASSERT_TRUE(away.ready());
+                click(k.row);
+                EXPECT_EQ(w->shown_popup_page(), -1);
+                EXPECT_FALSE(w->vsiPopups->isVisible()) << "a page came up without its list";
+                away.told_once(w);
+            }
+            click(k.row);
+            EXPECT_EQ(w->shown_popup_page(), k.page);
+            EXPECT_TRUE(w->vsiPopups->isVisible());
+            EXPECT_EQ(w->vsiPopups->currentIndex(), k.page);
+            EXPECT_EQ(k.entries(), k.row == 0 ? 1 : 2);
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("Emergency Relationships")), QStringList{QStringLiteral("Mother|Aunt|")});
 }
 
 TEST_F(ConfigWindowTest, AFailedRewriteLeavesTheStoredListWhole)

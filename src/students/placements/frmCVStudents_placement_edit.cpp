@@ -89,7 +89,13 @@ void frmCVStudents::cmbEmployers_Click()
 
 void frmCVStudents::cmdEmployers_Click()
 {
-    frmCVEmployers::show_modal(this);
+    // A window that could not read the year file (told once) was not shown:
+    // nothing in [Employers] changed, and this window is left as it stands.
+    if (!frmCVEmployers::show_modal(this))
+        return;
+    // The refill and the employer's details share one read of the file, so
+    // another program holding it is waited for once.
+    db::ReadScope oneRead(year_db());
     load_employers(QString());
     if (!cmbEmployers->currentText().isEmpty())
         cmbEmployers_Click();

@@ -19,6 +19,8 @@
 #include "courses/standards.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -837,7 +839,9 @@ void frmCVStudents::load_employers(const QString& sCat)
 {
     const QString typed = cmbEmployers->currentText();
     const QString heldKey = lblEmplID->text();
-    cmbEmployers->clear();
+    // The employers are read before the box is emptied: a read that fails
+    // leaves the box, and the employer chosen in it, as they were.
+    std::vector<std::pair<QString, qlonglong>> listed;
     auto rs = year_db().openRecordset(QStringLiteral("Select * from [Employers] order by [Employer]"));
     const bool all = sCat.isEmpty() || cmbEmpcat->currentText() == QLatin1String("Display all");
     for (; !rs->eof(); rs->moveNext()) {
@@ -846,9 +850,12 @@ void frmCVStudents::load_employers(const QString& sCat)
             continue;
         if (!all && (rs->field(17).isNull() || rs->field(17).text() != sCat))
             continue;
-        cmbEmployers->addItem(rs->field(1).text(), QVariant(static_cast<qlonglong>(rs->field(0).longOr(0))));
+        listed.emplace_back(rs->field(1).text(), static_cast<qlonglong>(rs->field(0).longOr(0)));
     }
     rs->close();
+    cmbEmployers->clear();
+    for (const auto& [name, key] : listed)
+        cmbEmployers->addItem(name, QVariant(key));
     show_text(cmbEmployers, typed);
     // The employer held is chosen again by its key; by its name only when
     // no key is held.

@@ -9,14 +9,18 @@
 #include "students/frmCVStudents_parts.h"
 #include "students/placements_fixture.h"
 #include "support/lock_holder.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDate>
+#include <optional>
 #include <algorithm>
 #include <QTimer>
 
 using namespace basCV;
 using namespace students_testing;
 using students_window::show_text;
+using testing_support::Gone;
+using testing_support::YearOutOfReach;
 
 namespace {
 
@@ -828,6 +832,96 @@ TEST_F(PlacementEdit, EmployersWindowThenTheListAgain)
     EXPECT_EQ(w->cmbEmployers->currentText(), QStringLiteral("Harbour Café"));
     EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Contact person : Hemi"));
     EXPECT_TRUE(red(w->cmdSaveplacement));
+}
+
+// Ends an employers window that comes up, as a user who cannot get on with
+// it would, and tells whether one came: a window opened after a failure
+// would otherwise wait for a click no test gives.
+class EmployersWindowWatch {
+public:
+    EmployersWindowWatch()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<frmCVEmployers*>(QApplication::activeModalWidget())) {
+                came = true;
+                d->close();
+            }
+        });
+        timer_.start();
+    }
+    bool came = false;
+
+private:
+    QTimer timer_;
+};
+
+// "..." with the year file held by another program: one message, no
+// employers window, the employer box as it stood. The window opened with the
+// file there and the file held as it closes: the refill is told once and
+// leaves the box, and the employer chosen in it, as they were. Once the file
+// is free, the window opens and the refill shows the edits made meanwhile.
+TEST_F(PlacementEdit, TheYearFileOutOfReachAtTheEmployersWindowIsToldOnceAndLosesNothing)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    click_row(w, 1);
+    const auto box = [w] {
+        QStringList out{w->cmbEmployers->currentText(), w->lblEmplID->text()};
+        for (int i = 0; i < w->cmbEmployers->count(); ++i)
+            out << w->cmbEmployers->itemText(i);
+        return out;
+    };
+    const QStringList before = box();
+    ASSERT_EQ(before.first(), QStringLiteral("Harbour Café"));
+    ASSERT_EQ(before[1], QString::number(harbour_));
+    sql(QStringLiteral("update Employers set [Contact] = 'Hemi' where ID = ?"), {harbour_});
+
+    {
+        EmployersWindowWatch watch;
+        YearOutOfReach away(year_, Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click(w->cmdEmployers);
+        EXPECT_FALSE(watch.came) << "the employers window opened after the failure";
+        away.told_once(w, reports_);
+    }
+    EXPECT_EQ(box(), before);
+    reports_.clear();
+
+    std::optional<YearOutOfReach> away;
+    int listed = -1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<frmCVEmployers*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the employers window is not up";
+        listed = d->page->lstEmployers->count();
+        away.emplace(year_, Gone::Held);
+        d->close();
+    });
+    click(w->cmdEmployers);
+    EXPECT_GT(listed, 0);
+    ASSERT_TRUE(away);
+    ASSERT_TRUE(away->ready());
+    away->told_once(w, reports_);
+    away.reset();
+    EXPECT_EQ(box(), before) << "the failed refill emptied the employer box";
+    reports_.clear();
+
+    // The students window holds the file open: a file gone from its folder
+    // does not keep the window from opening. Then the file is back as well.
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "back");
+        std::optional<YearOutOfReach> gone;
+        if (missing)
+            gone.emplace(year_, Gone::Missing);
+        w->Label14[1]->clear();
+        EmployersWindowWatch watch;
+        click(w->cmdEmployers);
+        EXPECT_TRUE(watch.came);
+        EXPECT_EQ(box(), before);
+        EXPECT_EQ(w->Label14[1]->text(), QStringLiteral("Contact person : Hemi"));
+        if (gone)
+            EXPECT_TRUE(gone->told.isEmpty()) << gone->told.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---------------------------------------------------------------- copying
