@@ -62,8 +62,9 @@ struct Row {
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 void PrintTo(Gone gone, std::ostream* out) { *out << (gone == Gone::Missing ? "missing" : "held"); }
 
-class DesktopFailureTable : public testing_support::DesktopTest,
-                            public ::testing::WithParamInterface<std::tuple<Row, Gone>> {
+// A year with a student and a course, on the real desktop, the windows
+// opened from the main window as the program opens them.
+class DesktopYearTest : public testing_support::DesktopTest {
 public:
     void SetUp() override
     {
@@ -79,12 +80,6 @@ public:
                                   "values ('Rua', 'Ana', 'Ana', '12')"));
         d->execute(QStringLiteral("Insert into [Courses] ([Course]) values ('Barista Level 2')"));
     }
-
-    QString reads(const QString& query) const
-    {
-        auto d = db::Database::open(year_);
-        return d->scalar(query).text();
-    }
     void TearDown() override
     {
         delete frmCVMain::instance();
@@ -95,7 +90,10 @@ public:
     QString year_;
 };
 
-frmCVMain* main_window(DesktopFailureTable&)
+class DesktopFailureTable : public DesktopYearTest,
+                            public ::testing::WithParamInterface<std::tuple<Row, Gone>> {};
+
+frmCVMain* main_window(DesktopYearTest&)
 {
     frmCVMain* m = frmCVMain::create();
     m->MDIForm_Load();
@@ -144,7 +142,7 @@ bool click_tab(QTabWidget* tabs, const QString& caption)
 }
 
 // The work window its button on the main window opens, by a click.
-QWidget* open_work_window(DesktopFailureTable& t, QPushButton* frmCVMain::*button, const char* name)
+QWidget* open_work_window(DesktopYearTest& t, QPushButton* frmCVMain::*button, const char* name)
 {
     frmCVMain* m = main_window(t);
     if (!click_when_shown(m->*button, name))
@@ -157,7 +155,7 @@ QWidget* open_work_window(DesktopFailureTable& t, QPushButton* frmCVMain::*butto
 
 // The students window with Rua shown, chosen from the list of students by
 // clicks, on the tab of that caption.
-frmCVStudents* student_on_tab(DesktopFailureTable& t, const QString& tab)
+frmCVStudents* student_on_tab(DesktopYearTest& t, const QString& tab)
 {
     auto* s = static_cast<frmCVStudents*>(open_work_window(t, &frmCVMain::cmdStudents, "frmCVStudents"));
     if (!s)
@@ -367,5 +365,61 @@ TEST_P(DesktopFailureTable, OneReportAnsweredByAClickThenWorksOnceTheFileIsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, DesktopFailureTable, ::testing::ValuesIn(cases()), row_name);
+
+// A wait that starts inside a modal window: "Specify Courses" open, its Close
+// clicked while another program holds the year file. The notice takes the
+// user's click on its Cancel, or Escape; one report, answered by a click;
+// then the course window ends, nobody held in a window that cannot close.
+TEST_F(DesktopYearTest, ACloseInsideSpecifyCoursesWaitsOnANoticeTheUserCanAnswer)
+{
+    struct Case {
+        const char* name;
+        const char* key;   // pressed on the notice, or nothing: Cancel clicked
+    };
+    for (const Case& c : {Case{"Cancel clicked", nullptr}, Case{"Escape pressed", "Escape"}}) {
+        SCOPED_TRACE(c.name);
+        frmCVStudents* s = student_on_tab(*this, QStringLiteral("Courses"));
+        ASSERT_TRUE(s);
+        std::optional<testing_support::LockHolder> other;
+        desktop::DialogsSeen seen;
+        QString courseWindowText;
+        {
+            desktop::User user(8000);
+            auto course = std::make_shared<QPointer<frmCVSetcourses>>();
+            user.until(
+                QStringLiteral("hold the year file, then click Close on the Specify Courses window"),
+                [course] {
+                    *course = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget());
+                    return *course && desktop::on_screen((*course)->cmdClosesetupcourses);
+                },
+                [&, course] {
+                    courseWindowText = desktop::dialog_text(*course);
+                    other.emplace(year_);
+                    EXPECT_TRUE(other->held);
+                    desktop::click((*course)->cmdClosesetupcourses);
+                },
+                [] { return desktop::on_screen(desktop::dialog(ui::kLockWaitNotice)); });
+            if (c.key)
+                user.presses(ui::kLockWaitNotice, QString::fromLatin1(c.key));
+            else
+                user.clicks(ui::kLockWaitNotice, QStringLiteral("Cancel"));
+            user.clicks(kReport, QStringLiteral("OK"));
+            nothing_more(user);
+            desktop::click(s->cmdSetupcourses);
+            EXPECT_TRUE(user.finish());
+            EXPECT_TRUE(course->isNull() || !(*course)->isVisible()) << "the course window holds the user";
+        }
+        other.reset();
+        QStringList told;
+        for (const QString& text : seen.texts)
+            if (text != ui::kLockWaitNotice && text != courseWindowText)
+                told << text;
+        ASSERT_EQ(told.size(), 1) << seen.texts.join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("cancelled"))) << told[0].toStdString();
+        EXPECT_TRUE(s->isEnabled());
+        delete frmCVMain::instance();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 }  // namespace
