@@ -6,6 +6,8 @@
 // command is for.
 #include "app/windows.h"
 #include "config/frmCVConfig.h"
+#include "costs/expenditure_pages.h"
+#include "costs/frmCVCosts.h"
 #include "courses/frmCVSetcourses.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -288,6 +290,49 @@ std::vector<Row> rows()
                             d->scalar(QStringLiteral("Select count(*) from [Doctors] where [Name] = 'Dr Green'"))
                                     .toLong() == 1;
                  }});
+
+    // A cost centre's items on the management page: one report and no item
+    // editor (it would come up empty, and its Proceed would store the empty
+    // list); with the file back the editor comes with the centre's items,
+    // and its Cancel stores nothing.
+    auto editorCame = std::make_shared<bool>(false);
+    r.push_back({"configuration_expenditure_txtDetails_3",
+                 [editorCame](DesktopFailureTable& t) -> QWidget* {
+                     *editorCame = false;
+                     {
+                         auto d = db::Database::open(t.year_);
+                         d->execute(QStringLiteral("Insert into [Costs] ([Type], [Details]) values "
+                                                   "('WTransport', 'd^10^Taxi~')"));
+                     }
+                     auto* c = qobject_cast<frmCVConfig*>(open_work_window(t, &frmCVMain::cmdConfig, "frmCVConfig"));
+                     if (!c || !click_tab(c->vsiConfig, QStringLiteral("Expenditure Management")))
+                         return nullptr;
+                     return c;
+                 },
+                 [](QWidget* w) -> QWidget* {
+                     return costs::ExpenditurePages::of(qobject_cast<frmCVConfig*>(w))->txtDetails[3];
+                 },
+                 [editorCame](QWidget*) {
+                     auto d = db::Database::open(sDbpath);
+                     return *editorCame &&
+                            d->scalar(QStringLiteral("Select [Details] from [Costs] where [Type] = 'WTransport'"))
+                                    .text() == QLatin1String("d^10^Taxi~");
+                 },
+                 [editorCame](desktop::User& user, QWidget*) {
+                     auto shown = std::make_shared<QPointer<frmCVCosts>>();
+                     user.until(
+                         QStringLiteral("click Cancel on the item editor"),
+                         [shown] {
+                             *shown = qobject_cast<frmCVCosts*>(QApplication::activeModalWidget());
+                             return *shown && desktop::on_screen((*shown)->Command1[1]);
+                         },
+                         [shown, editorCame] {
+                             *editorCame = (*shown)->vsfCosts->TextMatrix(1, 2) == QLatin1String("Taxi");
+                             desktop::click((*shown)->Command1[1]);
+                         },
+                         [shown] { return shown->isNull() || !(*shown)->isVisible(); });
+                 },
+                 1});
     return r;
 }
 
