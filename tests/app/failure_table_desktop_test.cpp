@@ -9,6 +9,8 @@
 #include "costs/expenditure_pages.h"
 #include "costs/frmCVCosts.h"
 #include "courses/frmCVSetcourses.h"
+#include "lists/frmCVPrints.h"
+#include "lists/frmCVPrints_userlists.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
@@ -27,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -333,6 +336,45 @@ std::vector<Row> rows()
                          [shown] { return shown->isNull() || !(*shown)->isVisible(); });
                  },
                  1});
+
+    // A saved user list chosen in its list, then run: the list is read back
+    // first, and when that fails the run stops there, one report; with the
+    // file back the run composes the list.
+    r.push_back({"print_lists_user_lists_saved_list_cmdGenerateUserlists",
+                 [](DesktopFailureTable& t) -> QWidget* {
+                     {
+                         auto d = db::Database::open(t.year_);
+                         d->execute(QStringLiteral("Insert into [User lists] ([Title], [Details]) values "
+                                                   "('Names', '0PortFamily name~<~~101~1500|')"));
+                     }
+                     auto* p = qobject_cast<frmCVPrints*>(open_work_window(t, &frmCVMain::cmdPrints, "frmCVPrints"));
+                     if (!p || !click_when_shown(p->cmdUDLists, "the user lists button"))
+                         return nullptr;
+                     auto* page = dynamic_cast<lists::UserListsPanel*>(p->panel(8));
+                     QListWidget* saved = page ? page->lstUserlists : nullptr;
+                     QListWidgetItem* names = nullptr;
+                     if (!desktop::wait_until([&] {
+                             if (!desktop::on_screen(saved))
+                                 return false;
+                             const auto found = saved->findItems(QStringLiteral("Names"), Qt::MatchExactly);
+                             names = found.isEmpty() ? nullptr : found.front();
+                             return names != nullptr;
+                         })) {
+                         ADD_FAILURE() << "the saved list is not offered:\n" << desktop::describe_screen().toStdString();
+                         return nullptr;
+                     }
+                     desktop::click(saved->viewport(), saved->visualItemRect(names).center());
+                     if (!desktop::wait_until([&] { return page->txtListname->text() == QLatin1String("Names"); })) {
+                         ADD_FAILURE() << "the saved list was not loaded";
+                         return nullptr;
+                     }
+                     return p;
+                 },
+                 [](QWidget* w) -> QWidget* {
+                     return dynamic_cast<lists::UserListsPanel*>(qobject_cast<frmCVPrints*>(w)->panel(8))
+                         ->cmdGenerateUserlists;
+                 },
+                 [](QWidget* w) { return !qobject_cast<frmCVPrints*>(w)->vsp1.pages().empty(); }});
     return r;
 }
 
