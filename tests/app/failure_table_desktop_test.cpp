@@ -5,6 +5,7 @@
 // still usable, and once the file is back the same click does what the
 // command is for.
 #include "app/windows.h"
+#include "config/DoctorsPage.h"
 #include "config/frmCVConfig.h"
 #include "costs/expenditure_pages.h"
 #include "costs/frmCVCosts.h"
@@ -12,6 +13,7 @@
 #include "lists/frmCVPrints.h"
 #include "lists/frmCVPrints_userlists.h"
 #include "platform/db/db.h"
+#include "platform/jet/jet.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +74,8 @@ void PrintTo(Gone gone, std::ostream* out) { *out << (gone == Gone::Missing ? "m
 // opened from the main window as the program opens them.
 class DesktopYearTest : public testing_support::DesktopTest {
 public:
+    using DesktopTest::path;
+
     void SetUp() override
     {
         DesktopTest::SetUp();
@@ -375,6 +380,59 @@ std::vector<Row> rows()
                          ->cmdGenerateUserlists;
                  },
                  [](QWidget* w) { return !qobject_cast<frmCVPrints*>(w)->vsp1.pages().empty(); }});
+
+    // "Import doctors from Student Manager" on the doctors register: one
+    // report, the grid still listing the doctors (not read again, to fail a
+    // second time and come up empty); with the file back the school
+    // system's doctor is added and listed.
+    r.push_back({"configuration_popups_doctors_cmdImport",
+                 [](DesktopFailureTable& t) -> QWidget* {
+                     {
+                         auto d = db::Database::open(t.year_);
+                         d->execute(QStringLiteral("Insert into [Doctors] ([Name], [Address], [Phone]) values "
+                                                   "('Dr Ana Lee', '2 Bay Rd', '555 2')"));
+                     }
+                     const QString folder = t.path(QStringLiteral("CM"));
+                     QDir().mkpath(folder);
+                     jet::create_sqlite_file(
+                         QDir(folder).filePath(QStringLiteral("cm.mdb")),
+                         QStringLiteral("create table Doctors (DocID integer primary key, DocName text, Practice text, "
+                                        "DocPhone text, DocAddress text);"
+                                        "insert into Doctors (DocName, Practice, DocPhone, DocAddress) values "
+                                        "('Dr Hone Heke', 'x', '555 1', '1 Main St');"));
+                     auto* c = qobject_cast<frmCVConfig*>(open_work_window(t, &frmCVMain::cmdConfig, "frmCVConfig"));
+                     if (!c || !click_tab(c->vsiConfig, QStringLiteral("Popups")))
+                         return nullptr;
+                     sCMPath = folder;
+                     QListWidget* registers = c->lstPopups;
+                     const auto found = registers->findItems(QStringLiteral("Doctors"), Qt::MatchExactly);
+                     if (found.isEmpty() || !desktop::wait_until([&] { return desktop::on_screen(registers); })) {
+                         ADD_FAILURE() << "no doctors register:\n" << desktop::describe_screen().toStdString();
+                         return nullptr;
+                     }
+                     desktop::click(registers->viewport(), registers->visualItemRect(found.front()).center());
+                     auto* page = qobject_cast<config::DoctorsPage*>(c->register_page(config::kDoctorsPage));
+                     if (!page || !desktop::wait_until([page] {
+                             return desktop::on_screen(page->cmdImport) &&
+                                    page->vsfDoctors->TextMatrix(1, 1) == QLatin1String("Dr Ana Lee");
+                         })) {
+                         ADD_FAILURE() << "the doctors register did not come:\n" << desktop::describe_screen().toStdString();
+                         return nullptr;
+                     }
+                     return c;
+                 },
+                 [](QWidget* w) -> QWidget* {
+                     return qobject_cast<config::DoctorsPage*>(
+                                qobject_cast<frmCVConfig*>(w)->register_page(config::kDoctorsPage))
+                         ->cmdImport;
+                 },
+                 [](QWidget* w) {
+                     auto* page = qobject_cast<config::DoctorsPage*>(
+                         qobject_cast<frmCVConfig*>(w)->register_page(config::kDoctorsPage));
+                     // Listed in name order, the doctor already there kept.
+                     return page->vsfDoctors->TextMatrix(1, 1) == QLatin1String("Dr Ana Lee") &&
+                            page->vsfDoctors->TextMatrix(2, 1) == QLatin1String("Dr Hone Heke");
+                 }});
     return r;
 }
 
