@@ -25,6 +25,13 @@ class ConfigWindowTest : public ConfigTest {};
 
 int checked_id(QButtonGroup* g) { return g->checkedId(); }
 
+// A kind of register clicked in the Popups list, as a user chooses it.
+void click_kind(frmCVConfig* w, int row)
+{
+    QTest::mouseClick(w->lstPopups->viewport(), Qt::LeftButton, {},
+                      w->lstPopups->visualItemRect(w->lstPopups->item(row)).center());
+}
+
 TEST_F(ConfigWindowTest, NoKeysShowTheDefaultsAndOpeningStoresNothing)
 {
     const QStringList before = all_settings();
@@ -732,10 +739,7 @@ TEST_F(ConfigWindowTest, AKindClickedAgainLoadsItsPageAfresh)
     ASSERT_NE(w, nullptr);
     w->vsiConfig->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    auto click = [w](int row) {
-        QTest::mouseClick(w->lstPopups->viewport(), Qt::LeftButton, {},
-                          w->lstPopups->visualItemRect(w->lstPopups->item(row)).center());
-    };
+    auto click = [w](int row) { click_kind(w, row); };
     click(4);
     EXPECT_EQ(w->shown_popup_page(), config::kRelationshipsPage);
     EXPECT_EQ(w->lstRelats->count(), 2);
@@ -758,10 +762,7 @@ TEST_F(ConfigWindowTest, AKindChosenWithTheYearFileOutOfReachIsToldOnceAndShowsN
     ASSERT_NE(w, nullptr);
     w->vsiConfig->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    auto click = [w](int row) {
-        QTest::mouseClick(w->lstPopups->viewport(), Qt::LeftButton, {},
-                          w->lstPopups->visualItemRect(w->lstPopups->item(row)).center());
-    };
+    auto click = [w](int row) { click_kind(w, row); };
     auto* employers = qobject_cast<config::EmployersPage*>(w->register_page(config::kEmployersPage));
     ASSERT_NE(employers, nullptr);
     struct Kind {
