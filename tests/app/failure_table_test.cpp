@@ -1107,7 +1107,8 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             [&] {
                 t.window_.reset();
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            });
+            },
+            t.year_);
         const QString window = QString::fromLatin1(which.name);
         for (const testing_support::Reached& c : reached) {
             if (listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id))
