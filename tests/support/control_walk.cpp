@@ -364,7 +364,7 @@ QList<QPointer<W>> guarded(QWidget* root)
 
 // A row clicked in each list or grid shown with rows and none chosen; a
 // row chosen may fill another list, so again until none is left.
-void choose_rows(QPointer<QWidget> root)
+bool choose_rows(QPointer<QWidget> root)
 {
     QSet<QAbstractItemView*> clicked;
     for (int round = 0; round < 3 && root; ++round) {
@@ -387,6 +387,7 @@ void choose_rows(QPointer<QWidget> root)
         if (!any)
             break;
     }
+    return !clicked.isEmpty();
 }
 
 int first_text_item(const QComboBox* box)
@@ -408,14 +409,16 @@ bool item_chosen(const QComboBox* box)
 
 // The first item with a text, reached with the arrow keys as a user reaches
 // it from the keyboard (the box tells it activated).
-void choose_items(QPointer<QWidget> root)
+bool choose_items(QPointer<QWidget> root)
 {
+    bool any = false;
     for (const QPointer<QComboBox>& box : guarded<QComboBox>(root)) {
         if (!box || !root || !shown(box, root) || inside_qt_widget(box, root) || item_chosen(box))
             continue;
         const int target = first_text_item(box);
         if (target < 0)
             continue;
+        any = true;
         // Already on it with another text shown: away and back.
         if (box->currentIndex() == target && target + 1 < box->count()) {
             QTest::keyClick(box, Qt::Key_Down);
@@ -429,12 +432,14 @@ void choose_items(QPointer<QWidget> root)
                 break;
         }
     }
+    return any;
 }
 
 // In each group of option buttons (a button group, or the buttons of one
 // parent) with none checked, the first one shown clicked.
-void choose_options(QPointer<QWidget> root)
+bool choose_options(QPointer<QWidget> root)
 {
+    bool any = false;
     std::vector<QObject*> order;
     std::map<QObject*, std::vector<QPointer<QRadioButton>>> groups;
     for (QRadioButton* b : root->findChildren<QRadioButton*>()) {
@@ -445,7 +450,7 @@ void choose_options(QPointer<QWidget> root)
     }
     for (QObject* group : order) {
         if (!root)
-            return;
+            return any;
         const auto& buttons = groups[group];
         if (std::any_of(buttons.begin(), buttons.end(), [](const QPointer<QRadioButton>& b) { return b && b->isChecked(); }))
             continue;
@@ -456,9 +461,11 @@ void choose_options(QPointer<QWidget> root)
                 c.widget = b.data();
                 press(c);
                 QApplication::processEvents();
+                any = true;
                 break;
             }
     }
+    return any;
 }
 
 // What each list shown has: rows, and whether one is chosen.
@@ -471,11 +478,12 @@ std::map<QAbstractItemView*, std::pair<bool, bool>> lists_now(QWidget* root)
     return out;
 }
 
-void type_texts(QPointer<QWidget> root)
+bool type_texts(QPointer<QWidget> root, QSet<QLineEdit*>& searches)
 {
+    bool any = false;
     for (const QPointer<QLineEdit>& box : guarded<QLineEdit>(root)) {
         if (!box || !root || !shown(box, root) || inside_qt_widget(box, root) || box->isReadOnly() ||
-            !box->text().isEmpty())
+            !box->text().isEmpty() || searches.contains(box))
             continue;
         const auto before = lists_now(root);
         QTest::keyClicks(box, QStringLiteral("Walk"));
@@ -491,11 +499,15 @@ void type_texts(QPointer<QWidget> root)
             lost = lost || (had.first && !is.first) || (had.second && !is.second);
         }
         if (lost) {
+            searches.insert(box);
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(box, Qt::Key_Backspace);
             QApplication::processEvents();
+        } else {
+            any = true;
         }
     }
+    return any;
 }
 
 }  // namespace
@@ -503,15 +515,18 @@ void type_texts(QPointer<QWidget> root)
 void fill(QWidget* window)
 {
     const QPointer<QWidget> root(window);
-    if (!root)
-        return;
-    choose_rows(root);
-    if (root)
-        choose_items(root);
-    if (root)
-        choose_options(root);
-    if (root)
-        type_texts(root);
+    // What one choice shows (a box for an option chosen) is set in the next
+    // round, until a round finds nothing left unset; a row a search box took
+    // away is chosen again at the end.
+    QSet<QLineEdit*> searches;
+    for (int round = 0; round < 3 && root; ++round) {
+        bool any = choose_rows(root);
+        any = (root && choose_items(root)) || any;
+        any = (root && choose_options(root)) || any;
+        any = (root && type_texts(root, searches)) || any;
+        if (!any)
+            break;
+    }
     if (root)
         choose_rows(root);
 }
@@ -539,13 +554,16 @@ bool replay(QWidget* root, const QStringList& steps, QString* missing)
 namespace {
 
 // The first message told since `from` that refuses on what the page shows:
-// OK alone, and not about the year file.
+// OK alone, not about the year file, and not the work done.
 QString refusal_since(size_t from, const QString& yearFile)
 {
+    static const QRegularExpression done(QStringLiteral("\\b(saved|completed?)\\b|All done"),
+                                         QRegularExpression::CaseInsensitiveOption);
     const auto& told = ui::script::shown();
     for (size_t i = from; i < told.size(); ++i)
         if (told[i].kind == ui::Shown::Kind::Message && (told[i].style & 7) == ui::vbOKOnly &&
-            (yearFile.isEmpty() || !told[i].prompt.contains(QFileInfo(yearFile).fileName())))
+            (yearFile.isEmpty() || !told[i].prompt.contains(QFileInfo(yearFile).fileName())) &&
+            !told[i].prompt.contains(done))
             return told[i].prompt;
     return {};
 }
@@ -645,8 +663,11 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             } else if (more) {
                 states.push_back(steps + QStringList{c.id});
             }
-            // Back to where the walk stands for the next one.
-            if (!w || after != idsHere || c.kind == Control::Kind::List) {
+            // Back to where the walk stands for the next one: each control
+            // is pressed on the page as the steps leave it, not as an option
+            // or tick box pressed before it left it, as a replay of its row
+            // presses it.
+            {
                 close();
                 w = open();
                 if (!w || !replay(w, steps))

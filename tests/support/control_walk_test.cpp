@@ -1,0 +1,236 @@
+// The walk's fill step sets a page as a user sets it before a command that
+// reads what is chosen and typed, and only what is left unset; the walk
+// presses a refused command again on the page filled, and keeps the filled
+// steps only when the refusal is gone.
+#include "platform/ui/grid.h"
+#include "platform/ui/ui.h"
+#include "support/control_walk.h"
+#include "support/program_folder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testing_support::kFill;
+
+// A page with one of each kind of control, each left unset or set, and a
+// log of the handlers a user's actions run.
+struct Page : QWidget {
+    QListWidget* lstPeople = nullptr;
+    QListWidget* lstChosen = nullptr;
+    ui::FlexGrid* vsfKids = nullptr;
+    QComboBox* cmbTLA = nullptr;       // takes typing, shows "Select"
+    QComboBox* cmbTransport = nullptr; // first item empty
+    QComboBox* cmbSet = nullptr;       // an item chosen
+    QRadioButton* optNone[2] = {};
+    QRadioButton* optSet[2] = {};
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtSet = nullptr;
+    QLineEdit* txtLocked = nullptr;
+    QLineEdit* txtOff = nullptr;
+    QLineEdit* txtHidden = nullptr;
+    QLineEdit* txtSearch = nullptr;    // hides the people it does not find
+    QStringList ran;
+
+    Page()
+    {
+        setObjectName(QStringLiteral("frmPage"));
+        auto* layout = new QVBoxLayout(this);
+        const auto add = [&](auto* w, const char* name) {
+            w->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(w);
+            return w;
+        };
+        txtSearch = add(new QLineEdit, "txtSearch");
+        lstPeople = add(new QListWidget, "lstPeople");
+        lstPeople->addItems({QStringLiteral("Ana"), QStringLiteral("Hemi")});
+        lstChosen = add(new QListWidget, "lstChosen");
+        lstChosen->addItems({QStringLiteral("Acme"), QStringLiteral("Bakery")});
+        lstChosen->setCurrentRow(1);
+        vsfKids = add(new ui::FlexGrid, "vsfKids");
+        vsfKids->setCols(2);
+        vsfKids->setRows(3);
+        vsfKids->setFixedRows(1);
+        vsfKids->setTextMatrix(1, 1, QStringLiteral("Rua"));
+        vsfKids->setTextMatrix(2, 1, QStringLiteral("Tane"));
+        cmbTLA = add(new QComboBox, "cmbTLA");
+        cmbTLA->setEditable(true);
+        cmbTLA->addItems({QStringLiteral("ABC"), QStringLiteral("DEF")});
+        cmbTLA->setEditText(QStringLiteral("Select"));
+        cmbTransport = add(new QComboBox, "cmbTransport");
+        cmbTransport->addItems({QString(), QStringLiteral("Bus"), QStringLiteral("Car")});
+        cmbSet = add(new QComboBox, "cmbSet");
+        cmbSet->addItems({QStringLiteral("Bus"), QStringLiteral("Car")});
+        cmbSet->setCurrentIndex(1);
+        for (auto [buttons, name] : {std::pair{optNone, "optNone"}, std::pair{optSet, "optSet"}}) {
+            auto* frame = add(new QGroupBox, name);
+            auto* in = new QVBoxLayout(frame);
+            for (int i = 0; i < 2; ++i) {
+                buttons[i] = new QRadioButton(QStringLiteral("Option %1").arg(i), frame);
+                buttons[i]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+                in->addWidget(buttons[i]);
+                connect(buttons[i], &QRadioButton::clicked, this,
+                        [this, b = buttons[i]] { ran << b->objectName() + QStringLiteral(" clicked"); });
+            }
+        }
+        optSet[1]->setChecked(true);
+        txtName = add(new QLineEdit, "txtName");
+        txtSet = add(new QLineEdit(QStringLiteral("7")), "txtSet");
+        txtLocked = add(new QLineEdit, "txtLocked");
+        txtLocked->setReadOnly(true);
+        txtOff = add(new QLineEdit, "txtOff");
+        txtOff->setEnabled(false);
+        txtHidden = add(new QLineEdit, "txtHidden");
+        txtHidden->hide();
+        auto* save = add(new QPushButton(QStringLiteral("Save")), "cmdSave");
+        auto* link = add(new QPushButton(QStringLiteral("Link")), "cmdLink");
+        auto* tidy = add(new QPushButton(QStringLiteral("Tidy")), "cmdTidy");
+
+        connect(lstPeople, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { ran << i->text() + " chosen"; });
+        connect(vsfKids, &ui::FlexGrid::Click, this, [this] { ran << QStringLiteral("kid %1 chosen").arg(vsfKids->Row()); });
+        connect(cmbTLA, &QComboBox::activated, this, [this] { ran << cmbTLA->currentText() + " activated"; });
+        connect(cmbTransport, &QComboBox::activated, this, [this] { ran << cmbTransport->currentText() + " activated"; });
+        connect(txtName, &QLineEdit::textEdited, this, [this] { ran << QStringLiteral("name typed"); });
+        connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+            for (int r = 0; r < lstPeople->count(); ++r)
+                lstPeople->item(r)->setHidden(!lstPeople->item(r)->text().contains(text, Qt::CaseInsensitive));
+            lstPeople->clearSelection();
+        });
+        // Refuses until a name is typed and a person chosen; then writes.
+        connect(save, &QPushButton::clicked, this, [this] {
+            if (txtName->text().isEmpty())
+                ui::MsgBox(QStringLiteral("Please give your list a name"));
+            else if (!lstPeople->currentItem())
+                ui::MsgBox(QStringLiteral("No person selected"));
+            else
+                ran << QStringLiteral("saved ") + txtName->text() + QStringLiteral(" for ") + lstPeople->currentItem()->text();
+        });
+        // Refuses whatever the page shows.
+        connect(link, &QPushButton::clicked, this, [] { ui::MsgBox(QStringLiteral("No school system is linked")); });
+        // Tells its work done, in other words on a page filled: no refusal.
+        connect(tidy, &QPushButton::clicked, this, [this] { ui::MsgBox(QStringLiteral("All done. ") + txtName->text()); });
+        resize(400, 900);
+    }
+};
+
+class ControlWalkTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ui::script::set_unanswered_handler([this](const QString& why) { told_ << why; });
+    }
+    std::unique_ptr<Page> open()
+    {
+        auto page = std::make_unique<Page>();
+        page->show();
+        QApplication::processEvents();
+        return page;
+    }
+    QStringList told_;
+};
+
+TEST_F(ControlWalkTest, FillSetsWhatIsLeftUnsetAsAUserDoes)
+{
+    auto page = open();
+    testing_support::fill(page.get());
+
+    // Rows clicked where none was chosen, their handlers run; a chosen row kept.
+    EXPECT_EQ(page->lstPeople->currentRow(), 0);
+    EXPECT_EQ(page->lstChosen->currentRow(), 1);
+    EXPECT_EQ(page->vsfKids->Row(), 1);
+    // The first item with a text, chosen from the keyboard: the box tells it.
+    EXPECT_EQ(page->cmbTLA->currentText(), QStringLiteral("ABC"));
+    EXPECT_EQ(page->cmbTransport->currentText(), QStringLiteral("Bus"));
+    EXPECT_EQ(page->cmbSet->currentText(), QStringLiteral("Car"));
+    // The first option of a group with none; a group with one checked kept.
+    EXPECT_TRUE(page->optNone[0]->isChecked());
+    EXPECT_TRUE(page->optSet[1]->isChecked());
+    // Typed into the empty box that takes it, and no other.
+    EXPECT_FALSE(page->txtName->text().isEmpty());
+    EXPECT_EQ(page->txtSet->text(), QStringLiteral("7"));
+    EXPECT_TRUE(page->txtLocked->text().isEmpty());
+    EXPECT_TRUE(page->txtOff->text().isEmpty());
+    EXPECT_TRUE(page->txtHidden->text().isEmpty());
+    // A search that finds nobody is taken out again, the row chosen again.
+    EXPECT_TRUE(page->txtSearch->text().isEmpty());
+    EXPECT_FALSE(page->lstPeople->selectedItems().isEmpty());
+    for (const char* handler : {"Ana chosen", "kid 1 chosen", "ABC activated", "Bus activated", "optNone_0 clicked",
+                                "name typed"})
+        EXPECT_TRUE(page->ran.contains(QString::fromLatin1(handler))) << handler << ": " << page->ran.join(", ").toStdString();
+    EXPECT_FALSE(page->ran.contains(QStringLiteral("optSet_0 clicked")));
+    EXPECT_TRUE(told_.isEmpty()) << told_.join('\n').toStdString();
+
+    // The same page filled again gives the same state.
+    auto again = open();
+    testing_support::fill(again.get());
+    EXPECT_EQ(again->ran, page->ran);
+    EXPECT_EQ(again->txtName->text(), page->txtName->text());
+}
+
+TEST_F(ControlWalkTest, ReplayFillsThePageWhereTheStepsSaySo)
+{
+    auto page = open();
+    ASSERT_TRUE(testing_support::replay(page.get(), {kFill, QStringLiteral("cmdSave")}));
+    EXPECT_TRUE(told_.isEmpty()) << told_.join('\n').toStdString();
+    EXPECT_TRUE(page->ran.contains(QStringLiteral("saved ") + page->txtName->text() + QStringLiteral(" for Ana")))
+        << page->ran.join(", ").toStdString();
+
+    auto bare = open();
+    ASSERT_TRUE(testing_support::replay(bare.get(), {QStringLiteral("cmdSave")}));
+    EXPECT_EQ(told_.size(), 1);
+}
+
+TEST_F(ControlWalkTest, WalkReachesARefusedCommandByTheFilledPageAndPutsTheYearBack)
+{
+    const QString year = path(QStringLiteral("cv2016.mdb"));
+    {
+        QFile f(year);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the year as it stood");
+    }
+    std::unique_ptr<Page> page;
+    bool writes = false;
+    const auto reached = testing_support::walk(
+        [&]() -> QWidget* {
+            page = open();
+            // What the filled press does to the year: written.
+            QObject::connect(page->findChild<QPushButton*>(QStringLiteral("cmdSave")), &QPushButton::clicked, [&] {
+                if (!page->txtName->text().isEmpty() && page->lstPeople->currentItem()) {
+                    QFile f(year);
+                    writes = f.open(QIODevice::WriteOnly) && f.write("saved") > 0;
+                }
+            });
+            return page.get();
+        },
+        [&] { page.reset(); }, year);
+
+    const auto steps_of = [&](const char* id) -> std::optional<QStringList> {
+        for (const testing_support::Reached& r : reached)
+            if (r.id == QLatin1String(id))
+                return r.steps;
+        return std::nullopt;
+    };
+    // Refused for the name, then for the person: filled, neither comes.
+    EXPECT_EQ(steps_of("cmdSave"), QStringList{kFill});
+    // Refused whatever the page shows, or telling its work done: as it was.
+    EXPECT_EQ(steps_of("cmdLink"), QStringList{});
+    EXPECT_EQ(steps_of("cmdTidy"), QStringList{});
+    EXPECT_TRUE(writes);
+    QFile f(year);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the year as it stood"));
+}
+
+}  // namespace
