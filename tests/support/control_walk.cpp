@@ -557,7 +557,7 @@ namespace {
 // OK alone, not about the year file, and not the work done.
 QString refusal_since(size_t from, const QString& yearFile)
 {
-    static const QRegularExpression done(QStringLiteral("\\b(saved|completed?)\\b|All done"),
+    static const QRegularExpression done(QStringLiteral("\\b(has|have) been \\w+ed\\b|All done|successful"),
                                          QRegularExpression::CaseInsensitiveOption);
     const auto& told = ui::script::shown();
     for (size_t i = from; i < told.size(); ++i)

@@ -96,6 +96,7 @@ struct Page : QWidget {
         auto* save = add(new QPushButton(QStringLiteral("Save")), "cmdSave");
         auto* link = add(new QPushButton(QStringLiteral("Link")), "cmdLink");
         auto* tidy = add(new QPushButton(QStringLiteral("Tidy")), "cmdTidy");
+        auto* print = add(new QPushButton(QStringLiteral("Print")), "cmdPrint");
 
         connect(lstPeople, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { ran << i->text() + " chosen"; });
         connect(vsfKids, &ui::FlexGrid::Click, this, [this] { ran << QStringLiteral("kid %1 chosen").arg(vsfKids->Row()); });
@@ -115,6 +116,13 @@ struct Page : QWidget {
                 ui::MsgBox(QStringLiteral("No person selected"));
             else
                 ran << QStringLiteral("saved ") + txtName->text() + QStringLiteral(" for ") + lstPeople->currentItem()->text();
+        });
+        // Refuses in words that tell of work done elsewhere.
+        connect(print, &QPushButton::clicked, this, [this] {
+            if (!lstPeople->currentItem())
+                ui::MsgBox(QStringLiteral("No person selected (or new person not yet saved)"));
+            else
+                ran << QStringLiteral("printed");
         });
         // Refuses whatever the page shows.
         connect(link, &QPushButton::clicked, this, [] { ui::MsgBox(QStringLiteral("No school system is linked")); });
@@ -224,6 +232,7 @@ TEST_F(ControlWalkTest, WalkReachesARefusedCommandByTheFilledPageAndPutsTheYearB
     };
     // Refused for the name, then for the person: filled, neither comes.
     EXPECT_EQ(steps_of("cmdSave"), QStringList{kFill});
+    EXPECT_EQ(steps_of("cmdPrint"), QStringList{kFill});
     // Refused whatever the page shows, or telling its work done: as it was.
     EXPECT_EQ(steps_of("cmdLink"), QStringList{});
     EXPECT_EQ(steps_of("cmdTidy"), QStringList{});
