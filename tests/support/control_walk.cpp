@@ -663,47 +663,40 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             } else if (more) {
                 states.push_back(steps + QStringList{c.id});
             }
+            // Refused on what the page shows: pressed again on the page
+            // filled as a user fills it; no longer refused, the row is
+            // reached that way. What the filled press writes is put back
+            // after it: the walk goes on from the year as it stood.
+            close();
+            const auto row = std::find_if(out.begin(), out.end(),
+                                          [&](const Reached& r) { return r.id == c.id && r.steps == steps; });
+            if (!refused.isEmpty() && row != out.end()) {
+                const QStringList filled = steps + QStringList{kFill};
+                QByteArray year;
+                if (QFile f(yearFile); !yearFile.isEmpty() && f.open(QIODevice::ReadOnly))
+                    year = f.readAll();
+                w = open();
+                if (w && replay(w, filled)) {
+                    if (const auto again = find_control(w, c.id)) {
+                        const size_t from = ui::script::shown().size();
+                        press(*again);
+                        QApplication::processEvents();
+                        if (!told_since(from, refused))
+                            row->steps = filled;
+                        if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                            std::fprintf(stderr, "  %s refused (%s), filled: %s\n", qPrintable(c.id),
+                                         qPrintable(refused.left(50)),
+                                         row->steps == filled ? "no longer" : "still");
+                    }
+                }
+                close();
+                if (QFile f(yearFile); !year.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write(year);
+            }
             // Back to where the walk stands for the next one: each control
             // is pressed on the page as the steps leave it, not as an option
             // or tick box pressed before it left it, as a replay of its row
             // presses it.
-            {
-                close();
-                w = open();
-                if (!w || !replay(w, steps))
-                    break;
-            }
-            // Refused on what the page shows: pressed again on the page
-            // filled as a user fills it; no longer refused, the row is
-            // reached that way.
-            const auto row = std::find_if(out.begin(), out.end(),
-                                          [&](const Reached& r) { return r.id == c.id && r.steps == steps; });
-            if (refused.isEmpty() || row == out.end())
-                continue;
-            const QStringList filled = steps + QStringList{kFill};
-            close();
-            // What the filled press writes is put back after it: the walk
-            // goes on from the year as it stood.
-            QByteArray year;
-            if (QFile f(yearFile); !yearFile.isEmpty() && f.open(QIODevice::ReadOnly))
-                year = f.readAll();
-            w = open();
-            if (w && replay(w, filled)) {
-                if (const auto again = find_control(w, c.id)) {
-                    const size_t from = ui::script::shown().size();
-                    press(*again);
-                    QApplication::processEvents();
-                    if (!told_since(from, refused))
-                        row->steps = filled;
-                    if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
-                        std::fprintf(stderr, "  %s refused (%s), filled: %s\n", qPrintable(c.id),
-                                     qPrintable(refused.left(50)),
-                                     row->steps == filled ? "no longer" : "still");
-                }
-            }
-            close();
-            if (QFile f(yearFile); !year.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(year);
             w = open();
             if (!w || !replay(w, steps))
                 break;
