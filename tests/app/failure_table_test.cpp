@@ -112,6 +112,10 @@ struct Row {
     // A row the walk found: its questions are answered as a user going on
     // answers them, its dialogs are closed, and it must show an effect.
     bool walked = false;
+    // Brings the command back to the front where the first press left
+    // another page shown, as the user goes back to it before pressing it
+    // again with the file back.
+    std::function<void(QWidget*)> reach = {};
 };
 
 // Named by its row in gtest's messages.
@@ -1083,6 +1087,27 @@ Row walked_row(const WorkWindow& which, const QStringList& steps, const QString&
         }
         return w;
     };
+    // The first press left another page in front (a preview, a record's
+    // other tab): the steps pressed again from there, then each tab in turn,
+    // the way back a user takes.
+    r.reach = [steps, id](QWidget* w) {
+        using testing_support::find_control;
+        if (find_control(w, id))
+            return;
+        testing_support::replay(w, steps);
+        QApplication::processEvents();
+        for (const testing_support::Control& tab : testing_support::controls_in(w)) {
+            if (!w || find_control(w, id))
+                return;
+            if (tab.kind != testing_support::Control::Kind::Tab)
+                continue;
+            testing_support::press(tab);
+            QApplication::processEvents();
+            if (!find_control(w, id))
+                testing_support::replay(w, steps);
+            QApplication::processEvents();
+        }
+    };
     r.press = [id](QWidget* w) {
         auto c = testing_support::find_control(w, id);
         // A tab chosen already: the user goes to another and back.
@@ -1129,7 +1154,8 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             [&] {
                 t.window_.reset();
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            });
+            },
+            t.year_);
         const QString window = QString::fromLatin1(which.name);
         for (const testing_support::Reached& c : reached) {
             if (listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id))
@@ -1404,6 +1430,8 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
     ui::script::clear_shown();
     if (row.answers)
         row.answers(*this, true);
+    if (row.reach)
+        row.reach(w);
     const Seen ahead = seen_now(*this, w);
     row.press(w);
     QApplication::processEvents();

@@ -1,8 +1,10 @@
 #include "support/control_walk.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/ui.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,8 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -392,9 +397,201 @@ DialogCloser::DialogCloser(std::function<void(QWidget*)> seen) : impl_(new Impl)
 
 DialogCloser::~DialogCloser() { delete impl_; }
 
+namespace {
+
+bool row_chosen(QAbstractItemView* v)
+{
+    if (auto* g = qobject_cast<ui::FlexGrid*>(v))
+        return g->Row() >= g->FixedRows();
+    return v->selectionModel() && v->selectionModel()->hasSelection();
+}
+
+template <class W>
+QList<QPointer<W>> guarded(QWidget* root)
+{
+    QList<QPointer<W>> out;
+    for (W* w : root->findChildren<W*>())
+        out << QPointer<W>(w);
+    return out;
+}
+
+// A row clicked in each list or grid shown with rows and none chosen; a
+// row chosen may fill another list, so again until none is left.
+bool choose_rows(QPointer<QWidget> root)
+{
+    QSet<QAbstractItemView*> clicked;
+    for (int round = 0; round < 3 && root; ++round) {
+        bool any = false;
+        for (const QPointer<QAbstractItemView>& v : guarded<QAbstractItemView>(root)) {
+            if (!v || !root || clicked.contains(v) || !shown(v, root) || inside_qt_widget(v, root) || row_chosen(v))
+                continue;
+            const int row = first_row(v);
+            if (row < 0)
+                continue;
+            Control c;
+            c.kind = Control::Kind::List;
+            c.widget = v.data();
+            c.index = row;
+            clicked.insert(v);
+            press(c);
+            QApplication::processEvents();
+            any = true;
+        }
+        if (!any)
+            break;
+    }
+    return !clicked.isEmpty();
+}
+
+int first_text_item(const QComboBox* box)
+{
+    const auto* items = qobject_cast<const QStandardItemModel*>(box->model());
+    for (int i = 0; i < box->count(); ++i)
+        if (!box->itemText(i).trimmed().isEmpty() && (!items || !items->item(i) || items->item(i)->isEnabled()))
+            return i;
+    return -1;
+}
+
+// Nothing chosen: no item, an empty one, or (a box that takes typing) a
+// text that is no item ("Select").
+bool item_chosen(const QComboBox* box)
+{
+    const QString text = box->currentText().trimmed();
+    return box->currentIndex() >= 0 && !text.isEmpty() && (!box->isEditable() || box->findText(box->currentText()) >= 0);
+}
+
+// The first item with a text, reached with the arrow keys as a user reaches
+// it from the keyboard (the box tells it activated).
+bool choose_items(QPointer<QWidget> root)
+{
+    bool any = false;
+    for (const QPointer<QComboBox>& box : guarded<QComboBox>(root)) {
+        if (!box || !root || !shown(box, root) || inside_qt_widget(box, root) || item_chosen(box))
+            continue;
+        const int target = first_text_item(box);
+        if (target < 0)
+            continue;
+        any = true;
+        // Already on it with another text shown: away and back.
+        if (box->currentIndex() == target && target + 1 < box->count()) {
+            QTest::keyClick(box, Qt::Key_Down);
+            QApplication::processEvents();
+        }
+        for (int n = 0; box && box->currentIndex() != target && n <= box->count(); ++n) {
+            const int was = box->currentIndex();
+            QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+            QApplication::processEvents();
+            if (!box || box->currentIndex() == was)
+                break;
+        }
+    }
+    return any;
+}
+
+// In each group of option buttons (a button group, or the buttons of one
+// parent) with none checked, the first one shown clicked.
+bool choose_options(QPointer<QWidget> root)
+{
+    bool any = false;
+    std::vector<QObject*> order;
+    std::map<QObject*, std::vector<QPointer<QRadioButton>>> groups;
+    for (QRadioButton* b : root->findChildren<QRadioButton*>()) {
+        QObject* group = b->group() ? static_cast<QObject*>(b->group()) : b->parentWidget();
+        if (!groups.count(group))
+            order.push_back(group);
+        groups[group].push_back(b);
+    }
+    for (QObject* group : order) {
+        if (!root)
+            return any;
+        const auto& buttons = groups[group];
+        if (std::any_of(buttons.begin(), buttons.end(), [](const QPointer<QRadioButton>& b) { return b && b->isChecked(); }))
+            continue;
+        for (const QPointer<QRadioButton>& b : buttons)
+            if (b && shown(b, root) && !inside_qt_widget(b, root)) {
+                Control c;
+                c.kind = Control::Kind::Option;
+                c.widget = b.data();
+                press(c);
+                QApplication::processEvents();
+                any = true;
+                break;
+            }
+    }
+    return any;
+}
+
+// What each list shown has: rows, and whether one is chosen.
+std::map<QAbstractItemView*, std::pair<bool, bool>> lists_now(QWidget* root)
+{
+    std::map<QAbstractItemView*, std::pair<bool, bool>> out;
+    for (QAbstractItemView* v : root->findChildren<QAbstractItemView*>())
+        if (shown(v, root) && !inside_qt_widget(v, root))
+            out[v] = {first_row(v) >= 0, row_chosen(v)};
+    return out;
+}
+
+bool type_texts(QPointer<QWidget> root, QSet<QLineEdit*>& searches)
+{
+    bool any = false;
+    for (const QPointer<QLineEdit>& box : guarded<QLineEdit>(root)) {
+        if (!box || !root || !shown(box, root) || inside_qt_widget(box, root) || box->isReadOnly() ||
+            !box->text().isEmpty() || searches.contains(box))
+            continue;
+        const auto before = lists_now(root);
+        QTest::keyClicks(box, QStringLiteral("Walk"));
+        QApplication::processEvents();
+        if (!box || !root)
+            continue;
+        // A search box: what it finds is no state a command reads.
+        const auto after = lists_now(root);
+        bool lost = false;
+        for (const auto& [v, had] : before) {
+            const auto now = after.find(v);
+            const std::pair<bool, bool> is = now == after.end() ? std::pair{false, false} : now->second;
+            lost = lost || (had.first && !is.first) || (had.second && !is.second);
+        }
+        if (lost) {
+            searches.insert(box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QApplication::processEvents();
+        } else {
+            any = true;
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+void fill(QWidget* window)
+{
+    const QPointer<QWidget> root(window);
+    // What one choice shows (a box for an option chosen) is set in the next
+    // round, until a round finds nothing left unset; a row a search box took
+    // away is chosen again at the end.
+    QSet<QLineEdit*> searches;
+    for (int round = 0; round < 3 && root; ++round) {
+        bool any = choose_rows(root);
+        any = (root && choose_items(root)) || any;
+        any = (root && choose_options(root)) || any;
+        any = (root && type_texts(root, searches)) || any;
+        if (!any)
+            break;
+    }
+    if (root)
+        choose_rows(root);
+}
+
 bool replay(QWidget* root, const QStringList& steps, QString* missing)
 {
     for (const QString& step : steps) {
+        if (step == kFill) {
+            fill(root);
+            QApplication::processEvents();
+            continue;
+        }
         const auto c = find_control(root, step);
         if (!c) {
             if (missing)
@@ -407,7 +604,36 @@ bool replay(QWidget* root, const QStringList& steps, QString* missing)
     return true;
 }
 
-std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close)
+namespace {
+
+// The first message told since `from` that refuses on what the page shows:
+// OK alone, not about the year file, and not the work done.
+QString refusal_since(size_t from, const QString& yearFile)
+{
+    static const QRegularExpression done(QStringLiteral("\\b(has|have) been \\w+ed\\b|All done|successful"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto& told = ui::script::shown();
+    for (size_t i = from; i < told.size(); ++i)
+        if (told[i].kind == ui::Shown::Kind::Message && (told[i].style & 7) == ui::vbOKOnly &&
+            (yearFile.isEmpty() || !told[i].prompt.contains(QFileInfo(yearFile).fileName())) &&
+            !told[i].prompt.contains(done))
+            return told[i].prompt;
+    return {};
+}
+
+bool told_since(size_t from, const QString& prompt)
+{
+    const auto& told = ui::script::shown();
+    for (size_t i = from; i < told.size(); ++i)
+        if (told[i].kind == ui::Shown::Kind::Message && told[i].prompt == prompt)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
+                          const QString& yearFile)
 {
     std::vector<Reached> out;
     QSet<QString> seen;
@@ -476,8 +702,10 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                                                    ? other_rows(qobject_cast<QAbstractItemView*>(now->widget.data()),
                                                                 now->index)
                                                    : std::vector<int>{};
+            const size_t told = ui::script::shown().size();
             press(*now);
             QApplication::processEvents();
+            const QString refused = refusal_since(told, yearFile);
             bool more = false;
             QSet<QString> after;
             if (w)
@@ -515,13 +743,43 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                             break;
                         }
                 }
-            // Back to where the walk stands for the next one.
-            if (!w || after != idsHere || c.kind == Control::Kind::List) {
-                close();
+            // Refused on what the page shows: pressed again on the page
+            // filled as a user fills it; no longer refused, the row is
+            // reached that way. What the filled press writes is put back
+            // after it: the walk goes on from the year as it stood.
+            close();
+            const auto row = std::find_if(out.begin(), out.end(),
+                                          [&](const Reached& r) { return r.id == c.id && r.steps == steps; });
+            if (!refused.isEmpty() && row != out.end()) {
+                const QStringList filled = steps + QStringList{kFill};
+                QByteArray year;
+                if (QFile f(yearFile); !yearFile.isEmpty() && f.open(QIODevice::ReadOnly))
+                    year = f.readAll();
                 w = open();
-                if (!w || !replay(w, steps))
-                    break;
+                if (w && replay(w, filled)) {
+                    if (const auto again = find_control(w, c.id)) {
+                        const size_t from = ui::script::shown().size();
+                        press(*again);
+                        QApplication::processEvents();
+                        if (!told_since(from, refused))
+                            row->steps = filled;
+                        if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                            std::fprintf(stderr, "  %s refused (%s), filled: %s\n", qPrintable(c.id),
+                                         qPrintable(refused.left(50)),
+                                         row->steps == filled ? "no longer" : "still");
+                    }
+                }
+                close();
+                if (QFile f(yearFile); !year.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write(year);
             }
+            // Back to where the walk stands for the next one: each control
+            // is pressed on the page as the steps leave it, not as an option
+            // or tick box pressed before it left it, as a replay of its row
+            // presses it.
+            w = open();
+            if (!w || !replay(w, steps))
+                break;
         }
         close();
     }

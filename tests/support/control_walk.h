@@ -65,11 +65,30 @@ struct Reached {
 // control shown as it opens; then each tab chosen, and each control pressed
 // once to see whether it shows controls not seen before (a page button, a
 // row of a list that fills a panel), the walk going on from there. `close`
-// ends a window `open` made. Dialogs that open are rejected.
-std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close);
+// ends a window `open` made. Dialogs that open are rejected. A control whose
+// press tells a message (OK alone) that does not name the year file
+// (`yearFile`, its path) refused on what the page shows: it is pressed again
+// on the page filled (kFill), and when that message no longer comes, it is
+// reached by the filled steps; the year file is put back as it was before.
+std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
+                          const QString& yearFile = QString());
 
-// Presses the steps in order; false (with the id not found in `missing`)
-// when one is not there.
+// The step that sets the page before a command as a user sets it (fill()):
+// in a walk's steps and a row's name as any control's id.
+inline const QString kFill = QStringLiteral("fill");
+
+// Sets what is shown as a user sets it before a command that reads what is
+// chosen and typed, on what is shown and enabled and left unset: a row
+// clicked in each list or grid that has rows and none chosen; in each combo
+// box with nothing chosen, its first item with a text chosen from the
+// keyboard; in each group of option buttons with none checked, the first
+// clicked; a short text typed into each empty box that takes typing (taken
+// out again when it empties a list or loses its chosen row: a search box).
+// The same window gets the same state each time.
+void fill(QWidget* root);
+
+// Presses the steps in order (kFill fills the page); false (with the id not
+// found in `missing`) when one is not there.
 bool replay(QWidget* root, const QStringList& steps, QString* missing = nullptr);
 
 }  // namespace testing_support

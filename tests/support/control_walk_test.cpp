@@ -1,19 +1,253 @@
-// The walk's idea of a list a user presses: one whose click (or double
-// click) the window answers. A list or grid nobody listens to, a progress
-// list and a grid's own fixed columns are no controls, whatever the views
-// connect among themselves.
-#include "support/control_walk.h"
-
+// The walk's idea of a control, and how it reaches them. A list or grid is a
+// control only where the window answers its click (whatever the views connect
+// among themselves). Each row of a short list that shows a panel of its own
+// leads to that panel's controls. The fill step sets a page as a user sets
+// it before a command that reads what is chosen and typed, and only what is
+// left unset; the walk presses a refused command again on the page filled,
+// and keeps the filled steps only when the refusal is gone.
 #include "platform/ui/grid.h"
 #include "platform/ui/linelist.h"
+#include "platform/ui/ui.h"
+#include "support/control_walk.h"
+#include "support/program_folder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-QListWidget* list(QWidget* parent, const char* name, int x)
+using testing_support::kFill;
+
+// A page with one of each kind of control, each left unset or set, and a
+// log of the handlers a user's actions run.
+struct Page : QWidget {
+    QListWidget* lstPeople = nullptr;
+    QListWidget* lstChosen = nullptr;
+    ui::FlexGrid* vsfKids = nullptr;
+    QComboBox* cmbTLA = nullptr;       // takes typing, shows "Select"
+    QComboBox* cmbTransport = nullptr; // first item empty
+    QComboBox* cmbSet = nullptr;       // an item chosen
+    QRadioButton* optNone[2] = {};
+    QRadioButton* optSet[2] = {};
+    QLineEdit* txtName = nullptr;
+    QLineEdit* txtSet = nullptr;
+    QLineEdit* txtLocked = nullptr;
+    QLineEdit* txtOff = nullptr;
+    QLineEdit* txtHidden = nullptr;
+    QLineEdit* txtSearch = nullptr;    // hides the people it does not find
+    QStringList ran;
+
+    Page()
+    {
+        setObjectName(QStringLiteral("frmPage"));
+        auto* layout = new QVBoxLayout(this);
+        const auto add = [&](auto* w, const char* name) {
+            w->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(w);
+            return w;
+        };
+        txtSearch = add(new QLineEdit, "txtSearch");
+        lstPeople = add(new QListWidget, "lstPeople");
+        lstPeople->addItems({QStringLiteral("Ana"), QStringLiteral("Hemi")});
+        lstChosen = add(new QListWidget, "lstChosen");
+        lstChosen->addItems({QStringLiteral("Acme"), QStringLiteral("Bakery")});
+        lstChosen->setCurrentRow(1);
+        vsfKids = add(new ui::FlexGrid, "vsfKids");
+        vsfKids->setCols(2);
+        vsfKids->setRows(3);
+        vsfKids->setFixedRows(1);
+        vsfKids->setTextMatrix(1, 1, QStringLiteral("Rua"));
+        vsfKids->setTextMatrix(2, 1, QStringLiteral("Tane"));
+        cmbTLA = add(new QComboBox, "cmbTLA");
+        cmbTLA->setEditable(true);
+        cmbTLA->addItems({QStringLiteral("ABC"), QStringLiteral("DEF")});
+        cmbTLA->setEditText(QStringLiteral("Select"));
+        cmbTransport = add(new QComboBox, "cmbTransport");
+        cmbTransport->addItems({QString(), QStringLiteral("Bus"), QStringLiteral("Car")});
+        cmbSet = add(new QComboBox, "cmbSet");
+        cmbSet->addItems({QStringLiteral("Bus"), QStringLiteral("Car")});
+        cmbSet->setCurrentIndex(1);
+        for (auto [buttons, name] : {std::pair{optNone, "optNone"}, std::pair{optSet, "optSet"}}) {
+            auto* frame = add(new QGroupBox, name);
+            auto* in = new QVBoxLayout(frame);
+            for (int i = 0; i < 2; ++i) {
+                buttons[i] = new QRadioButton(QStringLiteral("Option %1").arg(i), frame);
+                buttons[i]->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+                in->addWidget(buttons[i]);
+                connect(buttons[i], &QRadioButton::clicked, this,
+                        [this, b = buttons[i]] { ran << b->objectName() + QStringLiteral(" clicked"); });
+            }
+        }
+        optSet[1]->setChecked(true);
+        txtName = add(new QLineEdit, "txtName");
+        txtSet = add(new QLineEdit(QStringLiteral("7")), "txtSet");
+        txtLocked = add(new QLineEdit, "txtLocked");
+        txtLocked->setReadOnly(true);
+        txtOff = add(new QLineEdit, "txtOff");
+        txtOff->setEnabled(false);
+        txtHidden = add(new QLineEdit, "txtHidden");
+        txtHidden->hide();
+        auto* save = add(new QPushButton(QStringLiteral("Save")), "cmdSave");
+        auto* link = add(new QPushButton(QStringLiteral("Link")), "cmdLink");
+        auto* tidy = add(new QPushButton(QStringLiteral("Tidy")), "cmdTidy");
+        auto* print = add(new QPushButton(QStringLiteral("Print")), "cmdPrint");
+
+        connect(lstPeople, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { ran << i->text() + " chosen"; });
+        connect(vsfKids, &ui::FlexGrid::Click, this, [this] { ran << QStringLiteral("kid %1 chosen").arg(vsfKids->Row()); });
+        connect(cmbTLA, &QComboBox::activated, this, [this] { ran << cmbTLA->currentText() + " activated"; });
+        connect(cmbTransport, &QComboBox::activated, this, [this] { ran << cmbTransport->currentText() + " activated"; });
+        connect(txtName, &QLineEdit::textEdited, this, [this] { ran << QStringLiteral("name typed"); });
+        connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+            for (int r = 0; r < lstPeople->count(); ++r)
+                lstPeople->item(r)->setHidden(!lstPeople->item(r)->text().contains(text, Qt::CaseInsensitive));
+            lstPeople->clearSelection();
+        });
+        // Refuses until a name is typed and a person chosen; then writes.
+        connect(save, &QPushButton::clicked, this, [this] {
+            if (txtName->text().isEmpty())
+                ui::MsgBox(QStringLiteral("Please give your list a name"));
+            else if (!lstPeople->currentItem())
+                ui::MsgBox(QStringLiteral("No person selected"));
+            else
+                ran << QStringLiteral("saved ") + txtName->text() + QStringLiteral(" for ") + lstPeople->currentItem()->text();
+        });
+        // Refuses in words that tell of work done elsewhere.
+        connect(print, &QPushButton::clicked, this, [this] {
+            if (!lstPeople->currentItem())
+                ui::MsgBox(QStringLiteral("No person selected (or new person not yet saved)"));
+            else
+                ran << QStringLiteral("printed");
+        });
+        // Refuses whatever the page shows.
+        connect(link, &QPushButton::clicked, this, [] { ui::MsgBox(QStringLiteral("No school system is linked")); });
+        // Tells its work done, in other words on a page filled: no refusal.
+        connect(tidy, &QPushButton::clicked, this, [this] { ui::MsgBox(QStringLiteral("All done. ") + txtName->text()); });
+        resize(400, 900);
+    }
+};
+
+class ControlWalkTest : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ui::script::set_unanswered_handler([this](const QString& why) { told_ << why; });
+    }
+    std::unique_ptr<Page> open()
+    {
+        auto page = std::make_unique<Page>();
+        page->show();
+        QApplication::processEvents();
+        return page;
+    }
+    QStringList told_;
+};
+
+TEST_F(ControlWalkTest, FillSetsWhatIsLeftUnsetAsAUserDoes)
+{
+    auto page = open();
+    testing_support::fill(page.get());
+
+    // Rows clicked where none was chosen, their handlers run; a chosen row kept.
+    EXPECT_EQ(page->lstPeople->currentRow(), 0);
+    EXPECT_EQ(page->lstChosen->currentRow(), 1);
+    EXPECT_EQ(page->vsfKids->Row(), 1);
+    // The first item with a text, chosen from the keyboard: the box tells it.
+    EXPECT_EQ(page->cmbTLA->currentText(), QStringLiteral("ABC"));
+    EXPECT_EQ(page->cmbTransport->currentText(), QStringLiteral("Bus"));
+    EXPECT_EQ(page->cmbSet->currentText(), QStringLiteral("Car"));
+    // The first option of a group with none; a group with one checked kept.
+    EXPECT_TRUE(page->optNone[0]->isChecked());
+    EXPECT_TRUE(page->optSet[1]->isChecked());
+    // Typed into the empty box that takes it, and no other.
+    EXPECT_FALSE(page->txtName->text().isEmpty());
+    EXPECT_EQ(page->txtSet->text(), QStringLiteral("7"));
+    EXPECT_TRUE(page->txtLocked->text().isEmpty());
+    EXPECT_TRUE(page->txtOff->text().isEmpty());
+    EXPECT_TRUE(page->txtHidden->text().isEmpty());
+    // A search that finds nobody is taken out again, the row chosen again.
+    EXPECT_TRUE(page->txtSearch->text().isEmpty());
+    EXPECT_FALSE(page->lstPeople->selectedItems().isEmpty());
+    for (const char* handler : {"Ana chosen", "kid 1 chosen", "ABC activated", "Bus activated", "optNone_0 clicked",
+                                "name typed"})
+        EXPECT_TRUE(page->ran.contains(QString::fromLatin1(handler))) << handler << ": " << page->ran.join(", ").toStdString();
+    EXPECT_FALSE(page->ran.contains(QStringLiteral("optSet_0 clicked")));
+    EXPECT_TRUE(told_.isEmpty()) << told_.join('\n').toStdString();
+
+    // The same page filled again gives the same state.
+    auto again = open();
+    testing_support::fill(again.get());
+    EXPECT_EQ(again->ran, page->ran);
+    EXPECT_EQ(again->txtName->text(), page->txtName->text());
+}
+
+TEST_F(ControlWalkTest, ReplayFillsThePageWhereTheStepsSaySo)
+{
+    auto page = open();
+    ASSERT_TRUE(testing_support::replay(page.get(), {kFill, QStringLiteral("cmdSave")}));
+    EXPECT_TRUE(told_.isEmpty()) << told_.join('\n').toStdString();
+    EXPECT_TRUE(page->ran.contains(QStringLiteral("saved ") + page->txtName->text() + QStringLiteral(" for Ana")))
+        << page->ran.join(", ").toStdString();
+
+    auto bare = open();
+    ASSERT_TRUE(testing_support::replay(bare.get(), {QStringLiteral("cmdSave")}));
+    EXPECT_EQ(told_.size(), 1);
+}
+
+TEST_F(ControlWalkTest, WalkReachesARefusedCommandByTheFilledPageAndPutsTheYearBack)
+{
+    const QString year = path(QStringLiteral("cv2016.mdb"));
+    {
+        QFile f(year);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the year as it stood");
+    }
+    std::unique_ptr<Page> page;
+    bool writes = false;
+    const auto reached = testing_support::walk(
+        [&]() -> QWidget* {
+            page = open();
+            // What the filled press does to the year: written.
+            QObject::connect(page->findChild<QPushButton*>(QStringLiteral("cmdSave")), &QPushButton::clicked, [&] {
+                if (!page->txtName->text().isEmpty() && page->lstPeople->currentItem()) {
+                    QFile f(year);
+                    writes = f.open(QIODevice::WriteOnly) && f.write("saved") > 0;
+                }
+            });
+            return page.get();
+        },
+        [&] { page.reset(); }, year);
+
+    const auto steps_of = [&](const char* id) -> std::optional<QStringList> {
+        for (const testing_support::Reached& r : reached)
+            if (r.id == QLatin1String(id))
+                return r.steps;
+        return std::nullopt;
+    };
+    // Refused for the name, then for the person: filled, neither comes.
+    EXPECT_EQ(steps_of("cmdSave"), QStringList{kFill});
+    EXPECT_EQ(steps_of("cmdPrint"), QStringList{kFill});
+    // Refused whatever the page shows, or telling its work done: as it was.
+    EXPECT_EQ(steps_of("cmdLink"), QStringList{});
+    EXPECT_EQ(steps_of("cmdTidy"), QStringList{});
+    EXPECT_TRUE(writes);
+    QFile f(year);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the year as it stood"));
+}
+
+QListWidget* two_names(QWidget* parent, const char* name, int x)
 {
     auto* l = new QListWidget(parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -22,7 +256,7 @@ QListWidget* list(QWidget* parent, const char* name, int x)
     return l;
 }
 
-ui::FlexGrid* grid(QWidget* parent, const char* name, int x)
+ui::FlexGrid* small_grid(QWidget* parent, const char* name, int x)
 {
     auto* g = new ui::FlexGrid(parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -40,17 +274,17 @@ TEST(ControlWalk, ListsAndGridsAreControlsOnlyWhereTheWindowAnswersThem)
 {
     QWidget window;
     window.resize(700, 320);
-    list(&window, "lstChosen", 10);   // its choice read by some later command
-    QListWidget* clicked = list(&window, "lstClicked", 110);
+    two_names(&window, "lstChosen", 10);   // its choice read by some later command
+    QListWidget* clicked = two_names(&window, "lstClicked", 110);
     QObject::connect(clicked, &QListWidget::itemClicked, &window, [] {});
-    QListWidget* opened = list(&window, "lstOpened", 210);
+    QListWidget* opened = two_names(&window, "lstOpened", 210);
     QObject::connect(opened, &QListWidget::itemDoubleClicked, &window, [] {});
     auto* lines = new ui::LineList(&window);
     lines->setObjectName(QStringLiteral("lstProgress"));
     lines->setGeometry(310, 10, 200, 120);
     lines->addLines({QStringLiteral("Read 2 students"), QStringLiteral("Done")});
-    grid(&window, "vsfShown", 10);
-    ui::FlexGrid* answered = grid(&window, "vsfClicked", 250);
+    small_grid(&window, "vsfShown", 10);
+    ui::FlexGrid* answered = small_grid(&window, "vsfClicked", 250);
     QObject::connect(answered, &ui::FlexGrid::Click, &window, [] {});
     window.show();
     QApplication::processEvents();
@@ -60,6 +294,54 @@ TEST(ControlWalk, ListsAndGridsAreControlsOnlyWhereTheWindowAnswersThem)
         found << c.id + QLatin1Char(' ') + QString::fromLatin1(testing_support::kind_name(c.kind));
     EXPECT_EQ(found.join(QStringLiteral("; ")).toStdString(),
               "lstClicked list; lstOpened_double list, double click; vsfClicked list");
+}
+
+
+// A list whose rows each show a panel of their own, as the configuration's
+// kinds of register do: the controls of every panel are reached, each by its
+// row, and a row that shows nothing new leads nowhere. (The list takes the
+// focus as the window opens, which shows its first row's panel.)
+TEST(ControlWalk, EachRowOfAShortListLeadsToThePanelItShows)
+{
+    std::unique_ptr<QWidget> window;
+    const auto open = [&]() -> QWidget* {
+            window = std::make_unique<QWidget>();
+            window->resize(500, 300);
+            auto* kinds = new QListWidget(window.get());
+            kinds->setObjectName(QStringLiteral("lstKinds"));
+            kinds->setGeometry(10, 10, 120, 200);
+            kinds->addItems({QStringLiteral("Employers"), QStringLiteral("Providers"), QStringLiteral("Doctors"),
+                             QStringLiteral("Employers again")});
+            auto* panels = new QStackedWidget(window.get());
+            panels->setGeometry(150, 10, 300, 200);
+            for (const char* name : {"cmdAddemployer", "cmdAddprovider", "cmdAdddoctor"}) {
+                auto* page = new QWidget;
+                auto* b = new QPushButton(QString::fromLatin1(name), page);
+                b->setObjectName(QString::fromLatin1(name));
+                panels->addWidget(page);
+            }
+            panels->setVisible(false);
+            QObject::connect(kinds, &QListWidget::currentRowChanged, panels, [panels](int row) {
+                panels->setCurrentIndex(row % 3);
+                panels->setVisible(true);
+            });
+            window->show();
+            QApplication::processEvents();
+            return window.get();
+    };
+    const auto reached = testing_support::walk(open, [&] { window.reset(); });
+
+    QStringList found;
+    for (const testing_support::Reached& r : reached)
+        found << (r.steps + QStringList{r.id}).join(QLatin1Char('>'));
+    found.sort();
+    EXPECT_EQ(found.join(QStringLiteral(" ")).toStdString(),
+              "cmdAddemployer lstKinds lstKinds_row1>cmdAddprovider lstKinds_row2>cmdAdddoctor");
+    // The steps of a row reach its panel again by name.
+    QWidget* again = open();
+    ASSERT_TRUE(testing_support::replay(again, {QStringLiteral("lstKinds_row2")}));
+    EXPECT_TRUE(testing_support::find_control(again, QStringLiteral("cmdAdddoctor")));
+    EXPECT_FALSE(testing_support::find_control(again, QStringLiteral("lstKinds_row7")));
 }
 
 }  // namespace
