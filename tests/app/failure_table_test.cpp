@@ -78,6 +78,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <vector>
 
@@ -817,6 +818,16 @@ std::vector<Row> rows()
                  [](QWidget* w) { click_shown(static_cast<frmCVConfig*>(w)->chkAccumulate); }});
     r.push_back({"config_selector_choice", config,
                  [](QWidget* w) { click_shown(static_cast<frmCVConfig*>(w)->optSelector[1]); }});
+    // "Allocate email addresses" with a format chosen and the school's
+    // domain typed over the example the box shows.
+    r.push_back({"config_allocate_emails",
+                 [config](FailureTable& t) -> QWidget* {
+                     auto* w = static_cast<frmCVConfig*>(config(t));
+                     w->cmbEmails->setEditText(QStringLiteral("sally.bloggs"));
+                     w->txtEmail->setText(QStringLiteral("kura.school.nz"));
+                     return w;
+                 },
+                 [](QWidget* w) { click_shown(static_cast<frmCVConfig*>(w)->cmdEmails); }});
 
     // The registers of the "Popups" tab, each read as it is chosen.
     for (int row = 0; row < 5; ++row) {
@@ -1039,6 +1050,19 @@ const Excused kTouchNoFile[] = {
 #include "failure_table_touch_no_file.inc"
 };
 
+// Controls the walk reaches in a state where they cannot reach the year file
+// (nothing chosen that the year holds, no file chosen, no copy elsewhere),
+// each pressed in the table by the row written by hand that sets that state.
+struct ByHand {
+    const char* window;
+    const char* control;
+    const char* row;   // the row written by hand
+    const char* why;
+};
+const ByHand kByHand[] = {
+#include "failure_table_by_hand.inc"
+};
+
 // Notes a command gives by design before it reaches the year file, the same
 // whatever the file's state: an OK that the user reads before the command
 // goes on.
@@ -1052,6 +1076,7 @@ const char* const kNotesFirst[] = {
 // off as its mend lands.
 const Excused kKnownFailures[] = {
 #include "failure_table_known_failures.inc"
+    {"", "", "", ""},   // the end: the list may be empty
 };
 
 const Excused* listed(const Excused* begin, const Excused* end, const QString& window, const QString& control,
@@ -1067,6 +1092,19 @@ const Excused* listed(const Excused* begin, const Excused* end, const QString& w
             continue;
         if (w.match(window).hasMatch() && c.match(control).hasMatch())
             return e;
+    }
+    return nullptr;
+}
+
+// The entry of the list of controls pressed by hand that names the control,
+// or none.
+const ByHand* by_hand(const QString& window, const QString& control)
+{
+    for (const ByHand& e : kByHand) {
+        const QRegularExpression w(QRegularExpression::anchoredPattern(QString::fromLatin1(e.window)));
+        const QRegularExpression c(QRegularExpression::anchoredPattern(QString::fromLatin1(e.control)));
+        if (w.match(window).hasMatch() && c.match(control).hasMatch())
+            return &e;
     }
     return nullptr;
 }
@@ -1158,7 +1196,12 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             t.year_);
         const QString window = QString::fromLatin1(which.name);
         for (const testing_support::Reached& c : reached) {
-            if (listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id))
+            const bool touchesNone = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id);
+            const bool pressedByHand = by_hand(window, c.id);
+            if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                std::fprintf(stderr, "reached: %s %s%s\n", qPrintable(window), qPrintable(c.id),
+                             touchesNone ? " (touches no file)" : pressedByHand ? " (pressed by hand)" : "");
+            if (touchesNone || pressedByHand)
                 continue;
             Row r = walked_row(which, c.steps, c.id);
             // A window that keeps the year file open sees no file taken away.
@@ -1459,6 +1502,16 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         std::fprintf(stderr, "  effects: %s\n", qPrintable(effects.join(QStringLiteral("; "))));
     }
     ui::script::agree(QString());
+}
+
+// A control left to a row written by hand is pressed by that row.
+TEST(FailureTableByHand, EachControlLeftToARowWrittenByHandIsPressedByIt)
+{
+    std::set<std::string> names;
+    for (const Row& r : rows())
+        names.insert(r.name);
+    for (const ByHand& e : kByHand)
+        EXPECT_TRUE(names.count(e.row)) << e.window << " " << e.control << ": no row " << e.row;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FailureTable,

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -276,8 +277,13 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     const DialogOnScreen onScreen;
     if (S().active) {
         record({Shown::Kind::Input, prompt, shownTitle, 0});
-        if (agrees(Shown::Kind::Input, prompt))
-            return S().agreeing;
+        if (agrees(Shown::Kind::Input, prompt)) {
+            // A box that asks for a word to be typed ("typing 'Yes' in
+            // full") gets that word from a user going on.
+            static const QRegularExpression asked(QStringLiteral("typing '([^']+)'"));
+            const auto m = asked.match(prompt);
+            return m.hasMatch() ? m.captured(1) : S().agreeing;
+        }
         auto a = take(Shown::Kind::Input, prompt);
         return a ? a->text : QString();
     }

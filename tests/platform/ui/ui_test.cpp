@@ -78,6 +78,8 @@ TEST_F(UiScript, AgreeingGoesOnWithEachQuestionButLeavesMessagesUnanswered)
         EXPECT_EQ(ui::MsgBox(QStringLiteral("Go on?"), c.style + ui::vbQuestion), c.expected) << c.style;
     EXPECT_TRUE(unanswered.isEmpty());
     EXPECT_EQ(ui::InputBox(QStringLiteral("Name?")), QStringLiteral("typed"));
+    // A confirmation that asks for a word gets that word.
+    EXPECT_EQ(ui::InputBox(QStringLiteral("Please confirm the deletion by typing 'Yes' in full")), QStringLiteral("Yes"));
     // A queued answer still comes first.
     ui::script::answer(ui::vbNo);
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
@@ -85,7 +87,7 @@ TEST_F(UiScript, AgreeingGoesOnWithEachQuestionButLeavesMessagesUnanswered)
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Could not open")), ui::vbOK);
     ASSERT_EQ(unanswered.size(), 1);
     EXPECT_TRUE(unanswered[0].contains(QStringLiteral("Could not open")));
-    EXPECT_EQ(ui::script::shown().size(), 8u) << "every dialog agreed to is still shown";
+    EXPECT_EQ(ui::script::shown().size(), 9u) << "every dialog agreed to is still shown";
     ui::script::agree(QString());
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
 }
