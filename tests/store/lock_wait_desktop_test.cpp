@@ -95,9 +95,12 @@ TEST_F(LockWaitDesktopTest, TheNoticeTakesARealClickOrEscapeAndNothingElse)
                 desktop::click(work.button);
                 desktop::key(QStringLiteral("x"));
             });
+        // The click on the work window, dropped, moves the keyboard there
+        // for a moment before it comes back to the notice: the user's
+        // Escape is pressed on the notice with the keyboard.
         user.until(
             c.key ? QStringLiteral("press Escape on the notice") : QStringLiteral("click Cancel on the notice"),
-            [=] { return desktop::on_screen(*shown); },
+            [=] { return desktop::on_screen(*shown) && (!c.key || desktop::has_keyboard(*shown)); },
             [=] {
                 if (c.key)
                     desktop::key(QString::fromLatin1(c.key));

@@ -104,6 +104,17 @@ bool wait_until(const std::function<bool()>& condition, int withinMs)
     return QTest::qWaitFor([&] { return condition(); }, withinMs);
 }
 
+bool has_keyboard(const QWidget* w)
+{
+    if (!w || !w->window()->windowHandle())
+        return false;
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return false;
+    return p.readAllStandardOutput().trimmed().toULongLong() == w->window()->winId();
+}
+
 bool on_screen(const QWidget* w)
 {
     if (!w || !w->isVisible())

@@ -55,6 +55,11 @@ bool wait_until(const std::function<bool()>& condition, int withinMs = 10000);
 // True when the widget is shown in a window the X server has mapped and
 // Qt has drawn: a click aimed at it lands.
 bool on_screen(const QWidget* w);
+// Whether the window system's keyboard is with the widget's window: a key
+// pressed now reaches it. (A click on a window a modal dialog blocks moves
+// the keyboard there for a moment before it is relayed back; a key pressed
+// meanwhile is lost.)
+bool has_keyboard(const QWidget* w);
 // The message box on the screen whose text holds `text` (any box when empty).
 QMessageBox* message_box(const QString& text = {});
 // The dialog on the screen (a message box, the error report, the waiting
