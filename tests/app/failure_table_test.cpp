@@ -1417,8 +1417,14 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
     wait.setInterval(5);
     QObject::connect(&wait, &QTimer::timeout, [&] {
         QPointer<QWidget> d = QApplication::activeModalWidget();
-        if (!d || !testing_support::program_dialog(d) || testing_support::dialog_step(d) != row.dialog)
+        if (!d || !testing_support::program_dialog(d))
             return;
+        // Another dialog in its place would hold the row for ever.
+        if (testing_support::dialog_step(d) != row.dialog) {
+            ADD_FAILURE() << "opened " << d->objectName().toStdString() << " in place of " << row.dialog.toStdString();
+            testing_support::close_dialog(d);
+            return;
+        }
         wait.stop();
         ran = true;
         EXPECT_TRUE(reports_.isEmpty()) << "opening the dialog: " << reports_.join(QLatin1Char('\n')).toStdString();
