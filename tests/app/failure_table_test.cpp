@@ -117,6 +117,13 @@ struct Row {
     // another page shown, as the user goes back to it before pressing it
     // again with the file back.
     std::function<void(QWidget*)> reach = {};
+    // A control inside a modal dialog: `open` leaves the window with the
+    // dialog's opener shown, `opener` presses it (the file there), and the
+    // dialog is the one whose step (testing_support::dialog_step) this is;
+    // `inside` brings the control to the front in it.
+    QString dialog;
+    std::function<void(QWidget*)> opener = {};
+    std::function<void(QWidget*)> inside = {};
 };
 
 // Named by its row in gtest's messages.
@@ -257,6 +264,10 @@ public:
     QStringList told_;
     QStringList beside_;
     QPointer<QWidget> pressed_;   // the window of the command pressed
+
+    // The command pressed with the file away, then with it back, in `w`
+    // (the window, or the dialog `dialog` open over it).
+    void run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog);
     std::unique_ptr<QWidget> window_;
 };
 
@@ -1111,12 +1122,35 @@ const ByHand* by_hand(const QString& window, const QString& control)
 
 // The row of a control the walk reached: the work window opened from the
 // main window, the steps pressed, then the control.
-Row walked_row(const WorkWindow& which, const QStringList& steps, const QString& id)
+Row walked_row(const WorkWindow& which, const QStringList& path, const QString& id)
 {
     Row r;
-    r.name = std::string(which.name) + "__" + (steps + QStringList{id}).join(QStringLiteral("__")).toStdString();
+    r.name = std::string(which.name) + "__" + (path + QStringList{id}).join(QStringLiteral("__")).toStdString();
     r.walked = true;
-    r.open = [&which, steps](FailureTable& t) -> QWidget* {
+    // Inside a dialog: the window's steps up to the opener, the opener, the
+    // dialog, the steps inside it.
+    QStringList steps = path;
+    QStringList outer = path;
+    const auto at = std::find_if(path.begin(), path.end(), testing_support::is_dialog_step);
+    if (at != path.end() && at != path.begin()) {
+        const int i = int(at - path.begin());
+        outer = path.mid(0, i - 1);
+        steps = path.mid(i + 1);
+        r.dialog = path[i];
+        const QString opener = path[i - 1];
+        r.opener = [opener](QWidget* w) {
+            if (const auto c = testing_support::find_control(w, opener))
+                testing_support::press(*c);
+            else
+                ADD_FAILURE() << opener.toStdString() << ", the dialog's opener, is not there to press";
+        };
+        r.inside = [steps](QWidget* d) {
+            QString missing;
+            if (!testing_support::replay(d, steps, &missing))
+                ADD_FAILURE() << "in the dialog, " << missing.toStdString() << " is not there";
+        };
+    }
+    r.open = [&which, steps = outer](FailureTable& t) -> QWidget* {
         QWidget* w = open_work_window(t, which);
         QString missing;
         if (w && !testing_support::replay(w, steps, &missing)) {
@@ -1168,6 +1202,16 @@ Row walked_row(const WorkWindow& which, const QStringList& steps, const QString&
     return r;
 }
 
+// The window a control is listed under: its work window's name, or the
+// dialog's objectName for a control inside a dialog.
+QString list_window(const QString& window, const QStringList& steps)
+{
+    for (const QString& s : steps)
+        if (testing_support::is_dialog_step(s))
+            return s.mid(3);
+    return window;
+}
+
 // A fixture made for the walk, outside any test.
 class Walker : public FailureTable {
 public:
@@ -1193,9 +1237,9 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 t.window_.reset();
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             },
-            t.year_);
-        const QString window = QString::fromLatin1(which.name);
+            t.year_, [] { return basCV::iDbusers > 0; });
         for (const testing_support::Reached& c : reached) {
+            const QString window = list_window(QString::fromLatin1(which.name), c.steps);
             const bool touchesNone = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id);
             const bool pressedByHand = by_hand(window, c.id);
             if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
@@ -1205,7 +1249,7 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 continue;
             Row r = walked_row(which, c.steps, c.id);
             // A window that keeps the year file open sees no file taken away.
-            r.heldOnly = holds;
+            r.heldOnly = holds || c.inUse;
             if (!holds)
                 out.emplace_back(r, Gone::Missing);
             out.emplace_back(r, Gone::Held);
@@ -1343,7 +1387,9 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
     {
         // A row written by hand is named in the lists as of the window "by_hand".
         const QString name = QString::fromStdString(row.name);
-        const QString window = row.walked ? name.section(QStringLiteral("__"), 0, 0) : QStringLiteral("by_hand");
+        const QString window = row.walked ? list_window(name.section(QStringLiteral("__"), 0, 0),
+                                                        name.split(QStringLiteral("__")))
+                                          : QStringLiteral("by_hand");
         const QString control = name.section(QStringLiteral("__"), -1);
         // CORVALE_TABLE_KNOWN set runs the known failures too, to see which
         // mends have landed.
@@ -1354,6 +1400,63 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
             GTEST_SKIP() << "touches no file: " << e->why;
     }
     walked_ = row.walked;
+    QPointer<QWidget> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(reports_.isEmpty()) << "opening: " << reports_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
+    if (row.dialog.isEmpty()) {
+        run_row(row, gone, w, nullptr);
+        return;
+    }
+    // Inside a dialog: its opener pressed with the file there, and the row
+    // run while the dialog is up, inside its own loop; then the dialog
+    // closed as a user closes it.
+    ui::script::agree(QStringLiteral("Walk"));
+    bool ran = false;
+    QTimer wait;
+    wait.setInterval(5);
+    QObject::connect(&wait, &QTimer::timeout, [&] {
+        QPointer<QWidget> d = QApplication::activeModalWidget();
+        if (!d || !testing_support::program_dialog(d))
+            return;
+        // Another dialog in its place would hold the row for ever.
+        if (testing_support::dialog_step(d) != row.dialog) {
+            ADD_FAILURE() << "opened " << d->objectName().toStdString() << " in place of " << row.dialog.toStdString();
+            testing_support::close_dialog(d);
+            return;
+        }
+        wait.stop();
+        ran = true;
+        EXPECT_TRUE(reports_.isEmpty()) << "opening the dialog: " << reports_.join(QLatin1Char('\n')).toStdString();
+        reports_.clear();
+        ui::script::clear_shown();
+        row.inside(d);
+        QApplication::processEvents();
+        if (d)
+            run_row(row, gone, d, d);
+        ui::script::agree(QStringLiteral("Walk"));
+        EXPECT_TRUE(testing_support::close_dialog(d)) << "the dialog would not close";
+    });
+    wait.start();
+    row.opener(w);
+    QApplication::processEvents();
+    wait.stop();
+    // A dialog the row left open (another over it, or one that would not go)
+    // fails the row, and is closed so the test ends.
+    for (int n = 0; n < 5 && QApplication::activeModalWidget(); ++n) {
+        ADD_FAILURE() << "left open: " << QApplication::activeModalWidget()->objectName().toStdString();
+        testing_support::close_dialog(QApplication::activeModalWidget());
+    }
+    EXPECT_TRUE(ran) << row.dialog.toStdString() << " did not open";
+    ASSERT_TRUE(w) << "the window is gone";
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ui::script::agree(QString());
+}
+
+void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog)
+{
     // The dialogs the command opens: closed, and counted.
     QStringList dialogs;
     std::optional<testing_support::DialogCloser> closer;
@@ -1361,12 +1464,10 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         if (row.walked)
             ui::script::agree(QStringLiteral("Walk"));
     };
-    QPointer<QWidget> w = row.open(*this);
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(reports_.isEmpty()) << "opening: " << reports_.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
-    if (row.walked)
+    if (row.walked) {
         closer.emplace([&](QWidget* d) { dialogs << d->metaObject()->className() + QStringLiteral(" ") + d->windowTitle(); });
+        closer->spare(dialog);
+    }
     agree();
     const int users = basCV::iDbusers;
     const QStringList before = shown_texts(w);
@@ -1461,11 +1562,16 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         if (row.document)
             EXPECT_FALSE(row.document(w)->isStarted()) << "a document left started";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // A dialog's Close that tells the failure may end the dialog all the
+        // same: nobody is kept in it while the file is out of reach.
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog && dialog->isVisible() ? dialog : nullptr);
         EXPECT_TRUE(w->isEnabled());
         if (gone == Gone::Missing)
             ASSERT_TRUE(QFile::rename(aside, year_));
     }
+    // Ended so: with the file back, its opener's own row opens it again.
+    if (dialog && !dialog->isVisible())
+        return;
     // The file back: the same command runs, and does what it is for.
     reports_.clear();
     told_.clear();
@@ -1484,12 +1590,16 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
     // A students window opened holds the file while it is open.
     EXPECT_EQ(basCV::iDbusers, users + int(w->findChildren<frmCVStudents*>().size()));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A dialog's command may close it (OK, Save and close): that is seen.
+    const bool closed = dialog && !dialog->isVisible();
+    EXPECT_EQ(QApplication::activeModalWidget(), closed ? nullptr : dialog);
     EXPECT_TRUE(w->isEnabled());
     const Seen after = seen_now(*this, w);
     QStringList effects = changes(ahead, after);
     if (effects.isEmpty())
         effects = changes(opened, after);
+    if (closed)
+        effects << QStringLiteral("the dialog closed");
     if (!dialogs.isEmpty())
         effects << QStringLiteral("a window opened: ") + dialogs.join(QStringLiteral(", "));
     for (const ui::Shown& s : ui::script::shown())

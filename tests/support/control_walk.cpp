@@ -12,6 +12,10 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -346,9 +350,56 @@ void press(const Control& c)
     }
 }
 
+bool program_dialog(const QWidget* modal)
+{
+    return qobject_cast<const QDialog*>(modal) && !qobject_cast<const QProgressDialog*>(modal) &&
+           !qobject_cast<const QMessageBox*>(modal) && !qobject_cast<const QInputDialog*>(modal) &&
+           !qobject_cast<const QFileDialog*>(modal) && !qobject_cast<const QColorDialog*>(modal) &&
+           !modal->objectName().isEmpty();
+}
+
+QString dialog_step(const QWidget* dialog) { return QStringLiteral("in_") + name_of(dialog); }
+
+namespace {
+bool leave_pressed(QWidget* modal)
+{
+    static const QRegularExpression leave(QStringLiteral("^&?(close|cancel|done|exit|ok|return)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled() && leave.match(b->text()).hasMatch()) {
+            b->click();
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+bool close_dialog(QWidget* dialog)
+{
+    QPointer<QWidget> d(dialog);
+    if (!d || !d->isVisible())
+        return true;
+    if (auto* q = qobject_cast<QDialog*>(d.data()))
+        q->reject();
+    else
+        d->close();
+    QApplication::processEvents();
+    for (int n = 0; n < 4 && d && d->isVisible(); ++n) {
+        if (!leave_pressed(d))
+            break;
+        QApplication::processEvents();
+    }
+    if (d && d->isVisible()) {
+        d->hide();
+        return false;
+    }
+    return true;
+}
+
 struct DialogCloser::Impl {
     QTimer timer;
     std::function<void(QWidget*)> seen;
+    QPointer<QWidget> spared;
     QSet<QWidget*> told;
     std::map<QWidget*, int> tries;
 };
@@ -363,7 +414,7 @@ DialogCloser::DialogCloser(std::function<void(QWidget*)> seen) : impl_(new Impl)
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || qobject_cast<QProgressDialog*>(modal))
+        if (!modal || qobject_cast<QProgressDialog*>(modal) || modal == impl_->spared)
             return;
         if (!impl_->told.contains(modal)) {
             impl_->told.insert(modal);
@@ -381,13 +432,7 @@ DialogCloser::DialogCloser(std::function<void(QWidget*)> seen) : impl_(new Impl)
             else
                 modal->close();
         } else if (tries < 6) {
-            static const QRegularExpression leave(QStringLiteral("^&?(close|cancel|done|exit|ok|return)"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-            for (QPushButton* b : modal->findChildren<QPushButton*>())
-                if (b->isVisible() && b->isEnabled() && leave.match(b->text()).hasMatch()) {
-                    b->click();
-                    break;
-                }
+            leave_pressed(modal);
         } else {
             modal->hide();
         }
@@ -396,6 +441,8 @@ DialogCloser::DialogCloser(std::function<void(QWidget*)> seen) : impl_(new Impl)
 }
 
 DialogCloser::~DialogCloser() { delete impl_; }
+
+void DialogCloser::spare(QWidget* dialog) { impl_->spared = dialog; }
 
 namespace {
 
@@ -633,13 +680,30 @@ bool told_since(size_t from, const QString& prompt)
 }  // namespace
 
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
-                          const QString& yearFile)
+                          const QString& yearFile, const std::function<bool()>& inUse)
 {
     std::vector<Reached> out;
     QSet<QString> seen;
     QSet<QString> tried;
     std::deque<QStringList> states{QStringList{}};
-    DialogCloser closer;
+    // The steps to the control being tried, and its id: a dialog of the
+    // program's own that it opens is walked as it opens, once by its name.
+    std::optional<QStringList> opening;
+    DialogCloser closer([&](QWidget* modal) {
+        if (!opening || !program_dialog(modal))
+            return;
+        const QString step = dialog_step(modal);
+        const QStringList steps = *opening + QStringList{step};
+        const std::vector<Control> inside = controls_in(modal);
+        if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+            std::fprintf(stderr, "  dialog %s (%d controls)\n", qPrintable(steps.join(QStringLiteral(" > "))),
+                         int(inside.size()));
+        for (const Control& c : inside)
+            if (!seen.contains(step + QLatin1Char('/') + c.id)) {
+                seen.insert(step + QLatin1Char('/') + c.id);
+                out.push_back({steps, c.id, c.kind, inUse && inUse()});
+            }
+    });
     while (!states.empty()) {
         const QStringList steps = states.front();
         states.pop_front();
@@ -657,7 +721,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             idsHere.insert(c.id);
             if (!seen.contains(c.id)) {
                 seen.insert(c.id);
-                out.push_back({steps, c.id, c.kind});
+                out.push_back({steps, c.id, c.kind, inUse && inUse()});
             }
         }
         // Each control tried once: what it shows that was not there is a
@@ -703,8 +767,10 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                                                                 now->index)
                                                    : std::vector<int>{};
             const size_t told = ui::script::shown().size();
+            opening = steps + QStringList{c.id};
             press(*now);
             QApplication::processEvents();
+            opening.reset();
             const QString refused = refusal_since(told, yearFile);
             bool more = false;
             QSet<QString> after;

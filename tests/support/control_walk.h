@@ -45,6 +45,8 @@ class DialogCloser {
 public:
     explicit DialogCloser(std::function<void(QWidget*)> seen = {});
     ~DialogCloser();
+    // Leaves that dialog open (and untold): the one a test works in.
+    void spare(QWidget* dialog);
     DialogCloser(const DialogCloser&) = delete;
     DialogCloser& operator=(const DialogCloser&) = delete;
 
@@ -53,13 +55,27 @@ private:
     Impl* impl_;
 };
 
+// Closes a dialog as a user does: asked to go (Escape), then its own Close
+// or Cancel pressed, then hidden; false when only hiding it ended it.
+bool close_dialog(QWidget* dialog);
+
 // One control the walk reached: the ids pressed on the way from the window
 // as it opens (tabs chosen, page buttons pressed, a row chosen), then its own.
+// A control inside a modal dialog has the opener's id, then the dialog's
+// step (dialog_step()), then the steps inside the dialog, before its own.
 struct Reached {
     QStringList steps;
     QString id;
     Control::Kind kind;
+    bool inUse = false;   // `inUse` told true as it was reached
 };
+
+// A modal window of the program's own (a form opened with exec()): not a
+// message box, input box, chooser or progress dialog.
+bool program_dialog(const QWidget* modal);
+// The step that stands for the dialog in a walk's steps: "in_" and its name.
+QString dialog_step(const QWidget* dialog);
+inline bool is_dialog_step(const QString& step) { return step.startsWith(QLatin1String("in_")); }
 
 // Walks the window that `open` makes (with the year file there): every
 // control shown as it opens; then each tab chosen, and each control pressed
@@ -70,8 +86,11 @@ struct Reached {
 // (`yearFile`, its path) refused on what the page shows: it is pressed again
 // on the page filled (kFill), and when that message no longer comes, it is
 // reached by the filled steps; the year file is put back as it was before.
+// A press that opens a dialog of the program's own (program_dialog()):
+// the controls it shows as it opens are reached too, inside it, before it
+// is rejected.
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
-                          const QString& yearFile = QString());
+                          const QString& yearFile = QString(), const std::function<bool()>& inUse = {});
 
 // The step that sets the page before a command as a user sets it (fill()):
 // in a walk's steps and a row's name as any control's id.
