@@ -1,6 +1,6 @@
 #include "documents/basCV_merge.h"
 
-#include "documents/cvSpec.h"
+#include "documents/merge_field_resolver.h"
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
 #include "shell/frmCVMain.h"

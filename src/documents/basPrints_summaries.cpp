@@ -4,7 +4,7 @@
 // caller holds the year database open and ends the document.
 #include "documents/basPrints.h"
 
-#include "documents/cvSpec.h"
+#include "documents/merge_field_resolver.h"
 #include "platform/errors/errors.h"
 #include "store/basCV.h"
 #include "students/courses/cost_items.h"

@@ -2,7 +2,7 @@
 // head of their standards table.
 #include "documents/basPrints_tec.h"
 
-#include "documents/cvSpec.h"
+#include "documents/merge_field_resolver.h"
 #include "platform/db/db.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"

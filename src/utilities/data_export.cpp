@@ -1,6 +1,6 @@
 #include "utilities/data_export.h"
 
-#include "documents/cvSpec.h"
+#include "documents/merge_field_resolver.h"
 #include "store/basCV.h"
 #include "store/csv_writer.h"
 

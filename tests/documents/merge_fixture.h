@@ -4,7 +4,7 @@
 #pragma once
 
 #include "documents/basCV_merge.h"
-#include "documents/cvSpec.h"
+#include "documents/merge_field_resolver.h"
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
 #include "store/basCV.h"

@@ -1,6 +1,6 @@
-#include "documents/cvSpec.h"
+#include "documents/merge_field_resolver.h"
 
-#include "documents/cvSpec_values.h"
+#include "documents/merge_field_values.h"
 #include "platform/errors/errors.h"
 #include "store/basCV.h"
 

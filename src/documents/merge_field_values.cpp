@@ -1,4 +1,4 @@
-#include "documents/cvSpec_values.h"
+#include "documents/merge_field_values.h"
 
 #include "platform/richtext/richtext.h"
 #include "store/basCV.h"

@@ -1,5 +1,5 @@
 // The values of the merge fields, range by range, for the resolver
-// (cvSpec.cpp). Each function reads what its field needs through the rows of
+// (merge_field_resolver.cpp). Each function reads what its field needs through the rows of
 // one call and raises the database's error when a row it needs is missing.
 #pragma once
 

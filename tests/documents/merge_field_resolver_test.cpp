@@ -3,7 +3,7 @@
 // placements (one with employer 57, cost items and credited standards, one
 // with neither employer nor items), two courses with items, standards and
 // other assessments.
-#include "documents/cvSpec.h"
+#include "documents/merge_field_resolver.h"
 
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
