@@ -51,6 +51,7 @@
 #include "utilities/frmCVUtilities_notes.h"
 #include "utilities/frmCVUtilities_yearend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QProgressDialog>
 #include <QCursor>
@@ -75,6 +76,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QSignalBlocker>
+#include <gtest/gtest-spi.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -265,9 +268,19 @@ public:
     QStringList beside_;
     QPointer<QWidget> pressed_;   // the window of the command pressed
 
+    // The row run: its window opened, the command pressed with the file
+    // away, then with it back.
+    void run_case(const Row& row, Gone gone);
     // The command pressed with the file away, then with it back, in `w`
     // (the window, or the dialog `dialog` open over it).
     void run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog);
+    // What the row's window (or dialog) shows opened by its steps, with the
+    // year file as it stands: what the file gives.
+    testing_support::ShownState fresh_state(const Row& row);
+    // Runs `inside` on the row's dialog once its opener has opened it in
+    // `w`; false when it did not open. The dialog is closed after.
+    bool in_dialog(const Row& row, QWidget* w, const std::function<void(QWidget*)>& inside);
+    testing_support::ShownState fresh_;
     std::unique_ptr<QWidget> window_;
 };
 
@@ -1055,8 +1068,13 @@ struct Excused {
     const char* why;
 };
 
-// Controls that read and write nothing of the year file: with the file held
-// by the other program they never wait for it.
+// Controls that read and write nothing of the year file in the state named:
+// with the file held by the other program they never wait for it. The
+// state (in place of the file's) is a regular expression over the steps to
+// the control, joined by "__", or "" for the states the walk stands in
+// (its pages, rows chosen, the page filled); in every other state (the
+// control pressed already, or another option of its group chosen) the
+// control is pressed.
 const Excused kTouchNoFile[] = {
 #include "failure_table_touch_no_file.inc"
 };
@@ -1105,6 +1123,18 @@ const Excused* listed(const Excused* begin, const Excused* end, const QString& w
             return e;
     }
     return nullptr;
+}
+
+// Whether the control touches no file in the state it is reached in, by
+// the entry of the touch-no-file list that names it.
+bool touches_no_file_in(const Excused* entry, const testing_support::Reached& c)
+{
+    const QString state = QString::fromLatin1(entry->gone);
+    if (state.isEmpty())
+        return !c.again;
+    return QRegularExpression(QRegularExpression::anchoredPattern(state))
+        .match(c.steps.join(QStringLiteral("__")))
+        .hasMatch();
 }
 
 // The entry of the list of controls pressed by hand that names the control,
@@ -1222,6 +1252,7 @@ public:
 std::vector<std::tuple<Row, Gone>> walked_cases()
 {
     std::vector<std::tuple<Row, Gone>> out;
+    std::set<std::string> names;
     Walker t;
     t.SetUp();
     ui::script::set_unanswered_handler(nullptr);
@@ -1240,14 +1271,34 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             t.year_, [] { return basCV::iDbusers > 0; });
         for (const testing_support::Reached& c : reached) {
             const QString window = list_window(QString::fromLatin1(which.name), c.steps);
-            const bool touchesNone = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id);
+            const Excused* untouched = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id);
             const bool pressedByHand = by_hand(window, c.id);
+            // A control is pressed in the state the walk first reaches it
+            // in, and again once a tab of the page it showed was chosen; a
+            // control that touches no file in the states the walk stands in
+            // is pressed in the states it makes itself.
+            bool pressed = false;
+            if (pressedByHand)
+                pressed = false;
+            else if (untouched)
+                pressed = c.again && !touches_no_file_in(untouched, c);
+            else
+                pressed = c.first || (!c.again && c.steps.size() > 1 && c.steps.mid(0, c.steps.size() - 1).contains(c.id) &&
+                                      c.steps.last().contains(QStringLiteral("_tab")));
             if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
-                std::fprintf(stderr, "reached: %s %s%s\n", qPrintable(window), qPrintable(c.id),
-                             touchesNone ? " (touches no file)" : pressedByHand ? " (pressed by hand)" : "");
-            if (touchesNone || pressedByHand)
+                std::fprintf(stderr, "reached: %s %s %s%s\n", qPrintable(window),
+                             qPrintable(c.steps.join(QStringLiteral(" > "))), qPrintable(c.id),
+                             pressed          ? ""
+                             : untouched      ? " (touches no file)"
+                             : pressedByHand  ? " (pressed by hand)"
+                                              : " (pressed in another state)");
+            if (!pressed)
                 continue;
             Row r = walked_row(which, c.steps, c.id);
+            // A state reached twice (a page that ends with the control, the
+            // control pressed again on it) is one row.
+            if (!names.insert(r.name).second)
+                continue;
             // A window that keeps the year file open sees no file taken away.
             r.heldOnly = holds || c.inUse;
             if (!holds)
@@ -1354,7 +1405,9 @@ Seen seen_now(FailureTable& t, QWidget* w)
     while (files.hasNext()) {
         const QString f = files.next();
         if (!f.startsWith(t.year_))
-            s.files << QStringLiteral("%1 %2").arg(f).arg(QFileInfo(f).size());
+            if (QFile file(f); file.open(QIODevice::ReadOnly))
+                s.files << f + QLatin1Char(' ') +
+                               QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
     }
     s.files.sort();
     s.documents = print::documents_ended();
@@ -1393,24 +1446,20 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         const QString control = name.section(QStringLiteral("__"), -1);
         // CORVALE_TABLE_KNOWN set runs the known failures too, to see which
         // mends have landed.
-        if (const Excused* e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, control, gone);
-            e && !qEnvironmentVariableIsSet("CORVALE_TABLE_KNOWN"))
+        // An entry names the control, or the steps to it and the control.
+        const QString path = name.section(QStringLiteral("__"), 1);
+        const Excused* e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, control, gone);
+        if (!e && row.walked)
+            e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, path, gone);
+        if (e && !qEnvironmentVariableIsSet("CORVALE_TABLE_KNOWN"))
             GTEST_SKIP() << "known fault: " << e->why;
-        if (const Excused* e = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, control))
-            GTEST_SKIP() << "touches no file: " << e->why;
+
     }
-    walked_ = row.walked;
-    QPointer<QWidget> w = row.open(*this);
-    ASSERT_TRUE(w);
-    ASSERT_TRUE(reports_.isEmpty()) << "opening: " << reports_.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
-    if (row.dialog.isEmpty()) {
-        run_row(row, gone, w, nullptr);
-        return;
-    }
-    // Inside a dialog: its opener pressed with the file there, and the row
-    // run while the dialog is up, inside its own loop; then the dialog
-    // closed as a user closes it.
+    run_case(row, gone);
+}
+
+bool FailureTable::in_dialog(const Row& row, QWidget* w, const std::function<void(QWidget*)>& inside)
+{
     ui::script::agree(QStringLiteral("Walk"));
     bool ran = false;
     QTimer wait;
@@ -1433,7 +1482,7 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         row.inside(d);
         QApplication::processEvents();
         if (d)
-            run_row(row, gone, d, d);
+            inside(d);
         ui::script::agree(QStringLiteral("Walk"));
         EXPECT_TRUE(testing_support::close_dialog(d)) << "the dialog would not close";
     });
@@ -1447,12 +1496,49 @@ TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
         ADD_FAILURE() << "left open: " << QApplication::activeModalWidget()->objectName().toStdString();
         testing_support::close_dialog(QApplication::activeModalWidget());
     }
+    ui::script::agree(QString());
+    return ran;
+}
+
+testing_support::ShownState FailureTable::fresh_state(const Row& row)
+{
+    testing_support::ShownState out;
+    QPointer<QWidget> w = row.open(*this);
+    if (w && row.dialog.isEmpty())
+        out = testing_support::shown_state(w);
+    else if (w)
+        in_dialog(row, w, [&](QWidget* d) { out = testing_support::shown_state(d); });
+    window_.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(reports_.isEmpty()) << "opening afresh: " << reports_.join(QLatin1Char('\n')).toStdString();
+    reports_.clear();
+    told_.clear();
+    ui::script::clear_shown();
+    return out;
+}
+
+void FailureTable::run_case(const Row& row, Gone gone)
+{
+    walked_ = row.walked;
+    // The window as the file gives it, opened by the row's own steps.
+    fresh_ = fresh_state(row);
+    QPointer<QWidget> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(reports_.isEmpty()) << "opening: " << reports_.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
+    if (row.dialog.isEmpty()) {
+        run_row(row, gone, w, nullptr);
+        return;
+    }
+    // Inside a dialog: its opener pressed with the file there, and the row
+    // run while the dialog is up, inside its own loop; then the dialog
+    // closed as a user closes it.
+    const bool ran = in_dialog(row, w, [&](QWidget* d) { run_row(row, gone, d, d); });
     EXPECT_TRUE(ran) << row.dialog.toStdString() << " did not open";
     ASSERT_TRUE(w) << "the window is gone";
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    ui::script::agree(QString());
 }
 
 void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog)
@@ -1471,8 +1557,8 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     agree();
     const int users = basCV::iDbusers;
     const QStringList before = shown_texts(w);
-    // As the window stood before the first press: a page the failed press
-    // showed already is shown by the command all the same.
+    // The boxes as they stood before the press: what the press typed.
+    const testing_support::ShownState pressedOn = testing_support::shown_state(w);
     const Seen opened = seen_now(*this, w);
     told_.clear();
     ui::script::clear_shown();
@@ -1572,6 +1658,20 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     // Ended so: with the file back, its opener's own row opens it again.
     if (dialog && !dialog->isVisible())
         return;
+    // The file back, the window shows what the file gives, as the same
+    // window opened afresh shows it; only a box the user typed into, which
+    // can still be saved, keeps what was typed.
+    {
+        const QStringList wrong = testing_support::shown_differences(
+            fresh_, testing_support::shown_state(w),
+            [&](const QString& where, const testing_support::Shown&, const testing_support::Shown& now) {
+                const auto was = pressedOn.find(where);
+                return now.editable && now.visible && !now.value.isEmpty() && was != pressedOn.end() &&
+                       was->second.value != now.value;
+            });
+        EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
+                                     << wrong.join(QLatin1Char('\n')).toStdString();
+    }
     // The file back: the same command runs, and does what it is for.
     reports_.clear();
     told_.clear();
@@ -1595,9 +1695,9 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     EXPECT_EQ(QApplication::activeModalWidget(), closed ? nullptr : dialog);
     EXPECT_TRUE(w->isEnabled());
     const Seen after = seen_now(*this, w);
+    // What this press changed: the failed press's own report (its log
+    // written, a page it showed) is no effect of this one.
     QStringList effects = changes(ahead, after);
-    if (effects.isEmpty())
-        effects = changes(opened, after);
     if (closed)
         effects << QStringLiteral("the dialog closed");
     if (!dialogs.isEmpty())
@@ -1605,7 +1705,8 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     for (const ui::Shown& s : ui::script::shown())
         if (s.kind != ui::Shown::Kind::Notice)
             effects << QStringLiteral("asked or told: ") + s.prompt.left(60);
-    EXPECT_FALSE(effects.isEmpty()) << "the command did nothing a user could see";
+    EXPECT_FALSE(effects.isEmpty()) << "the command did nothing a user could see (the failed press: "
+                                    << changes(opened, ahead).join(QStringLiteral(", ")).toStdString() << ")";
     if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS")) {
         for (const ui::Shown& s : ui::script::shown())
             std::fprintf(stderr, "  shown: %s\n", qPrintable(s.prompt));
@@ -1614,14 +1715,115 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     ui::script::agree(QString());
 }
 
-// A control left to a row written by hand is pressed by that row.
-TEST(FailureTableByHand, EachControlLeftToARowWrittenByHandIsPressedByIt)
+// A control left to a row written by hand is pressed by that row: the row
+// opened and pressed with the file there, the control's own click seen.
+class FailureTableByHand : public FailureTable {};
+
+TEST_F(FailureTableByHand, EachControlLeftToARowWrittenByHandIsPressedByIt)
 {
-    std::set<std::string> names;
-    for (const Row& r : rows())
-        names.insert(r.name);
-    for (const ByHand& e : kByHand)
-        EXPECT_TRUE(names.count(e.row)) << e.window << " " << e.control << ": no row " << e.row;
+    const std::vector<Row> all = rows();
+    for (const ByHand& e : kByHand) {
+        SCOPED_TRACE(std::string(e.window) + " " + e.control + ", row " + e.row);
+        const auto row = std::find_if(all.begin(), all.end(), [&](const Row& r) { return r.name == e.row; });
+        if (row == all.end()) {
+            ADD_FAILURE() << "no row " << e.row;
+            continue;
+        }
+        walked_ = true;
+        testing_support::DialogCloser closer;
+        QPointer<QWidget> w = row->open(*this);
+        ASSERT_TRUE(w);
+        const QRegularExpression named(QRegularExpression::anchoredPattern(QString::fromLatin1(e.control)));
+        int controls = 0;
+        int clicks = 0;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (named.match(b->objectName()).hasMatch()) {
+                ++controls;
+                QObject::connect(b, &QAbstractButton::clicked, b, [&clicks] { ++clicks; });
+            }
+        EXPECT_GT(controls, 0) << "the row's window has no such control";
+        if (row->answers)
+            row->answers(*this, true);
+        row->press(w);
+        QApplication::processEvents();
+        EXPECT_GT(clicks, 0) << "the row presses another control";
+        ui::script::end();
+        ui::script::begin(unanswered_);
+        window_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        reports_.clear();
+        told_.clear();
+    }
+}
+
+// The checks of a row, on a window made for them: a tick box stored as it
+// is clicked, which with the file missing reports the failure once and
+// either puts the tick back or leaves it, and once the file is back either
+// stores the tick or does nothing. A tick that does nothing once the file
+// is back fails the row though the failed press wrote the error log; a tick
+// left as the failed press left it fails it as the file holds another.
+class FailureTableChecks : public FailureTable {};
+
+struct ProbeCase {
+    const char* name;
+    bool stores;      // with the file back the tick is stored
+    bool putsBack;    // the failed press puts the tick back
+    const char* fault;  // in the row's failures, or "" for none
+};
+
+TEST_F(FailureTableChecks, ARowFailsWhereTheCommandDoesNothingOrTheWindowShowsWhatTheFileDoesNotHold)
+{
+    const ProbeCase kCases[] = {
+        {"sound", true, true, ""},
+        {"does nothing once the file is back", false, true, "the command did nothing a user could see"},
+        {"the tick left as the failed press left it", true, false, "chkKeep: \"2\" where the file gives \"0\""},
+    };
+    for (const ProbeCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Row row;
+        row.name = "probe";
+        row.open = [c](FailureTable& t) -> QWidget* {
+            auto* w = new QWidget;
+            w->setObjectName(QStringLiteral("frmProbe"));
+            auto* box = new QCheckBox(QStringLiteral("Keep"), w);
+            box->setObjectName(QStringLiteral("chkKeep"));
+            box->setGeometry(10, 10, 200, 24);
+            box->setChecked(basCV::get_global_default(QStringLiteral("Probe")) == QLatin1String("1"));
+            QObject::connect(box, &QCheckBox::clicked, box, [box, c](bool on) {
+                const bool stored = errors::guard("frmProbe", "chkKeep_Click", [&] {
+                    basCV::DbJob job(QStringLiteral("probe"));
+                    job->execute(QStringLiteral("Select count(*) from [Defaults]"));
+                    if (c.stores)
+                        basCV::save_global_detail(job.db(), QStringLiteral("Probe"), on ? QStringLiteral("1") : QStringLiteral("0"));
+                });
+                if (!stored && c.putsBack) {
+                    const QSignalBlocker quiet(box);
+                    box->setChecked(!on);
+                }
+            });
+            return t.keep(w);
+        };
+        row.press = [](QWidget* w) { click_shown(w->findChild<QCheckBox*>(QStringLiteral("chkKeep"))); };
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter catching(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            run_case(row, Gone::Missing);
+        }
+        QStringList said;
+        for (int i = 0; i < failures.size(); ++i)
+            said << QString::fromUtf8(failures.GetTestPartResult(i).message());
+        if (!*c.fault)
+            EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QString::fromUtf8(c.fault)))
+                << said.join(QLatin1Char('\n')).toStdString();
+        window_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Probe'"));
+        reports_.clear();
+        told_.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FailureTable,

@@ -24,6 +24,8 @@
 #include <QMetaMethod>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -631,6 +633,119 @@ void fill(QWidget* window)
         choose_rows(root);
 }
 
+namespace {
+
+// A widget's name on its path: its own, or its class's, with its place
+// among its parent's children of that name where more than one has it.
+QString step_name(const QWidget* w)
+{
+    const auto name = [](const QObject* o) {
+        return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+    };
+    const QString own = name(w);
+    int at = 0;
+    int alike = 0;
+    if (const QObject* parent = w->parent())
+        for (const QObject* sibling : parent->children())
+            if (sibling->isWidgetType() && name(sibling) == own) {
+                if (sibling == w)
+                    at = alike;
+                ++alike;
+            }
+    return alike > 1 ? QStringLiteral("%1#%2").arg(own).arg(at) : own;
+}
+
+QString path_in(const QWidget* w, const QWidget* root)
+{
+    QStringList parts;
+    for (const QWidget* p = w; p && p != root; p = p->parentWidget())
+        parts.prepend(step_name(p));
+    return parts.join(QLatin1Char('/'));
+}
+
+bool typed_box(const QWidget* w)
+{
+    if (!w->isEnabled())
+        return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    return false;
+}
+
+}  // namespace
+
+ShownState shown_state(QWidget* root)
+{
+    ShownState out;
+    if (!root)
+        return out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (inside_qt_widget(w, root) || part_of_grid(w, root))
+            continue;
+        QString value;
+        bool known = true;
+        if (auto* g = qobject_cast<ui::FlexGrid*>(w)) {
+            QStringList rows;
+            for (int r = 0; r < g->Rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < g->Cols(); ++c)
+                    cells << g->TextMatrix(r, c);
+                rows << cells.join(QLatin1Char('|'));
+            }
+            value = rows.join(QLatin1Char('\n'));
+        } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+            QStringList rows;
+            for (int i = 0; i < l->count(); ++i)
+                rows << l->item(i)->text();
+            value = rows.join(QLatin1Char('\n'));
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            value = c->currentText() + QStringLiteral(" of ") + items.join(QLatin1Char('|'));
+        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            value = QString::number(int(b->checkState()));
+        } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
+            value = b->isChecked() ? QStringLiteral("chosen") : QStringLiteral("not chosen");
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            value = e->text();
+        } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+            value = e->toPlainText();
+        } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+            value = e->toPlainText();
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            value = l->text();
+        } else {
+            known = false;
+        }
+        if (known)
+            out[path_in(w, root)] = {value, w->isVisibleTo(root) && w->isVisible(), typed_box(w)};
+    }
+    return out;
+}
+
+QStringList shown_differences(const ShownState& was, const ShownState& now,
+                              const std::function<bool(const QString&, const Shown&, const Shown&)>& excused)
+{
+    QStringList out;
+    for (const auto& [where, a] : was) {
+        const auto b = now.find(where);
+        if (b == now.end() || (!a.visible && !b->second.visible) || a.value == b->second.value)
+            continue;
+        if (excused && excused(where, a, b->second))
+            continue;
+        out << QStringLiteral("%1: \"%2\" where the file gives \"%3\"")
+                   .arg(where, b->second.value.left(200), a.value.left(200));
+    }
+    return out;
+}
+
 bool replay(QWidget* root, const QStringList& steps, QString* missing)
 {
     for (const QString& step : steps) {
@@ -717,12 +832,28 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             std::fprintf(stderr, "walk: %s (%d controls)\n", qPrintable(steps.join(QStringLiteral(" > "))),
                          int(here.size()));
         QSet<QString> idsHere;
+        const bool using_ = inUse && inUse();
         for (const Control& c : here) {
             idsHere.insert(c.id);
-            if (!seen.contains(c.id)) {
-                seen.insert(c.id);
-                out.push_back({steps, c.id, c.kind, inUse && inUse()});
-            }
+            const bool first = !seen.contains(c.id);
+            out.push_back({steps, c.id, c.kind, using_, first});
+            seen.insert(c.id);
+            if (!first || c.kind == Control::Kind::Tab)
+                continue;
+            // The states a user makes on this one where it is first
+            // reached: it pressed once already (a tick box ticked, a cell's
+            // editor opened, a dialog's button pressed), or, an option
+            // button, another of its group chosen first.
+            out.push_back({steps + QStringList{c.id}, c.id, c.kind, using_, false, true});
+            if (auto* option = qobject_cast<QRadioButton*>(c.widget.data()))
+                for (const Control& o : here)
+                    if (auto* other = qobject_cast<QRadioButton*>(o.widget.data());
+                        other && other != option &&
+                        (option->group() ? other->group() == option->group()
+                                         : !other->group() && other->parentWidget() == option->parentWidget())) {
+                        out.push_back({steps + QStringList{o.id}, c.id, c.kind, using_, false, true});
+                        break;
+                    }
         }
         // Each control tried once: what it shows that was not there is a
         // page the walk goes on to. Rows of lists are chosen first: a user
@@ -814,8 +945,9 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             // reached that way. What the filled press writes is put back
             // after it: the walk goes on from the year as it stood.
             close();
-            const auto row = std::find_if(out.begin(), out.end(),
-                                          [&](const Reached& r) { return r.id == c.id && r.steps == steps; });
+            const auto row = std::find_if(out.begin(), out.end(), [&](const Reached& r) {
+                return r.first && r.id == c.id && r.steps == steps;
+            });
             if (!refused.isEmpty() && row != out.end()) {
                 const QStringList filled = steps + QStringList{kFill};
                 QByteArray year;

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace testing_support {
@@ -63,11 +65,17 @@ bool close_dialog(QWidget* dialog);
 // as it opens (tabs chosen, page buttons pressed, a row chosen), then its own.
 // A control inside a modal dialog has the opener's id, then the dialog's
 // step (dialog_step()), then the steps inside the dialog, before its own.
+// A control is reached in each state the walk stands in where it is shown;
+// `first` in the first of them. It is reached too in the states a user
+// makes by pressing it or, an option button, another of its group: its
+// steps end with that press (`again`).
 struct Reached {
     QStringList steps;
     QString id;
     Control::Kind kind;
     bool inUse = false;   // `inUse` told true as it was reached
+    bool first = true;
+    bool again = false;
 };
 
 // A modal window of the program's own (a form opened with exec()): not a
@@ -109,5 +117,23 @@ void fill(QWidget* root);
 // Presses the steps in order (kFill fills the page); false (with the id not
 // found in `missing`) when one is not there.
 bool replay(QWidget* root, const QStringList& steps, QString* missing = nullptr);
+
+// What a window shows a user, each widget named by where it stands (the
+// names from the window down, so that the same window opened again names
+// its widgets alike): a box's or label's text, a tick box's or option
+// button's state, a list's rows, a combo box's items and the one chosen,
+// a grid's cells.
+struct Shown {
+    QString value;
+    bool visible = false;   // shown as the window stands
+    bool editable = false;  // a box that takes typing, its text a user's to save
+};
+using ShownState = std::map<QString, Shown>;
+ShownState shown_state(QWidget* root);
+
+// The widgets two states show differently: those shown in either, left
+// out where `excused` (the name, the two) says so.
+QStringList shown_differences(const ShownState& was, const ShownState& now,
+                              const std::function<bool(const QString&, const Shown&, const Shown&)>& excused = {});
 
 }  // namespace testing_support
