@@ -640,6 +640,31 @@ std::vector<Row> rows()
                  [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->Command2[0]); },
                  {}, {}, true});
 
+    // A result typed into the summary of the student's standards, stored as
+    // its cell is left.
+    r.push_back({"students_summary_result",
+                 [](FailureTable& t) -> QWidget* {
+                     auto* w = static_cast<frmCVStudents*>(students_window(t));
+                     click_tab(w->vsiStudent, 3);
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     ui::FlexGrid* g = static_cast<frmCVStudents*>(w)->vsfSummary;
+                     const auto cell = g->Rows() > 1 ? g->target(1, 6) : ui::FlexGrid::CellTarget{};
+                     if (!cell.widget) {
+                         ADD_FAILURE() << "the summary shows no result to type over";
+                         return;
+                     }
+                     QTest::mouseClick(cell.widget, Qt::LeftButton, Qt::NoModifier, cell.pos);
+                     QApplication::processEvents();
+                     if (auto* box = qobject_cast<QLineEdit*>(g->editor())) {
+                         box->selectAll();
+                         QTest::keyClicks(box, QStringLiteral("N"));
+                     }
+                     g->FinishEditing();
+                 },
+                 {}, {}, true});
+
     // The utilities window.
     r.push_back({"database_copy",
                  [](FailureTable& t) -> QWidget* {
@@ -1182,6 +1207,9 @@ Row walked_row(const WorkWindow& which, const QStringList& path, const QString& 
     }
     r.open = [&which, steps = outer](FailureTable& t) -> QWidget* {
         QWidget* w = open_work_window(t, which);
+        // A step that opens a dialog (the control pressed once already):
+        // the dialog closed as a user closes it before going on.
+        testing_support::DialogCloser closer;
         QString missing;
         if (w && !testing_support::replay(w, steps, &missing)) {
             ADD_FAILURE() << "on the way, " << missing.toStdString() << " is not there";

@@ -817,6 +817,9 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             if (!seen.contains(step + QLatin1Char('/') + c.id)) {
                 seen.insert(step + QLatin1Char('/') + c.id);
                 out.push_back({steps, c.id, c.kind, inUse && inUse()});
+                // The dialog filled as a user fills it (a name typed, a row
+                // chosen) before the control is pressed.
+                out.push_back({steps + QStringList{kFill}, c.id, c.kind, inUse && inUse(), false, true});
             }
     });
     while (!states.empty()) {

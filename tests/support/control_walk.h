@@ -67,8 +67,9 @@ bool close_dialog(QWidget* dialog);
 // step (dialog_step()), then the steps inside the dialog, before its own.
 // A control is reached in each state the walk stands in where it is shown;
 // `first` in the first of them. It is reached too in the states a user
-// makes by pressing it or, an option button, another of its group: its
-// steps end with that press (`again`).
+// makes by pressing it or, an option button, another of its group (its
+// steps end with that press), and, inside a dialog, in the dialog filled
+// (its steps end with kFill): `again`.
 struct Reached {
     QStringList steps;
     QString id;
