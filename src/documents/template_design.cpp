@@ -309,7 +309,7 @@ void TemplateDesign::lstDocsdesign_Click()
                 return k >= 0 && k <= 3 ? int(k) : 0;
             };
             row = TemplateRow{rs->field(1).text(), rs->field(2).text(), rs->field(3).text(),
-                              rs->field(4).text(), index(rs->field(5)),  index(rs->field(6))};
+                              rs->field(4).text(), index(rs->field(5)), index(rs->field(6))};
         }
         rs->close();
     });
