@@ -799,16 +799,27 @@ TEST_F(CoursesPageTest, ACostItemNotStoredShowsTheFilesItems)
         const QString shown = cells(g, 1) + u'#' + cells(g, 2) + u'#' + cells(g, 3);
         const QString total = w->lblStudentCosts[size_t(c.index)]->text();
         const struct {
-            int col;
-            const char* typed;
-        } edits[] = {{2, "30"}, {1, "Train fare"}};
+            const char* what;
+            std::function<void()> act;
+            bool asks;   // "Delete this item?" answered Yes first
+        } edits[] = {
+            {"a cost typed", [&] { edited(g, row, 2, QStringLiteral("30")); }, false},
+            {"a description typed", [&] { edited(g, row, 1, QStringLiteral("Train fare")); }, false},
+            {"paid ticked", [&] { click_cell(g, row, 5); }, false},
+            {"the item deleted", [&] { click_cell(g, row, 1, Qt::RightButton); }, true},
+        };
         for (const auto& e : edits) {
-            SCOPED_TRACE(e.typed);
+            SCOPED_TRACE(e.what);
             sql(QStringLiteral("delete from [Defaults] where [Description] = 'Costs changed'"));
             {
-                testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+                testing_support::YearOutOfReach away(year_, testing_support::Gone::Held, [&] {
+                    if (e.asks)
+                        ui::script::answer(ui::vbYes);
+                });
                 ASSERT_TRUE(away.ready());
-                edited(g, row, e.col, QString::fromLatin1(e.typed));
+                e.act();
+                if (g->isEditing())
+                    g->FinishEditing(true);
                 away.told_once(w);
             }
             EXPECT_EQ(cells(g, 1) + u'#' + cells(g, 2) + u'#' + cells(g, 3), shown);
