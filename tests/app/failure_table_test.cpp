@@ -1151,15 +1151,21 @@ const Excused* listed(const Excused* begin, const Excused* end, const QString& w
 }
 
 // Whether the control touches no file in the state it is reached in, by
-// the entry of the touch-no-file list that names it.
-bool touches_no_file_in(const Excused* entry, const testing_support::Reached& c)
+// the entries of the touch-no-file list that name it.
+bool touches_no_file_in(const QString& window, const testing_support::Reached& c)
 {
-    const QString state = QString::fromLatin1(entry->gone);
-    if (state.isEmpty())
-        return !c.again;
-    return QRegularExpression(QRegularExpression::anchoredPattern(state))
-        .match(c.steps.join(QStringLiteral("__")))
-        .hasMatch();
+    for (const Excused& e : kTouchNoFile) {
+        if (!QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(e.window))).match(window).hasMatch() ||
+            !QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(e.control))).match(c.id).hasMatch())
+            continue;
+        const QString state = QString::fromLatin1(e.gone);
+        if (state.isEmpty() ? !c.again
+                            : QRegularExpression(QRegularExpression::anchoredPattern(state))
+                                  .match(c.steps.join(QStringLiteral("__")))
+                                  .hasMatch())
+            return true;
+    }
+    return false;
 }
 
 // The entry of the list of controls pressed by hand that names the control,
@@ -1309,7 +1315,7 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             if (pressedByHand)
                 pressed = false;
             else if (untouched)
-                pressed = c.again && !touches_no_file_in(untouched, c);
+                pressed = !touches_no_file_in(window, c);
             else
                 pressed = c.first || (!c.again && c.steps.size() > 1 && c.steps.mid(0, c.steps.size() - 1).contains(c.id) &&
                                       c.steps.last().contains(QStringLiteral("_tab")));
@@ -1531,6 +1537,11 @@ bool FailureTable::in_dialog(const Row& row, QWidget* w, const std::function<voi
 testing_support::ShownState FailureTable::fresh_state(const Row& row)
 {
     testing_support::ShownState out;
+    // What opening writes (a row the steps add) is written again by the
+    // row's own opening: the year is put back as it was after.
+    QByteArray year;
+    if (QFile f(year_); f.open(QIODevice::ReadOnly))
+        year = f.readAll();
     QPointer<QWidget> w = row.open(*this);
     if (w && row.dialog.isEmpty())
         out = testing_support::shown_state(w);
@@ -1538,6 +1549,8 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row)
         in_dialog(row, w, [&](QWidget* d) { out = testing_support::shown_state(d); });
     window_.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (QFile f(year_); basCV::iDbusers == 0 && !year.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(year);
     EXPECT_TRUE(reports_.isEmpty()) << "opening afresh: " << reports_.join(QLatin1Char('\n')).toStdString();
     reports_.clear();
     told_.clear();
