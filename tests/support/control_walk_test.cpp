@@ -332,11 +332,21 @@ TEST(ControlWalk, EachRowOfAShortListLeadsToThePanelItShows)
     const auto reached = testing_support::walk(open, [&] { window.reset(); });
 
     QStringList found;
+    QStringList later;
+    QStringList made;
     for (const testing_support::Reached& r : reached)
-        found << (r.steps + QStringList{r.id}).join(QLatin1Char('>'));
+        (r.first ? found : r.again ? made : later) << (r.steps + QStringList{r.id}).join(QLatin1Char('>'));
     found.sort();
+    later.sort();
+    made.sort();
     EXPECT_EQ(found.join(QStringLiteral(" ")).toStdString(),
               "cmdAddemployer lstKinds lstKinds_row1>cmdAddprovider lstKinds_row2>cmdAdddoctor");
+    // Reached again on the panels it showed, and in the states a press of
+    // its own makes.
+    EXPECT_EQ(later.join(QStringLiteral(" ")).toStdString(), "lstKinds_row1>lstKinds lstKinds_row2>lstKinds");
+    EXPECT_EQ(made.join(QStringLiteral(" ")).toStdString(),
+              "cmdAddemployer>cmdAddemployer lstKinds>lstKinds lstKinds_row1>cmdAddprovider>cmdAddprovider "
+              "lstKinds_row2>cmdAdddoctor>cmdAdddoctor");
     // The steps of a row reach its panel again by name.
     QWidget* again = open();
     ASSERT_TRUE(testing_support::replay(again, {QStringLiteral("lstKinds_row2")}));
@@ -345,3 +355,39 @@ TEST(ControlWalk, EachRowOfAShortListLeadsToThePanelItShows)
 }
 
 }  // namespace
+
+// Two windows opened alike show the same state, each widget named by where
+// it stands; what one shows otherwise (a tick, an option, a grid cell, a
+// box, a list's rows) is told by name, a widget hidden in both is not, and
+// a difference the caller excuses is left out.
+TEST(ControlWalk, ShownStatesOfTwoWindowsOpenedAlikeDifferWhereOneShowsOtherwise)
+{
+    Page a;
+    Page b;
+    a.show();
+    b.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(testing_support::shown_differences(testing_support::shown_state(&a),
+                                                   testing_support::shown_state(&b))
+                    .isEmpty());
+    b.optSet[0]->setChecked(true);
+    b.vsfKids->setTextMatrix(1, 1, QStringLiteral("Ruru"));
+    b.txtName->setText(QStringLiteral("typed"));
+    b.txtHidden->setText(QStringLiteral("unseen"));
+    b.lstChosen->addItem(QStringLiteral("Dairy"));
+    const testing_support::ShownState was = testing_support::shown_state(&a);
+    const testing_support::ShownState now = testing_support::shown_state(&b);
+    EXPECT_TRUE(now.at(QStringLiteral("txtName")).editable);
+    EXPECT_FALSE(now.at(QStringLiteral("txtLocked")).editable);
+    QStringList names;
+    for (const QString& d : testing_support::shown_differences(was, now))
+        names << d.section(QLatin1Char(':'), 0, 0);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"lstChosen", "optSet/optSet_0", "optSet/optSet_1", "txtName", "vsfKids"}));
+    const QStringList excused = testing_support::shown_differences(
+        was, now, [](const QString& where, const testing_support::Shown&, const testing_support::Shown& shown) {
+            return where == QLatin1String("txtName") && shown.editable;
+        });
+    EXPECT_FALSE(excused.join(QLatin1Char('\n')).contains(QStringLiteral("txtName")));
+    EXPECT_EQ(excused.size(), 4);
+}
