@@ -433,7 +433,8 @@ TEST_F(MailCopiesTest, EachAccountsCopyIsItsOwn)
     ASSERT_FALSE(file.isEmpty());
     const QString copy = documents::mail_attachment(file);
     const uid_t me = ::geteuid();
-    EXPECT_EQ(copy, copies_of(me) + QStringLiteral("/OBrien Tamati letter 04032026.pdf"));
+    EXPECT_EQ(copy.toStdString(),
+              (copies_of(me) + QStringLiteral("/OBrien Tamati letter 04032026.pdf")).toStdString());
     EXPECT_EQ(owner_and_mode(copies_of(me)), std::make_pair(me, mode_t(0700)));
     EXPECT_EQ(owner_and_mode(copy), std::make_pair(me, mode_t(0600)));
     EXPECT_EQ(read(copy), QByteArrayLiteral("%PDF-1.4 kia ora"));
@@ -448,7 +449,8 @@ TEST_F(MailCopiesTest, EachAccountsCopyIsItsOwn)
     other.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("mail-copy"), file});
     ASSERT_TRUE(other.waitForFinished(60000));
     const QString theirs = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
-    ASSERT_EQ(theirs, copies_of(kNobody) + QStringLiteral("/OBrien Tamati letter 04032026.pdf"))
+    ASSERT_EQ(theirs.toStdString(),
+              (copies_of(kNobody) + QStringLiteral("/OBrien Tamati letter 04032026.pdf")).toStdString())
         << other.readAllStandardError().toStdString();
     EXPECT_EQ(owner_and_mode(copies_of(kNobody)), std::make_pair(kNobody, mode_t(0700)));
     EXPECT_EQ(owner_and_mode(theirs), std::make_pair(kNobody, mode_t(0600)));
@@ -490,7 +492,8 @@ TEST_F(MailCopiesTest, CopiesOlderThanADayGoAtTheNextEmail)
 
         const QString next = saved(QStringLiteral("Ngata letter.pdf"), c.folder);
         const QString handed = documents::mail_attachment(next);
-        EXPECT_EQ(handed, c.copied ? copies_of(::geteuid()) + QStringLiteral("/Ngata letter.pdf") : next);
+        EXPECT_EQ(handed.toStdString(),
+                  (c.copied ? copies_of(::geteuid()) + QStringLiteral("/Ngata letter.pdf") : next).toStdString());
         EXPECT_FALSE(QFileInfo::exists(old));
         EXPECT_EQ(read(young), QByteArrayLiteral("%PDF-1.4 kia ora"));
         EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("/Left.pdf")));
@@ -533,7 +536,7 @@ TEST_F(MailCopiesTest, AFolderMadeBeforehandThatIsNotTheAccountsAloneIsNotUsed)
             continue;
         ASSERT_TRUE(c.make());
         const auto before = owner_and_mode(folder);
-        EXPECT_EQ(documents::mail_attachment(file), QString());
+        EXPECT_EQ(documents::mail_attachment(file).toStdString(), "");
         EXPECT_EQ(QDir(c.looked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         EXPECT_EQ(owner_and_mode(folder), before) << "the folder is left as it was";
         QFile::remove(folder);
