@@ -22,10 +22,18 @@
 //       says "ready", waits for a line on its input, then copies the one
 //       file to the other as the copy panel does and prints "done" or
 //       "failed: " and why.
+//   year_writer delete-placement <year file> <placement> <student> <title>
+//       deletes the student's placement as the students window does and
+//       prints "deleted" or, when it was no longer there, "gone".
+//   year_writer mail-copy <file>
+//       prints the file the mail program would be handed for the file, or
+//       "none".
+#include "documents/student_printing.h"
 #include "imports/export_file.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
+#include "students/placements/placement_record.h"
 #include "utilities/database_copy.h"
 #include "utilities/rollover.h"
 
@@ -119,6 +127,18 @@ int main(int argc, char** argv)
                 std::printf("done\n");
             else
                 std::printf("failed: %s\n", why.toUtf8().constData());
+            return 0;
+        }
+        if (args.size() == 6 && args[1] == QLatin1String("delete-placement")) {
+            auto d = db::Database::open(args[2]);
+            const bool deleted = students::delete_placement(*d, args[3].toLongLong(), args[4].toLongLong(), args[5],
+                                                            QStringLiteral("other"), QString());
+            std::printf(deleted ? "deleted\n" : "gone\n");
+            return 0;
+        }
+        if (args.size() == 3 && args[1] == QLatin1String("mail-copy")) {
+            const QString copy = documents::mail_attachment(args[2]);
+            std::printf("%s\n", copy.isEmpty() ? "none" : copy.toUtf8().constData());
             return 0;
         }
         std::fprintf(stderr, "unknown job\n");

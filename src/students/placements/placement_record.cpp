@@ -309,16 +309,20 @@ std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t stu
     return stored;
 }
 
-void delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
+bool delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
                       const QString& logon, const QString& auditStudent)
 {
     db::Transaction tx(d);
-    audit(d, logon, QStringLiteral("Deleted placement ") + title, auditStudent);
     d.execute(QStringLiteral("Delete from [Placement units] where [Placement ID] = ? and [Student ID] = ?"),
               {key_value(key), key_value(student)});
-    d.execute(QStringLiteral("Delete from [Placements] where [ID] = ? and [Student ID] = ?"),
-              {key_value(key), key_value(student)});
+    const bool removed = d.execute(QStringLiteral("Delete from [Placements] where [ID] = ? and [Student ID] = ?"),
+                                   {key_value(key), key_value(student)}) > 0;
+    // A placement another copy of the program deleted first has its audit
+    // line from that copy.
+    if (removed)
+        audit(d, logon, QStringLiteral("Deleted placement ") + title, auditStudent);
     tx.commit();
+    return removed;
 }
 
 const std::array<int, 19>& unit_grid_columns()

@@ -135,7 +135,10 @@ std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t stu
 // Deletes a placement of a student and its standards, with the audit line
 // "Deleted placement " + title: all of it or, on an error, none of it (an
 // audit line the database refuses is reported and leaves out only itself).
-void delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
+// False when the placement was no longer there (another copy of the program
+// deleted it): its standards left behind are removed, and no audit line is
+// written.
+bool delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
                       const QString& logon, const QString& auditStudent);
 
 // One row of the placement-standards grid as stored in [Placement units]:

@@ -201,6 +201,26 @@ TEST_F(PlacementRow, AFailedSaveOrDeleteLeavesNothing)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
 }
 
+// Two copies of the program delete the same placement, one after the
+// other: the placement, its standards and one audit line go, and the second
+// delete is told that it found nothing to delete.
+TEST_F(PlacementRow, APlacementDeletedTwiceIsAuditedOnce)
+{
+    const std::int64_t key = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Chef")),
+                                                       QStringLiteral("admin"), QString());
+    students::store_placement_units(*d_, student_, key,
+                                    {students::UnitRow{QStringLiteral("10000"), QStringLiteral("2")}});
+    auto other = db::Database::open(file_);
+    EXPECT_TRUE(students::delete_placement(*other, key, student_, QStringLiteral("Chef"), QStringLiteral("other"),
+                                           QString()));
+    EXPECT_FALSE(students::delete_placement(*d_, key, student_, QStringLiteral("Chef"), QStringLiteral("admin"),
+                                            QString()));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail] where [Action] = 'Deleted placement Chef'")), 1);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
+}
+
 // The audit line of a delete: one the database refuses is reported and the
 // delete goes on; a failure that undoes the whole transaction (as a full
 // disk does) deletes nothing and is left to the caller to report once.
