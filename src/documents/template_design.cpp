@@ -274,10 +274,19 @@ bool TemplateDesign::list_documents(int NewTab)
     return true;
 }
 
-void TemplateDesign::open_page()
+bool TemplateDesign::open_page()
 {
+    // The design tab's list is read before anything changes; the tab then
+    // comes to the front without a second reading.
+    if (!list_documents(0))
+        return false;
     Option1[2]->setChecked(true);
-    list_documents(0);
+    if (host_.vsiDocs->currentIndex() != 0) {
+        listed_ = true;
+        host_.vsiDocs->setCurrentIndex(0);
+        listed_ = false;
+    }
+    return true;
 }
 
 void TemplateDesign::lstDocsdesign_Click()
@@ -285,45 +294,59 @@ void TemplateDesign::lstDocsdesign_Click()
     QListWidgetItem* item = lstDocsdesign->currentItem();
     if (!item || !item->isSelected())
         return;
-    editor()->clear();
-    errors::guard(kModule, "lstDocsdesign_Click", [&] {
+    // The row is read whole before the page changes: a year file out of
+    // reach is told once and leaves the editor, the name and the logos as
+    // they were, so that a save afterwards stores only what the user sees.
+    std::optional<TemplateRow> row;
+    const bool read = errors::guard(kModule, "lstDocsdesign_Click", [&] {
         DbJob job(QStringLiteral("Printing"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ") +
                                      QString::number(item->data(Qt::UserRole).toLongLong()));
         if (!rs->eof()) {
-            txtDocname->setText(rs->field(1).text());
-            richtext::read_rtf(rs->field(2).text(), editor()->document());
-            txtLogo[0]->setText(rs->field(3).text());
-            txtLogo[1]->setText(rs->field(4).text());
             // An alignment outside the four options reads as none.
             const auto index = [](const db::Value& v) {
                 const std::int64_t k = v.isNull() ? 0 : v.toLong();
                 return k >= 0 && k <= 3 ? int(k) : 0;
             };
-            choose_option(0, index(rs->field(5)));
-            choose_option(1, index(rs->field(6)));
-            for (int slot : {0, 1}) {
-                QLineEdit* t = txtLogo[size_t(slot)];
-                if (t->text().isEmpty()) {
-                    t->setText(kNoLogo);
-                    continue;
-                }
-                if (t->text() == kNoLogo)
-                    continue;
-                const QString path = shell::program_file(t->text());
-                if (QFileInfo::exists(path)) {
-                    set_preview(slot, path);
-                    if (logo_alignment(slot) <= 0)
-                        choose_option(slot, 1);
-                } else if (slot == 0) {
-                    t->setText(kNoLogo);
-                } else {
-                    ui::MsgBox(QStringLiteral("Logo not found"), ui::vbOKOnly);
-                }
-            }
+            row = TemplateRow{rs->field(1).text(), rs->field(2).text(), rs->field(3).text(),
+                              rs->field(4).text(), index(rs->field(5)), index(rs->field(6))};
         }
         rs->close();
     });
+    if (!read)
+        return;
+    if (!row) {
+        // Deleted by another copy since the list was read: the entry goes,
+        // and the page keeps what it holds.
+        delete item;
+        return;
+    }
+    editor()->clear();
+    txtDocname->setText(row->title);
+    richtext::read_rtf(row->rtf, editor()->document());
+    txtLogo[0]->setText(row->topLogo);
+    txtLogo[1]->setText(row->bottomLogo);
+    choose_option(0, row->topAlignment);
+    choose_option(1, row->bottomAlignment);
+    for (int slot : {0, 1}) {
+        QLineEdit* t = txtLogo[size_t(slot)];
+        if (t->text().isEmpty()) {
+            t->setText(kNoLogo);
+            continue;
+        }
+        if (t->text() == kNoLogo)
+            continue;
+        const QString path = shell::program_file(t->text());
+        if (QFileInfo::exists(path)) {
+            set_preview(slot, path);
+            if (logo_alignment(slot) <= 0)
+                choose_option(slot, 1);
+        } else if (slot == 0) {
+            t->setText(kNoLogo);
+        } else {
+            ui::MsgBox(QStringLiteral("Logo not found"), ui::vbOKOnly);
+        }
+    }
     set_unsaved(false);
     picDocs->hide();
 }
@@ -422,6 +445,8 @@ void TemplateDesign::cmdDeldoc_Click()
 
 void TemplateDesign::vsiDocs_Switch(int NewTab)
 {
+    if (listed_)
+        return;
     if (NewTab == 1) {
         // The students are not read after a failure to read the documents.
         if (list_documents(1) && host_.list_students)

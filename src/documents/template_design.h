@@ -77,8 +77,10 @@ public:
     TemplateDesign(const DesignHost& host, QObject* parent);
 
     // ---- the store and the page
-    // The window's document page opened: students mode, the design list.
-    void open_page();
+    // The window's document page opened: the design list read, then students
+    // mode and the design tab in front. False when the year file could not
+    // be read (told once): the tabs and their lists are left as they were.
+    bool open_page();
     // Lists the stored templates on the page of the tab; false when the year
     // file could not be read (told once), the lists then left as they were.
     bool list_documents(int NewTab);
@@ -198,6 +200,7 @@ private:
     DesignHost host_;
     QColor lastColour_ = Qt::black;
     bool settingStops_ = false;   // the editor's changes are no edits
+    bool listed_ = false;         // the tab coming forward is listed already
 };
 
 }  // namespace documents

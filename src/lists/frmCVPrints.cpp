@@ -20,6 +20,8 @@
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 using namespace basCV;
 
@@ -453,10 +455,31 @@ void frmCVPrints::press(QPushButton* button, int page)
     show_page(page);
 }
 
-void frmCVPrints::prepare_panel(int page)
+bool frmCVPrints::prepare_panel(int page)
 {
+    const errors::Watch preparing;
     if (lists::PrintsPanel* p = panel(page))
         errors::guard(kModule, "prepare", [&] { p->prepare(); });
+    return !preparing.reported();
+}
+
+void frmCVPrints::bring_forward(QPushButton* button, int page, const std::function<bool()>& prepare)
+{
+    const int before = current_page();
+    const QString head = sTablehead;
+    std::vector<std::pair<QPushButton*, std::uint32_t>> colours;
+    for (QPushButton* b :
+         {cmdKids, cmdStudents, cmdMoe, cmdPages, cmdUDLists, cmdCosts, cmdPrintOutcomes, cmdPathways})
+        colours.emplace_back(b, ui::back_colour(b));
+    press(button, page);
+    if (prepare())
+        return;
+    // Told already: the page it could not fill would pass for one of a year
+    // that holds nothing. The window shows what it showed before.
+    for (const auto& [b, colour] : colours)
+        ui::set_back_colour(b, colour);
+    sTablehead = head;
+    show_page(before);
 }
 
 void frmCVPrints::cmdKids_Click()
@@ -477,12 +500,14 @@ void frmCVPrints::cmdStudents_Click()
 
 void frmCVPrints::cmdPages_Click()
 {
-    press(cmdPages, 4);
-    vsiDocs->setCurrentIndex(0);
-    templates->open_page();
-    picTabs[4]->setFocus();
-    // The document lists and the choice of students are the designer's.
-    prepare_panel(4);
+    bring_forward(cmdPages, 4, [this] {
+        // The document lists, the design tab and the choice of students are
+        // the designer's.
+        if (!templates->open_page())
+            return false;
+        picTabs[4]->setFocus();
+        return prepare_panel(4);
+    });
 }
 
 void frmCVPrints::cmdMoe_Click()
@@ -511,8 +536,7 @@ void frmCVPrints::cmdPrintOutcomes_Click()
 
 void frmCVPrints::cmdPathways_Click()
 {
-    press(cmdPathways, 10);
-    prepare_panel(10);
+    bring_forward(cmdPathways, 10, [this] { return prepare_panel(10); });
 }
 
 // ================================================================ the fillers

@@ -208,7 +208,12 @@ private:
     // The tab-button protocol: no head repeated, every button back to the
     // face colour, the pressed one green, its page shown.
     void press(QPushButton* button, int page);
-    void prepare_panel(int page);
+    // Runs the panel's preparation; false when it reported a failure.
+    bool prepare_panel(int page);
+    // The tab-button protocol for a page that reads the year file as it
+    // comes forward: when `prepare` fails (told already), the window goes
+    // back to the page and the button colours it showed before.
+    void bring_forward(QPushButton* button, int page, const std::function<bool()>& prepare);
     // Runs the list of the chosen option (0 to 24).
     void run_list(int option);
     // Puts a day-count box in the gap of blanks in an option's caption.

@@ -137,25 +137,25 @@ void PathwaySummariesPanel::optKids_Click(int)
         load_students();
 }
 
+PathwaySummariesPanel::Choice PathwaySummariesPanel::choice() const
+{
+    Choice c;
+    for (int i = 0; i < 3; ++i)
+        if (optKids[size_t(i)]->isChecked())
+            c.kids = i;
+    for (int i = 0; i < 5; ++i)
+        c.years[size_t(i)] = chkYear[size_t(i)]->isChecked();
+    return c;
+}
+
 void PathwaySummariesPanel::load_students()
 {
-    ui::FlexGrid& g = *vsfKids;
-    g.Clear();
-    g.setCols(4);
-    g.setRows(1);
-    g.setFixedRows(1);
-    const int widths[4] = {0, 2200, 500, 1200};
-    for (int c = 0; c < 4; ++c)
-        g.setColWidth(c, widths[c]);
-    g.setTextMatrix(0, 1, QStringLiteral("Student"));
-    g.setTextMatrix(0, 2, QStringLiteral("Year"));
-    g.setTextMatrix(0, 3, QStringLiteral("NSID"));
+    const Choice chosen = choice();
+    const QString filter = pathway_year_filter(chosen.years);
 
-    std::array<bool, 5> ticked{};
-    for (int i = 0; i < 5; ++i)
-        ticked[size_t(i)] = chkYear[size_t(i)]->isChecked();
-    const QString filter = pathway_year_filter(ticked);
-
+    // The students are read before the grid changes: a source out of reach
+    // (told once) leaves the grid as it was, and the choices go back to the
+    // ones it shows.
     std::vector<PathwayKid> kids;
     bool fromClassroom = false;
     const bool listed = errors::guard(kModule, "load_students", [&] {
@@ -183,7 +183,32 @@ void PathwaySummariesPanel::load_students()
             fromClassroom = true;
         }
     });
-    if (!listed || kids.empty())
+    if (!listed) {
+        if (shown_) {
+            const bool loading = w_.bLoading;
+            w_.bLoading = true;
+            if (shown_->kids >= 0)
+                optKids[size_t(shown_->kids)]->setChecked(true);
+            for (int i = 0; i < 5; ++i)
+                chkYear[size_t(i)]->setChecked(shown_->years[size_t(i)]);
+            w_.bLoading = loading;
+        }
+        return;
+    }
+    shown_ = chosen;
+
+    ui::FlexGrid& g = *vsfKids;
+    g.Clear();
+    g.setCols(4);
+    g.setRows(1);
+    g.setFixedRows(1);
+    const int widths[4] = {0, 2200, 500, 1200};
+    for (int c = 0; c < 4; ++c)
+        g.setColWidth(c, widths[c]);
+    g.setTextMatrix(0, 1, QStringLiteral("Student"));
+    g.setTextMatrix(0, 2, QStringLiteral("Year"));
+    g.setTextMatrix(0, 3, QStringLiteral("NSID"));
+    if (kids.empty())
         return;
     g.setRows(int(kids.size()) + 1);
     for (size_t i = 0; i < kids.size(); ++i) {

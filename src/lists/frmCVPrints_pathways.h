@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <optional>
 
 namespace ui {
 class FlexGrid;
@@ -31,7 +32,9 @@ public:
     void optKids_Click(int Index);
     void cmdWhichkids_Click();
     void cmdGenerateSummaries_Click();
-    // Empties and refills the student grid from the source chosen.
+    // Reads the students of the source and years chosen and shows them in
+    // the grid. When they cannot be read (told once) the grid keeps what it
+    // showed and the choices go back to the ones it was read for.
     void load_students();
 
     QLabel* Label25;
@@ -51,7 +54,15 @@ public:
     QLabel* Picture7;
 
 private:
+    struct Choice {
+        int kids = -1;   // the source option chosen, -1 none
+        std::array<bool, 5> years{};
+    };
+    Choice choice() const;
+
     frmCVPrints& w_;
+    std::optional<Choice> shown_;   // what the grid was last read for
+
 };
 
 // Makes every print-lists window from now on hold the panel on page 10.

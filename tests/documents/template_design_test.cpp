@@ -286,7 +286,10 @@ TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
     }
 }
 
-TEST_F(TemplateDesignTest, ARowGoneBeforeItsLoadEmptiesOnlyTheEditor)
+// A template deleted by another copy after the list was read: its entry
+// goes from the list, and the page keeps the name and the text typed, still
+// marked unsaved, so that a save stores what the user sees.
+TEST_F(TemplateDesignTest, ARowGoneBeforeItsLoadLeavesThePageAsItWas)
 {
     const std::int64_t id = add_template(QStringLiteral("Short lived"), rtf_of(QStringLiteral("x")),
                                          documents::kNoLogo, documents::kNoLogo, 0, 0);
@@ -296,10 +299,72 @@ TEST_F(TemplateDesignTest, ARowGoneBeforeItsLoadEmptiesOnlyTheEditor)
     w->RichTextBox1->setPlainText(QStringLiteral("Typed"));
     sql(QStringLiteral("Delete from [Documents] where [ID] = ?"), {id});
     d.cmdLoad_Click();
+    ui::script::clear_shown();
     load(d, QStringLiteral("Short lived"));
-    EXPECT_EQ(w->RichTextBox1->toPlainText(), QString());
+    EXPECT_TRUE(said().isEmpty());
+    EXPECT_TRUE(reports_.isEmpty());
+    EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Typed"));
     EXPECT_EQ(d.txtDocname->text(), QStringLiteral("Kept"));
-    EXPECT_FALSE(d.picDocs->isVisible());
+    EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed) << "the typing is still unsaved";
+    EXPECT_TRUE(d.lstDocsdesign->findItems(QStringLiteral("Short lived"), Qt::MatchExactly).isEmpty());
+    EXPECT_FALSE(d.picDocs->isHidden()) << "the list stays up for another choice";
+}
+
+// Another template chosen while the year file is missing, or held by another
+// program and the wait cancelled: told once, and the template on the page
+// stays whole (text, name, logos and their alignments, the unsaved mark).
+// A save once the file is back stores the template as it was, not an empty
+// one under its name.
+TEST_F(TemplateDesignTest, ALoadThatCannotReadTheYearFileLeavesThePageAsItWas)
+{
+    using testing_support::Gone;
+    logo_file(QStringLiteral("LOGO.JPG"));
+    add_template(QStringLiteral("Letter"), rtf_of(QStringLiteral("Dear whanau")), QStringLiteral("LOGO.JPG"),
+                 QStringLiteral("LOGO.JPG"), 3, 2);
+    add_template(QStringLiteral("Notice"), rtf_of(QStringLiteral("Other words")), documents::kNoLogo,
+                 documents::kNoLogo, 0, 0);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    d.cmdLoad_Click();
+    load(d, QStringLiteral("Letter"));
+    const TemplateDesign::Current loaded = d.current();
+    ASSERT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Dear whanau"));
+    const std::vector<Row> before = rows();
+    const QStringList listed = entries(d.lstDocsdesign);
+    for (Gone gone : {Gone::Missing, Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        d.cmdLoad_Click();
+        {
+            testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+            ASSERT_TRUE(away.ready());
+            load(d, QStringLiteral("Notice"));
+            away.told_once(w.get());
+        }
+        EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Dear whanau"));
+        EXPECT_EQ(d.txtDocname->text(), QStringLiteral("Letter"));
+        EXPECT_EQ(d.current().logos, loaded.logos);
+        EXPECT_EQ(d.current().alignments, loaded.alignments);
+        EXPECT_FALSE(static_cast<QLabel*>(d.picLogo[0])->pixmap().isNull()) << "the logo's preview stays";
+        EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+        EXPECT_EQ(entries(d.lstDocsdesign), listed) << "the list as it was";
+        ui::script::clear_shown();
+        reports_.clear();
+        d.cmdSavedoc_Click();
+        EXPECT_TRUE(reports_.isEmpty());
+        EXPECT_TRUE(said().isEmpty());
+        const auto stored = titled(QStringLiteral("Letter"));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(richtext::rtf_to_plain(stored[0].details), QStringLiteral("Dear whanau"));
+        EXPECT_EQ(stored[0].top, QStringLiteral("LOGO.JPG"));
+        EXPECT_EQ(stored[0].bottom, QStringLiteral("LOGO.JPG"));
+        EXPECT_EQ(stored[0].topAlign, QStringLiteral("3"));
+        EXPECT_EQ(stored[0].bottomAlign, QStringLiteral("2"));
+        EXPECT_EQ(rows().size(), before.size());
+    }
+    // With the file back the other template loads.
+    load(d, QStringLiteral("Notice"));
+    EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Other words"));
+    EXPECT_EQ(d.txtDocname->text(), QStringLiteral("Notice"));
 }
 
 TEST_F(TemplateDesignTest, TheSeededTemplatesComeBackByteForByteAfterLoadAndSave)
@@ -389,6 +454,62 @@ TEST_F(TemplateDesignTest, ThePrintingTabWithTheYearFileOutOfReachIsToldOnce)
     EXPECT_TRUE(reports_.isEmpty());
     EXPECT_EQ(entries(d.lstDocsprint), designs);
     EXPECT_EQ(entries(w->lstStudents[0]), students);
+}
+
+// "Document design and printing" pressed while the year file is missing, or
+// held by another program and the wait cancelled, on a fresh window and
+// after the "Document printing" tab was last shown: the documents are read
+// once and told once, and the window stays on the page it showed, the
+// printing tab keeping its lists. With the file back the same press shows
+// the design tab with the stored templates.
+TEST_F(TemplateDesignTest, TheDocumentsButtonWithTheYearFileOutOfReachReadsOnceAndStaysPut)
+{
+    using testing_support::Gone;
+    add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"), 12);
+    struct Start {
+        const char* what;
+        bool printingTab;   // the printing tab shown, then the pre-designed lists
+    };
+    for (const Start start : {Start{"a fresh window", false}, Start{"after the printing tab", true}}) {
+        for (Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(start.what);
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            auto w = open_window();
+            TemplateDesign& d = *w->templates;
+            if (start.printingTab) {
+                w->cmdPages_Click();
+                w->vsiDocs->setCurrentIndex(1);
+                w->cmdStudents_Click();
+            }
+            const int page = w->current_page();
+            const int tab = w->vsiDocs->currentIndex();
+            const QStringList printing = entries(d.lstDocsprint);
+            const QStringList students = entries(w->lstStudents[0]);
+            ASSERT_EQ(printing.isEmpty(), !start.printingTab);
+            db_.reset();
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                w->cmdPages->click();
+                away.told_once(w.get());
+            }
+            EXPECT_EQ(w->current_page(), page) << "a page that could not be read came forward";
+            EXPECT_EQ(ui::back_colour(w->cmdPages), ui::kButtonFace);
+            EXPECT_EQ(ui::back_colour(w->cmdStudents), start.printingTab ? ui::kLightGreen : ui::kButtonFace);
+            EXPECT_EQ(w->vsiDocs->currentIndex(), tab);
+            EXPECT_EQ(entries(d.lstDocsprint), printing) << "nothing emptied";
+            EXPECT_EQ(entries(w->lstStudents[0]), students) << "nothing emptied";
+
+            reports_.clear();
+            w->cmdPages->click();
+            EXPECT_TRUE(reports_.isEmpty());
+            EXPECT_EQ(w->current_page(), 4);
+            EXPECT_EQ(ui::back_colour(w->cmdPages), ui::kLightGreen);
+            EXPECT_EQ(w->vsiDocs->currentIndex(), 0);
+            EXPECT_TRUE(entries(d.lstDocsdesign).contains(QStringLiteral("Corvale Withdrawal")));
+            EXPECT_EQ(d.lstDocsprint->count(), 0);
+        }
+    }
 }
 
 TEST_F(TemplateDesignTest, TheEditorKeepsItsMarginsThroughResizes)

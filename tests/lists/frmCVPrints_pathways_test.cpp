@@ -6,9 +6,11 @@
 #include "platform/print/print.h"
 #include "platform/ui/grid.h"
 #include "prints_fixture.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -225,6 +227,99 @@ TEST_F(PathwaysPanelTest, VocationalPathwaysStudentsComeBackAsCorvaleStudents)
     EXPECT_EQ(basCV::get_global_default(QStringLiteral("Just Summary")), QStringLiteral("0"));
     lists::PathwaySummariesPanel& again = open();
     EXPECT_TRUE(again.optKids[1]->isChecked());
+}
+
+// The page's button pressed while the year file is missing, or held by
+// another program and the wait cancelled, on a fresh window and after the
+// page had listed the students: told once, and the window stays on the page
+// it showed; no page stands with an empty list as though the school had no
+// students. With the file back the same press lists them.
+TEST_F(PathwaysPanelTest, ThePageThatCannotReadTheYearFileIsNotBroughtForward)
+{
+    using testing_support::Gone;
+    some_students();
+    set_default(QStringLiteral("Summary kids"), QStringLiteral("1"));
+    const QStringList all{"adams, Bo|11|", "Lee, Sam|10|", "Zane, Ari|12|77"};
+    for (const bool visited : {false, true}) {
+        for (Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(visited ? "after a visit" : "a fresh window");
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            w_ = open_window();
+            auto* p = dynamic_cast<lists::PathwaySummariesPanel*>(w_->panel(10));
+            ASSERT_NE(p, nullptr);
+            if (visited) {
+                w_->cmdPathways->click();
+                ASSERT_EQ(rows(*p->vsfKids), all);
+            }
+            w_->cmdStudents->click();
+            db_.reset();
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                w_->cmdPathways->click();
+                away.told_once(w_.get());
+            }
+            EXPECT_EQ(w_->current_page(), 2) << "the page came forward without its students";
+            EXPECT_EQ(ui::back_colour(w_->cmdStudents), ui::kLightGreen);
+            EXPECT_EQ(ui::back_colour(w_->cmdPathways), ui::kButtonFace);
+            EXPECT_FALSE(w_->bLoading);
+
+            reports_.clear();
+            w_->cmdPathways->click();
+            EXPECT_TRUE(reports_.isEmpty());
+            EXPECT_EQ(w_->current_page(), 10);
+            EXPECT_EQ(ui::back_colour(w_->cmdPathways), ui::kLightGreen);
+            EXPECT_EQ(rows(*p->vsfKids), all);
+        }
+    }
+}
+
+// A year ticked off or another group chosen while the year file is out of
+// reach: told once; the grid keeps the students it showed and the choices go
+// back to the ones they were read for. With the file back the same choice
+// lists its students.
+TEST_F(PathwaysPanelTest, AReloadThatCannotReadTheYearFileKeepsTheGridAndItsChoices)
+{
+    using testing_support::Gone;
+    some_students();
+    set_default(QStringLiteral("Summary kids"), QStringLiteral("1"));
+    const QStringList all{"adams, Bo|11|", "Lee, Sam|10|", "Zane, Ari|12|77"};
+    struct Choice {
+        const char* what;
+        std::function<void(lists::PathwaySummariesPanel&)> make;
+        QStringList listed;   // with the file back
+    };
+    const Choice choices[] = {
+        {"year 12 ticked off", [](lists::PathwaySummariesPanel& p) { p.chkYear[2]->setChecked(false); },
+         {"adams, Bo|11|", "Lee, Sam|10|"}},
+        {"vocational pathways students", [](lists::PathwaySummariesPanel& p) { p.optKids[2]->setChecked(true); },
+         {"Lee, Sam|10|", "Zane, Ari|12|77"}},
+    };
+    for (const Choice& c : choices) {
+        for (Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            lists::PathwaySummariesPanel& p = open();
+            ASSERT_EQ(rows(*p.vsfKids), all);
+            db_.reset();
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                c.make(p);
+                away.told_once(w_.get());
+            }
+            EXPECT_EQ(rows(*p.vsfKids), all) << "the grid was emptied as though there were no students";
+            EXPECT_TRUE(p.optKids[1]->isChecked());
+            for (QCheckBox* y : p.chkYear)
+                EXPECT_TRUE(y->isChecked());
+            EXPECT_FALSE(w_->bLoading);
+
+            reports_.clear();
+            c.make(p);
+            EXPECT_TRUE(reports_.isEmpty());
+            EXPECT_EQ(rows(*p.vsfKids), c.listed);
+        }
+    }
 }
 
 }  // namespace
