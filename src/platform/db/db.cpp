@@ -2537,19 +2537,33 @@ void backup(Database& source, const QString& target, int waitMs)
     if (rc != SQLITE_OK)
         backup_failed(rc, dest, target);
     sqlite3_extended_result_codes(dest, 1);
+    QElapsedTimer waited;
+    waited.start();
     // The target is written in the journal mode every open gives it: a
     // journal left beside it by another account's write that died is played
     // back, and the target's own journal is kept, where journals are kept.
-    const bool kept = journal_kept(target);
-    first_read(dest, kept, [&] { return sqlite3_exec(dest, "PRAGMA application_id", nullptr, nullptr, nullptr); });
-    if (kept && pragma(dest, "PRAGMA journal_mode = TRUNCATE") == SQLITE_OK)
-        share_journal(target);
+    // Another program that holds the target is waited for here as below.
+    if (journal_kept(target)) {
+        for (;;) {
+            first_read(dest, true,
+                       [&] { return sqlite3_exec(dest, "PRAGMA application_id", nullptr, nullptr, nullptr); });
+            rc = pragma(dest, "PRAGMA journal_mode = TRUNCATE");
+            if (rc == SQLITE_OK) {
+                share_journal(target);
+                break;
+            }
+            const int primary = rc & 0xff;
+            if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+                break;   // the copy below says what is wrong with the target
+            if (waited.elapsed() >= waitMs)
+                backup_failed(rc, nullptr, target);
+            QThread::msleep(20);
+        }
+    }
     sqlite3_exec(dest, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", source.handle(), "main");
     if (!b)
         backup_failed(sqlite3_errcode(dest), dest, target);
-    QElapsedTimer waited;
-    waited.start();
     for (;;) {
         // The whole file in one step: the picture is taken under one read
         // lock, so rows written meanwhile by others are either all in or out.
