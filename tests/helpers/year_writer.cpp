@@ -17,6 +17,11 @@
 //   year_writer roll-over <program folder> <year>
 //       says "ready", waits for a line on its input, then rolls the year
 //       over and prints "done", "already done", "busy" or "failed: " and why.
+//   year_writer die-writing <year file>
+//       adds notes to the year file within one transaction until some of
+//       them are written into the file, then is killed (SIGKILL) before the
+//       transaction ends, leaving the file and its journal as a copy of the
+//       program killed part-way through a save leaves them;
 //   year_writer copy-out <year file> <other file>
 //   year_writer copy-in <other file> <year file>
 //       says "ready", waits for a line on its input, then copies the one
@@ -40,6 +45,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -100,6 +106,18 @@ int main(int argc, char** argv)
             }
             std::printf("%d\n", moves);
             return 0;
+        }
+        if (args.size() == 3 && args[1] == QLatin1String("die-writing")) {
+            auto d = db::Database::open(args[2]);
+            // A small page cache: the transaction's pages go to the file
+            // long before its end.
+            d->execute(QStringLiteral("PRAGMA cache_size = 10"));
+            d->beginTrans();
+            for (int i = 0; i < 200; ++i)
+                d->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('03/03/2016', ?)"),
+                           {QString(3000, QLatin1Char('d'))});
+            d->execute(QStringLiteral("Update [Notes] set [Detail] = 'died'"));
+            std::raise(SIGKILL);
         }
         if (args.size() == 4 && args[1] == QLatin1String("roll-over")) {
             std::printf("ready\n");

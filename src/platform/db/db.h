@@ -287,13 +287,13 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing year database, shared and read-write. A missing file
-    // is never created (errFileNotFound); a file that is not a database of
-    // this program is refused (errNotDatabase). Every open puts the file in
-    // the rollback-journal mode (journal_mode DELETE) with every write
-    // synced (synchronous FULL), the one way that is safe when several
-    // copies share the file over a network; a file that cannot be put in
-    // that mode (another program holds it open in WAL mode) is refused
+    // Opens an existing year database, shared and read-write. A missing file is never created (errFileNotFound);
+    // a file that is not a database of this program is refused (errNotDatabase). Every open puts the file in the
+    // rollback-journal mode with every write synced (synchronous FULL), the one way that is safe when several copies
+    // share the file over a network: journal_mode DELETE, or TRUNCATE in a folder with the sticky bit, where an
+    // account may delete only its own files (the journal is kept there, emptied after each write, with the file's
+    // group and mode, so that any account that may write the file may roll back a write of another that died).
+    // A file that cannot be put in that mode (another program holds it open in WAL mode) is refused
     // (errCannotOpen).
     static std::unique_ptr<Database> open(const QString& path, OpenOptions options = {});
     // Makes a new, empty database file of this program (the template build).
