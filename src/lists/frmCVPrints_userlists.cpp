@@ -27,8 +27,9 @@ const char* const kModule = "frmCVPrints";
 
 QString at(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
 
-// The list design box as the page was designed (twips): its width, and the
-// margin it keeps at the page's right edge and its contents at its own sides.
+// The list design box as the page was designed (twips): its width, the
+// margins the page keeps right of it and below it, and the margins of its
+// contents at its own sides.
 constexpr int kDesignBoxWidth = 5460;
 constexpr int kPageRightMargin = 120;
 constexpr int kPageBottomMargin = 120;
