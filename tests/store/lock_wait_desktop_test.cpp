@@ -235,7 +235,7 @@ TEST_F(LockWaitDesktopTest, KeysTypedDuringAShortWaitArrive)
         });
     // Long enough for the keys to come through the window system to the
     // program, well short of the notice.
-    user.when(QStringLiteral("the other program lets go"), [=] { return typed->isValid() && typed->elapsed() > 250; },
+    user.when(QStringLiteral("the other program lets go"), [=] { return typed->isValid() && typed->elapsed() > 150; },
               [&] { lock.release(); });
     waiting.start();
     job->execute(QStringLiteral("insert into [Defaults] (Description, Detail) values ('k', 'v')"));
