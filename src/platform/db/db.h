@@ -502,7 +502,8 @@ public:
     // Processes the window events between two slices, before waiting() is
     // told. By default timers and painting go on while clicks and keys wait
     // until the statement is through; a handler that shows a window of its
-    // own lets the user's input through to that window alone.
+    // own lets the user's input through to that window (and to any opened
+    // after it), never to the window whose statement waits.
     virtual void processEvents();
 };
 

@@ -1,13 +1,16 @@
 #include "platform/ui/ui.h"
 
 #include "platform/db/db.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -23,6 +26,7 @@
 #include <QColorDialog>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -535,19 +539,48 @@ namespace {
 
 constexpr qint64 kNoticeAfterMs = 1000;
 
-// While the wait lasts the user's clicks and keys reach the notice alone:
-// input aimed at any other window is dropped (the statement that waits is
-// still running there), and nothing is held back to act after the wait.
+// While the wait lasts the user's clicks and keys never reach the windows
+// that were on the screen as it began: the statement that waits is still
+// running in one of them, and a second command there would run inside the
+// wait. What comes on the screen after (the notice, a dialog that a timer
+// opens meanwhile) takes the user's input as always.
 class WaitInputFilter : public QObject {
 public:
+    void holdWindowsOnScreen()
+    {
+        held_.clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                held_.emplace_back(w);
+    }
+    void release() { held_.clear(); }
+
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (!is_user_input(e->type()) || !watched->isWidgetType())
             return false;
-        const auto* w = static_cast<QWidget*>(watched);
-        return !notice || w->window() != notice;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        return std::find(held_.begin(), held_.end(), window) != held_.end();
     }
-    QPointer<QWidget> notice;
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
+// The notice ends the wait by a deliberate act alone: a click on its Cancel,
+// or Escape. Its button takes no focus and is no default, so that Return or
+// Space, pressed by a user typing in a form as the notice comes, does nothing.
+class NoticeBox : public QDialog {
+public:
+    NoticeBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape && !e->isAutoRepeat())
+            reject();
+        e->accept();
+    }
 };
 
 class LockWaitNotice : public db::LockWaitHandler {
@@ -557,13 +590,17 @@ public:
         if (!QCoreApplication::instance())
             return;
         if (!filtering_) {
+            filter_.holdWindowsOnScreen();
             QCoreApplication::instance()->installEventFilter(&filter_);
             filtering_ = true;
         }
-        // Every event is processed, the user's input too: the window system
-        // would otherwise keep the clicks and keys on the notice back until
-        // the wait ended. The filter lets them reach the notice alone.
-        QCoreApplication::processEvents();
+        // Until the notice shows, the user's clicks and keys wait in the
+        // window system's queue: a short wait then delivers them to the window
+        // they were meant for once the statement is through. With the notice
+        // up every event is processed, or the clicks and keys on the notice
+        // would be held back with the rest until the wait ended; the filter
+        // drops those aimed at the waiting windows.
+        QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
 
     bool waiting(qint64 waitedMs) override
@@ -596,7 +633,13 @@ public:
         cancelled_ = false;
         if (filtering_ && QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(&filter_);
+        filter_.release();
         filtering_ = false;
+        // The clicks and keys held back in the window system's queue are
+        // delivered at the event loop's next turn, not only with whatever
+        // event the window system brings next.
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+            loop->wakeUp();
         if (box_) {
             box_->hide();
             box_->deleteLater();
@@ -616,17 +659,25 @@ private:
         onScreen_ = std::make_unique<DialogOnScreen>();
         // Never a progress window: it is out of sight while the notice shows.
         before_ = dialog_parent();
-        box_ = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        box_ = new NoticeBox;
         box_->setObjectName(QStringLiteral("LockWaitNotice"));
         box_->setWindowTitle(kDefaultTitle);
         box_->setWindowModality(Qt::ApplicationModal);
+        // A dialog of the moment: the window beneath is not taken as come
+        // back to when the notice goes.
+        set_transient(box_);
         auto* layout = new QVBoxLayout(box_);
         layout->addWidget(new QLabel(kLockWaitNotice, box_));
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, box_);
-        layout->addWidget(buttons);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, box_, [this] { cancelled_ = true; });
+        auto* buttons = new QHBoxLayout;
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), box_);
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+        cancel->setFocusPolicy(Qt::NoFocus);
+        buttons->addStretch();
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        QObject::connect(cancel, &QPushButton::clicked, box_, [this] { cancelled_ = true; });
         QObject::connect(box_, &QDialog::rejected, box_, [this] { cancelled_ = true; });
-        filter_.notice = box_;
         box_->show();
         box_->raise();
         // Escape reaches the notice wherever the user was typing.
