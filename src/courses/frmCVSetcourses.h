@@ -224,4 +224,7 @@ private:
     courses::CourseWindowCaller* caller_;
     bool unloaded_ = false;
     bool yearLost_ = false;
+    // The provider boxes as they were when Close last refused an unfinished
+    // provider.
+    config::ProviderBoxes closeRefused_{};
 };

@@ -118,6 +118,11 @@ config::ProviderBoxes ProviderEditor::values() const
     return v;
 }
 
+bool ProviderEditor::unfinished() const
+{
+    return *current == 0 && !boxes[0]->text().isEmpty() && boxes[1]->text().isEmpty();
+}
+
 ProviderEditor::Saved ProviderEditor::save(
     const std::function<void(const config::StoredProvider&, bool)>& rewritten) const
 {
@@ -126,7 +131,7 @@ ProviderEditor::Saved ProviderEditor::save(
         // A new provider needs a name and a number; nothing is stored
         // without them, and a name typed without its number is not lost in
         // silence: the user is told.
-        if (!v[0].isEmpty() && v[1].isEmpty())
+        if (unfinished())
             ui::MsgBox(config::no_number_message());
         if (v[0].isEmpty() || v[1].isEmpty())
             return Saved::Nothing;

@@ -51,6 +51,9 @@ struct ProviderEditor {
     // Empties the boxes, the location "1"; no provider shown.
     void clear() const;
     config::ProviderBoxes values() const;
+    // A new provider with its name typed and no number yet: Save refuses
+    // it with config::no_number_message().
+    bool unfinished() const;
 
     // "Save changes". A new provider needs a name and a number: without
     // them nothing is written, and a name without a number is answered with

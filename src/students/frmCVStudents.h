@@ -374,7 +374,8 @@ public:
 
     void picPhoto_Click();
     // The resize mode: "..." shows the arrows and, pressed again, stores the
-    // box's size for every student.
+    // box's size for every student; a size that cannot be stored is told
+    // once, and the box takes again the size the file holds.
     void Command8_Click();
     // 0 "^" lower, 1 higher, 2 "<" narrower, 3 ">" wider, by 10 twips.
     void Command9_Click(int Index);
@@ -709,8 +710,13 @@ public:
     // Adds up what the placement (Index 0) or the course (1) costs, as its
     // grids and boxes hold it now, into lblStudentCosts(Index).
     virtual void total_costs(int Index);
-    // Stores the cost grid's items in the placement's or the course's row.
+    // Stores the cost grid's items in the placement's or the course's row,
+    // when they differ from the items the file holds.
     virtual void save_costs(int Index);
+    // The same, and with costChanged the mark that a cost changed, in one
+    // transaction. A write that fails is told once and the grid shows again
+    // the items the file holds.
+    void store_costs(int Index, bool costChanged);
     // The stored text of cost grid Index (the placement's save and
     // save_costs): a counted row without a date takes the carried date,
     // written into its cell as well.
@@ -1055,6 +1061,7 @@ private:
     bool notesDated_ = false;          // the notes shown as dated notes
     bool oldNotesShown_ = false;       // an earlier year's document above them
     QSize photoTwips_;                 // set by the first arrow press
+    QSize photoStored_;                // the size the file holds, once read or stored
 
     // The placements page's parts (frmCVStudents_placements.cpp).
     void build_forms_panel();
@@ -1087,5 +1094,6 @@ private:
     QString storedNotes_;              // columns 18 and 30 as shown, until the
     QString storedLoans_;              // notes page stores its own
     std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened
+    std::array<QString, 2> costShown_; // each cost grid's items as the file holds them
     std::int16_t dayTyping_ = 0;       // the day's type-ahead is at work
 };

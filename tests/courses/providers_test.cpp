@@ -274,6 +274,50 @@ TEST_F(ProviderEditor, TheBoxesWalkAndClosingKeepsWhatTheyHold)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// Close with a new provider named but not numbered says so, as Save does,
+// and leaves the editor up with the entry to be completed; pressed again
+// with the entry unchanged, Close hides the editor and the boxes keep it.
+TEST_F(ProviderEditor, ClosingAProviderWithoutItsNumberSaysSoAndKeepsIt)
+{
+    const QStringList told{QStringLiteral("This provider does not yet have a number, so it has not been saved.")};
+    open_window();
+    w()->cmdSetupProv->click();
+    w()->cmdAddone->click();
+    set_box(0, QStringLiteral("Ara Institute"));
+    ui::script::answer(ui::vbOK);
+    w()->cmdNope->click();
+    EXPECT_EQ(messages(), told);
+    ui::script::clear_shown();
+    EXPECT_TRUE(w()->picProvider->isVisible());
+    EXPECT_EQ(w()->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
+
+    // Changed but still without its number: told again.
+    set_box(3, QStringLiteral("Hine 021"));
+    ui::script::answer(ui::vbOK);
+    w()->cmdNope->click();
+    EXPECT_EQ(messages(), told);
+    ui::script::clear_shown();
+    EXPECT_TRUE(w()->picProvider->isVisible());
+
+    // Close again, the entry as it was: the editor goes, the entry stays.
+    w()->cmdNope->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(w()->picProvider->isVisible());
+    w()->cmdSetupProv->click();
+    EXPECT_EQ(w()->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
+    EXPECT_EQ(w()->txtProvider[3]->text(), QStringLiteral("Hine 021"));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 3);
+
+    // Completed and saved, it closes without a word.
+    set_box(1, QStringLiteral("6004"));
+    w()->cmdProvider->click();
+    w()->cmdNope->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(w()->picProvider->isVisible());
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Provider, [Provider code], Contact from Providers where Provider = 'Ara Institute'")),
+              QStringLiteral("Ara Institute|6004|Hine 021"));
+}
+
 TEST_F(ProviderEditor, AfterASaveTheComboIsEmptyButTheCourseLabelsStay)
 {
     course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("226"));

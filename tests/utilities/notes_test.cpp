@@ -10,6 +10,7 @@
 #include "shell/frmCVComment.h"
 #include "utilities/panels.h"
 #include "utilities_fixture.h"
+#include "support/year_out_of_reach.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -156,6 +157,44 @@ TEST_F(NotesTest, ARefusedRowUndoesTheWholeSaveWithOneReport)
     edit(p, 3, 3, QString());
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("01/02/2016|first, changed|"), QStringLiteral("01/05/2016|refused|"),
                                      QStringLiteral("02/05/2016|not kept either|")}));
+}
+
+// Cells left while the year file is missing or held: each pass is told
+// once and stores nothing; the grid keeps what was typed (a new note with no
+// key), and the first edit once the file is back stores all of it.
+TEST_F(NotesTest, EditsMadeWhileTheYearFileIsOutOfReachWaitForTheNextEdit)
+{
+    using testing_support::Gone;
+    for (Gone gone : {Gone::Missing, Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        sql(QStringLiteral("Delete from [Notes]"));
+        sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first')"));
+        close_year();
+        NotesPage p;
+        p.load_notes();
+        const struct {
+            int row, col;
+            const char* typed;
+        } edits[] = {{2, 1, "02/05/2016"}, {2, 2, "second"}, {1, 2, "first, changed"}};
+        for (const auto& e : edits) {
+            SCOPED_TRACE(e.typed);
+            reports_.clear();
+            testing_support::YearOutOfReach away(year_, gone);
+            ASSERT_TRUE(away.ready());
+            edit(p, e.row, e.col, QString::fromLatin1(e.typed));
+            away.told_once(&p, reports_);
+            EXPECT_EQ(p.vsfNotes->TextMatrix(e.row, e.col), QString::fromLatin1(e.typed));
+        }
+        EXPECT_TRUE(p.vsfNotes->TextMatrix(2, 0).isEmpty());
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("01/02/2016|first|")});
+        close_year();
+
+        edit(p, 1, 3, QStringLiteral("20/05/2016"));
+        EXPECT_EQ(stored(), (QStringList{QStringLiteral("01/02/2016|first, changed|20/05/2016"),
+                                         QStringLiteral("02/05/2016|second|")}));
+        EXPECT_FALSE(p.vsfNotes->TextMatrix(2, 0).isEmpty());
+        close_year();
+    }
 }
 
 TEST_F(NotesTest, AFullDiskStoresNoneOfTheSave)

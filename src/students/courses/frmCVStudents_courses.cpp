@@ -373,6 +373,7 @@ void frmCVStudents::setup_vsfStudentcosts(int Index)
         return;
     const char* const headings[] = {"Date", "Description", "Cost", "Centre", "Order No", "Paid", "Inv No"};
     const int widths[2][7] = {{1000, 1900, 900, 1000, 1000, 600, 1000}, {1000, 1400, 900, 800, 1000, 600, 1000}};
+    costShown_[size_t(Index)].clear();
     g->Clear();
     g->setCols(7);
     for (int c = 0; c < 7; ++c) {
@@ -1176,8 +1177,8 @@ void frmCVStudents::vsfStudentcosts_AfterEdit(int Index, int Row, int Col)
         }
         g->setTextMatrix(Row, Col, *cost);
         total_costs(Index);
-        if (!view_only())
-            run("vsfStudentcosts_AfterEdit", [&] { costs_changed(); });
+        store_costs(Index, true);
+        return;
     }
     save_costs(Index);
 }
@@ -1243,25 +1244,49 @@ void frmCVStudents::show_cost_items(int Index, const QString& text)
     ui::FlexGrid* g = vsfStudentcosts[size_t(Index)];
     if (!g)
         return;
+    costShown_[size_t(Index)] = text;
     g->setRows(1);
     for (const students::CostItem& item : students::read_cost_items(text))
         put_row(g, g->AddItem(), item);
     g->setRows(g->Rows() + 15);
 }
 
-void frmCVStudents::save_costs(int Index)
+void frmCVStudents::save_costs(int Index) { store_costs(Index, false); }
+
+void frmCVStudents::store_costs(int Index, bool costChanged)
 {
     if (!vsfStudentcosts[size_t(Index)] || view_only())
         return;
     const QString text = cost_items_text(Index);
-    run("save_costs", [&] {
-        if (Index == 0) {
-            if (lCurrplacement > 0)
-                students::store_placement_costs(year_db(), lCurrplacement, text);
-        } else if (lCurrstudent > 0 && lCurrcourse > 0) {
-            students::store_course_costs(year_db(), lCurrstudent, lCurrcourse, text);
-        }
+    const bool owned = Index == 0 ? lCurrplacement > 0 : lCurrstudent > 0 && lCurrcourse > 0;
+    // Items as the file holds them are not written again.
+    std::vector<students::CostItem> shown = students::read_cost_items(costShown_[size_t(Index)]);
+    const bool changed = owned && text != students::write_cost_items(shown, today_text());
+    if (!changed && !costChanged)
+        return;
+    // The items and the mark that costs changed: both stored or neither.
+    const bool stored = run(costChanged ? "vsfStudentcosts_AfterEdit" : "save_costs", [&] {
+        db::Database& d = year_db();
+        db::Transaction tx(d);
+        if (changed && Index == 0)
+            students::store_placement_costs(d, lCurrplacement, text);
+        else if (changed)
+            students::store_course_costs(d, lCurrstudent, lCurrcourse, text);
+        if (costChanged)
+            save_global_detail(d, QStringLiteral("Costs changed"), QStringLiteral("True"));
+        tx.commit();
     });
+    if (stored) {
+        if (changed)
+            costShown_[size_t(Index)] = text;
+        return;
+    }
+    // Not stored: the grid shows again the items the file holds (a new
+    // placement's items, stored with the placement, stay as typed).
+    if (owned) {
+        show_cost_items(Index, costShown_[size_t(Index)]);
+        total_costs(Index);
+    }
 }
 
 // ================================================================ totals and the summary

@@ -199,7 +199,11 @@ void frmCVStudents::vsfSummary_AfterEdit(int Row, int Col)
 {
     if (Col != kSummaryResult || Row < 1 || view_only())
         return;
-    run("vsfSummary_AfterEdit", [&] {
+    // The row as the file holds it, shown again when the result cannot be
+    // stored, so that a later edit tries again.
+    const QString gained = vsfSummary->TextMatrix(Row, kSummaryGained);
+    const std::uint32_t colour = vsfSummary->CellBackColor(Row, Col);
+    const bool stored = run("vsfSummary_AfterEdit", [&] {
         QString result = vsfSummary->TextMatrix(Row, Col);
         if (!result.isEmpty()) {
             result = result.left(1).toUpper();
@@ -219,6 +223,11 @@ void frmCVStudents::vsfSummary_AfterEdit(int Row, int Col)
         students::store_summary_result(year_db(), vsfSummary->TextMatrix(Row, kSummaryLink), result);
         sOldresult = result;
     });
+    if (!stored) {
+        vsfSummary->setTextMatrix(Row, Col, sOldresult);
+        vsfSummary->setTextMatrix(Row, kSummaryGained, gained);
+        vsfSummary->setCellBackColor(Row, Col, colour);
+    }
 }
 
 void frmCVStudents::vsfOthers_EnterCell()
@@ -234,7 +243,8 @@ void frmCVStudents::vsfOthers_AfterEdit(int Row, int Col)
 {
     if (Col != kOutcomeResult || Row < 1 || view_only())
         return;
-    run("vsfOthers_AfterEdit", [&] {
+    const std::uint32_t colour = vsfOthers->CellBackColor(Row, Col);
+    const bool stored = run("vsfOthers_AfterEdit", [&] {
         QString result = vsfOthers->TextMatrix(Row, Col);
         if (!result.isEmpty()) {
             result = result.left(1).toUpper();
@@ -250,6 +260,10 @@ void frmCVStudents::vsfOthers_AfterEdit(int Row, int Col)
         students::store_outcome_result(year_db(), vsfOthers->TextMatrix(Row, kOutcomeLink), result);
         sOldresult = result;
     });
+    if (!stored) {
+        vsfOthers->setTextMatrix(Row, Col, sOldresult);
+        vsfOthers->setCellBackColor(Row, Col, colour);
+    }
 }
 
 void frmCVStudents::cmdpdfachievements_Click()

@@ -189,6 +189,7 @@ bool frmCVStudents::save_placement()
     const std::int64_t key = students::store_placement(
         year_db(), stored ? lCurrplacement : -999, lCurrstudent, f, sLogon,
         students::audit_student(txtName->text(), txtFirstnames->text()));
+    costShown_[0] = costText;
 
     if (!stored) {
         vsfPlacements->AddItem();

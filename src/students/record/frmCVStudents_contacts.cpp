@@ -12,6 +12,8 @@
 #include "students/record/student_contacts.h"
 #include "students/record/student_record.h"
 
+#include <QSignalBlocker>
+
 using namespace basCV;
 using namespace students_window;
 
@@ -363,8 +365,19 @@ void frmCVStudents::opttetanus_Click(int Index)
 {
     if (bLoadingstudent || lCurrstudent < 1 || view_only())
         return;
-    students::save_to_student(year_db(), lCurrstudent, 26, Index == 0 ? QStringLiteral("Yes") : QStringLiteral("No"),
-                              students::ctYesNo);
+    const bool stored = run("opttetanus_Click", [&] {
+        students::save_to_student(year_db(), lCurrstudent, 26, Index == 0 ? QStringLiteral("Yes") : QStringLiteral("No"),
+                                  students::ctYesNo);
+    });
+    if (stored)
+        return;
+    // The answer not stored: the other option, the one the file still
+    // holds, is shown again (without writing it), so that a later click
+    // on this one tries again.
+    QRadioButton* held = opttetanus[Index == 0 ? 1u : 0u];
+    const QSignalBlocker quiet(held);
+    const QSignalBlocker quietToo(opttetanus[size_t(Index)]);
+    held->setChecked(true);
 }
 
 void frmCVStudents::txtTetanus_GotFocus() { sTetanusold = txtTetanus->text(); }

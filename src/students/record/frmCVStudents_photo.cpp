@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <optional>
 
 using namespace basCV;
 using namespace students_window;
@@ -93,6 +94,7 @@ QSize frmCVStudents::photo_twips()
     };
     photoTwips_ = QSize(measure(picPhoto->width(), QStringLiteral("Picwidth")),
                         measure(picPhoto->height(), QStringLiteral("Picheight")));
+    photoStored_ = photoTwips_;
     return photoTwips_;
 }
 
@@ -108,9 +110,22 @@ void frmCVStudents::Command8_Click()
     }
     for (QWidget* w : mode)
         w->hide();
-    const QSize size = photo_twips();
-    save_global_detail(QStringLiteral("Picheight"), QString::number(size.height()));
-    save_global_detail(QStringLiteral("Picwidth"), QString::number(size.width()));
+    // Both measures are stored or neither.
+    const bool stored = run("Command8_Click", [&] {
+        const QSize size = photo_twips();
+        DbJob job(QStringLiteral("Save photograph size"));
+        std::optional<db::Transaction> tx;
+        begin_write(job.db(), tx);
+        save_global_detail(job.db(), QStringLiteral("Picheight"), QString::number(size.height()));
+        save_global_detail(job.db(), QStringLiteral("Picwidth"), QString::number(size.width()));
+        tx->commit();
+        photoStored_ = size;
+    });
+    // Not stored: the box takes again the size the file holds.
+    if (!stored && photoStored_.isValid()) {
+        photoTwips_ = photoStored_;
+        picPhoto->resize(ui::px(photoStored_.width()), ui::px(photoStored_.height()));
+    }
 }
 
 void frmCVStudents::Command9_Click(int Index)

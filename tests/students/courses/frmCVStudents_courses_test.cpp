@@ -6,6 +6,7 @@
 #include "students/course_seed.h"
 #include "students/record_pages_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDate>
 
@@ -756,6 +757,88 @@ TEST_F(CoursesPageTest, CourseCostItems)
     // A full record with no centre reads "Equipment".
     EXPECT_EQ(cells(g, 1), QStringLiteral("%1/Bus fare/15.00/Equipment//Yes/").arg(today()));
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
+}
+
+// A cost item edited while another program holds the year file: told once,
+// neither the items nor the mark that costs changed stored, and the grid
+// and its total show again the items the file holds; leaving the grid then
+// writes and tells nothing. The file back, the same edit is stored. Both
+// grids: the course's and the placement's.
+TEST_F(CoursesPageTest, ACostItemNotStoredShowsTheFilesItems)
+{
+    insert("Placements", {"Student ID", "Title", "Student costs"},
+           {tane_, QStringLiteral("Barista"), QStringLiteral("01/03/2026|Apron|25.00|Clothing||||~")});
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    const struct {
+        const char* what;
+        int index;
+        const char* table;
+        std::function<void()> show;
+    } cases[] = {
+        {"the course's items", 1, "Student courses", [&] { click_cell(w->vsfCourses, 1, 1); }},
+        {"the placement's items", 0, "Placements", [&] {
+             w->show_tab(1);
+             click_cell(w->vsfPlacements, 1, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        ui::FlexGrid* g = w->vsfStudentcosts[size_t(c.index)];
+        const auto stored = [&] { return sqlite3(QStringLiteral("select [Student costs] from [%1]").arg(QLatin1String(c.table))); };
+        edited(g, 2, 1, QStringLiteral("Bus fare"));
+        edited(g, 2, 2, QStringLiteral("4"));
+        ui::script::clear_shown();
+        const QString before = stored();
+        ASSERT_TRUE(before.contains(QStringLiteral("Bus fare|4.00"))) << before.toStdString();
+        // The items as a fresh showing reads them from the file.
+        c.show();
+        const int row = row_of(g, 1, QStringLiteral("Bus fare"));
+        ASSERT_GT(row, 0);
+        const QString shown = cells(g, 1) + u'#' + cells(g, 2) + u'#' + cells(g, 3);
+        const QString total = w->lblStudentCosts[size_t(c.index)]->text();
+        const struct {
+            const char* what;
+            std::function<void()> act;
+            bool asks;   // "Delete this item?" answered Yes first
+        } edits[] = {
+            {"a cost typed", [&] { edited(g, row, 2, QStringLiteral("30")); }, false},
+            {"a description typed", [&] { edited(g, row, 1, QStringLiteral("Train fare")); }, false},
+            {"paid ticked", [&] { click_cell(g, row, 5); }, false},
+            {"the item deleted", [&] { click_cell(g, row, 1, Qt::RightButton); }, true},
+        };
+        for (const auto& e : edits) {
+            SCOPED_TRACE(e.what);
+            sql(QStringLiteral("delete from [Defaults] where [Description] = 'Costs changed'"));
+            {
+                testing_support::YearOutOfReach away(year_, testing_support::Gone::Held, [&] {
+                    if (e.asks)
+                        ui::script::answer(ui::vbYes);
+                });
+                ASSERT_TRUE(away.ready());
+                e.act();
+                if (g->isEditing())
+                    g->FinishEditing(true);
+                away.told_once(w);
+            }
+            EXPECT_EQ(cells(g, 1) + u'#' + cells(g, 2) + u'#' + cells(g, 3), shown);
+            EXPECT_EQ(w->lblStudentCosts[size_t(c.index)]->text(), total);
+            EXPECT_EQ(stored(), before);
+            EXPECT_EQ(setting("Costs changed"), QString()) << "nothing half-written";
+            {
+                testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+                ASSERT_TRUE(away.ready());
+                Q_EMIT g->LostFocus();
+                away.told_nothing();
+            }
+        }
+        // The file back: the same edit is stored, with its mark.
+        edited(g, row, 2, QStringLiteral("30"));
+        EXPECT_TRUE(stored().contains(QStringLiteral("Bus fare|30.00"))) << stored().toStdString();
+        EXPECT_EQ(setting("Costs changed"), QStringLiteral("True"));
+        EXPECT_TRUE(message_boxes().isEmpty());
+    }
 }
 
 // ================================================================ totals, labels, strips, summary

@@ -8,6 +8,7 @@
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "students/pathways/achievement_summary.h"
+#include "support/year_out_of_reach.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -218,6 +219,56 @@ TEST_F(SummaryPagesTest, ResultEditsAreStoredByTheirLinks)
     edit_cell(w->vsfOthers, 1, 3, QStringLiteral("x"));
     EXPECT_EQ(w->vsfOthers->CellBackColor(1, 3), print::RGB(250, 160, 160));
     EXPECT_EQ(stored("Student course others", 7), QStringLiteral("'X'"));
+}
+
+// A result typed while another program holds the year file: told once,
+// and the row shows again what the file holds (the result, the credits it
+// gained, the cell's colour), so that the same edit later stores it.
+TEST_F(SummaryPagesTest, AResultNotStoredShowsTheFilesResult)
+{
+    placement_unit(7, 40, "12345", "1", "2", "10", "M");
+    outcome(7, 5, "First aid", "FA", "Y");
+    HookedStudents* w = open_on_ngata(3);
+    const struct {
+        const char* what;
+        ui::FlexGrid* grid;
+        int col;
+        const char* typed;
+        const char* held;     // the result the file holds
+        const char* table;
+    } cases[] = {
+        {"a standard not achieved", w->vsfSummary, 6, "n", "M", "Placement units"},
+        {"a standard marked X", w->vsfSummary, 6, "x", "M", "Placement units"},
+        {"an outcome not achieved", w->vsfOthers, 3, "n", "Y", "Student course others"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto stored = [&] { return sqlite3(QStringLiteral("select Result from [%1] where Id = 7").arg(QLatin1String(c.table))); };
+        const QString held = QString::fromLatin1(c.held);
+        const QString typed = QString::fromLatin1(c.typed).toUpper();
+        const bool summary = c.grid == w->vsfSummary;
+        const std::uint32_t colour = c.grid->CellBackColor(1, c.col);
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            edit_cell(c.grid, 1, c.col, QString::fromLatin1(c.typed));
+            away.told_once(w);
+        }
+        EXPECT_EQ(c.grid->TextMatrix(1, c.col), held);
+        if (summary)
+            EXPECT_EQ(c.grid->TextMatrix(1, 7), QStringLiteral("10")) << "the credits the file's result gained";
+        EXPECT_EQ(c.grid->CellBackColor(1, c.col), colour);
+        EXPECT_EQ(stored(), QLatin1Char('\'') + held + QLatin1Char('\''));
+
+        // The file back: the same edit stores it.
+        edit_cell(c.grid, 1, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.grid->TextMatrix(1, c.col), typed);
+        EXPECT_EQ(stored(), QLatin1Char('\'') + typed + QLatin1Char('\''));
+        if (summary)
+            EXPECT_EQ(c.grid->TextMatrix(1, 7), QString());
+        edit_cell(c.grid, 1, c.col, held);
+    }
+    EXPECT_TRUE(message_boxes().isEmpty());
 }
 
 TEST_F(SummaryPagesTest, AViewOnlyUserEditsNoResult)

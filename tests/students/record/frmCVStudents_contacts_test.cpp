@@ -387,6 +387,45 @@ TEST_F(ContactsTest, DoctorsPanelClosedWhileTheYearFileIsOutOfReach)
     }
 }
 
+// The tetanus answer with the year file held: told once, and the options
+// show again the answer the file holds, so that a later click on the same
+// option tries again; the same once answers have been stored since the
+// student was shown.
+TEST_F(ContactsTest, ATetanusAnswerNotStoredShowsTheFilesAnswer)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const auto stored = [&] { return columns(ngata_).value(26); };
+    const struct {
+        const char* state;
+        std::vector<int> clicks;   // stored before the file is held
+    } cases[] = {{"as the student was shown", {}}, {"after No, then Yes, were stored", {1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        for (int i : c.clicks)
+            click(w->opttetanus[size_t(i)]);
+        ASSERT_EQ(stored(), QStringLiteral("-1"));
+        ASSERT_TRUE(w->opttetanus[0]->isChecked());
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            click(w->opttetanus[1]);
+            away.told_once(w);
+        }
+        EXPECT_TRUE(w->opttetanus[0]->isChecked()) << "the file's Yes is shown again";
+        EXPECT_FALSE(w->opttetanus[1]->isChecked());
+        EXPECT_EQ(stored(), QStringLiteral("-1"));
+
+        // The file back: the same click stores No.
+        click(w->opttetanus[1]);
+        EXPECT_TRUE(w->opttetanus[1]->isChecked());
+        EXPECT_EQ(stored(), QStringLiteral("0"));
+        click(w->opttetanus[0]);
+        EXPECT_EQ(stored(), QStringLiteral("-1"));
+    }
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 TEST_F(ContactsTest, MailToAContact)
 {
     sSchoolname = QStringLiteral("St Mary's College");

@@ -3,6 +3,7 @@
 #include "students/frmCVStudents.h"
 #include "students/record_pages_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,57 @@ TEST_F(PhotoTest, TheBoxsSizeIsKeptForEveryStudent)
     EXPECT_EQ(setting("Picheight"), QString::number(w->kPhotoSmallest));
     EXPECT_EQ(setting("Picwidth"), QString::number(w->kPhotoSmallest));
     EXPECT_EQ(w->picPhoto->size(), QSize(ui::px(w->kPhotoSmallest), ui::px(w->kPhotoSmallest)));
+}
+
+// "..." pressed to end the sizing while another program holds the year
+// file: told once, neither measure stored, and the box takes again the size
+// the file holds (before any size is stored, and once one is), so that the
+// sizing can be done again.
+TEST_F(PhotoTest, ASizeNotStoredShowsTheFilesSize)
+{
+    HookedStudents* w = open_students();
+    ASSERT_TRUE(w);
+    const QSize unstored = w->picPhoto->size();
+    const struct {
+        const char* state;
+        bool storedFirst;
+        QSize shown;   // px: the size the file holds
+    } cases[] = {{"no size stored yet", false, unstored},
+                 {"a size stored", true, QSize(ui::px(1710), ui::px(2305))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.storedFirst) {
+            click(w->Command8);
+            click(w->Command9[1]);
+            click(w->Command8);
+            ASSERT_EQ(setting("Picheight"), QStringLiteral("2305"));
+        }
+        const QString height = setting("Picheight");
+        const QString width = setting("Picwidth");
+        ASSERT_EQ(w->picPhoto->size(), c.shown);
+        click(w->Command8);
+        for (int i = 0; i < 3; ++i)
+            click(w->Command9[1]);
+        click(w->Command9[3]);
+        ASSERT_NE(w->picPhoto->size(), c.shown);
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            click(w->Command8);
+            away.told_once(w);
+        }
+        EXPECT_EQ(w->picPhoto->size(), c.shown);
+        EXPECT_FALSE(w->Command9[0]->isVisible());
+        EXPECT_EQ(setting("Picheight"), height);
+        EXPECT_EQ(setting("Picwidth"), width);
+    }
+    // The file back: the sizing done again is stored, both measures.
+    click(w->Command8);
+    click(w->Command9[2]);
+    click(w->Command8);
+    EXPECT_EQ(setting("Picheight"), QStringLiteral("2305"));
+    EXPECT_EQ(setting("Picwidth"), QStringLiteral("1700"));
+    EXPECT_EQ(w->picPhoto->size(), QSize(ui::px(1700), ui::px(2305)));
 }
 
 TEST_F(PhotoTest, AViewOnlyUserChoosesNoPhotographAndNoSize)
