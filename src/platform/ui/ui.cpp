@@ -574,6 +574,8 @@ class NoticeBox : public QDialog {
 public:
     NoticeBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {}
 
+    bool cancelled = false;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -589,10 +591,11 @@ public:
     {
         if (!QCoreApplication::instance())
             return;
-        if (!filtering_) {
-            filter_.holdWindowsOnScreen();
-            QCoreApplication::instance()->installEventFilter(&filter_);
-            filtering_ = true;
+        Wait& w = current();
+        if (!w.filtering) {
+            w.filter.holdWindowsOnScreen();
+            QCoreApplication::instance()->installEventFilter(&w.filter);
+            w.filtering = true;
         }
         // Until the notice shows, the user's clicks and keys wait in the
         // window system's queue: a short wait then delivers them to the window
@@ -600,97 +603,118 @@ public:
         // up every event is processed, or the clicks and keys on the notice
         // would be held back with the rest until the wait ended; the filter
         // drops those aimed at the waiting windows.
-        QCoreApplication::processEvents(box_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        const auto flags = w.box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        // A dialog that comes up meanwhile may run a statement that waits in
+        // turn: that wait is one level in, with a notice and a filter of its
+        // own, and this one's are left as they are.
+        ++level_;
+        QCoreApplication::processEvents(flags);
+        --level_;
     }
 
     bool waiting(qint64 waitedMs) override
     {
         if (waitedMs < kNoticeAfterMs)
             return true;
+        Wait& w = current();
         Script& s = S();
         if (s.active) {
-            if (!shown_) {
-                onScreen_ = std::make_unique<DialogOnScreen>();
+            if (!w.shown) {
+                w.onScreen = std::make_unique<DialogOnScreen>();
                 record({Shown::Kind::Notice, kLockWaitNotice, kDefaultTitle, vbOKCancel});
             }
-            shown_ = true;
+            w.shown = true;
             if (!s.answers.empty() && s.answers.front().kind == Shown::Kind::Notice) {
                 s.answers.pop_front();
                 return false;
             }
             return true;
         }
-        if (!box_)
-            open();
-        return !cancelled_;
+        if (!w.box)
+            open(w);
+        return !w.box->cancelled;
     }
 
     void writeLockReleased() override { show_held(); }
 
     void waitEnded() override
     {
-        shown_ = false;
-        cancelled_ = false;
-        if (filtering_ && QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(&filter_);
-        filter_.release();
-        filtering_ = false;
+        if (waits_.size() <= level_)
+            return;   // a statement that never waited
+        std::unique_ptr<Wait> ended = std::move(waits_[level_]);
+        waits_.resize(level_);
+        if (ended->filtering && QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(&ended->filter);
+        ended->filter.release();
         // The clicks and keys held back in the window system's queue are
         // delivered at the event loop's next turn, not only with whatever
         // event the window system brings next.
         if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
             loop->wakeUp();
-        if (box_) {
-            box_->hide();
-            box_->deleteLater();
-            box_ = nullptr;
+        if (ended->box) {
+            ended->box->hide();
+            ended->box->deleteLater();
             // The keyboard goes back to the window the user was in.
-            if (before_)
-                before_->activateWindow();
+            if (ended->before)
+                ended->before->activateWindow();
         }
-        before_ = nullptr;
-        onScreen_.reset();
     }
 
 private:
-    void open()
+    // One wait in progress: its notice, and the windows it holds input from.
+    struct Wait {
+        bool shown = false;
+        bool filtering = false;
+        QPointer<NoticeBox> box;
+        QPointer<QWidget> before;
+        WaitInputFilter filter;
+        std::unique_ptr<DialogOnScreen> onScreen;   // no progress window above the notice
+    };
+
+    // The wait whose statement calls now: the one at the level of the
+    // handler's event processing it runs inside.
+    Wait& current()
     {
-        cancelled_ = false;
-        onScreen_ = std::make_unique<DialogOnScreen>();
+        if (waits_.size() <= level_)
+            waits_.resize(level_ + 1);
+        if (!waits_[level_])
+            waits_[level_] = std::make_unique<Wait>();
+        return *waits_[level_];
+    }
+
+    void open(Wait& w)
+    {
+        w.onScreen = std::make_unique<DialogOnScreen>();
         // Never a progress window: it is out of sight while the notice shows.
-        before_ = dialog_parent();
-        box_ = new NoticeBox;
-        box_->setObjectName(QStringLiteral("LockWaitNotice"));
-        box_->setWindowTitle(kDefaultTitle);
-        box_->setWindowModality(Qt::ApplicationModal);
+        w.before = dialog_parent();
+        auto* box = new NoticeBox;
+        w.box = box;
+        box->setObjectName(QStringLiteral("LockWaitNotice"));
+        box->setWindowTitle(kDefaultTitle);
+        box->setWindowModality(Qt::ApplicationModal);
         // A dialog of the moment: the window beneath is not taken as come
         // back to when the notice goes.
-        set_transient(box_);
-        auto* layout = new QVBoxLayout(box_);
-        layout->addWidget(new QLabel(kLockWaitNotice, box_));
+        set_transient(box);
+        auto* layout = new QVBoxLayout(box);
+        layout->addWidget(new QLabel(kLockWaitNotice, box));
         auto* buttons = new QHBoxLayout;
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"), box_);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), box);
         cancel->setAutoDefault(false);
         cancel->setDefault(false);
         cancel->setFocusPolicy(Qt::NoFocus);
         buttons->addStretch();
         buttons->addWidget(cancel);
         layout->addLayout(buttons);
-        QObject::connect(cancel, &QPushButton::clicked, box_, [this] { cancelled_ = true; });
-        QObject::connect(box_, &QDialog::rejected, box_, [this] { cancelled_ = true; });
-        box_->show();
-        box_->raise();
+        QObject::connect(cancel, &QPushButton::clicked, box, [box] { box->cancelled = true; });
+        QObject::connect(box, &QDialog::rejected, box, [box] { box->cancelled = true; });
+        box->show();
+        box->raise();
         // Escape reaches the notice wherever the user was typing.
-        box_->activateWindow();
+        box->activateWindow();
     }
 
-    bool shown_ = false;
-    bool cancelled_ = false;
-    bool filtering_ = false;
-    QPointer<QDialog> box_;
-    QPointer<QWidget> before_;
-    WaitInputFilter filter_;
-    std::unique_ptr<DialogOnScreen> onScreen_;   // no progress window above the notice
+    std::vector<std::unique_ptr<Wait>> waits_;   // by level, the outermost first
+    std::size_t level_ = 0;
 };
 
 }  // namespace
