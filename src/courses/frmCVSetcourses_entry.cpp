@@ -16,9 +16,10 @@ const QString kNoCourse = QStringLiteral("No course selected");
 const QString kSureDelete = QStringLiteral("Are you sure that you wish to delete this copurse definition?");
 
 // Fills a course grid below its heading from the rows a query gives: grid
-// column c from record column `from[c]`, the columns in `costs` shown as
-// basCV::shown_amount shows a stored amount; then 20 empty rows for new entries and no current cell. A query
-// without rows leaves the grid as it was set up.
+// column c from record column `from[c]`, the columns in `costs` as
+// basCV::shown_amount shows a stored amount; then 20 empty rows for new
+// entries and no current cell. A query without rows leaves the grid as it
+// was set up.
 void fill_course_grid(ui::FlexGrid* g, db::Recordset& rs, std::initializer_list<int> from, std::initializer_list<int> costs)
 {
     if (rs.eof())
