@@ -332,6 +332,15 @@ const std::array<int, 19>& unit_grid_columns()
     return c;
 }
 
+QString unit_grid_text(size_t gridColumn, const db::Value& stored)
+{
+    if (gridColumn == 11 || gridColumn == 16)
+        return !stored.isNull() && stored.longOr(0) != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (gridColumn < unit_grid_columns().size() && unit_grid_columns()[gridColumn] == 12)
+        return basCV::shown_amount(stored.text());
+    return stored.text();
+}
+
 std::vector<std::int64_t> store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,
                                                 const std::vector<UnitRow>& rows, const std::vector<std::int64_t>& keys)
 {

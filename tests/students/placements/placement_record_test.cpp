@@ -7,8 +7,10 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QProcess>
 #include <functional>
 
@@ -33,6 +35,22 @@ TEST(PlacementTexts, PlanAndVisitsReadAndWritten)
     EXPECT_EQ(visits[1], (students::VisitRow{QString(), QStringLiteral("2/2/2015"), QStringLiteral("No"),
                                              QStringLiteral("Old")}));
     EXPECT_EQ(students::write_visits(visits), QStringLiteral("*Anna|1/2/2015|Yes|Fine~"));
+}
+
+// The standards grid shows a standard's cost in the one form of a stored
+// amount; the ticks as Yes or No, other cells as stored.
+TEST(PlacementTexts, StandardsGridCells)
+{
+    const auto& cols = students::unit_grid_columns();
+    const size_t cost = size_t(std::find(cols.begin(), cols.end(), 12) - cols.begin());
+    ASSERT_LT(cost, cols.size());
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString stored = testing_support::stored_of(a);
+        EXPECT_EQ(students::unit_grid_text(cost, db::Value(stored)), testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(students::unit_grid_text(0, db::Value(stored)), stored);
+    }
+    EXPECT_EQ(students::unit_grid_text(11, db::Value(1)), QStringLiteral("Yes"));
+    EXPECT_EQ(students::unit_grid_text(16, db::Value()), QStringLiteral("No"));
 }
 
 TEST(PlacementTexts, AddressLinksOutcomesAndDays)
