@@ -8,9 +8,15 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <csignal>
 
 int main(int argc, char** argv)
 {
+    // A file that reaches the largest size the system allows this program's
+    // files (ulimit -f) fails the write that would grow it, which the
+    // program reports as a full disk and undoes, rather than ending the
+    // program part-way through the write.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvale"));
     QApplication::setApplicationVersion(QStringLiteral(CORVALE_VERSION));

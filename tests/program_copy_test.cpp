@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -29,6 +30,15 @@ bool is_elf(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("\x7f" "ELF");
+}
+
+// What the stock sqlite3 tool prints for one statement on a file.
+QString sqlite3_tool(const QString& file, const QString& statement)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, statement});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
 }
 
 class ProgramCopy : public ::testing::Test {
@@ -105,6 +115,48 @@ TEST_F(ProgramCopy, TheCopiedProgramStartsAndLogsOn)
         EXPECT_TRUE(line.mid(7).startsWith(copy_ + QLatin1Char('/'))) << line.toStdString();
     }
     EXPECT_GE(loaded, 12) << out.toStdString();
+}
+
+// The program's files may grow no larger than the year file is (ulimit -f)
+// when the logon's upgrade of a year file copied from the template writes
+// to it: the write fails with the one full-disk message and is undone, the
+// program goes on to end as the user asks, and the year file is whole,
+// with no journal left to play back.
+TEST_F(ProgramCopy, AFileSizeLimitIsToldAsAFullDisk)
+{
+    const QString year = QDir(copy_).filePath(QStringLiteral("cv%1.mdb").arg(QDate::currentDate().year()));
+    ASSERT_TRUE(QFile::copy(QDir(copy_).filePath(QStringLiteral("cvbase.mdb")), year));
+    QFile::setPermissions(year, QFile::permissions(year) | QFile::WriteOwner);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_LOGON_PROBE));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(place_.path());
+    const rlim_t limit = rlim_t(QFileInfo(year).size());
+    p.setChildProcessModifier([limit] {
+        const struct rlimit size {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    p.start(QDir(copy_).filePath(QStringLiteral("corvale")), {});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(p.waitForFinished(150000)) << "the program did not end";
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("not logged on"))) << out.toStdString() << err.toStdString();
+    QStringList notices;
+    for (const QString& line : err.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("message box: ")) || line.startsWith(QStringLiteral("dialog: ")))
+            notices << line;
+    ASSERT_EQ(notices.size(), 1) << err.toStdString();
+    EXPECT_TRUE(notices.front().contains(QStringLiteral("The disk is full: '%1' cannot grow, so the changes were not saved.")
+                                             .arg(QFileInfo(year).fileName())))
+        << notices.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(year + QStringLiteral("-journal"))) << "a journal left to play back";
+    EXPECT_EQ(sqlite3_tool(year, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 }  // namespace

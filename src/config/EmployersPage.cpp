@@ -45,9 +45,7 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
 
     Label22 = caption(this, QStringLiteral("Currently listed employers"), 240, 600, 3135);
     Label22->setObjectName(QStringLiteral("Label22"));
-    lstEmployers = new QListWidget(this);
-    lstEmployers->setObjectName(QStringLiteral("lstEmployers"));
-    lstEmployers->setGeometry(ui::px(240), ui::px(900), ui::px(3135), ui::px(5370));
+    lstEmployers = ui::placed(new QListWidget(this), QStringLiteral("lstEmployers"), 240, 900, 3135, 5370);
     lstEmployers->setSortingEnabled(false);
     lstEmployers->setSelectionMode(QAbstractItemView::SingleSelection);
     lstEmployers->viewport()->installEventFilter(this);

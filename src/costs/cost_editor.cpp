@@ -56,8 +56,9 @@ EditorItems read_editor_items(const QString& details)
         QString rest = record;
         row[colDate] = take_field(rest);
         if (rest.contains(QLatin1Char('^'))) {
-            row[colAmount] = take_field(rest);
-            sum += basCV::read_amount(row[colAmount]).scaled;
+            const QString amount = take_field(rest);
+            sum += basCV::read_amount(amount).scaled;
+            row[colAmount] = basCV::shown_amount(amount);
         }
         bool more = !rest.isEmpty();
         for (int col : {int(colDetail), int(colOrder), int(colPaid)}) {

@@ -17,7 +17,7 @@ QString income_loaded_text(const QString& stored, bool rowExists)
 {
     if (!rowExists)
         return QStringLiteral("0.00");
-    return basCV::format_cost(stored);
+    return basCV::shown_amount(stored);
 }
 
 int PageRows::save(db::Database& d, const Boxes& boxes)

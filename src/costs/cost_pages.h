@@ -18,7 +18,7 @@ namespace costs {
 // an empty box empty, anything else as typed.
 QString income_box_text(const QString& typed);
 // A stored income row as the box shows it when the page loads: "0.00" for no
-// row, the text with two decimals when it is a number, else as stored.
+// row, else the stored amount as basCV::shown_amount shows it.
 QString income_loaded_text(const QString& stored, bool rowExists);
 
 class PageRows {

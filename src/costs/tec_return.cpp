@@ -23,7 +23,8 @@ void add_item_list(const QString& details, db::Currency& amount, QString* otherN
         if (otherNote) {
             if (!otherNote->isEmpty())
                 *otherNote += QStringLiteral(", ");
-            *otherNote += rest;
+            // The amount as the return shows a counted one.
+            *otherNote += second >= 0 ? basCV::shown_amount(rest.left(second)) + rest.mid(second) : rest;
         }
     }
 }

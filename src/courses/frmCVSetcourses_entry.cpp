@@ -16,9 +16,10 @@ const QString kNoCourse = QStringLiteral("No course selected");
 const QString kSureDelete = QStringLiteral("Are you sure that you wish to delete this copurse definition?");
 
 // Fills a course grid below its heading from the rows a query gives: grid
-// column c from record column `from[c]`, the columns in `costs` formatted as
-// money; then 20 empty rows for new entries and no current cell. A query
-// without rows leaves the grid as it was set up.
+// column c from record column `from[c]`, the columns in `costs` as
+// basCV::shown_amount shows a stored amount; then 20 empty rows for new
+// entries and no current cell. A query without rows leaves the grid as it
+// was set up.
 void fill_course_grid(ui::FlexGrid* g, db::Recordset& rs, std::initializer_list<int> from, std::initializer_list<int> costs)
 {
     if (rs.eof())
@@ -30,7 +31,7 @@ void fill_course_grid(ui::FlexGrid* g, db::Recordset& rs, std::initializer_list<
         for (const int f : from) {
             const QString text = f < rs.fieldCount() ? rs.field(f).text() : QString();
             const bool money = std::find(costs.begin(), costs.end(), c) != costs.end();
-            g->setTextMatrix(r, c, money ? basCV::format_cost(text) : text);
+            g->setTextMatrix(r, c, money ? basCV::shown_amount(text) : text);
             ++c;
         }
     }
@@ -61,6 +62,8 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
                     QString text = rs->field(i + 1).text();
                     if (i == 3)
                         text = text.left(15).trimmed();
+                    else if (i == 5)
+                        text = basCV::shown_amount(text);
                     txtCoursedef[size_t(i)]->setText(text);
                 }
                 // Setting the text picks nothing from the list: the labels

@@ -94,16 +94,6 @@ void frmCVSetcourses::cmdKillit_Click()
 
 void frmCVSetcourses::cmdNope_Click()
 {
-    // A new provider named without its number is not closed away in
-    // silence: Close says why it is not stored, as Save does, and the
-    // editor stays up to be completed. Pressed again with the boxes as they
-    // were, Close hides the editor, the boxes keeping what they hold.
-    const courses::ProviderEditor editor = provider_editor();
-    if (editor.unfinished() && editor.values() != closeRefused_) {
-        closeRefused_ = editor.values();
-        ui::MsgBox(config::no_number_message());
-        return;
-    }
-    closeRefused_ = {};
-    picProvider->hide();
+    if (provider_editor().may_close(closeRefused_))
+        picProvider->hide();
 }

@@ -123,6 +123,17 @@ bool ProviderEditor::unfinished() const
     return *current == 0 && !boxes[0]->text().isEmpty() && boxes[1]->text().isEmpty();
 }
 
+bool ProviderEditor::may_close(config::ProviderBoxes& refused) const
+{
+    if (unfinished() && values() != refused) {
+        refused = values();
+        ui::MsgBox(config::no_number_message());
+        return false;
+    }
+    refused = {};
+    return true;
+}
+
 ProviderEditor::Saved ProviderEditor::save(
     const std::function<void(const config::StoredProvider&, bool)>& rewritten) const
 {

@@ -54,6 +54,12 @@ struct ProviderEditor {
     // A new provider with its name typed and no number yet: Save refuses
     // it with config::no_number_message().
     bool unfinished() const;
+    // Close: a new provider named without its number is not closed away in
+    // silence. Close says why it is not stored, as Save does, and returns
+    // false, the editor to stay up to be completed; pressed again with the
+    // boxes as they were then (kept in `refused`, the window's), it returns
+    // true, the boxes keeping what they hold.
+    bool may_close(config::ProviderBoxes& refused) const;
 
     // "Save changes". A new provider needs a name and a number: without
     // them nothing is written, and a name without a number is answered with

@@ -453,7 +453,7 @@ CostList cost_list(const QString& items)
         const QString rest = record.mid(second + 1);
         c.total += basCV::read_amount(rest).scaled;
         const qsizetype third = rest.indexOf(QLatin1Char('|'));
-        c.lines += basCV::format_cost(third < 0 ? rest : rest.left(third));
+        c.lines += basCV::shown_amount(third < 0 ? rest : rest.left(third));
     }
     return c;
 }

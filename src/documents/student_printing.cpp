@@ -11,6 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace documents {
 
@@ -194,19 +201,140 @@ bool hands_over_whole(const QString& path)
     return !path.contains(QLatin1Char('\'')) && !path.contains(QLatin1Char(','));
 }
 
+// This account's folder of e-mailed copies.
+QString mail_copies_folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+        .filePath(QStringLiteral("Corvale emailed documents %1").arg(qulonglong(::geteuid())));
+}
+
+// Copies older than this are gone by the next e-mail: long enough for a
+// mail program to have read the attachment it was handed.
+constexpr time_t kCopyLifetime = 24 * 60 * 60;
+
+// The temporary folder the copies lay in before each account had its own;
+// the copies this account left there go as its own folder's do.
+QString shared_copies_folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+        .filePath(QStringLiteral("Corvale emailed documents"));
+}
+
+// An open folder, closed when it goes out of scope.
+struct FolderHandle {
+    int fd = -1;
+    explicit FolderHandle(int d) : fd(d) {}
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    ~FolderHandle()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The folder at path opened as it is, never through a symbolic link; -1 when
+// it is no folder.
+int open_folder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Removes this account's files in the open folder last changed longer ago
+// than a copy lives.
+void remove_old_copies(int folder)
+{
+    const int listed = ::dup(folder);
+    if (listed < 0)
+        return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    const time_t oldest = ::time(nullptr) - kCopyLifetime;
+    std::vector<std::string> old;
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && st.st_mtime < oldest)
+            old.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : old)
+        ::unlinkat(folder, name.c_str(), 0);
+}
+
+// This account's folder of copies, opened, made when missing; -1 when a
+// folder of its name is not a folder of this account's that it alone can
+// reach (another account's, a symbolic link, open to others).
+int open_copies_folder()
+{
+    const QString path = mail_copies_folder();
+    const bool made = ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+    const int fd = open_folder(path);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    // A folder made just now is given its mode whatever the umask took from it.
+    if (own && made && ::fchmod(fd, 0700) == 0)
+        st.st_mode = (st.st_mode & ~mode_t(07777)) | 0700;
+    own = own && (st.st_mode & 07777) == 0700;
+    if (!own) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writes a copy of the file at from as name in the open folder, readable by
+// this account alone, replacing an earlier copy of that name.
+bool write_copy(int folder, const QString& from, const QByteArray& name)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    ::unlinkat(folder, name.constData(), 0);
+    const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    QFile out;
+    bool written = ::fchmod(fd, 0600) == 0 && out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (!written) {
+        ::close(fd);
+    } else {
+        while (written && !in.atEnd()) {
+            const QByteArray block = in.read(1 << 16);
+            written = !block.isEmpty() && out.write(block) == block.size();
+        }
+        written = written && in.error() == QFileDevice::NoError && out.flush();
+        out.close();
+    }
+    if (!written)
+        ::unlinkat(folder, name.constData(), 0);
+    return written;
+}
+
 }  // namespace
 
 QString mail_attachment(const QString& path)
 {
+    for (const QString& f : {shared_copies_folder(), mail_copies_folder()}) {
+        const FolderHandle old(open_folder(f));
+        if (old.fd >= 0)
+            remove_old_copies(old.fd);
+    }
     if (hands_over_whole(path))
         return path;
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                               .filePath(QStringLiteral("Corvale emailed documents"));
-    const QString copy = QDir(folder).filePath(QFileInfo(path).fileName());
-    if (!hands_over_whole(copy) || !QDir().mkpath(folder))
+    const QString name = QFileInfo(path).fileName();
+    const QString copy = QDir(mail_copies_folder()).filePath(name);
+    if (!hands_over_whole(copy))
         return {};
-    QFile::remove(copy);
-    return QFile::copy(path, copy) ? copy : QString();
+    const FolderHandle folder(open_copies_folder());
+    if (folder.fd < 0 || !write_copy(folder.fd, path, QFile::encodeName(name)))
+        return {};
+    return copy;
 }
 
 QString unattached_notice(const QString& path)

@@ -77,8 +77,13 @@ bool usable_address(const QString& address);
 // The file the mail program is handed for the PDF at path: the file itself,
 // or, when its path holds a "'" or a "," (a school folder such as "St
 // Mary's College") that the hand-over to the mail program would cut, a copy
-// of it in a folder of the temporary location; "" when no such copy could
-// be made.
+// of it in this account's folder of copies, "Corvale emailed documents "
+// and the account's number in the temporary location; "" when no such copy
+// could be made. The copies are readable by the account alone: the folder
+// is made 0700, each copy 0600, and a folder of that name that is not the
+// account's own, is a symbolic link or is open to others is not used ("").
+// Each call first removes the account's copies older than a day, there and
+// in the "Corvale emailed documents" folder all accounts shared before.
 QString mail_attachment(const QString& path);
 // The message shown when the PDF at path cannot be attached: where it lies,
 // and that no mail was opened.

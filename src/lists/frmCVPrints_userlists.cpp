@@ -11,7 +11,9 @@
 #include "store/program_files.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -25,10 +27,12 @@ const char* const kModule = "frmCVPrints";
 
 QString at(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
 
-// The list design box as the page was designed (twips): its width, and the
-// margin it keeps at the page's right edge and its contents at its own sides.
+// The list design box as the page was designed (twips): its width, the
+// margins the page keeps right of it and below it, and the margins of its
+// contents at its own sides.
 constexpr int kDesignBoxWidth = 5460;
 constexpr int kPageRightMargin = 120;
+constexpr int kPageBottomMargin = 120;
 constexpr int kBoxInnerMargins = 240;
 
 }  // namespace
@@ -36,19 +40,25 @@ constexpr int kBoxInnerMargins = 240;
 UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
 {
     setObjectName(QStringLiteral("UserListsPanel"));
-    Label12 = ui::placed(new QLabel(QStringLiteral("User-defined Lists"), this), QStringLiteral("Label12"), 240, 120,
+    content = new QWidget;
+    content->setObjectName(QStringLiteral("picTabs_8_content"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    view = ui::scrolling_page(content);
+    lay->addWidget(view);
+    Label12 = ui::placed(new QLabel(QStringLiteral("User-defined Lists"), content), QStringLiteral("Label12"), 240, 120,
                          3960, 300);
     QFont bold = Label12->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     Label12->setFont(bold);
 
-    Label14 = ui::placed(new QLabel(QStringLiteral("Previously designed lists"), this), QStringLiteral("Label14"), 240,
+    Label14 = ui::placed(new QLabel(QStringLiteral("Previously designed lists"), content), QStringLiteral("Label14"), 240,
                          480, 3960, 255);
-    lstUserlists = ui::placed(new QListWidget(this), QStringLiteral("lstUserlists"), 240, 750, 3960, 1800);
+    lstUserlists = ui::placed(new QListWidget(content), QStringLiteral("lstUserlists"), 240, 750, 3960, 1800);
     lstUserlists->setSortingEnabled(true);
 
-    fmeListtype = ui::placed(new QGroupBox(QStringLiteral(" List type "), this), QStringLiteral("fmeListtype"), 240,
+    fmeListtype = ui::placed(new QGroupBox(QStringLiteral(" List type "), content), QStringLiteral("fmeListtype"), 240,
                              2640, 3960, 1380);
     const char* types[] = {"List of students", "List of employers", "List of providers", "List of placements"};
     for (int i = 0; i < 4; ++i) {
@@ -63,7 +73,7 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
     }
     optListtype[0]->setChecked(true);
 
-    Frame6 = ui::placed(new QGroupBox(QStringLiteral(" Print format "), this), QStringLiteral("Frame6"), 240, 4080,
+    Frame6 = ui::placed(new QGroupBox(QStringLiteral(" Print format "), content), QStringLiteral("Frame6"), 240, 4080,
                         1920, 900);
     optPformat[0] = ui::placed(new QRadioButton(QStringLiteral("Portrait"), Frame6), at("optPformat", 0), 120, 270,
                                1680, 255);
@@ -71,14 +81,14 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
                                1680, 255);
     optPformat[0]->setChecked(true);
 
-    Frame8 = ui::placed(new QGroupBox(QStringLiteral(" Years "), this), QStringLiteral("Frame8"), 2280, 4080, 1920, 900);
+    Frame8 = ui::placed(new QGroupBox(QStringLiteral(" Years "), content), QStringLiteral("Frame8"), 2280, 4080, 1920, 900);
     optYears[0] = ui::placed(new QRadioButton(QStringLiteral("Just this year"), Frame8), at("optYears", 0), 120, 270,
                              1740, 255);
     optYears[1] = ui::placed(new QRadioButton(QStringLiteral("Previous years too"), Frame8), at("optYears", 1), 120,
                              550, 1740, 255);
     optYears[0]->setChecked(true);
 
-    Frame7 = ui::placed(new QGroupBox(QStringLiteral(" Employers "), this), QStringLiteral("Frame7"), 240, 5040, 1920,
+    Frame7 = ui::placed(new QGroupBox(QStringLiteral(" Employers "), content), QStringLiteral("Frame7"), 240, 5040, 1920,
                         900);
     optEmps[0] = ui::placed(new QRadioButton(QStringLiteral("Include ALL"), Frame7), at("optEmps", 0), 120, 270, 1680,
                             255);
@@ -87,16 +97,16 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
     optEmps[0]->setChecked(true);
     Frame7->hide();
 
-    cmdGenerateUserlists = ui::placed(new QPushButton(QStringLiteral("Generate lists"), this),
+    cmdGenerateUserlists = ui::placed(new QPushButton(QStringLiteral("Generate lists"), content),
                                       QStringLiteral("cmdGenerateUserlists"), 240, 6120, 1680, 420);
-    Label10 = ui::placed(new QLabel(QStringLiteral("or"), this), QStringLiteral("Label10_0"), 2040, 6200, 300, 255);
-    cmdExport = ui::placed(new QPushButton(QStringLiteral("Export to csv file"), this), QStringLiteral("cmdExport"),
+    Label10 = ui::placed(new QLabel(QStringLiteral("or"), content), QStringLiteral("Label10_0"), 2040, 6200, 300, 255);
+    cmdExport = ui::placed(new QPushButton(QStringLiteral("Export to csv file"), content), QStringLiteral("cmdExport"),
                            2400, 6120, 1800, 420);
     connect(cmdGenerateUserlists, &QPushButton::clicked, this, [this] { cmdGenerateUserlists_Click(); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
 
     // The column catalogues, one page of the window's tool strip each.
-    fmeTools = ui::placed(new QGroupBox(QStringLiteral(" Select list columns  "), this), QStringLiteral("fmeTools"),
+    fmeTools = ui::placed(new QGroupBox(QStringLiteral(" Select list columns  "), content), QStringLiteral("fmeTools"),
                           4380, 120, 3420, 7200);
     lblReselect = ui::placed(new QLabel(QStringLiteral("Reselect to remove a column"), fmeTools),
                              QStringLiteral("lblReselect"), 120, 270, 3180, 255);
@@ -115,8 +125,12 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
         connect(picLists[size_t(i)], &QListWidget::itemClicked, this, [this, i] { catalogue_Click(i); });
     }
 
-    fmeUserlists = ui::placed(new QGroupBox(QStringLiteral(" List design "), this), QStringLiteral("fmeUserlists"),
+    fmeUserlists = ui::placed(new QGroupBox(QStringLiteral(" List design "), content), QStringLiteral("fmeUserlists"),
                               7920, 120, kDesignBoxWidth, 7200);
+    // The page is never narrower than its design: a narrower window scrolls it.
+    const QRect box = fmeUserlists->geometry();
+    content->setMinimumSize(box.right() + 1 + ui::px(kPageRightMargin),
+                         std::max(box.bottom(), fmeTools->geometry().bottom()) + 1 + ui::px(kPageBottomMargin));
     cmdListstart = ui::placed(new QPushButton(QStringLiteral("Start a new list"), fmeUserlists),
                               QStringLiteral("cmdListstart"), 120, 300, 1560, 375);
     lblListtitle = ui::placed(new QLabel(QStringLiteral("List name"), fmeUserlists), QStringLiteral("lblListtitle"),
@@ -147,20 +161,22 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
             [this](int r, int c, bool& cancel) { vsfUserlist_BeforeEdit(r, c, cancel); });
     connect(vsfUserlist, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfUserlist_AfterEdit(r, c); });
     setup_vsfuserlist();
+    content->installEventFilter(this);
 }
 
 // ================================================================ the page
 
-void UserListsPanel::resizeEvent(QResizeEvent* event)
+bool UserListsPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    PrintsPanel::resizeEvent(event);
-    fit_design_box();
+    if (watched == content && event->type() == QEvent::Resize)
+        fit_design_box();
+    return PrintsPanel::eventFilter(watched, event);
 }
 
 void UserListsPanel::fit_design_box()
 {
     const int boxWidth =
-        std::max(ui::px(kDesignBoxWidth), width() - fmeUserlists->x() - ui::px(kPageRightMargin));
+        std::max(ui::px(kDesignBoxWidth), content->width() - fmeUserlists->x() - ui::px(kPageRightMargin));
     fmeUserlists->resize(boxWidth, fmeUserlists->height());
     const int inner = boxWidth - ui::px(kBoxInnerMargins);
     Label13->resize(inner, Label13->height());

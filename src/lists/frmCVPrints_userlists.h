@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <array>
 #include <memory>
 
@@ -51,6 +52,11 @@ public:
     bool bCsvexport = false;
     QString sCsvfile;
 
+    // The page's controls stand on `content`, in a view that scrolls: a
+    // window narrower than the page's design scrolls it instead of cutting
+    // off the list design box.
+    QWidget* content;
+    QScrollArea* view;
     QLabel* Label12;
     QLabel* Label14;
     QListWidget* lstUserlists;
@@ -78,12 +84,12 @@ public:
     QPushButton* cmdExport;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The list design box takes the page's width from its left edge to the
-    // margin at the right, never less than it was designed; the heading text
-    // and the grid inside it follow.
+    // margin at the right, never less than it was designed (the page then
+    // scrolls); the heading text and the grid inside it follow.
     void fit_design_box();
     void choose_type(int Index);
     // Loads the list chosen in lstUserlists into the design; false when it

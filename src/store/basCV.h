@@ -122,12 +122,14 @@ double val(const QString& text);
 // blanks, with an optional sign), 0 when it begins with none or is empty.
 int setting_number(const QString& text);
 
-// A cost as the program shows it, "####0.00": at least one digit before the
+// A plain number's text as a cost, "####0.00": at least one digit before the
 // point and exactly two after it, no thousands separator, rounded half away
 // from zero on the decimal digits themselves ("2.675" gives "2.68"), never
 // through binary floating point. Blanks around the number are ignored; an
-// empty text stays empty, and a text that is no number is given back as it
-// stands. (basCV_costs.cpp)
+// empty text stays empty, and a text that is not wholly a plain number (a
+// sign, digits, one ".", an "e" exponent) is given back as it stands. For
+// a number already read (a typed cost, a total); a stored amount is shown
+// by shown_amount. (basCV_costs.cpp)
 QString format_cost(const QString& text);
 
 // A stored amount as every page, total and printout reads it, exactly:
@@ -140,9 +142,10 @@ QString format_cost(const QString& text);
 // is 1, "n/a" 0. Held to four decimals, the fifth rounded half away from
 // zero. A text with no number, or one beyond the money range, is 0.
 db::Currency read_amount(const QString& text);
-// A stored amount as a printout shows it: "####0.00" of read_amount when the
-// whole text reads as the amount, any other text as it stands ("12.5
-// dollars", "abc"), so that a total is the sum of the figures printed.
+// A stored amount as every printout and screen shows it: "####0.00" of
+// read_amount when the whole text reads as the amount ("$20", "1,000",
+// " 12.5 ", "1e3"), any other text as it stands ("12.5 dollars", "abc",
+// ""), so that a total is the sum of the figures printed.
 QString shown_amount(const QString& text);
 // A setting that is on only when its leading plain number (no "+", "$",
 // comma or exponent) is exactly 1 ("1", "1.0", "01"; not "1.5" or "+1").

@@ -61,10 +61,17 @@ qsizetype read_whole(const QString& s, qsizetype i, QString& whole, bool withTho
     return i + comma;
 }
 
-// Reads the longest beginning of s that is a number: a sign, digits with at
-// most one ".", then an exponent ("e", "E", "d" or "D", a sign, digits) when
-// digits follow it. False when s begins with no digit.
-bool scan_number(const QString& s, Scanned& out, bool withExponent = true, bool withThousands = false)
+// The letters that may begin an exponent.
+constexpr QStringView kAnyExponent = u"eEdD";
+constexpr QStringView kExponentE = u"eE";
+constexpr QStringView kNoExponent = u"";
+
+// The one reading of a number's text that every amount, setting and cost
+// format below stands on. Reads the longest beginning of s that is a
+// number: a sign, digits with at most one ".", then an exponent (one of
+// the letters given, a sign, digits) when digits follow it. False when s
+// begins with no digit.
+bool scan_number(const QString& s, Scanned& out, QStringView exponents = kAnyExponent, bool withThousands = false)
 {
     qsizetype i = 0;
     if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
@@ -79,7 +86,7 @@ bool scan_number(const QString& s, Scanned& out, bool withExponent = true, bool 
     if (whole.isEmpty() && fraction.isEmpty())
         return false;
     long exponent = 0;
-    if (withExponent && i < s.size() && QStringLiteral("eEdD").contains(s[i])) {
+    if (i < s.size() && exponents.contains(s[i])) {
         qsizetype j = i + 1;
         bool expNegative = false;
         if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
@@ -173,7 +180,7 @@ QString amount_text(const QString& text)
 db::Currency read_amount(const QString& text)
 {
     Scanned n;
-    if (!scan_number(amount_text(text), n, true, true))
+    if (!scan_number(amount_text(text), n, kAnyExponent, true))
         return {};
     return to_currency(n).value_or(db::Currency{});
 }
@@ -182,7 +189,7 @@ QString shown_amount(const QString& text)
 {
     const QString s = amount_text(text);
     Scanned n;
-    if (!scan_number(s, n, true, true) || n.end != s.size())
+    if (!scan_number(s, n, kAnyExponent, true) || n.end != s.size())
         return text;
     const auto amount = to_currency(n);
     return amount ? format_amount(*amount) : text;
@@ -194,7 +201,7 @@ bool setting_is_one(const QString& text)
     // digits, one "."), no "+", "$", thousands commas or exponent.
     const QString s = without_blanks(text);
     Scanned n;
-    if (s.startsWith(QLatin1Char('+')) || !scan_number(s, n, false))
+    if (s.startsWith(QLatin1Char('+')) || !scan_number(s, n, kNoExponent))
         return false;
     return to_currency(n) == std::optional<db::Currency>(db::Currency{10000});
 }
@@ -227,7 +234,7 @@ std::optional<db::Currency> nz_amount(const QString& typed)
         if (!is_digit(c) && c != QLatin1Char('.'))
             return std::nullopt;
     Scanned n;
-    if (!scan_number(s, n, false) || n.end != s.size())
+    if (!scan_number(s, n, kNoExponent) || n.end != s.size())
         return std::nullopt;
     n.negative = negative;
     return to_currency(n);
@@ -371,44 +378,15 @@ QString format_cost(const QString& text)
     const QString s = text.trimmed();
     if (s.isEmpty())
         return text.isEmpty() ? QString() : text;
-
-    // sign, digits [. digits] [e|E sign digits], nothing else
-    qsizetype i = 0;
-    bool negative = false;
-    if (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))
-        negative = s[i++] == QLatin1Char('-');
-    QString whole, fraction;
-    while (i < s.size() && is_digit(s[i]))
-        whole += s[i++];
-    if (i < s.size() && s[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < s.size() && is_digit(s[i]))
-            fraction += s[i++];
-    }
-    if (whole.isEmpty() && fraction.isEmpty())
-        return text;
-    long exponent = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-        ++i;
-        bool expNegative = false;
-        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-            expNegative = s[i++] == QLatin1Char('-');
-        if (i >= s.size() || !is_digit(s[i]))
-            return text;
-        while (i < s.size() && is_digit(s[i])) {
-            exponent = exponent * 10 + (s[i++].unicode() - u'0');
-            if (exponent > 400)
-                return text;
-        }
-        if (expNegative)
-            exponent = -exponent;
-    }
-    if (i != s.size())
+    // A sign, digits with one ".", an "e" exponent, nothing else; a point
+    // moved so far that no cost is near it gives the text back.
+    Scanned n;
+    if (!scan_number(s, n, kExponentE) || n.end != s.size() || n.point > 400 || n.point < -400)
         return text;
 
-    // Move the decimal point by the exponent.
-    QString digits = whole + fraction;
-    qsizetype point = whole.size() + exponent;   // digits before the point
+    // The digits with the point placed: at least one before it.
+    QString digits = n.digits;
+    qsizetype point = n.point;
     if (point < 0) {
         digits.prepend(QString(-point, QLatin1Char('0')));
         point = 0;
@@ -431,7 +409,7 @@ QString format_cost(const QString& text)
         intPart = QStringLiteral("0");
     const QString result = intPart + QLatin1Char('.') + kept.right(2);
     const bool zero = result == QLatin1String("0.00");
-    return negative && !zero ? QLatin1Char('-') + result : result;
+    return n.negative && !zero ? QLatin1Char('-') + result : result;
 }
 
 }  // namespace basCV

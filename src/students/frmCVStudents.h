@@ -632,6 +632,7 @@ public:
     std::int16_t bAddtoothers = 0;     // a copy to the others waits for the provider
     std::int32_t lProviderrow = 0;     // the standards row the provider picker fills
     std::int32_t iCurrprovider = 0;    // the provider shown in the maintenance panel
+    config::ProviderBoxes closeRefused_{};   // the provider boxes when Close last refused them
     std::int16_t bLoadingvps = 0;
     std::int16_t iLoadversions = 0;
     int iStandardsload = 0;            // loads of the selection list begun

@@ -86,6 +86,7 @@ bool copy_out(const QString& here, const QString& there, QString* why)
     }
     if (replaceOther) {
         QFile::remove(there + QStringLiteral("-journal"));
+        remove_emptied_journal(temp);
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
             remove_database_file(temp);
             *why = QStringLiteral("The copy could not be given the name '%1'.").arg(there);

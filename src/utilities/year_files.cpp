@@ -55,7 +55,9 @@ QString own_temp_file(const QString& beside, const QString& tag, QString* why, c
     f.setAutoRemove(false);
     const QString path = f.fileName();
     // The temporary file's own mode lets its maker alone read it; the file
-    // it becomes is shared as the one it is made from.
+    // it becomes is shared as the one it is made from, as far as the medium
+    // keeps modes: one that keeps none, or only some (a FAT stick), refuses
+    // the change, and the file is made all the same with what it gives.
     struct stat model {};
     mode_t mode = 0;
     if (!modeOf.isEmpty() && ::stat(QFile::encodeName(modeOf).constData(), &model) == 0) {
@@ -65,15 +67,7 @@ QString own_temp_file(const QString& beside, const QString& tag, QString* why, c
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(f.handle(), mode) != 0) {
-        const int err = errno;
-        f.close();
-        QFile::remove(path);
-        if (why)
-            *why = QStringLiteral("No file can be made in '%1' (%2).")
-                       .arg(target.absolutePath(), QString::fromLocal8Bit(std::strerror(err)));
-        return {};
-    }
+    (void)::fchmod(f.handle(), mode);
     f.close();
     return path;
 }
@@ -93,10 +87,20 @@ int remove_leftover_temp_files(const QString& beside, const QString& tag)
     return removed;
 }
 
+void remove_emptied_journal(const QString& path)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (journal.isFile() && journal.size() == 0)
+        QFile::remove(journal.filePath());
+}
+
 bool move_into_place(const QString& from, const QString& to, QString* why)
 {
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
+    // The finished file's journal, kept empty beside it where journals are
+    // kept, goes with the name the file was made under.
+    remove_emptied_journal(from);
     // A journal whose database is gone belongs to no file of ours.
     const QString journal = to + QStringLiteral("-journal");
     if (!QFileInfo::exists(to) && QFileInfo::exists(journal) && !QFile::remove(journal)) {

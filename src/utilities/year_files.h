@@ -23,13 +23,18 @@ void remove_database_file(const QString& path);
 // it without touching anyone else's work. It takes the permission bits of
 // `modeOf` (the file it is made from) whatever the umask, so that everyone
 // who could open that file can open this one; without `modeOf`, those the
-// umask gives. "" with the reason when the folder takes no new file.
+// umask gives. A medium that refuses the mode (a FAT stick) keeps its own.
+// "" with the reason when the folder takes no new file.
 QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf = QString());
 // Removes the temporary files (and their journals) that earlier runs made
 // with own_temp_file(beside, tag) and left behind when they ended before
 // their end. Only for a run that holds the job's FileJobLock exclusively:
 // no run that is still going can own one then. The number removed.
 int remove_leftover_temp_files(const QString& beside, const QString& tag);
+// Removes the journal beside a closed database file when it is empty: the
+// journal a folder with the sticky bit keeps between writes, which a
+// finished temporary file no longer needs.
+void remove_emptied_journal(const QString& path);
 // Moves a finished file to its name, never over a file that has that name
 // meanwhile; false (the file left where it was) when one is there. A
 // journal left under the name by a database that is gone is removed first:

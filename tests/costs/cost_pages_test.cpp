@@ -5,6 +5,7 @@
 #include "costs/cost_centres.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 using namespace costs;
 
@@ -22,6 +23,8 @@ TEST(IncomeBoxes, TypedAndLoadedAmounts)
     EXPECT_EQ(income_loaded_text(QString(), false), QStringLiteral("0.00"));
     EXPECT_EQ(income_loaded_text(QStringLiteral("250.5"), true), QStringLiteral("250.50"));
     EXPECT_EQ(income_loaded_text(QStringLiteral("lots"), true), QStringLiteral("lots"));
+    for (const auto& a : testing_support::kStoredAmounts)
+        EXPECT_EQ(income_loaded_text(testing_support::stored_of(a), true), testing_support::shown_of(a)) << a.stored;
 }
 
 class CostPagesTest : public testing_support::ProgramFolderTest {

@@ -11,10 +11,12 @@
 #include "support/libreoffice.h"
 #include "support/lock_holder.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace costs;
@@ -31,13 +33,13 @@ TEST(AnalysisRows, ItemsAsTheAnalysisShowsThem)
         std::vector<const char*> rows;
     } cases[] = {
         {"", false, {}},
-        {"d^5^Taxi^A1^Yes^I1", false, {"d|5|Taxi|A1|Yes|I1"}},            // no final "~"
-        {"d^5^Taxi~~e^6^Bus~", false, {"d|5|Taxi", "e|6|Bus"}},           // "~~" gives no row
-        {"d^5^^A1^Yes^I1~", true, {"d|5| (O/H)|A1|Yes|I1"}},              // empty Detail still marked
-        {"d^5~", true, {"d|5|"}},                                          // ends after its Amount
-        {"d^5^Taxi~", true, {"d|5|Taxi (O/H)|"}},                         // overhead ending after its Detail
-        {"d^5^Taxi~", false, {"d|5|Taxi"}},
-        {"d^5^Taxi^A1^Yes^I1^more^yet~", false, {"d|5|Taxi|A1|Yes|I1^more^yet"}},
+        {"d^5^Taxi^A1^Yes^I1", false, {"d|5.00|Taxi|A1|Yes|I1"}},            // no final "~"
+        {"d^5^Taxi~~e^6^Bus~", false, {"d|5.00|Taxi", "e|6.00|Bus"}},           // "~~" gives no row
+        {"d^5^^A1^Yes^I1~", true, {"d|5.00| (O/H)|A1|Yes|I1"}},              // empty Detail still marked
+        {"d^5~", true, {"d|5.00|"}},                                          // ends after its Amount
+        {"d^5^Taxi~", true, {"d|5.00|Taxi (O/H)|"}},                         // overhead ending after its Detail
+        {"d^5^Taxi~", false, {"d|5.00|Taxi"}},
+        {"d^5^Taxi^A1^Yes^I1^more^yet~", false, {"d|5.00|Taxi|A1|Yes|I1^more^yet"}},
         {"no fields~", false, {}},
     };
     for (const auto& c : cases) {
@@ -61,7 +63,7 @@ TEST(AnalysisRows, AmountsAndTheirMoneyText)
         const auto rows = analysis_rows(QStringLiteral("d^") + QString::fromUtf8(c.amount) + QStringLiteral("^x~"), false);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(analysis_money(rows[0].amount), QString::fromUtf8(c.shown)) << c.amount;
-        EXPECT_EQ(rows[0].cells[1], QString::fromUtf8(c.amount));
+        EXPECT_EQ(rows[0].cells[1], basCV::shown_amount(QString::fromUtf8(c.amount)));
     }
     // Past $131,072 a single-precision total would lose the cents.
     QString many;
@@ -294,7 +296,7 @@ TEST_F(AnalysisRunTest, BothFormatsWrittenAndReadBack)
     EXPECT_TRUE(byCentre.contains(QStringLiteral("Total¦$100.00"))) << "1,000 items of 0.10";
     EXPECT_TRUE(byCentre.contains(QStringLiteral("Total¦$104.60"))) << "transport: 100.10 and the bus";
     EXPECT_TRUE(byCentre.contains(QStringLiteral("d¦-20.00¦Refund (O/H)¦¦¦")));
-    EXPECT_TRUE(byCentre.contains(QStringLiteral("12/03/2016¦75¦")));
+    EXPECT_TRUE(byCentre.contains(QStringLiteral("12/03/2016¦75.00¦")));
     // LibreOffice reads as many rows, each detail whole in its cell, commas
     // and all (the dates and amounts it takes as numbers of its own).
     ASSERT_TRUE(testing_support::libreoffice_available());
@@ -339,6 +341,39 @@ TEST_F(AnalysisRunTest, BothFormatsWrittenAndReadBack)
     }
     EXPECT_TRUE(found) << office.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(office.last().startsWith(QStringLiteral("Grand Total¦"))) << office.last().toStdString();
+}
+
+// Each stored amount is printed, and written to "Cost details.csv", in the
+// one form of a stored amount; the totals count the same figures.
+TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportInTheirShownForm)
+{
+    QString items;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
+    cost(QStringLiteral("Promotion"), items);
+    AnalysisPage page(host_);
+    ui::script::answer(ui::vbOK);
+    page.cmdprintcosts_Click(1);
+    const QStringList rows = python_rows(csv_path());
+    const QString pdf = path(QStringLiteral("analysis.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc_, pdf));
+    const QString text = run_process(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString item = QStringLiteral("Item%1 (O/H)").arg(++n);
+        EXPECT_TRUE(rows.contains(QStringLiteral("d¦") + testing_support::shown_of(a) + u'¦' + item + QStringLiteral("¦¦¦")))
+            << a.stored << "\n" << rows.join(u'\n').toStdString();
+        const auto printed = QRegularExpression(QStringLiteral("(?m)^\\s*d\\s+(\\S*)\\s*") +
+                                                QRegularExpression::escape(item))
+                                 .match(text);
+        ASSERT_TRUE(printed.hasMatch()) << item.toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(printed.captured(1), testing_support::shown_of(a)) << a.stored;
+    }
+    // 20 + 1000 + 12.5 + 12.5 - 5 + 1000: "abc" and "" count nothing.
+    EXPECT_TRUE(rows.contains(QStringLiteral("Total¦$2040.00"))) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows.last(), QStringLiteral("Grand Total¦$2040.00"));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Grand Total\\s+\\$2040\\.00"))));
 }
 
 TEST_F(AnalysisRunTest, PrintingOnlyLeavesTheFileAlone)

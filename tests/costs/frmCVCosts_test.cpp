@@ -111,7 +111,8 @@ TEST_F(EditorTest, ProceedWithoutAnEditWritesNothing)
     e = open(QStringLiteral("01/02/2016^12.5^Taxi^^^"));
     type(*e, 1, 2, QStringLiteral("Bus"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.5^Bus^^^~"));
+    // A real edit writes every amount as the grid shows it.
+    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.50^Bus^^^~"));
     EXPECT_EQ(total.text(), QStringLiteral("12.50"));
 }
 
@@ -142,7 +143,7 @@ TEST_F(EditorTest, TypedAmountsAndDatesAreTidiedAndTotalled)
     type(*e, 2, 2, QStringLiteral("Bus^hire~x"));
     EXPECT_EQ(e->vsfCosts->TextMatrix(2, 2), QStringLiteral("Bushirex"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~"));
+    EXPECT_EQ(details.text(), QStringLiteral("d^5.00^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~"));
     EXPECT_EQ(total.text(), QStringLiteral("1248.00"));
 }
 
@@ -230,7 +231,7 @@ TEST_F(EditorTest, HiddenCostColumnsStillTravelAndPrint)
     e->compose_print();
     type(*e, 2, 1, QStringLiteral("1"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^A1^Yes^INV9~^1.00^^^^~"));
+    EXPECT_EQ(details.text(), QStringLiteral("d^5.00^Taxi^A1^Yes^INV9~^1.00^^^^~"));
 }
 
 TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)

@@ -3,6 +3,7 @@
 
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 using namespace costs;
 
@@ -81,7 +82,7 @@ TEST_F(TecReturnTest, BothRowsOfACategoryIncomeAndBalance)
     EXPECT_EQ(f.carried, QStringLiteral("250.50"));
     EXPECT_EQ(money(f.total), QStringLiteral("5961.00"));
     EXPECT_EQ(money(f.balance), QStringLiteral("-710.50"));
-    EXPECT_EQ(f.otherNote, QStringLiteral("10 Stamps   , 5 Gift (A, B)   "));
+    EXPECT_EQ(f.otherNote, QStringLiteral("10.00 Stamps   , 5.00 Gift (A, B)   "));
 }
 
 TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
@@ -327,6 +328,31 @@ TEST_F(TecReturnTest, ThePrintedTotalsAreTheSumsOfThePrintedFigures)
         EXPECT_EQ(column[13].second, QString::fromUtf8(c.income_shown));
         EXPECT_EQ(cents(column[16].second), cents(column[13].second) + cents(column[14].second) - total);
         EXPECT_EQ(column[16].second, QString::fromUtf8(c.balance));
+    }
+}
+
+// The "Other" items noted on the printed return show each amount in the one
+// form of a stored amount, as pdftotext reads the note.
+TEST_F(TecReturnTest, TheOtherItemsNoteShowsAmountsInTheirShownForm)
+{
+    QString items;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
+    put(QStringLiteral("Other"), items);
+    const ReturnFigures f = figures();
+    EXPECT_EQ(f.category[kCategories - 1], QStringLiteral("2040.00"));
+    print::Document doc;
+    draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
+    const QString pdf = path(QStringLiteral("return.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+    const QString note = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString item = QStringLiteral("Item%1").arg(++n);
+        const QString shown = testing_support::shown_of(a);
+        const QString want = (n == 1 ? QString() : QStringLiteral(", ")) + (shown.isEmpty() ? item : shown + u' ' + item);
+        EXPECT_TRUE(note.contains(want)) << a.stored << "\n" << note.toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 // course, saving with the carry to students, deleting, attaching the course's
 // standards to the student, the layout and the closing call-back.
 #include "courses_fixture.h"
+#include "support/stored_amounts.h"
 
 #include <QTest>
 
@@ -124,6 +125,32 @@ TEST_F(CourseWindow, OpensWithTheCourseListByTitleAndNothingChosen)
     testing_support::expect_reachable_on_laptops(w());
 }
 
+// A course's cost per student and its standards' and other assessments'
+// costs show in the one form of a stored amount, and showing them marks no
+// change.
+TEST_F(CourseWindow, StoredAmountsShowInTheirShownForm)
+{
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const qint64 c = course(QStringLiteral("Fee%1").arg(++n));
+        sql(QStringLiteral("Update [Courses] set [Course cost] = ? where [ID] = ?"), {testing_support::stored_of(a), c});
+        course_unit(c, QStringLiteral("100"), QStringLiteral("1"), testing_support::stored_of(a));
+        course_other(c, QStringLiteral("First Aid"), QStringLiteral("FIR01"), testing_support::stored_of(a));
+    }
+    open_window();
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        choose_course(QStringLiteral("Fee%1").arg(++n));
+        const QString shown = testing_support::shown_of(a);
+        EXPECT_EQ(w()->txtCoursedef[5]->text(), shown) << a.stored;
+        EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), shown) << a.stored;
+        EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), shown) << a.stored;
+    }
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(CourseWindow, AnEmptyCourseTableGivesAnEmptyList)
 {
     sql(QStringLiteral("Delete from [Courses]"));
@@ -153,7 +180,7 @@ TEST_F(CourseWindow, ChoosingACourseShowsItsRowsFormattedWithoutMarkingAChange)
     EXPECT_EQ(w()->txtCoursedef[0]->text(), QStringLiteral("Barista"));
     EXPECT_EQ(w()->txtCoursedef[1]->text(), QStringLiteral("01/02/2026"));
     EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("Twelve weeks on")) << "its first 15 characters";
-    EXPECT_EQ(w()->txtCoursedef[5]->text(), QStringLiteral("150")) << "the cost per student as stored";
+    EXPECT_EQ(w()->txtCoursedef[5]->text(), QStringLiteral("150.00")) << "the cost per student as an amount";
     EXPECT_EQ(w()->cmbCourseprovider->currentText(), QStringLiteral("Acme Training"));
     EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("225"));
     EXPECT_EQ(w()->Label36[1]->text(), QStringLiteral("1"));

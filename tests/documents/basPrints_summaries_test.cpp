@@ -8,6 +8,7 @@
 #include "store/basCV.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/stored_amounts.h"
 
 #include <QDate>
 #include <QImage>
@@ -340,8 +341,8 @@ Date            Detail                    Cost
 
 Unit Standard costs
 U/S 30000 Ver 1                          10.00
-U/S 10000 Ver 1                           0.00
-U/S 9999 Ver 1                            0.00
+U/S 10000 Ver 1                            abc
+U/S 9999 Ver 1
 Placement total                          22.25
 
 Placement : Farm
@@ -351,9 +352,9 @@ Date          Detail                      Cost
 10/05/2026 Boots                         40.25
 Unit Standard costs
 U/S 30001 Ver 1                           5.00
-U/S 30002 Ver 1                           0.00
-U/S 30003 Ver 1                           0.00
-U/S 30004 Ver 1                           0.00
+U/S 30002 Ver 1
+U/S 30003 Ver 1
+U/S 30004 Ver 1
 Placement total                          45.25
 
 Course : Barista | Basics
@@ -366,7 +367,7 @@ Unit Standard costs
 U/S 20000 Ver 2                          15.00
 Other outcome
 Barista | certificate                    20.00
-Latte art                                 0.00
+Latte art
 Food safety                               5.50
 Course total                             97.75
 
@@ -374,7 +375,7 @@ Course total                              0.00
 
 Course : Forklift
 
-Course cost                               0.00
+Course cost
 Unit Standard costs
 U/S 20001 Ver 2                           0.00
 Course total                              0.00
@@ -384,13 +385,57 @@ Tarnwick College                              Date 14/03/2026
 
 Course : Forklift
 
-Course cost                            0.00
+Course cost
 Unit Standard costs
 U/S 20001 Ver 2                        0.00
 Course total                           0.00
 
 
 Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
+}
+
+// A cost item's, a standard's, a course's and an other outcome's stored
+// amount each print in the one form of a stored amount; the total counts the
+// same figures.
+TEST_F(Summaries, StoredAmountsPrintInTheirShownForm)
+{
+    const qint32 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
+    QString items;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        items += QStringLiteral("01/04/2026|Item%1|").arg(++n) + testing_support::stored_of(a) + u'~';
+    const qint32 p = insert("Placements", {"Student ID", "Title", "Student costs"}, {st, QStringLiteral("Job"), items});
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        ++n;
+        insert("Placement units", {"Student ID", "Placement ID", "Unit", "Version", "Cost"},
+               {st, p, QString::number(1000 + n), QStringLiteral("1"), testing_support::stored_of(a)});
+        const qint32 course = insert("Courses", {"Course"}, {QStringLiteral("Course%1").arg(n)});
+        insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {st, course, testing_support::stored_of(a)});
+        insert("Student course others", {"Student ID", "Course ID", "Certificate", "Cost"},
+               {st, course, QStringLiteral("Other%1").arg(n), testing_support::stored_of(a)});
+    }
+    const QString text = layout_text(pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("costs")));
+    const auto figure = [&](const QString& label, const QString& after) {
+        const auto m = QRegularExpression(QStringLiteral("(?m)^") + label +
+                                          QStringLiteral("[ \\t]*(\\S*)[ \\t]*$"))
+                           .match(text, after.isEmpty() ? 0 : text.indexOf(after));
+        EXPECT_TRUE(m.hasMatch()) << label.toStdString() << "\n" << text.toStdString();
+        return m.captured(1);
+    };
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        ++n;
+        const QString shown = testing_support::shown_of(a);
+        EXPECT_EQ(figure(QStringLiteral("01/04/2026\\s+Item%1").arg(n), {}), shown) << a.stored;
+        EXPECT_EQ(figure(QStringLiteral("U/S %1 Ver 1").arg(1000 + n), {}), shown) << a.stored;
+        const QString course = QStringLiteral("Course : Course%1").arg(n);
+        ASSERT_TRUE(text.contains(course)) << text.toStdString();
+        EXPECT_EQ(figure(QStringLiteral("Course cost"), course), shown) << a.stored;
+        EXPECT_EQ(figure(QStringLiteral("Other%1").arg(n), course), shown) << a.stored;
+    }
+    // Four times 20 + 1000 + 12.5 + 12.5 - 5 + 1000.
+    EXPECT_TRUE(text.contains(QStringLiteral("Total cost for Tama Rewi : $8160.00"))) << text.toStdString();
 }
 
 TEST_F(Summaries, AchievementsSummaryOfTheFixture)

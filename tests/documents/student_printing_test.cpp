@@ -10,9 +10,15 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -344,6 +350,198 @@ TEST_F(MailProgramTest, AnAttachmentFromAFolderWithAnApostropheOrACommaArrivesWh
         ASSERT_TRUE(handed.open(QIODevice::ReadOnly)) << attachments[0].toStdString();
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(handed.readAll(), saved.readAll());
+    }
+}
+
+// The copies of documents mailed from a folder the mail program cannot be
+// handed: each account's lie in a folder of its own in the temporary
+// location, which is shared by every account as /tmp is, and old ones go.
+class MailCopiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shared_.isValid());
+        // Reachable by every account, as the school's folder and /tmp are.
+        ASSERT_EQ(::chmod(QFile::encodeName(shared_.path()).constData(), 0755), 0);
+        temporary_ = shared_.filePath(QStringLiteral("tmp"));
+        school_ = shared_.filePath(QStringLiteral("St Mary's College"));
+        ASSERT_TRUE(QDir().mkpath(temporary_) && QDir().mkpath(school_));
+        ASSERT_EQ(::chmod(QFile::encodeName(temporary_).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(school_).constData(), 0755), 0);
+        hadTmpdir_ = qEnvironmentVariableIsSet("TMPDIR");
+        oldTmpdir_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary_));
+    }
+    void TearDown() override
+    {
+        if (hadTmpdir_)
+            qputenv("TMPDIR", oldTmpdir_);
+        else
+            qunsetenv("TMPDIR");
+    }
+    // The folder of the account's copies.
+    QString copies_of(uid_t account) const
+    {
+        return temporary_ + QStringLiteral("/Corvale emailed documents %1").arg(qulonglong(account));
+    }
+    // A PDF saved in the school's folder (or another), readable by every
+    // account.
+    QString saved(const QString& name, const QString& folder = QString()) const
+    {
+        const QByteArray text = QByteArrayLiteral("%PDF-1.4 kia ora");
+        const QString file = (folder.isEmpty() ? school_ : folder) + QLatin1Char('/') + name;
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            return {};
+        f.close();
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+        return file;
+    }
+    static QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+    // Owner and mode of the entry itself (a link is not followed).
+    static std::pair<uid_t, mode_t> owner_and_mode(const QString& file)
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+            return {uid_t(-1), mode_t(0)};
+        return {st.st_uid, st.st_mode & 07777};
+    }
+    static void age(const QString& file, int seconds)
+    {
+        const struct timeval then[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(file).constData(), then), 0);
+    }
+
+    QTemporaryDir shared_;
+    QString temporary_, school_;
+    bool hadTmpdir_ = false;
+    QByteArray oldTmpdir_;
+};
+
+constexpr uid_t kNobody = 65534;
+
+// One account's copy is its alone (folder 0700, file 0600); a second
+// account mailing the same document gets a copy of its own, and the first
+// account's is left as it was.
+TEST_F(MailCopiesTest, EachAccountsCopyIsItsOwn)
+{
+    const QString file = saved(QStringLiteral("OBrien Tamati letter 04032026.pdf"));
+    ASSERT_FALSE(file.isEmpty());
+    const QString copy = documents::mail_attachment(file);
+    const uid_t me = ::geteuid();
+    EXPECT_EQ(copy.toStdString(),
+              (copies_of(me) + QStringLiteral("/OBrien Tamati letter 04032026.pdf")).toStdString());
+    EXPECT_EQ(owner_and_mode(copies_of(me)), std::make_pair(me, mode_t(0700)));
+    EXPECT_EQ(owner_and_mode(copy), std::make_pair(me, mode_t(0600)));
+    EXPECT_EQ(read(copy), QByteArrayLiteral("%PDF-1.4 kia ora"));
+
+    if (me != 0)
+        GTEST_SKIP() << "another account can be taken only by root";
+    QProcess other;
+    other.setChildProcessModifier([] {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(3);
+    });
+    other.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("mail-copy"), file});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    const QString theirs = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+    ASSERT_EQ(theirs.toStdString(),
+              (copies_of(kNobody) + QStringLiteral("/OBrien Tamati letter 04032026.pdf")).toStdString())
+        << other.readAllStandardError().toStdString();
+    EXPECT_EQ(owner_and_mode(copies_of(kNobody)), std::make_pair(kNobody, mode_t(0700)));
+    EXPECT_EQ(owner_and_mode(theirs), std::make_pair(kNobody, mode_t(0600)));
+    EXPECT_EQ(read(theirs), QByteArrayLiteral("%PDF-1.4 kia ora"));
+    EXPECT_EQ(owner_and_mode(copy), std::make_pair(me, mode_t(0600)));
+    EXPECT_EQ(read(copy), QByteArrayLiteral("%PDF-1.4 kia ora"));
+}
+
+// The next e-mail, whether it needs a copy or not, removes the account's
+// copies older than a day, in its folder and in the folder every account
+// shared before; a younger copy, which a mail program may still be reading,
+// stays.
+TEST_F(MailCopiesTest, CopiesOlderThanADayGoAtTheNextEmail)
+{
+    const QString shared = temporary_ + QStringLiteral("/Corvale emailed documents");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 0755);
+    const QString plain = shared_.filePath(QStringLiteral("Plain College"));
+    ASSERT_TRUE(QDir().mkdir(plain));
+    const struct {
+        const char* what;
+        QString folder;   // where the next e-mail's document is saved
+        bool copied;
+    } cases[] = {{"the next e-mail needs a copy", school_, true}, {"the next needs none", plain, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString old = documents::mail_attachment(saved(QStringLiteral("Old.pdf")));
+        const QString young = documents::mail_attachment(saved(QStringLiteral("Young.pdf")));
+        ASSERT_FALSE(old.isEmpty());
+        ASSERT_FALSE(young.isEmpty());
+        age(old, 25 * 60 * 60);
+        age(young, 23 * 60 * 60);
+        QFile::remove(shared + QStringLiteral("/Left.pdf"));
+        QFile::remove(shared + QStringLiteral("/Lately.pdf"));
+        ASSERT_TRUE(QFile::copy(old, shared + QStringLiteral("/Left.pdf")));
+        ASSERT_TRUE(QFile::copy(old, shared + QStringLiteral("/Lately.pdf")));
+        age(shared + QStringLiteral("/Left.pdf"), 3 * 24 * 60 * 60);
+        age(shared + QStringLiteral("/Lately.pdf"), 60 * 60);
+
+        const QString next = saved(QStringLiteral("Ngata letter.pdf"), c.folder);
+        const QString handed = documents::mail_attachment(next);
+        EXPECT_EQ(handed.toStdString(),
+                  (c.copied ? copies_of(::geteuid()) + QStringLiteral("/Ngata letter.pdf") : next).toStdString());
+        EXPECT_FALSE(QFileInfo::exists(old));
+        EXPECT_EQ(read(young), QByteArrayLiteral("%PDF-1.4 kia ora"));
+        EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("/Left.pdf")));
+        EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral("/Lately.pdf")));
+    }
+}
+
+// A folder of the account's folder's name made beforehand that is not the
+// account's alone is not used: no copy is made there or through it, and the
+// user is told the document could not be handed to the mail program.
+TEST_F(MailCopiesTest, AFolderMadeBeforehandThatIsNotTheAccountsAloneIsNotUsed)
+{
+    const QString file = saved(QStringLiteral("OBrien letter.pdf"));
+    const QString folder = copies_of(::geteuid());
+    const QString elsewhere = shared_.filePath(QStringLiteral("elsewhere"));
+    const struct {
+        const char* what;
+        bool needsRoot;
+        std::function<bool()> make;
+        QString looked;   // the folder that must stay empty
+    } cases[] = {
+        {"another account's", true,
+         [&] {
+             return QDir().mkdir(folder) && ::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0 &&
+                    ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+         },
+         folder},
+        {"a symbolic link", false,
+         [&] {
+             return QDir().mkdir(elsewhere) && ::chmod(QFile::encodeName(elsewhere).constData(), 0700) == 0 &&
+                    QFile::link(elsewhere, folder);
+         },
+         elsewhere},
+        {"open to every account", false,
+         [&] { return QDir().mkdir(folder) && ::chmod(QFile::encodeName(folder).constData(), 0777) == 0; }, folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        ASSERT_TRUE(c.make());
+        const auto before = owner_and_mode(folder);
+        EXPECT_EQ(documents::mail_attachment(file).toStdString(), "");
+        EXPECT_EQ(QDir(c.looked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        EXPECT_EQ(owner_and_mode(folder), before) << "the folder is left as it was";
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        QDir(elsewhere).removeRecursively();
     }
 }
 

@@ -6,11 +6,20 @@
 // message box with an OK button alone, as the year database's upgrade
 // shows) is written to standard error and closed with OK; a question ends
 // the program with status 2; no main window within 100 seconds, status 3.
+// Another dialog with one button alone (the error report) is written to
+// standard error as "dialog: " and its labels' text, and closed with that
+// button.
+// A logon the program refuses (the Enter button's work done, and no main
+// window) is written to standard output as "not logged on", and the
+// program is ended by the logon window's Exit button.
 // The probe knows nothing of the program but the names of its controls,
 // and links Qt alone.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QSet>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -50,6 +59,18 @@ void look()
             box->buttons().front()->click();
             return;
         }
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+            const QList<QAbstractButton*> buttons = dialog->findChildren<QAbstractButton*>();
+            if (buttons.size() != 1)
+                continue;
+            QStringList texts;
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+            std::fprintf(stderr, "dialog: %s\n", qPrintable(texts.join(QLatin1Char(' '))));
+            std::fflush(stderr);
+            buttons.front()->click();
+            return;
+        }
     }
     if (shown("frmCVMain")) {
         done = true;
@@ -79,6 +100,15 @@ void look()
         logon->setText(QStringLiteral("admin"));
         password->setText(QStringLiteral("admin"));
         enter->click();
+        // The button's work is done when click() returns: the main window
+        // shows by then, or the logon was refused.
+        if (!done && !shown("frmCVMain")) {
+            done = true;
+            std::printf("not logged on\n");
+            std::fflush(stdout);
+            if (auto* exit = qobject_cast<QPushButton*>(shown("ucButton1")))
+                exit->click();
+        }
     }
 }
 

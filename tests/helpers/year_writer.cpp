@@ -17,21 +17,35 @@
 //   year_writer roll-over <program folder> <year>
 //       says "ready", waits for a line on its input, then rolls the year
 //       over and prints "done", "already done", "busy" or "failed: " and why.
+//   year_writer die-writing <year file>
+//       adds notes to the year file within one transaction until some of
+//       them are written into the file, then is killed (SIGKILL) before the
+//       transaction ends, leaving the file and its journal as a copy of the
+//       program killed part-way through a save leaves them;
 //   year_writer copy-out <year file> <other file>
 //   year_writer copy-in <other file> <year file>
 //       says "ready", waits for a line on its input, then copies the one
 //       file to the other as the copy panel does and prints "done" or
 //       "failed: " and why.
+//   year_writer delete-placement <year file> <placement> <student> <title>
+//       deletes the student's placement as the students window does and
+//       prints "deleted" or, when it was no longer there, "gone".
+//   year_writer mail-copy <file>
+//       prints the file the mail program would be handed for the file, or
+//       "none".
+#include "documents/student_printing.h"
 #include "imports/export_file.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
+#include "students/placements/placement_record.h"
 #include "utilities/database_copy.h"
 #include "utilities/rollover.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -93,6 +107,18 @@ int main(int argc, char** argv)
             std::printf("%d\n", moves);
             return 0;
         }
+        if (args.size() == 3 && args[1] == QLatin1String("die-writing")) {
+            auto d = db::Database::open(args[2]);
+            // A small page cache: the transaction's pages go to the file
+            // long before its end.
+            d->execute(QStringLiteral("PRAGMA cache_size = 10"));
+            d->beginTrans();
+            for (int i = 0; i < 200; ++i)
+                d->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('03/03/2016', ?)"),
+                           {QString(3000, QLatin1Char('d'))});
+            d->execute(QStringLiteral("Update [Notes] set [Detail] = 'died'"));
+            std::raise(SIGKILL);
+        }
         if (args.size() == 4 && args[1] == QLatin1String("roll-over")) {
             std::printf("ready\n");
             std::fflush(stdout);
@@ -119,6 +145,18 @@ int main(int argc, char** argv)
                 std::printf("done\n");
             else
                 std::printf("failed: %s\n", why.toUtf8().constData());
+            return 0;
+        }
+        if (args.size() == 6 && args[1] == QLatin1String("delete-placement")) {
+            auto d = db::Database::open(args[2]);
+            const bool deleted = students::delete_placement(*d, args[3].toLongLong(), args[4].toLongLong(), args[5],
+                                                            QStringLiteral("other"), QString());
+            std::printf(deleted ? "deleted\n" : "gone\n");
+            return 0;
+        }
+        if (args.size() == 3 && args[1] == QLatin1String("mail-copy")) {
+            const QString copy = documents::mail_attachment(args[2]);
+            std::printf("%s\n", copy.isEmpty() ? "none" : copy.toUtf8().constData());
             return 0;
         }
         std::fprintf(stderr, "unknown job\n");

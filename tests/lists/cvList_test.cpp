@@ -45,8 +45,8 @@ TEST_F(CvListTest, StudentColumns)
         {&CvListTest::obrien, 133, "Yes"},
         {&CvListTest::ngatai, 133, "No"},
         {&CvListTest::obrien, 141, "No"},
-        {&CvListTest::obrien, 136, "Laptop (150)\rCalculator"},
-        {&CvListTest::obrien, 137, "Laptop (150)"},
+        {&CvListTest::obrien, 136, "Laptop (150.00)\rCalculator"},
+        {&CvListTest::obrien, 137, "Laptop (150.00)"},
         // placements: 100.50 of items and 40 of standards; the course's fee 100
         {&CvListTest::obrien, 142, "140.50"},
         {&CvListTest::obrien, 143, "100.00"},

@@ -9,6 +9,7 @@
 #include "prints_fixture.h"
 #include "shell/workwindows.h"
 #include "support/caption_fit.h"
+#include "support/row_ink.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -216,6 +217,28 @@ TEST_F(PrintsWindowTest, StudentListsHoldEveryStudentWithTheirKeys)
     w->list_students();
     EXPECT_EQ(entries(w->lstStudents[1]), expected);
     EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+// The students' names on the "Document printing" page show whole: a capital
+// with a macron keeps it ("Ōtene", not "Otene") though the list begins with
+// a name that has none.
+TEST_F(PrintsWindowTest, NamesWithAMacronShowWholeInTheDocumentPrintingList)
+{
+    add_student(QStringLiteral("Anderson"), QStringLiteral("Ana"), QStringLiteral("12"));
+    add_student(QStringLiteral("\u014Ctene"), QStringLiteral("\u0100taahua"), QStringLiteral("12"));
+    add_student(QStringLiteral("\u016Apoko"), QStringLiteral("\u0112ru"), QStringLiteral("13"));
+    auto w = open_window();
+    w->resize(1366, 700);
+    w->show();
+    w->cmdPages->click();
+    w->vsiDocs->setCurrentIndex(1);
+    QApplication::processEvents();
+    QListWidget* list = w->lstStudents[0];
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("\u014Ctene, \u0100taahua (12)"));
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(testing_support::row_ink_fault(list, list->model()->index(i, 0)), "");
 }
 
 TEST_F(PrintsWindowTest, LayoutFollowsTheWindowAndTheNarrowWindowKeepsIt)

@@ -5,13 +5,16 @@
 #include "lists/printed_rows.h"
 #include "lists/user_lists_fixture.h"
 #include "platform/shell/shell.h"
+#include "support/caption_fit.h"
 #include "support/grid_drag.h"
 #include "support/year_out_of_reach.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,6 +124,48 @@ TEST_F(UserListsPageTest, TheDesignBoxFollowsTheWindowsWidth)
             columns += page_->vsfUserlist->columnWidth(col);
         EXPECT_EQ(columns <= page_->vsfUserlist->viewport()->width(), c.fourColumnsFit);
         EXPECT_EQ(page_->vsfUserlist->horizontalScrollBar()->isVisible(), !c.fourColumnsFit);
+    }
+}
+
+// On a small screen every control of the page, the list design box's among
+// them, can be brought into view: a window narrower than the page's design
+// scrolls the page instead of cutting the box off at its edge ("Delete this
+// list", the list name and the grid's right end).
+TEST_F(UserListsPageTest, EveryControlOfTheDesignBoxCanBeReachedOnASmallScreen)
+{
+    for (int i = 0; i < 4; ++i)
+        click(0, i);
+    w_->show();
+    QSet<QString> onPage;
+    for (const QWidget* c : page_->findChildren<QWidget*>())
+        onPage << c->objectName();
+    for (const char* name : {"cmdListstart", "txtListname", "cmdListsave", "cmdListdelete", "vsfUserlist"})
+        ASSERT_TRUE(onPage.contains(QLatin1String(name))) << name;
+    struct Case {
+        QSize screen;
+        bool scrolls;   // the page, across
+    };
+    for (const Case& c : {Case{{800, 600}, true}, Case{{1366, 700}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
+        w_->resize(c.screen);
+        QCoreApplication::processEvents();
+        QStringList unreached;
+        for (const QString& line : testing_support::controls_out_of_reach(w_.get(), c.screen))
+            if (onPage.contains(line.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), 0, 0)))
+                unreached << line;
+        EXPECT_EQ(unreached, QStringList());
+        auto* view = page_->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(view && view->horizontalScrollBar()->isVisible(), c.scrolls);
+        // Scrolled to the grid, its right end shows within the window.
+        ui::FlexGrid* grid = page_->vsfUserlist;
+        if (view)
+            view->ensureWidgetVisible(grid, 0, 0);
+        QCoreApplication::processEvents();
+        const QPoint rightEnd(grid->width() - 1, grid->height() / 2);
+        EXPECT_TRUE(grid->visibleRegion().contains(rightEnd))
+            << "shown of the grid: " << grid->visibleRegion().boundingRect().width() << " of " << grid->width();
+        if (view)
+            view->horizontalScrollBar()->setValue(0);
     }
 }
 

@@ -12,10 +12,12 @@
 #include "store/basCV.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/stored_amounts.h"
 #include "printed_rows.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -208,14 +210,14 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
         QStringList rows;
     } cases[] = {
         {"Adams", "Saw~01/02/2016~Wood~~20|Drill~02/02/2016~Metal~ ~15.50|Hammer~03/02/2016~Wood~04/02/2016~9|",
-         {"Adams, Jo ; Saw ; 01/02/2016 ; Wood ; 20", " ; Drill ; 02/02/2016 ; Metal ; 15.50",
+         {"Adams, Jo ; Saw ; 01/02/2016 ; Wood ; 20.00", " ; Drill ; 02/02/2016 ; Metal ; 15.50",
           " ; Hammer ; 03/02/2016 ; Wood", " ; Total value ;  ;  ; 35.50"}},
-        {"Brown", "Laptop~01/02/2016~IT~~1500|", {"Brown, Jo ; Laptop ; 01/02/2016 ; IT ; 1500"}},
+        {"Brown", "Laptop~01/02/2016~IT~~1500|", {"Brown, Jo ; Laptop ; 01/02/2016 ; IT ; 1500.00"}},
         {"Clark", "Pen~d~c~~$20|Ruler~d~c~~1,200|",
-         {"Clark, Jo ; Pen ; d ; c ; $20", " ; Ruler ; d ; c ; 1,200", " ; Total value ;  ;  ; 1220.00"}},
+         {"Clark, Jo ; Pen ; d ; c ; 20.00", " ; Ruler ; d ; c ; 1200.00", " ; Total value ;  ;  ; 1220.00"}},
         {"Davis", "Cap~d~c~~|Hat~d~c~~abc|", {"Davis, Jo ; Cap ; d ; c", " ; Hat ; d ; c ; abc"}},
         {"Evans", "Item alone|", {"Evans, Jo ; Item alone"}},
-        {"Fox", "x~d~c~~-5|y~d~c~~2|", {"Fox, Jo ; x ; d ; c ; -5", " ; y ; d ; c ; 2"}},
+        {"Fox", "x~d~c~~-5|y~d~c~~2|", {"Fox, Jo ; x ; d ; c ; -5.00", " ; y ; d ; c ; 2.00"}},
         {"Gray", "no end mark", {}},
         {"Hill", "", {}},
         {"Irwin", db::Value(), {}},
@@ -252,13 +254,39 @@ TEST_F(ReportsTest, LoanedItemsInThePdf)
     EXPECT_EQ(rows[3].cells.value(4), QStringLiteral("270.50"));
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")});
     qsizetype at = 0;
-    for (const char* s : {"Items loaned to students", "Student", "Value", "Ad|ams, Jo", "Saw", "Wood", "20", "Drill",
-                          "250.5", "Total value", "270.50"}) {
+    for (const char* s : {"Items loaned to students", "Student", "Value", "Ad|ams, Jo", "Saw", "Wood", "20.00", "Drill",
+                          "250.50", "Total value", "270.50"}) {
         const qsizetype next = text.indexOf(QString::fromUtf8(s), at);
         EXPECT_GE(next, 0) << s << "\n" << text.toStdString();
         if (next >= 0)
             at = next;
     }
+}
+
+// Each stored value prints in the one form of a stored amount, read back from
+// the PDF, and the total is the sum of the figures counted.
+TEST_F(ReportsTest, LoanValuesPrintInTheShownFormOfTheirAmount)
+{
+    QString loaned;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        loaned += QStringLiteral("Item%1~d~c~~").arg(++n) + testing_support::stored_of(a) + u'|';
+    student(QStringLiteral("Adams"), QStringLiteral("Jo"), db::Value(loaned));
+    lists::loaned_items(report_, *d_);
+    const QStringList lines =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")}).split(u'\n');
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString item = QStringLiteral("Item%1").arg(++n);
+        const QRegularExpression row(QStringLiteral("\\b") + item + QStringLiteral("\\s+d\\s+c(.*)$"));
+        const QStringList line = lines.filter(row);
+        ASSERT_EQ(line.size(), 1) << item.toStdString();
+        EXPECT_EQ(row.match(line[0]).captured(1).trimmed(), testing_support::shown_of(a)) << a.stored;
+    }
+    // 20 + 1000 + 12.5 + 12.5 - 5 + 1000: "abc" and "" count nothing.
+    const QStringList total = lines.filter(QStringLiteral("Total value"));
+    ASSERT_EQ(total.size(), 1);
+    EXPECT_TRUE(total[0].trimmed().endsWith(QStringLiteral(" 2040.00"))) << total[0].toStdString();
 }
 
 // ---------------------------------------------------------------- placement visits

@@ -8,6 +8,7 @@
 #include "platform/print/print.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -456,6 +457,35 @@ TEST_F(StudentDetailsTest, CostsOfPlacementsAndCourses)
     }
     EXPECT_FALSE(r.dump.contains(kStandardsHead));
     EXPECT_FALSE(r.dump.contains(QStringLiteral("Totals")));
+}
+
+// A course's cost prints in the one form of a stored amount, as pdftotext
+// reads the costs list.
+TEST_F(StudentDetailsTest, CourseCostsPrintInTheShownFormOfTheirAmount)
+{
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        ++n;
+        const qint64 s = student(QStringLiteral("Amos%1").arg(n), QStringLiteral("Kim"));
+        const qint64 c = insert(QStringLiteral("Courses"), {{"Course", QStringLiteral("Course%1").arg(n)}});
+        insert(QStringLiteral("Student courses"),
+               {{"Student ID", s}, {"Course ID", c}, {"Course cost", testing_support::stored_of(a)}});
+    }
+    const QString pdf = path(QStringLiteral("costs.pdf"));
+    {
+        print::Document vsp1;
+        run_list(lists::sdCosts, &vsp1);
+        ASSERT_TRUE(print::save_pdf(vsp1, pdf));
+    }
+    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const auto m = QRegularExpression(QStringLiteral("Course : Course%1\\s+Course cost\\s+(?:(\\S+)\\s+)?Student costs")
+                                              .arg(++n))
+                           .match(text);
+        ASSERT_TRUE(m.hasMatch()) << a.stored << "\n" << text.toStdString();
+        EXPECT_EQ(m.captured(1), testing_support::shown_of(a)) << a.stored;
+    }
 }
 
 TEST_F(StudentDetailsTest, HeadOnEveryPageOfThePersonalListOnly)

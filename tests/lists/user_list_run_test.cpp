@@ -6,9 +6,11 @@
 #include "lists/printed_rows.h"
 #include "lists/user_lists_fixture.h"
 #include "support/libreoffice.h"
+#include "support/stored_amounts.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -226,11 +228,14 @@ TEST_F(UserListRunTest, ExportReadBackByPythonLibreOfficeAndSqlite)
             "    import re\n"
             "    m = re.match(r'\\s*([-+]?\\d*\\.?\\d+)', t or '')\n"
             "    return float(m.group(1)) if m else 0.0\n"
+            "def shown(t):\n"
+            "    from decimal import Decimal, ROUND_HALF_UP\n"
+            "    return str(Decimal(t.strip()).quantize(Decimal('0.01'), ROUND_HALF_UP))\n"
             "def loans(t):\n"
             "    out = []\n"
             "    for rec in (t or '').split('|')[:-1]:\n"
             "        f = (rec + '~~~~').split('~')\n"
-            "        item = f[0] + (' (' + f[4] + ')' if num(f[4]) > 0 and f[0] else '')\n"
+            "        item = f[0] + (' (' + shown(f[4]) + ')' if num(f[4]) > 0 and f[0] else '')\n"
             "        if item: out.append(item)\n"
             "    return '\\r'.join(out)\n"
             "rows = []\n"
@@ -267,7 +272,7 @@ TEST_F(UserListRunTest, ExportReadBackByPythonLibreOfficeAndSqlite)
     ASSERT_EQ(tabbed.size(), 5);
     EXPECT_TRUE(tabbed[1].startsWith(QStringLiteral("Ngātai, Aroha¦line \"one\"\nline two¦"))) << tabbed[1].toStdString();
     EXPECT_TRUE(tabbed[2].startsWith(QStringLiteral("O'Brien, Seán, Jo¦a\nb"))) << tabbed[2].toStdString();
-    EXPECT_TRUE(tabbed[2].contains(QStringLiteral("Laptop (150)"))) << tabbed[2].toStdString();
+    EXPECT_TRUE(tabbed[2].contains(QStringLiteral("Laptop (150.00)"))) << tabbed[2].toStdString();
     EXPECT_TRUE(tabbed[2].contains(QStringLiteral("Calculator"))) << tabbed[2].toStdString();
 }
 
@@ -292,6 +297,37 @@ TEST_F(UserListRunTest, PrintedPagesCarryHeaderFooterAndHead)
         EXPECT_TRUE(page.contains(QStringLiteral("Year : 2016")));
         EXPECT_TRUE(page.contains(QStringLiteral("Surname")));
         EXPECT_TRUE(page.contains(QStringLiteral("Given")));
+    }
+}
+
+// The "Loaned items" column shows an item's value when its amount is more
+// than nothing, in the one form of a stored amount, as the printed PDF reads.
+TEST_F(UserListRunTest, LoanedItemsShowTheirValuesInTheShownForm)
+{
+    QString loaned;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        loaned += QStringLiteral("Item%1~01/02/2016~Course~~").arg(++n) + testing_support::stored_of(a) + u'|';
+    sql(QStringLiteral("Delete from [Students]"));
+    insert(QStringLiteral("Students"), {{"Family name", "Amos"}, {"First names", "Kim"}, {"Loaned", db::Value(loaned)}});
+    UserListRun run = make(ltStudents, columns({{103, "Sort"}, {136, ""}}));
+    compose(run);
+    const QString pdf = path(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString item = QStringLiteral("Item%1").arg(++n);
+        const QString want = a.positive ? item + QStringLiteral(" (") + testing_support::shown_of(a) + u')' : item;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\\s)") + QRegularExpression::escape(want) +
+                                       QStringLiteral("[ \\t]*$"),
+                                       QRegularExpression::MultilineOption)
+                        .match(text)
+                        .hasMatch())
+            << a.stored << "\n" << text.toStdString();
     }
 }
 

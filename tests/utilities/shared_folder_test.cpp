@@ -18,6 +18,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,11 @@ using namespace utilities;
 namespace {
 
 constexpr uid_t kNobody = 65534;
+// Two members of staff, each with a group of their own, who share the
+// staff group.
+constexpr uid_t kFirst = 61001;
+constexpr uid_t kSecond = 61002;
+constexpr gid_t kStaff = 61000;
 
 class SharedFolderTest : public utilities_testing::UtilitiesTest {
 protected:
@@ -104,6 +110,26 @@ QString wait_for_file(const QString& folder, const QRegularExpression& name, Wri
         w.p.waitForFinished(1);
     }
     return {};
+}
+
+// A run of the year writer under a member of staff's account, given a
+// line on its input: what it printed, and "killed" when it was killed.
+QString run_as(uid_t account, const QStringList& args)
+{
+    QProcess p;
+    p.setChildProcessModifier([account] {
+        const gid_t groups[] = {kStaff};
+        if (::setgroups(1, groups) != 0 || ::setgid(account) != 0 || ::setuid(account) != 0)
+            ::_exit(3);
+    });
+    p.start(QStringLiteral(CORVALE_YEAR_WRITER), args);
+    if (!p.waitForStarted())
+        return QStringLiteral("not started");
+    p.write("\n");
+    p.waitForFinished(120000);
+    const QString said = QString::fromUtf8(p.readAllStandardOutput()).trimmed() +
+                         QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return p.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed") + said : said;
 }
 
 struct Job {
@@ -291,6 +317,126 @@ TEST_F(SharedFolderTest, AnotherAccountsLeftLockBlocksNoRollOver)
     // Nothing of the roll-over is left but the old lock, which is not its
     // to remove in a sticky folder.
     EXPECT_EQ(hidden(dir_.path()), QStringList{QStringLiteral(".cv2017.mdb.rolling-over")});
+}
+
+// A member of staff's save killed part-way in a shared folder with the
+// sticky bit leaves the year file's journal, which no other account may
+// delete there: another member of staff who may write the file plays the
+// dead save back and saves, or brings a copy in, and nothing is lost; the
+// first one saves again afterwards.
+TEST_F(SharedFolderTest, AnotherAccountsDeadSaveBlocksNoWriteInAStickyFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
+    {
+        auto copy = db::Database::open(there_);
+        copy->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'in the copy')"));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(stick_.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(there_).constData(), 0644), 0);
+    const QByteArray pristine = bytes(year_);
+    const QString journal = year_ + QStringLiteral("-journal");
+    const QString saved = QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                                         "print(c.execute(\"select group_concat(Description) from (select Description "
+                                         "from Defaults where Description like 'Saved%' order by 1)\").fetchone()[0])");
+
+    struct Folder {
+        const char* what;
+        mode_t folderMode;
+        gid_t folderGroup;
+        mode_t fileMode;
+        gid_t fileGroup;
+    };
+    const Folder folders[] = {
+        {"a folder everyone writes", 01777, 0, 0666, kFirst},
+        // Without the set-group-ID bit a new file takes its maker's own group.
+        {"a folder of the staff group", 01770, kStaff, 0660, kStaff},
+        {"a folder of the staff group that new files take", 03770, kStaff, 0660, kStaff},
+    };
+    struct Second {
+        const char* what;
+        QStringList args;
+        QString said;
+        QString holds;   // integrity, notes and students of the year file
+        QString saved;   // the settings saved
+    };
+    const Second seconds[] = {
+        {"saves", {QStringLiteral("settings"), year_, QStringLiteral("SavedBySecond"), QStringLiteral("2")},
+         QStringLiteral("2"), QStringLiteral("ok 60 1"),
+         QStringLiteral("SavedByFirst1,SavedBySecond1,SavedBySecond2")},
+        {"brings a copy in", {QStringLiteral("copy-in"), there_, year_}, QStringLiteral("ready\ndone"),
+         QStringLiteral("ok 61 1"), QStringLiteral("SavedByFirst1")},
+    };
+    for (const Folder& folder : folders) {
+        for (const Second& second : seconds) {
+            SCOPED_TRACE(std::string(folder.what) + ", the second " + second.what);
+            ASSERT_EQ(::chown(QFile::encodeName(dir_.path()).constData(), 0, folder.folderGroup), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), folder.folderMode), 0);
+            remove_database_file(year_);
+            {
+                QFile f(year_);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(pristine);
+            }
+            ASSERT_EQ(::chown(QFile::encodeName(year_).constData(), kFirst, folder.fileGroup), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(year_).constData(), folder.fileMode), 0);
+
+            EXPECT_TRUE(run_as(kFirst, {QStringLiteral("die-writing"), year_}).startsWith(QStringLiteral("killed")));
+            ASSERT_GT(QFileInfo(journal).size(), 0) << "the dead save's journal";
+            EXPECT_EQ(run_as(kSecond, second.args), second.said);
+            EXPECT_EQ(QFileInfo(journal).size(), 0) << "no journal left to play back";
+            EXPECT_EQ(run_as(kFirst, {QStringLiteral("settings"), year_, QStringLiteral("SavedByFirst"),
+                                      QStringLiteral("1")}),
+                      QStringLiteral("1"));
+            EXPECT_EQ(QFileInfo(journal).size(), 0);
+            EXPECT_EQ(notes_in(year_), second.holds);
+            EXPECT_EQ(python(saved, {year_}), second.saved);
+            EXPECT_EQ(hidden(dir_.path()), QStringList());
+        }
+    }
+}
+
+// A medium that keeps only the modes it can hold (a FAT stick) refuses the
+// temporary file's: the file is made whole all the same.
+TEST_F(SharedFolderTest, FilesAreMadeWholeWhereTheMediumRefusesModes)
+{
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
+    const QString copy = stick_.filePath(QStringLiteral("other/cv2016.mdb"));
+    ASSERT_TRUE(QDir(stick_.path()).mkdir(QStringLiteral("other")));
+    struct Case {
+        const char* what;
+        mode_t source;
+        QStringList args;
+        QString made;
+        QString holds;
+    };
+    const Case cases[] = {
+        {"copy out of a file its owner alone reads", 0600, {QStringLiteral("copy-out"), year_, copy}, copy,
+         QStringLiteral("ok 60 1")},
+        {"copy out of a file its group reads", 0640, {QStringLiteral("copy-out"), year_, copy}, copy,
+         QStringLiteral("ok 60 1")},
+        {"roll-over", 0644, {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")}, next_,
+         QStringLiteral("ok 0 0")},
+        {"copy in", 0644, {QStringLiteral("copy-in"), there_, year_}, year_, QStringLiteral("ok 60 1")},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_REFUSE_CHMOD));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(year_).constData(), c.source), 0);
+        Writer w;
+        w.p.setProcessEnvironment(env);
+        ASSERT_TRUE(w.start(c.args));
+        w.go();
+        EXPECT_EQ(w.said(), QStringLiteral("done"));
+        EXPECT_EQ(notes_in(c.made), c.holds);
+        EXPECT_EQ(hidden(QFileInfo(c.made).absolutePath()), QStringList());
+        if (c.made == copy)
+            remove_database_file(copy);
+    }
 }
 
 // Where a hard link is refused (a medium without them; a folder, which is

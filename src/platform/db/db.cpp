@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstring>
 
@@ -681,6 +684,87 @@ void Database::raiseFor(int rc, const QString& context) const
     }
 }
 
+namespace {
+
+// Runs one PRAGMA and gives its first value as text ("" when it gives none).
+int pragma(sqlite3* h, const char* sql, QString* value = nullptr)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW && value)
+            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Whether a database's journal is kept beside it between writes: in a
+// folder with the sticky bit (a folder the staff share, where each account
+// may delete only its own files) a journal made by one account could be
+// deleted by no other, and once that account's write died part-way every
+// other account's write would fail on it.
+bool journal_kept(const QString& file)
+{
+    struct stat folder {};
+    return ::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &folder) == 0 &&
+           (folder.st_mode & S_ISVTX);
+}
+
+// The journal mode a connection is given (lower case, as the engine says it).
+const char* journal_mode_name(bool kept) { return kept ? "truncate" : "delete"; }
+
+// The connection's first read, which plays back a journal that a write
+// which died part-way left. The engine's journal mode can be set only after
+// a first read, and the default mode deletes the journal once it is played
+// back; where the journal is kept, that first read is made in the
+// exclusive locking mode, in which the engine clears the journal it played
+// back instead of deleting it, and the lock is let go straight after.
+template <class Read>
+int first_read(sqlite3* h, bool kept, Read&& read)
+{
+    if (kept)
+        pragma(h, "PRAGMA locking_mode = EXCLUSIVE");
+    const int rc = read();
+    if (kept)
+        pragma(h, "PRAGMA locking_mode = NORMAL");
+    return rc;
+}
+
+// A kept journal is made, empty, beside the database as soon as the
+// database is opened, and one of this account's is given the database's
+// group and mode (the engine gives a journal the database's mode, but the
+// group of the account that makes it): whoever may write the database
+// may then write the journal, whichever account made it first.
+void share_journal(const QString& file)
+{
+    struct stat data {};
+    if (::stat(QFile::encodeName(file).constData(), &data) != 0 || data.st_size == 0)
+        return;
+    const QByteArray journal = QFile::encodeName(file + QStringLiteral("-journal"));
+    const mode_t mode = data.st_mode & 0777;
+    int fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(journal.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat made {};
+    const uid_t me = ::geteuid();
+    if (::fstat(fd, &made) == 0 && (made.st_uid == me || me == 0)) {
+        // Best effort: an account outside the database's group keeps its own.
+        if (made.st_gid != data.st_gid || (me == 0 && made.st_uid != data.st_uid))
+            (void)::fchown(fd, me == 0 ? data.st_uid : uid_t(-1), data.st_gid);
+        if ((made.st_mode & 0777) != mode)
+            (void)::fchmod(fd, mode);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
 // Once, before the engine's first use: the engine keeps no count of the
 // memory it takes (nothing here asks for it, and the count takes a lock on
 // every allocation, of which a statement makes several).
@@ -720,16 +804,19 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
     }
     configure(*d);
     d->applyBusyTimeout();
+    const bool kept = !options.readOnly && journal_kept(path);
     // Refuse a file that is not one of ours before any query depends on it.
     sqlite3_stmt* st = nullptr;
-    rc = d->retrying([&] {
-        if (st)
-            sqlite3_finalize(st);
-        st = nullptr;
-        int r = sqlite3_prepare_v2(d->handle_, "PRAGMA application_id", -1, &st, nullptr);
-        if (r == SQLITE_OK)
-            r = sqlite3_step(st);
-        return r;
+    rc = first_read(d->handle_, kept, [&] {
+        return d->retrying([&] {
+            if (st)
+                sqlite3_finalize(st);
+            st = nullptr;
+            int r = sqlite3_prepare_v2(d->handle_, "PRAGMA application_id", -1, &st, nullptr);
+            if (r == SQLITE_OK)
+                r = sqlite3_step(st);
+            return r;
+        });
     });
     int id = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_finalize(st);
@@ -750,42 +837,27 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
     return d;
 }
 
-namespace {
-
-// Runs one PRAGMA and gives its first value as text ("" when it gives none).
-int pragma(sqlite3* h, const char* sql, QString* value)
-{
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW && value)
-            *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-            rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    return rc;
-}
-
-}  // namespace
-
 // The rollback journal, written through to the disk, is the one mode that
 // is safe on a shared folder: WAL needs shared memory that a network share
 // does not give, and a relaxed sync can lose a commit another copy has
 // already read. Another tool may have switched the file to WAL; it is
 // switched back at every open, and a file that stays in another mode is
-// not used.
+// not used. Where the journal is kept it is emptied rather than deleted
+// after each write, which is as safe: a journal is played back only when
+// it holds a header.
 void Database::settle_journal()
 {
     QString mode, sync;
+    // Kept for a connection that may write, in a folder with the sticky bit.
+    const bool kept = journal_kept(path_) && sqlite3_db_readonly(handle_, "main") == 0;
+    const QLatin1String wanted(journal_mode_name(kept));
     // The mode the file is in: another copy that is writing holds the file
     // for a moment, which is waited out as any statement waits. Only a file
     // in another mode is switched, once: while another program holds it in
     // that mode the switch is refused.
     int rc = retrying([&] { return pragma(handle_, "PRAGMA journal_mode", &mode); });
-    if (rc == SQLITE_OK && mode != QLatin1String("delete"))
-        rc = pragma(handle_, "PRAGMA journal_mode = DELETE", &mode);
+    if (rc == SQLITE_OK && mode != wanted)
+        rc = pragma(handle_, kept ? "PRAGMA journal_mode = TRUNCATE" : "PRAGMA journal_mode = DELETE", &mode);
     if (rc == SQLITE_OK)
         rc = pragma(handle_, "PRAGMA synchronous = FULL", nullptr);
     if (rc == SQLITE_OK)
@@ -793,8 +865,11 @@ void Database::settle_journal()
     const int primary = rc & 0xff;
     if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_READONLY)
         raise(rc);
-    if (rc == SQLITE_OK && mode == QLatin1String("delete") && sync == QLatin1String("2"))
+    if (rc == SQLITE_OK && mode == wanted && sync == QLatin1String("2")) {
+        if (kept)
+            share_journal(path_);
         return;
+    }
     if (mode.isEmpty())
         pragma(handle_, "PRAGMA journal_mode", &mode);
     close();
@@ -2462,12 +2537,33 @@ void backup(Database& source, const QString& target, int waitMs)
     if (rc != SQLITE_OK)
         backup_failed(rc, dest, target);
     sqlite3_extended_result_codes(dest, 1);
+    QElapsedTimer waited;
+    waited.start();
+    // The target is written in the journal mode every open gives it: a
+    // journal left beside it by another account's write that died is played
+    // back, and the target's own journal is kept, where journals are kept.
+    // Another program that holds the target is waited for here as below.
+    if (journal_kept(target)) {
+        for (;;) {
+            first_read(dest, true,
+                       [&] { return sqlite3_exec(dest, "PRAGMA application_id", nullptr, nullptr, nullptr); });
+            rc = pragma(dest, "PRAGMA journal_mode = TRUNCATE");
+            if (rc == SQLITE_OK) {
+                share_journal(target);
+                break;
+            }
+            const int primary = rc & 0xff;
+            if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+                break;   // the copy below says what is wrong with the target
+            if (waited.elapsed() >= waitMs)
+                backup_failed(rc, nullptr, target);
+            QThread::msleep(20);
+        }
+    }
     sqlite3_exec(dest, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", source.handle(), "main");
     if (!b)
         backup_failed(sqlite3_errcode(dest), dest, target);
-    QElapsedTimer waited;
-    waited.start();
     for (;;) {
         // The whole file in one step: the picture is taken under one read
         // lock, so rows written meanwhile by others are either all in or out.

@@ -287,13 +287,13 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing year database, shared and read-write. A missing file
-    // is never created (errFileNotFound); a file that is not a database of
-    // this program is refused (errNotDatabase). Every open puts the file in
-    // the rollback-journal mode (journal_mode DELETE) with every write
-    // synced (synchronous FULL), the one way that is safe when several
-    // copies share the file over a network; a file that cannot be put in
-    // that mode (another program holds it open in WAL mode) is refused
+    // Opens an existing year database, shared and read-write. A missing file is never created (errFileNotFound);
+    // a file that is not a database of this program is refused (errNotDatabase). Every open puts the file in the
+    // rollback-journal mode with every write synced (synchronous FULL), the one way that is safe when several copies
+    // share the file over a network: journal_mode DELETE, or TRUNCATE in a folder with the sticky bit, where an
+    // account may delete only its own files (the journal is kept there, emptied after each write, with the file's
+    // group and mode, so that any account that may write the file may roll back a write of another that died).
+    // A file that cannot be put in that mode (another program holds it open in WAL mode) is refused
     // (errCannotOpen).
     static std::unique_ptr<Database> open(const QString& path, OpenOptions options = {});
     // Makes a new, empty database file of this program (the template build).
@@ -502,7 +502,8 @@ public:
     // Processes the window events between two slices, before waiting() is
     // told. By default timers and painting go on while clicks and keys wait
     // until the statement is through; a handler that shows a window of its
-    // own lets the user's input through to that window alone.
+    // own lets the user's input through to that window (and to any opened
+    // after it), never to the window whose statement waits.
     virtual void processEvents();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/grid.h"
 
 #include "platform/text/collation.h"
+#include "platform/ui/text_rows.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
@@ -588,7 +589,9 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    defaultRowPx_ = std::max(px(255), fontMetrics().height() + 4);
+    // The ordinary row holds its text whole, the macron over a capital and
+    // the descenders with it (the row's margin at the foot holds the grid line).
+    defaultRowPx_ = std::max({px(255), fontMetrics().height() + 4, text_row_height(font())});
     verticalHeader()->setDefaultSectionSize(defaultRowPx_);
     verticalHeader()->setMinimumSectionSize(0);
     QHeaderView* h = horizontalHeader();

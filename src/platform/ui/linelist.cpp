@@ -1,5 +1,7 @@
 #include "platform/ui/linelist.h"
 
+#include "platform/ui/text_rows.h"
+
 namespace ui {
 
 class LineList::Model : public QAbstractListModel {
@@ -47,7 +49,10 @@ public:
 LineList::LineList(QWidget* parent) : QListView(parent), model_(new Model(this))
 {
     setModel(model_);
+    // Rows of one height, as high as the names in them need: the list need
+    // not measure each line.
     setUniformItemSizes(true);
+    setItemDelegate(new TextRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }

@@ -1,13 +1,16 @@
 #include "platform/ui/ui.h"
 
 #include "platform/db/db.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/progress.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -23,6 +26,7 @@
 #include <QColorDialog>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -535,19 +539,50 @@ namespace {
 
 constexpr qint64 kNoticeAfterMs = 1000;
 
-// While the wait lasts the user's clicks and keys reach the notice alone:
-// input aimed at any other window is dropped (the statement that waits is
-// still running there), and nothing is held back to act after the wait.
+// While the wait lasts the user's clicks and keys never reach the windows
+// that were on the screen as it began: the statement that waits is still
+// running in one of them, and a second command there would run inside the
+// wait. What comes on the screen after (the notice, a dialog that a timer
+// opens meanwhile) takes the user's input as always.
 class WaitInputFilter : public QObject {
 public:
+    void holdWindowsOnScreen()
+    {
+        held_.clear();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                held_.emplace_back(w);
+    }
+    void release() { held_.clear(); }
+
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (!is_user_input(e->type()) || !watched->isWidgetType())
             return false;
-        const auto* w = static_cast<QWidget*>(watched);
-        return !notice || w->window() != notice;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        return std::find(held_.begin(), held_.end(), window) != held_.end();
     }
-    QPointer<QWidget> notice;
+
+private:
+    std::vector<QPointer<QWidget>> held_;
+};
+
+// The notice ends the wait by a deliberate act alone: a click on its Cancel,
+// or Escape. Its button takes no focus and is no default, so that Return or
+// Space, pressed by a user typing in a form as the notice comes, does nothing.
+class NoticeBox : public QDialog {
+public:
+    NoticeBox() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint) {}
+
+    bool cancelled = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape && !e->isAutoRepeat())
+            reject();
+        e->accept();
+    }
 };
 
 class LockWaitNotice : public db::LockWaitHandler {
@@ -556,90 +591,130 @@ public:
     {
         if (!QCoreApplication::instance())
             return;
-        if (!filtering_) {
-            QCoreApplication::instance()->installEventFilter(&filter_);
-            filtering_ = true;
+        Wait& w = current();
+        if (!w.filtering) {
+            w.filter.holdWindowsOnScreen();
+            QCoreApplication::instance()->installEventFilter(&w.filter);
+            w.filtering = true;
         }
-        // Every event is processed, the user's input too: the window system
-        // would otherwise keep the clicks and keys on the notice back until
-        // the wait ended. The filter lets them reach the notice alone.
-        QCoreApplication::processEvents();
+        // Until the notice shows, the user's clicks and keys wait in the
+        // window system's queue: a short wait then delivers them to the window
+        // they were meant for once the statement is through. With the notice
+        // up every event is processed, or the clicks and keys on the notice
+        // would be held back with the rest until the wait ended; the filter
+        // drops those aimed at the waiting windows.
+        const auto flags = w.box ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        // A dialog that comes up meanwhile may run a statement that waits in
+        // turn: that wait is one level in, with a notice and a filter of its
+        // own, and this one's are left as they are.
+        ++level_;
+        QCoreApplication::processEvents(flags);
+        --level_;
     }
 
     bool waiting(qint64 waitedMs) override
     {
         if (waitedMs < kNoticeAfterMs)
             return true;
+        Wait& w = current();
         Script& s = S();
         if (s.active) {
-            if (!shown_) {
-                onScreen_ = std::make_unique<DialogOnScreen>();
+            if (!w.shown) {
+                w.onScreen = std::make_unique<DialogOnScreen>();
                 record({Shown::Kind::Notice, kLockWaitNotice, kDefaultTitle, vbOKCancel});
             }
-            shown_ = true;
+            w.shown = true;
             if (!s.answers.empty() && s.answers.front().kind == Shown::Kind::Notice) {
                 s.answers.pop_front();
                 return false;
             }
             return true;
         }
-        if (!box_)
-            open();
-        return !cancelled_;
+        if (!w.box)
+            open(w);
+        return !w.box->cancelled;
     }
 
     void writeLockReleased() override { show_held(); }
 
     void waitEnded() override
     {
-        shown_ = false;
-        cancelled_ = false;
-        if (filtering_ && QCoreApplication::instance())
-            QCoreApplication::instance()->removeEventFilter(&filter_);
-        filtering_ = false;
-        if (box_) {
-            box_->hide();
-            box_->deleteLater();
-            box_ = nullptr;
+        if (waits_.size() <= level_)
+            return;   // a statement that never waited
+        std::unique_ptr<Wait> ended = std::move(waits_[level_]);
+        waits_.resize(level_);
+        if (ended->filtering && QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(&ended->filter);
+        ended->filter.release();
+        // The clicks and keys held back in the window system's queue are
+        // delivered at the event loop's next turn, not only with whatever
+        // event the window system brings next.
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+            loop->wakeUp();
+        if (ended->box) {
+            ended->box->hide();
+            ended->box->deleteLater();
             // The keyboard goes back to the window the user was in.
-            if (before_)
-                before_->activateWindow();
+            if (ended->before)
+                ended->before->activateWindow();
         }
-        before_ = nullptr;
-        onScreen_.reset();
     }
 
 private:
-    void open()
+    // One wait in progress: its notice, and the windows it holds input from.
+    struct Wait {
+        bool shown = false;
+        bool filtering = false;
+        QPointer<NoticeBox> box;
+        QPointer<QWidget> before;
+        WaitInputFilter filter;
+        std::unique_ptr<DialogOnScreen> onScreen;   // no progress window above the notice
+    };
+
+    // The wait whose statement calls now: the one at the level of the
+    // handler's event processing it runs inside.
+    Wait& current()
     {
-        cancelled_ = false;
-        onScreen_ = std::make_unique<DialogOnScreen>();
-        // Never a progress window: it is out of sight while the notice shows.
-        before_ = dialog_parent();
-        box_ = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-        box_->setObjectName(QStringLiteral("LockWaitNotice"));
-        box_->setWindowTitle(kDefaultTitle);
-        box_->setWindowModality(Qt::ApplicationModal);
-        auto* layout = new QVBoxLayout(box_);
-        layout->addWidget(new QLabel(kLockWaitNotice, box_));
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, box_);
-        layout->addWidget(buttons);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, box_, [this] { cancelled_ = true; });
-        QObject::connect(box_, &QDialog::rejected, box_, [this] { cancelled_ = true; });
-        filter_.notice = box_;
-        box_->show();
-        box_->raise();
-        // Escape reaches the notice wherever the user was typing.
-        box_->activateWindow();
+        if (waits_.size() <= level_)
+            waits_.resize(level_ + 1);
+        if (!waits_[level_])
+            waits_[level_] = std::make_unique<Wait>();
+        return *waits_[level_];
     }
 
-    bool shown_ = false;
-    bool cancelled_ = false;
-    bool filtering_ = false;
-    QPointer<QDialog> box_;
-    QPointer<QWidget> before_;
-    WaitInputFilter filter_;
-    std::unique_ptr<DialogOnScreen> onScreen_;   // no progress window above the notice
+    void open(Wait& w)
+    {
+        w.onScreen = std::make_unique<DialogOnScreen>();
+        // Never a progress window: it is out of sight while the notice shows.
+        w.before = dialog_parent();
+        auto* box = new NoticeBox;
+        w.box = box;
+        box->setObjectName(QStringLiteral("LockWaitNotice"));
+        box->setWindowTitle(kDefaultTitle);
+        box->setWindowModality(Qt::ApplicationModal);
+        // A dialog of the moment: the window beneath is not taken as come
+        // back to when the notice goes.
+        set_transient(box);
+        auto* layout = new QVBoxLayout(box);
+        layout->addWidget(new QLabel(kLockWaitNotice, box));
+        auto* buttons = new QHBoxLayout;
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), box);
+        cancel->setAutoDefault(false);
+        cancel->setDefault(false);
+        cancel->setFocusPolicy(Qt::NoFocus);
+        buttons->addStretch();
+        buttons->addWidget(cancel);
+        layout->addLayout(buttons);
+        QObject::connect(cancel, &QPushButton::clicked, box, [box] { box->cancelled = true; });
+        QObject::connect(box, &QDialog::rejected, box, [box] { box->cancelled = true; });
+        box->show();
+        box->raise();
+        // Escape reaches the notice wherever the user was typing.
+        box->activateWindow();
+    }
+
+    std::vector<std::unique_ptr<Wait>> waits_;   // by level, the outermost first
+    std::size_t level_ = 0;
 };
 
 }  // namespace

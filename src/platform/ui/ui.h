@@ -118,16 +118,21 @@ constexpr int twips(int pixels) { return pixels * 15; }
 // here may be larger than those the windows were designed with.
 void hold_in_window(QWidget* control);
 
+// Gives a list box rows that show capitals with a macron whole (text_rows.h).
+void fit_text_rows(QWidget* w);
+
 // Places a control as the window's design gives it: names w and puts it at
 // (left, top) with that width and height, in pixels (placed_px) or in twips
 // (placed); returns w, so that a control is made and placed in one line. A
-// dialog of fixed size grows to hold it (hold_in_window).
+// dialog of fixed size grows to hold it (hold_in_window); a list box gets
+// rows as high as its names need (fit_text_rows).
 template <class W>
 W* placed_px(W* w, const QString& name, int left, int top, int width, int height)
 {
     w->setObjectName(name);
     w->setGeometry(left, top, width, height);
     hold_in_window(w);
+    fit_text_rows(w);
     return w;
 }
 template <class W>

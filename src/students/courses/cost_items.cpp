@@ -1,5 +1,7 @@
 #include "students/courses/cost_items.h"
 
+#include "store/basCV.h"
+
 namespace students {
 
 namespace {
@@ -54,6 +56,7 @@ std::vector<CostItem> read_cost_items(const QString& text)
             continue;
         // Description and cost only when a "|" ends each.
         if (next_field(rest, item[1]) && next_field(rest, item[2])) {
+            item[2] = basCV::shown_amount(item[2]);
             if (!next_field(rest, item[3])) {
                 item[3] = rest;
             } else {

@@ -13,7 +13,8 @@ namespace students {
 
 using CostItem = std::array<QString, 7>;
 
-// The items of a stored text as the cost grid shows them. Text after the
+// The items of a stored text as the cost grid shows them, the cost as
+// basCV::shown_amount shows a stored amount. Text after the
 // last "~" is not read; a record without "|" gives no item. A field is read
 // only up to a "|" that ends it: a record of three fields keeps its date and
 // description; one of four keeps its last field as the centre, as written;

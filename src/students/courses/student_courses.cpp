@@ -11,7 +11,7 @@ namespace {
 
 QString text_of(const db::Value& v) { return v.text(); }
 QString yes_no(const db::Value& v) { return v.longOr(0) != 0 ? QStringLiteral("Yes") : QStringLiteral("No"); }
-QString cost_of(const db::Value& v) { return basCV::format_cost(v.text()); }
+QString cost_of(const db::Value& v) { return basCV::shown_amount(v.text()); }
 
 // The student's rows of one course in a table.
 std::unique_ptr<db::Recordset> course_rows(db::Database& d, const char* table, std::int32_t student,
@@ -451,7 +451,7 @@ void summary_items(std::vector<CostRow>& rows, QString text, basCV::CostTotal& s
             row[2] = record.mid(bar1 + 1, bar2 - bar1 - 1);
             const qsizetype bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
             const QString cost = bar3 >= 0 ? record.mid(bar2 + 1, bar3 - bar2 - 1) : record.mid(bar2 + 1);
-            row[3] = basCV::format_cost(cost);
+            row[3] = basCV::shown_amount(cost);
             subtotal.add(row[3]);
         }
         rows.push_back(row);

@@ -270,6 +270,8 @@ void frmCVStudents::cmdDeleteplacement_Click()
                                       "also be removed"),
                    ui::vbYesNo) != ui::vbYes)
         return;
+    // Either way the placement is gone from the file: deleted here, or first
+    // by another copy of the program, whose delete wrote the audit line.
     students::delete_placement(year_db(), lCurrplacement, lCurrstudent, txtPlacement->text(), sLogon,
                                students::audit_student(txtName->text(), txtFirstnames->text()));
     vsfPlacements->RemoveItem(row);

@@ -715,11 +715,7 @@ void frmCVStudents::show_placement_units()
         for (size_t c = 0; c < cols.size(); ++c) {
             if (cols[c] >= rs->fieldCount())
                 continue;
-            const db::Value& v = rs->field(cols[c]);
-            if (c == 11 || c == 16)
-                g->setTextMatrix(i, int(c), !v.isNull() && v.longOr(0) != 0 ? QStringLiteral("Yes") : QStringLiteral("No"));
-            else
-                g->setTextMatrix(i, int(c), v.text());
+            g->setTextMatrix(i, int(c), students::unit_grid_text(c, rs->field(cols[c])));
         }
         if (rs->field(11).text() == QLatin1String("X"))
             g->setCellBackColor(i, 5, 0xA0A0FA);

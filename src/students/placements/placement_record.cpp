@@ -309,16 +309,20 @@ std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t stu
     return stored;
 }
 
-void delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
+bool delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
                       const QString& logon, const QString& auditStudent)
 {
     db::Transaction tx(d);
-    audit(d, logon, QStringLiteral("Deleted placement ") + title, auditStudent);
     d.execute(QStringLiteral("Delete from [Placement units] where [Placement ID] = ? and [Student ID] = ?"),
               {key_value(key), key_value(student)});
-    d.execute(QStringLiteral("Delete from [Placements] where [ID] = ? and [Student ID] = ?"),
-              {key_value(key), key_value(student)});
+    const bool removed = d.execute(QStringLiteral("Delete from [Placements] where [ID] = ? and [Student ID] = ?"),
+                                   {key_value(key), key_value(student)}) > 0;
+    // A placement another copy of the program deleted first has its audit
+    // line from that copy.
+    if (removed)
+        audit(d, logon, QStringLiteral("Deleted placement ") + title, auditStudent);
     tx.commit();
+    return removed;
 }
 
 const std::array<int, 19>& unit_grid_columns()
@@ -326,6 +330,15 @@ const std::array<int, 19>& unit_grid_columns()
     // [Placement units] column of each grid column, "Unit" first.
     static const std::array<int, 19> c{3, 4, 5, 6, 7, 11, 8, 9, 22, 12, 19, 20, 21, 13, 14, 15, 16, 17, 18};
     return c;
+}
+
+QString unit_grid_text(size_t gridColumn, const db::Value& stored)
+{
+    if (gridColumn == 11 || gridColumn == 16)
+        return !stored.isNull() && stored.longOr(0) != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (gridColumn < unit_grid_columns().size() && unit_grid_columns()[gridColumn] == 12)
+        return basCV::shown_amount(stored.text());
+    return stored.text();
 }
 
 std::vector<std::int64_t> store_placement_units(db::Database& d, std::int64_t student, std::int64_t placement,

@@ -135,7 +135,10 @@ std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t stu
 // Deletes a placement of a student and its standards, with the audit line
 // "Deleted placement " + title: all of it or, on an error, none of it (an
 // audit line the database refuses is reported and leaves out only itself).
-void delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
+// False when the placement was no longer there (another copy of the program
+// deleted it): its standards left behind are removed, and no audit line is
+// written.
+bool delete_placement(db::Database& d, std::int64_t key, std::int64_t student, const QString& title,
                       const QString& logon, const QString& auditStudent);
 
 // One row of the placement-standards grid as stored in [Placement units]:
@@ -144,6 +147,10 @@ using UnitRow = std::array<QString, 19>;
 // The grid columns of the [Placement units] columns 3 to 22 (-1: not in the
 // grid, the location), and back.
 const std::array<int, 19>& unit_grid_columns();
+// The text a grid cell shows of its stored value: "Yes" or "No" for the two
+// ticks, the cost as basCV::shown_amount shows a stored amount, any other
+// value as stored.
+QString unit_grid_text(size_t gridColumn, const db::Value& stored);
 // Writes the standards of a placement: each row whose "Unit" and "Version"
 // are filled. A row that names its stored row (keys[i], the [Placement
 // units] key; 0 or missing for none) rewrites that row, its number too,

@@ -5,7 +5,6 @@
 #include "store/basCV.h"
 #include "students/record/student_record.h"
 
-#include <QLocale>
 
 namespace students {
 
@@ -38,6 +37,7 @@ std::vector<LoanRow> read_loans(const QString& text)
         LoanRow row;
         for (int c = 0; c < 5 && c < fields.size(); ++c)
             row[size_t(c)] = fields[c];
+        row[4] = basCV::shown_amount(row[4]);
         rows.push_back(row);
     }
     return rows;
@@ -116,9 +116,7 @@ QString loan_date(const QString& typed)
 
 QString loan_value(const QString& typed)
 {
-    // The shortest text of the number read, so that "2.675" rounds as written.
-    const double v = basCV::val(typed);
-    return basCV::format_cost(QString::number(v, 'g', QLocale::FloatingPointShortest));
+    return basCV::format_amount(basCV::read_amount(typed));
 }
 
 QString course_or_placement_list(const QStringList& placementTitles, const QStringList& courseTitles)

@@ -29,9 +29,10 @@ using NoteRow = std::array<QString, 3>;   // Date, Who, Notes
 // rich-text document: the numeric value of the year's text.
 bool dated_notes_year(const QString& year);
 
-// The loaned items text read back: one row per record; a record of fewer
-// than five fields leaves the last cells empty, fields past the fifth are
-// dropped, and text after the last "|" is ignored.
+// The loaned items text read back as the grid shows it: one row per record;
+// a record of fewer than five fields leaves the last cells empty, fields past
+// the fifth are dropped, and text after the last "|" is ignored. The Value is
+// shown as basCV::shown_amount shows a stored amount.
 std::vector<LoanRow> read_loans(const QString& text);
 // The loaned items text of the rows whose Item (trimmed) is not empty.
 QString loans_text(const std::vector<LoanRow>& rows);
@@ -56,9 +57,9 @@ QString storable_cell(QString text);
 // A loans date cell after an edit: trimmed, and a date written "dd/mm/yyyy";
 // a text that is no date stays as typed (trimmed).
 QString loan_date(const QString& typed);
-// A loans Value cell after an edit, on a row with a Date loaned: the number
-// the text begins with, as "####0.00" ("12.5" gives "12.50"; no number at
-// the start gives "0.00").
+// A loans Value cell after an edit, on a row with a Date loaned: the amount
+// the text reads as (basCV::read_amount), as "####0.00" ("12.5" gives
+// "12.50", "$20" "20.00"; no number at the start gives "0.00").
 QString loan_value(const QString& typed);
 // The "Course or placement" list: "Not applicable", then the placements'
 // titles and the courses' titles that are not empty, each followed by "|".

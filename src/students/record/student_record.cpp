@@ -314,18 +314,25 @@ SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields
     return isNew ? SaveResult::Added : SaveResult::Edited;
 }
 
-void delete_student(db::Database& d, std::int32_t key, const QString& auditText, const QString& logon)
+bool delete_student(db::Database& d, std::int32_t key, const QString& auditText, const QString& logon)
 {
     static const char* const tables[] = {"Students", "Placements", "Student course units", "Student courses",
                                          "Student course others", "Placement units"};
     db::Transaction tx(d);
+    bool removed = false;
     for (const char* t : tables) {
-        const QString column = QLatin1String(t) == QLatin1String("Students") ? QStringLiteral("Id")
-                                                                               : QStringLiteral("Student Id");
-        d.execute(QStringLiteral("Delete from [%1] where [%2] = ?").arg(QLatin1String(t), column), {key});
+        const bool student = QLatin1String(t) == QLatin1String("Students");
+        const QString column = student ? QStringLiteral("Id") : QStringLiteral("Student Id");
+        const auto rows = d.execute(QStringLiteral("Delete from [%1] where [%2] = ?").arg(QLatin1String(t), column), {key});
+        if (student)
+            removed = rows > 0;
     }
-    save_to_audit(d, logon, QStringLiteral("Deleted"), auditText);
+    // A student another copy of the program deleted first has its audit
+    // line from that copy.
+    if (removed)
+        save_to_audit(d, logon, QStringLiteral("Deleted"), auditText);
     tx.commit();
+    return removed;
 }
 
 void save_to_audit(db::Database& d, const QString& logon, const QString& sAction, const QString& sStudent)

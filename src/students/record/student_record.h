@@ -70,8 +70,10 @@ SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields
 // Deletes the student of that key from [Students] and every row of the key
 // in [Placements], [Student course units], [Student courses], [Student
 // course others] and [Placement units], and writes the audit line "Deleted":
-// all of it or, on an error, none of it.
-void delete_student(db::Database& d, std::int32_t key, const QString& auditText, const QString& logon);
+// all of it or, on an error, none of it. False when the student was no
+// longer there (another copy of the program deleted it): rows of the key
+// left behind are removed, and no audit line is written.
+bool delete_student(db::Database& d, std::int32_t key, const QString& auditText, const QString& logon);
 
 // One line of the audit trail, with today's date and the time; the action
 // and student texts are cut to their columns' widths so that no line is

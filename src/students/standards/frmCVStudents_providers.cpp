@@ -87,7 +87,10 @@ void frmCVStudents::build_provider_panels()
         if (provider_editor().remove())
             load_providers();
     });
-    connect(cmdNope, &QPushButton::clicked, this, [this] { picProvider->hide(); });
+    connect(cmdNope, &QPushButton::clicked, this, [this] {
+        if (provider_editor().may_close(closeRefused_))
+            picProvider->hide();
+    });
 }
 
 courses::ProviderEditor frmCVStudents::provider_editor()

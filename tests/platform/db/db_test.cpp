@@ -16,6 +16,8 @@
 #include <limits>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using db::Column;
 using db::Type;
@@ -1004,6 +1006,42 @@ TEST_F(DbTest, EveryOpenPutsTheFileInTheRollbackJournalModeWithFullSync)
     ASSERT_EQ(sqlite3_tool(QStringLiteral("PRAGMA journal_mode;"), &mode), 0);
     EXPECT_EQ(mode, QStringLiteral("delete"));
     EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+}
+
+// In a folder with the sticky bit, where an account may delete only its own
+// files, the journal is kept beside the file, emptied after each write, with
+// the file's owner, group and mode; a read-only open leaves it alone.
+TEST_F(DbTest, InAStickyFolderTheJournalIsKeptWithTheFilesGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file is given to another account only by root";
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber)});
+    d.reset();
+    const QByteArray journal = QFile::encodeName(file + QStringLiteral("-journal"));
+    ASSERT_FALSE(QFile::exists(QString::fromLocal8Bit(journal)));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 61001, 61000), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+
+    d = db::Database::open(file);
+    EXPECT_EQ(d->scalar(QStringLiteral("PRAGMA journal_mode")).text(), QStringLiteral("truncate"));
+    struct stat kept {};
+    ASSERT_EQ(::stat(journal.constData(), &kept), 0) << "the journal is made at the open";
+    EXPECT_EQ(kept.st_uid, 61001u);
+    EXPECT_EQ(kept.st_gid, 61000u);
+    EXPECT_EQ(kept.st_mode & 07777, 0660u);
+    EXPECT_EQ(kept.st_size, 0);
+    d->execute(QStringLiteral("insert into T default values"));
+    ASSERT_EQ(::stat(journal.constData(), &kept), 0);
+    EXPECT_EQ(kept.st_size, 0) << "emptied after the write";
+    d.reset();
+
+    d = db::Database::open(file, db::OpenOptions{true});
+    EXPECT_EQ(d->scalar(QStringLiteral("PRAGMA journal_mode")).text(), QStringLiteral("delete"));
+    d.reset();
+    QString out;
+    ASSERT_EQ(sqlite3_tool(QStringLiteral("PRAGMA integrity_check; select count(*) from T;"), &out), 0);
+    EXPECT_EQ(out, QStringLiteral("ok\n1"));
 }
 
 // What a connection sees of a query and of a table: the record set's names,

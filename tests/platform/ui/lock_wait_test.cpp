@@ -10,9 +10,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -276,6 +278,53 @@ TEST_F(LockWait, AMessageRaisedUnderTheWriteLockIsShownAfterTheTransaction)
     ui::MsgBox(QStringLiteral("Saved"));
     EXPECT_EQ(ui::script::messages().last(), QStringLiteral("Saved"));
     EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(QLatin1Char('\n')).toStdString();
+}
+
+// A dialog that comes up during a wait may run a statement that waits in
+// turn. When that inner wait ends, the outer wait keeps its notice, and the
+// window whose statement waits still takes none of the user's input, until
+// the outer wait ends too.
+TEST(LockWaitNested, AnInnerWaitEndingLeavesTheOuterWaitAsItWas)
+{
+    ui::install_lock_wait_notice();
+    db::LockWaitHandler* h = db::set_lock_wait_handler(nullptr);
+    db::set_lock_wait_handler(h);
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    window.show();
+    const auto notices = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("LockWaitNotice") && w->isVisible())
+                ++n;
+        return n;
+    };
+
+    h->processEvents();
+    ASSERT_TRUE(h->waiting(1500));
+    ASSERT_EQ(notices(), 1);
+    int during = -1;
+    bool innerGoesOn = false;
+    QTimer::singleShot(0, [&] {
+        h->processEvents();
+        innerGoesOn = h->waiting(1500);
+        during = notices();
+        h->waitEnded();
+    });
+    h->processEvents();
+    EXPECT_TRUE(innerGoesOn);
+    EXPECT_EQ(during, 2);
+    EXPECT_EQ(notices(), 1);
+    QTest::keyClicks(box, QStringLiteral("x"));
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_TRUE(h->waiting(2000));
+    EXPECT_EQ(notices(), 1);
+
+    h->waitEnded();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(notices(), 0);
+    QTest::keyClicks(box, QStringLiteral("y"));
+    EXPECT_EQ(box->text(), QStringLiteral("y"));
 }
 
 }  // namespace

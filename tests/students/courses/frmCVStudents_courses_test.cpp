@@ -355,7 +355,7 @@ TEST_F(CoursesPageTest, ShowingACourseFromTheGrid)
     EXPECT_EQ(w->label32[1]->text(), QStringLiteral("St John"));
     EXPECT_EQ(w->label32[2]->text(), QStringLiteral("8123"));
     EXPECT_EQ(w->vsfStudentcosts[1]->Rows(), 36);
-    EXPECT_EQ(cells(w->vsfStudentcosts[1], 20, 0, 3), QStringLiteral("03/05/2016/Item 20/1.5/Transport"));
+    EXPECT_EQ(cells(w->vsfStudentcosts[1], 20, 0, 3), QStringLiteral("03/05/2016/Item 20/1.50/Transport"));
     // Standards by number; Paid as Yes or No; others as stored.
     QStringList units;
     for (int r = 1; r < w->vsfStudentcourseunits->Rows(); ++r)

@@ -7,6 +7,7 @@
 #include "store/basCV.h"
 #include "students/course_seed.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 using namespace students;
 
@@ -353,6 +354,38 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
               QStringLiteral(" Tane has incurred the following costs."));
     EXPECT_EQ(costs_summary_label(QStringLiteral("Ana"), QString()),
               QStringLiteral("The student has incurred the following costs."));
+}
+
+// A course's fee and a cost item show in the one form of a stored amount, in
+// the course's details and in the costs summary; the grand total counts them.
+TEST_F(StudentCourses, StoredAmountsShowInTheirShownForm)
+{
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        ++n;
+        const std::int32_t course = insert("Courses", {"Course"}, {QStringLiteral("Course%1").arg(n)});
+        insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {student_, course, testing_support::stored_of(a)});
+        EXPECT_EQ(read_student_course(d(), student_, course).details[4], testing_support::shown_of(a)) << a.stored;
+        insert("Placements", {"Student ID", "Title", "Student costs"},
+               {student_, QStringLiteral("Job%1").arg(n),
+                QStringLiteral("03/05/2016|Item|") + testing_support::stored_of(a) + QStringLiteral("|Transport|||~")});
+    }
+    const auto summary = costs_summary(d(), student_);
+    const auto figure_under = [&](const QString& title) {
+        for (size_t r = 0; r + 1 < summary.size(); ++r)
+            if (summary[r][0] == title)
+                return summary[r + 1][3];
+        ADD_FAILURE() << title.toStdString();
+        return QString();
+    };
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        ++n;
+        EXPECT_EQ(figure_under(QStringLiteral("Job%1").arg(n)), testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(figure_under(QStringLiteral("Course%1").arg(n)), testing_support::shown_of(a)) << a.stored;
+    }
+    // Twice 20 + 1000 + 12.5 + 12.5 - 5 + 1000.
+    EXPECT_EQ(summary.back()[4], QStringLiteral("4080.00"));
 }
 
 }  // namespace

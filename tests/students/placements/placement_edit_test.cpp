@@ -12,6 +12,7 @@
 #include "support/year_out_of_reach.h"
 
 #include <QDate>
+#include <QProcess>
 #include <optional>
 #include <algorithm>
 #include <QTimer>
@@ -595,6 +596,36 @@ TEST_F(PlacementEdit, AddingAndDeleting)
     EXPECT_EQ(stored(), afterDelete) << "adding writes nothing";
 }
 
+// Another copy of the program deletes the shown placement first: this
+// copy's delete then writes no second audit line and says no more than its
+// question, and the window shows the file as it is, without the placement.
+TEST_F(PlacementEdit, APlacementAnotherCopyDeletedFirstIsAuditedOnce)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    click_row(w, 2);
+    ASSERT_EQ(w->lCurrplacement, builder_);
+    QProcess other;
+    other.start(QStringLiteral(CORVALE_YEAR_WRITER),
+                {QStringLiteral("delete-placement"), year_, QString::number(builder_), QString::number(ngata_),
+                 QStringLiteral("Builder")});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(QString::fromUtf8(other.readAllStandardOutput()).trimmed(), QStringLiteral("deleted"))
+        << other.readAllStandardError().toStdString();
+
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    click(w->cmdDeleteplacement);
+    EXPECT_EQ(message_boxes().size(), 1) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sqlite3(QStringLiteral("select [User], [Action] from [Audit Trail]")),
+              QStringLiteral("'other','Deleted placement Builder'"));
+    for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO})
+        EXPECT_EQ(column_of(g, 0), (QStringList{QString::number(barista_), QString::number(shop_)}));
+    EXPECT_EQ(w->lCurrplacement, -999);
+    EXPECT_EQ(w->txtPlacement->text(), QString());
+    EXPECT_EQ(count(QStringLiteral("Placement units"), QStringLiteral("[Placement ID] = %1").arg(builder_)), 0);
+}
+
 TEST_F(PlacementEdit, AddingNeedsAStoredStudent)
 {
     HookedStudents* w = open_students();
@@ -1016,9 +1047,10 @@ TEST_F(PlacementCopy, PastedIntoOtherStudents)
                   .arg(obrien_)
                   .arg(harbour_));
     // The standards in the grid's order, without their results.
-    EXPECT_EQ(units_of(obrien_), QStringLiteral("'501','2','Standard 501','','5',0\n"
+    // The costs as the grid shows them.
+    EXPECT_EQ(units_of(obrien_), QStringLiteral("'501','2','Standard 501','','5.00',0\n"
                                                 "'9999','2','Standard 9999','','',0\n"
-                                                "'10000','2','Standard 10000','','15',-1"));
+                                                "'10000','2','Standard 10000','','15.00',-1"));
     EXPECT_EQ(sqlite3(QStringLiteral("select [Placement ID] from [Placement units] where [Student ID] = %1").arg(obrien_)),
               QStringLiteral("%1\n%1\n%1").arg(key));
     EXPECT_EQ(audits(QStringLiteral("Added placement Barista")), 1);

@@ -7,8 +7,10 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QProcess>
 #include <functional>
 
@@ -33,6 +35,22 @@ TEST(PlacementTexts, PlanAndVisitsReadAndWritten)
     EXPECT_EQ(visits[1], (students::VisitRow{QString(), QStringLiteral("2/2/2015"), QStringLiteral("No"),
                                              QStringLiteral("Old")}));
     EXPECT_EQ(students::write_visits(visits), QStringLiteral("*Anna|1/2/2015|Yes|Fine~"));
+}
+
+// The standards grid shows a standard's cost in the one form of a stored
+// amount; the ticks as Yes or No, other cells as stored.
+TEST(PlacementTexts, StandardsGridCells)
+{
+    const auto& cols = students::unit_grid_columns();
+    const size_t cost = size_t(std::find(cols.begin(), cols.end(), 12) - cols.begin());
+    ASSERT_LT(cost, cols.size());
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString stored = testing_support::stored_of(a);
+        EXPECT_EQ(students::unit_grid_text(cost, db::Value(stored)), testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(students::unit_grid_text(0, db::Value(stored)), stored);
+    }
+    EXPECT_EQ(students::unit_grid_text(11, db::Value(1)), QStringLiteral("Yes"));
+    EXPECT_EQ(students::unit_grid_text(16, db::Value()), QStringLiteral("No"));
 }
 
 TEST(PlacementTexts, AddressLinksOutcomesAndDays)
@@ -198,6 +216,26 @@ TEST_F(PlacementRow, AFailedSaveOrDeleteLeavesNothing)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), 0);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 0);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail] where [Action] = 'Deleted placement Kept'")), 1);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
+}
+
+// Two copies of the program delete the same placement, one after the
+// other: the placement, its standards and one audit line go, and the second
+// delete is told that it found nothing to delete.
+TEST_F(PlacementRow, APlacementDeletedTwiceIsAuditedOnce)
+{
+    const std::int64_t key = students::store_placement(*d_, 0, student_, fields(QStringLiteral("Chef")),
+                                                       QStringLiteral("admin"), QString());
+    students::store_placement_units(*d_, student_, key,
+                                    {students::UnitRow{QStringLiteral("10000"), QStringLiteral("2")}});
+    auto other = db::Database::open(file_);
+    EXPECT_TRUE(students::delete_placement(*other, key, student_, QStringLiteral("Chef"), QStringLiteral("other"),
+                                           QString()));
+    EXPECT_FALSE(students::delete_placement(*d_, key, student_, QStringLiteral("Chef"), QStringLiteral("admin"),
+                                            QString()));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placements]")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Placement units]")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Audit Trail] where [Action] = 'Deleted placement Chef'")), 1);
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
 }
 

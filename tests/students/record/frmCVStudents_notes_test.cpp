@@ -244,7 +244,7 @@ TEST_F(NotesTest, EditingTheLoanedItems)
     // The Value after a date loaned: "####0.00".
     const struct {
         const char *typed, *kept;
-    } values[] = {{"12.5", "12.50"}, {"$12", "0.00"}, {"7 each", "7.00"}};
+    } values[] = {{"12.5", "12.50"}, {"$12", "12.00"}, {"7 each", "7.00"}};
     for (const auto& v : values) {
         click_cell(g, 1, 4);
         type_cell(g, QString::fromUtf8(v.typed));

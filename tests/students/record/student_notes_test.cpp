@@ -3,6 +3,7 @@
 #include "students/record/student_notes.h"
 
 #include "support/qt_print.h"
+#include "support/stored_amounts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,16 @@ TEST(StudentNotes, LoanedItemsReadBack)
     };
     for (const auto& c : cases)
         EXPECT_EQ(loans_of(read_loans(QString::fromUtf8(c.stored))), QString::fromUtf8(c.rows)) << c.stored;
+}
+
+// The grid shows each stored value in the one form of a stored amount.
+TEST(StudentNotes, LoanValuesShowInTheShownFormOfTheirAmount)
+{
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const auto rows = read_loans(QStringLiteral("Saw~03/02/2021~Retail~~") + testing_support::stored_of(a) + u'|');
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][4], testing_support::shown_of(a)) << a.stored;
+    }
 }
 
 TEST(StudentNotes, LoanedItemsTextKeepsRowsWithAnItem)
@@ -118,8 +129,9 @@ TEST(StudentNotes, CellsTidied)
 
     const struct {
         const char *typed, *value;
-    } values[] = {{"12.5", "12.50"}, {"12", "12.00"},     {"2.675", "2.68"}, {"$12", "0.00"}, {"", "0.00"},
-                  {"12.5 each", "12.50"}, {" 0.125", "0.13"}, {"-3", "-3.00"}, {"1e3", "1000.00"}};
+    } values[] = {{"12.5", "12.50"}, {"12", "12.00"},     {"2.675", "2.68"}, {"$12", "12.00"}, {"", "0.00"},
+                  {"12.5 each", "12.50"}, {" 0.125", "0.13"}, {"-3", "-3.00"}, {"1e3", "1000.00"},
+                  {"1,000", "1000.00"}, {"abc", "0.00"}};
     for (const auto& v : values)
         EXPECT_EQ(loan_value(QString::fromUtf8(v.typed)), QString::fromUtf8(v.value)) << v.typed;
 }

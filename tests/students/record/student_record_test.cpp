@@ -319,4 +319,19 @@ TEST_F(StudentWrites, DeletionIsWholeOrNothing)
               1);
 }
 
+// A student another copy of the program deleted first: this copy's delete
+// removes what is left of the key and writes no second audit line.
+TEST_F(StudentWrites, AStudentDeletedTwiceIsAuditedOnce)
+{
+    std::int32_t a = 0;
+    store_student(d(), a, student(QStringLiteral("Ames"), QStringLiteral("Ann"), QString()), QStringLiteral("admin"));
+    EXPECT_TRUE(delete_student(d(), a, QStringLiteral("Ames, Ann"), QStringLiteral("other")));
+    d().execute(QStringLiteral("insert into [Placements] ([Student ID]) values (?)"), {a});
+    EXPECT_FALSE(delete_student(d(), a, QStringLiteral("Ames, Ann"), QStringLiteral("admin")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [Placements] where [Student ID] = %1").arg(a)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [Audit Trail] where [Action] = 'Deleted' and "
+                                   "[Student] = 'Ames, Ann'")),
+              1);
+}
+
 }  // namespace

@@ -529,6 +529,28 @@ TEST_F(StandardsWindow, ANewProviderWithoutANumberIsRefusedAloud)
     EXPECT_EQ(w->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
 }
 
+// Close says so too: the panel stays up with the entry, to be completed;
+// Close again, the entry as it was, hides the panel with the entry kept.
+TEST_F(StandardsWindow, ANewProviderWithoutANumberIsNotClosedAwayInSilence)
+{
+    HookedStudents* w = open_cafe();
+    click_cell(w->vsfStudentunits, 1, 6);
+    w->Command1_Click();
+    w->cmdAddone_Click();
+    w->txtProvider[0]->setText(QStringLiteral("Ara Institute"));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    w->cmdNope->click();
+    EXPECT_EQ(message_boxes(),
+              QStringList{QStringLiteral("This provider does not yet have a number, so it has not been saved.")});
+    EXPECT_TRUE(w->picProvider->isVisibleTo(w));
+    ui::script::clear_shown();
+    w->cmdNope->click();
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_FALSE(w->picProvider->isVisibleTo(w));
+    EXPECT_EQ(w->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
+}
+
 TEST_F(StandardsWindow, StandardsTypedIntoANewPlacementAreKept)
 {
     HookedStudents* w = open_cafe();
