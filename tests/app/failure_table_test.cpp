@@ -5,10 +5,12 @@
 // runs as a test of its own, so an ended process fails that row alone);
 // exactly one error report or message is given and nothing follows it;
 // nothing claims success; the program's use of the database is given back;
-// no document is left started; the window stays usable; and once the file is
-// back, the same command runs without an error and does something a user
-// sees: a row written, a page or window shown, a document composed, a file
-// written, a question asked.
+// no document is left started; the window stays usable; once the file is
+// back, the window shows what the file holds, as the same window opened
+// afresh by the same steps shows it (only a box the user typed into keeps
+// what was typed); and the same command then runs without an error and
+// itself does something a user sees: a row written, a page or window shown,
+// a document composed, a file written, a question asked.
 //
 // The rows come from a walk of each work window's widget tree, opened from
 // the main window as a user opens it (support/control_walk.h): every button,
