@@ -312,11 +312,13 @@ TEST_F(StudentsWindowTest, SavingAStoredStudentKeepsWhatItDoesNotShow)
     pick(w, QStringLiteral("O'Brien"));
     type_into(w->txtAddress1, QStringLiteral("5 Totara Ave"));
     click(w->cmdSave);
+    // The loaned item's value is on the notes page, shown in the one form of
+    // an amount, and stored back in it.
     EXPECT_EQ(sqlite3(QStringLiteral("select Address1, [Doctor ID], [Student notes], Loaned, Gender, Ethnicity, "
                                      "[Print flags], Photograph from Students where ID = %1")
                           .arg(obrien_)),
               QStringLiteral("'5 Totara Ave',12,'12/03/2014~admin~Phoned home|','Safety boots~01/02/2015~Building "
-                             "course~~45|','Male','NZ European/Pakeha','100000000000','%1'")
+                             "course~~45.00|','Male','NZ European/Pakeha','100000000000','%1'")
                   .arg(QString(photos_ + QStringLiteral("/Sean OBrien.jpg")).replace(QStringLiteral("'"), QStringLiteral("''"))));
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0) << "an edit writes no audit line";
     EXPECT_EQ(pick_names(w).size(), 4);
