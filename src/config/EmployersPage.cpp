@@ -300,18 +300,25 @@ void EmployersPage::txtEmp_LostFocus(int Index)
 }
 
 // Ticking Current or choosing a category stores the page, or warns.
-void EmployersPage::store_named()
+bool EmployersPage::store_named()
 {
     if (bLoadingemployer)
-        return;
+        return true;
     if (txtEmp[0]->text().trimmed().isEmpty()) {
         warn_no_name();
-        return;
+        return true;
     }
-    save_employer();
+    return save_employer();
 }
 
-void EmployersPage::chkCurrent_Click() { store_named(); }
+void EmployersPage::chkCurrent_Click()
+{
+    // Not stored: the tick goes back to what it was, as the file still has it.
+    if (!store_named()) {
+        Loading loading(bLoadingemployer);
+        chkCurrent->setChecked(!chkCurrent->isChecked());
+    }
+}
 
 void EmployersPage::cmbCategory_Click() { store_named(); }
 
@@ -369,11 +376,14 @@ void EmployersPage::cmdDeleteemployer_Click()
     if (chosen.isEmpty())
         return;
     QListWidgetItem* entry = chosen.first();
+    const std::int32_t shown = lCurremployer;
     lCurremployer = std::int32_t(entry->data(kKeyRole).toLongLong());
-    if (lCurremployer < 1)
+    if (lCurremployer < 1) {
+        lCurremployer = shown;
         return;
+    }
     const std::int32_t key = lCurremployer;
-    errors::guard(module_of(mode_), "cmdDeleteemployer_Click", [&] {
+    const bool ran = errors::guard(module_of(mode_), "cmdDeleteemployer_Click", [&] {
         DbJob job(QStringLiteral("Kill employer"));
         // The question names the employer that would go: the one chosen in
         // the list, whatever the boxes hold after "Add a new employer".
@@ -402,6 +412,11 @@ void EmployersPage::cmdDeleteemployer_Click()
         lstEmployers->setCurrentRow(-1);
         listFilling_ = false;
     });
+    // The delete failed: the page keeps the employer it showed.
+    if (!ran) {
+        lCurremployer = shown;
+        return;
+    }
     lCurremployer = 0;
     clear_employer();
 }

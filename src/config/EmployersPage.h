@@ -77,7 +77,8 @@ protected:
 
 private:
     void warn_no_name();
-    void store_named();
+    // Stores the page, or warns when it has no name; false when storing failed.
+    bool store_named();
     void limit_boxes();
     QString stored_name(std::int32_t key);
 

@@ -188,7 +188,7 @@ bool GridRegisterPage::delete_chosen(const char* procedure, const QString& noun,
     const QString id = grid_->TextMatrix(r, 0);
     const QString name = grid_->TextMatrix(r, 1);
     if (basCV::val(id) > 0 && !name.isEmpty()) {
-        errors::guard("frmCVConfig", procedure, [&] {
+        const bool ran = errors::guard("frmCVConfig", procedure, [&] {
             basCV::DbJob job(QStringLiteral("Kill ") + noun);
             if (!ask_delete(noun, name, uses(job.db(), r)))
                 return;
@@ -196,6 +196,9 @@ bool GridRegisterPage::delete_chosen(const char* procedure, const QString& noun,
                          {std::int32_t(basCV::val(id))});
             load();
         });
+        // Nothing was deleted: the row stays chosen and shown.
+        if (!ran)
+            return false;
     }
     delete_->setEnabled(false);
     return true;

@@ -105,7 +105,8 @@ protected:
     // the standards and other assessments that name the chosen grid row;
     // the question warns of them. The noun ("provider", "assessor") names
     // a row to the user; errors are reported as `procedure`. False, having
-    // said so, when no row is chosen; else Delete is left disabled.
+    // said so, when no row is chosen, and false when the delete failed (the
+    // row stays chosen and shown); else Delete is left disabled.
     bool delete_chosen(const char* procedure, const QString& noun, const QString& table,
                        const std::function<int(db::Database& d, int row)>& uses);
 

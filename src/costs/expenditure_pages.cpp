@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <array>
 #include <optional>
 
 namespace costs {
@@ -258,23 +259,30 @@ void ExpenditurePages::tab_management_chosen()
 
 void ExpenditurePages::load_overhead_costs()
 {
-    errors::guard(kModule, "load_overhead_costs", [&] {
-        loading([&] {
-            basCV::DbJob job(QStringLiteral("expenditure"));
-            for (int i = 0; i < kCategories; ++i) {
-                const int c = kCategories + i;
-                auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
-                                             centre_type(c) + QLatin1Char('\''));
-                // A centre without a row (deleted by another copy, or
-                // emptied) is an empty line with a total of nought.
-                const QString text = rs->eof() ? QString() : rs->field(0).text();
-                show_details(txtDetails[size_t(c)], text);
-                const QString total = centre_total_text(text);
-                lblCosts[size_t(c)]->setText(total);
-                lblCosts[size_t(24 + i)]->setText(total);
-                overheadRows_.loaded(centre_type(c), text);
-            }
-        });
+    // Read first: the page changes only once every centre has been read.
+    std::array<QString, kCategories> texts;
+    const bool read = errors::guard(kModule, "load_overhead_costs", [&] {
+        basCV::DbJob job(QStringLiteral("expenditure"));
+        for (int i = 0; i < kCategories; ++i) {
+            auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
+                                         centre_type(kCategories + i) + QLatin1Char('\''));
+            // A centre without a row (deleted by another copy, or
+            // emptied) is an empty line with a total of nought.
+            texts[size_t(i)] = rs->eof() ? QString() : rs->field(0).text();
+        }
+    });
+    if (!read)
+        return;
+    loading([&] {
+        for (int i = 0; i < kCategories; ++i) {
+            const int c = kCategories + i;
+            const QString& text = texts[size_t(i)];
+            show_details(txtDetails[size_t(c)], text);
+            const QString total = centre_total_text(text);
+            lblCosts[size_t(c)]->setText(total);
+            lblCosts[size_t(24 + i)]->setText(total);
+            overheadRows_.loaded(centre_type(c), text);
+        }
     });
     update_overhead_cost_totals();
 }

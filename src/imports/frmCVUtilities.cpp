@@ -18,6 +18,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 using namespace basCV;
 
@@ -353,12 +357,29 @@ imports::UtilityPanel* frmCVUtilities::panel(int page) const
 
 void frmCVUtilities::show_page(QPushButton* pressed, int page)
 {
+    const int before = page_;
+    QWidget* shown = vsiUtilities->currentWidget();
+    std::vector<std::pair<QPushButton*, std::uint32_t>> colours;
+    for (QPushButton* b : {cmdYearend, cmdEmails, cmdBackup, cmdEmail, cmdExport, cmdUnits, cmdNotes, cmdMUSAC,
+                           cmdAudit, cmdTEC, cmdTEC2})
+        colours.emplace_back(b, ui::back_colour(b));
     page_ = page;
     vsiUtilities->setCurrentWidget(pages[size_t(page)]);
     reset_utility_buttons();
     ui::set_back_colour(pressed, ui::kLightGreen);
-    if (imports::UtilityPanel* p = panel(page))
-        errors::guard(kModule, "prepare", [&] { p->prepare(); });
+    imports::UtilityPanel* p = panel(page);
+    if (!p)
+        return;
+    const errors::Watch watch;
+    errors::guard(kModule, "prepare", [&] { p->prepare(); });
+    if (!watch.reported())
+        return;
+    // Told already: the page it could not fill would pass for one of a year
+    // that holds nothing. The window shows what it showed before.
+    for (const auto& [b, colour] : colours)
+        ui::set_back_colour(b, colour);
+    page_ = before;
+    vsiUtilities->setCurrentWidget(shown);
 }
 
 void frmCVUtilities::cmdYearend_Click() { show_page(cmdYearend, 1); }
@@ -403,26 +424,35 @@ void frmCVUtilities::cmdMUSAC_Click()
 
 void frmCVUtilities::cmdAudit_Click()
 {
+    // Read first: a trail that could not be read is not shown as an empty one.
+    std::vector<std::array<QString, 5>> rows;
+    const bool read = errors::guard(kModule, "cmdAudit_Click", [&] {
+        DbJob job(QStringLiteral("Audit"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Audit Trail] order by [Id]"));
+        // Grid columns: Date, Time, User, Student, Action.
+        const int from[] = {1, 2, 3, 5, 4};
+        for (; !rs->eof(); rs->moveNext()) {
+            std::array<QString, 5> row;
+            for (int c = 0; c < 5; ++c)
+                row[size_t(c)] = rs->field(from[c]).text();
+            rows.push_back(row);
+        }
+    });
+    if (!read)
+        return;
     show_page(cmdAudit, 10);
     vsfAudit->Clear();
     vsfAudit->setCols(5);
-    vsfAudit->setRows(1);
+    vsfAudit->setRows(1 + int(rows.size()));
     const int widths[] = {1400, 1400, 2100, 2500, 1000};
     const char* const headings[] = {"Date", "Time", "User", "Student", "Action"};
     for (int c = 0; c < 5; ++c) {
         vsfAudit->setColWidth(c, widths[c]);
         vsfAudit->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
     }
-    errors::guard(kModule, "cmdAudit_Click", [&] {
-        DbJob job(QStringLiteral("Audit"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Audit Trail] order by [Id]"));
-        vsfAudit->setRows(1 + rs->recordCount());
-        // Grid columns: Date, Time, User, Student, Action.
-        const int from[] = {1, 2, 3, 5, 4};
-        for (int row = 1; !rs->eof(); rs->moveNext(), ++row)
-            for (int c = 0; c < 5; ++c)
-                vsfAudit->setTextMatrix(row, c, rs->field(from[c]).text());
-    });
+    for (int row = 1; row <= int(rows.size()); ++row)
+        for (int c = 0; c < 5; ++c)
+            vsfAudit->setTextMatrix(row, c, rows[size_t(row - 1)][size_t(c)]);
 }
 
 // ================================================================ the imports

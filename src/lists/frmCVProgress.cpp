@@ -51,19 +51,22 @@ void frmCVProgress::Form_Load()
 
 void frmCVProgress::Form_Activate()
 {
-    // Every figure starts from nothing; a failure leaves the boxes as far as
-    // they got (empty) and the database's use given back.
-    Form_Load();
-    errors::guard(kModule, "Form_Activate", [this] {
+    // The figures are counted first: one that cannot be counted leaves the
+    // boxes showing what they showed, and the database's use given back.
+    QStringList texts;
+    const bool counted = errors::guard(kModule, "Form_Activate", [&] {
         lists::ProgressFigures f;
         {
             basCV::DbJob job(QStringLiteral("Progress Report"));
             f = lists::progress_figures(job.db());
         }
-        const QStringList texts = lists::progress_texts(f);
-        for (int i = 0; i < 9; ++i)
-            Text1[size_t(i)]->setText(texts[i]);
+        texts = lists::progress_texts(f);
     });
+    if (!counted)
+        return;
+    Form_Load();
+    for (int i = 0; i < 9 && i < texts.size(); ++i)
+        Text1[size_t(i)]->setText(texts[i]);
 }
 
 QStringList frmCVProgress::figures() const

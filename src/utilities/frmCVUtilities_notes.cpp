@@ -1,5 +1,8 @@
 #include "utilities/frmCVUtilities_notes.h"
 
+#include <array>
+#include <vector>
+
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "platform/ui/activation.h"
@@ -64,6 +67,20 @@ void NotesPage::picUtils_Resize()
 
 void NotesPage::load_notes()
 {
+    // Read first: the grid changes only once the notes have been read.
+    std::vector<std::array<QString, 4>> notes;
+    const bool read = errors::guard(kModule, "load_notes", [&] {
+        basCV::DbJob job(QStringLiteral("Load notes"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Notes] order by [ID]"));
+        for (; !rs->eof(); rs->moveNext()) {
+            std::array<QString, 4> note;
+            for (int c = 0; c < 4; ++c)
+                note[size_t(c)] = rs->field(c).text();
+            notes.push_back(note);
+        }
+    });
+    if (!read)
+        return;
     vsfNotes->Clear();
     vsfNotes->setCols(4);
     vsfNotes->setRows(1);
@@ -75,23 +92,15 @@ void NotesPage::load_notes()
     }
     vsfNotes->setColMaxLength(1, 10);
     vsfNotes->setColMaxLength(3, 10);
-    errors::guard(kModule, "load_notes", [&] {
-        basCV::DbJob job(QStringLiteral("Load notes"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Notes] order by [ID]"));
-        // Every stored note is listed, with at least one empty row after
-        // them for a new one.
-        vsfNotes->setRows(1 + std::max(99, rs->recordCount() + 1));
-        for (int row = 1; !rs->eof(); rs->moveNext(), ++row) {
-            QStringList stored;
-            for (int c = 0; c < 4; ++c) {
-                const QString text = rs->field(c).text();
-                vsfNotes->setTextMatrix(row, c, text);
-                if (c > 0)
-                    stored << text;
-            }
-            vsfNotes->setRowData(row, stored);
-        }
-    });
+    // Every stored note is listed, with at least one empty row after them
+    // for a new one.
+    vsfNotes->setRows(1 + std::max(99, int(notes.size()) + 1));
+    for (int row = 1; row <= int(notes.size()); ++row) {
+        const std::array<QString, 4>& note = notes[size_t(row - 1)];
+        for (int c = 0; c < 4; ++c)
+            vsfNotes->setTextMatrix(row, c, note[size_t(c)]);
+        vsfNotes->setRowData(row, QStringList{note[1], note[2], note[3]});
+    }
     vsfNotes->AutoSize(0, 3);
     vsfNotes->setCol(-1);
     vsfNotes->setRow(-1);

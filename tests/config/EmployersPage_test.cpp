@@ -398,6 +398,46 @@ TEST_F(EmployersTest, DeletingIsRefusedForAnEmployerInUseAndAsksOtherwise)
     messages();
 }
 
+TEST_F(EmployersTest, AFailedDeleteOrTickKeepsThePageAsTheFileHasIt)
+{
+    const qint64 kea = employer(QStringLiteral("Kea Tours"), true);
+    auto p = page();
+    for (Gone gone : {Gone::Held, Gone::Missing}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        choose(*p, QStringLiteral("Kea Tours"));
+        {
+            YearOutOfReach away(year_, gone);
+            ASSERT_TRUE(away.ready());
+            p->cmdDeleteemployer->click();
+            away.told_once(p.get(), errors_);
+            errors_.clear();
+        }
+        EXPECT_EQ(p->txtEmp[0]->text(), QStringLiteral("Kea Tours")) << "the employer is still there";
+        EXPECT_EQ(p->lCurremployer, kea);
+        EXPECT_EQ(selected(*p), QStringList{"Kea Tours"});
+
+        {
+            YearOutOfReach away(year_, gone);
+            ASSERT_TRUE(away.ready());
+            p->chkCurrent->click();
+            away.told_once(p.get(), errors_);
+            errors_.clear();
+        }
+        EXPECT_TRUE(p->chkCurrent->isChecked()) << "the tick was not stored";
+        EXPECT_EQ(column(kea, "Current"), QStringLiteral("-1"));
+    }
+    EXPECT_EQ(list(*p), QStringList{"Kea Tours"});
+
+    // With the file back the same presses work.
+    p->chkCurrent->click();
+    EXPECT_EQ(column(kea, "Current"), QStringLiteral("0"));
+    ui::script::answer(ui::vbYes);
+    p->cmdDeleteemployer->click();
+    messages();
+    EXPECT_TRUE(table().isEmpty());
+    EXPECT_EQ(p->txtEmp[0]->text(), QString());
+}
+
 TEST_F(EmployersTest, AfterAddingTheQuestionNamesTheChosenEmployerWhichIsTheOneDeleted)
 {
     employer(QStringLiteral("Beta Ltd"));

@@ -4,6 +4,7 @@
 #include "config/ProvidersPage.h"
 #include "register_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <functional>
 
@@ -344,6 +345,34 @@ TEST_F(ProvidersTest, DeletingCountsTheProvidersUsesAndAsks)
     EXPECT_EQ(last_style(), ui::vbYesNo);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete Kea Tours?")});
     EXPECT_EQ(grid_column(p->vsfProviders, 1), QStringList{"NZ Army"});
+}
+
+// The grid registers share their delete: one failed keeps the row chosen and
+// shown, as the file still holds it.
+TEST_F(ProvidersTest, AFailedDeleteKeepsTheProviderChosenAndShown)
+{
+    const qint64 army = provider(QStringLiteral("NZ Army"), 225, 12);
+    auto p = page();
+    for (auto gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        choose(p->vsfProviders, QStringLiteral("NZ Army"));
+        {
+            testing_support::YearOutOfReach away(year_, gone);
+            ASSERT_TRUE(away.ready());
+            p->cmdKillit->click();
+            away.told_once(p.get(), errors_);
+            errors_.clear();
+        }
+        EXPECT_EQ(p->txtProvider[0]->text(), QStringLiteral("NZ Army"));
+        EXPECT_EQ(p->lCurrprovider, army);
+        EXPECT_TRUE(p->cmdKillit->isEnabled());
+        EXPECT_EQ(grid_column(p->vsfProviders, 1), QStringList{"NZ Army"});
+    }
+    ui::script::answer(ui::vbYes);
+    p->cmdKillit->click();
+    messages();
+    EXPECT_TRUE(stored(army).isEmpty());
+    EXPECT_EQ(p->txtProvider[0]->text(), QString());
 }
 
 }  // namespace

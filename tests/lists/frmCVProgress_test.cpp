@@ -16,6 +16,7 @@
 #include "support/lock_holder.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/year_out_of_reach.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -198,6 +199,28 @@ TEST_F(ProgressTest, RecomputedOnEachActivationOnTheYearOpenThen)
     w->cmdExit_Click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(ProgressTest, FiguresThatCannotBeCountedLeaveTheBoxesAsTheyWere)
+{
+    student(file_, {{false, "2", "A"}});
+    QPointer<frmCVProgress> w = new frmCVProgress;
+    w->Form_Load();
+    w->show();
+    activate(w);
+    const QStringList shown = w->figures();
+    ASSERT_EQ(shown, figures());
+    for (auto gone : {testing_support::Gone::Missing, testing_support::Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        reports_.clear();
+        testing_support::YearOutOfReach away(file_, gone);
+        ASSERT_TRUE(away.ready());
+        activate(w);
+        away.told_once(w, reports_);
+        EXPECT_EQ(w->figures(), shown) << "not the figures of an empty year";
+    }
+    EXPECT_EQ(basCV::iDbusers, 0);
+    delete w;
 }
 
 TEST_F(ProgressTest, PrintsTheTitleAndTheNineBoxesAsTyped)

@@ -282,6 +282,43 @@ TEST_F(NotesTest, RightClickDeletesAfterYes)
     EXPECT_EQ(p.vsfNotes->TextMatrix(1, 2), QStringLiteral("second"));
 }
 
+// A page whose read failed is not shown as the page of a year with no notes
+// (nor an empty audit trail): the window stays on the page it showed.
+TEST_F(NotesTest, NotesOrAuditThatCannotBeReadLeaveTheWindowOnItsPage)
+{
+    using testing_support::Gone;
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first')"));
+    close_year();
+    register_panels();
+    frmCVUtilities w;
+    w.resize(1000, 700);
+    w.show();
+    w.cmdBackup_Click();
+    ASSERT_EQ(w.current_page(), 2);
+    auto* p = dynamic_cast<NotesPage*>(w.panel(6));
+    ASSERT_TRUE(p);
+    for (Gone gone : {Gone::Missing, Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        for (QPushButton* b : {w.cmdNotes, w.cmdAudit}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            reports_.clear();
+            testing_support::YearOutOfReach away(year_, gone);
+            ASSERT_TRUE(away.ready());
+            b->click();
+            away.told_once(&w, reports_);
+            EXPECT_EQ(w.current_page(), 2);
+            EXPECT_NE(ui::back_colour(b), ui::kLightGreen);
+            EXPECT_EQ(ui::back_colour(w.cmdBackup), ui::kLightGreen);
+        }
+        EXPECT_EQ(p->vsfNotes->TextMatrix(0, 1), QString()) << "the grid was never filled";
+        EXPECT_EQ(w.vsfAudit->TextMatrix(0, 0), QString());
+    }
+    w.cmdNotes->click();
+    EXPECT_EQ(w.current_page(), 6);
+    EXPECT_EQ(p->vsfNotes->TextMatrix(1, 2), QStringLiteral("first"));
+    close_year();
+}
+
 TEST_F(NotesTest, TheCommentDialogFillsTheCellAndTheNextEditStoresIt)
 {
     register_panels();
