@@ -127,12 +127,16 @@ bool generate_predesigned_doc(frmCVStudents& w, const QString& sTitle, int x)
         in.pic1 = basPrints::tec_logo();
     if (in.pic2.isNull())
         in.pic2 = basPrints::programme_logo();
-    const bool started = compose_tec_form(*w.vsp1, sTitle, x, in);
-    if (!started && !w.vsp1->isStarted())
+    if (!compose_tec_form(*w.vsp1, sTitle, x, in)) {
+        // A form whose read failed is no document: what it had drawn is
+        // dropped, and the preview shows no page rather than part of one.
+        if (w.vsp1->isStarted())
+            w.vsp1->Discard();
         return false;
+    }
     w.vsp1->EndDoc();
     w.show_tab(8);
-    return started;
+    return true;
 }
 
 }  // namespace
