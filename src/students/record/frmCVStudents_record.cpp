@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QTextCursor>
 #include <QTextCharFormat>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -710,16 +711,19 @@ void frmCVStudents::setup_vsfpickkids()
 
 void frmCVStudents::load_existing_students()
 {
-    setup_vsfpickkids();
+    // The students are read before the list changes: a year file out of
+    // reach leaves the list as it was.
+    std::vector<std::array<QString, 4>> listed;
     auto rs = year_db().openRecordset(QStringLiteral("Select * from [Students] order by [Family Name], [First names]"));
-    for (; !rs->eof(); rs->moveNext()) {
-        const int row = vsfpickkids->AddItem();
-        vsfpickkids->setTextMatrix(row, 0, rs->field(0).text());
-        vsfpickkids->setTextMatrix(row, 1, rs->field(1).text());
-        vsfpickkids->setTextMatrix(row, 2, rs->field(2).text());
-        vsfpickkids->setTextMatrix(row, 3, rs->field(4).text());
-    }
+    for (; !rs->eof(); rs->moveNext())
+        listed.push_back({rs->field(0).text(), rs->field(1).text(), rs->field(2).text(), rs->field(4).text()});
     rs->close();
+    setup_vsfpickkids();
+    for (const auto& student : listed) {
+        const int row = vsfpickkids->AddItem();
+        for (int c = 0; c < 4; ++c)
+            vsfpickkids->setTextMatrix(row, c, student[size_t(c)]);
+    }
     bPossiblekids = 0;
     bPossibleloaded = 0;
     ui::set_back_colour(Picture2, ui::kButtonFace);
