@@ -167,6 +167,9 @@ public:
 
     // False when the student could not be read (the error reported).
     bool display_student(std::int32_t lcurrid);
+    // Makes the student's row the pick list's current row; false (the row
+    // left as it was) when the list does not hold her.
+    bool select_listed(std::int32_t student);
     void clear_student();
     // The notes and loans captions for the student in the boxes.
     void show_notes_captions();

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace basCV;
 using namespace students_window;
@@ -500,7 +501,10 @@ void frmCVStudents::vsfCourses_Click()
 {
     const int row = vsfCourses->MouseRow();
     bLoadingcourse = -1;
-    run("vsfCourses_Click", [&] { display_course(row); });
+    // A course that could not be read (told) leaves the panels on the course
+    // they showed, and the grid's current row goes back to it.
+    if (!run("vsfCourses_Click", [&] { display_course(row); }))
+        vsfCourses->setRow(iCurrcourserow > 0 && iCurrcourserow < vsfCourses->Rows() ? iCurrcourserow : -1);
     bLoadingcourse = 0;
 }
 
@@ -595,22 +599,30 @@ void frmCVStudents::clear_course(int iWhich)
 
 void frmCVStudents::display_course(int iRow)
 {
+    // A row beyond the grid, or one naming no course, shows none. A course
+    // is known by its hidden Course ID, whatever its dates hold.
+    const bool inGrid = iRow >= 1 && iRow < vsfCourses->Rows();
+    const auto course = inGrid ? std::int32_t(val(vsfCourses->TextMatrix(iRow, 9))) : 0;
+    // The course is read before the panels change, and the rest of the
+    // showing reads within the same read of the file: a year file out of
+    // reach is told once and leaves the panels on the course they showed.
+    std::optional<db::ReadScope> oneRead;
+    students::ShownCourse shown;
+    if (course > 0) {
+        oneRead.emplace(year_db());
+        shown = students::read_student_course(year_db(), lCurrstudent, course);
+    }
+
     clear_course(0);
     iCurrcourserow = iRow;
     setup_vsfstudentcourseunits();
     setup_vsfstudentcourseothers();
     clear_course_vps();
-    // A row beyond the grid, or one naming no course, shows none. A course
-    // is known by its hidden Course ID, whatever its dates hold.
-    if (iRow < 1 || iRow >= vsfCourses->Rows())
-        return;
-    const auto course = std::int32_t(val(vsfCourses->TextMatrix(iRow, 9)));
     if (course <= 0)
         return;
     lCurrcourse = course;
     lCurrstudentcourse = std::int32_t(val(vsfCourses->TextMatrix(iRow, 0)));
 
-    const students::ShownCourse shown = students::read_student_course(year_db(), lCurrstudent, lCurrcourse);
     if (shown.found) {
         for (int i = 0; i < 5; ++i)
             txtCourse[size_t(i)]->setText(shown.details[size_t(i)]);

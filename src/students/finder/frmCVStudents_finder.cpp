@@ -672,21 +672,19 @@ void frmCVStudents::txtSought_Change(int Index)
 
 void frmCVStudents::choose_hit(int line)
 {
-    picSearch->hide();
+    const std::int32_t shown = lCurrstudent;
     lCurrstudent = std::int32_t(lstSought->item(line)->data(Qt::UserRole).toLongLong());
-    display_student(lCurrstudent);
+    if (!display_student(lCurrstudent)) {
+        // Not read (told): the form still shows the student it showed, and
+        // the panel stays for the same choice once the year file is back.
+        lCurrstudent = shown;
+        return;
+    }
+    picSearch->hide();
     // The pick list's current row follows, so that Back and Next step
     // from the student found.
-    if (bPossiblekids)
-        return;
-    for (int r = 1; r < vsfpickkids->Rows(); ++r) {
-        if (std::int32_t(basCV::val(vsfpickkids->TextMatrix(r, 0))) != lCurrstudent)
-            continue;
-        if (vsfpickkids->Col() < 1)
-            vsfpickkids->setCol(1);
-        vsfpickkids->setRow(r);
-        break;
-    }
+    if (!bPossiblekids)
+        select_listed(lCurrstudent);
 }
 
 void frmCVStudents::lstSought_Click()

@@ -242,6 +242,12 @@ void frmCVStudents::cmdAddplacement_Click()
         ui::MsgBox(QStringLiteral("Please select the student who is taking the new placement"), ui::vbOKOnly);
         return;
     }
+    // The empty standards grid is laid out by settings of the year file,
+    // read before the placement shown is emptied, and the rest within the
+    // same read: a year file out of reach is told once and leaves the
+    // placement shown as it was.
+    db::ReadScope oneRead(year_db());
+    setup_vsfStudentunits();
     FlagSet loading(bLoadingplacement);
     clear_employer_frame();
     clear_placement();

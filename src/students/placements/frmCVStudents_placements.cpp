@@ -19,6 +19,7 @@
 #include "courses/standards.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QApplication>
@@ -567,6 +568,17 @@ void frmCVStudents::vsfPlacements_Click()
     const QString keyText = vsfPlacements->TextMatrix(r, 0);
     if (val(keyText) <= 0)
         return;
+    // The placement is read before its panels change, and the rest of the
+    // showing reads within the same read of the file: a year file out of
+    // reach is told once and leaves the panels, and the grid's current row,
+    // on the placement they showed.
+    db::Database& d = year_db();
+    db::ReadScope oneRead(d);
+    std::optional<students::PlacementRow> row;
+    if (!run("vsfPlacements_Click", [&] { row = students::read_placement(d, static_cast<std::int64_t>(val(keyText))); })) {
+        vsfPlacements->setRow(iCurrplacementrow > 0 && iCurrplacementrow < vsfPlacements->Rows() ? iCurrplacementrow : -1);
+        return;
+    }
     // The flag is cleared on every way out, an error included.
     FlagSet loading(bLoadingplacement);
     clear_placement();
@@ -576,8 +588,6 @@ void frmCVStudents::vsfPlacements_Click()
     setup_vsfvisits();
     bLoadingplacement = -1;
 
-    db::Database& d = year_db();
-    const auto row = students::read_placement(d, static_cast<std::int64_t>(val(keyText)));
     if (row)
         show_placement(*row, r);
     clear_placement_vps();

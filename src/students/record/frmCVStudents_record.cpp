@@ -16,6 +16,9 @@
 #include <QFocusEvent>
 #include <QTextCursor>
 #include <QTextCharFormat>
+#include <array>
+#include <optional>
+#include <vector>
 
 using namespace basCV;
 using namespace students_window;
@@ -186,6 +189,25 @@ void frmCVStudents::wire_student_panel()
 
 bool frmCVStudents::display_student(std::int32_t lcurrid)
 {
+    // The student's row is read before anything on the form changes: a year
+    // file out of reach is told once and leaves the form showing the student
+    // it showed, so that a save afterwards cannot store emptied boxes. The
+    // rest of the showing reads within the same read of the file.
+    std::optional<db::ReadScope> oneRead;
+    std::optional<std::vector<db::Value>> stored;
+    if (!run("display_student", [&] {
+            oneRead.emplace(year_db());
+            auto rs = year_db().openRecordset(QStringLiteral("Select * from [Students] where [Id] = ?"), {lcurrid});
+            if (!rs->eof()) {
+                std::vector<db::Value> values;
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    values.push_back(rs->field(i));
+                stored = std::move(values);
+            }
+            rs->close();
+        }))
+        return false;
+
     bLoadingstudent = -1;
     bLoadingplacement = -1;
     // However the showing ends, the form's change handlers work again.
@@ -206,9 +228,10 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
         show_tab(iCurrtab);
         iCurrcourserow = 0;
 
-        auto rs = year_db().openRecordset(QStringLiteral("Select * from [Students] where [Id] = ?"), {lcurrid});
-        if (!rs->eof()) {
-            auto col = [&](int i) { return rs->field(i).text(); };
+        if (stored) {
+            const std::vector<db::Value>& row = *stored;
+            const auto field = [&](int i) { return i < int(row.size()) ? row[size_t(i)] : db::Value(); };
+            auto col = [&](int i) { return field(i).text(); };
             const std::array<QLineEdit*, 14> first{txtName,     txtFirstnames, txtPreferred, txtYear,     txtNSN,
                                                    txtAddress1, txtAddress2,   txtAddress3,  txtAddress4, txtAddress5,
                                                    txtPostcode, txtHomephone,  txtCellphone, txtEmail};
@@ -252,7 +275,7 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
 
             richtext::read_rtf(col(24), rtbMedical->document());
             richtext::read_rtf(col(25), rtbMedications->document());
-            choose(grpTetanus, opttetanus, rs->field(26).longOr(0) != 0 ? 0 : 1);
+            choose(grpTetanus, opttetanus, field(26).longOr(0) != 0 ? 0 : 1);
             txtTetanus->setText(col(27));
             richtext::read_rtf(col(28), rtbOther->document());
             txtTec->setText(col(35));
@@ -274,7 +297,7 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             run("display_notes", [&] { display_notes(storedNotes_); });
 
             show_text(cmbLicense, col(38));
-            chkPass->setChecked(rs->field(39).longOr(0) != 0);
+            chkPass->setChecked(field(39).longOr(0) != 0);
             chkVP->setChecked(col(43) == QLatin1String("Y"));
             show_text(cmbIwi, col(44));
 
@@ -286,6 +309,9 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
                                                    get_global_default(QStringLiteral("Picformat"))};
                 },
                 col(17), col(5), col(2), col(1), col(3));
+            // Everything stored is read: a photograph that cannot be shown
+            // is told with the file let go.
+            oneRead.reset();
             if (!photo.file.isEmpty()) {
                 if (photo.byRule)
                     sPhotopath = photo.file;
@@ -300,7 +326,6 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
                 run("display_missing", [&] { display_missing(); });
             picPhoto->setToolTip(sPhotopath);
         }
-        rs->close();
         show_notes_captions();
     });
 }
@@ -686,20 +711,36 @@ void frmCVStudents::setup_vsfpickkids()
 
 void frmCVStudents::load_existing_students()
 {
-    setup_vsfpickkids();
+    // The students are read before the list changes: a year file out of
+    // reach leaves the list as it was.
+    std::vector<std::array<QString, 4>> listed;
     auto rs = year_db().openRecordset(QStringLiteral("Select * from [Students] order by [Family Name], [First names]"));
-    for (; !rs->eof(); rs->moveNext()) {
-        const int row = vsfpickkids->AddItem();
-        vsfpickkids->setTextMatrix(row, 0, rs->field(0).text());
-        vsfpickkids->setTextMatrix(row, 1, rs->field(1).text());
-        vsfpickkids->setTextMatrix(row, 2, rs->field(2).text());
-        vsfpickkids->setTextMatrix(row, 3, rs->field(4).text());
-    }
+    for (; !rs->eof(); rs->moveNext())
+        listed.push_back({rs->field(0).text(), rs->field(1).text(), rs->field(2).text(), rs->field(4).text()});
     rs->close();
+    setup_vsfpickkids();
+    for (const auto& student : listed) {
+        const int row = vsfpickkids->AddItem();
+        for (int c = 0; c < 4; ++c)
+            vsfpickkids->setTextMatrix(row, c, student[size_t(c)]);
+    }
     bPossiblekids = 0;
     bPossibleloaded = 0;
     ui::set_back_colour(Picture2, ui::kButtonFace);
     count_kids();
+}
+
+bool frmCVStudents::select_listed(std::int32_t student)
+{
+    for (int r = 1; r < vsfpickkids->Rows(); ++r) {
+        if (student < 1 || std::int32_t(basCV::val(vsfpickkids->TextMatrix(r, 0))) != student)
+            continue;
+        if (vsfpickkids->Col() < 1)
+            vsfpickkids->setCol(1);
+        vsfpickkids->setRow(r);
+        return true;
+    }
+    return false;
 }
 
 void frmCVStudents::count_kids()
@@ -717,8 +758,17 @@ void frmCVStudents::vsfpickkids_Click()
     if (row <= 0)
         return;
     if (!bPossiblekids) {
+        const std::int32_t shown = lCurrstudent;
         lCurrstudent = std::int32_t(basCV::val(vsfpickkids->TextMatrix(row, 0)));
-        display_student(lCurrstudent);
+        if (!display_student(lCurrstudent)) {
+            // Not read (told): the form still shows the student it showed,
+            // and the list and the window's current student go back to her.
+            lCurrstudent = shown;
+            // A student the list does not hold (one not saved yet) has no row.
+            if (!select_listed(shown))
+                vsfpickkids->setRow(0);
+            return;
+        }
         if (bMemorised)
             run("add_memorised_placement", [&] { add_memorised_placement(); });
     } else {

@@ -118,6 +118,10 @@ void frmCVStudents::build_select_panel()
 
 void frmCVStudents::setup_vsfStudentunits()
 {
+    // The settings are read before the grid changes: a year file out of
+    // reach leaves it as it was.
+    const bool hideCosts = setting_is_one(get_global_default(QStringLiteral("Hide cost columns")));
+    const bool hideDates = setting_is_one(get_global_default(QStringLiteral("Hide date columns")));
     // The assessor and three date columns are wider than designed, so that their
     // headings show whole in Tahoma 8.25.
     lay_out_grid(vsfStudentunits,
@@ -138,10 +142,10 @@ void frmCVStudents::setup_vsfStudentunits()
     for (const auto& [col, column] : typed)
         if (const int width = text_width(QStringLiteral("Placement units"), QString::fromLatin1(column)); width > 0)
             vsfStudentunits->setColMaxLength(col, width);
-    if (setting_is_one(get_global_default(QStringLiteral("Hide cost columns"))))
+    if (hideCosts)
         for (int c : {cOrder, cPaid, cInvoice})
             vsfStudentunits->setColWidth(c, 0);
-    if (setting_is_one(get_global_default(QStringLiteral("Hide date columns"))))
+    if (hideDates)
         for (int c = cGiven; c <= cResent; ++c)
             vsfStudentunits->setColWidth(c, 0);
 }

@@ -291,6 +291,7 @@ TEST_F(FinderTest, BackAndNextThatCannotReadTheStudentStayWhereTheyStood)
         SCOPED_TRACE(c.index == 0 ? "Back" : "Next");
         const int row = w->vsfpickkids->Row();
         const std::int32_t was = w->lCurrstudent;
+        const QString name = w->txtName->text();
         {
             testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
             ASSERT_TRUE(away.ready());
@@ -300,11 +301,50 @@ TEST_F(FinderTest, BackAndNextThatCannotReadTheStudentStayWhereTheyStood)
         reports_.clear();
         EXPECT_EQ(w->vsfpickkids->Row(), row);
         EXPECT_EQ(w->lCurrstudent, was);
+        EXPECT_EQ(w->txtName->text(), name);
         click(w->Command2[size_t(c.index)]);
         EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
         EXPECT_EQ(w->lCurrstudent, c.to);
         EXPECT_EQ(w->txtName->text(), QString::fromLatin1(c.shown));
     }
+}
+
+// A student chosen in the list that cannot be read leaves the form on the
+// student it showed, with the list's row and the window's student back on
+// her: a save then stores her as she was, and nobody is emptied.
+TEST_F(FinderTest, AChosenStudentThatCannotBeReadLeavesTheFormOnTheOneShown)
+{
+    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"),
+                                       {{"Email", QStringLiteral("ana@x.nz")}, {"Year", QStringLiteral("12")}});
+    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("Ben"), {{"Year", QStringLiteral("11")}});
+    const auto shown = [&](std::int32_t id) {
+        return sqlite3(QStringLiteral("select [Family name], [First names], [Year], [Email] from Students where ID = %1").arg(id));
+    };
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("Able"));
+    ASSERT_EQ(w->lCurrstudent, a);
+    const int rowA = w->vsfpickkids->Row();
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        pick(w, QStringLiteral("Baker"));
+        away.told_once(w, reports_);
+    }
+    reports_.clear();
+    EXPECT_EQ(w->lCurrstudent, a);
+    EXPECT_EQ(w->vsfpickkids->Row(), rowA);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("Able"));
+    EXPECT_EQ(w->txtFirstnames->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(w->txtEmail->text(), QStringLiteral("ana@x.nz"));
+
+    click(w->cmdSave);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
+    EXPECT_EQ(shown(a), QStringLiteral("'Able','Ana','12','ana@x.nz'"));
+    EXPECT_EQ(shown(b), QStringLiteral("'Baker','Ben','11',NULL"));
+
+    pick(w, QStringLiteral("Baker"));
+    EXPECT_EQ(w->lCurrstudent, b);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("Baker"));
 }
 
 // ================================================================ search panel
