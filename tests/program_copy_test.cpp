@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,39 @@ protected:
         }
     }
 
+    // This year's database beside the copied program, as an installation in
+    // use has: a copy of the template.
+    QString year_beside()
+    {
+        const QString year = QDir(copy_).filePath(QStringLiteral("cv%1.mdb").arg(QDate::currentDate().year()));
+        EXPECT_TRUE(QFile::copy(QDir(copy_).filePath(QStringLiteral("cvbase.mdb")), year));
+        QFile::setPermissions(year, QFile::permissions(year) | QFile::WriteOwner);
+        return year;
+    }
+    // The copied program made ready to start offscreen, logged on by the
+    // probe, from a folder of its own.
+    void probed(QProcess& p, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+    {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_LOGON_PROBE));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(place_.path());
+    }
+
+    // Starts the copied program and waits for it to end of itself, with
+    // status 0; what it printed, out and err.
+    std::pair<QString, QString> run_to_end(QProcess& p)
+    {
+        p.start(QDir(copy_).filePath(QStringLiteral("corvale")), {});
+        EXPECT_TRUE(p.waitForStarted(30000));
+        EXPECT_TRUE(p.waitForFinished(150000)) << "the program did not end";
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        return {out, err};
+    }
+
     QTemporaryDir place_;
     QString copy_;
 };
@@ -83,28 +117,15 @@ TEST_F(ProgramCopy, EveryLibraryIsFoundInTheCopy)
 
 TEST_F(ProgramCopy, TheCopiedProgramStartsAndLogsOn)
 {
-    // This year's database beside it, as an installation in use has.
-    const QString year = QDir(copy_).filePath(QStringLiteral("cv%1.mdb").arg(QDate::currentDate().year()));
-    ASSERT_TRUE(QFile::copy(QDir(copy_).filePath(QStringLiteral("cvbase.mdb")), year));
-    QFile::setPermissions(year, QFile::permissions(year) | QFile::WriteOwner);
-
+    year_beside();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Nothing points back at the build: the Jet reader too is found beside
     // the program.
     env.remove(QStringLiteral("LD_LIBRARY_PATH"));
     env.remove(QStringLiteral("CORVALE_MDB_READER"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_LOGON_PROBE));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(place_.path());
-    p.start(QDir(copy_).filePath(QStringLiteral("corvale")), {});
-    ASSERT_TRUE(p.waitForStarted(30000));
-    ASSERT_TRUE(p.waitForFinished(150000)) << "the program did not end";
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    probed(p, env);
+    const auto [out, err] = run_to_end(p);
     EXPECT_TRUE(out.contains(QStringLiteral("logged on"))) << out.toStdString() << err.toStdString();
     // The libraries it ran on are the copy's.
     int loaded = 0;
@@ -124,28 +145,15 @@ TEST_F(ProgramCopy, TheCopiedProgramStartsAndLogsOn)
 // with no journal left to play back.
 TEST_F(ProgramCopy, AFileSizeLimitIsToldAsAFullDisk)
 {
-    const QString year = QDir(copy_).filePath(QStringLiteral("cv%1.mdb").arg(QDate::currentDate().year()));
-    ASSERT_TRUE(QFile::copy(QDir(copy_).filePath(QStringLiteral("cvbase.mdb")), year));
-    QFile::setPermissions(year, QFile::permissions(year) | QFile::WriteOwner);
-
+    const QString year = year_beside();
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_LOGON_PROBE));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(place_.path());
+    probed(p);
     const rlim_t limit = rlim_t(QFileInfo(year).size());
     p.setChildProcessModifier([limit] {
         const struct rlimit size {limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &size);
     });
-    p.start(QDir(copy_).filePath(QStringLiteral("corvale")), {});
-    ASSERT_TRUE(p.waitForStarted(30000));
-    ASSERT_TRUE(p.waitForFinished(150000)) << "the program did not end";
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    const auto [out, err] = run_to_end(p);
     EXPECT_TRUE(out.contains(QStringLiteral("not logged on"))) << out.toStdString() << err.toStdString();
     QStringList notices;
     for (const QString& line : err.split(QLatin1Char('\n')))

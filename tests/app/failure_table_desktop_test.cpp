@@ -26,7 +26,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -193,26 +192,6 @@ frmCVStudents* student_on_tab(DesktopYearTest& t, const QString& tab)
     if (!click_tab(s->vsiStudent, tab))
         return nullptr;
     return s;
-}
-
-// Nothing more comes: no dialog on the screen for longer than a wait takes
-// to bring its notice. A dialog that comes instead is left to the user,
-// who gives up on it (the step fails, and it is closed).
-void nothing_more(desktop::User& user)
-{
-    auto quietSince = std::make_shared<QElapsedTimer>();
-    user.when(
-        QStringLiteral("nothing more after the report"),
-        [quietSince] {
-            if (QApplication::activeModalWidget() || desktop::dialog()) {
-                quietSince->invalidate();
-                return false;
-            }
-            if (!quietSince->isValid())
-                quietSince->start();
-            return quietSince->elapsed() > 2000;
-        },
-        [] {});
 }
 
 std::vector<Row> rows()
@@ -476,7 +455,7 @@ TEST_P(DesktopFailureTable, OneReportAnsweredByAClickThenWorksOnceTheFileIsBack)
         if (gone == Gone::Held)
             user.clicks(ui::kLockWaitNotice, QStringLiteral("Cancel"));
         user.clicks(kReport, QStringLiteral("OK"));
-        nothing_more(user);
+        user.sees_nothing_more(2000);
         desktop::click(control);
         EXPECT_TRUE(user.finish());
         EXPECT_TRUE(desktop::wait_until([] { return !QApplication::activeModalWidget(); }));
@@ -549,7 +528,7 @@ TEST_F(DesktopYearTest, ACloseInsideSpecifyCoursesWaitsOnANoticeTheUserCanAnswer
             else
                 user.clicks(ui::kLockWaitNotice, QStringLiteral("Cancel"));
             user.clicks(kReport, QStringLiteral("OK"));
-            nothing_more(user);
+            user.sees_nothing_more(2000);
             desktop::click(s->cmdSetupcourses);
             EXPECT_TRUE(user.finish());
             EXPECT_TRUE(course->isNull() || !(*course)->isVisible()) << "the course window holds the user";

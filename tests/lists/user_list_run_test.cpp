@@ -53,6 +53,16 @@ protected:
         start_report(report_);
         run_user_list(report_, run);
     }
+    // The composed list saved as a PDF and read back by pdftotext, laid out.
+    QString pdf_text()
+    {
+        const QString pdf = path(QStringLiteral("list.pdf"));
+        EXPECT_TRUE(print::save_pdf(report_.vsp1, pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
     // The rows printed below the heads (bold), each row's cells joined by "¦".
     QStringList rows() const
     {
@@ -284,12 +294,7 @@ TEST_F(UserListRunTest, PrintedPagesCarryHeaderFooterAndHead)
     run.columns[0].heading = QStringLiteral("Surname");
     run.columns[1].heading = QStringLiteral("Given");
     compose(run);
-    const QString pdf = path(QStringLiteral("list.pdf"));
-    ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0C), Qt::SkipEmptyParts);
+    const QStringList pages = pdf_text().split(QChar(0x0C), Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 2);
     for (const QString& page : pages) {
         EXPECT_TRUE(page.contains(QStringLiteral("Quillmere O'Neil/High")));
@@ -312,12 +317,7 @@ TEST_F(UserListRunTest, LoanedItemsShowTheirValuesInTheShownForm)
     insert(QStringLiteral("Students"), {{"Family name", "Amos"}, {"First names", "Kim"}, {"Loaned", db::Value(loaned)}});
     UserListRun run = make(ltStudents, columns({{103, "Sort"}, {136, ""}}));
     compose(run);
-    const QString pdf = path(QStringLiteral("list.pdf"));
-    ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = pdf_text();
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);

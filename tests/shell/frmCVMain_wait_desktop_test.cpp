@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
 #include <QPointer>
@@ -49,24 +48,6 @@ protected:
 
 const QString kNoBackup = QStringLiteral("could not be made");
 
-// No dialog comes for a while.
-void nothing_more(desktop::User& user)
-{
-    auto quietSince = std::make_shared<QElapsedTimer>();
-    user.when(
-        QStringLiteral("nothing more after the report"),
-        [quietSince] {
-            if (QApplication::activeModalWidget() || desktop::dialog()) {
-                quietSince->invalidate();
-                return false;
-            }
-            if (!quietSince->isValid())
-                quietSince->start();
-            return quietSince->elapsed() > 1500;
-        },
-        [] {});
-}
-
 // The program folder's backup folder a link to nowhere: the main window
 // says it cannot make it each time it becomes the program's window anew.
 // A command's write meets the held year file and its notice is cancelled:
@@ -92,7 +73,7 @@ TEST_F(MainWindowWaitTest, ACancelledWaitBringsNoSecondBoxAndTheNextClickOpensAM
         desktop::User user(8000);
         user.clicks(ui::kLockWaitNotice, QStringLiteral("Cancel"));
         user.clicks(QStringLiteral("cancelled"), QStringLiteral("OK"));
-        nothing_more(user);
+        user.sees_nothing_more(1500);
         errors::guard("frmCVMain", "Save", [&] {
             DbJob job(QStringLiteral("save"));
             testing_support::LockHolder other(year_);
@@ -121,7 +102,7 @@ TEST_F(MainWindowWaitTest, ACancelledWaitBringsNoSecondBoxAndTheNextClickOpensAM
         user.until(
             QStringLiteral("close the menu with Escape"), [&] { return desktop::on_screen(m->mnuHelp); },
             [] { desktop::key(QStringLiteral("Escape")); }, [&] { return !m->mnuHelp->isVisible(); });
-        nothing_more(user);
+        user.sees_nothing_more(1500);
         EXPECT_TRUE(user.finish());
     }
     EXPECT_TRUE(after.texts.isEmpty()) << after.texts.join(QStringLiteral("\n--\n")).toStdString();

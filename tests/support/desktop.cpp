@@ -259,6 +259,23 @@ User& User::presses(const QString& text, const QString& keyName)
     return *this;
 }
 
+User& User::sees_nothing_more(int quietMs)
+{
+    auto quietSince = std::make_shared<QElapsedTimer>();
+    return when(
+        QStringLiteral("nothing more after the report"),
+        [quietSince, quietMs] {
+            if (QApplication::activeModalWidget() || dialog()) {
+                quietSince->invalidate();
+                return false;
+            }
+            if (!quietSince->isValid())
+                quietSince->start();
+            return quietSince->elapsed() > quietMs;
+        },
+        [] {});
+}
+
 User& User::until(const QString& what, std::function<bool()> ready, std::function<void()> act,
                   std::function<bool()> done)
 {

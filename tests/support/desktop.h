@@ -115,6 +115,10 @@ public:
     // Presses a key while the dialog whose text holds `text` is the active
     // window; the dialog must then close.
     User& presses(const QString& text, const QString& keyName);
+    // Nothing more comes: no dialog on the screen for quietMs on end. A
+    // dialog that comes instead is left to the user, who gives up on it (the
+    // step fails, and it is closed).
+    User& sees_nothing_more(int quietMs);
 
     // Steps not yet taken, and the steps that failed.
     int pending() const { return int(steps_.size()); }
