@@ -4,7 +4,9 @@
 // seeded templates merged for a student and read back by three readers.
 #include "documents/merge_fixture.h"
 
+#include "platform/errors/errors.h"
 #include "store/seeded_templates.h"
+#include "support/stored_amounts.h"
 
 #include <QRegularExpression>
 
@@ -189,6 +191,30 @@ TEST(MergeCheck, TellsWhichRecordsATemplateNeeds)
 // ---------------------------------------------------------------- the merge
 
 class Merge : public MergeTest {};
+
+// The placement's cost items merge with each cost in the one form of a
+// stored amount; their total counts the same figures.
+TEST_F(Merge, CostItemsMergeInTheShownFormOfTheirAmounts)
+{
+    QString items;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        items += QStringLiteral("12/03/2016|Item%1|").arg(++n) + testing_support::stored_of(a) + QStringLiteral("|x~");
+    basCV::dbYear->execute(QStringLiteral("update [Placements] set [Student costs] = ? where [ID] = ?"),
+                           {items, qint64(placement)});
+    const errors::Watch reports;
+    const QStringList lines = value(112).split(u'\r');
+    ASSERT_EQ(lines.size(), qsizetype(std::size(testing_support::kStoredAmounts)));
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString item = QStringLiteral("Item%1").arg(++n);
+        EXPECT_EQ(lines[n - 1], QStringLiteral("12/03/2016    ") + item + QString(16 - item.size(), u' ') +
+                                    testing_support::shown_of(a))
+            << a.stored;
+    }
+    EXPECT_EQ(value(113), QStringLiteral("2040.0"));
+    EXPECT_FALSE(reports.reported());
+}
 
 TEST_F(Merge, CutsTemplatesIntoParts)
 {

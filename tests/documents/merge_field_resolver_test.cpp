@@ -10,7 +10,6 @@
 #include "store/basCV.h"
 #include "store/seeded_templates.h"
 #include "support/program_folder.h"
-#include "support/stored_amounts.h"
 
 #include <QLocale>
 #include <initializer_list>
@@ -423,32 +422,6 @@ TEST_F(CvSpecTest, AChangeInTheYearShowsInTheNextCall)
     // The IDs may change between calls too.
     resolver.setplacementID(cafe_);
     EXPECT_EQ(resolver.sPec(102, employer), QStringLiteral("Café"));
-    EXPECT_TRUE(reported_.isEmpty());
-}
-
-// The placement's cost items merge with each cost in the one form of a
-// stored amount; their total counts the same figures.
-TEST_F(CvSpecTest, CostItemsMergeInTheShownFormOfTheirAmounts)
-{
-    QString items;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        items += QStringLiteral("12/03/2016|Item%1|").arg(++n) + testing_support::stored_of(a) + QStringLiteral("|x~");
-    sql(QStringLiteral("update [Placements] set [Student costs] = ? where [ID] = ?"), {items, mechanic_});
-    documents::cvSpec resolver;
-    resolver.setID(obrien_);
-    resolver.setplacementID(mechanic_);
-    qint32 employer = 0;
-    const QStringList lines = resolver.sPec(112, employer).split(u'\r');
-    ASSERT_EQ(lines.size(), qsizetype(std::size(testing_support::kStoredAmounts)));
-    n = 0;
-    for (const auto& a : testing_support::kStoredAmounts) {
-        const QString item = QStringLiteral("Item%1").arg(++n);
-        EXPECT_EQ(lines[n - 1], QStringLiteral("12/03/2016    ") + item + QString(16 - item.size(), u' ') +
-                                    testing_support::shown_of(a))
-            << a.stored;
-    }
-    EXPECT_EQ(resolver.sPec(113, employer), QStringLiteral("2040.0"));
     EXPECT_TRUE(reported_.isEmpty());
 }
 
