@@ -16,39 +16,45 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 # processor. Its compiler runs at the lowest priority, so the tests keep the
 # processor they need, and its output is shown only when it fails.
 sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_merge_fuzz'
-# Optimised lightly and with line tables only: the sanitizer's reports keep
-# their file and line, and the build takes half the time.
+# Not optimised, with line tables only: the sanitizer's reports keep their
+# file and line, and the compiler, which takes twice as long over each file
+# with the sanitizers optimising, takes half the time.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
 
 cmake --build build -j "$jobs"
 
 # Only the chosen tests and what they reach: the folders above the students
 # window's printing (lists, costs, TEC, app) and the program itself are not built.
-asan_log="build-asan/build.log"
-nice -n 19 cmake --build build-asan -j "$jobs" --target corvale_tests >"$asan_log" 2>&1 &
-asan_build=$!
-main_rc=0
-ctest --test-dir build --output-on-failure -j "$jobs" || main_rc=$?
-asan_build_rc=0
-wait "$asan_build" || asan_build_rc=$?
-if [ "$asan_build_rc" -ne 0 ]; then
-  cat "$asan_log"
-  echo "The sanitizer build failed." >&2
-  exit "$asan_build_rc"
-fi
-
 # The rich-text reader takes files from other programs, and the windows own
 # many widgets between them: the rich-text tests (the fuzz test among them),
 # the letter merge's fuzz test and the windows' tests run once more with
 # AddressSanitizer and UBSan, so a freed widget used again, or undefined
-# behaviour, fails the run.
+# behaviour, fails the run. They start as soon as they are built, beside the
+# rest of the main tests; what they print is shown once both are through.
+asan_log="build-asan/build.log"
+asan_test_log="build-asan/test.log"
+(
+  if ! nice -n 19 cmake --build build-asan -j "$jobs" --target corvale_tests >"$asan_log" 2>&1; then
+    cat "$asan_log"
+    echo "The sanitizer build failed." >&2
+    exit 3
+  fi
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$asan_test_log" 2>&1
+) &
+asan_pass=$!
+main_rc=0
+ctest --test-dir build --output-on-failure -j "$jobs" || main_rc=$?
 asan_rc=0
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" || asan_rc=$?
+wait "$asan_pass" || asan_rc=$?
+[ -f "$asan_test_log" ] && cat "$asan_test_log"
 if [ "$main_rc" -ne 0 ]; then
   echo "Some of the main tests failed (above)." >&2
   exit "$main_rc"
+fi
+if [ "$asan_rc" -ne 0 ]; then
+  echo "Some of the tests under the sanitizers failed (above)." >&2
 fi
 exit "$asan_rc"

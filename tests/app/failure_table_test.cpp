@@ -167,6 +167,10 @@ public:
                 ADD_FAILURE() << why.toStdString();
         };
         ui::script::set_unanswered_handler(unanswered_);
+        // The notice over a held file comes, and is cancelled, as on the
+        // screen; only sooner than a user's second, for the hundreds of
+        // rows that wait.
+        noticeAfter_ = ui::script::set_notice_after(100);
         // What the user sees when a report, message or notice comes: a
         // progress window, even one made and not yet up (it would come over
         // the dialog as it waits), the hourglass, or the command's window
@@ -195,6 +199,7 @@ public:
         basCV::set_today(QDate());
         basCV::sCMPath.clear();
         basCV::bExportlink = 0;
+        ui::script::set_notice_after(noticeAfter_);
         ProgramFolderTest::TearDown();
     }
 
@@ -267,6 +272,7 @@ public:
     QString year_;
     QStringList reports_;
     QStringList told_;
+    qint64 noticeAfter_ = 0;
     QStringList beside_;
     QPointer<QWidget> pressed_;   // the window of the command pressed
 

@@ -27,6 +27,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 #include <deque>
 #include <memory>
 
@@ -538,6 +539,8 @@ const QString kLockWaitNotice = QStringLiteral("Waiting for another user of the 
 namespace {
 
 constexpr qint64 kNoticeAfterMs = 1000;
+// While scripting: set by a test (script::set_notice_after).
+qint64 scriptedNoticeAfterMs = kNoticeAfterMs;
 
 // While the wait lasts the user's clicks and keys never reach the windows
 // that were on the screen as it began: the statement that waits is still
@@ -614,10 +617,10 @@ public:
 
     bool waiting(qint64 waitedMs) override
     {
-        if (waitedMs < kNoticeAfterMs)
+        Script& s = S();
+        if (waitedMs < (s.active ? scriptedNoticeAfterMs : kNoticeAfterMs))
             return true;
         Wait& w = current();
-        Script& s = S();
         if (s.active) {
             if (!w.shown) {
                 w.onScreen = std::make_unique<DialogOnScreen>();
@@ -759,6 +762,7 @@ void answer_colour(const QColor& colour)
 }
 void agree(const QString& typed) { S().agreeing = typed; }
 void cancel_wait() { S().answers.push_back({Shown::Kind::Notice, vbCancel, {}}); }
+qint64 set_notice_after(qint64 ms) { return std::exchange(scriptedNoticeAfterMs, std::max<qint64>(0, ms)); }
 int pending() { return int(S().answers.size()); }
 void watch(std::function<void(const Shown&)> watcher) { S().watcher = std::move(watcher); }
 const std::vector<Shown>& shown() { return S().shown; }

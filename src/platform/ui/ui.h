@@ -191,6 +191,11 @@ void answer_file(const QString& path);      // the next file dialog (empty: canc
 void answer_folder(const QString& path);    // the next folder chooser (empty: cancel)
 void answer_colour(const QColor& colour);   // the next colour choice (invalid: cancel)
 void cancel_wait();                         // Cancel on the next waiting notice
+// How long a statement waits for another copy before the notice comes
+// while scripting (a second on the screen, and by default here too);
+// returns the time it replaces. A test that cancels many waits sets it
+// short: the notice and its answer are the same, only sooner.
+qint64 set_notice_after(qint64 ms);
 // Agreeing (typed not empty): a question nothing queued answers gets the
 // answer that goes on (OK, Yes, Ignore; Cancel to "Retry or Cancel"), an
 // input box gets `typed`; still shown. Empty stops it. For tests that press

@@ -90,9 +90,9 @@ QString ColumnFit::operator()(int column, const QString& text) const
 
 DoctorRows::DoctorRows(db::Database& d) : d_(d), fit_(d, QStringLiteral("Doctors")) {}
 
-DoctorRow DoctorRows::find_or_add(const ClassroomManager::Doctor& doctor)
+DoctorFound DoctorRows::find_or_add(const ClassroomManager::Doctor& doctor)
 {
-    DoctorRow found;
+    DoctorFound found;
     found.name = fit_(1, doctor.name);
     const QString address = fit_(2, doctor.address), phone = fit_(3, doctor.phone);
     const QString known = found.name + QLatin1Char('\n') + address + QLatin1Char('\n') + phone;
@@ -121,7 +121,7 @@ DoctorRow DoctorRows::find_or_add(const ClassroomManager::Doctor& doctor)
     return found;
 }
 
-DoctorRow find_or_add_doctor(db::Database& d, const ClassroomManager::Doctor& doctor)
+DoctorFound find_or_add_doctor(db::Database& d, const ClassroomManager::Doctor& doctor)
 {
     return DoctorRows(d).find_or_add(doctor);
 }

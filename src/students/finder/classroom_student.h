@@ -75,24 +75,24 @@ private:
 // The year's [Doctors] row of a Classroom Manager doctor: the first row with
 // the same name, address and phone (as the columns hold them), or a row
 // added for it.
-struct DoctorRow {
+struct DoctorFound {
     std::int64_t key = 0;
     bool added = false;
     QString name;          // as stored
 };
-DoctorRow find_or_add_doctor(db::Database& d, const imports::ClassroomManager::Doctor& doctor);
+DoctorFound find_or_add_doctor(db::Database& d, const imports::ClassroomManager::Doctor& doctor);
 
 // The same for many students in one transaction (the class import): each
 // doctor is looked for once.
 class DoctorRows {
 public:
     explicit DoctorRows(db::Database& d);
-    DoctorRow find_or_add(const imports::ClassroomManager::Doctor& doctor);
+    DoctorFound find_or_add(const imports::ClassroomManager::Doctor& doctor);
 
 private:
     db::Database& d_;
     ColumnFit fit_;
-    QHash<QString, DoctorRow> known_;
+    QHash<QString, DoctorFound> known_;
 };
 
 }  // namespace students

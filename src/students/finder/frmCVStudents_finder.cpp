@@ -552,7 +552,7 @@ void frmCVStudents::load_external_student(int iRow)
                 set_combo(cmbRelationship[size_t(c)], *contact.relationship);
         }
         if (s.doctor) {
-            const students::DoctorRow doctor = students::find_or_add_doctor(year_db(), *s.doctor);
+            const students::DoctorFound doctor = students::find_or_add_doctor(year_db(), *s.doctor);
             // The doctor's entry in the list, added when the list lacks it (a
             // new doctor, or one another copy of the program added).
             int entry = cmbDoctors->findData(QVariant::fromValue(int(doctor.key)));

@@ -129,15 +129,15 @@ TEST_F(ClassroomStudentTest, TheDoctorIsFoundOrAddedOnce)
     EXPECT_EQ(doctor_of(310)->name, QStringLiteral("Dr Tim Barker"));
 
     // 301 and 308 share a doctor: one row. An apostrophe, a missing phone.
-    const students::DoctorRow first = students::find_or_add_doctor(year(), *doctor_of(301));
+    const students::DoctorFound first = students::find_or_add_doctor(year(), *doctor_of(301));
     EXPECT_TRUE(first.added);
-    const students::DoctorRow again = students::find_or_add_doctor(year(), *doctor_of(308));
+    const students::DoctorFound again = students::find_or_add_doctor(year(), *doctor_of(308));
     EXPECT_FALSE(again.added);
     EXPECT_EQ(again.key, first.key);
-    const students::DoctorRow obrien = students::find_or_add_doctor(year(), *doctor_of(302));
+    const students::DoctorFound obrien = students::find_or_add_doctor(year(), *doctor_of(302));
     EXPECT_TRUE(obrien.added);
     EXPECT_EQ(students::find_or_add_doctor(year(), *doctor_of(302)).key, obrien.key);
-    const students::DoctorRow barker = students::find_or_add_doctor(year(), *doctor_of(310));
+    const students::DoctorFound barker = students::find_or_add_doctor(year(), *doctor_of(310));
     EXPECT_EQ(rows(QStringLiteral("Select [Name], [Address], [Phone] from [Doctors] order by [ID]")),
               QStringList({"Dr Anahera Tipene|2 Main Road, Ruatāhuna|07 555 0201",
                            "Dr Niamh O'Rourke|45 Grey Street, Hamilton East|07 555 0202",
@@ -151,7 +151,7 @@ TEST_F(ClassroomStudentTest, TheDoctorIsFoundOrAddedOnce)
     EXPECT_FALSE(students::find_or_add_doctor(year(), *doctor_of(310)).added);
     const imports::ClassroomManager::Doctor longName{QString(60, QLatin1Char('N')) + QStringLiteral("  "),
                                                      QStringLiteral(" 1 Long Road "), QStringLiteral("07 555 0000")};
-    const students::DoctorRow added = students::find_or_add_doctor(year(), longName);
+    const students::DoctorFound added = students::find_or_add_doctor(year(), longName);
     EXPECT_TRUE(added.added);
     EXPECT_EQ(added.name, QString(50, QLatin1Char('N')));
     EXPECT_FALSE(students::find_or_add_doctor(year(), longName).added);
