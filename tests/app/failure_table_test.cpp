@@ -1292,7 +1292,14 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
     Walker t;
     t.SetUp();
     ui::script::set_unanswered_handler(nullptr);
+    // The commands whose press used the year file, as the walk pressed them
+    // (list window and control), and those of them the table presses.
+    std::set<std::pair<QString, QString>> usingAll;
+    std::set<std::pair<QString, QString>> pressedAll;
+    const bool tells = qEnvironmentVariableIsSet("CORVALE_WALK_TELLS");
     for (const WorkWindow& which : kWorkWindows) {
+        std::set<std::pair<QString, QString>> using_;
+        std::set<std::pair<QString, QString>> pressedHere;
         bool holds = false;
         const auto reached = testing_support::walk(
             [&]() -> QWidget* {
@@ -1321,6 +1328,13 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             else
                 pressed = c.first || (!c.again && c.steps.size() > 1 && c.steps.mid(0, c.steps.size() - 1).contains(c.id) &&
                                       c.steps.last().contains(QStringLiteral("_tab")));
+            // A control left to a row written by hand uses the file in the
+            // state that row sets, which the walk does not reach.
+            if (c.usesFile || pressedByHand) {
+                using_.insert({window, c.id});
+                if (pressed || pressedByHand)
+                    pressedHere.insert({window, c.id});
+            }
             if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
                 std::fprintf(stderr, "reached: %s %s %s%s\n", qPrintable(window),
                              qPrintable(c.steps.join(QStringLiteral(" > "))), qPrintable(c.id),
@@ -1341,7 +1355,19 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 out.emplace_back(r, Gone::Missing);
             out.emplace_back(r, Gone::Held);
         }
+        if (tells) {
+            std::fprintf(stderr, "commands using the year file, %s (its dialogs included): %d, pressed by the table: %d\n",
+                         which.name, int(using_.size()), int(pressedHere.size()));
+            for (const auto& [window, id] : using_)
+                if (!pressedHere.count({window, id}))
+                    std::fprintf(stderr, "  not pressed: %s %s\n", qPrintable(window), qPrintable(id));
+        }
+        usingAll.insert(using_.begin(), using_.end());
+        pressedAll.insert(pressedHere.begin(), pressedHere.end());
     }
+    if (tells)
+        std::fprintf(stderr, "commands using the year file, every work window: %d, pressed by the table: %d\n",
+                     int(usingAll.size()), int(pressedAll.size()));
     t.TearDown();
     return out;
 }
