@@ -1418,6 +1418,33 @@ std::string row_name(const ::testing::TestParamInfo<std::tuple<Row, Gone>>& info
            (std::get<1>(info.param) == Gone::Missing ? "_file_missing" : "_file_held");
 }
 
+// Whether a grid's cells (rows by line, cells by '|') differ from the
+// file's in one cell alone, which the press typed: it differs from what the
+// grid showed before the press too.
+bool one_cell_typed(const QString& file, const QString& before, const QString& now)
+{
+    const QStringList f = file.split(QLatin1Char('\n'));
+    const QStringList b = before.split(QLatin1Char('\n'));
+    const QStringList n = now.split(QLatin1Char('\n'));
+    if (f.size() != n.size() || b.size() != n.size())
+        return false;
+    int differ = 0;
+    bool typed = false;
+    for (int r = 0; r < n.size(); ++r) {
+        const QStringList fc = f[r].split(QLatin1Char('|'));
+        const QStringList bc = b[r].split(QLatin1Char('|'));
+        const QStringList nc = n[r].split(QLatin1Char('|'));
+        if (fc.size() != nc.size() || bc.size() != nc.size())
+            return false;
+        for (int c = 0; c < nc.size(); ++c)
+            if (fc[c] != nc[c]) {
+                ++differ;
+                typed = bc[c] != nc[c];
+            }
+    }
+    return differ == 1 && typed;
+}
+
 // What a user could see change: the year file's rows, the controls shown,
 // the texts shown, the windows open, the files in the program folder, and
 // the documents completed.
@@ -1731,10 +1758,17 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     // window opened afresh shows it; only a box the user typed into, which
     // can still be saved, keeps what was typed.
     {
+        // A grid cell the row edits: the grid keeps what was typed in that
+        // one cell, shown, and stored by the cell's next edit, as a box
+        // keeps what was typed into it.
+        const QString edited = QString::fromStdString(row.name).section(QStringLiteral("__"), -1);
+        const QString grid = row.walked && edited.endsWith(QStringLiteral("_edit")) ? edited.chopped(5) : QString();
         const QStringList wrong = testing_support::shown_differences(
             fresh_, testing_support::shown_state(w),
-            [&](const QString& where, const testing_support::Shown&, const testing_support::Shown& now) {
+            [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& now) {
                 const auto was = pressedOn.find(where);
+                if (!grid.isEmpty() && (where == grid || where.endsWith(QLatin1Char('/') + grid)) && was != pressedOn.end())
+                    return one_cell_typed(file.value, was->second.value, now.value);
                 return now.editable && now.visible && !now.value.isEmpty() && was != pressedOn.end() &&
                        was->second.value != now.value;
             });

@@ -280,7 +280,7 @@ bool takes_typing(const QWidget* w)
 QString changed_text(const QString& text)
 {
     if (text.trimmed().isEmpty())
-        return QStringLiteral("12");
+        return QStringLiteral("1");
     QString out = text;
     for (qsizetype i = out.size() - 1; i >= 0; --i)
         if (out[i].isDigit()) {
@@ -288,6 +288,34 @@ QString changed_text(const QString& text)
             return out;
         }
     return out + QLatin1Char('a');
+}
+
+// Changes the box's text as a user changes one character: the last digit
+// chosen (Shift+Left from just after it) and typed over, else a letter
+// typed at the end, or one digit into an empty box. One change: a box that
+// acts on each change acts once.
+void type_change(QWidget* box, const QString& text)
+{
+    const bool lines = qobject_cast<QLineEdit*>(box);
+    QTest::keyClick(box, Qt::Key_End, lines ? Qt::NoModifier : Qt::ControlModifier);
+    qsizetype digit = -1;
+    for (qsizetype i = text.size() - 1; i >= 0 && digit < 0; --i)
+        if (text[i].isDigit())
+            digit = i;
+    if (text.trimmed().isEmpty()) {
+        if (!text.isEmpty())
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, changed_text(text));
+        return;
+    }
+    if (digit < 0) {
+        QTest::keyClicks(box, QStringLiteral("a"));
+        return;
+    }
+    for (qsizetype i = text.size(); i > digit + 1; --i)
+        QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(box, changed_text(text).mid(digit, 1));
 }
 
 // The entry another than the one chosen: the next with a text, or (at the
@@ -407,7 +435,7 @@ void activate(QWidget* w)
     QWidget* top = w->window();
     if (QApplication::activeWindow() != top) {
         top->activateWindow();
-        QTest::qWaitForWindowActive(top, 200);
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(top, 200);
     }
 }
 
@@ -429,12 +457,6 @@ void leave(QWidget* box)
             QApplication::processEvents();
             return;
         }
-}
-
-void type_over(QWidget* box, const QString& text)
-{
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
 }
 
 QString text_of(const QWidget* box)
@@ -477,7 +499,7 @@ void edit_cell(ui::FlexGrid* g, int row)
             else if (!takes_typing(editor))
                 if (auto* inner = editor->findChild<QLineEdit*>())
                     typed = inner;
-            type_over(typed, changed_text(text_of(typed)));
+            type_change(typed, text_of(typed));
         }
         QApplication::processEvents();
         if (grid && grid->editor())
@@ -544,7 +566,7 @@ void press(const Control& c)
         QApplication::processEvents();
         if (!box)
             break;
-        type_over(box, changed_text(text_of(box)));
+        type_change(box, text_of(box));
         QApplication::processEvents();
         if (box)
             leave(box);
@@ -1002,14 +1024,13 @@ namespace {
 
 // The first message told since `from` that refuses on what the page shows:
 // OK alone, not about the year file, and not the work done.
-QString refusal_since(size_t from, const QString& yearFile, const std::vector<std::pair<size_t, size_t>>& skip = {})
+QString refusal_since(size_t from, const QString& yearFile)
 {
     static const QRegularExpression done(QStringLiteral("\\b(has|have) been \\w+ed\\b|All done|successful"),
                                          QRegularExpression::CaseInsensitiveOption);
     const auto& told = ui::script::shown();
     for (size_t i = from; i < told.size(); ++i)
-        if (std::none_of(skip.begin(), skip.end(), [i](const auto& r) { return i >= r.first && i < r.second; }) &&
-            told[i].kind == ui::Shown::Kind::Message && (told[i].style & 7) == ui::vbOKOnly &&
+        if (told[i].kind == ui::Shown::Kind::Message && (told[i].style & 7) == ui::vbOKOnly &&
             (yearFile.isEmpty() || !told[i].prompt.contains(QFileInfo(yearFile).fileName())) &&
             !told[i].prompt.contains(done))
             return told[i].prompt;
@@ -1043,9 +1064,6 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
     const auto uses = [] { return db::uses_counted(); };
     QSet<QString> used;
     QSet<QString> entriesTried;
-    long long spentInDialog = 0;             // by the entries of a dialog the press opened
-    std::vector<std::pair<size_t, size_t>> toldInDialog;   // what they told: no refusal of the press
-    std::optional<QByteArray> putBack;       // the year as it was before those entries, once the window closes
     const auto read_year = [&] {
         QByteArray b;
         if (QFile f(yearFile); counting && f.open(QIODevice::ReadOnly))
@@ -1058,10 +1076,49 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
         if (QFile f(yearFile); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(b);
     };
+    // An entry of a dialog: the steps to its opener (the opener's id last),
+    // the dialog's step, its id.
+    struct DialogEntry {
+        QStringList opener;
+        QString step;
+        QString id;
+        Control::Kind kind;
+    };
+    std::vector<DialogEntry> dialogEntries;
+    const DialogEntry* trying = nullptr;   // the one being pressed, as its dialog opens
+    bool tryingFilled = false;
+    long long tryingUses = 0;
     // The steps to the control being tried, and its id: a dialog of the
     // program's own that it opens is walked as it opens, once by its name.
     std::optional<QStringList> opening;
     DialogCloser closer([&](QWidget* modal) {
+        if (trying) {
+            if (!program_dialog(modal) || dialog_step(modal) != trying->step)
+                return;
+            const DialogEntry* de = trying;
+            trying = nullptr;   // a dialog its press opens is only closed
+            DialogCloser others;
+            others.spare(modal);
+            QPointer<QWidget> d(modal);
+            if (tryingFilled) {
+                fill(d);
+                QApplication::processEvents();
+            }
+            const auto now = d ? find_control(d, de->id) : std::nullopt;
+            if (!now)
+                return;
+            const long long before = uses();
+            press(*now);
+            QApplication::processEvents();
+            tryingUses = uses() - before;
+            if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                std::fprintf(stderr, "  entry %s/%s%s: %lld uses\n", qPrintable(de->step), qPrintable(de->id),
+                             tryingFilled ? ", filled" : "", tryingUses);
+            if (tryingUses > 0)
+                out.push_back({de->opener + QStringList{de->step} + (tryingFilled ? QStringList{kFill} : QStringList{}),
+                               de->id, de->kind, inUse && inUse(), true, false, true});
+            return;
+        }
         if (!opening || !program_dialog(modal))
             return;
         const QString step = dialog_step(modal);
@@ -1078,71 +1135,37 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 // chosen) before the control is pressed.
                 out.push_back({steps + QStringList{kFill}, c.id, c.kind, inUse && inUse(), false, true});
             }
-        // Its entries, each pressed in turn in the dialog as it stands; what
-        // they write is put back.
+        // Its entries: each pressed later on the dialog opened afresh.
         if (!counting)
             return;
-        std::vector<Control> entries;
         for (const Control& e : entries_in(modal))
-            if (!entriesTried.contains(step + QLatin1Char('/') + e.id))
-                entries.push_back(e);
-        if (entries.empty())
-            return;
-        const auto opener = opening;
-        opening.reset();
-        const QByteArray year = read_year();
-        const long long start = uses();
-        const size_t toldBefore = ui::script::shown().size();
-        QPointer<QWidget> d(modal);
-        {
-            DialogCloser others;
-            others.spare(modal);
-            for (const Control& e : entries) {
-                const QString key = step + QLatin1Char('/') + e.id;
-                entriesTried.insert(key);
-                const auto now = d ? find_control(d, e.id) : std::nullopt;
-                if (!now)
-                    continue;
-                const long long before = uses();
-                press(*now);
-                QApplication::processEvents();
-                if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
-                    std::fprintf(stderr, "  entry %s: %lld uses\n", qPrintable(key), uses() - before);
-                if (uses() > before) {
-                    used.insert(key);
-                    out.push_back({steps, e.id, e.kind, inUse && inUse(), true, false, true});
-                }
+            if (!entriesTried.contains(step + QLatin1Char('/') + e.id)) {
+                entriesTried.insert(step + QLatin1Char('/') + e.id);
+                dialogEntries.push_back({*opening, step, e.id, e.kind});
             }
-            // Those that did not use the file (nothing chosen to store it
-            // in), again in the dialog filled as a user fills it.
-            if (d) {
-                fill(d);
-                QApplication::processEvents();
-            }
-            for (const Control& e : entries) {
-                const QString key = step + QLatin1Char('/') + e.id;
-                const auto now = d && !used.contains(key) ? find_control(d, e.id) : std::nullopt;
-                if (!now)
-                    continue;
-                const long long before = uses();
-                press(*now);
-                QApplication::processEvents();
-                if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
-                    std::fprintf(stderr, "  entry %s, filled: %lld uses\n", qPrintable(key), uses() - before);
-                if (uses() > before) {
-                    used.insert(key);
-                    out.push_back({steps + QStringList{kFill}, e.id, e.kind, inUse && inUse(), true, false, true});
-                }
-            }
-        }
-        spentInDialog += uses() - start;
-        toldInDialog.emplace_back(toldBefore, ui::script::shown().size());
-        if (inUse && inUse())
-            putBack = year;
-        else
-            write_year(year);
-        opening = opener;
     });
+    // Presses the dialog's entry on the dialog its opener opens afresh
+    // (filled first where `filled`), the file's use counted: whether it
+    // used the file. What it wrote is put back.
+    const auto try_in_dialog = [&](const DialogEntry& de, bool filled) {
+        const QStringList outer = de.opener.mid(0, de.opener.size() - 1);
+        const QByteArray year = read_year();
+        QPointer<QWidget> w = open();
+        long long spent = 0;
+        if (w && replay(w, outer))
+            if (const auto opener = find_control(w, de.opener.last())) {
+                trying = &de;
+                tryingFilled = filled;
+                tryingUses = 0;
+                press(*opener);
+                QApplication::processEvents();
+                spent = tryingUses;
+                trying = nullptr;
+            }
+        close();
+        write_year(year);
+        return spent > 0;
+    };
     while (!states.empty()) {
         const QStringList steps = states.front();
         states.pop_front();
@@ -1233,14 +1256,12 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             const size_t told = ui::script::shown().size();
             opening = steps + QStringList{c.id};
             const long long before = uses();
-            spentInDialog = 0;
-            toldInDialog.clear();
             press(*now);
             QApplication::processEvents();
             opening.reset();
-            if (counting && uses() - before - spentInDialog > 0)
+            if (counting && uses() > before)
                 used.insert(c.id);
-            const QString refused = refusal_since(told, yearFile, toldInDialog);
+            const QString refused = refusal_since(told, yearFile);
             bool more = false;
             QSet<QString> after;
             if (w)
@@ -1286,10 +1307,6 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             // reached that way. What the filled press writes is put back
             // after it: the walk goes on from the year as it stood.
             close();
-            if (putBack) {
-                write_year(*putBack);
-                putBack.reset();
-            }
             const auto row = std::find_if(out.begin(), out.end(), [&](const Reached& r) {
                 return r.first && r.id == c.id && r.steps == steps;
             });
@@ -1387,6 +1404,16 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 }
                 close();
                 write_year(year);
+            }
+            // The entries of the dialogs this state's controls opened, each
+            // on its dialog opened afresh; again on it filled where the
+            // dialog as it opens gives it nothing to store in.
+            const std::vector<DialogEntry> pending = std::move(dialogEntries);
+            dialogEntries.clear();
+            for (const DialogEntry& de : pending) {
+                const QString key = de.step + QLatin1Char('/') + de.id;
+                if (try_in_dialog(de, false) || try_in_dialog(de, true))
+                    used.insert(key);
             }
         }
         close();
