@@ -1083,10 +1083,12 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
         QString step;
         QString id;
         Control::Kind kind;
+        bool filledOnly = false;   // shown only in the dialog filled
     };
     std::vector<DialogEntry> dialogEntries;
     const DialogEntry* trying = nullptr;   // the one being pressed, as its dialog opens
     bool tryingFilled = false;
+    bool filledDialog = false;   // the press opened a dialog the walk filled: what it wrote is put back
     long long tryingUses = 0;
     // The steps to the control being tried, and its id: a dialog of the
     // program's own that it opens is walked as it opens, once by its name.
@@ -1143,6 +1145,18 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 entriesTried.insert(step + QLatin1Char('/') + e.id);
                 dialogEntries.push_back({*opening, step, e.id, e.kind});
             }
+        // Those the dialog shows once filled (a box enabled by a title
+        // typed, a grid given rows by a row chosen): pressed on it filled.
+        QPointer<QWidget> d(modal);
+        filledDialog = true;
+        fill(d);
+        QApplication::processEvents();
+        if (d)
+            for (const Control& e : entries_in(d))
+                if (!entriesTried.contains(step + QLatin1Char('/') + e.id)) {
+                    entriesTried.insert(step + QLatin1Char('/') + e.id);
+                    dialogEntries.push_back({*opening, step, e.id, e.kind, true});
+                }
     });
     // Presses the dialog's entry on the dialog its opener opens afresh
     // (filled first where `filled`), the file's use counted: whether it
@@ -1256,6 +1270,8 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             const size_t told = ui::script::shown().size();
             opening = steps + QStringList{c.id};
             const long long before = uses();
+            const QByteArray yearBefore = read_year();
+            filledDialog = false;
             press(*now);
             QApplication::processEvents();
             opening.reset();
@@ -1307,6 +1323,10 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             // reached that way. What the filled press writes is put back
             // after it: the walk goes on from the year as it stood.
             close();
+            if (filledDialog) {
+                write_year(yearBefore);
+                filledDialog = false;
+            }
             const auto row = std::find_if(out.begin(), out.end(), [&](const Reached& r) {
                 return r.first && r.id == c.id && r.steps == steps;
             });
@@ -1412,7 +1432,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             dialogEntries.clear();
             for (const DialogEntry& de : pending) {
                 const QString key = de.step + QLatin1Char('/') + de.id;
-                if (try_in_dialog(de, false) || try_in_dialog(de, true))
+                if ((!de.filledOnly && try_in_dialog(de, false)) || try_in_dialog(de, true))
                     used.insert(key);
             }
         }
