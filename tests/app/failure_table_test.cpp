@@ -1471,6 +1471,10 @@ Seen seen_now(FailureTable& t, QWidget* w)
         for (QLineEdit* e : w->findChildren<QLineEdit*>())
             if (e->isVisible())
                 s.texts << QStringLiteral("%1 %2").arg(quintptr(e)).arg(e->text());
+        // The entry a combo box shows chosen.
+        for (QComboBox* c : w->findChildren<QComboBox*>())
+            if (c->isVisible())
+                s.texts << QStringLiteral("%1 %2").arg(quintptr(c)).arg(c->currentText());
         for (ui::FlexGrid* g : w->findChildren<ui::FlexGrid*>()) {
             if (!g->isVisible())
                 continue;

@@ -587,11 +587,17 @@ void press(const Control& c)
         if (to < 0)
             break;
         const int was = box->currentIndex();
+        // Whether the box took the key (its choice may be put back by the
+        // window at once, a choice it could not act on).
+        bool took = false;
+        const QMetaObject::Connection heard =
+            QObject::connect(box, &QComboBox::currentIndexChanged, box, [&took] { took = true; });
         QTest::keyClick(box, to > was ? Qt::Key_Down : Qt::Key_Up);
         QApplication::processEvents();
+        QObject::disconnect(heard);
         // A box whose arrows walk from box to box: the entry chosen in its
         // list, opened with Alt+Down.
-        if (box && box->currentIndex() == was) {
+        if (box && !took && box->currentIndex() == was) {
             QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
             if (box && box->view() && box->view()->isVisible()) {
                 QTest::keyClick(box->view(), to > was ? Qt::Key_Down : Qt::Key_Up);
