@@ -93,8 +93,8 @@ struct Reached {
     bool again = false;
     // Its press, as the walk made it with the year file there, used the
     // year file (db::uses_counted()): the file opened or a statement run.
-    // An entry is reached only where it did; a control inside a dialog is
-    // not pressed by the walk, and so never told to.
+    // An entry is reached only where it did; a control inside a dialog
+    // other than an entry is not pressed by the walk, and so never told to.
     bool usesFile = false;
 };
 
@@ -118,10 +118,15 @@ inline bool is_dialog_step(const QString& step) { return step.startsWith(QLatin1
 // the controls it shows as it opens are reached too, inside it, before it
 // is rejected.
 // Each control is pressed (a tab chosen) once with the year file's use
-// counted (`usesFile`). Each entry (entries_in()), in the first state it is
-// shown in (a window's, or a dialog's as it opens), is pressed once with the
-// use counted, and reached there only where the press used the file; what
-// those presses write is put back.
+// counted (`usesFile`). Each entry (entries_in()) is pressed once, in the
+// first state it is shown in, on the window opened afresh by the steps,
+// with the use counted, and reached there only where the press used the
+// file; an entry whose press was refused on what the page shows is pressed
+// again on the page filled, and reached that way where it then used the
+// file. An entry of a dialog is pressed on the dialog its opener opens
+// afresh, as it opens, else (or, an entry the dialog shows only once
+// filled, only) on it filled. What those presses write is put back, and so
+// is what a dialog filled to find its entries wrote.
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
                           const QString& yearFile = QString(), const std::function<bool()>& inUse = {});
 

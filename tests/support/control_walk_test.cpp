@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -398,6 +399,18 @@ struct Stores : QWidget {
         cmbKind->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
         cmbShown = add(new QComboBox, "cmbShown");
         cmbShown->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        // Stores each choice, and puts the box back at once (a choice it
+        // could not act on).
+        auto* back = add(new QComboBox, "cmbBack");
+        back->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        connect(back, &QComboBox::activated, this, [this, back] {
+            store(QStringLiteral("back"), back->currentText());
+            const QSignalBlocker quiet(back);
+            back->setCurrentIndex(0);
+        });
+        // Stores at each change of its text.
+        auto* each = add(new QLineEdit(QStringLiteral("Rua 12")), "txtEach");
+        connect(each, &QLineEdit::textEdited, this, [this, each] { store(QStringLiteral("each"), each->text()); });
         auto* open = add(new QPushButton(QStringLiteral("Detail")), "cmdDetail");
         // A box stores its text when it was changed, as the windows do.
         ui::on_lost_focus(txtStored, [this] {
@@ -469,6 +482,10 @@ TEST_F(ControlWalkEntries, EachEntryIsPressedAsAUserGivesIt)
         {"vsfCosts_edit", testing_support::Control::Kind::Cell, "cell|Busa"},
         {"cmbKind", testing_support::Control::Kind::Combo, "combo|B"},
         {"txtTyped", testing_support::Control::Kind::Box, ""},
+        // Chosen once, though the window put the box back.
+        {"cmbBack", testing_support::Control::Kind::Combo, "back|B"},
+        // One character changed: one change.
+        {"txtEach", testing_support::Control::Kind::Box, "each|Rua 13"},
         {"cmbShown", testing_support::Control::Kind::Combo, ""},
     };
     for (const auto& c : kCases) {
@@ -507,7 +524,8 @@ TEST_F(ControlWalkEntries, TheWalkReachesTheEntriesThatUseTheYearFileAndPutsTheY
             buttonUses = r.usesFile;
     }
     entries.sort();
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("cmbKind"), QStringLiteral("cmdDetail>in_frmDetail>txtDetail"),
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("cmbBack"), QStringLiteral("cmbKind"),
+                                    QStringLiteral("cmdDetail>in_frmDetail>txtDetail"), QStringLiteral("txtEach"),
                                     QStringLiteral("txtStored"), QStringLiteral("vsfCosts_edit")}));
     // The button opens the dialog and reads nothing itself.
     EXPECT_FALSE(buttonUses);
