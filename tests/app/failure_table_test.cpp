@@ -1298,7 +1298,14 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
     Walker t;
     t.SetUp();
     ui::script::set_unanswered_handler(nullptr);
+    // The commands whose press used the year file, as the walk pressed them
+    // (list window and control), and those of them the table presses.
+    std::set<std::pair<QString, QString>> usingAll;
+    std::set<std::pair<QString, QString>> pressedAll;
+    const bool tells = qEnvironmentVariableIsSet("CORVALE_WALK_TELLS");
     for (const WorkWindow& which : kWorkWindows) {
+        std::set<std::pair<QString, QString>> using_;
+        std::set<std::pair<QString, QString>> pressedHere;
         bool holds = false;
         const auto reached = testing_support::walk(
             [&]() -> QWidget* {
@@ -1327,6 +1334,13 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             else
                 pressed = c.first || (!c.again && c.steps.size() > 1 && c.steps.mid(0, c.steps.size() - 1).contains(c.id) &&
                                       c.steps.last().contains(QStringLiteral("_tab")));
+            // A control left to a row written by hand uses the file in the
+            // state that row sets, which the walk does not reach.
+            if (c.usesFile || pressedByHand) {
+                using_.insert({window, c.id});
+                if (pressed || pressedByHand)
+                    pressedHere.insert({window, c.id});
+            }
             if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
                 std::fprintf(stderr, "reached: %s %s %s%s\n", qPrintable(window),
                              qPrintable(c.steps.join(QStringLiteral(" > "))), qPrintable(c.id),
@@ -1347,7 +1361,19 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 out.emplace_back(r, Gone::Missing);
             out.emplace_back(r, Gone::Held);
         }
+        if (tells) {
+            std::fprintf(stderr, "commands using the year file, %s (its dialogs included): %d, pressed by the table: %d\n",
+                         which.name, int(using_.size()), int(pressedHere.size()));
+            for (const auto& [window, id] : using_)
+                if (!pressedHere.count({window, id}))
+                    std::fprintf(stderr, "  not pressed: %s %s\n", qPrintable(window), qPrintable(id));
+        }
+        usingAll.insert(using_.begin(), using_.end());
+        pressedAll.insert(pressedHere.begin(), pressedHere.end());
     }
+    if (tells)
+        std::fprintf(stderr, "commands using the year file, every work window: %d, pressed by the table: %d\n",
+                     int(usingAll.size()), int(pressedAll.size()));
     t.TearDown();
     return out;
 }
@@ -1398,6 +1424,33 @@ std::string row_name(const ::testing::TestParamInfo<std::tuple<Row, Gone>>& info
            (std::get<1>(info.param) == Gone::Missing ? "_file_missing" : "_file_held");
 }
 
+// Whether a grid's cells (rows by line, cells by '|') differ from the
+// file's in one cell alone, which the press typed: it differs from what the
+// grid showed before the press too.
+bool one_cell_typed(const QString& file, const QString& before, const QString& now)
+{
+    const QStringList f = file.split(QLatin1Char('\n'));
+    const QStringList b = before.split(QLatin1Char('\n'));
+    const QStringList n = now.split(QLatin1Char('\n'));
+    if (f.size() != n.size() || b.size() != n.size())
+        return false;
+    int differ = 0;
+    bool typed = false;
+    for (int r = 0; r < n.size(); ++r) {
+        const QStringList fc = f[r].split(QLatin1Char('|'));
+        const QStringList bc = b[r].split(QLatin1Char('|'));
+        const QStringList nc = n[r].split(QLatin1Char('|'));
+        if (fc.size() != nc.size() || bc.size() != nc.size())
+            return false;
+        for (int c = 0; c < nc.size(); ++c)
+            if (fc[c] != nc[c]) {
+                ++differ;
+                typed = bc[c] != nc[c];
+            }
+    }
+    return differ == 1 && typed;
+}
+
 // What a user could see change: the year file's rows, the controls shown,
 // the texts shown, the windows open, the files in the program folder, and
 // the documents completed.
@@ -1424,6 +1477,10 @@ Seen seen_now(FailureTable& t, QWidget* w)
         for (QLineEdit* e : w->findChildren<QLineEdit*>())
             if (e->isVisible())
                 s.texts << QStringLiteral("%1 %2").arg(quintptr(e)).arg(e->text());
+        // The entry a combo box shows chosen.
+        for (QComboBox* c : w->findChildren<QComboBox*>())
+            if (c->isVisible())
+                s.texts << QStringLiteral("%1 %2").arg(quintptr(c)).arg(c->currentText());
         for (ui::FlexGrid* g : w->findChildren<ui::FlexGrid*>()) {
             if (!g->isVisible())
                 continue;
@@ -1711,10 +1768,17 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     // window opened afresh shows it; only a box the user typed into, which
     // can still be saved, keeps what was typed.
     {
+        // A grid cell the row edits: the grid keeps what was typed in that
+        // one cell, shown, and stored by the cell's next edit, as a box
+        // keeps what was typed into it.
+        const QString edited = QString::fromStdString(row.name).section(QStringLiteral("__"), -1);
+        const QString grid = row.walked && edited.endsWith(QStringLiteral("_edit")) ? edited.chopped(5) : QString();
         const QStringList wrong = testing_support::shown_differences(
             fresh_, testing_support::shown_state(w),
-            [&](const QString& where, const testing_support::Shown&, const testing_support::Shown& now) {
+            [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& now) {
                 const auto was = pressedOn.find(where);
+                if (!grid.isEmpty() && (where == grid || where.endsWith(QLatin1Char('/') + grid)) && was != pressedOn.end())
+                    return one_cell_typed(file.value, was->second.value, now.value);
                 return now.editable && now.visible && !now.value.isEmpty() && was != pressedOn.end() &&
                        was->second.value != now.value;
             });

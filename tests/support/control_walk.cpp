@@ -1,5 +1,7 @@
 #include "support/control_walk.h"
 
+#include "platform/db/db.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 
@@ -182,6 +184,9 @@ const char* kind_name(Control::Kind kind)
     case Control::Kind::Action: return "menu action";
     case Control::Kind::List: return "list";
     case Control::Kind::ListDouble: return "list, double click";
+    case Control::Kind::Box: return "box typed into and left";
+    case Control::Kind::Cell: return "grid cell edited";
+    case Control::Kind::Combo: return "combo box entry chosen";
     }
     return "control";
 }
@@ -257,6 +262,121 @@ std::vector<Control> controls_in(QWidget* root)
     return out;
 }
 
+namespace {
+
+bool takes_typing(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    return false;
+}
+
+// The text a user types over a box's or cell's: a digit changed (the last),
+// else a letter added; an empty box gets a short number.
+QString changed_text(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("1");
+    QString out = text;
+    for (qsizetype i = out.size() - 1; i >= 0; --i)
+        if (out[i].isDigit()) {
+            out[i] = QChar(u'0' + (out[i].digitValue() + 1) % 10);
+            return out;
+        }
+    return out + QLatin1Char('a');
+}
+
+// Changes the box's text as a user changes one character: the last digit
+// chosen (Shift+Left from just after it) and typed over, else a letter
+// typed at the end, or one digit into an empty box. One change: a box that
+// acts on each change acts once.
+void type_change(QWidget* box, const QString& text)
+{
+    const bool lines = qobject_cast<QLineEdit*>(box);
+    QTest::keyClick(box, Qt::Key_End, lines ? Qt::NoModifier : Qt::ControlModifier);
+    qsizetype digit = -1;
+    for (qsizetype i = text.size() - 1; i >= 0 && digit < 0; --i)
+        if (text[i].isDigit())
+            digit = i;
+    if (text.trimmed().isEmpty()) {
+        if (!text.isEmpty())
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, changed_text(text));
+        return;
+    }
+    if (digit < 0) {
+        QTest::keyClicks(box, QStringLiteral("a"));
+        return;
+    }
+    for (qsizetype i = text.size(); i > digit + 1; --i)
+        QTest::keyClick(box, Qt::Key_Left);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(box, changed_text(text).mid(digit, 1));
+}
+
+// The entry another than the one chosen: the next with a text, or (at the
+// last) the one before.
+int other_item(const QComboBox* box)
+{
+    const auto* items = qobject_cast<const QStandardItemModel*>(box->model());
+    const auto usable = [&](int i) {
+        return !box->itemText(i).trimmed().isEmpty() && (!items || !items->item(i) || items->item(i)->isEnabled());
+    };
+    for (int i = box->currentIndex() + 1; i < box->count(); ++i)
+        if (usable(i))
+            return i;
+    for (int i = box->currentIndex() - 1; i >= 0; --i)
+        if (usable(i))
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<Control> entries_in(QWidget* root)
+{
+    std::vector<Control> out;
+    if (!root)
+        return out;
+    QSet<QString> ids;
+    for (const Control& c : controls_in(root))
+        ids.insert(c.id);
+    const auto add = [&](Control c, const QString& name) {
+        QString id = name;
+        for (int n = 2; ids.contains(id); ++n)
+            id = QStringLiteral("%1_%2").arg(name).arg(n);
+        ids.insert(id);
+        c.id = id;
+        out.push_back(std::move(c));
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!shown(w, root) || inside_qt_widget(w, root) || part_of_grid(w, root))
+            continue;
+        Control c;
+        c.widget = w;
+        if (takes_typing(w)) {
+            c.kind = Control::Kind::Box;
+            add(c, name_of(w));
+        } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+            if (other_item(box) < 0)
+                continue;
+            c.kind = Control::Kind::Combo;
+            add(c, name_of(w));
+        } else if (auto* g = qobject_cast<ui::FlexGrid*>(w)) {
+            if (first_row(g) < 0 || !any_connected(g, {"AfterEdit(int,int)"}))
+                continue;
+            c.kind = Control::Kind::Cell;
+            c.index = first_row(g);
+            add(c, name_of(w) + QStringLiteral("_edit"));
+        }
+    }
+    return out;
+}
+
 // How many rows of a list the walk chooses in turn to find the pages they
 // show: a short list that picks a panel (the registers of the Popups tab)
 // shows a different one at each row.
@@ -300,8 +420,96 @@ std::optional<Control> find_control(QWidget* root, const QString& id)
                 r.id = id;
                 return r;
             }
+    for (const Control& c : entries_in(root))
+        if (c.id == id)
+            return c;
     return std::nullopt;
 }
+
+namespace {
+
+// The window that holds the widget made the active one, as it is when the
+// user works in it: only there does the focus come and go.
+void activate(QWidget* w)
+{
+    QWidget* top = w->window();
+    if (QApplication::activeWindow() != top) {
+        top->activateWindow();
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(top, 200);
+    }
+}
+
+// Leaves the box as a user does: Tab, or (a box that keeps Tab, or one Tab
+// does not leave) a click into another box of the window.
+void leave(QWidget* box)
+{
+    QPointer<QWidget> b(box);
+    if (qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box)) {
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    if (!b || !ui::has_focus_within(b))
+        return;
+    for (QWidget* other : b->window()->findChildren<QWidget*>())
+        if (other != b && !b->isAncestorOf(other) && takes_typing(other) && other->isVisible() && other->isEnabled() &&
+            !inside_qt_widget(other, other->window()) && !part_of_grid(other, other->window())) {
+            QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(4, other->height() / 2));
+            QApplication::processEvents();
+            return;
+        }
+}
+
+QString text_of(const QWidget* box)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(box))
+        return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(box))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<const QTextEdit*>(box))
+        return e->toPlainText();
+    return {};
+}
+
+// Edits the first cell of the row, from the left, that opens an editor.
+void edit_cell(ui::FlexGrid* g, int row)
+{
+    QPointer<ui::FlexGrid> grid(g);
+    for (int col = g->FixedCols(); grid && col < g->Cols() && col < g->FixedCols() + 16; ++col) {
+        const auto t = grid->target(row, col);
+        if (!t.widget || grid->ColWidth(col) <= 0)
+            continue;
+        activate(grid);
+        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        QApplication::processEvents();
+        if (grid && !grid->editor() && grid->Editable() && grid->Row() == row && grid->Col() == col) {
+            QTest::keyClick(grid, Qt::Key_F2);
+            QApplication::processEvents();
+        }
+        QWidget* editor = grid ? grid->editor() : nullptr;
+        if (!editor)
+            continue;
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && !box->isEditable()) {
+            const int to = other_item(box);
+            if (to >= 0)
+                QTest::keyClick(box, to > box->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        } else {
+            QWidget* typed = editor;
+            if (auto* box = qobject_cast<QComboBox*>(editor); box && box->lineEdit())
+                typed = box->lineEdit();
+            else if (!takes_typing(editor))
+                if (auto* inner = editor->findChild<QLineEdit*>())
+                    typed = inner;
+            type_change(typed, text_of(typed));
+        }
+        QApplication::processEvents();
+        if (grid && grid->editor())
+            QTest::keyClick(grid->editor(), Qt::Key_Return);
+        QApplication::processEvents();
+        return;
+    }
+}
+
+}  // namespace
 
 void press(const Control& c)
 {
@@ -347,6 +555,58 @@ void press(const Control& c)
             QTest::mouseDClick(at, Qt::LeftButton, Qt::NoModifier, pos);
             QTest::mouseRelease(at, Qt::LeftButton, Qt::NoModifier, pos);
         }
+        break;
+    }
+    case Control::Kind::Box: {
+        QPointer<QWidget> box = c.widget.data();
+        if (!box)
+            break;
+        activate(box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, box->width() / 2), box->height() / 2));
+        QApplication::processEvents();
+        if (!box)
+            break;
+        type_change(box, text_of(box));
+        QApplication::processEvents();
+        if (box)
+            leave(box);
+        break;
+    }
+    case Control::Kind::Cell:
+        if (auto* g = qobject_cast<ui::FlexGrid*>(c.widget.data()))
+            edit_cell(g, c.index);
+        break;
+    case Control::Kind::Combo: {
+        QPointer<QComboBox> box = qobject_cast<QComboBox*>(c.widget.data());
+        if (!box)
+            break;
+        activate(box);
+        box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const int to = box ? other_item(box) : -1;
+        if (to < 0)
+            break;
+        const int was = box->currentIndex();
+        // Whether the box took the key (its choice may be put back by the
+        // window at once, a choice it could not act on).
+        bool took = false;
+        const QMetaObject::Connection heard =
+            QObject::connect(box, &QComboBox::currentIndexChanged, box, [&took] { took = true; });
+        QTest::keyClick(box, to > was ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+        QObject::disconnect(heard);
+        // A box whose arrows walk from box to box: the entry chosen in its
+        // list, opened with Alt+Down.
+        if (box && !took && box->currentIndex() == was) {
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+            if (box && box->view() && box->view()->isVisible()) {
+                QTest::keyClick(box->view(), to > was ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(box->view(), Qt::Key_Return);
+                QApplication::processEvents();
+            }
+        }
+        if (box)
+            leave(box);
         break;
     }
     }
@@ -801,10 +1061,72 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
     QSet<QString> seen;
     QSet<QString> tried;
     std::deque<QStringList> states{QStringList{}};
+    // The year file's use, counted with the file there: the controls whose
+    // press used it (by id; inside a dialog, its step, '/' and the id), and
+    // the entries pressed already.
+    const bool counting = !yearFile.isEmpty();
+    if (counting)
+        db::count_uses_of(yearFile);
+    const auto uses = [] { return db::uses_counted(); };
+    QSet<QString> used;
+    QSet<QString> entriesTried;
+    const auto read_year = [&] {
+        QByteArray b;
+        if (QFile f(yearFile); counting && f.open(QIODevice::ReadOnly))
+            b = f.readAll();
+        return b;
+    };
+    const auto write_year = [&](const QByteArray& b) {
+        if (b.isEmpty() || read_year() == b)
+            return;
+        if (QFile f(yearFile); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(b);
+    };
+    // An entry of a dialog: the steps to its opener (the opener's id last),
+    // the dialog's step, its id.
+    struct DialogEntry {
+        QStringList opener;
+        QString step;
+        QString id;
+        Control::Kind kind;
+        bool filledOnly = false;   // shown only in the dialog filled
+    };
+    std::vector<DialogEntry> dialogEntries;
+    const DialogEntry* trying = nullptr;   // the one being pressed, as its dialog opens
+    bool tryingFilled = false;
+    bool filledDialog = false;   // the press opened a dialog the walk filled: what it wrote is put back
+    long long tryingUses = 0;
     // The steps to the control being tried, and its id: a dialog of the
     // program's own that it opens is walked as it opens, once by its name.
     std::optional<QStringList> opening;
     DialogCloser closer([&](QWidget* modal) {
+        if (trying) {
+            if (!program_dialog(modal) || dialog_step(modal) != trying->step)
+                return;
+            const DialogEntry* de = trying;
+            trying = nullptr;   // a dialog its press opens is only closed
+            DialogCloser others;
+            others.spare(modal);
+            QPointer<QWidget> d(modal);
+            if (tryingFilled) {
+                fill(d);
+                QApplication::processEvents();
+            }
+            const auto now = d ? find_control(d, de->id) : std::nullopt;
+            if (!now)
+                return;
+            const long long before = uses();
+            press(*now);
+            QApplication::processEvents();
+            tryingUses = uses() - before;
+            if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                std::fprintf(stderr, "  entry %s/%s%s: %lld uses\n", qPrintable(de->step), qPrintable(de->id),
+                             tryingFilled ? ", filled" : "", tryingUses);
+            if (tryingUses > 0)
+                out.push_back({de->opener + QStringList{de->step} + (tryingFilled ? QStringList{kFill} : QStringList{}),
+                               de->id, de->kind, inUse && inUse(), true, false, true});
+            return;
+        }
         if (!opening || !program_dialog(modal))
             return;
         const QString step = dialog_step(modal);
@@ -821,12 +1143,63 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 // chosen) before the control is pressed.
                 out.push_back({steps + QStringList{kFill}, c.id, c.kind, inUse && inUse(), false, true});
             }
+        // Its entries: each pressed later on the dialog opened afresh.
+        if (!counting)
+            return;
+        for (const Control& e : entries_in(modal))
+            if (!entriesTried.contains(step + QLatin1Char('/') + e.id)) {
+                entriesTried.insert(step + QLatin1Char('/') + e.id);
+                dialogEntries.push_back({*opening, step, e.id, e.kind});
+            }
+        // Those the dialog shows once filled (a box enabled by a title
+        // typed, a grid given rows by a row chosen): pressed on it filled.
+        QPointer<QWidget> d(modal);
+        filledDialog = true;
+        fill(d);
+        QApplication::processEvents();
+        if (d)
+            for (const Control& e : entries_in(d))
+                if (!entriesTried.contains(step + QLatin1Char('/') + e.id)) {
+                    entriesTried.insert(step + QLatin1Char('/') + e.id);
+                    dialogEntries.push_back({*opening, step, e.id, e.kind, true});
+                }
     });
+    // Presses the dialog's entry on the dialog its opener opens afresh
+    // (filled first where `filled`), the file's use counted: whether it
+    // used the file. What it wrote is put back.
+    const auto try_in_dialog = [&](const DialogEntry& de, bool filled) {
+        const QStringList outer = de.opener.mid(0, de.opener.size() - 1);
+        const QByteArray year = read_year();
+        QPointer<QWidget> w = open();
+        long long spent = 0;
+        if (w && replay(w, outer))
+            if (const auto opener = find_control(w, de.opener.last())) {
+                trying = &de;
+                tryingFilled = filled;
+                tryingUses = 0;
+                press(*opener);
+                QApplication::processEvents();
+                spent = tryingUses;
+                trying = nullptr;
+            }
+        close();
+        write_year(year);
+        return spent > 0;
+    };
     while (!states.empty()) {
         const QStringList steps = states.front();
         states.pop_front();
         QPointer<QWidget> w = open();
-        if (!w || !replay(w, steps)) {
+        // The last step (a tab chosen, a page's button) pressed with the
+        // file's use counted.
+        bool there = w && replay(w, steps.mid(0, steps.size() - 1));
+        if (there && !steps.isEmpty()) {
+            const long long before = uses();
+            there = replay(w, steps.mid(steps.size() - 1));
+            if (counting && uses() > before && steps.last() != kFill)
+                used.insert(steps.last());
+        }
+        if (!there) {
             close();
             continue;
         }
@@ -902,9 +1275,14 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                                                    : std::vector<int>{};
             const size_t told = ui::script::shown().size();
             opening = steps + QStringList{c.id};
+            const long long before = uses();
+            const QByteArray yearBefore = read_year();
+            filledDialog = false;
             press(*now);
             QApplication::processEvents();
             opening.reset();
+            if (counting && uses() > before)
+                used.insert(c.id);
             const QString refused = refusal_since(told, yearFile);
             bool more = false;
             QSet<QString> after;
@@ -933,8 +1311,11 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                         continue;
                     if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
                         std::fprintf(stderr, "  try %s\n", qPrintable(pick->id));
+                    const long long pickBefore = uses();
                     press(*pick);
                     QApplication::processEvents();
+                    if (counting && uses() > pickBefore)
+                        used.insert(pick->id);
                     if (!w)
                         continue;
                     for (const Control& a : controls_in(w))
@@ -948,6 +1329,10 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             // reached that way. What the filled press writes is put back
             // after it: the walk goes on from the year as it stood.
             close();
+            if (filledDialog) {
+                write_year(yearBefore);
+                filledDialog = false;
+            }
             const auto row = std::find_if(out.begin(), out.end(), [&](const Reached& r) {
                 return r.first && r.id == c.id && r.steps == steps;
             });
@@ -960,8 +1345,11 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 if (w && replay(w, filled)) {
                     if (const auto again = find_control(w, c.id)) {
                         const size_t from = ui::script::shown().size();
+                        const long long filledBefore = uses();
                         press(*again);
                         QApplication::processEvents();
+                        if (counting && uses() > filledBefore)
+                            used.insert(c.id);
                         if (!told_since(from, refused))
                             row->steps = filled;
                         if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
@@ -982,7 +1370,86 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             if (!w || !replay(w, steps))
                 break;
         }
+        // The entries shown here first, each pressed on the window as the
+        // steps leave it, the file's use counted; reached where it was
+        // used. What the press wrote is put back.
+        if (counting) {
+            if (!w) {
+                close();
+                w = open();
+                if (w && !replay(w, steps))
+                    w = nullptr;
+            }
+            std::vector<Control> entries;
+            if (w)
+                for (const Control& e : entries_in(w))
+                    if (!entriesTried.contains(e.id)) {
+                        entriesTried.insert(e.id);
+                        entries.push_back(e);
+                    }
+            for (const Control& e : entries) {
+                close();
+                const QByteArray year = read_year();
+                w = open();
+                if (!w || !replay(w, steps))
+                    break;
+                const auto now = find_control(w, e.id);
+                if (!now)
+                    continue;
+                const bool using_ = inUse && inUse();
+                const long long before = uses();
+                const size_t told = ui::script::shown().size();
+                press(*now);
+                QApplication::processEvents();
+                if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                    std::fprintf(stderr, "  entry %s: %lld uses\n", qPrintable(e.id), uses() - before);
+                const bool refused = uses() == before && !refusal_since(told, yearFile).isEmpty();
+                if (uses() > before) {
+                    used.insert(e.id);
+                    out.push_back({steps, e.id, e.kind, using_, true, false, true});
+                }
+                close();
+                write_year(year);
+                // Refused on what the page shows (no record chosen to store
+                // it in): again on the page filled as a user fills it.
+                if (!refused)
+                    continue;
+                w = open();
+                if (!w || !replay(w, steps + QStringList{kFill}))
+                    continue;
+                if (const auto again = find_control(w, e.id)) {
+                    const long long filledBefore = uses();
+                    press(*again);
+                    QApplication::processEvents();
+                    if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                        std::fprintf(stderr, "  entry %s, filled: %lld uses\n", qPrintable(e.id), uses() - filledBefore);
+                    if (uses() > filledBefore) {
+                        used.insert(e.id);
+                        out.push_back({steps + QStringList{kFill}, e.id, e.kind, inUse && inUse(), true, false, true});
+                    }
+                }
+                close();
+                write_year(year);
+            }
+            // The entries of the dialogs this state's controls opened, each
+            // on its dialog opened afresh; again on it filled where the
+            // dialog as it opens gives it nothing to store in.
+            const std::vector<DialogEntry> pending = std::move(dialogEntries);
+            dialogEntries.clear();
+            for (const DialogEntry& de : pending) {
+                const QString key = de.step + QLatin1Char('/') + de.id;
+                if ((!de.filledOnly && try_in_dialog(de, false)) || try_in_dialog(de, true))
+                    used.insert(key);
+            }
+        }
         close();
+    }
+    if (counting) {
+        db::count_uses_of(QString());
+        for (Reached& r : out) {
+            const auto dialog = std::find_if(r.steps.begin(), r.steps.end(), is_dialog_step);
+            r.usesFile = used.contains(dialog == r.steps.end() ? r.id : *dialog + QLatin1Char('/') + r.id);
+        }
     }
     return out;
 }

@@ -18,7 +18,9 @@
 namespace testing_support {
 
 struct Control {
-    enum class Kind { Button, Tick, Option, Tab, Action, List, ListDouble };
+    // Box, Cell and Combo are entries (entries_in()): a box typed into and
+    // left, a grid cell edited, a combo box's entry chosen.
+    enum class Kind { Button, Tick, Option, Tab, Action, List, ListDouble, Box, Cell, Combo };
     Kind kind = Kind::Button;
     // Names the control in its window: its objectName (a tab: its tab
     // widget's and "_tab" and the index; a double click: "_double" after the
@@ -36,9 +38,21 @@ const char* kind_name(Control::Kind kind);
 // grid) with a row to click and a handler of a click on it. The current tab
 // of a tab widget is no control: choosing it does nothing.
 std::vector<Control> controls_in(QWidget* root);
-// The control of that id, or none.
+// The entries of the window as it stands, where a user's typing or choice
+// is stored as it is made: each box shown that takes typing (named as a
+// button is), each grid that answers an edit of its cells (AfterEdit; the
+// grid's name and "_edit"), each combo box shown with another entry to
+// choose. Their ids never take one of controls_in()'s.
+std::vector<Control> entries_in(QWidget* root);
+// The control (or entry) of that id, or none.
 std::optional<Control> find_control(QWidget* root, const QString& id);
-// Presses it as a user does.
+// Presses it as a user does. An entry: a box clicked into, its text changed
+// (a digit changed, a letter added, a short number typed into an empty
+// box), then left with Tab or a click on another box; a grid's first cell
+// below the headings, from the left, that opens an editor when clicked (or
+// with F2) given another text or entry and Enter; a combo box focused, the
+// next entry (the one before, at the last) chosen with the arrow keys (the
+// box tells it activated), then left with Tab.
 void press(const Control& control);
 
 // Rejects each modal dialog that opens (a progress dialog is left to its
@@ -77,6 +91,11 @@ struct Reached {
     bool inUse = false;   // `inUse` told true as it was reached
     bool first = true;
     bool again = false;
+    // Its press, as the walk made it with the year file there, used the
+    // year file (db::uses_counted()): the file opened or a statement run.
+    // An entry is reached only where it did; a control inside a dialog
+    // other than an entry is not pressed by the walk, and so never told to.
+    bool usesFile = false;
 };
 
 // A modal window of the program's own (a form opened with exec()): not a
@@ -98,6 +117,16 @@ inline bool is_dialog_step(const QString& step) { return step.startsWith(QLatin1
 // A press that opens a dialog of the program's own (program_dialog()):
 // the controls it shows as it opens are reached too, inside it, before it
 // is rejected.
+// Each control is pressed (a tab chosen) once with the year file's use
+// counted (`usesFile`). Each entry (entries_in()) is pressed once, in the
+// first state it is shown in, on the window opened afresh by the steps,
+// with the use counted, and reached there only where the press used the
+// file; an entry whose press was refused on what the page shows is pressed
+// again on the page filled, and reached that way where it then used the
+// file. An entry of a dialog is pressed on the dialog its opener opens
+// afresh, as it opens, else (or, an entry the dialog shows only once
+// filled, only) on it filled. What those presses write is put back, and so
+// is what a dialog filled to find its entries wrote.
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
                           const QString& yearFile = QString(), const std::function<bool()>& inUse = {});
 

@@ -5,6 +5,8 @@
 // it before a command that reads what is chosen and typed, and only what is
 // left unset; the walk presses a refused command again on the page filled,
 // and keeps the filled steps only when the refusal is gone.
+#include "platform/db/db.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/linelist.h"
 #include "platform/ui/ui.h"
@@ -12,6 +14,8 @@
 #include "support/program_folder.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QProcess>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -20,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -352,6 +357,179 @@ TEST(ControlWalk, EachRowOfAShortListLeadsToThePanelItShows)
     ASSERT_TRUE(testing_support::replay(again, {QStringLiteral("lstKinds_row2")}));
     EXPECT_TRUE(testing_support::find_control(again, QStringLiteral("cmdAdddoctor")));
     EXPECT_FALSE(testing_support::find_control(again, QStringLiteral("lstKinds_row7")));
+}
+
+
+// A window whose boxes, cell and combo box store what the user gives them
+// in a year file as they are left, edited or chosen, beside others that
+// store nothing; a button opens a dialog with a box of each kind.
+struct Stores : QWidget {
+    QString year;
+    QLineEdit* txtStored = nullptr;
+    QLineEdit* txtTyped = nullptr;
+    ui::FlexGrid* vsfCosts = nullptr;
+    QComboBox* cmbKind = nullptr;
+    QComboBox* cmbShown = nullptr;
+
+    void store(const QString& what, const QString& value)
+    {
+        db::Database::open(year)->execute(QStringLiteral("Insert into [Stored] values (?, ?)"), {what, value});
+    }
+
+    explicit Stores(const QString& file) : year(file)
+    {
+        setObjectName(QStringLiteral("frmStores"));
+        auto* layout = new QVBoxLayout(this);
+        const auto add = [&](auto* w, const char* name) {
+            w->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(w);
+            return w;
+        };
+        txtStored = add(new QLineEdit(QStringLiteral("2016")), "txtStored");
+        txtTyped = add(new QLineEdit(QStringLiteral("kept")), "txtTyped");
+        vsfCosts = add(new ui::FlexGrid, "vsfCosts");
+        vsfCosts->setCols(2);
+        vsfCosts->setRows(2);
+        vsfCosts->setFixedRows(1);
+        vsfCosts->setFixedCols(0);
+        vsfCosts->setTextMatrix(1, 0, QStringLiteral("Bus"));
+        vsfCosts->setTextMatrix(1, 1, QStringLiteral("12"));
+        vsfCosts->setEditable(true);
+        cmbKind = add(new QComboBox, "cmbKind");
+        cmbKind->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        cmbShown = add(new QComboBox, "cmbShown");
+        cmbShown->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        // Stores each choice, and puts the box back at once (a choice it
+        // could not act on).
+        auto* back = add(new QComboBox, "cmbBack");
+        back->addItems({QStringLiteral("A"), QStringLiteral("B")});
+        connect(back, &QComboBox::activated, this, [this, back] {
+            store(QStringLiteral("back"), back->currentText());
+            const QSignalBlocker quiet(back);
+            back->setCurrentIndex(0);
+        });
+        // Stores at each change of its text.
+        auto* each = add(new QLineEdit(QStringLiteral("Rua 12")), "txtEach");
+        connect(each, &QLineEdit::textEdited, this, [this, each] { store(QStringLiteral("each"), each->text()); });
+        auto* open = add(new QPushButton(QStringLiteral("Detail")), "cmdDetail");
+        // A box stores its text when it was changed, as the windows do.
+        ui::on_lost_focus(txtStored, [this] {
+            if (txtStored->isModified())
+                store(QStringLiteral("box"), txtStored->text());
+            txtStored->setModified(false);
+        });
+        connect(vsfCosts, &ui::FlexGrid::AfterEdit, this,
+                [this](int r, int c) { store(QStringLiteral("cell"), vsfCosts->TextMatrix(r, c)); });
+        connect(cmbKind, &QComboBox::activated, this, [this] { store(QStringLiteral("combo"), cmbKind->currentText()); });
+        connect(open, &QPushButton::clicked, this, [this] {
+            QDialog d(this);
+            d.setObjectName(QStringLiteral("frmDetail"));
+            auto* in = new QVBoxLayout(&d);
+            auto* box = new QLineEdit(QStringLiteral("Ana"), &d);
+            box->setObjectName(QStringLiteral("txtDetail"));
+            auto* other = new QLineEdit(&d);
+            other->setObjectName(QStringLiteral("txtOther"));
+            in->addWidget(box);
+            in->addWidget(other);
+            ui::on_lost_focus(box, [this, box] {
+                if (box->isModified())
+                    store(QStringLiteral("detail"), box->text());
+                box->setModified(false);
+            });
+            d.exec();
+        });
+        resize(400, 500);
+    }
+};
+
+class ControlWalkEntries : public testing_support::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        year_ = path(QStringLiteral("cv2016.mdb"));
+        db::Database::create(year_)->execute(QStringLiteral("Create table [Stored] ([What] text, [Value] text)"));
+    }
+    std::unique_ptr<Stores> open()
+    {
+        auto w = std::make_unique<Stores>(year_);
+        w->show();
+        w->activateWindow();
+        QApplication::processEvents();
+        return w;
+    }
+    // What the file holds, as the sqlite3 tool reads it.
+    QString stored()
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {year_, QStringLiteral("Select [What], [Value] from [Stored]")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    QString year_;
+};
+
+// Each entry pressed as a user gives it: the box's digit changed and the
+// box left, the cell given another text and Enter, the next entry chosen.
+TEST_F(ControlWalkEntries, EachEntryIsPressedAsAUserGivesIt)
+{
+    const struct {
+        const char* id;
+        testing_support::Control::Kind kind;
+        const char* stored;
+    } kCases[] = {
+        {"txtStored", testing_support::Control::Kind::Box, "box|2017"},
+        {"vsfCosts_edit", testing_support::Control::Kind::Cell, "cell|Busa"},
+        {"cmbKind", testing_support::Control::Kind::Combo, "combo|B"},
+        {"txtTyped", testing_support::Control::Kind::Box, ""},
+        // Chosen once, though the window put the box back.
+        {"cmbBack", testing_support::Control::Kind::Combo, "back|B"},
+        // One character changed: one change.
+        {"txtEach", testing_support::Control::Kind::Box, "each|Rua 13"},
+        {"cmbShown", testing_support::Control::Kind::Combo, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.id);
+        db::Database::open(year_)->execute(QStringLiteral("Delete from [Stored]"));
+        auto w = open();
+        const auto entry = testing_support::find_control(w.get(), QString::fromLatin1(c.id));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->kind, c.kind);
+        testing_support::press(*entry);
+        QApplication::processEvents();
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+    }
+    // Entries are no controls: the walk's buttons and lists stay as they were.
+    auto w = open();
+    for (const testing_support::Control& c : testing_support::controls_in(w.get()))
+        EXPECT_EQ(c.kind, testing_support::Control::Kind::Button) << c.id.toStdString();
+}
+
+// The walk reaches an entry only where its press used the year file, in the
+// window and in the dialog a button opens, and puts back what they stored.
+TEST_F(ControlWalkEntries, TheWalkReachesTheEntriesThatUseTheYearFileAndPutsTheYearBack)
+{
+    std::unique_ptr<Stores> w;
+    const auto reached = testing_support::walk([&]() -> QWidget* { return (w = open()).get(); }, [&] { w.reset(); },
+                                               year_);
+    QStringList entries;
+    bool buttonUses = true;
+    for (const testing_support::Reached& r : reached) {
+        if (r.kind == testing_support::Control::Kind::Box || r.kind == testing_support::Control::Kind::Cell ||
+            r.kind == testing_support::Control::Kind::Combo) {
+            entries << (r.steps + QStringList{r.id}).join(QLatin1Char('>'));
+            EXPECT_TRUE(r.usesFile) << r.id.toStdString();
+        }
+        if (r.id == QLatin1String("cmdDetail") && r.steps.isEmpty())
+            buttonUses = r.usesFile;
+    }
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("cmbBack"), QStringLiteral("cmbKind"),
+                                    QStringLiteral("cmdDetail>in_frmDetail>txtDetail"), QStringLiteral("txtEach"),
+                                    QStringLiteral("txtStored"), QStringLiteral("vsfCosts_edit")}));
+    // The button opens the dialog and reads nothing itself.
+    EXPECT_FALSE(buttonUses);
+    EXPECT_EQ(stored(), QString());
 }
 
 }  // namespace

@@ -52,7 +52,48 @@ qint64 now_ms()
 
 bool busy(int rc) { return (rc & 0xff) == SQLITE_BUSY; }
 
+// The file whose use is counted (count_uses_of), as an absolute path, and
+// the count.
+QString& counted_file()
+{
+    static QString file;
+    return file;
+}
+long long gUses = 0;
+
+int count_statement(unsigned, void*, void*, void*)
+{
+    ++gUses;
+    return 0;
+}
+
+bool counted(const QString& path)
+{
+    return !counted_file().isEmpty() && QFileInfo(path).absoluteFilePath() == counted_file();
+}
+
+// Counts the statements run on the connection from now on.
+void watch_statements(sqlite3* handle, bool on)
+{
+    if (handle)
+        sqlite3_trace_v2(handle, on ? SQLITE_TRACE_STMT : 0, on ? count_statement : nullptr, nullptr);
+}
+
 }  // namespace
+
+void count_uses_of(const QString& path)
+{
+    for (const Database* d : connections())
+        if (counted(d->path()))
+            watch_statements(d->handle(), false);
+    counted_file() = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    gUses = 0;
+    for (const Database* d : connections())
+        if (counted(d->path()))
+            watch_statements(d->handle(), true);
+}
+
+long long uses_counted() { return gUses; }
 
 LockWaitHandler* set_lock_wait_handler(LockWaitHandler* handler)
 {
@@ -782,6 +823,10 @@ static void configure(Database& d)
     sqlite3_extended_result_codes(d.handle(), 1);
     install_functions(d.handle());
     connections().push_back(&d);
+    if (counted(d.path())) {
+        ++gUses;
+        watch_statements(d.handle(), true);
+    }
 }
 
 std::unique_ptr<Database> Database::open(const QString& path, OpenOptions options)

@@ -533,6 +533,14 @@ private:
 // every other copy of the program waits.
 bool write_lock_held();
 
+// For tests: how much the program uses one database file. From the call
+// that names it (its path) on, each connection opened on that file and each
+// statement run on it adds one to uses_counted(); connections open already
+// are counted too. An empty path stops the count. While no file is named
+// nothing is counted and nothing is spent.
+void count_uses_of(const QString& path);
+long long uses_counted();
+
 // ---------------------------------------------------------------- whole-database copies
 
 // Copies the whole of the database open on `source`, as one consistent

@@ -697,11 +697,13 @@ void frmCVStudents::cmbCourses_Click()
     }
     bLoadingcourse = -1;
     run("cmbCourses_Click", [&] {
-        clear_course(1);
         const auto course = std::int32_t(cmbCourses->itemData(chosen).toLongLong());
         const students::Enrolment e =
             students::enrol_student(year_db(), lCurrstudent, course, sLogon,
                                     students::audit_student(txtName->text(), txtFirstnames->text()));
+        // Emptied once the file has answered: a failed enrolment leaves the
+        // course shown that the file holds.
+        clear_course(1);
         if (e.outcome == students::Enrolment::Outcome::AlreadyTaking) {
             ui::MsgBox(QStringLiteral("This student is already taking this course"));
             return;

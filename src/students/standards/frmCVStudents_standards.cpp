@@ -12,6 +12,7 @@
 #include "students/placements/placement_record.h"
 #include "students/standards/placement_standards.h"
 
+#include <QSignalBlocker>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
@@ -107,7 +108,16 @@ void frmCVStudents::build_select_panel()
 
     ui::on_resize(panel, [this] { picStandards_Resize(); });
     connect(txtUs, &QLineEdit::textChanged, this, [this] { run("txtUs_Change", [&] { txtUs_Change(); }); });
-    connect(cmbVps, &QComboBox::currentIndexChanged, this, [this] { run("cmbVps_Click", [&] { cmbVps_Click(); }); });
+    // A pathway whose standards could not be read gives way to the one the
+    // list still shows.
+    connect(cmbVps, &QComboBox::currentIndexChanged, this, [this, listed = 0]() mutable {
+        if (run("cmbVps_Click", [&] { cmbVps_Click(); })) {
+            listed = cmbVps->currentIndex();
+            return;
+        }
+        const QSignalBlocker quiet(cmbVps);
+        cmbVps->setCurrentIndex(listed);
+    });
     connect(vsfSelect, &ui::FlexGrid::MouseMove, this,
             [this](int b, int s, float x, float y) { vsfSelect_MouseMove(b, s, x, y); });
     connect(cmdAddem, &QPushButton::clicked, this, [this] { run("cmdAddem_Click", [&] { cmdAddem_Click(); }); });
@@ -595,11 +605,21 @@ void frmCVStudents::load_unit_standards(int iWhich)
         } restore;
         ui::FlexGrid* g = vsfSelect;
         g->setGeometry(g->x(), g->y(), picStandards->width() - 2 * g->x(), g->height());
-        // The rows go before the cells are cleared: clearing the last list's
-        // cells one by one would cost more than the load.
-        g->setRows(1);
-        lay_out_grid(g, {{"Code", 700}, {"Ver", 500}, {"Level", 500}, {"Creds", 500}, {"Title", 1000}, {"Domain", 1000}},
-                     1);
+        // A load the file refuses leaves the list as it was, shown, to be
+        // loaded again at the next choice.
+        struct Refused {
+            frmCVStudents* w;
+            bool loaded = false;
+            ~Refused()
+            {
+                if (loaded)
+                    return;
+                w->bStandardsloaded = 0;
+                w->vseFlud->hide();
+                w->vsfSelect->show();
+                w->cmdHide->setEnabled(true);
+            }
+        } refused{this};
         vseFlud->setValue(0);
         vseFlud->setGeometry(g->geometry().adjusted(0, g->height() / 2 - 12, 0, -(g->height() / 2 - 12)));
         vseFlud->show();
@@ -624,8 +644,14 @@ void frmCVStudents::load_unit_standards(int iWhich)
                 }
             });
         }
+        refused.loaded = true;
         if (load != iStandardsload)
             return;
+        // The rows go before the cells are cleared: clearing the last list's
+        // cells one by one would cost more than the load.
+        g->setRows(1);
+        lay_out_grid(g, {{"Code", 700}, {"Ver", 500}, {"Level", 500}, {"Creds", 500}, {"Title", 1000}, {"Domain", 1000}},
+                     1);
         g->setRows(int(list.rows.size()) + 1);
         for (size_t i = 0; i < list.rows.size(); ++i)
             for (int c = 0; c < 6; ++c)

@@ -73,6 +73,31 @@ int error_number(const std::function<void()>& f)
     return 0;
 }
 
+// The count of a file's use: a connection open already and one opened
+// since each count their statements, cached ones included; another file's
+// use is not counted, nor anything once the count stops.
+TEST_F(DbTest, TheUseOfTheFileNamedIsCountedAndNoOther)
+{
+    d->execute(QStringLiteral("Create table T (A int)"));
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    db::Database::create(other);
+    db::count_uses_of(file);
+    EXPECT_EQ(db::uses_counted(), 0);
+    d->scalar(QStringLiteral("Select count(*) from T"));
+    const long long afterRead = db::uses_counted();
+    EXPECT_GT(afterRead, 0);
+    d->scalar(QStringLiteral("Select count(*) from T"));   // kept prepared
+    EXPECT_GT(db::uses_counted(), afterRead);
+    const long long before = db::uses_counted();
+    db::Database::open(other)->execute(QStringLiteral("Create table U (A int)"));
+    EXPECT_EQ(db::uses_counted(), before);
+    db::Database::open(file, {true});
+    EXPECT_GT(db::uses_counted(), before);
+    db::count_uses_of(QString());
+    d->execute(QStringLiteral("Insert into T values (1)"));
+    EXPECT_EQ(db::uses_counted(), 0);
+}
+
 // The file taken from its folder while open: a write names the file and
 // changes nothing, once it is back the same write is stored.
 TEST_F(DbTest, AWriteToAFileMovedWhileOpenNamesTheFile)

@@ -219,6 +219,31 @@ TEST_F(CoursesPageTest, EnrollingWritesTheThreeTablesAndShowsTheCourse)
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail] where Action like 'Added course Te Reo%'")), 1);
 }
 
+// An enrolment that cannot reach the file (another program holds it) is
+// told once and leaves the course shown that the file holds.
+TEST_F(CoursesPageTest, AnEnrolmentThatCannotReachTheFileLeavesTheCourseShown)
+{
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    ASSERT_EQ(w->label32[0]->text(), QStringLiteral("St John's First Aid"));
+    const QString before = everything();
+    const QString total = w->lblStudentCosts[1]->text();
+    const int units = w->vsfStudentcourseunits->Rows();
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha"));
+        away.told_once(w);
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(w->label32[0]->text(), QStringLiteral("St John's First Aid"));
+    EXPECT_EQ(w->txtCourse[4]->text(), QStringLiteral("100"));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), total);
+    EXPECT_EQ(w->vsfStudentcourseunits->Rows(), units);
+    EXPECT_EQ(w->lCurrcourse, firstAid_);
+}
+
 TEST_F(CoursesPageTest, EnrollingNeedsASavedStudentAndAStillDefinedCourse)
 {
     HookedStudents* w = open_students();

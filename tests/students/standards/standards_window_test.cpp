@@ -8,6 +8,7 @@
 #include "students/placements/placement_record.h"
 #include "students/students_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDate>
 #include <QFile>
@@ -628,6 +629,39 @@ TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
     EXPECT_EQ(codes, (QStringList{QStringLiteral("9876"), QStringLiteral("90001")}));
     w->cmbVps->setCurrentIndex(4);
     EXPECT_EQ(w->vsfSelect->Rows(), 1) << "short flags count as blanks";
+}
+
+// A pathway chosen while another program holds the file: told once, and
+// the list and the pathway box still show the standards listed before.
+TEST_F(StandardsWindow, APathwayThatCannotBeReadLeavesTheListShown)
+{
+    QFile vps(QDir(shell::program_folder()).filePath(QStringLiteral("vps.txt")));
+    ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+    vps.write("9876*X     \r\n12345* X\r\n90001*X\r\n");
+    vps.close();
+    HookedStudents* w = open_cafe();
+    w->cmdSelectunit_Click(0);
+    const auto codes = [&] {
+        QStringList out;
+        for (int r = 1; r < w->vsfSelect->Rows(); ++r)
+            out << w->vsfSelect->TextMatrix(r, 0);
+        return out;
+    };
+    const QStringList all = codes();
+    ASSERT_GT(all.size(), 2);
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        w->cmbVps->setCurrentIndex(1);
+        away.told_once(w);
+    }
+    EXPECT_EQ(codes(), all);
+    EXPECT_EQ(w->cmbVps->currentIndex(), 0);
+    EXPECT_TRUE(w->vsfSelect->isVisible());
+    EXPECT_FALSE(w->vseFlud->isVisible());
+    // The file back: the pathway lists its own.
+    w->cmbVps->setCurrentIndex(1);
+    EXPECT_EQ(codes(), (QStringList{QStringLiteral("9876"), QStringLiteral("90001")}));
 }
 
 // ---------------------------------------------------------------- plan and visits
