@@ -23,6 +23,8 @@
 #include "config/EmployersPage.h"
 #include "config/ProvidersPage.h"
 #include "config/frmCVConfig.h"
+#include "config/frmCVEmployers.h"
+#include "courses/frmCVSetcourses.h"
 #include "costs/print_pages.h"
 #include "courses/frmCVUtilities_units.h"
 #include "documents/frmCVSeldoc.h"
@@ -398,6 +400,90 @@ Row list_row(const char* name, int option)
             },
             [](QWidget* w) { static_cast<frmCVPrints*>(w)->cmdGenerate_student_list->click(); },
             prints_document};
+}
+
+// A click of that button on a cell of the grid, as a user clicks it; false
+// when the cell is not where a user can click it.
+bool click_cell(ui::FlexGrid* g, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+{
+    const auto cell = row < g->Rows() && col < g->Cols() ? g->target(row, col) : ui::FlexGrid::CellTarget{};
+    if (!cell.widget)
+        return false;
+    QTest::mouseClick(cell.widget, button, Qt::NoModifier, cell.pos);
+    QApplication::processEvents();
+    return true;
+}
+
+// Text typed into the cell a click opened for editing, then the cell left.
+void type_into_cell(ui::FlexGrid* g, int row, int col, const QString& text)
+{
+    if (!click_cell(g, row, col)) {
+        ADD_FAILURE() << "no cell " << row << "," << col << " to type into";
+        return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(g->editor());
+    if (!box) {
+        ADD_FAILURE() << "the cell " << row << "," << col << " takes no typing";
+        return;
+    }
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    if (g->editor())
+        g->FinishEditing();
+}
+
+// The students window on her courses page, her course chosen as a user
+// chooses it: her name clicked, the courses tab, the course clicked.
+QWidget* students_course(FailureTable& t)
+{
+    auto* w = new frmCVStudents;
+    w->Form_Load();
+    t.keep(w);
+    EXPECT_TRUE(click_grid_row(w->vsfpickkids, QStringLiteral("Rua"))) << "Ana is not in the list";
+    click_tab(w->vsiStudent, 2);
+    EXPECT_TRUE(click_grid_row(w->vsfCourses, QStringLiteral("Barista"))) << "her course is not shown";
+    return w;
+}
+
+// "Specify Courses" opened from her courses page, the course clicked in its
+// list (and `then` done in it), as a user chooses it before editing it.
+Row specify_courses_row(const char* name, std::function<void(QWidget*)> press,
+                        std::function<void(frmCVSetcourses*)> then = {})
+{
+    Row r{name, students_course, std::move(press)};
+    r.dialog = QStringLiteral("in_frmCVSetcourses");
+    r.opener = [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdSetupcourses); };
+    r.inside = [then](QWidget* d) {
+        auto* f = static_cast<frmCVSetcourses*>(d);
+        EXPECT_TRUE(click_grid_row(f->vsfCurrentcourses, QStringLiteral("Barista"))) << "the course is not listed";
+        if (then)
+            then(f);
+    };
+    return r;
+}
+
+// The employers window opened from her placement ("..." beside the
+// employer), the employer clicked in its list.
+Row employers_window_row(const char* name, const char* employer, std::function<void(QWidget*)> press)
+{
+    Row r{name, students_window, std::move(press)};
+    r.dialog = QStringLiteral("in_frmCVEmployers");
+    r.opener = [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdEmployers); };
+    r.inside = [employer](QWidget* d) {
+        QListWidget* list = static_cast<frmCVEmployers*>(d)->page->lstEmployers;
+        const auto found = list->findItems(QString::fromLatin1(employer), Qt::MatchExactly);
+        if (found.isEmpty()) {
+            ADD_FAILURE() << employer << " is not listed";
+            return;
+        }
+        list->scrollToItem(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(found.first()).center());
+        QApplication::processEvents();
+    };
+    return r;
 }
 
 std::vector<Row> rows()
@@ -1040,6 +1126,82 @@ std::vector<Row> rows()
                          c->vsiConfig->setCurrentIndex(tab);
                      }});
     }
+
+    // Specify Courses, the student's course chosen in its list.
+    r.push_back(specify_courses_row("courses_standards_picker", [](QWidget* d) {
+        click_shown(static_cast<frmCVSetcourses*>(d)->cmdSelectunit[1]);
+    }));
+    // A standard typed into the course's standards, stored as its cell is left.
+    r.push_back(specify_courses_row("courses_standard_typed", [](QWidget* d) {
+        type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 1, QStringLiteral("4321"));
+    }));
+    // An assessment typed into the course's other assessments, stored so.
+    r.push_back(specify_courses_row("courses_assessment_typed", [](QWidget* d) {
+        type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, QStringLiteral("First aid"));
+    }));
+    {
+        Row del = specify_courses_row("courses_delete", [](QWidget* d) {
+            click_shown(static_cast<frmCVSetcourses*>(d)->cmdDeletethiscourse);
+        });
+        // The questions follow the count of the students taking it.
+        del.answers = [](FailureTable&, bool there) {
+            if (there) {
+                ui::script::answer(ui::vbYes);
+                ui::script::answer(ui::vbYes);
+            }
+        };
+        r.push_back(del);
+    }
+    {
+        // The course given its dates, a note typed into its box, then saved.
+        Row save = specify_courses_row(
+            "courses_save",
+            [](QWidget* d) { click_shown(static_cast<frmCVSetcourses*>(d)->cmdSavecoursechanges); },
+            [](frmCVSetcourses* f) {
+                QLineEdit* note = f->txtCoursedef[4];
+                QTest::mouseClick(note, Qt::LeftButton);
+                QTest::keyClicks(note, QStringLiteral(" Mondays"));
+            });
+        const auto open = save.open;
+        save.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Update [Courses] set [Start date] = '1/3/2016', [End date] = '2/3/2016'"));
+            return open(t);
+        };
+        // Whether the change goes to the students taking it: asked once stored.
+        save.answers = [](FailureTable&, bool there) {
+            if (there)
+                ui::script::answer(ui::vbNo);
+        };
+        r.push_back(save);
+    }
+    {
+        // The course's provider card, read as it opens; closed as a user closes it.
+        Row card = specify_courses_row("courses_provider_card", [](QWidget* d) {
+            click_shown(static_cast<frmCVSetcourses*>(d)->cmdViewprovider);
+        });
+        card.walked = true;
+        r.push_back(card);
+    }
+
+    // The employers window of the students window, an employer chosen.
+    {
+        Row del = employers_window_row("employers_window_delete", "Bakery", [](QWidget* d) {
+            click_shown(static_cast<frmCVEmployers*>(d)->page->cmdDeleteemployer);
+        });
+        const auto open = del.open;
+        del.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Current]) values (2, 'Bakery', -1)"));
+            return open(t);
+        };
+        del.answers = [](FailureTable&, bool there) {
+            if (there)
+                ui::script::answer(ui::vbYes);
+        };
+        r.push_back(del);
+    }
+    r.push_back(employers_window_row("employers_window_current", "Acme", [](QWidget* d) {
+        click_shown(static_cast<frmCVEmployers*>(d)->page->chkCurrent);
+    }));
     return r;
 }
 
