@@ -453,6 +453,8 @@ Row specify_courses_row(const char* name, std::function<void(QWidget*)> press,
                         std::function<void(frmCVSetcourses*)> then = {})
 {
     Row r{name, students_course, std::move(press)};
+    // The students window keeps the year file open: only the held file applies.
+    r.heldOnly = true;
     r.dialog = QStringLiteral("in_frmCVSetcourses");
     r.opener = [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdSetupcourses); };
     r.inside = [then](QWidget* d) {
@@ -469,6 +471,7 @@ Row specify_courses_row(const char* name, std::function<void(QWidget*)> press,
 Row employers_window_row(const char* name, const char* employer, std::function<void(QWidget*)> press)
 {
     Row r{name, students_window, std::move(press)};
+    r.heldOnly = true;
     r.dialog = QStringLiteral("in_frmCVEmployers");
     r.opener = [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdEmployers); };
     r.inside = [employer](QWidget* d) {
@@ -1131,10 +1134,23 @@ std::vector<Row> rows()
     r.push_back(specify_courses_row("courses_standards_picker", [](QWidget* d) {
         click_shown(static_cast<frmCVSetcourses*>(d)->cmdSelectunit[1]);
     }));
-    // A standard typed into the course's standards, stored as its cell is left.
-    r.push_back(specify_courses_row("courses_standard_typed", [](QWidget* d) {
-        type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 1, QStringLiteral("4321"));
-    }));
+    {
+        // A standard typed into the course's standards, its number and then
+        // its version: looked up in the catalogue and stored as its cell is left.
+        Row typed = specify_courses_row(
+            "courses_standard_typed",
+            [](QWidget* d) {
+                type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 2, QStringLiteral("1"));
+            },
+            [](frmCVSetcourses* f) { type_into_cell(f->vsfCourseunits, 1, 1, QStringLiteral("4321")); });
+        const auto open = typed.open;
+        typed.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values "
+                                 "('4321', 1, 2, 3, 'Make coffee')"));
+            return open(t);
+        };
+        r.push_back(typed);
+    }
     // An assessment typed into the course's other assessments, stored so.
     r.push_back(specify_courses_row("courses_assessment_typed", [](QWidget* d) {
         type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, QStringLiteral("First aid"));
@@ -1202,6 +1218,38 @@ std::vector<Row> rows()
     r.push_back(employers_window_row("employers_window_current", "Acme", [](QWidget* d) {
         click_shown(static_cast<frmCVEmployers*>(d)->page->chkCurrent);
     }));
+
+    // The assessor card of a standard on her placement, read as it opens
+    // from a right-click on the standard's assessor; closed as a user closes it.
+    {
+        Row card{"assessor_card",
+                 [](FailureTable& t) -> QWidget* {
+                     t.sql(QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', 12)"));
+                     t.sql(QStringLiteral("Update [Placement units] set [Assessor] = 'Mere'"));
+                     return students_window(t);
+                 },
+                 [](QWidget* w) {
+                     EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentunits, 1, 8, Qt::RightButton))
+                         << "the standard's assessor is not where a user can click it";
+                 }};
+        card.heldOnly = true;
+        card.walked = true;
+        r.push_back(card);
+    }
+
+    // A note deleted from the utilities window's notes with a right-click
+    // on it; the question comes before the file is reached.
+    r.push_back({"notes_delete",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdNotes->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     ui::FlexGrid* g = utility_panel<utilities::NotesPage>(w, 6)->vsfNotes;
+                     EXPECT_TRUE(click_cell(g, 1, 1, Qt::RightButton)) << "the note is not where a user can click it";
+                 },
+                 {}, [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
     return r;
 }
 
@@ -1935,22 +1983,45 @@ TEST_F(FailureTableByHand, EachControlLeftToARowWrittenByHandIsPressedByIt)
             continue;
         }
         walked_ = true;
-        testing_support::DialogCloser closer;
-        QPointer<QWidget> w = row->open(*this);
+        QPointer<QWidget> w;
+        {
+            // A dialog the opening shows is closed; a row's own dialog is
+            // opened by its opener below.
+            std::optional<testing_support::DialogCloser> opening;
+            if (row->dialog.isEmpty())
+                opening.emplace();
+            w = row->open(*this);
+        }
         ASSERT_TRUE(w);
         const QRegularExpression named(QRegularExpression::anchoredPattern(QString::fromLatin1(e.control)));
         int controls = 0;
         int clicks = 0;
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (named.match(b->objectName()).hasMatch()) {
-                ++controls;
-                QObject::connect(b, &QAbstractButton::clicked, b, [&clicks] { ++clicks; });
-            }
+        // The row's press in the window, or in the dialog its opener opens:
+        // a click on a button or a grid of that name seen.
+        const auto press_in = [&](QWidget* in) {
+            std::optional<testing_support::DialogCloser> closer;
+            closer.emplace();
+            closer->spare(in);
+            for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
+                if (named.match(b->objectName()).hasMatch()) {
+                    ++controls;
+                    QObject::connect(b, &QAbstractButton::clicked, b, [&clicks] { ++clicks; });
+                }
+            for (ui::FlexGrid* g : in->findChildren<ui::FlexGrid*>())
+                if (named.match(g->objectName()).hasMatch()) {
+                    ++controls;
+                    QObject::connect(g, &ui::FlexGrid::Click, g, [&clicks] { ++clicks; });
+                }
+            if (row->answers)
+                row->answers(*this, true);
+            row->press(in);
+            QApplication::processEvents();
+        };
+        if (row->dialog.isEmpty())
+            press_in(w);
+        else
+            EXPECT_TRUE(in_dialog(*row, w, press_in)) << row->dialog.toStdString() << " did not open";
         EXPECT_GT(controls, 0) << "the row's window has no such control";
-        if (row->answers)
-            row->answers(*this, true);
-        row->press(w);
-        QApplication::processEvents();
         EXPECT_GT(clicks, 0) << "the row presses another control";
         ui::script::end();
         ui::script::begin(unanswered_);

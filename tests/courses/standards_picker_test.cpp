@@ -190,6 +190,30 @@ TEST_F(StandardsPicker, OpeningWithoutThePathwayFileSaysSoOnce)
     EXPECT_TRUE(w()->sVpstable.empty());
 }
 
+// The catalogue out of reach (another program holds the year file): told
+// once, and no empty picker is left over the course; once the file is back
+// the picker comes with its list.
+TEST_F(StandardsPicker, ACatalogueThatCannotBeReadShowsNoPicker)
+{
+    unit(QStringLiteral("6401"), 5);
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    {
+        auto other = open_year();
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        basCV::dbYear->setBusyTimeout(50);
+        ui::script::answer(ui::vbOK);
+        w()->cmdSelectunit[1]->click();
+        EXPECT_EQ(errors_.size(), 1);
+        errors_.clear();
+        ui::script::clear_shown();
+    }
+    EXPECT_FALSE(w()->picStandards->isVisible()) << "an empty picker left shown";
+    w()->cmdSelectunit[1]->click();
+    EXPECT_TRUE(w()->picStandards->isVisible());
+    EXPECT_GT(w()->vsfSelect->Rows(), 1) << "the picker comes with the catalogue";
+}
+
 TEST_F(StandardsPicker, TheSearchJumpsToTheWholeNumber)
 {
     units_from(1000, 200);
