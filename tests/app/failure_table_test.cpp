@@ -42,6 +42,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
+#include "shell/frmCVSplash.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents.h"
 #include "support/control_walk.h"
@@ -141,6 +142,8 @@ class FailureTable : public testing_support::ProgramFolderTest,
                      public ::testing::WithParamInterface<std::tuple<Row, Gone>> {
 public:
     using ProgramFolderTest::path;
+    using ProgramFolderTest::prepared_year;
+    using ProgramFolderTest::use_database;
 
     void SetUp() override
     {
@@ -1250,6 +1253,52 @@ std::vector<Row> rows()
                      EXPECT_TRUE(click_cell(g, 1, 1, Qt::RightButton)) << "the note is not where a user can click it";
                  },
                  {}, [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
+
+    // The main window's year menu: the table's year chosen from another
+    // year's main window, as a user switches to it. The question comes
+    // before the file is reached; once switched, the default-year question.
+    r.push_back({"main_year_switch",
+                 [](FailureTable& t) -> QWidget* {
+                     const QString earlier = t.path(QStringLiteral("cv2015.mdb"));
+                     if (QFile::exists(earlier))
+                         t.use_database(earlier);
+                     else
+                         t.prepared_year(2015);
+                     basCV::sPrefyear = QStringLiteral("2015");
+                     frmCVMain* m = frmCVMain::create();
+                     m->MDIForm_Load();
+                     return t.keep(m);
+                 },
+                 [](QWidget* w) {
+                     for (QAction* a : static_cast<frmCVMain*>(w)->dbases)
+                         if (a->isVisible() && a->text() == QLatin1String("The 2016 database")) {
+                             a->trigger();
+                             return;
+                         }
+                     ADD_FAILURE() << "the year menu offers no 2016";
+                 },
+                 {},
+                 [](FailureTable&, bool there) {
+                     ui::script::answer(ui::vbYes);
+                     if (there)
+                         ui::script::answer(ui::vbNo);
+                 }});
+
+    // The logon: a user's logon and password typed, then Enter clicked.
+    r.push_back({"logon",
+                 [](FailureTable& t) -> QWidget* {
+                     auto* w = new frmCVSplash;
+                     w->Form_Load();
+                     // The load chooses the year by the clock: the table's year is the one logged on to.
+                     t.use_database(t.year_);
+                     basCV::sPrefyear = QStringLiteral("2016");
+                     t.keep(w);
+                     w->Form_Activate();
+                     QTest::keyClicks(w->txtLogon, QStringLiteral("admin"));
+                     QTest::keyClicks(w->txtPassword, QStringLiteral("admin"));
+                     return w;
+                 },
+                 [](QWidget* w) { click_shown(static_cast<frmCVSplash*>(w)->cmdEnter); }});
     return r;
 }
 
