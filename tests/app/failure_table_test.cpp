@@ -1254,6 +1254,29 @@ std::vector<Row> rows()
                  },
                  {}, [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
 
+    // "By class" on the students window linked to the school system's
+    // export file: the year's note that the school's data was loaded is read
+    // first, then the class picker comes (closed as a user closes it).
+    {
+        Row byClass{"students_by_class",
+                    [](FailureTable& t) -> QWidget* {
+                        basCV::bExportlink = -1;
+                        QFile f(t.path(QStringLiteral("tarnwick.csv")));
+                        f.open(QIODevice::WriteOnly);
+                        f.write("S,1,101,Rua,Rua,Ana,Ana,,,,,,12\r\nC,1,12ENG\r\n");
+                        f.close();
+                        t.sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values "
+                                             "('Locals loaded', 'Yes')"));
+                        auto* w = new frmCVStudents;
+                        w->Form_Load();
+                        return t.keep(w);
+                    },
+                    [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdClass); }};
+        byClass.heldOnly = true;
+        byClass.walked = true;
+        r.push_back(byClass);
+    }
+
     // The main window's year menu: the table's year chosen from another
     // year's main window, as a user switches to it. The question comes
     // before the file is reached; once switched, the default-year question.
