@@ -25,6 +25,7 @@
 #include "config/frmCVConfig.h"
 #include "config/frmCVEmployers.h"
 #include "courses/frmCVSetcourses.h"
+#include "costs/expenditure_pages.h"
 #include "costs/print_pages.h"
 #include "courses/frmCVUtilities_units.h"
 #include "documents/frmCVSeldoc.h"
@@ -1275,6 +1276,27 @@ std::vector<Row> rows()
         byClass.heldOnly = true;
         byClass.walked = true;
         r.push_back(byClass);
+    }
+
+    // A cost centre's items on the expenditure management page: the item
+    // editor reads the year's settings as it opens from a click on the
+    // centre's items; it is closed as a user closes it.
+    {
+        Row editor{"expenditure_item_editor",
+                   [](FailureTable& t) -> QWidget* {
+                       auto* w = new frmCVConfig;
+                       w->Form_Load();
+                       t.keep(w);
+                       click_tab(w->vsiConfig, 3);
+                       return w;
+                   },
+                   [](QWidget* w) {
+                       QLineEdit* items = costs::ExpenditurePages::of(static_cast<frmCVConfig*>(w))->txtDetails[3];
+                       EXPECT_TRUE(items->isVisible()) << "the centre's items are on a page not shown";
+                       QTest::mouseClick(items, Qt::LeftButton);
+                   }};
+        editor.walked = true;
+        r.push_back(editor);
     }
 
     // The main window's year menu: the table's year chosen from another
