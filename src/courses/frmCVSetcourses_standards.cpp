@@ -510,7 +510,10 @@ void frmCVSetcourses::cmdAddem_Click()
     std::vector<int> chosen;
     for (int i = 0; i < vsfSelect->SelectedRows(); ++i)
         chosen.push_back(vsfSelect->SelectedRow(i));
-    run("cmdAddem_Click", [&] {
+    // The rows this press fills: taken out again when a read fails part way
+    // (told once), so that the grid shows nothing the file does not hold.
+    std::vector<int> filled;
+    const bool read = run("cmdAddem_Click", [&] {
         db::Database& d = year_db();
         for (const int row : chosen) {
             if (row < 1 || row > int(pickerKeys_.size()))
@@ -531,6 +534,7 @@ void frmCVSetcourses::cmdAddem_Click()
             int r = first_free();
             if (r < 0)
                 r = g->AddItem();
+            filled.push_back(r);
             g->setTextMatrix(r, cUnit, code);
             g->setTextMatrix(r, cVer, rs->field(2).text());
             g->setTextMatrix(r, cTitle, rs->field(5).text().trimmed());
@@ -541,6 +545,12 @@ void frmCVSetcourses::cmdAddem_Click()
             ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
         }
     });
+    if (!read) {
+        for (const int r : filled)
+            for (int c = 0; c < g->Cols(); ++c)
+                g->setTextMatrix(r, c, QString());
+        return;
+    }
     save_other_units();
     // Room for more: the first free row and fifteen below it end the grid.
     const int free = first_free();

@@ -1155,6 +1155,24 @@ std::vector<Row> rows()
         };
         r.push_back(typed);
     }
+    {
+        // A standard chosen in the picker and added to the course: its
+        // catalogue row read, then the course's standards stored.
+        Row add = specify_courses_row(
+            "courses_standards_add",
+            [](QWidget* d) { click_shown(static_cast<frmCVSetcourses*>(d)->cmdAddem); },
+            [](frmCVSetcourses* f) {
+                click_shown(f->cmdSelectunit[1]);
+                EXPECT_TRUE(click_grid_row(f->vsfSelect, QStringLiteral("4321"))) << "the picker does not list it";
+            });
+        const auto open = add.open;
+        add.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values "
+                                 "('4321', 1, 2, 3, 'Make coffee')"));
+            return open(t);
+        };
+        r.push_back(add);
+    }
     // An assessment typed into the course's other assessments, stored so.
     r.push_back(specify_courses_row("courses_assessment_typed", [](QWidget* d) {
         type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, QStringLiteral("First aid"));

@@ -238,6 +238,33 @@ TEST_F(StandardsPicker, TheSearchJumpsToTheWholeNumber)
 
 // ================================================================ adding
 
+// The catalogue out of reach as the chosen standards are added: told once
+// (no second report from the save that would follow), nothing put in the
+// course's grid that the file does not hold; once the file is back the
+// same press adds and stores them.
+TEST_F(StandardsPicker, AddingWhenTheCatalogueCannotBeReadIsToldOnceAndAddsNothing)
+{
+    unit(QStringLiteral("6401"), 5);
+    open_window();
+    open_picker();
+    select({"6401"});
+    {
+        auto other = open_year();
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        basCV::dbYear->setBusyTimeout(50);
+        ui::script::answer(ui::vbOK);
+        w()->cmdAddem->click();
+        EXPECT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+        errors_.clear();
+        ui::script::clear_shown();
+    }
+    EXPECT_TRUE(filled_rows(w()->vsfCourseunits).isEmpty()) << "a standard shown that the file does not hold";
+    w()->cmdAddem->click();
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Unit, Version from [Course units] where [Course ID] = %1")
+                                .arg(first_aid)),
+              QStringLiteral("6401|5"));
+}
+
 TEST_F(StandardsPicker, AddingFillsTheFirstFreeRowsAndLeavesSixteenFree)
 {
     insert(QStringLiteral("Insert into [Assessors] ([Name]) values ('Hemi Walker')"));
