@@ -1173,6 +1173,42 @@ std::vector<Row> rows()
         };
         r.push_back(add);
     }
+    // The course's standard and assessment, each taken off with a right-click
+    // on it (the students taking it counted first, then the question), and
+    // the standard's assessor card read as it opens over the window from a
+    // right-click on its assessor.
+    const auto with_course_rows = [](Row row) {
+        const auto open = row.open;
+        row.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', 12)"));
+            t.sql(QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Version], [Title], [Level], "
+                                 "[Credits], [Assessor]) values (1, '4321', '1', 'Make coffee', '2', '3', 'Mere')"));
+            t.sql(QStringLiteral("Insert into [Course others] ([Course ID], [Certificate], [Abbreviation]) values "
+                                 "(1, 'First aid', 'FA')"));
+            return open(t);
+        };
+        return row;
+    };
+    {
+        Row remove = with_course_rows(specify_courses_row("courses_standard_remove", [](QWidget* d) {
+            EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 1, Qt::RightButton));
+        }));
+        remove.answers = [](FailureTable&, bool there) {
+            if (there)
+                ui::script::answer(ui::vbYes);
+        };
+        r.push_back(remove);
+        Row other = with_course_rows(specify_courses_row("courses_assessment_remove", [](QWidget* d) {
+            EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, Qt::RightButton));
+        }));
+        other.answers = remove.answers;
+        r.push_back(other);
+        Row card = with_course_rows(specify_courses_row("courses_assessor_card", [](QWidget* d) {
+            EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 6, Qt::RightButton));
+        }));
+        card.walked = true;
+        r.push_back(card);
+    }
     // An assessment typed into the course's other assessments, stored so.
     r.push_back(specify_courses_row("courses_assessment_typed", [](QWidget* d) {
         type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, QStringLiteral("First aid"));
@@ -1253,6 +1289,29 @@ std::vector<Row> rows()
                  [](QWidget* w) {
                      EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentunits, 1, 8, Qt::RightButton))
                          << "the standard's assessor is not where a user can click it";
+                 }};
+        card.heldOnly = true;
+        card.walked = true;
+        r.push_back(card);
+    }
+
+    // A standard of her placement taken off with a right-click on it (the
+    // question first), and its provider's card read as it opens from a
+    // right-click on its provider.
+    {
+        Row remove{"students_placement_standard_remove", students_window, [](QWidget* w) {
+                       EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentunits, 1, 0, Qt::RightButton));
+                   }};
+        remove.heldOnly = true;
+        remove.answers = [](FailureTable&, bool) { ui::script::answer(ui::vbYes); };
+        r.push_back(remove);
+        Row card{"students_provider_card",
+                 [](FailureTable& t) -> QWidget* {
+                     t.sql(QStringLiteral("Update [Placement units] set [Provider] = 'Polytech', [Code] = '225'"));
+                     return students_window(t);
+                 },
+                 [](QWidget* w) {
+                     EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentunits, 1, 6, Qt::RightButton));
                  }};
         card.heldOnly = true;
         card.walked = true;
