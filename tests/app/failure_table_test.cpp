@@ -1318,6 +1318,35 @@ std::vector<Row> rows()
         r.push_back(card);
     }
 
+    // Her course's standard and assessment, each taken off with a
+    // right-click on it (the question first).
+    {
+        const auto her_course = [](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
+                                 "[Title], [Level], [Credits]) values (1, 1, '4321', '1', 'Make coffee', '2', '3')"));
+            t.sql(QStringLiteral("Insert into [Student course others] ([Student ID], [Course ID], [Certificate], "
+                                 "[Abbreviation]) values (1, 1, 'First aid', 'FA')"));
+            return students_course(t);
+        };
+        const auto right_click = [](ui::FlexGrid* frmCVStudents::*grid, int col) {
+            return [grid, col](QWidget* w) {
+                EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->*grid, 1, col, Qt::RightButton))
+                    << "the row is not where a user can click it";
+            };
+        };
+        const auto yes = [](FailureTable&, bool) { ui::script::answer(ui::vbYes); };
+        Row unit{"students_course_standard_remove", her_course,
+                 right_click(&frmCVStudents::vsfStudentcourseunits, 2)};
+        unit.heldOnly = true;
+        unit.answers = yes;
+        r.push_back(unit);
+        Row other{"students_course_assessment_remove", her_course,
+                  right_click(&frmCVStudents::vsfStudentcourseothers, 0)};
+        other.heldOnly = true;
+        other.answers = yes;
+        r.push_back(other);
+    }
+
     // A note deleted from the utilities window's notes with a right-click
     // on it; the question comes before the file is reached.
     r.push_back({"notes_delete",
