@@ -125,7 +125,8 @@ public:
     void save_others();
 
     // The standards picker.
-    void load_unit_standards(int iWhich);
+    // False when the catalogue could not be read (told once).
+    bool load_unit_standards(int iWhich);
     void cmbVps_Click();
     void txtUs_Change();
     void cmdAddem_Click();

@@ -186,7 +186,9 @@ void frmCVSetcourses::vsfCourseunits_AfterEdit(int Row, int Col)
         const double number = basCV::val(code);
         if (number == 0 || number >= 90000 || basCV::val(version) == 0)
             return;
-        run("vsfCourseunits_AfterEdit", [&] {
+        // A look-up that could not be made (told once) stores nothing: the
+        // row stays as typed, for the next edit to look up and store.
+        const bool looked = run("vsfCourseunits_AfterEdit", [&] {
             auto rs = year_db().openRecordset(
                 QStringLiteral("Select * from [Units] where [Code] = ? and [Version] = ?"),
                 {config::decimal_text(number), qint64(basCV::val(version))});
@@ -202,6 +204,8 @@ void frmCVSetcourses::vsfCourseunits_AfterEdit(int Row, int Col)
                 g->setTextMatrix(Row, cVer, QString());
             }
         });
+        if (!looked)
+            return;
         save_other_units();
         return;
     }
@@ -265,7 +269,10 @@ void frmCVSetcourses::cmdSelectunit_Click(int)
     picStandards->repaint();
     cmdHide->setEnabled(false);
     QCoreApplication::processEvents();
-    load_unit_standards(0);
+    // A catalogue that could not be read (told once) leaves no empty picker
+    // over the course.
+    if (!load_unit_standards(0) && !unloaded_)
+        picStandards->hide();
 }
 
 void frmCVSetcourses::Command10_Click()
@@ -388,14 +395,14 @@ void frmCVSetcourses::save_others()
 
 // ================================================================ the standards picker
 
-void frmCVSetcourses::load_unit_standards(int iWhich)
+bool frmCVSetcourses::load_unit_standards(int iWhich)
 {
     iWhich = std::max(iWhich, 0);
     // A filling asked for while one runs takes over when the running one has
     // read its rows: the grid is filled once, with one pathway's standards.
     if (filling_) {
         pendingFill_ = iWhich;
-        return;
+        return true;
     }
     filling_ = true;
     ui::hourglass(true);
@@ -465,6 +472,7 @@ void frmCVSetcourses::load_unit_standards(int iWhich)
     ui::hourglass(false);
     cmdHide->setEnabled(true);
     filling_ = false;
+    return ok;
 }
 
 void frmCVSetcourses::cmbVps_Click()
@@ -502,7 +510,10 @@ void frmCVSetcourses::cmdAddem_Click()
     std::vector<int> chosen;
     for (int i = 0; i < vsfSelect->SelectedRows(); ++i)
         chosen.push_back(vsfSelect->SelectedRow(i));
-    run("cmdAddem_Click", [&] {
+    // The rows this press fills: taken out again when a read fails part way
+    // (told once), so that the grid shows nothing the file does not hold.
+    std::vector<int> filled;
+    const bool read = run("cmdAddem_Click", [&] {
         db::Database& d = year_db();
         for (const int row : chosen) {
             if (row < 1 || row > int(pickerKeys_.size()))
@@ -523,6 +534,7 @@ void frmCVSetcourses::cmdAddem_Click()
             int r = first_free();
             if (r < 0)
                 r = g->AddItem();
+            filled.push_back(r);
             g->setTextMatrix(r, cUnit, code);
             g->setTextMatrix(r, cVer, rs->field(2).text());
             g->setTextMatrix(r, cTitle, rs->field(5).text().trimmed());
@@ -533,6 +545,12 @@ void frmCVSetcourses::cmdAddem_Click()
             ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
         }
     });
+    if (!read) {
+        for (const int r : filled)
+            for (int c = 0; c < g->Cols(); ++c)
+                g->setTextMatrix(r, c, QString());
+        return;
+    }
     save_other_units();
     // Room for more: the first free row and fifteen below it end the grid.
     const int free = first_free();

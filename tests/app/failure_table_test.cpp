@@ -23,6 +23,9 @@
 #include "config/EmployersPage.h"
 #include "config/ProvidersPage.h"
 #include "config/frmCVConfig.h"
+#include "config/frmCVEmployers.h"
+#include "courses/frmCVSetcourses.h"
+#include "costs/expenditure_pages.h"
 #include "costs/print_pages.h"
 #include "courses/frmCVUtilities_units.h"
 #include "documents/frmCVSeldoc.h"
@@ -40,6 +43,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
+#include "shell/frmCVSplash.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents.h"
 #include "support/control_walk.h"
@@ -139,6 +143,8 @@ class FailureTable : public testing_support::ProgramFolderTest,
                      public ::testing::WithParamInterface<std::tuple<Row, Gone>> {
 public:
     using ProgramFolderTest::path;
+    using ProgramFolderTest::prepared_year;
+    using ProgramFolderTest::use_database;
 
     void SetUp() override
     {
@@ -404,6 +410,93 @@ Row list_row(const char* name, int option)
             },
             [](QWidget* w) { static_cast<frmCVPrints*>(w)->cmdGenerate_student_list->click(); },
             prints_document};
+}
+
+// A click of that button on a cell of the grid, as a user clicks it; false
+// when the cell is not where a user can click it.
+bool click_cell(ui::FlexGrid* g, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+{
+    const auto cell = row < g->Rows() && col < g->Cols() ? g->target(row, col) : ui::FlexGrid::CellTarget{};
+    if (!cell.widget)
+        return false;
+    QTest::mouseClick(cell.widget, button, Qt::NoModifier, cell.pos);
+    QApplication::processEvents();
+    return true;
+}
+
+// Text typed into the cell a click opened for editing, then the cell left.
+void type_into_cell(ui::FlexGrid* g, int row, int col, const QString& text)
+{
+    if (!click_cell(g, row, col)) {
+        ADD_FAILURE() << "no cell " << row << "," << col << " to type into";
+        return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(g->editor());
+    if (!box) {
+        ADD_FAILURE() << "the cell " << row << "," << col << " takes no typing";
+        return;
+    }
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    if (g->editor())
+        g->FinishEditing();
+}
+
+// The students window on her courses page, her course chosen as a user
+// chooses it: her name clicked, the courses tab, the course clicked.
+QWidget* students_course(FailureTable& t)
+{
+    auto* w = new frmCVStudents;
+    w->Form_Load();
+    t.keep(w);
+    EXPECT_TRUE(click_grid_row(w->vsfpickkids, QStringLiteral("Rua"))) << "Ana is not in the list";
+    click_tab(w->vsiStudent, 2);
+    EXPECT_TRUE(click_grid_row(w->vsfCourses, QStringLiteral("Barista"))) << "her course is not shown";
+    return w;
+}
+
+// "Specify Courses" opened from her courses page, the course clicked in its
+// list (and `then` done in it), as a user chooses it before editing it.
+Row specify_courses_row(const char* name, std::function<void(QWidget*)> press,
+                        std::function<void(frmCVSetcourses*)> then = {})
+{
+    Row r{name, students_course, std::move(press)};
+    // The students window keeps the year file open: only the held file applies.
+    r.heldOnly = true;
+    r.dialog = QStringLiteral("in_frmCVSetcourses");
+    r.opener = [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdSetupcourses); };
+    r.inside = [then](QWidget* d) {
+        auto* f = static_cast<frmCVSetcourses*>(d);
+        EXPECT_TRUE(click_grid_row(f->vsfCurrentcourses, QStringLiteral("Barista"))) << "the course is not listed";
+        if (then)
+            then(f);
+    };
+    return r;
+}
+
+// The employers window opened from her placement ("..." beside the
+// employer), the employer clicked in its list.
+Row employers_window_row(const char* name, const char* employer, std::function<void(QWidget*)> press)
+{
+    Row r{name, students_window, std::move(press)};
+    r.heldOnly = true;
+    r.dialog = QStringLiteral("in_frmCVEmployers");
+    r.opener = [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdEmployers); };
+    r.inside = [employer](QWidget* d) {
+        QListWidget* list = static_cast<frmCVEmployers*>(d)->page->lstEmployers;
+        const auto found = list->findItems(QString::fromLatin1(employer), Qt::MatchExactly);
+        if (found.isEmpty()) {
+            ADD_FAILURE() << employer << " is not listed";
+            return;
+        }
+        list->scrollToItem(found.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(found.first()).center());
+        QApplication::processEvents();
+    };
+    return r;
 }
 
 std::vector<Row> rows()
@@ -1046,6 +1139,323 @@ std::vector<Row> rows()
                          c->vsiConfig->setCurrentIndex(tab);
                      }});
     }
+
+    // Specify Courses, the student's course chosen in its list.
+    r.push_back(specify_courses_row("courses_standards_picker", [](QWidget* d) {
+        click_shown(static_cast<frmCVSetcourses*>(d)->cmdSelectunit[1]);
+    }));
+    {
+        // A standard typed into the course's standards, its number and then
+        // its version: looked up in the catalogue and stored as its cell is left.
+        Row typed = specify_courses_row(
+            "courses_standard_typed",
+            [](QWidget* d) {
+                type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 2, QStringLiteral("1"));
+            },
+            [](frmCVSetcourses* f) { type_into_cell(f->vsfCourseunits, 1, 1, QStringLiteral("4321")); });
+        const auto open = typed.open;
+        typed.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values "
+                                 "('4321', 1, 2, 3, 'Make coffee')"));
+            return open(t);
+        };
+        r.push_back(typed);
+    }
+    {
+        // A standard chosen in the picker and added to the course: its
+        // catalogue row read, then the course's standards stored.
+        Row add = specify_courses_row(
+            "courses_standards_add",
+            [](QWidget* d) { click_shown(static_cast<frmCVSetcourses*>(d)->cmdAddem); },
+            [](frmCVSetcourses* f) {
+                click_shown(f->cmdSelectunit[1]);
+                EXPECT_TRUE(click_grid_row(f->vsfSelect, QStringLiteral("4321"))) << "the picker does not list it";
+            });
+        const auto open = add.open;
+        add.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values "
+                                 "('4321', 1, 2, 3, 'Make coffee')"));
+            return open(t);
+        };
+        r.push_back(add);
+    }
+    // The course's standard and assessment, each taken off with a right-click
+    // on it (the students taking it counted first, then the question), and
+    // the standard's assessor card read as it opens over the window from a
+    // right-click on its assessor.
+    const auto with_course_rows = [](Row row) {
+        const auto open = row.open;
+        row.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', 12)"));
+            t.sql(QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Version], [Title], [Level], "
+                                 "[Credits], [Assessor]) values (1, '4321', '1', 'Make coffee', '2', '3', 'Mere')"));
+            t.sql(QStringLiteral("Insert into [Course others] ([Course ID], [Certificate], [Abbreviation]) values "
+                                 "(1, 'First aid', 'FA')"));
+            return open(t);
+        };
+        return row;
+    };
+    {
+        Row remove = with_course_rows(specify_courses_row("courses_standard_remove", [](QWidget* d) {
+            EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 1, Qt::RightButton));
+        }));
+        remove.answers = [](FailureTable&, bool there) {
+            if (there)
+                ui::script::answer(ui::vbYes);
+        };
+        r.push_back(remove);
+        Row other = with_course_rows(specify_courses_row("courses_assessment_remove", [](QWidget* d) {
+            EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, Qt::RightButton));
+        }));
+        other.answers = remove.answers;
+        r.push_back(other);
+        Row card = with_course_rows(specify_courses_row("courses_assessor_card", [](QWidget* d) {
+            EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 6, Qt::RightButton));
+        }));
+        card.walked = true;
+        r.push_back(card);
+    }
+    // An assessment typed into the course's other assessments, stored so.
+    r.push_back(specify_courses_row("courses_assessment_typed", [](QWidget* d) {
+        type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, QStringLiteral("First aid"));
+    }));
+    {
+        Row del = specify_courses_row("courses_delete", [](QWidget* d) {
+            click_shown(static_cast<frmCVSetcourses*>(d)->cmdDeletethiscourse);
+        });
+        // The questions follow the count of the students taking it.
+        del.answers = [](FailureTable&, bool there) {
+            if (there) {
+                ui::script::answer(ui::vbYes);
+                ui::script::answer(ui::vbYes);
+            }
+        };
+        r.push_back(del);
+    }
+    {
+        // The course given its dates, a note typed into its box, then saved.
+        Row save = specify_courses_row(
+            "courses_save",
+            [](QWidget* d) { click_shown(static_cast<frmCVSetcourses*>(d)->cmdSavecoursechanges); },
+            [](frmCVSetcourses* f) {
+                QLineEdit* note = f->txtCoursedef[4];
+                QTest::mouseClick(note, Qt::LeftButton);
+                QTest::keyClicks(note, QStringLiteral(" Mondays"));
+            });
+        const auto open = save.open;
+        save.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Update [Courses] set [Start date] = '1/3/2016', [End date] = '2/3/2016'"));
+            return open(t);
+        };
+        // Whether the change goes to the students taking it: asked once stored.
+        save.answers = [](FailureTable&, bool there) {
+            if (there)
+                ui::script::answer(ui::vbNo);
+        };
+        r.push_back(save);
+    }
+    {
+        // The course's provider card, read as it opens; closed as a user closes it.
+        Row card = specify_courses_row("courses_provider_card", [](QWidget* d) {
+            click_shown(static_cast<frmCVSetcourses*>(d)->cmdViewprovider);
+        });
+        card.walked = true;
+        r.push_back(card);
+    }
+
+    // The employers window of the students window, an employer chosen.
+    {
+        Row del = employers_window_row("employers_window_delete", "Bakery", [](QWidget* d) {
+            click_shown(static_cast<frmCVEmployers*>(d)->page->cmdDeleteemployer);
+        });
+        const auto open = del.open;
+        del.open = [open](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Current]) values (2, 'Bakery', -1)"));
+            return open(t);
+        };
+        del.answers = [](FailureTable&, bool there) {
+            if (there)
+                ui::script::answer(ui::vbYes);
+        };
+        r.push_back(del);
+    }
+    r.push_back(employers_window_row("employers_window_current", "Acme", [](QWidget* d) {
+        click_shown(static_cast<frmCVEmployers*>(d)->page->chkCurrent);
+    }));
+
+    // The assessor card of a standard on her placement, read as it opens
+    // from a right-click on the standard's assessor; closed as a user closes it.
+    {
+        Row card{"assessor_card",
+                 [](FailureTable& t) -> QWidget* {
+                     t.sql(QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', 12)"));
+                     t.sql(QStringLiteral("Update [Placement units] set [Assessor] = 'Mere'"));
+                     return students_window(t);
+                 },
+                 [](QWidget* w) {
+                     EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentunits, 1, 8, Qt::RightButton))
+                         << "the standard's assessor is not where a user can click it";
+                 }};
+        card.heldOnly = true;
+        card.walked = true;
+        r.push_back(card);
+    }
+
+    // A standard of her placement taken off with a right-click on it (the
+    // question first), and its provider's card read as it opens from a
+    // right-click on its provider.
+    {
+        Row remove{"students_placement_standard_remove", students_window, [](QWidget* w) {
+                       EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentunits, 1, 0, Qt::RightButton));
+                   }};
+        remove.heldOnly = true;
+        remove.answers = [](FailureTable&, bool) { ui::script::answer(ui::vbYes); };
+        r.push_back(remove);
+        Row card{"students_provider_card",
+                 [](FailureTable& t) -> QWidget* {
+                     t.sql(QStringLiteral("Update [Placement units] set [Provider] = 'Polytech', [Code] = '225'"));
+                     return students_window(t);
+                 },
+                 [](QWidget* w) {
+                     EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentunits, 1, 6, Qt::RightButton));
+                 }};
+        card.heldOnly = true;
+        card.walked = true;
+        r.push_back(card);
+    }
+
+    // Her course's standard and assessment, each taken off with a
+    // right-click on it (the question first).
+    {
+        const auto her_course = [](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
+                                 "[Title], [Level], [Credits]) values (1, 1, '4321', '1', 'Make coffee', '2', '3')"));
+            t.sql(QStringLiteral("Insert into [Student course others] ([Student ID], [Course ID], [Certificate], "
+                                 "[Abbreviation]) values (1, 1, 'First aid', 'FA')"));
+            return students_course(t);
+        };
+        const auto right_click = [](ui::FlexGrid* frmCVStudents::*grid, int col) {
+            return [grid, col](QWidget* w) {
+                EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->*grid, 1, col, Qt::RightButton))
+                    << "the row is not where a user can click it";
+            };
+        };
+        const auto yes = [](FailureTable&, bool) { ui::script::answer(ui::vbYes); };
+        Row unit{"students_course_standard_remove", her_course,
+                 right_click(&frmCVStudents::vsfStudentcourseunits, 2)};
+        unit.heldOnly = true;
+        unit.answers = yes;
+        r.push_back(unit);
+        Row other{"students_course_assessment_remove", her_course,
+                  right_click(&frmCVStudents::vsfStudentcourseothers, 0)};
+        other.heldOnly = true;
+        other.answers = yes;
+        r.push_back(other);
+    }
+
+    // A note deleted from the utilities window's notes with a right-click
+    // on it; the question comes before the file is reached.
+    r.push_back({"notes_delete",
+                 [](FailureTable& t) -> QWidget* {
+                     frmCVUtilities* w = utilities(t);
+                     w->cmdNotes->click();
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     ui::FlexGrid* g = utility_panel<utilities::NotesPage>(w, 6)->vsfNotes;
+                     EXPECT_TRUE(click_cell(g, 1, 1, Qt::RightButton)) << "the note is not where a user can click it";
+                 },
+                 {}, [](FailureTable&, bool) { ui::script::answer(ui::vbYes); }});
+
+    // "By class" on the students window linked to the school system's
+    // export file: the year's note that the school's data was loaded is read
+    // first, then the class picker comes (closed as a user closes it).
+    {
+        Row byClass{"students_by_class",
+                    [](FailureTable& t) -> QWidget* {
+                        basCV::bExportlink = -1;
+                        QFile f(t.path(QStringLiteral("tarnwick.csv")));
+                        f.open(QIODevice::WriteOnly);
+                        f.write("S,1,101,Rua,Rua,Ana,Ana,,,,,,12\r\nC,1,12ENG\r\n");
+                        f.close();
+                        t.sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values "
+                                             "('Locals loaded', 'Yes')"));
+                        auto* w = new frmCVStudents;
+                        w->Form_Load();
+                        return t.keep(w);
+                    },
+                    [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdClass); }};
+        byClass.heldOnly = true;
+        byClass.walked = true;
+        r.push_back(byClass);
+    }
+
+    // A cost centre's items on the expenditure management page: the item
+    // editor reads the year's settings as it opens from a click on the
+    // centre's items; it is closed as a user closes it.
+    {
+        Row editor{"expenditure_item_editor",
+                   [](FailureTable& t) -> QWidget* {
+                       auto* w = new frmCVConfig;
+                       w->Form_Load();
+                       t.keep(w);
+                       click_tab(w->vsiConfig, 3);
+                       return w;
+                   },
+                   [](QWidget* w) {
+                       QLineEdit* items = costs::ExpenditurePages::of(static_cast<frmCVConfig*>(w))->txtDetails[3];
+                       EXPECT_TRUE(items->isVisible()) << "the centre's items are on a page not shown";
+                       QTest::mouseClick(items, Qt::LeftButton);
+                   }};
+        editor.walked = true;
+        r.push_back(editor);
+    }
+
+    // The main window's year menu: the table's year chosen from another
+    // year's main window, as a user switches to it. The question comes
+    // before the file is reached; once switched, the default-year question.
+    r.push_back({"main_year_switch",
+                 [](FailureTable& t) -> QWidget* {
+                     const QString earlier = t.path(QStringLiteral("cv2015.mdb"));
+                     if (QFile::exists(earlier))
+                         t.use_database(earlier);
+                     else
+                         t.prepared_year(2015);
+                     basCV::sPrefyear = QStringLiteral("2015");
+                     frmCVMain* m = frmCVMain::create();
+                     m->MDIForm_Load();
+                     return t.keep(m);
+                 },
+                 [](QWidget* w) {
+                     for (QAction* a : static_cast<frmCVMain*>(w)->dbases)
+                         if (a->isVisible() && a->text() == QLatin1String("The 2016 database")) {
+                             a->trigger();
+                             return;
+                         }
+                     ADD_FAILURE() << "the year menu offers no 2016";
+                 },
+                 {},
+                 [](FailureTable&, bool there) {
+                     ui::script::answer(ui::vbYes);
+                     if (there)
+                         ui::script::answer(ui::vbNo);
+                 }});
+
+    // The logon: a user's logon and password typed, then Enter clicked.
+    r.push_back({"logon",
+                 [](FailureTable& t) -> QWidget* {
+                     auto* w = new frmCVSplash;
+                     w->Form_Load();
+                     // The load chooses the year by the clock: the table's year is the one logged on to.
+                     t.use_database(t.year_);
+                     basCV::sPrefyear = QStringLiteral("2016");
+                     t.keep(w);
+                     w->Form_Activate();
+                     QTest::keyClicks(w->txtLogon, QStringLiteral("admin"));
+                     QTest::keyClicks(w->txtPassword, QStringLiteral("admin"));
+                     return w;
+                 },
+                 [](QWidget* w) { click_shown(static_cast<frmCVSplash*>(w)->cmdEnter); }});
     return r;
 }
 
@@ -1843,22 +2253,45 @@ TEST_F(FailureTableByHand, EachControlLeftToARowWrittenByHandIsPressedByIt)
             continue;
         }
         walked_ = true;
-        testing_support::DialogCloser closer;
-        QPointer<QWidget> w = row->open(*this);
+        QPointer<QWidget> w;
+        {
+            // A dialog the opening shows is closed; a row's own dialog is
+            // opened by its opener below.
+            std::optional<testing_support::DialogCloser> opening;
+            if (row->dialog.isEmpty())
+                opening.emplace();
+            w = row->open(*this);
+        }
         ASSERT_TRUE(w);
         const QRegularExpression named(QRegularExpression::anchoredPattern(QString::fromLatin1(e.control)));
         int controls = 0;
         int clicks = 0;
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (named.match(b->objectName()).hasMatch()) {
-                ++controls;
-                QObject::connect(b, &QAbstractButton::clicked, b, [&clicks] { ++clicks; });
-            }
+        // The row's press in the window, or in the dialog its opener opens:
+        // a click on a button or a grid of that name seen.
+        const auto press_in = [&](QWidget* in) {
+            std::optional<testing_support::DialogCloser> closer;
+            closer.emplace();
+            closer->spare(in);
+            for (QAbstractButton* b : in->findChildren<QAbstractButton*>())
+                if (named.match(b->objectName()).hasMatch()) {
+                    ++controls;
+                    QObject::connect(b, &QAbstractButton::clicked, b, [&clicks] { ++clicks; });
+                }
+            for (ui::FlexGrid* g : in->findChildren<ui::FlexGrid*>())
+                if (named.match(g->objectName()).hasMatch()) {
+                    ++controls;
+                    QObject::connect(g, &ui::FlexGrid::Click, g, [&clicks] { ++clicks; });
+                }
+            if (row->answers)
+                row->answers(*this, true);
+            row->press(in);
+            QApplication::processEvents();
+        };
+        if (row->dialog.isEmpty())
+            press_in(w);
+        else
+            EXPECT_TRUE(in_dialog(*row, w, press_in)) << row->dialog.toStdString() << " did not open";
         EXPECT_GT(controls, 0) << "the row's window has no such control";
-        if (row->answers)
-            row->answers(*this, true);
-        row->press(w);
-        QApplication::processEvents();
         EXPECT_GT(clicks, 0) << "the row presses another control";
         ui::script::end();
         ui::script::begin(unanswered_);

@@ -145,6 +145,31 @@ TEST_F(CourseStandards, ATypedStandardIsLookedUpOnceItHasAVersion)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units] where [Unit] = 'abc'")), 0);
 }
 
+// The look-up of a typed standard out of reach: told once, the save that
+// would follow not tried (a second report), the row left as typed and
+// unstored; the next edit with the file back looks it up and stores it.
+TEST_F(CourseStandards, ATypedStandardWhoseLookUpFailsIsToldOnceAndNotStored)
+{
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseunits;
+    edit_cell(g, 1, 1, QStringLiteral("12345"));
+    {
+        auto other = open_year();
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        basCV::dbYear->setBusyTimeout(50);
+        ui::script::answer(ui::vbOK);
+        edit_cell(g, 1, 2, QStringLiteral("2"));
+        EXPECT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+        errors_.clear();
+        ui::script::clear_shown();
+    }
+    EXPECT_TRUE(g->TextMatrix(1, 0).isEmpty()) << "not stored";
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units] where [Unit] = '12345'")), 0);
+    edit_cell(g, 1, 2, QStringLiteral("2"));
+    EXPECT_FALSE(g->TextMatrix(1, 0).isEmpty()) << "stored once the file is back";
+}
+
 TEST_F(CourseStandards, AnAchievementStandardIsDescribedInTheDialog)
 {
     open_window();

@@ -190,6 +190,30 @@ TEST_F(StandardsPicker, OpeningWithoutThePathwayFileSaysSoOnce)
     EXPECT_TRUE(w()->sVpstable.empty());
 }
 
+// The catalogue out of reach (another program holds the year file): told
+// once, and no empty picker is left over the course; once the file is back
+// the picker comes with its list.
+TEST_F(StandardsPicker, ACatalogueThatCannotBeReadShowsNoPicker)
+{
+    unit(QStringLiteral("6401"), 5);
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    {
+        auto other = open_year();
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        basCV::dbYear->setBusyTimeout(50);
+        ui::script::answer(ui::vbOK);
+        w()->cmdSelectunit[1]->click();
+        EXPECT_EQ(errors_.size(), 1);
+        errors_.clear();
+        ui::script::clear_shown();
+    }
+    EXPECT_FALSE(w()->picStandards->isVisible()) << "an empty picker left shown";
+    w()->cmdSelectunit[1]->click();
+    EXPECT_TRUE(w()->picStandards->isVisible());
+    EXPECT_GT(w()->vsfSelect->Rows(), 1) << "the picker comes with the catalogue";
+}
+
 TEST_F(StandardsPicker, TheSearchJumpsToTheWholeNumber)
 {
     units_from(1000, 200);
@@ -213,6 +237,33 @@ TEST_F(StandardsPicker, TheSearchJumpsToTheWholeNumber)
 }
 
 // ================================================================ adding
+
+// The catalogue out of reach as the chosen standards are added: told once
+// (no second report from the save that would follow), nothing put in the
+// course's grid that the file does not hold; once the file is back the
+// same press adds and stores them.
+TEST_F(StandardsPicker, AddingWhenTheCatalogueCannotBeReadIsToldOnceAndAddsNothing)
+{
+    unit(QStringLiteral("6401"), 5);
+    open_window();
+    open_picker();
+    select({"6401"});
+    {
+        auto other = open_year();
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        basCV::dbYear->setBusyTimeout(50);
+        ui::script::answer(ui::vbOK);
+        w()->cmdAddem->click();
+        EXPECT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+        errors_.clear();
+        ui::script::clear_shown();
+    }
+    EXPECT_TRUE(filled_rows(w()->vsfCourseunits).isEmpty()) << "a standard shown that the file does not hold";
+    w()->cmdAddem->click();
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Unit, Version from [Course units] where [Course ID] = %1")
+                                .arg(first_aid)),
+              QStringLiteral("6401|5"));
+}
 
 TEST_F(StandardsPicker, AddingFillsTheFirstFreeRowsAndLeavesSixteenFree)
 {
