@@ -64,7 +64,8 @@ void frmCVProgress::Form_Activate()
         texts = lists::progress_texts(f);
     });
     if (!counted) {
-        // Told once already; the next opening counts again.
+        // The failure was told; a window that has shown no figures yet is
+        // not left open empty: it closes, and the next opening counts again.
         if (!counted_)
             close();
         return;
