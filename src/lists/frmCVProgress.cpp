@@ -47,6 +47,7 @@ void frmCVProgress::Form_Load()
 {
     for (QLineEdit* t : Text1)
         t->clear();
+    counted_ = false;
 }
 
 void frmCVProgress::Form_Activate()
@@ -62,11 +63,17 @@ void frmCVProgress::Form_Activate()
         }
         texts = lists::progress_texts(f);
     });
-    if (!counted)
+    if (!counted) {
+        // The failure was told; a window that has shown no figures yet is
+        // not left open empty: it closes, and the next opening counts again.
+        if (!counted_)
+            close();
         return;
+    }
     Form_Load();
     for (int i = 0; i < 9 && i < texts.size(); ++i)
         Text1[size_t(i)]->setText(texts[i]);
+    counted_ = true;
 }
 
 QStringList frmCVProgress::figures() const

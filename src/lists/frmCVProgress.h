@@ -19,7 +19,9 @@ public:
 
     // Opens with the nine boxes empty.
     void Form_Load();
-    // The figures afresh from the year database open now.
+    // The figures afresh from the year database open now. Figures that cannot
+    // be counted leave the boxes as they were; a window that has shown none
+    // yet closes rather than stand open empty, as if the year held nothing.
     void Form_Activate();
     // "Print": the title and the nine boxes as they stand.
     void Command1_Click();
@@ -36,4 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool counted_ = false;   // the boxes show figures counted since the window opened
 };

@@ -436,6 +436,10 @@ void frmCVMain::cmdProgress_Click()
     clear_buttons();
     ui::set_back_colour(cmdProgress, ui::kLightGreen);
     unload_others();
+    // A report window closed but not gone yet (it goes at the next turn of
+    // the event loop) is not shown again: a new one opens and counts afresh.
+    if (progress_ && !progress_->isVisible())
+        delete progress_;
     if (!progress_) {
         progress_ = shell::make_work_window(QStringLiteral("frmCVProgress"));
         progress_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

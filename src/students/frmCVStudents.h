@@ -69,6 +69,7 @@ namespace db {
 class Recordset;
 }
 namespace students {
+struct Doctor;
 struct PlacementRow;
 struct StudentFields;
 }
@@ -283,7 +284,8 @@ public:
 
     // The doctors panel: the register edited in place, stored by Close.
     void cmdDoctors_Click();
-    void load_doctors();
+    // Fills the panel's grid with the register read, and its empty rows.
+    void load_doctors(const std::vector<students::Doctor>& doctors);
     void vsfDoctors_Click();
     void cmdDocsdone_Click();
     void picDoctors_Resize();

@@ -112,8 +112,23 @@ void CopyPage::Drive1_Change()
         set_dir_path(root);
 }
 
+std::array<QString, 4> CopyPage::label_texts() const
+{
+    return {Label22[0]->text(), lblDestdir[0]->text(), Label22[1]->text(), lblDestdir[1]->text()};
+}
+
+void CopyPage::put_back(const std::array<QString, 4>& texts)
+{
+    Label22[0]->setText(texts[0]);
+    lblDestdir[0]->setText(texts[1]);
+    Label22[1]->setText(texts[2]);
+    lblDestdir[1]->setText(texts[3]);
+}
+
 void CopyPage::cmdMake_backup_or_restore_Click()
 {
+    // A copy that fails leaves the labels as they stood before the press.
+    const std::array<QString, 4> shown = label_texts();
     // The two files' own times as they are now, before the question.
     prepare();
     const QString there = there_path();
@@ -127,6 +142,7 @@ void CopyPage::cmdMake_backup_or_restore_Click()
     const bool done = copy_out(here_path(), there, &why);
     ui::hourglass(false);
     if (!done) {
+        put_back(shown);
         ui::MsgBox((earlier ? QStringLiteral("The database was not copied; the earlier copy there is as it was.")
                             : QStringLiteral("The database was not copied; no copy was made there.")) +
                        QLatin1Char('\r') + why,
@@ -139,6 +155,8 @@ void CopyPage::cmdMake_backup_or_restore_Click()
 
 void CopyPage::cmdOK_Click()
 {
+    // A copy that fails leaves the labels as they stood before the press.
+    const std::array<QString, 4> shown = label_texts();
     prepare();
     const QString here = here_path();
     if (QFileInfo::exists(here) &&
@@ -156,6 +174,7 @@ void CopyPage::cmdOK_Click()
         ui::hourglass(false);
     }
     if (!done) {
+        put_back(shown);
         ui::MsgBox(QStringLiteral("The copy was not brought in; your database is as it was.") + QLatin1Char('\r') + why,
                    ui::vbExclamation);
         return;

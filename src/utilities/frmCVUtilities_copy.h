@@ -46,6 +46,9 @@ public:
 
 private:
     void fill_side(int side, bool refreshed);
+    // The two sides' labels, here then there, and putting them back.
+    std::array<QString, 4> label_texts() const;
+    void put_back(const std::array<QString, 4>& texts);
     QString dirPath_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/print/print.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
 #include "support/caption_fit.h"
@@ -221,6 +222,58 @@ TEST_F(ProgressTest, FiguresThatCannotBeCountedLeaveTheBoxesAsTheyWere)
     }
     EXPECT_EQ(basCV::iDbusers, 0);
     delete w;
+}
+
+// Opened from the main window while the year file is out of reach: told
+// once, and the window does not stand open with empty boxes as if the year
+// held nothing; with the file back, the same button opens it with the
+// year's figures, also when it comes before the closed window is gone.
+TEST_F(ProgressTest, AWindowWhoseFirstCountFailsDoesNotStandOpenEmpty)
+{
+    student(file_, {{false, "2", "A"}});
+    app::register_windows();
+    frmCVMain* m = frmCVMain::create();
+    m->MDIForm_Load();
+    m->show();
+    const auto shown_progress = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += qobject_cast<frmCVProgress*>(top) && top->isVisible() ? 1 : 0;
+        return n;
+    };
+    const auto progress = [&] { return qobject_cast<frmCVProgress*>(m->progress_window()); };
+    for (auto gone : {testing_support::Gone::Missing, testing_support::Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        reports_.clear();
+        {
+            testing_support::YearOutOfReach away(file_, gone);
+            ASSERT_TRUE(away.ready());
+            m->cmdProgress_Click();
+            QApplication::processEvents();
+            away.told_once(m, reports_);
+        }
+        EXPECT_EQ(shown_progress(), 0) << "a window of empty boxes left open";
+        reports_.clear();
+        m->cmdProgress_Click();
+        QApplication::processEvents();
+        ASSERT_NE(progress(), nullptr);
+        EXPECT_EQ(shown_progress(), 1);
+        EXPECT_EQ(progress()->figures(), figures());
+        EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+        // Closed, and the button pressed again before the closed window is
+        // gone: a new window opens and counts, not the one going.
+        progress()->cmdExit_Click();
+        m->cmdProgress_Click();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(progress(), nullptr) << "the window shown was one already closing";
+        EXPECT_EQ(shown_progress(), 1);
+        EXPECT_EQ(progress()->figures(), figures());
+        progress()->cmdExit_Click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(basCV::iDbusers, 0);
+    delete m;
 }
 
 TEST_F(ProgressTest, PrintsTheTitleAndTheNineBoxesAsTyped)

@@ -10,6 +10,7 @@
 #include "utilities_fixture.h"
 
 #include "support/lock_holder.h"
+#include "support/year_out_of_reach.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -338,6 +339,56 @@ TEST_F(DatabaseCopyTest, ThePanelCopiesOutAndBackAsked)
     EXPECT_EQ(page.lblDestdir[0]->text(), file_labels(year_, QStringLiteral("2016")).dateTime);
     EXPECT_NE(page.lblDestdir[0]->text(), QStringLiteral("Date / Time : 01/03/2016 9:15:00 AM"));
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A copy that fails, either way, leaves the four labels as they stood
+// before the press: the folder's own wording for a file not there, the
+// live file's name and time.
+TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheLabelsAsTheyWere)
+{
+    close_year();
+    using testing_support::Gone;
+    const struct {
+        const char* what;
+        bool back;   // there to here, over a copy made first
+        Gone gone;
+    } cases[] = {{"out, the year file missing", false, Gone::Missing},
+                 {"out, the year file held", false, Gone::Held},
+                 {"back, the year file held", true, Gone::Held}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+        QFile::remove(there);
+        if (c.back) {
+            QString why;
+            ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+        }
+        CopyPage page;
+        page.prepare();
+        page.set_dir_path(there_.path());
+        const auto labels = [&] {
+            return QStringList{page.Label22[0]->text(), page.lblDestdir[0]->text(), page.Label22[1]->text(),
+                               page.lblDestdir[1]->text()};
+        };
+        const QStringList shown = labels();
+        ASSERT_EQ(shown[3], c.back ? file_labels(there, QStringLiteral("2016")).dateTime : QStringLiteral("Date and Time : "));
+        reports_.clear();
+        ui::script::clear_shown();
+        {
+            testing_support::YearOutOfReach away(year_, c.gone, [&] {
+                if (c.back)
+                    ui::script::answer(ui::vbYes);
+            });
+            ASSERT_TRUE(away.ready());
+            if (c.back)
+                page.cmdOK_Click();
+            else
+                page.cmdMake_backup_or_restore_Click();
+            away.told_once(&page, reports_, {}, !c.back);
+        }
+        EXPECT_EQ(labels(), shown);
+        EXPECT_EQ(QFileInfo::exists(there), c.back) << "no copy made";
+    }
 }
 
 }  // namespace

@@ -1329,9 +1329,12 @@ void frmCVStudents::total_costs(int Index)
 
 void frmCVStudents::display_costs()
 {
+    // The costs are read before the page changes: a year file out of reach
+    // leaves the heading and the grid as they were.
+    const auto rows = students::costs_summary(year_db(), lCurrstudent);
     lbl14_5->setText(students::costs_summary_label(txtPreferred->text(), txtName->text()));
     setup_vsfcostsummary();
-    for (const auto& row : students::costs_summary(year_db(), lCurrstudent))
+    for (const auto& row : rows)
         put_row(vsfCostsummary, vsfCostsummary->AddItem(), row);
     vsfCostsummary->setRow(-1);
     vsfCostsummary->setCol(-1);

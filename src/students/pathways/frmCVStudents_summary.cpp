@@ -164,9 +164,11 @@ void frmCVStudents::setup_vsfsummary()
 
 void frmCVStudents::display_units_and_certs()
 {
+    // The summary is read before the page changes: a year file out of reach
+    // leaves the heading and the grids as they were.
+    const students::AchievementSummary s = students::read_achievement_summary(year_db(), lCurrstudent, true);
     lbl14_2->setText(students::summary_heading(txtPreferred->text(), txtName->text()));
     setup_vsfsummary();
-    const students::AchievementSummary s = students::read_achievement_summary(year_db(), lCurrstudent, true);
     for (const students::SummaryRow& row : s.standards) {
         const int r = vsfSummary->AddItem();
         for (int c = 0; c < 9; ++c)

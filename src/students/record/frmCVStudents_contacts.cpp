@@ -406,21 +406,24 @@ void frmCVStudents::setup_vsfdoctors() { config::setup_vsfdoctors(vsfDoctors); }
 
 void frmCVStudents::cmdDoctors_Click()
 {
+    // The register is read before anything changes: a year file out of
+    // reach leaves the panel closed and the box as it was.
+    const std::vector<students::Doctor> doctors = students::read_doctors(year_db());
     sDoctorshown = cmbDoctors->currentText();
     const int entry = cmbDoctors->currentIndex();
     lDoctorshown = entry >= 0 && cmbDoctors->itemText(entry) == sDoctorshown ? cmbDoctors->itemData(entry).toLongLong()
                                                                               : 0;
     picDoctors->show();
     picDoctors->raise();
-    load_doctors();
+    load_doctors(doctors);
 }
 
-void frmCVStudents::load_doctors()
+void frmCVStudents::load_doctors(const std::vector<students::Doctor>& doctors)
 {
     vsfDoctors->FinishEditing(true);
     setup_vsfdoctors();
     vsfDoctors->setRows(1);
-    for (const students::Doctor& d : students::read_doctors(year_db())) {
+    for (const students::Doctor& d : doctors) {
         const int r = vsfDoctors->AddItem();
         vsfDoctors->setTextMatrix(r, 0, QString::number(d.id));
         vsfDoctors->setTextMatrix(r, 1, d.name);

@@ -745,7 +745,10 @@ void frmCVStudents::cmdAddem_Click()
         mark_student_changed();
         bStudentchanged = -1;
     }
-    save_placement_units();
+    // Not stored (the failure told): the handler ends there, and the grid
+    // keeps its rows as they were, the standards just added with them.
+    if (!save_placement_units())
+        return;
     int free = -1;
     for (int r = 1; r < g->Rows() && free < 0; ++r)
         if (g->TextMatrix(r, cVersion).isEmpty())

@@ -1051,4 +1051,38 @@ TEST_F(CoursesPageTest, TheCostsSummaryPage)
     testing_support::expect_captions_fit(w);
 }
 
+// The summary page's costs that cannot be read (the year file held): told
+// once, and the heading and the rows stay as the student's display built
+// them, not a page emptied as if the student had no costs.
+TEST_F(CoursesPageTest, CostsThatCannotBeReadLeaveTheSummaryAsItWas)
+{
+    insert("Placements", {"Student ID", "Title", "Student costs"},
+           {tane_, QStringLiteral("Cafe"), QStringLiteral("03/05/2016|Bus fare|15|Transport|||~")});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    const auto shown = [&] {
+        QStringList out{w->lbl14_5->text()};
+        for (int r = 1; r < w->vsfCostsummary->Rows(); ++r)
+            out << cells(w->vsfCostsummary, r);
+        return out;
+    };
+    const QStringList built = shown();
+    ASSERT_EQ(built.value(0), QStringLiteral("Ani Tane has incurred the following costs."));
+    ASSERT_TRUE(built.contains(QStringLiteral("Cafe////")));
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        w->show_tab(kCostsSummary);
+        QCoreApplication::processEvents();
+        away.told_once(w);
+    }
+    EXPECT_EQ(shown(), built);
+    // The file back: the page is built again.
+    w->show_tab(kCourses);
+    w->show_tab(kCostsSummary);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), built);
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 }  // namespace

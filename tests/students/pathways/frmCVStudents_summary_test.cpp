@@ -156,6 +156,36 @@ TEST_F(SummaryPagesTest, AStudentWithoutStandards)
     EXPECT_EQ(w->lbl14_2->text(), QStringLiteral("The student is pursuing the following units standards and other outcomes."));
 }
 
+// The summary that cannot be read as its tab comes to the front (the year
+// file held): told once, and the heading and the grids stay as they were,
+// the design heading before any student is shown, the student's own after.
+TEST_F(SummaryPagesTest, ASummaryThatCannotBeReadLeavesThePageAsItWas)
+{
+    placement_unit(7, 40, "12345", "1", "2", "10", "M");
+    outcome(7, 5, "First aid", "FA", "Y");
+    for (bool student : {false, true}) {
+        SCOPED_TRACE(student ? "the student shown" : "no student shown");
+        HookedStudents* w = open_students();
+        if (student)
+            pick(w, QStringLiteral("Ngata"));
+        const auto shown = [&] {
+            return QStringList{w->lbl14_2->text()} + grid_rows(w->vsfSummary, 9) + grid_rows(w->vsfCreds, 10) +
+                   grid_rows(w->vsfOthers, 5);
+        };
+        const QStringList before = shown();
+        ASSERT_EQ(before[0], student ? QStringLiteral("Hemi Ngata is pursuing the following units standards and other outcomes.")
+                                     : QStringLiteral("Student  is taking the following standards"));
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            w->show_tab(3);
+            QCoreApplication::processEvents();
+            away.told_once(w);
+        }
+        EXPECT_EQ(shown(), before);
+    }
+}
+
 TEST_F(SummaryPagesTest, ResultEditsAreStoredByTheirLinks)
 {
     placement_unit(7, 40, "12345", "1", "2", "10", "M");

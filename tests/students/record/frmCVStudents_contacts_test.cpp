@@ -387,6 +387,43 @@ TEST_F(ContactsTest, DoctorsPanelClosedWhileTheYearFileIsOutOfReach)
     }
 }
 
+// The panel opened while the register cannot be read: one message; the
+// panel stays closed and its grid as it was, not emptied to its headings
+// as if there were no doctors; once the file is back the same button opens
+// it with the register.
+TEST_F(ContactsTest, DoctorsPanelNotReadStaysClosed)
+{
+    using testing_support::Gone;
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const auto grid = [&] {
+        QStringList rows;
+        for (int r = 0; r < w->vsfDoctors->Rows(); ++r)
+            rows << QStringList{w->vsfDoctors->TextMatrix(r, 0), w->vsfDoctors->TextMatrix(r, 1)}.join(QLatin1Char('|'));
+        return rows;
+    };
+    click(w->cmdDoctors);
+    const QStringList read = grid();
+    ASSERT_TRUE(read.contains(QStringLiteral("12|Dr Smith")));
+    click(w->cmdDocsdone);
+    ASSERT_FALSE(w->picDoctors->isVisible());
+    const QStringList listed = entries(w->cmbDoctors);
+    {
+        testing_support::YearOutOfReach away(year_, Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click(w->cmdDoctors);
+        away.told_once(w);
+    }
+    EXPECT_FALSE(w->picDoctors->isVisible());
+    EXPECT_EQ(grid(), read);
+    EXPECT_EQ(entries(w->cmbDoctors), listed);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Smith"));
+
+    click(w->cmdDoctors);
+    EXPECT_TRUE(w->picDoctors->isVisible());
+    EXPECT_EQ(grid(), read);
+}
+
 // The tetanus answer with the year file held: told once, and the options
 // show again the answer the file holds, so that a later click on the same
 // option tries again; the same once answers have been stored since the

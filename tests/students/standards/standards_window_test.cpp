@@ -614,6 +614,35 @@ TEST_F(StandardsWindow, TheListAndAddingChosenStandards)
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Unit] = '55555'")), 1);
 }
 
+// "Add selected standards" whose save meets the year file held: told once,
+// and the handler ends there; the grid keeps the rows it showed (the
+// placement's standards and its empty rows), the panel is hidden.
+TEST_F(StandardsWindow, AddingStandardsNotStoredLeavesTheGridAsItWas)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const auto rows = [&] {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r)
+            out << row_text(g, r, 8);
+        return out;
+    };
+    const QStringList shown = rows();
+    ASSERT_EQ(shown.size(), 3 + 15);
+    w->cmdSelectunit_Click(0);
+    ASSERT_TRUE(w->picStandards->isVisible());
+    const QString stored = sqlite3(QStringLiteral("select * from [Placement units]"));
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        w->cmdAddem_Click();
+        away.told_once(w);
+    }
+    EXPECT_EQ(rows(), shown);
+    EXPECT_FALSE(w->picStandards->isVisible());
+    EXPECT_EQ(sqlite3(QStringLiteral("select * from [Placement units]")), stored);
+}
+
 TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
 {
     QFile vps(QDir(shell::program_folder()).filePath(QStringLiteral("vps.txt")));
