@@ -63,6 +63,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLabel>
@@ -2013,8 +2014,10 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row)
 {
     testing_support::ShownState out;
     // What opening writes (a row the steps add) is written again by the
-    // row's own opening: the year is put back as it was after.
+    // row's own opening: the year is put back as it was after, its time of
+    // change with it (a window shows that time to the second).
     QByteArray year;
+    const QDateTime changed = QFileInfo(year_).fileTime(QFileDevice::FileModificationTime);
     if (QFile f(year_); f.open(QIODevice::ReadOnly))
         year = f.readAll();
     QPointer<QWidget> w = row.open(*this);
@@ -2024,8 +2027,15 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row)
         in_dialog(row, w, [&](QWidget* d) { out = testing_support::shown_state(d); });
     window_.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (QFile f(year_); basCV::iDbusers == 0 && !year.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(year);
+    if (QFile f(year_); basCV::iDbusers == 0 && !year.isEmpty() && f.open(QIODevice::ReadWrite)) {
+        if (f.readAll() != year) {
+            f.resize(0);
+            f.seek(0);
+            f.write(year);
+            f.flush();
+        }
+        f.setFileTime(changed, QFileDevice::FileModificationTime);
+    }
     EXPECT_TRUE(reports_.isEmpty()) << "opening afresh: " << reports_.join(QLatin1Char('\n')).toStdString();
     reports_.clear();
     told_.clear();
