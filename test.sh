@@ -11,7 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 # the build takes a fifth less time than with full debugging information.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-# The sanitizer pass (below) is configured beside the main build.
+# The sanitizer pass is configured now and built while the main tests run:
+# many of those wait on locks, X servers and timers rather than on the
+# processor. Its compiler runs at the lowest priority, so the tests keep the
+# processor they need, and its output is shown only when it fails.
 sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_merge_fuzz'
 # Not optimised, with line tables only: the sanitizer's reports keep their
 # file and line, and the compiler, which takes twice as long over each file
@@ -20,23 +23,19 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_AS
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
 
-# The sanitizer pass: only the chosen tests and what they reach (the folders
-# above the students window's printing, lists, costs, TEC and app, and the
-# program itself are not built). The rich-text reader takes files from other
-# programs, and the windows own many widgets between them: the rich-text
-# tests (the fuzz test among them), the letter merge's fuzz test and the
-# windows' tests run once more with AddressSanitizer and UBSan, so a freed
-# widget used again, or undefined behaviour, fails the run. It is built from
-# the start at the lowest priority, taking only what the main build and tests
-# leave idle (many of those wait on locks, X servers and timers rather than
-# on the processor), and its output is shown only when it fails. Its tests start as soon as it is built, beside the rest of
-# the main tests; what they print is shown once both are through. It runs in
-# a process group of its own, ended should the main build fail.
+cmake --build build -j "$jobs"
+
+# Only the chosen tests and what they reach: the folders above the students
+# window's printing (lists, costs, TEC, app) and the program itself are not built.
+# The rich-text reader takes files from other programs, and the windows own
+# many widgets between them: the rich-text tests (the fuzz test among them),
+# the letter merge's fuzz test and the windows' tests run once more with
+# AddressSanitizer and UBSan, so a freed widget used again, or undefined
+# behaviour, fails the run. They start as soon as they are built, beside the
+# rest of the main tests; what they print is shown once both are through.
 asan_log="build-asan/build.log"
 asan_test_log="build-asan/test.log"
-rm -f "$asan_test_log"
-export jobs asan_log asan_test_log
-setsid bash -c '
+(
   if ! nice -n 19 cmake --build build-asan -j "$jobs" --target corvale_tests >"$asan_log" 2>&1; then
     cat "$asan_log"
     echo "The sanitizer build failed." >&2
@@ -44,17 +43,8 @@ setsid bash -c '
   fi
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$asan_test_log" 2>&1
-' &
+) &
 asan_pass=$!
-trap 'kill -- -"$asan_pass" 2>/dev/null || true' INT TERM
-
-if ! cmake --build build -j "$jobs"; then
-  kill -- -"$asan_pass" 2>/dev/null || true
-  wait "$asan_pass" 2>/dev/null || true
-  echo "The build failed." >&2
-  exit 1
-fi
-
 main_rc=0
 ctest --test-dir build --output-on-failure -j "$jobs" || main_rc=$?
 asan_rc=0
