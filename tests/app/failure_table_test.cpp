@@ -500,6 +500,22 @@ Row employers_window_row(const char* name, const char* employer, std::function<v
     return r;
 }
 
+// A standard of the year's catalogue that Specify Courses adds to a course.
+const QString kCoffeeStandard = QStringLiteral(
+    "Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values ('4321', 1, 2, 3, 'Make coffee')");
+
+// The row with more in the year first: the statements run before its window
+// opens.
+Row after_sql(Row row, const QStringList& statements)
+{
+    row.open = [open = row.open, statements](FailureTable& t) -> QWidget* {
+        for (const QString& statement : statements)
+            t.sql(statement);
+        return open(t);
+    };
+    return row;
+}
+
 std::vector<Row> rows()
 {
     std::vector<Row> r;
@@ -1154,12 +1170,7 @@ std::vector<Row> rows()
                 type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 2, QStringLiteral("1"));
             },
             [](frmCVSetcourses* f) { type_into_cell(f->vsfCourseunits, 1, 1, QStringLiteral("4321")); });
-        const auto open = typed.open;
-        typed.open = [open](FailureTable& t) -> QWidget* {
-            t.sql(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values "
-                                 "('4321', 1, 2, 3, 'Make coffee')"));
-            return open(t);
-        };
+        typed = after_sql(typed, {kCoffeeStandard});
         r.push_back(typed);
     }
     {
@@ -1172,12 +1183,7 @@ std::vector<Row> rows()
                 click_shown(f->cmdSelectunit[1]);
                 EXPECT_TRUE(click_grid_row(f->vsfSelect, QStringLiteral("4321"))) << "the picker does not list it";
             });
-        const auto open = add.open;
-        add.open = [open](FailureTable& t) -> QWidget* {
-            t.sql(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values "
-                                 "('4321', 1, 2, 3, 'Make coffee')"));
-            return open(t);
-        };
+        add = after_sql(add, {kCoffeeStandard});
         r.push_back(add);
     }
     // The course's standard and assessment, each taken off with a right-click
@@ -1185,16 +1191,12 @@ std::vector<Row> rows()
     // the standard's assessor card read as it opens over the window from a
     // right-click on its assessor.
     const auto with_course_rows = [](Row row) {
-        const auto open = row.open;
-        row.open = [open](FailureTable& t) -> QWidget* {
-            t.sql(QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', 12)"));
-            t.sql(QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Version], [Title], [Level], "
-                                 "[Credits], [Assessor]) values (1, '4321', '1', 'Make coffee', '2', '3', 'Mere')"));
-            t.sql(QStringLiteral("Insert into [Course others] ([Course ID], [Certificate], [Abbreviation]) values "
-                                 "(1, 'First aid', 'FA')"));
-            return open(t);
-        };
-        return row;
+        return after_sql(
+            row, {QStringLiteral("Insert into [Assessors] ([Name], [Number]) values ('Mere', 12)"),
+                  QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Version], [Title], [Level], "
+                                 "[Credits], [Assessor]) values (1, '4321', '1', 'Make coffee', '2', '3', 'Mere')"),
+                  QStringLiteral("Insert into [Course others] ([Course ID], [Certificate], [Abbreviation]) values "
+                                 "(1, 'First aid', 'FA')")});
     };
     {
         Row remove = with_course_rows(specify_courses_row("courses_standard_remove", [](QWidget* d) {
@@ -1243,11 +1245,8 @@ std::vector<Row> rows()
                 QTest::mouseClick(note, Qt::LeftButton);
                 QTest::keyClicks(note, QStringLiteral(" Mondays"));
             });
-        const auto open = save.open;
-        save.open = [open](FailureTable& t) -> QWidget* {
-            t.sql(QStringLiteral("Update [Courses] set [Start date] = '1/3/2016', [End date] = '2/3/2016'"));
-            return open(t);
-        };
+        save = after_sql(save,
+                         {QStringLiteral("Update [Courses] set [Start date] = '1/3/2016', [End date] = '2/3/2016'")});
         // Whether the change goes to the students taking it: asked once stored.
         save.answers = [](FailureTable&, bool there) {
             if (there)
@@ -1269,11 +1268,8 @@ std::vector<Row> rows()
         Row del = employers_window_row("employers_window_delete", "Bakery", [](QWidget* d) {
             click_shown(static_cast<frmCVEmployers*>(d)->page->cmdDeleteemployer);
         });
-        const auto open = del.open;
-        del.open = [open](FailureTable& t) -> QWidget* {
-            t.sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Current]) values (2, 'Bakery', -1)"));
-            return open(t);
-        };
+        del = after_sql(del,
+                        {QStringLiteral("Insert into [Employers] ([ID], [Employer], [Current]) values (2, 'Bakery', -1)")});
         del.answers = [](FailureTable&, bool there) {
             if (there)
                 ui::script::answer(ui::vbYes);

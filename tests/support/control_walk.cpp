@@ -174,6 +174,20 @@ QStringList texts_in(QWidget* root)
 
 }  // namespace
 
+namespace {
+// The control added under its name, with "_2", "_3" ... after a name that
+// came before.
+void add_named(std::vector<Control>& out, QSet<QString>& ids, Control c, const QString& name)
+{
+    QString id = name;
+    for (int n = 2; ids.contains(id); ++n)
+        id = QStringLiteral("%1_%2").arg(name).arg(n);
+    ids.insert(id);
+    c.id = id;
+    out.push_back(std::move(c));
+}
+}  // namespace
+
 const char* kind_name(Control::Kind kind)
 {
     switch (kind) {
@@ -195,14 +209,7 @@ std::vector<Control> controls_in(QWidget* root)
 {
     std::vector<Control> out;
     QSet<QString> ids;
-    const auto add = [&](Control c, const QString& name) {
-        QString id = name;
-        for (int n = 2; ids.contains(id); ++n)
-            id = QStringLiteral("%1_%2").arg(name).arg(n);
-        ids.insert(id);
-        c.id = id;
-        out.push_back(std::move(c));
-    };
+    const auto add = [&](Control c, const QString& name) { add_named(out, ids, std::move(c), name); };
     if (!root)
         return out;
     // In the order the window made them: the same walk names them alike.
@@ -345,14 +352,7 @@ std::vector<Control> entries_in(QWidget* root)
     QSet<QString> ids;
     for (const Control& c : controls_in(root))
         ids.insert(c.id);
-    const auto add = [&](Control c, const QString& name) {
-        QString id = name;
-        for (int n = 2; ids.contains(id); ++n)
-            id = QStringLiteral("%1_%2").arg(name).arg(n);
-        ids.insert(id);
-        c.id = id;
-        out.push_back(std::move(c));
-    };
+    const auto add = [&](Control c, const QString& name) { add_named(out, ids, std::move(c), name); };
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!shown(w, root) || inside_qt_widget(w, root) || part_of_grid(w, root))
             continue;

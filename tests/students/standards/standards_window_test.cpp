@@ -643,12 +643,18 @@ TEST_F(StandardsWindow, AddingStandardsNotStoredLeavesTheGridAsItWas)
     EXPECT_EQ(sqlite3(QStringLiteral("select * from [Placement units]")), stored);
 }
 
-TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
+// The program folder's pathways file: a standard on each line, then the
+// pathways that take it marked; the first pathway takes 9876 and 90001.
+void write_pathways()
 {
     QFile vps(QDir(shell::program_folder()).filePath(QStringLiteral("vps.txt")));
     ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
     vps.write("9876*X     \r\n12345* X\r\n90001*X\r\n");
-    vps.close();
+}
+
+TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
+{
+    write_pathways();
     HookedStudents* w = open_cafe();
     w->cmdSelectunit_Click(0);
     w->cmbVps->setCurrentIndex(1);
@@ -664,10 +670,7 @@ TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
 // the list and the pathway box still show the standards listed before.
 TEST_F(StandardsWindow, APathwayThatCannotBeReadLeavesTheListShown)
 {
-    QFile vps(QDir(shell::program_folder()).filePath(QStringLiteral("vps.txt")));
-    ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
-    vps.write("9876*X     \r\n12345* X\r\n90001*X\r\n");
-    vps.close();
+    write_pathways();
     HookedStudents* w = open_cafe();
     w->cmdSelectunit_Click(0);
     const auto codes = [&] {
