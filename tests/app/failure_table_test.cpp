@@ -340,15 +340,23 @@ void click_tab(QTabWidget* tabs, int index)
     QApplication::processEvents();
 }
 
-// The students window showing the first student and her placement, each
-// chosen as a user chooses it: her name clicked in the list, the
-// placements tab clicked, her placement clicked in its grid.
-QWidget* students_window(FailureTable& t)
+// The students window opened, the first student chosen as a user chooses
+// her: her name clicked in the list.
+frmCVStudents* students_with_ana(FailureTable& t)
 {
     auto* w = new frmCVStudents;
     w->Form_Load();
     t.keep(w);
     EXPECT_TRUE(click_grid_row(w->vsfpickkids, QStringLiteral("Rua"))) << "Ana is not in the list";
+    return w;
+}
+
+// The students window showing the first student and her placement, each
+// chosen as a user chooses it: her name clicked in the list, the
+// placements tab clicked, her placement clicked in its grid.
+QWidget* students_window(FailureTable& t)
+{
+    frmCVStudents* w = students_with_ana(t);
     click_tab(w->vsiStudent, 1);
     EXPECT_TRUE(click_grid_row(w->vsfPlacements, QStringLiteral("Cafe"))) << "her placement is not shown";
     EXPECT_EQ(w->lCurrstudent, 1);
@@ -449,10 +457,7 @@ void type_into_cell(ui::FlexGrid* g, int row, int col, const QString& text)
 // chooses it: her name clicked, the courses tab, the course clicked.
 QWidget* students_course(FailureTable& t)
 {
-    auto* w = new frmCVStudents;
-    w->Form_Load();
-    t.keep(w);
-    EXPECT_TRUE(click_grid_row(w->vsfpickkids, QStringLiteral("Rua"))) << "Ana is not in the list";
+    frmCVStudents* w = students_with_ana(t);
     click_tab(w->vsiStudent, 2);
     EXPECT_TRUE(click_grid_row(w->vsfCourses, QStringLiteral("Barista"))) << "her course is not shown";
     return w;

@@ -927,15 +927,9 @@ bool typed_box(const QWidget* w)
 {
     if (!w->isEnabled())
         return false;
-    if (auto* e = qobject_cast<const QLineEdit*>(w))
-        return !e->isReadOnly();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
-        return !e->isReadOnly();
-    if (auto* e = qobject_cast<const QTextEdit*>(w))
-        return !e->isReadOnly();
     if (auto* c = qobject_cast<const QComboBox*>(w))
         return c->isEditable();
-    return false;
+    return takes_typing(w);
 }
 
 }  // namespace
