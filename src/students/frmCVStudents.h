@@ -1092,6 +1092,7 @@ private:
     void set_view_only();
 
     int shownTab_ = 0;
+    int empcatShown_ = -1;             // the category whose employers the list shows
     bool loaded_ = false;
     bool unloaded_ = false;
     QString sOldresult;                // a summary result as its editor opened

@@ -55,12 +55,21 @@ void frmCVStudents::load_categories()
     if (!rs->eof())
         cmbEmpcat->addItems(config::split_list(rs->field(2).text()));
     cmbEmpcat->setCurrentIndex(-1);
+    empcatShown_ = -1;
 }
 
 void frmCVStudents::cmbEmpcat_Click()
 {
     cmbEmpcat->resize(kEmpcatWidth, cmbEmpcat->height());
-    load_employers(cmbEmpcat->currentText());
+    // A list that could not be read stays as it was, and so does the
+    // category it was read for; choosing the category again reads again.
+    try {
+        load_employers(cmbEmpcat->currentText());
+    } catch (...) {
+        cmbEmpcat->setCurrentIndex(empcatShown_);
+        throw;
+    }
+    empcatShown_ = cmbEmpcat->currentIndex();
 }
 
 // ================================================================ the employer

@@ -957,6 +957,33 @@ TEST_F(PlacementEdit, TheYearFileOutOfReachAtTheEmployersWindowIsToldOnceAndLose
 
 // ---------------------------------------------------------------- copying
 
+// A category whose employers cannot be read leaves the box on the category
+// the list was read for, and choosing it again reads again.
+TEST_F(PlacementEdit, ACategoryWhoseEmployersCannotBeReadIsNotShownChosen)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    const auto choose = [w](int index) {
+        w->cmbEmpcat->setCurrentIndex(index);
+        Q_EMIT w->cmbEmpcat->activated(index);
+    };
+    choose(2);
+    ASSERT_EQ(w->cmbEmployers->count(), 1);
+    const QString trades = w->cmbEmpcat->currentText();
+    {
+        YearOutOfReach away(year_, Gone::Held);
+        ASSERT_TRUE(away.ready());
+        choose(1);
+        away.told_once(w, reports_);
+    }
+    reports_.clear();
+    EXPECT_EQ(w->cmbEmpcat->currentText(), trades);
+    EXPECT_EQ(w->cmbEmployers->itemText(0), QStringLiteral("Smith Builders"));
+    choose(1);
+    EXPECT_EQ(w->cmbEmpcat->currentIndex(), 1);
+    EXPECT_EQ(w->cmbEmployers->itemText(0), QStringLiteral("Harbour Café"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 class PlacementCopy : public PlacementEdit {
 protected:
     void SetUp() override
