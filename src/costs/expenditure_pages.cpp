@@ -315,9 +315,9 @@ void ExpenditurePages::load_costs()
 
 // ================================================================ saving
 
-void ExpenditurePages::save_overhead_costs()
+bool ExpenditurePages::save_overhead_costs()
 {
-    errors::guard(kModule, "save_overhead_costs", [&] {
+    const bool stored = errors::guard(kModule, "save_overhead_costs", [&] {
         PageRows::Boxes boxes;
         for (int i = 0; i < kCategories; ++i)
             boxes.push_back({centre_type(kCategories + i), txtDetails[size_t(kCategories + i)]->text()});
@@ -325,11 +325,12 @@ void ExpenditurePages::save_overhead_costs()
         overheadRows_.save(job.db(), boxes);
     });
     update_overhead_cost_totals();
+    return stored;
 }
 
-void ExpenditurePages::save_costs()
+bool ExpenditurePages::save_costs()
 {
-    errors::guard(kModule, "save_costs", [&] {
+    const bool stored = errors::guard(kModule, "save_costs", [&] {
         PageRows::Boxes boxes;
         for (int i = 0; i < kCategories; ++i)
             boxes.push_back({centre_type(i), txtDetails[size_t(i)]->text()});
@@ -339,6 +340,7 @@ void ExpenditurePages::save_costs()
         studentRows_.save(job.db(), boxes);
     });
     update_cost_totals();
+    return stored;
 }
 
 // ================================================================ totals
@@ -392,6 +394,7 @@ void ExpenditurePages::txtDetails_Click(int index)
         return;
     QLineEdit* box = txtDetails[size_t(index)];
     const QString before = box->text();
+    const QString total = lblCosts[size_t(index)]->text();
     errors::guard(kModule, "txtDetails_Click", [&] {
         frmCVCosts editor(window_);
         // An editor that could not load (the year file out of reach, told
@@ -419,10 +422,16 @@ void ExpenditurePages::txtDetails_Click(int index)
     // were, writes nothing.
     if (box->text() == before)
         return;
+    if (index < kCategories ? save_costs() : save_overhead_costs())
+        return;
+    // Not stored (told once): the centre shows again the items and the
+    // total it showed, those the year file holds.
+    show_details(box, before);
+    lblCosts[size_t(index)]->setText(total);
     if (index < kCategories)
-        save_costs();
+        update_cost_totals();
     else
-        save_overhead_costs();
+        update_overhead_cost_totals();
 }
 
 void ExpenditurePages::lblCosts_Click(int index)

@@ -37,8 +37,10 @@ public:
 
     void load_overhead_costs();
     void load_costs();
-    void save_overhead_costs();
-    void save_costs();
+    // Each stores what the page's boxes show; false when that could not be
+    // done (told).
+    bool save_overhead_costs();
+    bool save_costs();
     void update_overhead_cost_totals();
     void update_cost_totals();
     void get_costs();

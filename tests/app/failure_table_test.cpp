@@ -25,7 +25,9 @@
 #include "config/frmCVConfig.h"
 #include "config/frmCVEmployers.h"
 #include "courses/frmCVSetcourses.h"
+#include "courses/frmCVas.h"
 #include "costs/expenditure_pages.h"
+#include "costs/frmCVCosts.h"
 #include "costs/print_pages.h"
 #include "courses/frmCVUtilities_units.h"
 #include "documents/frmCVSeldoc.h"
@@ -46,6 +48,7 @@
 #include "shell/frmCVSplash.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents.h"
+#include "students/finder/frmKelpKamar.h"
 #include "support/control_walk.h"
 #include "support/lock_holder.h"
 #include "support/program_folder.h"
@@ -134,6 +137,13 @@ struct Row {
     QString dialog;
     std::function<void(QWidget*)> opener = {};
     std::function<void(QWidget*)> inside = {};
+    // A command that runs once a dialog has closed, on what was chosen in
+    // it: `press` opens the dialog whose step this is (the file there as
+    // it opens), the file is taken away while it is up, and `choose` makes
+    // the choice in it as a user makes it (an item typed, OK clicked); the
+    // checks follow once the press has returned.
+    QString chooser;
+    std::function<void(QWidget*)> choose = {};
 };
 
 // Named by its row in gtest's messages.
@@ -289,6 +299,10 @@ public:
     // The command pressed with the file away, then with it back, in `w`
     // (the window, or the dialog `dialog` open over it).
     void run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog);
+    // The row's press in `w`, `away` done just before the command meets
+    // the file: before the press, or, a row with a chooser, while the
+    // chooser is up, before the choice.
+    void press_row(const Row& row, QWidget* w, const std::function<void()>& away);
     // What the row's window (or dialog) shows opened by its steps, with the
     // year file as it stands: what the file gives.
     testing_support::ShownState fresh_state(const Row& row);
@@ -331,6 +345,19 @@ bool click_grid_row(ui::FlexGrid* g, const QString& text)
                 return false;
             }
     return false;
+}
+
+// A click on the list's line of that text, as a user chooses it; false
+// when no line shows it.
+bool click_list_item(QListWidget* list, const QString& text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(found.first()).center());
+    QApplication::processEvents();
+    return true;
 }
 
 // The tab chosen with a click on it, as a user chooses it.
@@ -732,6 +759,22 @@ std::vector<Row> rows()
                      [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; },
                      [list = list, title = title](FailureTable&, bool) { choose_document(list, QString::fromUtf8(title)); },
                      true});
+
+    // "Print a document" with the chooser up when the year file goes: the
+    // letter chosen with a click is read and composed once the chooser has
+    // closed.
+    {
+        Row chosen{"students_print_chosen_letter", students_window,
+                   [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->cmdPrint); },
+                   [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; }};
+        chosen.heldOnly = true;
+        chosen.chooser = QStringLiteral("in_frmCVSeldoc");
+        chosen.choose = [](QWidget* d) {
+            EXPECT_TRUE(click_list_item(static_cast<frmCVSeldoc*>(d)->lstDocs[0], QStringLiteral("Letter")))
+                << "the letter is not offered";
+        };
+        r.push_back(chosen);
+    }
 
     // "Print both" on the students window's pathways page: the summary and
     // the explanation printed, the summary shown again. The results come from
@@ -1177,6 +1220,30 @@ std::vector<Row> rows()
             [](frmCVSetcourses* f) { type_into_cell(f->vsfCourseunits, 1, 1, QStringLiteral("4321")); });
         typed = after_sql(typed, {kCoffeeStandard});
         r.push_back(typed);
+
+        // An achievement standard's number typed: its details typed into
+        // the dialog that asks for them, Proceed clicked, and the course's
+        // standards stored once the dialog has closed.
+        Row achievement = specify_courses_row("courses_achievement_standard", [](QWidget* d) {
+            ui::FlexGrid* units = static_cast<frmCVSetcourses*>(d)->vsfCourseunits;
+            int free = 1;
+            while (free < units->Rows() && !units->TextMatrix(free, 1).isEmpty())
+                ++free;
+            type_into_cell(units, free, 1, QStringLiteral("91234"));
+        });
+        achievement.chooser = QStringLiteral("in_frmCVas");
+        achievement.choose = [](QWidget* d) {
+            auto* f = static_cast<frmCVas*>(d);
+            QApplication::processEvents();
+            const QString details[4] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                        QStringLiteral("Write essays")};
+            for (int i = 1; i < 5; ++i) {
+                QTest::mouseClick(f->txtAS[size_t(i)], Qt::LeftButton);
+                QTest::keyClicks(f->txtAS[size_t(i)], details[i - 1]);
+            }
+            click_shown(f->cmdAS[0]);
+        };
+        r.push_back(achievement);
     }
     {
         // A standard chosen in the picker and added to the course: its
@@ -1390,6 +1457,26 @@ std::vector<Row> rows()
         byClass.heldOnly = true;
         byClass.walked = true;
         r.push_back(byClass);
+
+        // A class chosen in the picker and Proceed clicked: the class's
+        // students not in the year yet are added once the picker has closed.
+        Row import = byClass;
+        import.name = "students_class_import";
+        import.walked = false;
+        import.open = [open = byClass.open](FailureTable& t) -> QWidget* {
+            QWidget* w = open(t);
+            QFile f(t.path(QStringLiteral("tarnwick.csv")));
+            f.open(QIODevice::Append);
+            f.write("S,3,103,Kahu,Kahu,Mere,Mere,,,,,,12\r\n");
+            return w;
+        };
+        import.chooser = QStringLiteral("in_frmKelpKamar");
+        import.choose = [](QWidget* d) {
+            auto* f = static_cast<frmKelpKamar*>(d);
+            EXPECT_TRUE(click_list_item(f->lstKamar, QStringLiteral("12"))) << "the class is not listed";
+            click_shown(f->cmdDone[0]);
+        };
+        r.push_back(import);
     }
 
     // A cost centre's items on the expenditure management page: the item
@@ -1411,6 +1498,23 @@ std::vector<Row> rows()
                    }};
         editor.walked = true;
         r.push_back(editor);
+
+        // An item added in the editor and Proceed clicked: the centre's
+        // items, changed, are stored once the editor has closed.
+        Row proceed = editor;
+        proceed.name = "expenditure_item_added";
+        proceed.walked = false;
+        proceed.chooser = QStringLiteral("in_frmCVCosts");
+        proceed.choose = [](QWidget* d) {
+            auto* f = static_cast<frmCVCosts*>(d);
+            int free = 1;
+            while (free < f->vsfCosts->Rows() && !f->vsfCosts->TextMatrix(free, costs::colAmount).isEmpty())
+                ++free;
+            type_into_cell(f->vsfCosts, free, costs::colAmount, QStringLiteral("25"));
+            type_into_cell(f->vsfCosts, free, costs::colDetail, QStringLiteral("Taxi"));
+            click_shown(f->Command1[0]);
+        };
+        r.push_back(proceed);
     }
 
     // The main window's year menu: the table's year chosen from another
@@ -2011,6 +2115,34 @@ bool FailureTable::in_dialog(const Row& row, QWidget* w, const std::function<voi
     return ran;
 }
 
+void FailureTable::press_row(const Row& row, QWidget* w, const std::function<void()>& away)
+{
+    if (row.chooser.isEmpty()) {
+        if (away)
+            away();
+        row.press(w);
+        return;
+    }
+    bool came = false;
+    QTimer wait;
+    wait.setInterval(5);
+    QObject::connect(&wait, &QTimer::timeout, [&] {
+        // Another modal window (the dialog the row works in) is waited past.
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || !testing_support::program_dialog(d) || testing_support::dialog_step(d) != row.chooser)
+            return;
+        wait.stop();
+        came = true;
+        if (away)
+            away();
+        row.choose(d);
+    });
+    wait.start();
+    row.press(w);
+    wait.stop();
+    EXPECT_TRUE(came) << row.chooser.toStdString() << " did not open";
+}
+
 testing_support::ShownState FailureTable::fresh_state(const Row& row)
 {
     testing_support::ShownState out;
@@ -2092,24 +2224,28 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     {
         const QString aside = year_ + QStringLiteral(".gone");
         std::optional<testing_support::LockHolder> other;
-        if (gone == Gone::Missing) {
-            ASSERT_TRUE(QFile::rename(year_, aside));
-        } else {
-            other.emplace(year_);
-            ASSERT_TRUE(other->held);
-        }
-        if (row.answers)
-            row.answers(*this, false);
-        // A second wait would be a second notice: it is cancelled too, and
-        // counted below.
-        if (gone == Gone::Held && row.waits) {
-            ui::script::cancel_wait();
-            ui::script::cancel_wait();
-        }
+        bool away = false;
+        const auto take_away = [&] {
+            if (gone == Gone::Missing) {
+                away = QFile::rename(year_, aside);
+            } else {
+                other.emplace(year_);
+                away = other->held;
+            }
+            if (row.answers)
+                row.answers(*this, false);
+            // A second wait would be a second notice: it is cancelled too,
+            // and counted below.
+            if (gone == Gone::Held && row.waits) {
+                ui::script::cancel_wait();
+                ui::script::cancel_wait();
+            }
+        };
         pressed_ = w;
-        row.press(w);
+        press_row(row, w, take_away);
         pressed_ = nullptr;
         QApplication::processEvents();
+        ASSERT_TRUE(away) << "the year file could not be taken away";
         ASSERT_TRUE(w) << "the window is gone";
         if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS"))
             for (const QString& t : told_)
@@ -2216,7 +2352,7 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     if (row.reach)
         row.reach(w);
     const Seen ahead = seen_now(*this, w);
-    row.press(w);
+    press_row(row, w, {});
     QApplication::processEvents();
     ASSERT_TRUE(w) << "the window is gone";
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();

@@ -383,6 +383,69 @@ TEST_F(ExpenditurePagesTest, TheYearFileOutOfReachIsToldOnceAndNoEditorComes)
     EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("12.00"));
 }
 
+// The file goes while the editor is up and Proceed is clicked on an item
+// added: the save is told once, nothing is stored, and the centre and the
+// page's totals show again what the file holds, on either page; once the
+// file is back the same edit is stored and shown.
+TEST_F(ExpenditurePagesTest, AnEditThatCannotBeStoredLeavesThePageShowingWhatTheFileHolds)
+{
+    using testing_support::Gone;
+    using testing_support::YearOutOfReach;
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^10^Taxi~"));
+    ExpenditurePages* p = pages();
+    const struct {
+        const char* page;
+        int tab;
+        int centre;
+        int total;   // lblTotCosts
+    } kPages[] = {{"management", 3, 3, 0}, {"overheads", 2, 12, 1}};
+    const auto add_item = [](frmCVCosts& e) {
+        int free = 1;
+        while (!e.vsfCosts->TextMatrix(free, 1).isEmpty())
+            ++free;
+        e.vsfCosts->setTextMatrix(free, 1, QStringLiteral("25"));
+        e.vsfCosts->setTextMatrix(free, 2, QStringLiteral("Parking"));
+        e.Command1[0]->click();
+    };
+    for (const auto& page : kPages) {
+        SCOPED_TRACE(page.page);
+        choose_tab(page.tab);
+        QLineEdit* items = p->txtDetails[size_t(page.centre)];
+        const QString shown = items->text();
+        const QString centreTotal = p->lblCosts[size_t(page.centre)]->text();
+        const QString pageTotal = p->lblTotCosts[size_t(page.total)]->text();
+        const QStringList before = cost_rows();
+        for (Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            std::optional<YearOutOfReach> away;
+            std::vector<errors::Report> reports;
+            errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });
+            ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
+                away.emplace(year_, gone);
+                add_item(e);
+            });
+            QTest::mouseClick(items, Qt::LeftButton);
+            errors::set_observer({});
+            ASSERT_TRUE(away && away->ready());
+            QStringList procedures;
+            for (const errors::Report& r : reports)
+                procedures << r.description;
+            away->told_once(config_window(), procedures);
+            away.reset();
+            EXPECT_EQ(cost_rows(), before);
+            EXPECT_EQ(items->text(), shown);
+            EXPECT_EQ(p->lblCosts[size_t(page.centre)]->text(), centreTotal);
+            EXPECT_EQ(p->lblTotCosts[size_t(page.total)]->text(), pageTotal);
+            EXPECT_FALSE(p->busy());
+        }
+        ExpenditurePages::set_editor_hook(add_item);
+        QTest::mouseClick(items, Qt::LeftButton);
+        EXPECT_NE(cost_rows(), before);
+        EXPECT_TRUE(items->text().contains(QStringLiteral("^25^Parking^"))) << items->text().toStdString();
+        EXPECT_NE(p->lblTotCosts[size_t(page.total)]->text(), pageTotal);
+    }
+}
+
 // A row deleted by another copy, or emptied in the editor, is an empty box
 // and "0.00" the next time its tab is chosen, on both pages and in their
 // totals; the next save does not bring the old text back.

@@ -600,7 +600,11 @@ void frmCVStudents::cmdClass_Click()
     QCoreApplication::processEvents();
     if (selection.isEmpty())
         return;
-    run("Attach", [&] { Attach(selection); });
+    // An import that could not reach the year file (told once) leaves the
+    // list as it stands: reading it again would only meet the file out of
+    // reach a second time.
+    if (!run("Attach", [&] { Attach(selection); }))
+        return;
     run("load_existing_students", [&] { load_existing_students(); });
 }
 

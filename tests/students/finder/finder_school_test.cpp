@@ -8,9 +8,11 @@
 #include "students/finder/frmKelpKamar.h"
 #include "students/students_fixture.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <QFile>
 #include <QTimer>
+#include <optional>
 
 using namespace basCV;
 using namespace students_testing;
@@ -405,6 +407,42 @@ TEST_F(SchoolSystemTest, ClassesFromTheExportFile)
     EXPECT_EQ(sqlite3(QStringLiteral("select [DoB], [Ethnicity] from Students where [LocalID] = 'K1'")),
               QStringLiteral("'03/07/2008','Polynesian'"));
     EXPECT_TRUE(reports_.isEmpty());
+}
+
+// Another program holds the year file as Proceed is clicked and the wait is
+// cancelled: the import is told once, nothing is added, the list is not read
+// again; once the file is free the same choice imports the class.
+TEST_F(SchoolSystemTest, AClassImportThatCannotReachTheFileIsToldOnce)
+{
+    save_global_detail(QStringLiteral("Locals loaded"), QStringLiteral("True"));
+    write_school_file();
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    const QStringList listed = families(w);
+    std::optional<testing_support::YearOutOfReach> away;
+    const auto choose_12eng = [&](bool hold) {
+        when_modal([&, hold](QWidget* modal) {
+            auto* picker = qobject_cast<frmKelpKamar*>(modal);
+            ASSERT_TRUE(picker);
+            picker->lstKamar->item(1)->setSelected(true);
+            if (hold)
+                away.emplace(year_, testing_support::Gone::Held);
+            picker->cmdDone[0]->click();
+        });
+        click(w->cmdClass);
+    };
+    choose_12eng(true);
+    ASSERT_TRUE(away && away->ready());
+    away->told_once(w, reports_);
+    away.reset();
+    EXPECT_EQ(reports_, QStringList({"Attach"}));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 0);
+    EXPECT_EQ(families(w), listed);
+
+    reports_.clear();
+    choose_12eng(false);
+    EXPECT_TRUE(reports_.isEmpty());
+    EXPECT_EQ(families(w), QStringList({"Noyear", "Smith"}));
 }
 
 TEST_F(SchoolSystemTest, ClassesFromClassroomManager)
