@@ -212,6 +212,12 @@ bool is_lock_conflict(int n)
     }
 }
 
+bool is_out_of_reach(int n)
+{
+    return is_lock_conflict(n) || n == errFileNotFound || n == errCannotOpen || n == errCancelled ||
+           n == errCouldNotLockTable || n == errDiskIO || n == errNotDatabase;
+}
+
 Error::Error(int number, QString description, QString source)
     : std::runtime_error(description.toStdString()), number_(number), description_(std::move(description)),
       source_(std::move(source))

@@ -70,6 +70,11 @@ enum ErrorNumber : int {
 };
 
 bool is_lock_conflict(int number);
+// Whether the failure is the file out of reach: missing, not to be opened,
+// held by another program (the wait for it cancelled), or on a medium that
+// failed. A command that met one stored nothing, and reading the file again
+// at once would only meet it a second time.
+bool is_out_of_reach(int number);
 
 class Error : public std::runtime_error {
 public:

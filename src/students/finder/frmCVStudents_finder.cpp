@@ -600,10 +600,20 @@ void frmCVStudents::cmdClass_Click()
     QCoreApplication::processEvents();
     if (selection.isEmpty())
         return;
-    // An import that could not reach the year file (told once) leaves the
-    // list as it stands: reading it again would only meet the file out of
-    // reach a second time.
-    if (!run("Attach", [&] { Attach(selection); }))
+    // An import that could not reach the year file (told once) stored
+    // nothing and leaves the list as it stands: reading it again would only
+    // meet the file out of reach a second time. Any other failure follows the
+    // students stored before it, and the list is read again to show them.
+    int failure = 0;
+    const bool imported = run("Attach", [&] {
+        try {
+            Attach(selection);
+        } catch (const db::Error& e) {
+            failure = e.number();
+            throw;
+        }
+    });
+    if (!imported && db::is_out_of_reach(failure))
         return;
     run("load_existing_students", [&] { load_existing_students(); });
 }

@@ -445,6 +445,29 @@ TEST_F(SchoolSystemTest, AClassImportThatCannotReachTheFileIsToldOnce)
     EXPECT_EQ(families(w), QStringList({"Noyear", "Smith"}));
 }
 
+// A student the file refuses ends the import after the students before her
+// were stored: the one report, and the list shows those stored.
+TEST_F(SchoolSystemTest, AClassImportEndedPartWayShowsTheStudentsItStored)
+{
+    save_global_detail(QStringLiteral("Locals loaded"), QStringLiteral("True"));
+    write_school_file();
+    link(-1, QString());
+    sql(QStringLiteral("create trigger refuse_noyear before insert on [Students] when new.[Family name] = 'Noyear' "
+                       "begin select raise(abort, 'refused'); end"));
+    HookedStudents* w = open_students();
+    when_modal([](QWidget* modal) {
+        auto* picker = qobject_cast<frmKelpKamar*>(modal);
+        ASSERT_TRUE(picker);
+        picker->lstKamar->item(1)->setSelected(true);
+        picker->cmdDone[0]->click();
+    });
+    ui::script::answer(ui::vbOK);   // the error report
+    click(w->cmdClass);
+    EXPECT_EQ(reports_, QStringList({"Attach"}));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 1);
+    EXPECT_EQ(families(w), QStringList({"Smith"}));
+}
+
 TEST_F(SchoolSystemTest, ClassesFromClassroomManager)
 {
     save_global_detail(QStringLiteral("Locals loaded"), QStringLiteral("True"));
