@@ -122,7 +122,8 @@ public:
     void vsfCourseother_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfCourseother_AfterEdit(int Row, int Col);
     void vsfCourseother_MouseDown(int Button, int Shift, float X, float Y);
-    void save_others();
+    // Stores the other assessments; `costChanged` marks the costs changed first.
+    void save_others(bool costChanged = false);
 
     // The standards picker.
     // False when the catalogue could not be read (told once).

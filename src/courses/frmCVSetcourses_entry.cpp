@@ -114,7 +114,15 @@ void frmCVSetcourses::txtCoursedef_LostFocus(int Index)
     if (Index != 1 && Index != 2)
         return;
     QLineEdit* t = txtCoursedef[size_t(Index)];
-    t->setText(basCV::check_date(t->text()));
+    const QString tidy = basCV::check_date(t->text());
+    if (tidy == t->text())
+        return;
+    // The date put in its shown form is no change of the user's: the typing
+    // before it marked the costs already (or told once why it could not).
+    const std::int16_t loading = bLoading;
+    bLoading = -1;
+    t->setText(tidy);
+    bLoading = loading;
 }
 
 void frmCVSetcourses::txtCoursedef_Change(int)

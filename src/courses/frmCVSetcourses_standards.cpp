@@ -336,12 +336,10 @@ void frmCVSetcourses::vsfCourseother_AfterEdit(int Row, int Col)
         g->setTextMatrix(Row, Col, cell.left(50).trimmed());
     else if (Col == oCode)
         g->setTextMatrix(Row, Col, cell.left(10).trimmed());
-    else if (Col == oCost && !g->TextMatrix(Row, oObjective).isEmpty() && !g->TextMatrix(Row, oCode).isEmpty()) {
+    const bool costed = Col == oCost && !g->TextMatrix(Row, oObjective).isEmpty() && !g->TextMatrix(Row, oCode).isEmpty();
+    if (costed)
         g->setTextMatrix(Row, Col, *basCV::typed_cost(cell));
-        run("vsfCourseother_AfterEdit",
-            [] { basCV::save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); });
-    }
-    save_others();
+    save_others(costed);
 }
 
 void frmCVSetcourses::vsfCourseother_MouseDown(int Button, int, float, float)
@@ -372,7 +370,7 @@ void frmCVSetcourses::vsfCourseother_MouseDown(int Button, int, float, float)
         g->RemoveItem(r);
 }
 
-void frmCVSetcourses::save_others()
+void frmCVSetcourses::save_others(bool costChanged)
 {
     if (no_course(lCourseid))
         return;
@@ -381,7 +379,11 @@ void frmCVSetcourses::save_others()
     for (int r = 1; r < g->Rows(); ++r)
         rows.push_back({g->TextMatrix(r, oID), g->TextMatrix(r, oObjective), g->TextMatrix(r, oCode),
                         g->TextMatrix(r, oCost)});
-    run("save_others", [&] {
+    // The mark that costs changed and the rows are one command: a file out
+    // of reach is told once.
+    run(costChanged ? "vsfCourseother_AfterEdit" : "save_others", [&] {
+        if (costChanged)
+            basCV::save_global_detail(year_db(), QStringLiteral("Costs changed"), QStringLiteral("True"));
         save_asking_cost(QStringLiteral("A course assessment cost has changed."), courses::bOthercostasked,
                          [&](courses::CostAnswer a) { courses::save_others(year_db(), lCourseid, rows, a); });
         for (size_t i = 0; i < rows.size(); ++i) {

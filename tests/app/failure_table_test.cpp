@@ -480,6 +480,33 @@ void type_into_cell(ui::FlexGrid* g, int row, int col, const QString& text)
         g->FinishEditing();
 }
 
+// The entry of that text chosen in the list the cell's click opened, with
+// the arrow keys as a user steps to it, then the cell left with Enter.
+void choose_in_cell(ui::FlexGrid* g, int row, int col, const QString& entry)
+{
+    if (!click_cell(g, row, col)) {
+        ADD_FAILURE() << "no cell " << row << "," << col << " to choose in";
+        return;
+    }
+    QPointer<QComboBox> box = qobject_cast<QComboBox*>(g->editor());
+    const int to = box ? box->findText(entry) : -1;
+    if (to < 0) {
+        ADD_FAILURE() << "the cell " << row << "," << col << " offers no " << entry.toStdString();
+        return;
+    }
+    while (box && box->currentIndex() != to) {
+        const int was = box->currentIndex();
+        QTest::keyClick(box, to > was ? Qt::Key_Down : Qt::Key_Up);
+        if (box && box->currentIndex() == was)
+            break;
+    }
+    if (box)
+        QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    if (g->editor())
+        g->FinishEditing();
+}
+
 // The students window on her courses page, her course chosen as a user
 // chooses it: her name clicked, the courses tab, the course clicked.
 QWidget* students_course(FailureTable& t)
@@ -1335,6 +1362,68 @@ std::vector<Row> rows()
         r.push_back(card);
     }
 
+    // The course's boxes below its title, each typed into and left as a user
+    // does (a digit changed, a letter added): each change marks the costs
+    // to be counted again. The course given its dates first, so that the
+    // date boxes keep a date.
+    {
+        static const char* const kBoxes[] = {"courses_box_1_typed", "courses_box_2_typed", "courses_box_3_typed",
+                                             "courses_box_4_typed", "courses_box_5_typed"};
+        for (int i = 1; i <= 5; ++i) {
+            Row box = specify_courses_row(kBoxes[i - 1], [i](QWidget* d) {
+                const auto c = testing_support::find_control(d, QStringLiteral("txtCoursedef_%1").arg(i));
+                ASSERT_TRUE(c) << "the box is not where a user can type into it";
+                testing_support::press(*c);
+            });
+            box = after_sql(box, {QStringLiteral("Update [Courses] set [Start date] = '1/3/2016', [End date] = "
+                                                 "'2/3/2016', [Duration] = '4 weeks', [Times note] = 'Mondays'")});
+            r.push_back(box);
+        }
+    }
+    {
+        // Another provider chosen for the course: its code and location
+        // read and shown beside it.
+        Row provider = specify_courses_row("courses_provider_chosen", [](QWidget* d) {
+            const auto c = testing_support::find_control(d, QStringLiteral("cmbCourseprovider"));
+            ASSERT_TRUE(c) << "the provider box offers no other provider";
+            testing_support::press(*c);
+        });
+        provider = after_sql(provider, {QStringLiteral("Insert into [Providers] ([Provider], [Provider code], "
+                                                       "[Location]) values ('Ako Trust', 300, 7)")});
+        r.push_back(provider);
+    }
+    {
+        // The course's standard edited in each column a user types or
+        // chooses in besides its number and version; the standards stored
+        // as the cell is left.
+        struct UnitEdit {
+            const char* name;
+            int col;
+            const char* text;
+            bool chosen;
+        };
+        static const UnitEdit kUnitEdits[] = {{"courses_standard_title_typed", 3, "Make tea", false},
+                                              {"courses_standard_level_typed", 4, "3", false},
+                                              {"courses_standard_credits_typed", 5, "4", false},
+                                              {"courses_standard_assessor_chosen", 6, "Same as provider", true},
+                                              {"courses_standard_cost_typed", 7, "25", false}};
+        for (const UnitEdit& e : kUnitEdits)
+            r.push_back(with_course_rows(specify_courses_row(e.name, [e](QWidget* d) {
+                ui::FlexGrid* g = static_cast<frmCVSetcourses*>(d)->vsfCourseunits;
+                if (e.chosen)
+                    choose_in_cell(g, 1, e.col, QString::fromLatin1(e.text));
+                else
+                    type_into_cell(g, 1, e.col, QString::fromLatin1(e.text));
+            })));
+        // The assessment's code and cost, stored as the cell is left.
+        r.push_back(with_course_rows(specify_courses_row("courses_assessment_code_typed", [](QWidget* d) {
+            type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 2, QStringLiteral("FA2"));
+        })));
+        r.push_back(with_course_rows(specify_courses_row("courses_assessment_cost_typed", [](QWidget* d) {
+            type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 3, QStringLiteral("30"));
+        })));
+    }
+
     // The employers window of the students window, an employer chosen.
     {
         Row del = employers_window_row("employers_window_delete", "Bakery", [](QWidget* d) {
@@ -1420,6 +1509,28 @@ std::vector<Row> rows()
         other.heldOnly = true;
         other.answers = yes;
         r.push_back(other);
+    }
+
+    // A cost item of her course: its cost typed (the items stored, the
+    // costs marked to be counted again), and the item taken off with a
+    // right-click on it (the question first).
+    {
+        const auto her_costs = [](FailureTable& t) -> QWidget* {
+            t.sql(QStringLiteral("Update [Student courses] set [Student costs] = '01/02/2016|Apron|15|Equipment|~'"));
+            return students_course(t);
+        };
+        Row cost{"students_course_cost_typed", her_costs, [](QWidget* w) {
+                     type_into_cell(static_cast<frmCVStudents*>(w)->vsfStudentcosts[1], 1, 2, QStringLiteral("20"));
+                 }};
+        cost.heldOnly = true;
+        r.push_back(cost);
+        Row del{"students_course_cost_delete", her_costs, [](QWidget* w) {
+                    EXPECT_TRUE(click_cell(static_cast<frmCVStudents*>(w)->vsfStudentcosts[1], 1, 1, Qt::RightButton))
+                        << "the item is not where a user can click it";
+                }};
+        del.heldOnly = true;
+        del.answers = [](FailureTable&, bool) { ui::script::answer(ui::vbYes); };
+        r.push_back(del);
     }
 
     // A note deleted from the utilities window's notes with a right-click

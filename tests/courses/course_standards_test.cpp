@@ -5,6 +5,7 @@
 #include "courses/frmCVas.h"
 #include "courses/standards.h"
 #include "courses_fixture.h"
+#include "support/year_out_of_reach.h"
 
 #include <QTimer>
 
@@ -555,6 +556,32 @@ TEST_F(CourseStandards, OtherAssessmentsGetCodesAndTheirCosts)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course others] where [Certificate] = 'IT'")), 0);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course others] where [Certificate] = 'IT'")), 0);
     EXPECT_EQ(g->TextMatrix(3, 1), QString(49, QLatin1Char('x')));
+}
+
+TEST_F(CourseStandards, AnAssessmentCostTypedWhileTheFileIsHeldIsToldOnce)
+{
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseother;
+    edit_cell(g, 1, 1, QStringLiteral("First aid certificate"));
+    const QString others = QStringLiteral("select Certificate, Abbreviation, Cost from [Course others] order by ID");
+    const QString costsChanged = QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'");
+    const QString stored = sqlite3_reads(others);
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        edit_cell(g, 1, 3, QStringLiteral("45.5"));
+        away.told_once(w(), errors_);
+        errors_.clear();
+    }
+    EXPECT_EQ(sqlite3_reads(others), stored);
+    EXPECT_EQ(count(costsChanged), 0);
+
+    // With the file back the same edit stores the cost and the mark.
+    edit_cell(g, 1, 3, QStringLiteral("45.5"));
+    EXPECT_EQ(sqlite3_reads(others), QStringLiteral("First aid certificate|FIR01|45.5"));
+    EXPECT_EQ(count(costsChanged), 1);
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(CourseStandards, AnEditedObjectiveKeepsItsRowAndTheStudentsResults)

@@ -3,6 +3,7 @@
 // standards to the student, the layout and the closing call-back.
 #include "courses_fixture.h"
 #include "support/stored_amounts.h"
+#include "support/year_out_of_reach.h"
 
 #include <QTest>
 
@@ -269,6 +270,29 @@ TEST_F(CourseWindow, DateBoxesAreCheckedWhenLeft)
     focus(w()->txtCoursedef[4]);
     EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("soon"));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(CourseWindow, ADateEditedWhileTheFileIsHeldIsToldOnce)
+{
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    for (int box : {1, 2}) {
+        QLineEdit* date = w()->txtCoursedef[size_t(box)];
+        focus(date);
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            // Pasted over the date, then the box left: the date is put in
+            // its shown form.
+            date->selectAll();
+            date->insert(QStringLiteral("3.4.2026"));
+            focus(w()->txtCoursedef[4]);
+            away.told_once(w(), errors_);
+            errors_.clear();
+        }
+        EXPECT_EQ(date->text(), QStringLiteral("03/04/2026"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
 }
 
 TEST_F(CourseWindow, TheArrowsAndEnterWalkTheSixBoxes)

@@ -110,7 +110,9 @@ void YearOutOfReach::told_once(const QWidget* window, const QStringList& reports
     if (users_ == 0)
         EXPECT_EQ(basCV::dbYear, nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A window its caller shows modal is no dialog left up over it.
+    const QWidget* modal = QApplication::activeModalWidget();
+    EXPECT_TRUE(modal == nullptr || (window && modal == window->window())) << "a modal window was left up";
     EXPECT_NE(window, nullptr) << "the window is gone";
     if (window)
         EXPECT_TRUE(window->isEnabled());

@@ -8,7 +8,8 @@
 // error report and none that took an answer meant for a question, nothing
 // claiming success; one wait notice when the file is held, none when it is
 // missing; the program's use of the year file given back; no busy pointer
-// and no modal window left up; the window still usable.
+// and no modal window left up (the window itself aside, where its caller
+// shows it modal); the window still usable.
 #pragma once
 
 #include "support/lock_holder.h"
