@@ -137,6 +137,7 @@ public:
     // ---------------------------------------------------------------- state
 
     std::int16_t bLoading = 0;                  // -1 while the window's code fills its controls
+    bool costsMarkOwed_ = false;                // "Costs changed" not taken by the file while typing
     std::int32_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
     std::array<QString, 6> sStoredcoursedef;    // the six box texts as last shown or saved
     std::int32_t iCurrprovider = 0;             // the provider in the editor; 0 none

@@ -130,7 +130,13 @@ void frmCVSetcourses::txtCoursedef_Change(int)
     if (bLoading)
         return;
     ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
-    run("txtCoursedef_Change", [] { basCV::save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); });
+    // A mark the file could not take (told once) is not tried again at every
+    // key typed after it: it is written with the course when it is saved.
+    if (costsMarkOwed_)
+        return;
+    if (!run("txtCoursedef_Change",
+             [] { basCV::save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); }))
+        costsMarkOwed_ = true;
 }
 
 // ================================================================ saving
@@ -159,7 +165,12 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
     }
 
     courses::Stored stored;
-    if (!run("cmdSavecoursechanges_Click", [&] { stored = courses::store_course(year_db(), lCourseid, e); }))
+    if (!run("cmdSavecoursechanges_Click", [&] {
+            if (costsMarkOwed_)
+                basCV::save_global_detail(year_db(), QStringLiteral("Costs changed"), QStringLiteral("True"));
+            costsMarkOwed_ = false;
+            stored = courses::store_course(year_db(), lCourseid, e);
+        }))
         return;
     if (stored.duplicate) {
         ui::MsgBox(QStringLiteral("You already have a course of this title defined.") + kCR +

@@ -287,12 +287,47 @@ TEST_F(CourseWindow, ADateEditedWhileTheFileIsHeldIsToldOnce)
             date->selectAll();
             date->insert(QStringLiteral("3.4.2026"));
             focus(w()->txtCoursedef[4]);
-            away.told_once(w(), errors_);
+            // The mark the file did not take is not tried again before the
+            // course is saved.
+            if (box == 1)
+                away.told_once(w(), errors_);
+            else
+                away.told_nothing();
             errors_.clear();
         }
         EXPECT_EQ(date->text(), QStringLiteral("03/04/2026"));
     }
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
+}
+
+// Typing into a course's box while the file is held is told once, not at
+// every key; the mark the file did not take is written with the course.
+TEST_F(CourseWindow, TypingWhileTheFileIsHeldIsToldOnceAndTheSaveStoresTheMark)
+{
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    QLineEdit* note = w()->txtCoursedef[4];
+    focus(note);
+    note->end(false);
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        for (const QChar c : QStringLiteral(" or so"))
+            note->insert(c);
+        away.told_once(w(), errors_);
+        errors_.clear();
+    }
+    const QString mark = QStringLiteral("select [Detail] from [Defaults] where [Description] = 'Costs changed'");
+    EXPECT_EQ(sqlite3_reads(mark), QString());
+    note->insert(QStringLiteral("!"));
+    EXPECT_TRUE(errors_.isEmpty());
+    ui::script::answer(ui::vbNo);   // the change not carried to her students
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages().size(), 1) << messages().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(sqlite3_reads(mark), QStringLiteral("True"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Times note] from Courses where ID = %1").arg(barista)),
+              note->text().trimmed());
+    EXPECT_TRUE(note->text().endsWith(QStringLiteral(" or so!")));
 }
 
 TEST_F(CourseWindow, TheArrowsAndEnterWalkTheSixBoxes)
