@@ -507,6 +507,17 @@ void choose_in_cell(ui::FlexGrid* g, int row, int col, const QString& entry)
         g->FinishEditing();
 }
 
+// Answers to the questions a command asks once it has reached the year
+// file: queued only when the file is there.
+std::function<void(FailureTable&, bool)> answers_once_there(std::vector<int> buttons)
+{
+    return [buttons = std::move(buttons)](FailureTable&, bool there) {
+        if (there)
+            for (const int b : buttons)
+                ui::script::answer(b);
+    };
+}
+
 // The students window on her courses page, her course chosen as a user
 // chooses it: her name clicked, the courses tab, the course clicked.
 QWidget* students_course(FailureTable& t)
@@ -1120,10 +1131,7 @@ std::vector<Row> rows()
                  },
                  [employers](QWidget* w) { employers(w)->cmdDeleteemployer->click(); }, {},
                  // The question follows the look for the employer's placements.
-                 [](FailureTable&, bool there) {
-                     if (there)
-                         ui::script::answer(ui::vbYes);
-                 }});
+                 answers_once_there({ui::vbYes})});
     // A new employer, stored as its name box is left.
     r.push_back({"config_employer_add", register_page(0),
                  [employers](QWidget* w) {
@@ -1172,10 +1180,7 @@ std::vector<Row> rows()
         p->vsfAssessors_Click();
         return w;
     };
-    const auto yes_once_there = [](FailureTable&, bool there) {
-        if (there)
-            ui::script::answer(ui::vbYes);
-    };
+    const auto yes_once_there = answers_once_there({ui::vbYes});
     r.push_back({"config_provider_add", register_page(1), [providers](QWidget* w) {
                      config::ProvidersPage* p = providers(w);
                      p->cmdAddone->click();
@@ -1301,10 +1306,7 @@ std::vector<Row> rows()
         Row remove = with_course_rows(specify_courses_row("courses_standard_remove", [](QWidget* d) {
             EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseunits, 1, 1, Qt::RightButton));
         }));
-        remove.answers = [](FailureTable&, bool there) {
-            if (there)
-                ui::script::answer(ui::vbYes);
-        };
+        remove.answers = answers_once_there({ui::vbYes});
         r.push_back(remove);
         Row other = with_course_rows(specify_courses_row("courses_assessment_remove", [](QWidget* d) {
             EXPECT_TRUE(click_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 1, Qt::RightButton));
@@ -1326,12 +1328,7 @@ std::vector<Row> rows()
             click_shown(static_cast<frmCVSetcourses*>(d)->cmdDeletethiscourse);
         });
         // The questions follow the count of the students taking it.
-        del.answers = [](FailureTable&, bool there) {
-            if (there) {
-                ui::script::answer(ui::vbYes);
-                ui::script::answer(ui::vbYes);
-            }
-        };
+        del.answers = answers_once_there({ui::vbYes, ui::vbYes});
         r.push_back(del);
     }
     {
@@ -1347,10 +1344,7 @@ std::vector<Row> rows()
         save = after_sql(save,
                          {QStringLiteral("Update [Courses] set [Start date] = '1/3/2016', [End date] = '2/3/2016'")});
         // Whether the change goes to the students taking it: asked once stored.
-        save.answers = [](FailureTable&, bool there) {
-            if (there)
-                ui::script::answer(ui::vbNo);
-        };
+        save.answers = answers_once_there({ui::vbNo});
         r.push_back(save);
     }
     {
@@ -1394,34 +1388,31 @@ std::vector<Row> rows()
     }
     {
         // The course's standard edited in each column a user types or
-        // chooses in besides its number and version; the standards stored
-        // as the cell is left.
-        struct UnitEdit {
+        // chooses in besides its number and version, and its assessment's
+        // code and cost; each stored as the cell is left.
+        struct CellEdit {
             const char* name;
+            ui::FlexGrid* frmCVSetcourses::*grid;
             int col;
             const char* text;
             bool chosen;
         };
-        static const UnitEdit kUnitEdits[] = {{"courses_standard_title_typed", 3, "Make tea", false},
-                                              {"courses_standard_level_typed", 4, "3", false},
-                                              {"courses_standard_credits_typed", 5, "4", false},
-                                              {"courses_standard_assessor_chosen", 6, "Same as provider", true},
-                                              {"courses_standard_cost_typed", 7, "25", false}};
-        for (const UnitEdit& e : kUnitEdits)
+        static const CellEdit kCellEdits[] = {
+            {"courses_standard_title_typed", &frmCVSetcourses::vsfCourseunits, 3, "Make tea", false},
+            {"courses_standard_level_typed", &frmCVSetcourses::vsfCourseunits, 4, "3", false},
+            {"courses_standard_credits_typed", &frmCVSetcourses::vsfCourseunits, 5, "4", false},
+            {"courses_standard_assessor_chosen", &frmCVSetcourses::vsfCourseunits, 6, "Same as provider", true},
+            {"courses_standard_cost_typed", &frmCVSetcourses::vsfCourseunits, 7, "25", false},
+            {"courses_assessment_code_typed", &frmCVSetcourses::vsfCourseother, 2, "FA2", false},
+            {"courses_assessment_cost_typed", &frmCVSetcourses::vsfCourseother, 3, "30", false}};
+        for (const CellEdit& e : kCellEdits)
             r.push_back(with_course_rows(specify_courses_row(e.name, [e](QWidget* d) {
-                ui::FlexGrid* g = static_cast<frmCVSetcourses*>(d)->vsfCourseunits;
+                ui::FlexGrid* g = static_cast<frmCVSetcourses*>(d)->*e.grid;
                 if (e.chosen)
                     choose_in_cell(g, 1, e.col, QString::fromLatin1(e.text));
                 else
                     type_into_cell(g, 1, e.col, QString::fromLatin1(e.text));
             })));
-        // The assessment's code and cost, stored as the cell is left.
-        r.push_back(with_course_rows(specify_courses_row("courses_assessment_code_typed", [](QWidget* d) {
-            type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 2, QStringLiteral("FA2"));
-        })));
-        r.push_back(with_course_rows(specify_courses_row("courses_assessment_cost_typed", [](QWidget* d) {
-            type_into_cell(static_cast<frmCVSetcourses*>(d)->vsfCourseother, 1, 3, QStringLiteral("30"));
-        })));
     }
 
     // The employers window of the students window, an employer chosen.
@@ -1431,10 +1422,7 @@ std::vector<Row> rows()
         });
         del = after_sql(del,
                         {QStringLiteral("Insert into [Employers] ([ID], [Employer], [Current]) values (2, 'Bakery', -1)")});
-        del.answers = [](FailureTable&, bool there) {
-            if (there)
-                ui::script::answer(ui::vbYes);
-        };
+        del.answers = answers_once_there({ui::vbYes});
         r.push_back(del);
     }
     r.push_back(employers_window_row("employers_window_current", "Acme", [](QWidget* d) {
