@@ -46,6 +46,7 @@
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "shell/frmCVSplash.h"
+#include "shell/frmCVUsers.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents.h"
 #include "students/finder/frmKelpKamar.h"
@@ -87,6 +88,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QScopeGuard>
 #include <gtest/gtest-spi.h>
 #include <functional>
 #include <memory>
@@ -144,6 +147,12 @@ struct Row {
     // checks follow once the press has returned.
     QString chooser;
     std::function<void(QWidget*)> choose = {};
+    // A row the walk found: its control's id, and the rows of the states
+    // the walk reaches it in again (pressed a second time, with an entry
+    // of a list already shown, after another control of its window), each
+    // run after it in the same test with the file held.
+    QString id;
+    std::vector<Row> again;
 };
 
 // Named by its row in gtest's messages.
@@ -192,7 +201,7 @@ public:
         // progress window, even one made and not yet up (it would come over
         // the dialog as it waits), the hourglass, or the command's window
         // still held (disabled) behind it, is a fault.
-        ui::script::watch([this](const ui::Shown& shown) {
+        watcher_ = [this](const ui::Shown& shown) {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (qobject_cast<QProgressDialog*>(w))
                     beside_ << shown.prompt.left(40) + QStringLiteral(": progress window ") + w->objectName() +
@@ -201,7 +210,8 @@ public:
                 beside_ << shown.prompt.left(40) + QStringLiteral(": the hourglass");
             if (pressed_ && !pressed_->isEnabled())
                 beside_ << shown.prompt.left(40) + QStringLiteral(": the window disabled");
-        });
+        };
+        ui::script::watch(watcher_);
         QDir().mkpath(path(QStringLiteral("printed")));
         print::set_print_capture(path(QStringLiteral("printed")));
         shell::set_shell_handler([](const QString&) { return true; });
@@ -285,6 +295,9 @@ public:
     }
 
     std::function<void(const QString&)> unanswered_;
+    // What lives as long as the row run (an answer waiting for its dialog).
+    QObject rowLife_;
+    std::function<void(const ui::Shown&)> watcher_;
     bool walked_ = false;
     QString year_;
     QStringList reports_;
@@ -296,6 +309,13 @@ public:
     // The row run: its window opened, the command pressed with the file
     // away, then with it back.
     void run_case(const Row& row, Gone gone);
+    // The row of a state the walk reaches the control in again, run with
+    // the file held: its failures told only where the command, pressed
+    // there with the file back, used the file (false when it did not).
+    bool run_again(const Row& state);
+    // The row, then (the file held) each state it is pressed in again,
+    // those whose failure is known left out.
+    void run_with_again(const Row& row, Gone gone);
     // The command pressed with the file away, then with it back, in `w`
     // (the window, or the dialog `dialog` open over it).
     void run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog);
@@ -303,13 +323,24 @@ public:
     // the file: before the press, or, a row with a chooser, while the
     // chooser is up, before the choice.
     void press_row(const Row& row, QWidget* w, const std::function<void()>& away);
-    // What the row's window (or dialog) shows opened by its steps, with the
-    // year file as it stands: what the file gives.
+    // What the row's window (or dialog) shows opened afresh by its steps
+    // and its command pressed, with the year file as it stands: the page
+    // the command shows with the file there.
     testing_support::ShownState fresh_state(const Row& row);
     // Runs `inside` on the row's dialog once its opener has opened it in
     // `w`; false when it did not open. The dialog is closed after.
     bool in_dialog(const Row& row, QWidget* w, const std::function<void(QWidget*)>& inside);
-    testing_support::ShownState fresh_;
+    // The window after a failed press that brought another page forward,
+    // and what the user typed in it: measured once the row is through.
+    struct PageShown {
+        testing_support::ShownState state;
+        std::map<QString, testing_support::Typing::At> typed;
+    };
+    std::optional<PageShown> pageShown_;
+    // The row run is a state the walk reaches the control in again; its
+    // press with the file back used the file.
+    bool further_ = false;
+    bool usedFile_ = true;
     std::unique_ptr<QWidget> window_;
 };
 
@@ -413,10 +444,12 @@ P* utility_panel(QWidget* w, int page)
 }
 
 // The document chooser's answer to the next "Print a document": the title
-// of that list chosen, or Cancel when the list does not hold it.
-void choose_document(int list, const QString& title)
+// of that list chosen, or Cancel when the list does not hold it. A press
+// that fails before the chooser comes leaves the answer to the row's next
+// chooser; it goes with the row.
+void choose_document(FailureTable& t, int list, const QString& title)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(&t.rowLife_);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [=] {
         if (auto* f = qobject_cast<frmCVSeldoc*>(QApplication::activeModalWidget())) {
@@ -505,6 +538,13 @@ void choose_in_cell(ui::FlexGrid* g, int row, int col, const QString& entry)
     QApplication::processEvents();
     if (g->editor())
         g->FinishEditing();
+}
+
+// Text typed at the end of what the box holds, as a user types it.
+void type_at_end(QLineEdit* box, const QString& text)
+{
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, text);
 }
 
 // Answers to the questions a command asks once it has reached the year
@@ -604,6 +644,24 @@ std::vector<Row> rows()
     r.push_back(main_button("main_configuration", &frmCVMain::cmdConfig_Click));
     r.push_back(main_button("main_print_lists", &frmCVMain::cmdPrints_Click));
     r.push_back(main_button("main_progress", &frmCVMain::cmdProgress_Click));
+
+    // The users window: the user chosen in the list, a letter added to its
+    // logon as a user types it, then Save.
+    r.push_back({"users_save",
+                 [](FailureTable& t) -> QWidget* {
+                     auto* w = new frmCVUsers;
+                     w->Form_Load();
+                     t.keep(w);
+                     EXPECT_TRUE(click_list_item(w->lstUsers, QStringLiteral("admin"))) << "admin is not listed";
+                     return w;
+                 },
+                 [](QWidget* w) {
+                     QLineEdit* logon = static_cast<frmCVUsers*>(w)->txtLogon;
+                     QTest::mouseClick(logon, Qt::LeftButton);
+                     QTest::keyClick(logon, Qt::Key_End);
+                     QTest::keyClicks(logon, QStringLiteral("x"));
+                     click_shown(static_cast<frmCVUsers*>(w)->cmdSave);
+                 }});
 
     // The print-lists window.
     // Every pre-designed list.
@@ -795,7 +853,9 @@ std::vector<Row> rows()
                      students_window,
                      [](QWidget* w) { static_cast<frmCVStudents*>(w)->cmdPrint->click(); },
                      [](QWidget* w) -> const print::Document* { return static_cast<frmCVStudents*>(w)->vsp1; },
-                     [list = list, title = title](FailureTable&, bool) { choose_document(list, QString::fromUtf8(title)); },
+                     [list = list, title = title](FailureTable& t, bool) {
+                         choose_document(t, list, QString::fromUtf8(title));
+                     },
                      true});
 
     // "Print a document" with the chooser up when the year file goes: the
@@ -921,7 +981,7 @@ std::vector<Row> rows()
                      g->setCol(2);
                      g->EditCell();
                      if (auto* box = qobject_cast<QLineEdit*>(g->editor()))
-                         box->setText(box->text() + QStringLiteral(" again"));
+                         type_at_end(box, QStringLiteral(" again"));
                      g->FinishEditing();
                  }});
     for (int i = 0; i < 6; ++i) {
@@ -1137,7 +1197,7 @@ std::vector<Row> rows()
                  [employers](QWidget* w) {
                      config::EmployersPage* p = employers(w);
                      p->cmdAddemployer->click();
-                     p->txtEmp[0]->setText(QStringLiteral("Dairy"));
+                     type_at_end(p->txtEmp[0], QStringLiteral("Dairy"));
                      p->txtEmp_LostFocus(0);
                  }});
     // The employer shown, stored as a box is left.
@@ -1151,7 +1211,7 @@ std::vector<Row> rows()
                  },
                  [employers](QWidget* w) {
                      config::EmployersPage* p = employers(w);
-                     p->txtEmp[1]->setText(p->txtEmp[1]->text() + QStringLiteral("x"));
+                     type_at_end(p->txtEmp[1], QStringLiteral("x"));
                      p->txtEmp_LostFocus(1);
                  }});
     // The grid registers: a new entry stored as its boxes are left, the
@@ -1184,13 +1244,13 @@ std::vector<Row> rows()
     r.push_back({"config_provider_add", register_page(1), [providers](QWidget* w) {
                      config::ProvidersPage* p = providers(w);
                      p->cmdAddone->click();
-                     p->txtProvider[0]->setText(QStringLiteral("Tech"));
-                     p->txtProvider[1]->setText(QStringLiteral("226"));
+                     type_at_end(p->txtProvider[0], QStringLiteral("Tech"));
+                     type_at_end(p->txtProvider[1], QStringLiteral("226"));
                      p->txtProvider_LostFocus(1);
                  }});
     r.push_back({"config_provider_save", chosen_provider, [providers](QWidget* w) {
                      config::ProvidersPage* p = providers(w);
-                     p->txtProvider[3]->setText(p->txtProvider[3]->text() + QStringLiteral("x"));
+                     type_at_end(p->txtProvider[3], QStringLiteral("x"));
                      p->txtProvider_LostFocus(3);
                  }});
     r.push_back({"config_provider_delete", chosen_provider,
@@ -1205,12 +1265,12 @@ std::vector<Row> rows()
     r.push_back({"config_assessor_add", register_page(2), [assessors](QWidget* w) {
                      config::AssessorsPage* p = assessors(w);
                      p->cmdAddassessor->click();
-                     p->txtAssessor[0]->setText(QStringLiteral("Rawiri"));
+                     type_at_end(p->txtAssessor[0], QStringLiteral("Rawiri"));
                      p->txtAssessor_LostFocus(0);
                  }});
     r.push_back({"config_assessor_save", chosen_assessor, [assessors](QWidget* w) {
                      config::AssessorsPage* p = assessors(w);
-                     p->txtAssessor[2]->setText(p->txtAssessor[2]->text() + QStringLiteral("1"));
+                     type_at_end(p->txtAssessor[2], QStringLiteral("1"));
                      p->txtAssessor_LostFocus(2);
                  }});
     r.push_back({"config_assessor_delete", chosen_assessor,
@@ -1811,6 +1871,7 @@ Row walked_row(const WorkWindow& which, const QStringList& path, const QString& 
     Row r;
     r.name = std::string(which.name) + "__" + (path + QStringList{id}).join(QStringLiteral("__")).toStdString();
     r.walked = true;
+    r.id = id;
     // Inside a dialog: the window's steps up to the opener, the opener, the
     // dialog, the steps inside it.
     QStringList steps = path;
@@ -1905,6 +1966,70 @@ public:
     void TestBody() override {}
 };
 
+// What joins the states a held row presses its control in again to its
+// name: "window__steps__control__or_after__steps__or_after__steps".
+const QString kAgain = QStringLiteral("__or_after__");
+
+// The states (steps) the walk reaches a control in again where a user
+// comes back to it, beyond the state it is first reached in (`first`):
+// pressed a second time; with an entry of a list already shown (where the
+// first state shows none); and after another control of its window, on the
+// first state where the walk pressed one just before it, else anywhere.
+// `states` are the steps of each state the walk reached the control in
+// with its press using the file, in the walk's order; `kinds` the kinds of
+// the controls the walk reached, by id.
+std::vector<QStringList> again_states(const testing_support::Reached& first, const std::vector<QStringList>& states,
+                                      const std::map<QString, testing_support::Control::Kind>& kinds)
+{
+    using Kind = testing_support::Control::Kind;
+    static const QRegularExpression tab(QStringLiteral("_tab\\d+$"));
+    static const QRegularExpression row(QStringLiteral("_row\\d+$"));
+    const auto kind_of = [&](const QString& step) -> std::optional<Kind> {
+        const auto k = kinds.find(step);
+        if (k != kinds.end())
+            return k->second;
+        if (row.match(step).hasMatch())
+            return Kind::List;
+        return std::nullopt;
+    };
+    const auto is_list = [&](const QString& step) { return kind_of(step) == Kind::List; };
+    // Another control the user pressed: no tab, no page filled, no dialog.
+    const auto another = [&](const QString& step) {
+        return step != first.id && step != testing_support::kFill && !testing_support::is_dialog_step(step) &&
+               !tab.match(step).hasMatch();
+    };
+    const QStringList& from = first.steps;
+    std::vector<QStringList> out;
+    const auto taken = [&](const QStringList& s) { return s == from || std::find(out.begin(), out.end(), s) != out.end(); };
+    const auto next_to_first = [&](const QStringList& s) {
+        return s.size() == from.size() + 1 && s.mid(0, from.size()) == from;
+    };
+    // An entry edited a second time is in its first state again: the
+    // press is an edit made anew.
+    const bool entry = first.kind == Kind::Box || first.kind == Kind::Cell || first.kind == Kind::Combo;
+    if (first.kind != Kind::Tab && !entry)
+        out.push_back(from + QStringList{first.id});
+    if (std::none_of(from.begin(), from.end(), [&](const QString& s) { return s == testing_support::kFill || is_list(s); }))
+        for (const QStringList& s : states)
+            if (!taken(s) && next_to_first(s) && is_list(s.last()) && s.last() != first.id) {
+                out.push_back(s);
+                break;
+            }
+    const auto after = std::find_if(states.begin(), states.end(), [&](const QStringList& s) {
+        return !taken(s) && next_to_first(s) && another(s.last());
+    });
+    if (after != states.end()) {
+        out.push_back(*after);
+    } else {
+        for (const QStringList& s : states)
+            if (!taken(s) && !s.isEmpty() && another(s.last())) {
+                out.push_back(s);
+                break;
+            }
+    }
+    return out;
+}
+
 // Every control of every work window, with the year file there.
 std::vector<std::tuple<Row, Gone>> walked_cases()
 {
@@ -1914,9 +2039,14 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
     t.SetUp();
     ui::script::set_unanswered_handler(nullptr);
     // The commands whose press used the year file, as the walk pressed them
-    // (list window and control), and those of them the table presses.
+    // (list window and control), and those of them the table presses; and
+    // the states the walk reached those in (list window, steps and
+    // control), and those of them the table presses.
     std::set<std::pair<QString, QString>> usingAll;
     std::set<std::pair<QString, QString>> pressedAll;
+    std::set<std::pair<QString, QString>> statesUsing;
+    std::set<std::pair<QString, QString>> firstPressed;
+    std::set<std::pair<QString, QString>> againPressed;
     const bool tells = qEnvironmentVariableIsSet("CORVALE_WALK_TELLS");
     for (const WorkWindow& which : kWorkWindows) {
         std::set<std::pair<QString, QString>> using_;
@@ -1933,6 +2063,20 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             },
             t.year_, [] { return basCV::iDbusers > 0; });
+        // The states each control that uses the file is reached in, in the
+        // walk's order, and the kinds of the controls, by id.
+        std::map<std::pair<QString, QString>, std::vector<QStringList>> statesOf;
+        std::map<QString, testing_support::Control::Kind> kinds;
+        for (const testing_support::Reached& c : reached) {
+            kinds.emplace(c.id, c.kind);
+            if (!c.usesFile)
+                continue;
+            const QString window = list_window(QString::fromLatin1(which.name), c.steps);
+            auto& states = statesOf[{window, c.id}];
+            if (std::find(states.begin(), states.end(), c.steps) == states.end())
+                states.push_back(c.steps);
+            statesUsing.insert({window, (c.steps + QStringList{c.id}).join(QStringLiteral("__"))});
+        }
         for (const testing_support::Reached& c : reached) {
             const QString window = list_window(QString::fromLatin1(which.name), c.steps);
             const Excused* untouched = listed(std::begin(kTouchNoFile), std::end(kTouchNoFile), window, c.id);
@@ -1956,9 +2100,10 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 if (pressed || pressedByHand)
                     pressedHere.insert({window, c.id});
             }
-            if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
-                std::fprintf(stderr, "reached: %s %s %s%s\n", qPrintable(window),
+            if (tells)
+                std::fprintf(stderr, "reached: %s %s %s%s%s%s%s\n", qPrintable(window),
                              qPrintable(c.steps.join(QStringLiteral(" > "))), qPrintable(c.id),
+                             c.usesFile ? " [file]" : "", c.first ? " [first]" : "", c.again ? " [again]" : "",
                              pressed          ? ""
                              : untouched      ? " (touches no file)"
                              : pressedByHand  ? " (pressed by hand)"
@@ -1970,11 +2115,27 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             // control pressed again on it) is one row.
             if (!names.insert(r.name).second)
                 continue;
+            if (c.usesFile)
+                firstPressed.insert({window, (c.steps + QStringList{c.id}).join(QStringLiteral("__"))});
             // A window that keeps the year file open sees no file taken away.
             r.heldOnly = holds || c.inUse;
             if (!holds)
                 out.emplace_back(r, Gone::Missing);
-            out.emplace_back(r, Gone::Held);
+            // The states a user comes back to the control in, each pressed
+            // with the file held after the first, in the same test.
+            Row held = r;
+            if (c.first && c.usesFile && !untouched)
+                for (const QStringList& steps : again_states(c, statesOf[{window, c.id}], kinds)) {
+                    Row again = walked_row(which, steps, c.id);
+                    again.heldOnly = true;
+                    held.again.push_back(again);
+                    held.name += (kAgain + steps.join(QStringLiteral("__"))).toStdString();
+                    againPressed.insert({window, (steps + QStringList{c.id}).join(QStringLiteral("__"))});
+                    if (tells)
+                        std::fprintf(stderr, "again: %s %s %s\n", qPrintable(window),
+                                     qPrintable(steps.join(QStringLiteral(" > "))), qPrintable(c.id));
+                }
+            out.emplace_back(held, Gone::Held);
         }
         if (tells) {
             std::fprintf(stderr, "commands using the year file, %s (its dialogs included): %d, pressed by the table: %d\n",
@@ -1986,15 +2147,30 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
         usingAll.insert(using_.begin(), using_.end());
         pressedAll.insert(pressedHere.begin(), pressedHere.end());
     }
-    if (tells)
+    if (tells) {
         std::fprintf(stderr, "commands using the year file, every work window: %d, pressed by the table: %d\n",
                      int(usingAll.size()), int(pressedAll.size()));
+        std::set<std::pair<QString, QString>> pressed = firstPressed;
+        pressed.insert(againPressed.begin(), againPressed.end());
+        int walkedPressed = 0;
+        int againWalked = 0;
+        for (const auto& state : pressed)
+            walkedPressed += statesUsing.count(state) ? 1 : 0;
+        for (const auto& state : againPressed)
+            againWalked += statesUsing.count(state) ? 1 : 0;
+        std::fprintf(stderr,
+                     "states the walk reached a command in that used the year file: %d, pressed by the table: %d; "
+                     "first states pressed: %d; states pressed again: %d (%d of them states the walk stood in)\n",
+                     int(statesUsing.size()), walkedPressed, int(firstPressed.size()), int(againPressed.size()),
+                     againWalked);
+    }
     t.TearDown();
     return out;
 }
 
-// The one row a test run names ("window__step__...__control_file_held"),
-// without walking: the run of a single row stays quick.
+// The one row a test run names ("window__step__...__control_file_held",
+// and the states it is pressed in again after "__or_after__"), without
+// walking: the run of a single row stays quick.
 std::optional<std::tuple<Row, Gone>> named_case(const std::string& filter)
 {
     QString name = QString::fromStdString(filter).section(QLatin1Char('/'), -1);
@@ -2004,12 +2180,20 @@ std::optional<std::tuple<Row, Gone>> named_case(const std::string& filter)
     else if (!name.endsWith(QStringLiteral("_file_held")))
         return std::nullopt;
     name.chop(gone == Gone::Missing ? 13 : 10);
-    QStringList parts = name.split(QStringLiteral("__"));
+    QStringList again = name.split(kAgain);
+    QStringList parts = again.takeFirst().split(QStringLiteral("__"));
     const WorkWindow* which = parts.size() >= 2 ? work_window_named(parts.takeFirst()) : nullptr;
     if (!which)
         return std::nullopt;
     const QString id = parts.takeLast();
-    return std::make_tuple(walked_row(*which, parts, id), gone);
+    Row row = walked_row(*which, parts, id);
+    for (const QString& steps : again) {
+        Row state = walked_row(*which, steps.split(QStringLiteral("__")), id);
+        state.heldOnly = true;
+        row.again.push_back(state);
+        row.name += (kAgain + steps).toStdString();
+    }
+    return std::make_tuple(row, gone);
 }
 
 std::vector<std::tuple<Row, Gone>> cases()
@@ -2039,44 +2223,70 @@ std::string row_name(const ::testing::TestParamInfo<std::tuple<Row, Gone>>& info
            (std::get<1>(info.param) == Gone::Missing ? "_file_missing" : "_file_held");
 }
 
-// Whether a grid's cells (rows by line, cells by '|') differ from the
-// file's in one cell alone, which the press typed: it differs from what the
-// grid showed before the press too.
-bool one_cell_typed(const QString& file, const QString& before, const QString& now)
+// The cells of a grid as shown_state() gives them: rows by line, cells by '|'.
+std::vector<QStringList> grid_cells(const QString& value)
 {
-    const QStringList f = file.split(QLatin1Char('\n'));
-    const QStringList b = before.split(QLatin1Char('\n'));
-    const QStringList n = now.split(QLatin1Char('\n'));
-    if (f.size() != n.size() || b.size() != n.size())
+    std::vector<QStringList> out;
+    for (const QString& row : value.split(QLatin1Char('\n')))
+        out.push_back(row.split(QLatin1Char('|')));
+    return out;
+}
+
+// Whether what a widget shows (`now`) differs from what the file gives
+// (`file`) only by what the user typed or chose there: a box's text, an
+// editable combo box's entry (its list as the file gives it), or a grid's
+// cells, each as the user's keys left it.
+bool only_typed(const testing_support::Shown& file, const testing_support::Shown& now,
+                const testing_support::Typing::At& typed)
+{
+    if (!now.visible)
         return false;
-    int differ = 0;
-    bool typed = false;
-    for (int r = 0; r < n.size(); ++r) {
-        const QStringList fc = f[r].split(QLatin1Char('|'));
-        const QStringList bc = b[r].split(QLatin1Char('|'));
-        const QStringList nc = n[r].split(QLatin1Char('|'));
-        if (fc.size() != nc.size() || bc.size() != nc.size())
+    if (!typed.cells.empty()) {
+        const auto f = grid_cells(file.value);
+        const auto n = grid_cells(now.value);
+        if (f.size() != n.size())
             return false;
-        for (int c = 0; c < nc.size(); ++c)
-            if (fc[c] != nc[c]) {
-                ++differ;
-                typed = bc[c] != nc[c];
+        for (size_t r = 0; r < n.size(); ++r) {
+            if (f[r].size() != n[r].size())
+                return false;
+            for (qsizetype c = 0; c < n[r].size(); ++c) {
+                if (f[r][c] == n[r][c])
+                    continue;
+                const auto t = typed.cells.find({int(r), int(c)});
+                if (t == typed.cells.end() || t->second != n[r][c])
+                    return false;
             }
+        }
+        return true;
     }
-    return differ == 1 && typed;
+    if (!typed.text || !now.editable)
+        return false;
+    // A combo box: its entry, then " of " and its list, which must be the
+    // list the file gives.
+    if (typed.combo) {
+        const QString entry = *typed.text + QStringLiteral(" of ");
+        return now.value.startsWith(entry) && file.value.endsWith(now.value.mid(entry.size() - 4));
+    }
+    return now.value == *typed.text;
 }
 
 // What a user could see change: the year file's rows, the controls shown,
-// the texts shown, the windows open, the files in the program folder, and
-// the documents completed.
+// the texts shown (each by its widget, a grid's by its cell), the windows
+// open, the files in the program folder, and the documents completed.
 struct Seen {
     QByteArray rows;
     QStringList controls;
-    QStringList texts;
+    std::map<QString, QString> texts;
     QStringList windows;
     QStringList files;
     int documents = 0;
 };
+
+QString text_key(const QWidget* w) { return QString::number(quintptr(w)); }
+QString cell_key(const QWidget* grid, int row, int col)
+{
+    return QStringLiteral("%1 %2 %3").arg(quintptr(grid)).arg(row).arg(col);
+}
 
 Seen seen_now(FailureTable& t, QWidget* w)
 {
@@ -2088,23 +2298,28 @@ Seen seen_now(FailureTable& t, QWidget* w)
     if (w) {
         for (const testing_support::Control& c : testing_support::controls_in(w))
             s.controls << c.id;
-        s.texts = FailureTable::shown_texts(w);
+        for (QLabel* l : w->findChildren<QLabel*>())
+            s.texts[text_key(l)] = l->text();
+        for (QListWidget* l : w->findChildren<QListWidget*>()) {
+            QStringList rows;
+            for (int i = 0; i < l->count(); ++i)
+                rows << l->item(i)->text();
+            s.texts[text_key(l)] = rows.join(QLatin1Char('\n'));
+        }
         for (QLineEdit* e : w->findChildren<QLineEdit*>())
             if (e->isVisible())
-                s.texts << QStringLiteral("%1 %2").arg(quintptr(e)).arg(e->text());
+                s.texts[text_key(e)] = e->text();
         // The entry a combo box shows chosen.
         for (QComboBox* c : w->findChildren<QComboBox*>())
             if (c->isVisible())
-                s.texts << QStringLiteral("%1 %2").arg(quintptr(c)).arg(c->currentText());
+                s.texts[text_key(c)] = c->currentText();
         for (ui::FlexGrid* g : w->findChildren<ui::FlexGrid*>()) {
             if (!g->isVisible())
                 continue;
-            for (int r = 0; r < g->Rows(); ++r) {
-                QStringList row;
+            s.texts[text_key(g)] = QStringLiteral("%1 by %2").arg(g->Rows()).arg(g->Cols());
+            for (int r = 0; r < g->Rows(); ++r)
                 for (int c = 0; c < g->Cols(); ++c)
-                    row << g->TextMatrix(r, c);
-                s.texts << QStringLiteral("%1 %2").arg(quintptr(g)).arg(row.join(QLatin1Char('|')));
-            }
+                    s.texts[cell_key(g, r, c)] = g->TextMatrix(r, c);
         }
     }
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -2128,6 +2343,32 @@ Seen seen_now(FailureTable& t, QWidget* w)
     return s;
 }
 
+// What a look shows once the user's own typing and choices in the window
+// (`typed`) are taken back to what the earlier look showed there: what the
+// command itself changed.
+Seen without_typing(Seen now, const Seen& before, QWidget* w, const testing_support::Typing& typed)
+{
+    const auto back = [&](const QString& key, const QString& text) {
+        const auto shown = now.texts.find(key);
+        if (shown == now.texts.end() || shown->second != text)
+            return;
+        const auto was = before.texts.find(key);
+        if (was == before.texts.end())
+            now.texts.erase(shown);
+        else
+            shown->second = was->second;
+    };
+    if (!w)
+        return now;
+    for (QWidget* box : w->findChildren<QWidget*>()) {
+        if (const auto text = typed.in(box))
+            back(text_key(box), *text);
+        for (const auto& [cell, text] : typed.cells(box))
+            back(cell_key(box, cell.first, cell.second), text);
+    }
+    return now;
+}
+
 // What changed between two looks, named for the test's message.
 QStringList changes(const Seen& a, const Seen& b)
 {
@@ -2147,29 +2388,83 @@ QStringList changes(const Seen& a, const Seen& b)
     return out;
 }
 
+// The entry of the known failures that names the row's state (a row
+// written by hand by its name, a walked row by its steps to the control),
+// or none.
+const Excused* known_failure(const Row& row, Gone gone)
+{
+    const QString name = QString::fromStdString(row.name).section(kAgain, 0, 0);
+    if (!row.walked)
+        return listed(std::begin(kKnownFailures), std::end(kKnownFailures), QStringLiteral("by_hand"), name, gone);
+    const QString window = list_window(name.section(QStringLiteral("__"), 0, 0), name.split(QStringLiteral("__")));
+    return listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, name.section(QStringLiteral("__"), 1),
+                  gone);
+}
+
 TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
 {
-    const Row& row = std::get<0>(GetParam());
-    const Gone gone = std::get<1>(GetParam());
-    {
-        // A row written by hand is named in the lists as of the window "by_hand".
-        const QString name = QString::fromStdString(row.name);
-        const QString window = row.walked ? list_window(name.section(QStringLiteral("__"), 0, 0),
-                                                        name.split(QStringLiteral("__")))
-                                          : QStringLiteral("by_hand");
-        const QString control = name.section(QStringLiteral("__"), -1);
-        // CORVALE_TABLE_KNOWN set runs the known failures too, to see which
-        // mends have landed.
-        // An entry names the control, or the steps to it and the control.
-        const QString path = name.section(QStringLiteral("__"), 1);
-        const Excused* e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, control, gone);
-        if (!e && row.walked)
-            e = listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, path, gone);
-        if (e && !qEnvironmentVariableIsSet("CORVALE_TABLE_KNOWN"))
-            GTEST_SKIP() << "known fault: " << e->why;
+    run_with_again(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
 
+void FailureTable::run_with_again(const Row& row, Gone gone)
+{
+    // CORVALE_TABLE_KNOWN set runs the known failures too, to see which
+    // mends have landed.
+    const bool runKnown = qEnvironmentVariableIsSet("CORVALE_TABLE_KNOWN");
+    QStringList skipped;
+    const Excused* e = known_failure(row, gone);
+    if (e && !runKnown)
+        skipped << QString::fromStdString(row.name).section(kAgain, 0, 0) + QStringLiteral(": ") +
+                       QString::fromLatin1(e->why);
+    else
+        run_case(row, gone);
+    // The states the user comes back to the control in, each from the
+    // year as it was set up.
+    QByteArray year;
+    if (!row.again.empty())
+        if (QFile f(year_); f.open(QIODevice::ReadOnly))
+            year = f.readAll();
+    for (const Row& state : row.again) {
+        window_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(basCV::iDbusers, 0) << "the year file is still in use";
+        if (QFile f(year_); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(year);
+        if (const Excused* again = known_failure(state, Gone::Held); again && !runKnown) {
+            skipped << QString::fromStdString(state.name) + QStringLiteral(": ") + QString::fromLatin1(again->why);
+            continue;
+        }
+        if (!run_again(state))
+            std::fprintf(stderr, "%s: the command is not pressed there, or uses no file there\n", state.name.c_str());
     }
-    run_case(row, gone);
+    if (!skipped.isEmpty()) {
+        if (int(skipped.size()) == 1 + int(row.again.size()))
+            GTEST_SKIP() << "known fault: " << skipped.join(QStringLiteral("\n")).toStdString();
+        std::fprintf(stderr, "known fault, not run: %s\n", qPrintable(skipped.join(QStringLiteral("\n"))));
+    }
+}
+
+bool FailureTable::run_again(const Row& state)
+{
+    ::testing::TestPartResultArray failures;
+    further_ = true;
+    usedFile_ = true;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter catching(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        run_case(state, Gone::Held);
+    }
+    further_ = false;
+    if (!usedFile_)
+        return false;
+    for (int i = 0; i < failures.size(); ++i) {
+        const ::testing::TestPartResult& f = failures.GetTestPartResult(i);
+        if (f.failed())
+            ADD_FAILURE_AT(f.file_name() ? f.file_name() : __FILE__, f.line_number())
+                << "pressed again in the state " << state.name << ":\n"
+                << f.message();
+    }
+    return true;
 }
 
 bool FailureTable::in_dialog(const Row& row, QWidget* w, const std::function<void(QWidget*)>& inside)
@@ -2245,18 +2540,34 @@ void FailureTable::press_row(const Row& row, QWidget* w, const std::function<voi
 testing_support::ShownState FailureTable::fresh_state(const Row& row)
 {
     testing_support::ShownState out;
-    // What opening writes (a row the steps add) is written again by the
-    // row's own opening: the year is put back as it was after, its time of
-    // change with it (a window shows that time to the second).
+    // What opening and pressing write (a row the command adds) the row's own
+    // opening and presses write again: the year is put back as it was
+    // after, its time of change with it (a window shows that time to the
+    // second).
     QByteArray year;
     const QDateTime changed = QFileInfo(year_).fileTime(QFileDevice::FileModificationTime);
     if (QFile f(year_); f.open(QIODevice::ReadOnly))
         year = f.readAll();
+    const auto pressed = [&](QWidget* in) {
+        std::optional<testing_support::DialogCloser> closer;
+        if (row.walked) {
+            ui::script::agree(QStringLiteral("Walk"));
+            closer.emplace();
+            closer->spare(in);
+        }
+        if (row.answers)
+            row.answers(*this, true);
+        press_row(row, in, {});
+        QApplication::processEvents();
+        out = testing_support::shown_state(in);
+        ui::script::end();
+        ui::script::begin(unanswered_);
+    };
     QPointer<QWidget> w = row.open(*this);
     if (w && row.dialog.isEmpty())
-        out = testing_support::shown_state(w);
+        pressed(w);
     else if (w)
-        in_dialog(row, w, [&](QWidget* d) { out = testing_support::shown_state(d); });
+        in_dialog(row, w, pressed);
     window_.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (QFile f(year_); basCV::iDbusers == 0 && !year.isEmpty() && f.open(QIODevice::ReadWrite)) {
@@ -2268,35 +2579,71 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row)
         }
         f.setFileTime(changed, QFileDevice::FileModificationTime);
     }
-    EXPECT_TRUE(reports_.isEmpty()) << "opening afresh: " << reports_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reports_.isEmpty()) << "opened afresh and pressed: " << reports_.join(QLatin1Char('\n')).toStdString();
     reports_.clear();
     told_.clear();
     ui::script::clear_shown();
     return out;
 }
 
+// The names of the widgets a state shows.
+QStringList visible_names(const testing_support::ShownState& state)
+{
+    QStringList out;
+    for (const auto& [where, shown] : state)
+        if (shown.visible)
+            out << where;
+    return out;
+}
+
 void FailureTable::run_case(const Row& row, Gone gone)
 {
     walked_ = row.walked;
-    // The window as the file gives it, opened by the row's own steps.
-    fresh_ = fresh_state(row);
+    pageShown_.reset();
+    reports_.clear();
+    told_.clear();
+    beside_.clear();
+    ui::script::end();
+    ui::script::begin(unanswered_);
+    ui::script::watch(watcher_);
+    const auto rowEnds = qScopeGuard([this] { qDeleteAll(rowLife_.children()); });
+    // The window as the file gives it, opened by the row's steps: what
+    // every press of the row is measured against.
     QPointer<QWidget> w = row.open(*this);
     ASSERT_TRUE(w);
     ASSERT_TRUE(reports_.isEmpty()) << "opening: " << reports_.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
     if (row.dialog.isEmpty()) {
         run_row(row, gone, w, nullptr);
-        return;
+    } else {
+        // Inside a dialog: its opener pressed with the file there, and the
+        // row run while the dialog is up, inside its own loop; then the
+        // dialog closed as a user closes it.
+        const bool ran = in_dialog(row, w, [&](QWidget* d) { run_row(row, gone, d, d); });
+        EXPECT_TRUE(ran) << row.dialog.toStdString() << " did not open";
+        ASSERT_TRUE(w) << "the window is gone";
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    // Inside a dialog: its opener pressed with the file there, and the row
-    // run while the dialog is up, inside its own loop; then the dialog
-    // closed as a user closes it.
-    const bool ran = in_dialog(row, w, [&](QWidget* d) { run_row(row, gone, d, d); });
-    EXPECT_TRUE(ran) << row.dialog.toStdString() << " did not open";
-    ASSERT_TRUE(w) << "the window is gone";
-    EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The failed press brought another page forward: it must show what
+    // the file holds, as the same page opened afresh by the same press
+    // with the file there shows it (only what the user typed kept).
+    if (pageShown_) {
+        window_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const testing_support::ShownState page = fresh_state(row);
+        const QStringList wrong = testing_support::shown_differences(
+            page, pageShown_->state,
+            [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& now) {
+                const auto typed = pageShown_->typed.find(where);
+                return typed != pageShown_->typed.end() && only_typed(file, now, typed->second);
+            });
+        EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the page the failed press brought forward shows what "
+                                        "the file does not hold (as the page opened afresh with the file there "
+                                        "shows it):\n"
+                                     << wrong.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog)
@@ -2313,13 +2660,29 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
         closer->spare(dialog);
     }
     agree();
+    // A state the walk reached the control in by pressing another before
+    // it: the control brought to the front where that press left another
+    // page shown; a control not shown there is no command of this state.
+    if (further_) {
+        static const QRegularExpression tab(QStringLiteral("_tab\\d+$"));
+        if (row.reach)
+            row.reach(w);
+        if (!w || (!tab.match(row.id).hasMatch() && !testing_support::find_control(w, row.id))) {
+            usedFile_ = false;
+            return;
+        }
+    }
     const int users = basCV::iDbusers;
     const QStringList before = shown_texts(w);
-    // The boxes as they stood before the press: what the press typed.
+    // The window as the file gives it, as the steps leave it before the press.
     const testing_support::ShownState pressedOn = testing_support::shown_state(w);
-    const Seen opened = seen_now(*this, w);
+    const Seen opened = further_ ? Seen{} : seen_now(*this, w);
     told_.clear();
     ui::script::clear_shown();
+    // What the user types and chooses in the failed press, and only that,
+    // the window may keep.
+    std::optional<testing_support::Typing> typing;
+    typing.emplace();
     {
         const QString aside = year_ + QStringLiteral(".gone");
         std::optional<testing_support::LockHolder> other;
@@ -2420,26 +2783,28 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     // Ended so: with the file back, its opener's own row opens it again.
     if (dialog && !dialog->isVisible())
         return;
-    // The file back, the window shows what the file gives, as the same
-    // window opened afresh shows it; only a box the user typed into, which
-    // can still be saved, keeps what was typed.
+    // The file back, the window shows what the file gives, as it showed it
+    // before the press; only what the user typed or chose in the press
+    // itself (a box, an editable combo box, a grid's cell), which can
+    // still be saved, is kept as the user left it. A press that brought
+    // another page forward is measured once the row is through, against
+    // that page opened afresh.
     {
-        // A grid cell the row edits: the grid keeps what was typed in that
-        // one cell, shown, and stored by the cell's next edit, as a box
-        // keeps what was typed into it.
-        const QString edited = QString::fromStdString(row.name).section(QStringLiteral("__"), -1);
-        const QString grid = row.walked && edited.endsWith(QStringLiteral("_edit")) ? edited.chopped(5) : QString();
-        const QStringList wrong = testing_support::shown_differences(
-            fresh_, testing_support::shown_state(w),
-            [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& now) {
-                const auto was = pressedOn.find(where);
-                if (!grid.isEmpty() && (where == grid || where.endsWith(QLatin1Char('/') + grid)) && was != pressedOn.end())
-                    return one_cell_typed(file.value, was->second.value, now.value);
-                return now.editable && now.visible && !now.value.isEmpty() && was != pressedOn.end() &&
-                       was->second.value != now.value;
-            });
-        EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
-                                     << wrong.join(QLatin1Char('\n')).toStdString();
+        const testing_support::ShownState now = testing_support::shown_state(w);
+        const auto typed = typing->by_name(w);
+        typing.reset();
+        if (visible_names(now) != visible_names(pressedOn)) {
+            pageShown_ = PageShown{now, typed};
+        } else {
+            const QStringList wrong = testing_support::shown_differences(
+                pressedOn, now,
+                [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& shown) {
+                    const auto t = typed.find(where);
+                    return t != typed.end() && only_typed(file, shown, t->second);
+                });
+            EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
+                                         << wrong.join(QLatin1Char('\n')).toStdString();
+        }
     }
     // The file back: the same command runs, and does what it is for.
     reports_.clear();
@@ -2450,9 +2815,16 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
         row.answers(*this, true);
     if (row.reach)
         row.reach(w);
-    const Seen ahead = seen_now(*this, w);
+    const Seen ahead = further_ ? Seen{} : seen_now(*this, w);
+    typing.emplace();
+    if (further_)
+        db::count_uses_of(year_);
     press_row(row, w, {});
     QApplication::processEvents();
+    if (further_) {
+        usedFile_ = db::uses_counted() > 0;
+        db::count_uses_of(QString());
+    }
     ASSERT_TRUE(w) << "the window is gone";
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ui::script::pending(), 0);
@@ -2463,9 +2835,18 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     const bool closed = dialog && !dialog->isVisible();
     EXPECT_EQ(QApplication::activeModalWidget(), closed ? nullptr : dialog);
     EXPECT_TRUE(w->isEnabled());
-    const Seen after = seen_now(*this, w);
-    // What this press changed: the failed press's own report (its log
-    // written, a page it showed) is no effect of this one.
+    // Pressed again where it was pressed already, or after another
+    // control, a command may rightly show nothing new: what it must do is
+    // checked where the walk first reaches it.
+    if (further_) {
+        ui::script::agree(QString());
+        return;
+    }
+    // What this press changed beyond what the user typed and chose in it:
+    // the failed press's own report (its log written, a page it showed)
+    // is no effect of this one either.
+    const Seen after = without_typing(seen_now(*this, w), ahead, w, *typing);
+    typing.reset();
     QStringList effects = changes(ahead, after);
     if (closed)
         effects << QStringLiteral("the dialog closed");
@@ -2548,59 +2929,170 @@ TEST_F(FailureTableByHand, EachControlLeftToARowWrittenByHandIsPressedByIt)
     }
 }
 
-// The checks of a row, on a window made for them: a tick box stored as it
-// is clicked, which with the file missing reports the failure once and
-// either puts the tick back or leaves it, and once the file is back either
-// stores the tick or does nothing. A tick that does nothing once the file
-// is back fails the row though the failed press wrote the error log; a tick
-// left as the failed press left it fails it as the file holds another.
+// The checks of a row, on a window made for them, each shown to fail the
+// row where the command does what it must not: a tick box stored as it is
+// clicked; a name box stored as it is left; a page button that brings
+// forward a page it fills from the file; a list whose click shows the
+// entry chosen, clicked again with an entry shown.
 class FailureTableChecks : public FailureTable {};
 
-struct ProbeCase {
-    const char* name;
-    bool stores;      // with the file back the tick is stored
-    bool putsBack;    // the failed press puts the tick back
-    const char* fault;  // in the row's failures, or "" for none
+// The probe window: what it shows and does, as the case says.
+struct Probe {
+    bool stores = true;          // the command stores what it is given
+    bool putsBack = true;        // a failed tick is put back
+    bool namesOther = false;     // a failed store puts a name into the other box
+    bool pageFirst = false;      // the page comes forward before its list is read
+    bool clearsFirst = false;    // the list's click empties the box before it reads
 };
+
+QWidget* probe_window(FailureTable& t, const Probe& p)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("frmProbe"));
+    auto* box = new QCheckBox(QStringLiteral("Keep"), w);
+    box->setObjectName(QStringLiteral("chkKeep"));
+    box->setGeometry(10, 10, 200, 24);
+    box->setChecked(basCV::get_global_default(QStringLiteral("Probe")) == QLatin1String("1"));
+    QObject::connect(box, &QCheckBox::clicked, box, [box, p](bool on) {
+        const bool stored = errors::guard("frmProbe", "chkKeep_Click", [&] {
+            basCV::DbJob job(QStringLiteral("probe"));
+            job->execute(QStringLiteral("Select count(*) from [Defaults]"));
+            if (p.stores)
+                basCV::save_global_detail(job.db(), QStringLiteral("Probe"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        });
+        if (!stored && p.putsBack) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(!on);
+        }
+    });
+    auto* name = new QLineEdit(basCV::get_global_default(QStringLiteral("Probe name")), w);
+    name->setObjectName(QStringLiteral("txtName"));
+    name->setGeometry(10, 40, 200, 24);
+    auto* other = new QLineEdit(w);
+    other->setObjectName(QStringLiteral("txtOther"));
+    other->setGeometry(10, 70, 200, 24);
+    QObject::connect(name, &QLineEdit::editingFinished, name, [name, other, p] {
+        if (!name->isModified())
+            return;
+        name->setModified(false);
+        const bool stored = errors::guard("frmProbe", "txtName_LostFocus", [&] {
+            basCV::DbJob job(QStringLiteral("probe"));
+            job->execute(QStringLiteral("Select count(*) from [Defaults]"));
+            if (p.stores)
+                basCV::save_global_detail(job.db(), QStringLiteral("Probe name"), name->text());
+        });
+        if (!stored && p.namesOther)
+            other->setText(QStringLiteral("Hemi"));
+    });
+    auto* pages = new QStackedWidget(w);
+    pages->setObjectName(QStringLiteral("vsiPages"));
+    pages->setGeometry(10, 100, 200, 120);
+    pages->addWidget(new QLabel(QStringLiteral("Front"), pages));
+    auto* names = new QListWidget(pages);
+    names->setObjectName(QStringLiteral("lstNames"));
+    pages->addWidget(names);
+    auto* page = new QPushButton(QStringLiteral("Names"), w);
+    page->setObjectName(QStringLiteral("cmdPage"));
+    page->setGeometry(10, 230, 200, 24);
+    QObject::connect(page, &QPushButton::clicked, page, [pages, names, p] {
+        if (p.pageFirst) {
+            pages->setCurrentIndex(1);
+            names->clear();
+        }
+        QStringList read;
+        if (errors::guard("frmProbe", "cmdPage_Click", [&] {
+                basCV::DbJob job(QStringLiteral("probe"));
+                auto rs = job->openRecordset(QStringLiteral("Select [Description] from [Defaults] order by 1"));
+                for (; !rs->eof(); rs->moveNext())
+                    read << rs->field(0).text();
+            })) {
+            names->clear();
+            names->addItems(read);
+            pages->setCurrentIndex(1);
+        }
+    });
+    auto* people = new QListWidget(w);
+    people->setObjectName(QStringLiteral("lstPeople"));
+    people->setGeometry(10, 260, 200, 60);
+    people->addItems({QStringLiteral("Probe"), QStringLiteral("Probe name")});
+    auto* shown = new QLabel(w);
+    shown->setObjectName(QStringLiteral("lblShown"));
+    shown->setGeometry(10, 330, 200, 24);
+    QObject::connect(people, &QListWidget::itemClicked, people, [shown, p](QListWidgetItem* item) {
+        if (p.clearsFirst)
+            shown->clear();
+        QString detail;
+        if (errors::guard("frmProbe", "lstPeople_Click", [&] {
+                basCV::DbJob job(QStringLiteral("probe"));
+                detail = job->scalar(QStringLiteral("Select count(*) || ' ' || ? from [Defaults]"), {item->text()}).text();
+            }))
+            shown->setText(detail);
+    });
+    w->resize(240, 380);
+    return t.keep(w);
+}
 
 TEST_F(FailureTableChecks, ARowFailsWhereTheCommandDoesNothingOrTheWindowShowsWhatTheFileDoesNotHold)
 {
+    const auto click = [](const char* id) {
+        return [id](QWidget* w) {
+            const auto c = testing_support::find_control(w, QString::fromLatin1(id));
+            ASSERT_TRUE(c) << id;
+            testing_support::press(*c);
+        };
+    };
+    struct ProbeCase {
+        const char* name;
+        Probe probe;
+        const char* control;
+        bool again;          // pressed again with an entry of the list shown
+        const char* fault;   // in the row's failures, or "" for none
+    };
     const ProbeCase kCases[] = {
-        {"sound", true, true, ""},
-        {"does nothing once the file is back", false, true, "the command did nothing a user could see"},
-        {"the tick left as the failed press left it", true, false, "chkKeep: \"2\" where the file gives \"0\""},
+        {"a tick stored", {}, "chkKeep", false, ""},
+        {"a tick that does nothing once the file is back", {.stores = false}, "chkKeep", false,
+         "the command did nothing a user could see"},
+        {"a tick left as the failed press left it", {.putsBack = false}, "chkKeep", false,
+         "chkKeep: \"2\" where the file gives \"0\""},
+        {"a name stored as its box is left", {}, "txtName", false, ""},
+        // The user's own typing is no effect of the command.
+        {"a name box that stores nothing", {.stores = false}, "txtName", false,
+         "the command did nothing a user could see"},
+        // Only the text the user typed is kept: not a text the failed
+        // press put into another box.
+        {"a failed store that names someone in another box", {.namesOther = true}, "txtName", false,
+         "txtOther: \"Hemi\" where the file gives \"\""},
+        {"a page read before it comes forward", {}, "cmdPage", false, ""},
+        {"a page brought forward before it is read", {.pageFirst = true}, "cmdPage", false,
+         "the page the failed press brought forward shows what the file does not hold"},
+        {"a list read before the entry shown is cleared", {}, "lstPeople", true, ""},
+        {"a list that clears the entry shown before it reads", {.clearsFirst = true}, "lstPeople", true,
+         "pressed again in the state probe_again"},
     };
     for (const ProbeCase& c : kCases) {
         SCOPED_TRACE(c.name);
         Row row;
         row.name = "probe";
-        row.open = [c](FailureTable& t) -> QWidget* {
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("frmProbe"));
-            auto* box = new QCheckBox(QStringLiteral("Keep"), w);
-            box->setObjectName(QStringLiteral("chkKeep"));
-            box->setGeometry(10, 10, 200, 24);
-            box->setChecked(basCV::get_global_default(QStringLiteral("Probe")) == QLatin1String("1"));
-            QObject::connect(box, &QCheckBox::clicked, box, [box, c](bool on) {
-                const bool stored = errors::guard("frmProbe", "chkKeep_Click", [&] {
-                    basCV::DbJob job(QStringLiteral("probe"));
-                    job->execute(QStringLiteral("Select count(*) from [Defaults]"));
-                    if (c.stores)
-                        basCV::save_global_detail(job.db(), QStringLiteral("Probe"), on ? QStringLiteral("1") : QStringLiteral("0"));
-                });
-                if (!stored && c.putsBack) {
-                    const QSignalBlocker quiet(box);
-                    box->setChecked(!on);
-                }
-            });
-            return t.keep(w);
-        };
-        row.press = [](QWidget* w) { click_shown(w->findChild<QCheckBox*>(QStringLiteral("chkKeep"))); };
+        const Probe probe = c.probe;
+        row.open = [probe](FailureTable& t) -> QWidget* { return probe_window(t, probe); };
+        row.press = click(c.control);
+        if (c.again) {
+            Row shown = row;
+            shown.name = "probe_again";
+            shown.id = QString::fromLatin1(c.control);
+            shown.open = [probe, press = row.press](FailureTable& t) -> QWidget* {
+                QWidget* w = probe_window(t, probe);
+                press(w);
+                QApplication::processEvents();
+                return w;
+            };
+            row.again.push_back(shown);
+        }
         ::testing::TestPartResultArray failures;
         {
             const ::testing::ScopedFakeTestPartResultReporter catching(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            run_case(row, Gone::Missing);
+            run_with_again(row, Gone::Missing);
         }
         QStringList said;
         for (int i = 0; i < failures.size(); ++i)
@@ -2612,7 +3104,7 @@ TEST_F(FailureTableChecks, ARowFailsWhereTheCommandDoesNothingOrTheWindowShowsWh
                 << said.join(QLatin1Char('\n')).toStdString();
         window_.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Probe'"));
+        sql(QStringLiteral("Delete from [Defaults] where [Description] like 'Probe%'"));
         reports_.clear();
         told_.clear();
     }

@@ -17,6 +17,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QFile>
 #include <QFileInfo>
@@ -997,6 +998,146 @@ QStringList shown_differences(const ShownState& was, const ShownState& now,
         out << QStringLiteral("%1: \"%2\" where the file gives \"%3\"")
                    .arg(where, b->second.value.left(200), a.value.left(200));
     }
+    return out;
+}
+
+QWidget* widget_at(QWidget* root, const QString& where)
+{
+    if (!root)
+        return nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (!inside_qt_widget(w, root) && !part_of_grid(w, root) && path_in(w, root) == where)
+            return w;
+    return nullptr;
+}
+
+namespace {
+
+// A key that types into a box: one with printable text, or one that
+// takes text out.
+bool typing_key(const QKeyEvent* k)
+{
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)
+        return true;
+    const QString text = k->text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }) &&
+           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// A key that chooses an entry in a combo box or its list.
+bool choosing_key(const QKeyEvent* k)
+{
+    switch (k->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        return typing_key(k);
+    }
+}
+
+template <class W>
+W* self_or_above(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* found = qobject_cast<W*>(p))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+struct Typing::Impl : QObject {
+    std::vector<std::pair<QPointer<QWidget>, QString>> boxes;
+    std::vector<std::tuple<QPointer<QWidget>, int, int, QString>> cells;
+
+    void keep_box(QWidget* box, const QString& text)
+    {
+        for (auto& [b, t] : boxes)
+            if (b == box) {
+                t = text;
+                return;
+            }
+        boxes.emplace_back(box, text);
+    }
+
+    // Looked at as the key is let go: its press has done its work.
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyRelease || !o->isWidgetType())
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = static_cast<QWidget*>(o);
+        auto* combo = self_or_above<QComboBox>(w);
+        if (combo ? !choosing_key(k) : !typing_key(k))
+            return false;
+        QWidget* box = combo;
+        if (!box)
+            for (QWidget* p = w; p && !box; p = p->parentWidget())
+                if (takes_typing(p))
+                    box = p;
+        if (!box)
+            return false;
+        const QString text = combo ? combo->currentText() : text_of(box);
+        if (auto* grid = self_or_above<ui::FlexGrid>(box)) {
+            for (auto& [g, r, c, t] : cells)
+                if (g == grid && r == grid->Row() && c == grid->Col()) {
+                    t = text;
+                    return false;
+                }
+            cells.emplace_back(grid, grid->Row(), grid->Col(), text);
+            return false;
+        }
+        keep_box(box, text);
+        return false;
+    }
+};
+
+Typing::Typing() : impl_(new Impl) { qApp->installEventFilter(impl_); }
+
+Typing::~Typing()
+{
+    qApp->removeEventFilter(impl_);
+    delete impl_;
+}
+
+std::optional<QString> Typing::in(const QWidget* box) const
+{
+    for (const auto& [b, t] : impl_->boxes)
+        if (b && b == box)
+            return t;
+    return std::nullopt;
+}
+
+std::map<std::pair<int, int>, QString> Typing::cells(const QWidget* grid) const
+{
+    std::map<std::pair<int, int>, QString> out;
+    for (const auto& [g, r, c, t] : impl_->cells)
+        if (g && g == grid)
+            out[{r, c}] = t;
+    return out;
+}
+
+std::map<QString, Typing::At> Typing::by_name(QWidget* root) const
+{
+    std::map<QString, At> out;
+    if (!root)
+        return out;
+    for (const auto& [b, t] : impl_->boxes)
+        if (b && (b == root || root->isAncestorOf(b))) {
+            At& at = out[path_in(b, root)];
+            at.text = t;
+            at.combo = qobject_cast<const QComboBox*>(b.data());
+        }
+    for (const auto& [g, r, c, t] : impl_->cells)
+        if (g && (g == root || root->isAncestorOf(g)))
+            out[path_in(g, root)].cells[{r, c}] = t;
     return out;
 }
 

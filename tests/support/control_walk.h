@@ -166,4 +166,38 @@ ShownState shown_state(QWidget* root);
 QStringList shown_differences(const ShownState& was, const ShownState& now,
                               const std::function<bool(const QString&, const Shown&, const Shown&)>& excused = {});
 
+// The widget of the window that shown_state() names so, or none.
+QWidget* widget_at(QWidget* root, const QString& where);
+
+// What the user typed and chose while it lives, as the keys left it: a
+// box's text after the last key typed into it, a combo box's entry after
+// the last key that chose one (in the box or its list), and a grid cell's
+// text as its editor held it after the last key. A text the program puts
+// in a box is none of these.
+class Typing {
+public:
+    Typing();
+    ~Typing();
+    Typing(const Typing&) = delete;
+    Typing& operator=(const Typing&) = delete;
+
+    // The box's text, or the combo box's entry, as the user left it.
+    std::optional<QString> in(const QWidget* box) const;
+    // The grid's cells the user typed or chose in: (row, column) to text.
+    std::map<std::pair<int, int>, QString> cells(const QWidget* grid) const;
+
+    // The same, by the names shown_state() gives the widgets of `root`:
+    // kept after the window has gone.
+    struct At {
+        std::optional<QString> text;
+        bool combo = false;   // the text is a combo box's entry
+        std::map<std::pair<int, int>, QString> cells;
+    };
+    std::map<QString, At> by_name(QWidget* root) const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
 }  // namespace testing_support
