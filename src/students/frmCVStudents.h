@@ -128,7 +128,8 @@ public:
     std::int16_t bCoursecostswide = 0;      // the course's cost grid is widened
     std::int16_t bViewonly = 0;
     // The student's own fields hold edits not saved yet; cmdSave is light red
-    // while it is set. Only a successful save clears it.
+    // while it is set. A successful save clears it, and so does a student
+    // shown afresh from the file.
     std::int16_t bUnsaved = 0;
     std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
     QString sAssessorlist;
@@ -205,6 +206,13 @@ public:
     void setup_vsfpickkids();
     void count_kids();
     void vsfpickkids_Click();
+    // Before another student takes the place of the one shown: her unsaved
+    // edits are offered for saving ("Save changes ?"). False when the save
+    // chosen was refused or failed (told), and she stays shown.
+    bool settle_unsaved();
+    // The pick list's current row back on the student shown (none when the
+    // list does not hold her).
+    void keep_shown_in_list(std::int32_t shown);
 
     // Opens a mail message to the address in the user's mail program; a
     // failure of any step skips that step, silently.

@@ -458,12 +458,13 @@ TEST_F(StudentsWindowTest, EditsColourTheSaveButtonAndFillingDoesNot)
         EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << name;
         EXPECT_EQ(w->bUnsaved, -1) << name;
     }
-    // Showing another student leaves the colour as it is.
+    // Another student shown from the file, the edits dropped after the
+    // question, has nothing unsaved.
+    ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("Tāwhiri"));
-    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
-    ui::set_back_colour(w->cmdSave, ui::kButtonFace);
-    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Save changes ?"));
     EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(w->bUnsaved, 0);
 }
 
 TEST_F(StudentsWindowTest, DateOfBirthTidiedOnLeaving)
@@ -670,9 +671,11 @@ TEST_F(StudentsWindowTest, EachTabBuildsItsPageWhenShown)
         w->show_tab(tab);
         EXPECT_EQ(w->calls, QStringList{QString::fromLatin1(hook)}) << tab;
     }
-    // Showing a student while a page that is built on demand is current.
+    // Showing a student while a page that is built on demand is current
+    // (the name typed is dropped).
     w->show_tab(5);
     w->calls.clear();
+    ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("O'Brien"));
     EXPECT_EQ(w->calls.last(), QStringLiteral("display_pathways"));
     EXPECT_EQ(w->vsiStudent->currentIndex(), 5);

@@ -248,11 +248,13 @@ TEST_F(SchoolSystemTest, AStudentFromTheExportFileIsAddedOnce)
     EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 1);
 
     // Male, no date (not a date), the second caregiver alone; the empty
-    // ethnicity replaces the default.
+    // ethnicity replaces the default. The refused student's edits are
+    // offered for saving first, and dropped.
     ui::script::clear_shown();
     w->Picture1_Click();
+    ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("Adams"));
-    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes ?")});
     EXPECT_EQ(sqlite3(QStringLiteral("select [Gender], [Ethnicity], [DoB], [Emergency name 1], [Emergency name 2] "
                                      "from Students where ID = %1").arg(w->lCurrstudent)),
               QStringLiteral("'Male','','','','Carer Two'"));
