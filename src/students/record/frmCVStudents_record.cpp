@@ -352,14 +352,18 @@ void frmCVStudents::show_notes_captions()
 
 void frmCVStudents::clear_student()
 {
+    // The defaults are read before anything is emptied: a year file out of
+    // reach leaves the form whole, as it was.
+    const QString gender = get_global_default(QStringLiteral("Gender"));
+    const QString ethnicity = get_global_default(QStringLiteral("Ethnicity"));
+
     for (QLineEdit* t : {txtName, txtFirstnames, txtPreferred, txtYear, txtNSN, txtAddress1, txtAddress2, txtAddress3,
                          txtAddress4, txtAddress5, txtPostcode, txtHomephone, txtCellphone, txtEmail})
         t->clear();
 
-    const QString gender = get_global_default(QStringLiteral("Gender"));
     choose(grpGender, optGender,
            gender == QLatin1String("Male") ? 0 : gender == QLatin1String("Female") ? 1 : -1);
-    show_text(cmbEthnicity, students::default_ethnicity(get_global_default(QStringLiteral("Ethnicity"))));
+    show_text(cmbEthnicity, students::default_ethnicity(ethnicity));
 
     show_text(cmbIwi, QString());
     txtTec->clear();
@@ -637,9 +641,14 @@ void frmCVStudents::cmbIwi_LostFocus()
 
 void frmCVStudents::cmdAddnew_Click()
 {
+    // A form that could not be emptied (the year file out of reach, told)
+    // still shows the student it showed, and she stays the current one: a
+    // save then stores her, not a new student with her details.
     bLoadingstudent = -1;
-    run("clear_student", [&] { clear_student(); });
+    const bool cleared = run("clear_student", [&] { clear_student(); });
     bLoadingstudent = 0;
+    if (!cleared)
+        return;
     lCurrstudent = 0;
     txtName->setFocus(Qt::OtherFocusReason);
 }
