@@ -611,7 +611,9 @@ public:
     void cmdAddem_Click();
 
     // The provider panels.
-    void load_providers();
+    // False (told) when the providers could not be read: the lists and the
+    // boxes are left as they were.
+    bool load_providers();
     void clear_providers();
     void vsfProvs_MouseDown(int Button, int Shift, float X, float Y);
     void Command1_Click();
@@ -696,6 +698,9 @@ private:
     // for a row not stored.
     std::int64_t stored_row(int row) const;
     void open_provider_picker(int row);
+    // The standards row whose provider cell the press being made entered,
+    // which opened the picker then (0 none).
+    std::int32_t providerEnteredRow_ = 0;
     void show_date_hint();
     void standard_entered(int Row, int Col);
     void classroom_provider(int Row);

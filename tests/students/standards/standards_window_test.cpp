@@ -292,6 +292,81 @@ TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
     EXPECT_EQ(message_boxes().last(), QStringLiteral("No placement selected"));
 }
 
+// A right-click's date or a Paid or Completed click that the year file does
+// not take (held by another program and the wait cancelled): told once,
+// and the cell shows what the file holds, so that the next
+// right-click, the file back, fills it; the same click then stores it.
+TEST_F(StandardsWindow, ACellClickTheYearFileDoesNotTakeLeavesTheCellAsStored)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const QString unit = g->TextMatrix(1, 0);
+    ASSERT_FALSE(unit.isEmpty());
+    const auto stored = [&] {
+        return sqlite3(QStringLiteral("select [Date given], Paid, Completed from [Placement units] where Unit = '%1'")
+                           .arg(unit));
+    };
+    const struct {
+        const char* name;
+        int col;
+        Qt::MouseButton button;
+        QString after;
+    } cases[] = {
+        {"Date given by right-click", 13, Qt::RightButton, today()},
+        {"Paid", 11, Qt::LeftButton, QStringLiteral("Yes")},
+        {"Completed", 16, Qt::LeftButton, QStringLiteral("Yes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cell = g->TextMatrix(1, c.col);
+        const QString before = stored();
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            click_cell(g, 1, c.col, c.button);
+            away.told_once(w);
+        }
+        EXPECT_EQ(g->TextMatrix(1, c.col), cell);
+        EXPECT_EQ(stored(), before);
+        click_cell(g, 1, c.col, c.button);
+        EXPECT_EQ(g->TextMatrix(1, c.col), c.after);
+        EXPECT_NE(stored(), before);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    }
+}
+
+// A provider cell clicked while another program holds the year file and the
+// wait is cancelled: told once (the cell entered and the click are one
+// press), no picker comes up, and its lists keep the providers they showed.
+TEST_F(StandardsWindow, AProviderPickerThatCannotBeReadKeepsItsProviders)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const auto listed = [w] {
+        QStringList out;
+        for (ui::FlexGrid* p : {w->vsfProvs, w->vsfProviders})
+            for (int r = 1; r < p->Rows(); ++r)
+                out << p->TextMatrix(r, 1);
+        return out;
+    };
+    click_cell(g, 2, 7);
+    ASSERT_TRUE(w->picProvs->isVisible());
+    const QStringList before = listed();
+    ASSERT_TRUE(before.contains(QStringLiteral("No Place")));
+    w->picProvs->hide();
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click_cell(g, 1, 7);
+        away.told_once(w);
+    }
+    EXPECT_FALSE(w->picProvs->isVisible());
+    EXPECT_EQ(listed(), before);
+    click_cell(g, 1, 6);
+    EXPECT_TRUE(w->picProvs->isVisible());
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+}
+
 // Typed past their columns' widths, the typed cells keep what the stored
 // columns hold, and the standard is stored as the grid shows it.
 TEST_F(StandardsWindow, TypedCellsTakeWhatTheirColumnsHold)
