@@ -626,8 +626,10 @@ public:
     void vsfPlan_EnterCell();
     void vsfPlan_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfPlan_AfterEdit(int Row, int Col);
-    // Writes the visits grid into the shown placement's row.
-    void save_visits();
+    // Writes the visits grid into the shown placement's row, unless it
+    // holds what the file holds, or (leaving the grid) its last write
+    // failed and was told: that edit waits for the next one.
+    void save_visits(bool leaving = false);
     // The visits grid as stored.
     QString visits_text() const;
     void vsfVisits_BeforeEdit(int Row, int Col, bool& Cancel);
@@ -653,6 +655,8 @@ public:
     int iStandardsload = 0;            // loads of the selection list begun
     QString sVisitbefore;              // a visits cell's text when its edit began
     std::vector<bool> bOldervisit;     // visits rows read from a record of the older form
+    QString visitsShown_;              // the visits as the file holds them
+    bool visitsOwed_ = false;          // the grid's last write failed (told)
 
     // Standards-selection panel (pixels)
     QFrame* picStandards;

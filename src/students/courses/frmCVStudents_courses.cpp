@@ -869,14 +869,22 @@ void frmCVStudents::lblStudentCosts_Click(int Index)
 
 void frmCVStudents::txtCourse_GotFocus(int Index)
 {
-    sCoursein = txtCourse[size_t(Index)]->text();
-    if (!view_only())
-        run("txtCourse_GotFocus", [&] { costs_changed(); });
+    QLineEdit* box = txtCourse[size_t(Index)];
+    sCoursein = box->text();
+    // A box whose mark of changed costs the file did not take (told) takes
+    // no typing until it is entered again: an edit that could not begin has
+    // nothing to store when the box is left, and is told once.
+    if (!view_only() && !run("txtCourse_GotFocus", [&] { costs_changed(); }))
+        box->setReadOnly(true);
 }
 
 void frmCVStudents::txtCourse_LostFocus(int Index)
 {
     QLineEdit* box = txtCourse[size_t(Index)];
+    if (box->isReadOnly()) {
+        box->setReadOnly(false);
+        return;
+    }
     const QString typed = box->text();
     if ((Index == 0 || Index == 1) && !typed.isEmpty()) {
         const QString date = students::tidy_date(typed);

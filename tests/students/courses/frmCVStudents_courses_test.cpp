@@ -831,6 +831,39 @@ TEST_F(CoursesPageTest, ACourseCellClickTheYearFileDoesNotTakeLeavesTheCellAsSto
     }
 }
 
+// A course box entered while another program holds the year file and the
+// wait is cancelled, typed into and left: one edit,
+// told once, one wait. The box takes no typing once its entering has been
+// told, so nothing typed is left shown unstored; entered again with the
+// file back, it stores as before.
+TEST_F(CoursesPageTest, ACourseBoxEditedWithoutTheYearFileIsToldOnce)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    QLineEdit* box = w->txtCourse[3];
+    const QString shown = box->text();
+    const QString before = stored_course();
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        focus(box);
+        QTest::keyClicks(box, QStringLiteral(" and Fridays"));
+        focus(w->vsfCourses);
+        away.told_once(w);
+    }
+    EXPECT_EQ(box->text(), shown);
+    EXPECT_EQ(stored_course(), before);
+
+    focus(box);
+    key(Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral(" and Fridays"));
+    focus(w->vsfCourses);
+    EXPECT_EQ(box->text(), shown + QStringLiteral(" and Fridays"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Times note] from [Student courses]")),
+              QStringLiteral("'%1 and Fridays'").arg(shown));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+}
+
 // A cost item edited while another program holds the year file: told once,
 // neither the items nor the mark that costs changed stored, and the grid
 // and its total show again the items the file holds; leaving the grid then

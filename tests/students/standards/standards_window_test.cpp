@@ -10,6 +10,7 @@
 #include "support/caption_fit.h"
 #include "support/year_out_of_reach.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QListWidget>
@@ -364,6 +365,54 @@ TEST_F(StandardsWindow, AProviderPickerThatCannotBeReadKeepsItsProviders)
     EXPECT_EQ(listed(), before);
     click_cell(g, 1, 6);
     EXPECT_TRUE(w->picProvs->isVisible());
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+}
+
+// A visit's cell opened and closed while another program holds the year
+// file and the wait is cancelled, and the grid left: one edit, told once. A
+// visitor's cell whose list cannot be read does not open; a date typed that
+// cannot be stored is told when the cell closes, and leaving the grid then
+// tries nothing more. With the file back the next edit stores the grid.
+TEST_F(StandardsWindow, AVisitEditedWithoutTheYearFileIsToldOnce)
+{
+    HookedStudents* w = open_cafe();
+    w->Picture9_Click();
+    ASSERT_TRUE(w->bPlanopen);
+    ui::FlexGrid* v = w->vsfVisits;
+    const auto stored = [&] {
+        return sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_));
+    };
+    // A visitor chosen from the cell's list.
+    click_cell(v, 2, 0);
+    auto* visitors = qobject_cast<QComboBox*>(v->editor());
+    ASSERT_TRUE(visitors);
+    visitors->setCurrentIndex(visitors->findText(QStringLiteral("Work Broker")));
+    QTest::keyClick(visitors, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stored(), QStringLiteral("'*Work Broker|||~'"));
+    {
+        SCOPED_TRACE("a visitor's cell");
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click_cell(v, 3, 0);
+        EXPECT_FALSE(v->isEditing());
+        if (v->isEditing())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focus(w->rtbPlan);
+        away.told_once(w);
+    }
+    EXPECT_TRUE(v->TextMatrix(3, 0).isEmpty());
+    {
+        SCOPED_TRACE("a date typed");
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        type_cell(v, 2, 1, QStringLiteral("5.3.2011"));
+        focus(w->rtbPlan);
+        away.told_once(w);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("'*Work Broker|||~'"));
+    type_cell(v, 2, 2, QStringLiteral("Yes"));
+    EXPECT_EQ(stored(), QStringLiteral("'*Work Broker|05/03/2011|Yes|~'"));
     EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
 }
 
