@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <array>
+#include <vector>
 
 using namespace basCV;
 
@@ -58,20 +60,26 @@ void DoctorsPage::leave() { vsfDoctors->FinishEditing(); }
 
 void DoctorsPage::load_doctors()
 {
+    // The doctors are read before the grid changes: a year file out of
+    // reach leaves the grid as it was.
+    std::vector<std::array<QString, 4>> doctors;
+    const bool read = errors::guard("frmCVConfig", "load_doctors", [&] {
+        DbJob job(QStringLiteral("Load doctors"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Doctors] order by [Name]"));
+        for (; !rs->eof(); rs->moveNext())
+            doctors.push_back({rs->field(0).text(), rs->field(1).text(), rs->field(2).text(), rs->field(3).text()});
+        rs->close();
+    });
+    if (!read)
+        return;
     vsfDoctors->FinishEditing(true);
     setup_vsfdoctors();
     vsfDoctors->setRows(1);
-    errors::guard("frmCVConfig", "load_doctors", [&] {
-        DbJob job(QStringLiteral("Load doctors"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Doctors] order by [Name]"));
-        while (!rs->eof()) {
-            const int r = vsfDoctors->AddItem();
-            for (int c = 0; c < 4; ++c)
-                vsfDoctors->setTextMatrix(r, c, rs->field(c).text());
-            rs->moveNext();
-        }
-        rs->close();
-    });
+    for (const auto& doctor : doctors) {
+        const int r = vsfDoctors->AddItem();
+        for (int c = 0; c < 4; ++c)
+            vsfDoctors->setTextMatrix(r, c, doctor[size_t(c)]);
+    }
     vsfDoctors->setRows(vsfDoctors->Rows() + kNewRows);
 }
 

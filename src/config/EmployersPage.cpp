@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace basCV;
 
@@ -36,6 +39,8 @@ struct Loading {
     ~Loading() { flag_ = false; }
     bool& flag_;
 };
+// The list changed by the page itself, not chosen by the user.
+using Filling = Loading;
 
 }  // namespace
 
@@ -168,25 +173,27 @@ EmployersPage::~EmployersPage() { ui::stop_field_handlers(this); }
 
 bool EmployersPage::load_employers()
 {
-    listFilling_ = true;
-    lstEmployers->clear();
-    listFilling_ = false;
+    // The employers are read before the list changes: a year file out of
+    // reach leaves the list as it was.
+    std::vector<std::pair<QString, qint64>> listed;
     const bool read = errors::guard(module_of(mode_), "load_employers", [&] {
         DbJob job(QStringLiteral("Load employers"));
         limit_boxes();
         auto rs = job->openRecordset(QStringLiteral("Select * from [Employers] order by [Employer]"));
-        listFilling_ = true;
-        while (!rs->eof()) {
-            auto* it = new QListWidgetItem(rs->field(1).text());
-            it->setData(kKeyRole, QVariant::fromValue<qint64>(rs->field(0).longOr(0)));
-            lstEmployers->addItem(it);
-            rs->moveNext();
-        }
+        for (; !rs->eof(); rs->moveNext())
+            listed.emplace_back(rs->field(1).text(), rs->field(0).longOr(0));
         rs->close();
-        listFilling_ = false;
     });
-    listFilling_ = false;
-    return read;
+    if (!read)
+        return false;
+    Filling filling(listFilling_);
+    lstEmployers->clear();
+    for (const auto& [name, key] : listed) {
+        auto* it = new QListWidgetItem(name);
+        it->setData(kKeyRole, QVariant::fromValue<qint64>(key));
+        lstEmployers->addItem(it);
+    }
+    return true;
 }
 
 // The boxes take no more than their columns hold, so that a save is never
@@ -210,26 +217,54 @@ void EmployersPage::lstEmployers_Click()
     if (chosen.isEmpty())
         return;
     const std::int32_t key = std::int32_t(chosen.first()->data(kKeyRole).toLongLong());
-    clear_employer();
-    lCurremployer = key;
-    errors::guard(module_of(mode_), "lstEmployers_Click", [&] {
+    // The employer is read before the page changes: one that cannot be read
+    // (told) leaves the page on the employer it showed, the list's choice
+    // back on it, so that a field left afterwards stores that employer as
+    // shown and nothing of the one clicked.
+    std::optional<std::vector<db::Value>> stored;
+    const bool read = errors::guard(module_of(mode_), "lstEmployers_Click", [&] {
         DbJob job(QStringLiteral("Get employer"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"), {key});
-        Loading loading(bLoadingemployer);
-        if (rs->eof())
-            return;   // deleted meanwhile by another copy: the page stays empty
-        for (int i = 0; i < 15; ++i)
-            if (QLineEdit* t = txtEmp[size_t(i)])
-                t->setText(rs->field(i + 1).text());
-        const QString notes = rs->field(10).text();
-        if (notes.isEmpty())
-            rtbEmpNotes->clear();
-        else
-            richtext::read_rtf(notes, rtbEmpNotes->document());
-        chkCurrent->setChecked(rs->field(16).isNull() ? false : rs->field(16).toBool());
-        cmbCategory->setEditText(rs->field(17).text());
+        if (!rs->eof()) {
+            std::vector<db::Value> values;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                values.push_back(rs->field(i));
+            stored = std::move(values);
+        }
         rs->close();
     });
+    if (!read) {
+        choose_listed(lCurremployer);
+        return;
+    }
+    clear_employer();
+    lCurremployer = key;
+    if (!stored)
+        return;   // deleted meanwhile by another copy: the page stays empty
+    const auto field = [&](int i) { return i < int(stored->size()) ? (*stored)[size_t(i)] : db::Value(); };
+    Loading loading(bLoadingemployer);
+    for (int i = 0; i < 15; ++i)
+        if (QLineEdit* t = txtEmp[size_t(i)])
+            t->setText(field(i + 1).text());
+    const QString notes = field(10).text();
+    if (notes.isEmpty())
+        rtbEmpNotes->clear();
+    else
+        richtext::read_rtf(notes, rtbEmpNotes->document());
+    chkCurrent->setChecked(field(16).isNull() ? false : field(16).toBool());
+    cmbCategory->setEditText(field(17).text());
+}
+
+void EmployersPage::choose_listed(std::int32_t key)
+{
+    Filling filling(listFilling_);
+    for (int i = 0; i < lstEmployers->count(); ++i)
+        if (key > 0 && std::int32_t(lstEmployers->item(i)->data(kKeyRole).toLongLong()) == key) {
+            lstEmployers->setCurrentRow(i);
+            return;
+        }
+    lstEmployers->clearSelection();
+    lstEmployers->setCurrentRow(-1);
 }
 
 void EmployersPage::clear_employer()

@@ -81,6 +81,9 @@ private:
     bool store_named();
     void limit_boxes();
     QString stored_name(std::int32_t key);
+    // Makes the employer of that key the list's choice (none for 0 or one
+    // the list does not hold), as the page does, not as a click.
+    void choose_listed(std::int32_t key);
 
     Mode mode_;
     bool listFilling_ = false;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <vector>
 
 namespace config {
 
@@ -97,6 +98,17 @@ bool GridRegisterPage::leaving_boxes() const
 
 void GridRegisterPage::fill_grid(db::Database& d, const QString& table, std::span<const Heading> headings, int cells)
 {
+    // The rows are read before the grid changes: a year file out of reach
+    // leaves the grid as it was.
+    std::vector<std::vector<QString>> rows;
+    auto rs = d.openRecordset(QStringLiteral("Select * from [") + table + QStringLiteral("]"));
+    const int cols = std::min(rs->fieldCount(), cells);
+    for (; !rs->eof(); rs->moveNext()) {
+        std::vector<QString>& row = rows.emplace_back();
+        for (int c = 0; c < cols; ++c)
+            row.push_back(rs->field(c).text());
+    }
+    rs->close();
     ui::FlexGrid* g = grid_;
     g->Clear();
     g->setCols(kGridCols);
@@ -106,15 +118,11 @@ void GridRegisterPage::fill_grid(db::Database& d, const QString& table, std::spa
         g->setTextMatrix(0, c, c < named ? QString::fromLatin1(headings[size_t(c)].text) : QString());
         g->setColWidth(c, c < named ? headings[size_t(c)].width : 0);
     }
-    auto rs = d.openRecordset(QStringLiteral("Select * from [") + table + QStringLiteral("]"));
-    const int cols = std::min(rs->fieldCount(), cells);
-    while (!rs->eof()) {
+    for (const std::vector<QString>& row : rows) {
         const int r = g->AddItem();
-        for (int c = 0; c < cols; ++c)
-            g->setTextMatrix(r, c, rs->field(c).text());
-        rs->moveNext();
+        for (int c = 0; c < int(row.size()); ++c)
+            g->setTextMatrix(r, c, row[size_t(c)]);
     }
-    rs->close();
     g->setCol(1);
     g->Sort(ui::FlexGrid::flexSortGenericAscending);
     g->setCol(-1);

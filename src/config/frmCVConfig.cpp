@@ -774,12 +774,15 @@ void frmCVConfig::lstPopups_Click()
     else if (config::RegisterPage* p = register_page(page))
         errors::guard(kModule, "lstPopups_Click", [&] { p->load(); });
     // A page that could not be filled (the year file out of reach, told
-    // already) is not shown: its empty list would pass for a register with
-    // nothing in it, and a list rewritten whole from it would lose the rest.
-    // The side stays empty until the kind is chosen again.
+    // already) is left as it was. Another kind's page is not shown: what it
+    // holds is not what the file holds now, and a list rewritten whole from
+    // it would lose the rest; the side stays empty until the kind is chosen
+    // again. The page shown, chosen again, stays as it was read.
     if (loading.reported()) {
-        vsiPopups->hide();
-        shownPage_ = -1;
+        if (page != shownPage_) {
+            vsiPopups->hide();
+            shownPage_ = -1;
+        }
         return;
     }
     vsiPopups->setCurrentIndex(page);

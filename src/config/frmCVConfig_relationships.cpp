@@ -39,11 +39,15 @@ QWidget* frmCVConfig::build_relationships_page()
 
 void frmCVConfig::load_relationships()
 {
+    // Read before the list changes: a year file out of reach leaves it as it was.
+    QStringList entries;
+    if (!errors::guard(kModule, "load_relationships", [&] {
+            entries = config::read_list(kRelationships).value_or(config::split_list(kDefaultRelationships));
+        }))
+        return;
     QSignalBlocker block(lstRelats);
     lstRelats->clear();
-    errors::guard(kModule, "load_relationships", [&] {
-        lstRelats->addItems(config::read_list(kRelationships).value_or(config::split_list(kDefaultRelationships)));
-    });
+    lstRelats->addItems(entries);
 }
 
 bool frmCVConfig::save_the_relat_entries()

@@ -223,6 +223,7 @@ private:
     QString unitsBefore_;        // the standards grid's cell as it was before its edit
     QString otherBefore_;        // the same for the other-assessments grid
     int pendingFill_ = -1;       // a pathway asked for meanwhile
+    int listedVps_ = 0;          // the pathway whose standards the picker lists
 
     courses::CourseWindowCaller* caller_;
     bool unloaded_ = false;

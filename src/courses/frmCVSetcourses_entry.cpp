@@ -6,6 +6,9 @@
 #include "courses/frmCVSetcourses.h"
 #include "courses/frmCVSetcourses_parts.h"
 
+#include <optional>
+#include <vector>
+
 using namespace setcourses;
 
 namespace {
@@ -15,25 +18,38 @@ const QChar kCR = QLatin1Char('\r');
 const QString kNoCourse = QStringLiteral("No course selected");
 const QString kSureDelete = QStringLiteral("Are you sure that you wish to delete this copurse definition?");
 
-// Fills a course grid below its heading from the rows a query gives: grid
-// column c from record column `from[c]`, the columns in `costs` as
-// basCV::shown_amount shows a stored amount; then 20 empty rows for new
-// entries and no current cell. A query without rows leaves the grid as it
-// was set up.
-void fill_course_grid(ui::FlexGrid* g, db::Recordset& rs, std::initializer_list<int> from, std::initializer_list<int> costs)
+// The rows a query gives for a course grid: grid column c from record
+// column `from[c]`, the columns in `costs` as basCV::shown_amount shows a
+// stored amount.
+std::vector<QStringList> course_grid_rows(db::Recordset& rs, std::initializer_list<int> from,
+                                          std::initializer_list<int> costs)
 {
-    if (rs.eof())
-        return;
-    g->setRows(1);
+    std::vector<QStringList> rows;
     for (; !rs.eof(); rs.moveNext()) {
-        const int r = g->AddItem();
+        QStringList& row = rows.emplace_back();
         int c = 0;
         for (const int f : from) {
             const QString text = f < rs.fieldCount() ? rs.field(f).text() : QString();
             const bool money = std::find(costs.begin(), costs.end(), c) != costs.end();
-            g->setTextMatrix(r, c, money ? basCV::shown_amount(text) : text);
+            row << (money ? basCV::shown_amount(text) : text);
             ++c;
         }
+    }
+    return rows;
+}
+
+// Fills a course grid below its heading with the rows, then 20 empty rows
+// for new entries and no current cell. No rows leave the grid as it was set
+// up.
+void fill_course_grid(ui::FlexGrid* g, const std::vector<QStringList>& rows)
+{
+    if (rows.empty())
+        return;
+    g->setRows(1);
+    for (const QStringList& row : rows) {
+        const int r = g->AddItem();
+        for (int c = 0; c < row.size(); ++c)
+            g->setTextMatrix(r, c, row[c]);
     }
     g->setRows(g->Rows() + 20);
     g->setRow(-1);
@@ -46,44 +62,73 @@ void fill_course_grid(ui::FlexGrid* g, db::Recordset& rs, std::initializer_list<
 
 void frmCVSetcourses::vsfCurrentcourses_Click()
 {
+    const int row = vsfCurrentcourses->Row();
+    if (row < 0) {
+        clear_course_entry();
+        bLoading = -1;
+        setup_vsfCourseunits();
+        setup_vsfCourseother();
+        bLoading = 0;
+        return;
+    }
+    // The course, its standards and its other assessments are read in one
+    // read of the year file before the entry changes: a course that cannot
+    // be read (told) leaves the course shown, and the list's row back on it,
+    // so that a save afterwards stores that course as shown.
+    const std::int32_t id = std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(row, 0)));
+    std::optional<QStringList> course;
+    std::vector<QStringList> units, others;
+    if (!run("vsfCurrentcourses_Click", [&] {
+            db::Database& d = year_db();
+            db::ReadScope oneRead(d);
+            auto rs = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {id});
+            if (!rs->eof()) {
+                QStringList values;
+                for (int i = 0; i <= 9; ++i)
+                    values << (i < rs->fieldCount() ? rs->field(i).text() : QString());
+                course = values;
+            }
+            rs->close();
+            const std::int32_t key = course ? std::int32_t(basCV::val(course->at(0))) : -999;
+            auto u = d.openRecordset(QStringLiteral("Select * from [Course units] where [Course ID] = ? order by [ID]"),
+                                     {key});
+            units = course_grid_rows(*u, {0, 2, 3, 4, 5, 6, 8, 7}, {7});
+            auto o = d.openRecordset(QStringLiteral("Select * from [Course others] where [Course ID] = ? order by [ID]"),
+                                     {key});
+            others = course_grid_rows(*o, {0, 2, 3, 4}, {3});
+        })) {
+        int shown = -1;
+        for (int r = 0; r < vsfCurrentcourses->Rows() && lCourseid > 0; ++r)
+            if (std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(r, 0))) == lCourseid)
+                shown = r;
+        vsfCurrentcourses->setRow(shown);
+        return;
+    }
     clear_course_entry();
     bLoading = -1;
     setup_vsfCourseunits();
     setup_vsfCourseother();
-    const int row = vsfCurrentcourses->Row();
-    if (row >= 0) {
-        run("vsfCurrentcourses_Click", [&] {
-            db::Database& d = year_db();
-            const std::int32_t id = std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(row, 0)));
-            auto rs = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {id});
-            if (!rs->eof()) {
-                lCourseid = std::int32_t(rs->field(0).longOr());
-                for (int i = 0; i < 6; ++i) {
-                    QString text = rs->field(i + 1).text();
-                    if (i == 3)
-                        text = text.left(15).trimmed();
-                    else if (i == 5)
-                        text = basCV::shown_amount(text);
-                    txtCoursedef[size_t(i)]->setText(text);
-                }
-                // Setting the text picks nothing from the list: the labels
-                // show the code and location stored with the course.
-                cmbCourseprovider->setEditText(rs->field(7).text());
-                Label36[0]->setText(rs->field(8).text());
-                Label36[1]->setText(rs->field(9).text());
-                for (int i = 0; i < 6; ++i)
-                    sStoredcoursedef[size_t(i)] = txtCoursedef[size_t(i)]->text();
-            }
-            rs->close();
-            auto units = d.openRecordset(
-                QStringLiteral("Select * from [Course units] where [Course ID] = ? order by [ID]"), {lCourseid});
-            fill_course_grid(vsfCourseunits, *units, {0, 2, 3, 4, 5, 6, 8, 7}, {7});
-            auto others = d.openRecordset(
-                QStringLiteral("Select * from [Course others] where [Course ID] = ? order by [ID]"), {lCourseid});
-            fill_course_grid(vsfCourseother, *others, {0, 2, 3, 4}, {3});
-        });
-        Command12->show();
+    if (course) {
+        lCourseid = std::int32_t(basCV::val(course->at(0)));
+        for (int i = 0; i < 6; ++i) {
+            QString text = course->at(i + 1);
+            if (i == 3)
+                text = text.left(15).trimmed();
+            else if (i == 5)
+                text = basCV::shown_amount(text);
+            txtCoursedef[size_t(i)]->setText(text);
+        }
+        // Setting the text picks nothing from the list: the labels show the
+        // code and location stored with the course.
+        cmbCourseprovider->setEditText(course->at(7));
+        Label36[0]->setText(course->at(8));
+        Label36[1]->setText(course->at(9));
+        for (int i = 0; i < 6; ++i)
+            sStoredcoursedef[size_t(i)] = txtCoursedef[size_t(i)]->text();
     }
+    fill_course_grid(vsfCourseunits, units);
+    fill_course_grid(vsfCourseother, others);
+    Command12->show();
     bLoading = 0;
 }
 

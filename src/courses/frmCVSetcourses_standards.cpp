@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <functional>
 
 using namespace setcourses;
@@ -409,15 +410,6 @@ bool frmCVSetcourses::load_unit_standards(int iWhich)
     filling_ = true;
     ui::hourglass(true);
     ui::FlexGrid* g = vsfSelect;
-    g->setRows(1);
-    g->Clear();
-    g->setCols(6);
-    for (int c = 0; c < 6; ++c) {
-        g->setTextMatrix(0, c, QString::fromLatin1(kPickerCols[c].first));
-        g->setColWidth(c, kPickerCols[c].second);
-    }
-    g->repaint();
-    pickerKeys_.clear();
     vseFlud->setValue(0);
     vseFlud->show();
     vseFlud->raise();
@@ -454,8 +446,18 @@ bool frmCVSetcourses::load_unit_standards(int iWhich)
         which = pendingFill_;
     }
 
-    // The grid is filled in one go, with its full number of rows first.
+    // The grid is filled in one go, with its full number of rows first. A
+    // catalogue that could not be read leaves it as it was.
     if (ok && !unloaded_) {
+        g->setRows(1);
+        g->Clear();
+        g->setCols(6);
+        for (int c = 0; c < 6; ++c) {
+            g->setTextMatrix(0, c, QString::fromLatin1(kPickerCols[c].first));
+            g->setColWidth(c, kPickerCols[c].second);
+        }
+        pickerKeys_.clear();
+        listedVps_ = which;
         g->setRows(1 + int(list.rows.size()));
         pickerKeys_.reserve(list.rows.size());
         for (size_t i = 0; i < list.rows.size(); ++i) {
@@ -481,7 +483,12 @@ void frmCVSetcourses::cmbVps_Click()
 {
     if (bLoading)
         return;
-    load_unit_standards(cmbVps->currentIndex());
+    // A pathway whose standards could not be read (told) gives way to the
+    // one the list still shows.
+    if (!load_unit_standards(cmbVps->currentIndex()) && !unloaded_) {
+        const QSignalBlocker quiet(cmbVps);
+        cmbVps->setCurrentIndex(listedVps_);
+    }
 }
 
 void frmCVSetcourses::txtUs_Change()

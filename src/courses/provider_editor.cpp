@@ -7,6 +7,7 @@
 
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <vector>
 
 namespace courses {
 
@@ -62,6 +63,18 @@ void prepare_provider_boxes(const std::array<QLineEdit*, 15>& boxes)
 
 void fill_provider_list(ui::FlexGrid* g, int cols)
 {
+    // The providers are read before the grid changes: a year file out of
+    // reach leaves the grid as it was.
+    std::vector<QStringList> rows;
+    {
+        auto rs = year_db().openRecordset(QStringLiteral("Select * from [Providers] order by [ID]"));
+        const int n = std::min(rs->fieldCount(), cols);
+        for (; !rs->eof(); rs->moveNext()) {
+            QStringList& row = rows.emplace_back();
+            for (int c = 0; c < n; ++c)
+                row << rs->field(c).text();
+        }
+    }
     g->Clear();
     g->setCols(cols);
     g->setRows(1);
@@ -70,23 +83,14 @@ void fill_provider_list(ui::FlexGrid* g, int cols)
         g->setTextMatrix(0, c, c < 4 ? QString::fromLatin1(headings[c].first) : QString());
         g->setColWidth(c, c < 4 ? headings[c].second : 0);
     }
-    // Sorted and left without a current column whatever the read met.
-    struct Finish {
-        ui::FlexGrid* g;
-        ~Finish()
-        {
-            g->setCol(1);
-            g->Sort(ui::FlexGrid::flexSortGenericAscending);
-            g->setCol(-1);
-        }
-    } finish{g};
-    auto rs = year_db().openRecordset(QStringLiteral("Select * from [Providers] order by [ID]"));
-    const int n = std::min(rs->fieldCount(), cols);
-    for (; !rs->eof(); rs->moveNext()) {
+    for (const QStringList& row : rows) {
         const int r = g->AddItem();
-        for (int c = 0; c < n; ++c)
-            g->setTextMatrix(r, c, rs->field(c).text());
+        for (int c = 0; c < row.size(); ++c)
+            g->setTextMatrix(r, c, row[c]);
     }
+    g->setCol(1);
+    g->Sort(ui::FlexGrid::flexSortGenericAscending);
+    g->setCol(-1);
 }
 
 void ProviderEditor::show_current_row() const

@@ -484,11 +484,13 @@ void frmCVPrints::bring_forward(QPushButton* button, int page, const std::functi
 
 void frmCVPrints::cmdKids_Click()
 {
-    press(cmdKids, 1);
-    ui::hourglass(false);
-    list_students();
-    picTabs[1]->setFocus();
-    prepare_panel(1);
+    bring_forward(cmdKids, 1, [this] {
+        ui::hourglass(false);
+        if (!list_students())
+            return false;
+        picTabs[1]->setFocus();
+        return prepare_panel(1);
+    });
 }
 
 void frmCVPrints::cmdStudents_Click()
@@ -512,14 +514,12 @@ void frmCVPrints::cmdPages_Click()
 
 void frmCVPrints::cmdMoe_Click()
 {
-    press(cmdMoe, 5);
-    prepare_panel(5);
+    bring_forward(cmdMoe, 5, [this] { return prepare_panel(5); });
 }
 
 void frmCVPrints::cmdUDLists_Click()
 {
-    press(cmdUDLists, 8);
-    prepare_panel(8);
+    bring_forward(cmdUDLists, 8, [this] { return prepare_panel(8); });
 }
 
 void frmCVPrints::cmdCosts_Click()
@@ -530,8 +530,7 @@ void frmCVPrints::cmdCosts_Click()
 
 void frmCVPrints::cmdPrintOutcomes_Click()
 {
-    press(cmdPrintOutcomes, 9);
-    prepare_panel(9);
+    bring_forward(cmdPrintOutcomes, 9, [this] { return prepare_panel(9); });
 }
 
 void frmCVPrints::cmdPathways_Click()
@@ -541,23 +540,26 @@ void frmCVPrints::cmdPathways_Click()
 
 // ================================================================ the fillers
 
-void frmCVPrints::list_students()
+bool frmCVPrints::list_students()
 {
-    for (QListWidget* l : lstStudents)
+    // Read before the lists change: a year file out of reach leaves them as
+    // they were, the students chosen in them too.
+    std::vector<std::pair<QString, qint64>> listed;
+    if (!errors::guard(kModule, "list_students", [&] {
+            DbJob job(QStringLiteral("list printing"));
+            auto rs = job->openRecordset(QStringLiteral("Select * from [Students] order by [Family Name], [First names]"));
+            for (; !rs->eof(); rs->moveNext())
+                listed.emplace_back(rs->field(1).text() + QStringLiteral(", ") + rs->field(2).text() +
+                                        QStringLiteral(" (") + rs->field(4).text() + QLatin1Char(')'),
+                                    rs->field(0).toLong());
+        }))
+        return false;
+    for (QListWidget* l : lstStudents) {
         l->clear();
-    errors::guard(kModule, "list_students", [&] {
-        DbJob job(QStringLiteral("list printing"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Students] order by [Family Name], [First names]"));
-        for (; !rs->eof(); rs->moveNext()) {
-            const QString text = rs->field(1).text() + QStringLiteral(", ") + rs->field(2).text() +
-                                 QStringLiteral(" (") + rs->field(4).text() + QLatin1Char(')');
-            const qint64 key = rs->field(0).toLong();
-            for (int i : {0, 1}) {
-                auto* item = new QListWidgetItem(text, lstStudents[size_t(i)]);
-                item->setData(Qt::UserRole, key);
-            }
-        }
-    });
+        for (const auto& [text, key] : listed)
+            (new QListWidgetItem(text, l))->setData(Qt::UserRole, key);
+    }
+    return true;
 }
 
 void frmCVPrints::load_transport()

@@ -105,7 +105,9 @@ public:
     void cmdPrintOutcomes_Click();
     void cmdPathways_Click();
 
-    void list_students();
+    // Fills both student lists; false (told) when the students could not be
+    // read, and the lists are left as they were.
+    bool list_students();
     void load_transport();
 
     // The preview page.

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace basCV;
 
@@ -186,8 +188,10 @@ void UserListsPanel::fit_design_box()
 void UserListsPanel::prepare()
 {
     errors::guard(kModule, "cmdUDLists_Click", [&] {
-        setup_vsfuserlist();
+        // The saved lists first: a year file out of reach leaves the page
+        // as it was.
         load_user_lists();
+        setup_vsfuserlist();
         load_list_columns(picLists);
         optListtype[0]->setChecked(true);
         optListtype_Click(0);
@@ -214,14 +218,17 @@ void UserListsPanel::setup_vsfuserlist()
 
 void UserListsPanel::load_user_lists()
 {
+    std::vector<std::pair<QString, qint64>> saved;
+    {
+        DbJob job(QStringLiteral("Load user lists"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [User lists]"));
+        for (; !rs->eof(); rs->moveNext())
+            saved.emplace_back(rs->field(1).text(), qint64(rs->field(0).longOr(0)));
+    }
     const QSignalBlocker quiet(lstUserlists);
     lstUserlists->clear();
-    DbJob job(QStringLiteral("Load user lists"));
-    auto rs = job->openRecordset(QStringLiteral("Select * from [User lists]"));
-    for (; !rs->eof(); rs->moveNext()) {
-        QListWidgetItem* item = ui::add_in_text_order(lstUserlists, rs->field(1).text());
-        item->setData(Qt::UserRole, qint64(rs->field(0).longOr(0)));
-    }
+    for (const auto& [title, key] : saved)
+        ui::add_in_text_order(lstUserlists, title)->setData(Qt::UserRole, key);
 }
 
 void UserListsPanel::choose_type(int Index)

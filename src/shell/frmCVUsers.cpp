@@ -209,7 +209,7 @@ void frmCVUsers::lstUsers_Click()
         return;
     const std::int64_t id = item->data(Qt::UserRole).toLongLong();
     bool gone = false;
-    errors::guard("frmCVUsers", "lstUsers_Click", [&] {
+    const bool read = errors::guard("frmCVUsers", "lstUsers_Click", [&] {
         DbJob job(QStringLiteral("Choose user"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Users] where [ID] = ?"),
                                      {db::Value(static_cast<long long>(id))});
@@ -230,6 +230,13 @@ void frmCVUsers::lstUsers_Click()
         bLoadinguser = false;
     });
     bLoadinguser = false;
+    if (!read) {
+        // Not read (told): the boxes still show the user they showed, and
+        // the list's choice goes back to that user, so that Delete and Save
+        // act on the user shown.
+        choose_entry(lCurruser > 0 ? entry_of(lCurruser) : nullptr);
+        return;
+    }
     ui::set_back_colour(cmdSave, ui::kButtonFace);
     if (gone) {
         // Another copy of the program has removed the user since the list

@@ -128,7 +128,8 @@ public:
     std::int16_t bCoursecostswide = 0;      // the course's cost grid is widened
     std::int16_t bViewonly = 0;
     // The student's own fields hold edits not saved yet; cmdSave is light red
-    // while it is set. Only a successful save clears it.
+    // while it is set. A successful save clears it, and so does a student
+    // shown afresh from the file.
     std::int16_t bUnsaved = 0;
     std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
     QString sAssessorlist;
@@ -205,6 +206,13 @@ public:
     void setup_vsfpickkids();
     void count_kids();
     void vsfpickkids_Click();
+    // Before another student takes the place of the one shown: her unsaved
+    // edits are offered for saving ("Save changes ?"). False when the save
+    // chosen was refused or failed (told), and she stays shown.
+    bool settle_unsaved();
+    // The pick list's current row back on the student shown (none when the
+    // list does not hold her).
+    void keep_shown_in_list(std::int32_t shown);
 
     // Opens a mail message to the address in the user's mail program; a
     // failure of any step skips that step, silently.
@@ -603,7 +611,9 @@ public:
     void cmdAddem_Click();
 
     // The provider panels.
-    void load_providers();
+    // False (told) when the providers could not be read: the lists and the
+    // boxes are left as they were.
+    bool load_providers();
     void clear_providers();
     void vsfProvs_MouseDown(int Button, int Shift, float X, float Y);
     void Command1_Click();
@@ -616,8 +626,10 @@ public:
     void vsfPlan_EnterCell();
     void vsfPlan_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfPlan_AfterEdit(int Row, int Col);
-    // Writes the visits grid into the shown placement's row.
-    void save_visits();
+    // Writes the visits grid into the shown placement's row, unless it
+    // holds what the file holds, or (leaving the grid) its last write
+    // failed and was told: that edit waits for the next one.
+    void save_visits(bool leaving = false);
     // The visits grid as stored.
     QString visits_text() const;
     void vsfVisits_BeforeEdit(int Row, int Col, bool& Cancel);
@@ -643,6 +655,8 @@ public:
     int iStandardsload = 0;            // loads of the selection list begun
     QString sVisitbefore;              // a visits cell's text when its edit began
     std::vector<bool> bOldervisit;     // visits rows read from a record of the older form
+    QString visitsShown_;              // the visits as the file holds them
+    bool visitsOwed_ = false;          // the grid's last write failed (told)
 
     // Standards-selection panel (pixels)
     QFrame* picStandards;
@@ -688,6 +702,9 @@ private:
     // for a row not stored.
     std::int64_t stored_row(int row) const;
     void open_provider_picker(int row);
+    // The standards row whose provider cell the press being made entered,
+    // which opened the picker then (0 none).
+    std::int32_t providerEnteredRow_ = 0;
     void show_date_hint();
     void standard_entered(int Row, int Col);
     void classroom_provider(int Row);

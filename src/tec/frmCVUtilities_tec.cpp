@@ -185,10 +185,13 @@ TecReportPage::TecReportPage(QWidget* parent) : imports::UtilityPanel(parent)
 
 void TecReportPage::prepare()
 {
+    // The setting is read before the box changes: a year file out of reach
+    // leaves the box showing the area it showed.
+    const QString stored = basCV::get_global_default(QStringLiteral("TLA"));
     bLoadingTLA = true;
     cmbTLA->clear();
     cmbTLA->addItems(tla_list());
-    cmbTLA->setEditText(tla_shown(basCV::get_global_default(QStringLiteral("TLA"))));
+    cmbTLA->setEditText(tla_shown(stored));
     bLoadingTLA = false;
 }
 

@@ -95,7 +95,9 @@ void setup_vsfoutcomes(ui::FlexGrid& g)
     g.setColComboList(cCode, kOutcomeCodes);
 }
 
-void load_outcomes(ui::FlexGrid& g)
+void load_outcomes(ui::FlexGrid& g) { show_outcome_rows(g, outcome_rows()); }
+
+std::vector<QStringList> outcome_rows()
 {
     basCV::DbJob job(QStringLiteral("Outcomes"));
     db::ReadScope scope(job.db());
@@ -124,6 +126,11 @@ void load_outcomes(ui::FlexGrid& g)
         for (const Placement& p : *found)
             rows.push_back({id, p[0], p[3], nsn, name, p[1], p[2], p[4], p[5], p[6], QString()});
     }
+    return rows;
+}
+
+void show_outcome_rows(ui::FlexGrid& g, const std::vector<QStringList>& rows)
+{
     const int first = g.Rows();
     g.setRows(first + int(rows.size()));
     g.setTextRows(first, rows);
@@ -459,8 +466,13 @@ OutcomesPage::OutcomesPage(QWidget* parent) : lists::PrintsPanel(parent)
 
 void OutcomesPage::cmdPrintOutcomes()
 {
+    // Read before the grid changes: a year file out of reach leaves the
+    // grid as it was.
+    std::vector<QStringList> rows;
+    if (!errors::guard(kModule, "load_outcomes", [&] { rows = outcome_rows(); }))
+        return;
     setup_vsfoutcomes(*vsfOutcomes);
-    errors::guard(kModule, "load_outcomes", [&] { load_outcomes(*vsfOutcomes); });
+    show_outcome_rows(*vsfOutcomes, rows);
 }
 
 void OutcomesPage::cmdHideem_Click() { hide_or_show_outcomes(*vsfOutcomes, *cmdHideem); }

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace print {
 class Document;
@@ -30,6 +32,9 @@ void setup_vsfoutcomes(ui::FlexGrid& grid);
 // placements by key). Each row keeps the texts it was loaded with, so that
 // the write-back writes only what the user changed.
 void load_outcomes(ui::FlexGrid& grid);
+// The same in two steps: the rows read, then added below the grid's rows.
+std::vector<QStringList> outcome_rows();
+void show_outcome_rows(ui::FlexGrid& grid, const std::vector<QStringList>& rows);
 // A press in a row's "Date Included" cell: an empty one takes today's date,
 // another date asks "Reprint today?". Other cells: nothing.
 void choose_outcome_row(ui::FlexGrid& grid, int row, int col);

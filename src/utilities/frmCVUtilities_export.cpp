@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace utilities {
 
@@ -148,27 +151,53 @@ void ExportPage::load_udlists_selections()
 
 void ExportPage::load_export_designs()
 {
+    // Read before the list changes: a year file out of reach leaves it as it was.
+    std::vector<std::pair<QString, int>> designs;
+    {
+        basCV::DbJob job(QStringLiteral("Load exports"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] order by [Title]"));
+        for (; !rs->eof(); rs->moveNext())
+            designs.emplace_back(rs->field(1).text(), int(rs->field(0).longOr()));
+    }
     lstFormats->clear();
-    basCV::DbJob job(QStringLiteral("Load exports"));
-    auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] order by [Title]"));
-    for (; !rs->eof(); rs->moveNext())
-        add_entry(lstFormats, rs->field(1).text(), int(rs->field(0).longOr()));
+    for (const auto& [title, key] : designs)
+        add_entry(lstFormats, title, key);
     lstFormats->setCurrentRow(-1);
 }
 
 void ExportPage::lstFormats_Click()
 {
-    lstFields->clear();
     QListWidgetItem* chosen = lstFormats->currentItem();
-    if (!chosen)
+    if (!chosen) {
+        lstFields->clear();
         return;
-    basCV::DbJob job(QStringLiteral("Exports"));
-    auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [ID] = ") +
-                                 QString::number(chosen->data(Qt::UserRole).toInt()));
-    if (rs->eof())
+    }
+    // The design is read before the page changes: one that cannot be read
+    // (told) leaves the title and the fields of the design shown, so that a
+    // save afterwards does not put another design's fields under its title.
+    // The list's choice goes back to the design shown (by its title).
+    std::optional<std::pair<QString, QString>> stored;
+    try {
+        basCV::DbJob job(QStringLiteral("Exports"));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [ID] = ") +
+                                     QString::number(chosen->data(Qt::UserRole).toInt()));
+        if (!rs->eof())
+            stored.emplace(rs->field(1).text(), rs->field(2).text());
+    } catch (...) {
+        const QList<QListWidgetItem*> shown = lstFormats->findItems(txtTitle->text(), Qt::MatchExactly);
+        if (shown.isEmpty() || txtTitle->text().isEmpty()) {
+            lstFormats->clearSelection();
+            lstFormats->setCurrentRow(-1);
+        } else {
+            lstFormats->setCurrentItem(shown.first());
+        }
+        throw;
+    }
+    lstFields->clear();
+    if (!stored)
         return;
-    txtTitle->setText(rs->field(1).text());
-    const ParsedDesign d = parse_design(rs->field(2).text());
+    txtTitle->setText(stored->first);
+    const ParsedDesign d = parse_design(stored->second);
     QRadioButton* kind = optWho[d.employers ? 1 : 0];
     if (!kind->isChecked()) {
         kind->setChecked(true);

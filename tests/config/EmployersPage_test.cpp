@@ -10,6 +10,7 @@
 #include "register_fixture.h"
 #include "support/caption_fit.h"
 #include "support/libreoffice.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QTimer>
@@ -436,6 +437,65 @@ TEST_F(EmployersTest, AFailedDeleteOrTickKeepsThePageAsTheFileHasIt)
     messages();
     EXPECT_TRUE(table().isEmpty());
     EXPECT_EQ(p->txtEmp[0]->text(), QString());
+}
+
+// An employer clicked while another is shown, with the year file out of
+// reach: told once, and the page stays on the employer shown, the list's
+// choice back on it, so that a field left afterwards stores that employer
+// and nothing over the one clicked. The configuration's page and the
+// employers window opened from a placement alike.
+TEST_F(EmployersTest, AnEmployerThatCannotBeReadLeavesThePageOnTheOneShown)
+{
+    const qint64 beta = insert(QStringLiteral("Insert into [Employers] ([Employer], [Contact], [Phone], [Email], "
+                                              "[Current]) values ('Beta Ltd', 'Bo', '555 0101', 'bo@beta.nz', 1)"));
+    const qint64 kea = insert(QStringLiteral("Insert into [Employers] ([Employer], [Contact], [Phone], [Email], "
+                                             "[Current]) values ('Kea Tours', 'Kiri', '555 0202', 'kiri@kea.nz', 1)"));
+    const auto stored = [this](qint64 key) {
+        return testing_support::sqlite3_quoted(
+            year_, QStringLiteral("select Employer, Contact, Phone, Email from Employers where ID = %1").arg(key));
+    };
+    const QString keaStored = stored(kea);
+    for (const bool window : {false, true})
+        for (const Gone gone : {Gone::Held, Gone::Missing}) {
+            SCOPED_TRACE(window ? "employers window" : "configuration page");
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            sql(QStringLiteral("Update [Employers] set [Phone] = '555 0101' where [ID] = ?"), {beta});
+            std::unique_ptr<EmployersPage> bare;
+            std::unique_ptr<frmCVEmployers> w;
+            EmployersPage* p = nullptr;
+            if (window) {
+                w = std::make_unique<frmCVEmployers>();
+                ASSERT_TRUE(w->Form_Load());
+                show(w.get());
+                p = w->page;
+            } else {
+                bare = page();
+                p = bare.get();
+            }
+            choose(*p, QStringLiteral("Beta Ltd"));
+            ASSERT_EQ(p->lCurremployer, beta);
+            {
+                YearOutOfReach away(year_, gone);
+                ASSERT_TRUE(away.ready());
+                choose(*p, QStringLiteral("Kea Tours"));
+                away.told_once(p, errors_);
+                errors_.clear();
+            }
+            EXPECT_EQ(p->lCurremployer, beta);
+            EXPECT_EQ(selected(*p), QStringList{"Beta Ltd"});
+            EXPECT_EQ(p->txtEmp[0]->text(), QStringLiteral("Beta Ltd"));
+            EXPECT_EQ(p->txtEmp[1]->text(), QStringLiteral("Bo"));
+            EXPECT_EQ(p->txtEmp[8]->text(), QStringLiteral("bo@beta.nz"));
+
+            // The file back: a phone typed and left is Beta's.
+            focus(p->txtEmp[6]);
+            key(Qt::Key_End);
+            type(QStringLiteral("9"));
+            focus(p->txtEmp[7]);
+            EXPECT_EQ(stored(beta), QStringLiteral("'Beta Ltd','Bo','555 01019','bo@beta.nz'"));
+            EXPECT_EQ(stored(kea), keaStored);
+            EXPECT_TRUE(messages().isEmpty());
+        }
 }
 
 TEST_F(EmployersTest, AfterAddingTheQuestionNamesTheChosenEmployerWhichIsTheOneDeleted)

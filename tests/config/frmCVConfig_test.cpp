@@ -6,7 +6,10 @@
 #include "support/caption_fit.h"
 #include "support/year_out_of_reach.h"
 
+#include "config/AssessorsPage.h"
+#include "config/DoctorsPage.h"
 #include "config/EmployersPage.h"
+#include "config/ProvidersPage.h"
 #include "config/photo_settings.h"
 #include "platform/jet/jet.h"
 
@@ -778,6 +781,7 @@ TEST_F(ConfigWindowTest, AKindChosenWithTheYearFileOutOfReachIsToldOnceAndShowsN
         for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
             SCOPED_TRACE(testing_support::gone_name(gone));
             SCOPED_TRACE(k.row);
+            click(k.row == 0 ? 4 : 0);   // another kind's page shown first
             {
                 testing_support::YearOutOfReach away(year_, gone);
                 ASSERT_TRUE(away.ready());
@@ -794,6 +798,77 @@ TEST_F(ConfigWindowTest, AKindChosenWithTheYearFileOutOfReachIsToldOnceAndShowsN
         }
     }
     EXPECT_EQ(rows(QStringLiteral("Emergency Relationships")), QStringList{QStringLiteral("Mother|Aunt|")});
+}
+
+// A kind chosen again while its page is shown, with the year file out of
+// reach: told once, and the page stays shown as it was read, its list and
+// the entry shown on it whole.
+TEST_F(ConfigWindowTest, AKindChosenAgainWithTheYearFileOutOfReachKeepsItsPage)
+{
+    store(QStringLiteral("Emergency Relationships"), QStringLiteral("Mother|Aunt|"));
+    sql(QStringLiteral("Insert into [Employers] ([Employer], [Contact], [Current]) values ('Beta Ltd', 'Bo', 1)"));
+    sql(QStringLiteral("Insert into [Providers] ([Provider], [Provider code]) values ('Tai Poutini', 225)"));
+    sql(QStringLiteral("Insert into [Assessors] ([Name]) values ('Ann Reed')"));
+    sql(QStringLiteral("Insert into [Doctors] ([Name], [Phone]) values ('Dr Ngata', '555 1234')"));
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    w->vsiConfig->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const auto grid = [](ui::FlexGrid* g) {
+        QStringList out;
+        for (int r = 0; r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                out << g->TextMatrix(r, c);
+        return out;
+    };
+    const auto list = [](QListWidget* l) {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text() + (l->item(i)->isSelected() ? QStringLiteral(" (chosen)") : QString());
+        return out;
+    };
+    auto* employers = dynamic_cast<config::EmployersPage*>(w->register_page(config::kEmployersPage));
+    auto* providers = dynamic_cast<config::ProvidersPage*>(w->register_page(config::kProvidersPage));
+    auto* assessors = dynamic_cast<config::AssessorsPage*>(w->register_page(config::kAssessorsPage));
+    auto* doctors = dynamic_cast<config::DoctorsPage*>(w->register_page(config::kDoctorsPage));
+    ASSERT_TRUE(employers && providers && assessors && doctors);
+    const struct {
+        int row;
+        int page;
+        std::function<QStringList()> shown;
+    } kinds[] = {
+        {0, config::kEmployersPage,
+         [&] { return list(employers->lstEmployers) << employers->txtEmp[0]->text() << employers->txtEmp[1]->text(); }},
+        {1, config::kProvidersPage, [&] { return grid(providers->vsfProviders); }},
+        {2, config::kAssessorsPage, [&] { return grid(assessors->vsfAssessors); }},
+        {3, config::kDoctorsPage, [&] { return grid(doctors->vsfDoctors); }},
+        {4, config::kRelationshipsPage, [&] { return list(w->lstRelats); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.row);
+        click_kind(w, k.row);
+        ASSERT_EQ(w->shown_popup_page(), k.page);
+        if (k.row == 0) {
+            QTest::mouseClick(employers->lstEmployers->viewport(), Qt::LeftButton, {},
+                              employers->lstEmployers->visualItemRect(employers->lstEmployers->item(0)).center());
+            ASSERT_EQ(employers->txtEmp[1]->text(), QStringLiteral("Bo"));
+        }
+        const QStringList before = k.shown();
+        ASSERT_GE(before.size(), 2);
+        for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            {
+                testing_support::YearOutOfReach away(year_, gone);
+                ASSERT_TRUE(away.ready());
+                click_kind(w, k.row);
+                away.told_once(w);
+            }
+            EXPECT_EQ(w->shown_popup_page(), k.page);
+            EXPECT_TRUE(w->vsiPopups->isVisible());
+            EXPECT_EQ(w->vsiPopups->currentIndex(), k.page);
+            EXPECT_EQ(k.shown(), before);
+        }
+    }
 }
 
 TEST_F(ConfigWindowTest, AFailedRewriteLeavesTheStoredListWhole)

@@ -120,7 +120,7 @@ TEST_F(CourseWindowFromStudents, EditsOfAStoredStudentAreOfferedForSavingFirst)
         bool unsaved;       // the save button still light red
     } cases[] = {
         {"yes", false, ui::vbYes, true, "'Hone'", "Hone", false},
-        {"no", false, ui::vbNo, true, "'Aroha'", "Aroha", true},
+        {"no", false, ui::vbNo, true, "'Aroha'", "Aroha", false},
         {"yes, refused", true, ui::vbYes, false, "'Aroha'", "Hone", true},
     };
     for (const auto& c : cases) {

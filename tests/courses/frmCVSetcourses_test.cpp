@@ -228,6 +228,50 @@ TEST_F(CourseWindow, ChoosingACourseShowsItsRowsFormattedWithoutMarkingAChange)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A course chosen while another program holds the year file and the wait is
+// cancelled: told once, and the entry stays on
+// the course shown, its grids and the list's row with it, so that a save
+// afterwards stores that course as shown and nothing over the one chosen.
+TEST_F(CourseWindow, ACourseThatCannotBeReadLeavesTheCourseShown)
+{
+    course_unit(barista, QStringLiteral("100"), QStringLiteral("1"), db::Currency::fromDouble(12.5),
+                QStringLiteral("School"));
+    course_other(barista, QStringLiteral("First Aid"), QStringLiteral("FIR01"), db::Value());
+    course_unit(welding, QStringLiteral("999"), QStringLiteral("1"), db::Value());
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    const auto entry = [this] {
+        QStringList out;
+        for (QLineEdit* t : w()->txtCoursedef)
+            out << t->text();
+        out << w()->cmbCourseprovider->currentText() << w()->Label36[0]->text()
+            << filled_rows(w()->vsfCourseunits) << filled_rows(w()->vsfCourseother)
+            << w()->vsfCurrentcourses->TextMatrix(w()->vsfCurrentcourses->Row(), 1);
+        return out;
+    };
+    const QStringList before = entry();
+    ASSERT_TRUE(before.contains(QStringLiteral("Barista")));
+    const QString weldingRow = QStringLiteral("select * from Courses where ID = %1").arg(welding);
+    const QString stored = sqlite3_reads(weldingRow);
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        choose_course(QStringLiteral("Welding"));
+        away.told_once(w(), errors_);
+        errors_.clear();
+    }
+    EXPECT_EQ(entry(), before);
+    EXPECT_EQ(w()->lCourseid, barista);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(sqlite3_reads(weldingRow), stored);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Course from Courses where ID = %1").arg(barista)),
+              QStringLiteral("Barista"));
+    choose_course(QStringLiteral("Welding"));
+    EXPECT_EQ(w()->txtCoursedef[0]->text(), QStringLiteral("Welding"));
+    EXPECT_EQ(filled_rows(w()->vsfCourseunits, 0).size(), 1);
+}
+
 TEST_F(CourseWindow, LeadingBlanksOfAStoredDurationAreNotShown)
 {
     sql(QStringLiteral("Update [Courses] set [Duration] = '  8 weeks' where [ID] = ?"), {welding});

@@ -3,6 +3,7 @@
 // standards to the course, and two fillings asked for at once.
 #include "courses/standards.h"
 #include "courses_fixture.h"
+#include "support/year_out_of_reach.h"
 
 
 using courses_testing::CoursesTest;
@@ -212,6 +213,40 @@ TEST_F(StandardsPicker, ACatalogueThatCannotBeReadShowsNoPicker)
     w()->cmdSelectunit[1]->click();
     EXPECT_TRUE(w()->picStandards->isVisible());
     EXPECT_GT(w()->vsfSelect->Rows(), 1) << "the picker comes with the catalogue";
+}
+
+// A pathway chosen while another program holds the year file and the wait
+// is cancelled: told once, and the picker keeps the standards it lists, the
+// pathway box back on their pathway; chosen again with the file back, it
+// lists the pathway's standards.
+TEST_F(StandardsPicker, APathwayThatCannotBeReadLeavesTheListShown)
+{
+    write_vps("28101* x    \r\n");
+    unit(QStringLiteral("28101"), 1);
+    unit(QStringLiteral("6401"), 5);
+    open_window();
+    open_picker();
+    ui::FlexGrid* g = w()->vsfSelect;
+    const QStringList all{"28101 v1", "6401 v5"};
+    ASSERT_EQ(picker_rows(g), all);
+    const auto choose = [this](int pathway) {
+        w()->cmbVps->setCurrentIndex(pathway);
+        Q_EMIT w()->cmbVps->activated(pathway);
+    };
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        choose(2);
+        away.told_once(w(), errors_);
+        errors_.clear();
+    }
+    EXPECT_EQ(picker_rows(g), all);
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(w()->cmbVps->currentIndex(), 0);
+    EXPECT_EQ(g->TextMatrix(0, 4), QStringLiteral("Title"));
+    choose(2);
+    EXPECT_EQ(picker_rows(g), QStringList{"28101 v1"});
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(StandardsPicker, TheSearchJumpsToTheWholeNumber)

@@ -5,11 +5,14 @@
 #include "lists/frmCVPrints.h"
 
 #include "app/windows.h"
+#include "lists/frmCVPrints_userlists.h"
 #include "platform/print/preview.h"
 #include "prints_fixture.h"
 #include "shell/workwindows.h"
 #include "support/caption_fit.h"
 #include "support/row_ink.h"
+#include "support/year_out_of_reach.h"
+#include "tec/outcomes.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -217,6 +220,97 @@ TEST_F(PrintsWindowTest, StudentListsHoldEveryStudentWithTheirKeys)
     w->list_students();
     EXPECT_EQ(entries(w->lstStudents[1]), expected);
     EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+// A page button pressed while the year file is out of reach (missing, or held
+// by another program and the wait cancelled), the first time and again on
+// its own page: told once, and the window shows what it showed: the page
+// before it, or the page's lists and grids as they were read, the students
+// chosen in them still chosen. With the file back the same press fills it.
+TEST_F(PrintsWindowTest, APageThatCannotBeFilledLeavesTheWindowAsItWas)
+{
+    const auto ngata = add_student(QStringLiteral("Ngāta"), QStringLiteral("Hēmi"), QStringLiteral("12"));
+    add_student(QStringLiteral("Smith"), QStringLiteral("Bea"), QStringLiteral("12"));
+    sql(QStringLiteral("Insert into [Placements] ([Student ID], [Date withdrawn], [Outcome code]) "
+                       "values (?, '01/05/2016', 'EM1')"),
+        {ngata});
+    sql(QStringLiteral("Insert into [User lists] ([Title], [Details]) values ('Phone list', 'S')"));
+    set_default(QStringLiteral("Accumulate costs"), QStringLiteral("1"));
+    app::register_windows();
+    auto w = open_window();
+    w->resize(1200, 700);
+    w->show();
+    QApplication::processEvents();
+    auto* userLists = dynamic_cast<lists::UserListsPanel*>(w->panel(8));
+    auto* outcomes = dynamic_cast<tec::OutcomesPage*>(w->panel(9));
+    ASSERT_TRUE(userLists && outcomes);
+    const auto grid = [](const ui::FlexGrid* g) {
+        QStringList out;
+        for (int r = 0; r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                out << g->TextMatrix(r, c);
+        return out;
+    };
+    const auto chosen = [](QListWidget* l) {
+        QStringList out = entries(l);
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->isSelected())
+                out << QStringLiteral("chosen ") + l->item(i)->text();
+        return out;
+    };
+    const struct {
+        const char* name;
+        QPushButton* button;
+        int page;
+        QListWidget* choose;   // an entry chosen in it once the page is filled
+        std::function<QStringList()> shown;
+    } cases[] = {
+        {"Forms", w->cmdKids, 1, w->lstStudents[1], [&] { return chosen(w->lstStudents[1]) << chosen(w->lstStudents[0]); }},
+        {"User lists", w->cmdUDLists, 8, userLists->lstUserlists,
+         [&] { return chosen(userLists->lstUserlists) << grid(userLists->vsfUserlist); }},
+        {"TEC outcomes", w->cmdPrintOutcomes, 9, nullptr, [&] { return grid(outcomes->vsfOutcomes); }},
+        {"TEC returns", w->cmdMoe, 5, nullptr,
+         [&] { return QStringList{w->txtReturns[0]->text(), w->txtReturns[1]->text()}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->cmdStudents->click();
+        for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            db_.reset();
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                c.button->click();
+                away.told_once(w.get());
+            }
+            EXPECT_EQ(w->current_page(), 2) << "the page came forward unfilled";
+            EXPECT_EQ(green(*w), QStringList{QStringLiteral("cmdStudents")});
+        }
+        reports_.clear();
+        c.button->click();
+        EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
+        ASSERT_EQ(w->current_page(), c.page);
+        if (c.choose) {
+            ASSERT_GT(c.choose->count(), 0);
+            c.choose->item(0)->setSelected(true);
+        }
+        const QStringList before = c.shown();
+        ASSERT_GT(before.size(), 1);
+        for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            db_.reset();
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                c.button->click();
+                away.told_once(w.get());
+            }
+            EXPECT_EQ(w->current_page(), c.page);
+            EXPECT_EQ(green(*w), QStringList{c.button->objectName()});
+            EXPECT_EQ(c.shown(), before);
+        }
+    }
 }
 
 // The students' names on the "Document printing" page show whole: a capital

@@ -13,6 +13,8 @@
 #include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/sqlite3_tool.h"
+#include "support/year_out_of_reach.h"
 
 #include <QApplication>
 #include <QDate>
@@ -521,6 +523,42 @@ TEST_F(UsersTest, DeletingRemovesTheUserChosenInTheList)
     EXPECT_EQ(ticks(), (std::array<bool, 6>{true, false, true, true, true, true}));
     EXPECT_EQ(ui::script::messages(),
               (QStringList{none, sure, QStringLiteral("This user is no longer in the database."), none, sure}));
+}
+
+// A user chosen while the year file is out of reach (missing, or held by
+// another program and the wait cancelled): told once, the boxes keep the
+// user they showed and the list's choice goes back to that user, so that
+// Delete asks about, and deletes, the user shown.
+TEST_F(UsersTest, AUserThatCannotBeReadLeavesTheChoiceOnTheOneShown)
+{
+    add_row(QStringLiteral("Mere"), *password::scramble(QStringLiteral("m")), kNewUserRights);
+    add_row(QStringLiteral("Kahu"), *password::scramble(QStringLiteral("k")), kNewUserRights);
+    w->load_users();
+    choose(QStringLiteral("Mere"));
+    ASSERT_EQ(w->txtLogon->text(), QStringLiteral("Mere"));
+    const std::int32_t mere = w->current_user();
+    const auto chosen = [this] {
+        QStringList out;
+        for (QListWidgetItem* item : w->lstUsers->selectedItems())
+            out << item->text();
+        return out;
+    };
+    for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        {
+            testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+            ASSERT_TRUE(away.ready());
+            choose(QStringLiteral("Kahu"));
+            away.told_once(w.get());
+        }
+        EXPECT_EQ(w->txtLogon->text(), QStringLiteral("Mere"));
+        EXPECT_EQ(w->current_user(), mere);
+        EXPECT_EQ(chosen(), QStringList{QStringLiteral("Mere")});
+    }
+    ui::script::answer(ui::vbYes);
+    w->cmdDelete->click();
+    EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath, QStringLiteral("select Logon from Users order by ID")),
+              QStringLiteral("'admin'\n'Kahu'"));
 }
 
 TEST_F(UsersTest, TheKeysMoveBetweenTheBoxes)

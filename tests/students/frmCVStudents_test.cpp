@@ -6,6 +6,7 @@
 #include "students/students_fixture.h"
 #include "students/placements/ucWithdrawn.h"
 #include "support/caption_fit.h"
+#include "support/year_out_of_reach.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,55 @@ TEST_F(StudentsWindowTest, ClearingPresetsTheDefaults)
     EXPECT_EQ(w->cmbEthnicity->currentText(), QStringLiteral("NZ European"));
 }
 
+// "Add a new student" that cannot read the form's defaults (the year file
+// held by another program and the wait cancelled): told once,
+// and the form stays whole on the student shown, who stays the current one,
+// so that a save stores her as she is. With the file back the new student
+// typed and saved is stored with nothing of hers.
+TEST_F(StudentsWindowTest, AddingThatCannotReadTheDefaultsLeavesTheStudentShown)
+{
+    sql(QStringLiteral("update Students set [Medical conditions] = 'Asthma', [Emergency name 1] = 'Aoife', "
+                       "[Tetanus date] = '01/02/2020' where ID = ?"),
+        {obrien_});
+    const QString heldBack = QStringLiteral("select [Family name], [First names], [Medical conditions], "
+                                            "[Emergency name 1], [Tetanus date], [DoB] from Students where ID = %1");
+    const QString stored = sqlite3(heldBack.arg(obrien_));
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    ASSERT_EQ(w->lCurrstudent, obrien_);
+    const auto form = [w] {
+        QStringList out;
+        for (QLineEdit* t : {w->txtName, w->txtFirstnames, w->txtPreferred, w->txtNSN, w->txtDoB, w->txtTetanus})
+            out << t->text();
+        for (QLineEdit* t : w->txtRelat)
+            out << t->text();
+        out << w->rtbMedical->toPlainText() << w->cmbEthnicity->currentText() << w->cmbDoctors->currentText()
+            << QString::number(w->optGender[0]->isChecked()) << QString::number(w->vsfPlacements->Rows());
+        return out;
+    };
+    const QStringList before = form();
+    ASSERT_TRUE(before.contains(QStringLiteral("Aoife")));
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click(w->cmdAddnew);
+        away.told_once(w);
+    }
+    EXPECT_EQ(form(), before);
+    EXPECT_EQ(w->lCurrstudent, obrien_);
+    click(w->cmdSave);
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    EXPECT_EQ(sqlite3(heldBack.arg(obrien_)), stored);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 4);
+
+    click(w->cmdAddnew);
+    type_into(w->txtName, QStringLiteral("Parata"));
+    type_into(w->txtYear, QStringLiteral("11"));
+    click(w->cmdSave);
+    ASSERT_GT(w->lCurrstudent, obrien_);
+    EXPECT_EQ(sqlite3(heldBack.arg(w->lCurrstudent)), QStringLiteral("'Parata','','','','',''"));
+}
+
 // ================================================================ saving
 
 TEST_F(StudentsWindowTest, SavingANewStudent)
@@ -458,12 +508,13 @@ TEST_F(StudentsWindowTest, EditsColourTheSaveButtonAndFillingDoesNot)
         EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << name;
         EXPECT_EQ(w->bUnsaved, -1) << name;
     }
-    // Showing another student leaves the colour as it is.
+    // Another student shown from the file, the edits dropped after the
+    // question, has nothing unsaved.
+    ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("Tāwhiri"));
-    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
-    ui::set_back_colour(w->cmdSave, ui::kButtonFace);
-    pick(w, QStringLiteral("O'Brien"));
+    EXPECT_EQ(message_boxes().last(), QStringLiteral("Save changes ?"));
     EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_EQ(w->bUnsaved, 0);
 }
 
 TEST_F(StudentsWindowTest, DateOfBirthTidiedOnLeaving)
@@ -670,9 +721,11 @@ TEST_F(StudentsWindowTest, EachTabBuildsItsPageWhenShown)
         w->show_tab(tab);
         EXPECT_EQ(w->calls, QStringList{QString::fromLatin1(hook)}) << tab;
     }
-    // Showing a student while a page that is built on demand is current.
+    // Showing a student while a page that is built on demand is current
+    // (the name typed is dropped).
     w->show_tab(5);
     w->calls.clear();
+    ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("O'Brien"));
     EXPECT_EQ(w->calls.last(), QStringLiteral("display_pathways"));
     EXPECT_EQ(w->vsiStudent->currentIndex(), 5);

@@ -15,6 +15,7 @@
 #include "students/frmCVStudents.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/sqlite3_tool.h"
 
 #include <QApplication>
 #include <QFile>
@@ -258,16 +259,7 @@ protected:
         return job->scalar(query).longOr(-1);
     }
     // What the stock sqlite3 tool prints for a query, values quoted as SQL.
-    QString sqlite3(const QString& query) const
-    {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".mode quote"), year_, query});
-        p.waitForFinished(30000);
-        QString out = QString::fromUtf8(p.readAllStandardOutput());
-        if (out.endsWith(QLatin1Char('\n')))
-            out.chop(1);
-        return out;
-    }
+    QString sqlite3(const QString& query) const { return testing_support::sqlite3_quoted(year_, query); }
     QString student_row(std::int32_t id) const
     {
         return sqlite3(QStringLiteral("select * from Students where ID = %1").arg(id));

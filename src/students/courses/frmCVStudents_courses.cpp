@@ -869,14 +869,22 @@ void frmCVStudents::lblStudentCosts_Click(int Index)
 
 void frmCVStudents::txtCourse_GotFocus(int Index)
 {
-    sCoursein = txtCourse[size_t(Index)]->text();
-    if (!view_only())
-        run("txtCourse_GotFocus", [&] { costs_changed(); });
+    QLineEdit* box = txtCourse[size_t(Index)];
+    sCoursein = box->text();
+    // A box whose mark of changed costs the file did not take (told) takes
+    // no typing until it is entered again: an edit that could not begin has
+    // nothing to store when the box is left, and is told once.
+    if (!view_only() && !run("txtCourse_GotFocus", [&] { costs_changed(); }))
+        box->setReadOnly(true);
 }
 
 void frmCVStudents::txtCourse_LostFocus(int Index)
 {
     QLineEdit* box = txtCourse[size_t(Index)];
+    if (box->isReadOnly()) {
+        box->setReadOnly(false);
+        return;
+    }
     const QString typed = box->text();
     if ((Index == 0 || Index == 1) && !typed.isEmpty()) {
         const QString date = students::tidy_date(typed);
@@ -1003,10 +1011,12 @@ void frmCVStudents::vsfStudentcourseunits_Click()
         return;
     }
     if (c == 14 && !g->TextMatrix(r, 1).isEmpty() && !view_only()) {
-        g->setTextMatrix(r, 14, toggled(g->TextMatrix(r, 14)));
+        // Shown once stored: a tick the file did not take is not shown.
+        const QString completed = toggled(g->TextMatrix(r, 14));
         run("vsfStudentcourseunits_Click", [&] {
             students::write_course_unit(year_db(), lCurrstudent, lCurrcourse, g->TextMatrix(r, 0), g->TextMatrix(r, 1),
-                                        13, g->TextMatrix(r, 14) == QLatin1String("Yes"));
+                                        13, completed == QLatin1String("Yes"));
+            g->setTextMatrix(r, 14, completed);
         });
     }
 }
@@ -1026,11 +1036,12 @@ void frmCVStudents::vsfStudentcourseunits_MouseDown(int Button, int, float, floa
             if (dateColumn >= 0) {
                 if (version.trimmed().isEmpty() || !g->TextMatrix(r, c).trimmed().isEmpty())
                     return;
-                if (sMemoriseddate.isEmpty())
-                    sMemoriseddate = today_text();
-                g->setTextMatrix(r, c, sMemoriseddate);
-                students::write_course_unit(year_db(), lCurrstudent, lCurrcourse, unit, version, dateColumn,
-                                            sMemoriseddate);
+                // Shown once stored: a date the file did not take leaves
+                // the cell empty.
+                const QString date = sMemoriseddate.isEmpty() ? today_text() : sMemoriseddate;
+                students::write_course_unit(year_db(), lCurrstudent, lCurrcourse, unit, version, dateColumn, date);
+                sMemoriseddate = date;
+                g->setTextMatrix(r, c, date);
                 g->setRow(r);
                 g->setCol(c);
             } else if (c == 6) {
@@ -1046,9 +1057,10 @@ void frmCVStudents::vsfStudentcourseunits_MouseDown(int Button, int, float, floa
                 g->RemoveItem(r);
             }
         } else if (c == 9 && !version.isEmpty()) {
-            g->setTextMatrix(r, 9, toggled(g->TextMatrix(r, 9)));
+            const QString paid = toggled(g->TextMatrix(r, 9));
             students::write_course_unit(year_db(), lCurrstudent, lCurrcourse, unit, version, 17,
-                                        g->TextMatrix(r, 9) == QLatin1String("Yes"));
+                                        paid == QLatin1String("Yes"));
+            g->setTextMatrix(r, 9, paid);
         }
     });
 }
@@ -1140,9 +1152,10 @@ void frmCVStudents::vsfStudentcourseothers_MouseDown(int Button, int, float, flo
             g->RemoveItem(r);
         } else if (g->MouseCol() == 5) {
             if (!abbreviation.isEmpty()) {
-                g->setTextMatrix(r, 5, toggled(g->TextMatrix(r, 5)));
+                const QString passed = toggled(g->TextMatrix(r, 5));
                 students::write_course_other(year_db(), lCurrstudent, lCurrcourse, certificate, abbreviation, 8,
-                                             g->TextMatrix(r, 5) == QLatin1String("Yes"));
+                                             passed == QLatin1String("Yes"));
+                g->setTextMatrix(r, 5, passed);
             }
             costs_changed();
         }

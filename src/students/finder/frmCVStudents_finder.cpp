@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <optional>
 
 using namespace basCV;
 using namespace students_window;
@@ -360,12 +361,8 @@ void frmCVStudents::Command2_Click(int Index)
                                   "rather than from the Corvale database"));
         return;
     }
-    if (bUnsaved && ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo) == ui::vbYes) {
-        cmdSave_Click();
-        // A save the checks refused keeps the student where it is.
-        if (bUnsaved)
-            return;
-    }
+    if (!settle_unsaved())
+        return;
     const int row = std::max(vsfpickkids->Row(), 0);
     int to = row;
     if (Index == 0 && row > 1)
@@ -481,9 +478,23 @@ void frmCVStudents::load_possible_kids()
 void frmCVStudents::load_external_student(int iRow)
 {
     const auto cell = [&](int c) { return vsfpickkids->TextMatrix(iRow, c); };
+    // Everything read is read before the form changes: a file that cannot
+    // be read (the school system's, or the year file for the form's
+    // defaults) leaves the student shown as she was, and the current one.
+    std::optional<students::ClassroomStudent> classroom;
+    if (!bExportlink) {
+        imports::ClassroomManager cm(sCMPath, students::classroom_student_tables());
+        classroom = students::read_classroom_student(cm, imports::leading_number(cell(0)), false);
+    }
     bLoadingstudent = -1;
-    run("clear_student", [&] { clear_student(); });
+    try {
+        clear_student();
+    } catch (...) {
+        bLoadingstudent = 0;
+        throw;
+    }
     bLoadingstudent = 0;
+    lCurrstudent = 0;
 
     const auto set_combo = [](QComboBox* box, const QString& text) {
         box->setCurrentIndex(-1);
@@ -517,9 +528,7 @@ void frmCVStudents::load_external_student(int iRow)
         txtYear->setText(cell(3));
         lblID->setText(cell(0));
 
-        imports::ClassroomManager cm(sCMPath, students::classroom_student_tables());
-        const int row = imports::leading_number(cell(0));
-        const students::ClassroomStudent s = students::read_classroom_student(cm, row, false);
+        const students::ClassroomStudent& s = *classroom;
         if (s.genderEthnicity) {
             optGender[students::classroom_male(s.genderEthnicity->first) ? 0 : 1]->setChecked(true);
             set_combo(cmbEthnicity, s.genderEthnicity->second);

@@ -199,6 +199,8 @@ bool frmCVStudents::save_placement()
         year_db(), stored ? lCurrplacement : -999, lCurrstudent, f, sLogon,
         students::audit_student(txtName->text(), txtFirstnames->text()));
     costShown_[0] = costText;
+    visitsShown_ = visits_text();
+    visitsOwed_ = false;
 
     if (!stored) {
         vsfPlacements->AddItem();

@@ -220,6 +220,10 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             w->bLoadingforms = 0;
         }
     } loaded{this};
+    // Shown afresh from the file: nothing on the form is unsaved any more.
+    bUnsaved = 0;
+    bStudentchanged = 0;
+    ui::set_back_colour(cmdSave, ui::kButtonFace);
 
     return run("display_student", [&] {
         clear_student();
@@ -348,14 +352,18 @@ void frmCVStudents::show_notes_captions()
 
 void frmCVStudents::clear_student()
 {
+    // The defaults are read before anything is emptied: a year file out of
+    // reach leaves the form whole, as it was.
+    const QString gender = get_global_default(QStringLiteral("Gender"));
+    const QString ethnicity = get_global_default(QStringLiteral("Ethnicity"));
+
     for (QLineEdit* t : {txtName, txtFirstnames, txtPreferred, txtYear, txtNSN, txtAddress1, txtAddress2, txtAddress3,
                          txtAddress4, txtAddress5, txtPostcode, txtHomephone, txtCellphone, txtEmail})
         t->clear();
 
-    const QString gender = get_global_default(QStringLiteral("Gender"));
     choose(grpGender, optGender,
            gender == QLatin1String("Male") ? 0 : gender == QLatin1String("Female") ? 1 : -1);
-    show_text(cmbEthnicity, students::default_ethnicity(get_global_default(QStringLiteral("Ethnicity"))));
+    show_text(cmbEthnicity, students::default_ethnicity(ethnicity));
 
     show_text(cmbIwi, QString());
     txtTec->clear();
@@ -633,9 +641,14 @@ void frmCVStudents::cmbIwi_LostFocus()
 
 void frmCVStudents::cmdAddnew_Click()
 {
+    // A form that could not be emptied (the year file out of reach, told)
+    // still shows the student it showed, and she stays the current one: a
+    // save then stores her, not a new student with her details.
     bLoadingstudent = -1;
-    run("clear_student", [&] { clear_student(); });
+    const bool cleared = run("clear_student", [&] { clear_student(); });
     bLoadingstudent = 0;
+    if (!cleared)
+        return;
     lCurrstudent = 0;
     txtName->setFocus(Qt::OtherFocusReason);
 }
@@ -752,30 +765,60 @@ void frmCVStudents::count_kids()
     lblKids->setText(QStringLiteral("Students : ") + QString::number(shown));
 }
 
+void frmCVStudents::keep_shown_in_list(std::int32_t shown)
+{
+    // A student the list does not hold (one not saved yet, or a list of the
+    // school system's students) has no row.
+    if (bPossiblekids || !select_listed(shown))
+        vsfpickkids->setRow(0);
+}
+
+bool frmCVStudents::settle_unsaved()
+{
+    if (!bUnsaved || ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo) != ui::vbYes)
+        return true;
+    cmdSave_Click();
+    // A save the checks refused, or that could not reach the year file,
+    // keeps the student where it is.
+    return !bUnsaved;
+}
+
 void frmCVStudents::vsfpickkids_Click()
 {
     const int row = vsfpickkids->Row();
     if (row <= 0)
         return;
+    const std::int32_t chosen = std::int32_t(basCV::val(vsfpickkids->TextMatrix(row, 0)));
+    // The edits of the student shown are offered for saving before another
+    // one takes her place, as Back and Next do.
+    if (!settle_unsaved()) {
+        keep_shown_in_list(lCurrstudent);
+        return;
+    }
+    const std::int32_t shown = lCurrstudent;
     if (!bPossiblekids) {
-        const std::int32_t shown = lCurrstudent;
-        lCurrstudent = std::int32_t(basCV::val(vsfpickkids->TextMatrix(row, 0)));
+        // A new student just saved takes her place in the list by name: the
+        // row chosen is found again by its student.
+        select_listed(chosen);
+        lCurrstudent = chosen;
         if (!display_student(lCurrstudent)) {
             // Not read (told): the form still shows the student it showed,
             // and the list and the window's current student go back to her.
             lCurrstudent = shown;
-            // A student the list does not hold (one not saved yet) has no row.
-            if (!select_listed(shown))
-                vsfpickkids->setRow(0);
+            keep_shown_in_list(shown);
             return;
         }
         if (bMemorised)
             run("add_memorised_placement", [&] { add_memorised_placement(); });
     } else {
-        lCurrstudent = 0;
-        // A student that could not be read is reported and not stored.
-        if (run("load_external_student", [&] { load_external_student(row); }))
-            save_student();
+        // A student that could not be read is reported and not stored; one
+        // whose reading failed before the form changed leaves the student
+        // shown where she was.
+        if (!run("load_external_student", [&] { load_external_student(row); })) {
+            keep_shown_in_list(shown);
+            return;
+        }
+        save_student();
     }
     run("Picture1_Click", [&] { Picture1_Click(); });
 }

@@ -67,12 +67,15 @@ void frmCVStudents::build_plan_panel()
     connect(vsfPlan, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) { vsfPlan_BeforeEdit(r, c, cancel); });
     connect(vsfPlan, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfPlan_AfterEdit(r, c); });
     connect(vsfVisits, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
-        run("vsfVisits_BeforeEdit", [&] { vsfVisits_BeforeEdit(r, c, cancel); });
+        // A cell whose list of visitors cannot be read (told) does not
+        // open: an edit that could not begin has nothing to store.
+        if (!run("vsfVisits_BeforeEdit", [&] { vsfVisits_BeforeEdit(r, c, cancel); }))
+            cancel = true;
     });
     connect(vsfVisits, &ui::FlexGrid::EnterCell, this, [this] { vsfVisits_EnterCell(); });
     connect(vsfVisits, &ui::FlexGrid::AfterEdit, this,
             [this](int r, int c) { run("vsfVisits_AfterEdit", [&] { vsfVisits_AfterEdit(r, c); }); });
-    connect(vsfVisits, &ui::FlexGrid::LostFocus, this, [this] { run("vsfVisits_LostFocus", [&] { save_visits(); }); });
+    connect(vsfVisits, &ui::FlexGrid::LostFocus, this, [this] { run("vsfVisits_LostFocus", [&] { save_visits(true); }); });
     connect(vsfVisits, &ui::FlexGrid::MouseMove, this,
             [this](int b, int s, float x, float y) { vsfVisits_MouseMove(b, s, x, y); });
 }
@@ -171,6 +174,8 @@ void frmCVStudents::setup_vsfvisits()
     lay_out_grid(vsfVisits, {{"Who", 1200}, {"Date", 1200}, {"Visited", 800}, {"Comment", 400}}, 12);
     vsfVisits->setExtendLastCol(true);
     bOldervisit.assign(12, false);
+    visitsShown_ = visits_text();
+    visitsOwed_ = false;
 }
 
 void frmCVStudents::display_visits(const QString& sVisits)
@@ -188,6 +193,8 @@ void frmCVStudents::display_visits(const QString& sVisits)
     }
     g->setRows(g->Rows() + 12);
     bOldervisit.resize(size_t(g->Rows()), false);
+    visitsShown_ = sVisits;
+    visitsOwed_ = false;
 }
 
 QString frmCVStudents::visits_text() const
@@ -202,12 +209,18 @@ QString frmCVStudents::visits_text() const
     return students::write_visits(rows, older);
 }
 
-void frmCVStudents::save_visits()
+void frmCVStudents::save_visits(bool leaving)
 {
     if (view_only() || unloaded_ || lCurrplacement <= 0)
         return;
+    const QString text = visits_text();
+    if (text == visitsShown_ || (leaving && visitsOwed_))
+        return;
+    visitsOwed_ = true;
     year_db().execute(QStringLiteral("Update [Placements] set [Visits] = ? where [Student ID] = ? and [ID] = ?"),
-                      {visits_text(), lCurrstudent, lCurrplacement});
+                      {text, lCurrstudent, lCurrplacement});
+    visitsShown_ = text;
+    visitsOwed_ = false;
 }
 
 void frmCVStudents::vsfVisits_BeforeEdit(int Row, int Col, bool&)

@@ -98,13 +98,17 @@ courses::ProviderEditor frmCVStudents::provider_editor()
     return {vsfProviders, txtProvider, cmdKillit, &iCurrprovider, kModule};
 }
 
-void frmCVStudents::load_providers()
+bool frmCVStudents::load_providers()
 {
-    run("load_providers", [&] {
-        courses::fill_provider_list(vsfProviders, 16);
-        courses::fill_provider_list(vsfProvs, 4);
-    });
+    // Providers that could not be read (told) leave the lists and the boxes
+    // of the provider shown as they were.
+    if (!run("load_providers", [&] {
+            courses::fill_provider_list(vsfProviders, 16);
+            courses::fill_provider_list(vsfProvs, 4);
+        }))
+        return false;
     clear_providers();
+    return true;
 }
 
 void frmCVStudents::clear_providers() { provider_editor().clear(); }

@@ -70,6 +70,7 @@ void frmCVStudents::build_standards_controls()
     connect(g, &ui::FlexGrid::EnterCell, this,
             [this] { run("vsfStudentunits_EnterCell", [&] { vsfStudentunits_EnterCell(); }); });
     connect(g, &ui::FlexGrid::MouseDown, this, [this](int b, int s, float x, float y) {
+        providerEnteredRow_ = 0;
         run("vsfStudentunits_MouseDown", [&] { vsfStudentunits_MouseDown(b, s, x, y); });
     });
     connect(g, &ui::FlexGrid::MouseMove, this, [this](int b, int s, float x, float y) {
@@ -210,10 +211,12 @@ void frmCVStudents::open_provider_picker(int row)
     if (bAddtoothers && row != lProviderrow)
         bAddtoothers = 0;
     lProviderrow = row;
+    // Providers that could not be read (told) bring up no picker.
+    if (!load_providers())
+        return;
     picProvs->move((width() - picProvs->width()) / 2, (height() - picProvs->height()) / 2);
     picProvs->show();
     picProvs->raise();
-    load_providers();
 }
 
 void frmCVStudents::show_date_hint()
@@ -245,7 +248,9 @@ void frmCVStudents::vsfStudentunits_Click()
     switch (c) {
     case cProvider:
     case cCode:
-        if (holds_standard(r))
+        // A cell the press entered had the picker opened then (or its
+        // failure told): the click does not open it a second time.
+        if (holds_standard(r) && r != providerEnteredRow_)
             open_provider_picker(r);
         return;
     case cUnit:
@@ -262,7 +267,9 @@ void frmCVStudents::vsfStudentunits_Click()
             return;
         const QString t = g->TextMatrix(r, c);
         g->setTextMatrix(r, c, t.isEmpty() || t.toUpper() == QLatin1String("NO") ? QStringLiteral("Yes") : QStringLiteral("No"));
-        save_placement_units();
+        // Not stored (told): the cell shows again what the file has.
+        if (!save_placement_units())
+            g->setTextMatrix(r, c, t);
         return;
     }
     default:
@@ -286,8 +293,10 @@ void frmCVStudents::vsfStudentunits_EnterCell()
         if (holds_standard(r))
             g->EditCell();
     } else if (c == cProvider || c == cCode) {
-        if (holds_standard(r) && !picProvs->isVisible())
+        if (holds_standard(r) && !picProvs->isVisible()) {
+            providerEnteredRow_ = r;
             open_provider_picker(r);
+        }
     } else if (c == cResult || c == cCost || date_column(c)) {
         if (date_column(c))
             show_date_hint();
@@ -307,10 +316,17 @@ void frmCVStudents::vsfStudentunits_MouseDown(int Button, int, float, float)
     if (date_column(c)) {
         if (!g->TextMatrix(r, c).trimmed().isEmpty())
             return;
+        const QString memorised = sMemoriseddate;
         if (sMemoriseddate.isEmpty())
             sMemoriseddate = today_text();
         g->setTextMatrix(r, c, sMemoriseddate);
-        save_placement_units();
+        if (!save_placement_units()) {
+            // Not stored (told): the cell is empty again, as the file has
+            // it, and the next right-click fills it.
+            g->setTextMatrix(r, c, QString());
+            sMemoriseddate = memorised;
+            return;
+        }
         g->setRow(r);
         g->setCol(c);
         return;

@@ -784,6 +784,86 @@ TEST_F(CoursesPageTest, CourseCostItems)
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
 }
 
+// A right-click's date, a Paid or Completed click, or an assessment's pass
+// that the year file does not take (held by another program and the wait
+// cancelled): told once, and the cell shows what the file holds; with the
+// file back the same click stores it.
+TEST_F(CoursesPageTest, ACourseCellClickTheYearFileDoesNotTakeLeavesTheCellAsStored)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* units = w->vsfStudentcourseunits;
+    ui::FlexGrid* others = w->vsfStudentcourseothers;
+    units->resize(1250, units->height());   // every column in view
+    const int us = row_of(units, 0, QStringLiteral("6400"));
+    ASSERT_GT(us, 0);
+    ASSERT_FALSE(others->TextMatrix(1, 1).isEmpty());
+    const struct {
+        const char* name;
+        ui::FlexGrid* grid;
+        int row, col;
+        Qt::MouseButton button;
+        QString after;
+    } cases[] = {
+        {"a date by right-click", units, us, 16, Qt::RightButton, today()},
+        {"Paid", units, us, 9, Qt::LeftButton, QStringLiteral("Yes")},
+        {"Completed", units, us, 14, Qt::LeftButton, QStringLiteral("Yes")},
+        {"an assessment passed", others, 1, 5, Qt::LeftButton, QStringLiteral("Yes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cell = c.grid->TextMatrix(c.row, c.col);
+        const QString stored = stored_units() + u'#' + stored_others();
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            click_cell(c.grid, c.row, c.col, c.button);
+            away.told_once(w);
+        }
+        c.grid->FinishEditing(true);
+        EXPECT_EQ(c.grid->TextMatrix(c.row, c.col), cell);
+        EXPECT_EQ(stored_units() + u'#' + stored_others(), stored);
+        click_cell(c.grid, c.row, c.col, c.button);
+        c.grid->FinishEditing(true);
+        EXPECT_EQ(c.grid->TextMatrix(c.row, c.col), c.after);
+        EXPECT_NE(stored_units() + u'#' + stored_others(), stored);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    }
+}
+
+// A course box entered while another program holds the year file and the
+// wait is cancelled, typed into and left: one edit,
+// told once, one wait. The box takes no typing once its entering has been
+// told, so nothing typed is left shown unstored; entered again with the
+// file back, it stores as before.
+TEST_F(CoursesPageTest, ACourseBoxEditedWithoutTheYearFileIsToldOnce)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    QLineEdit* box = w->txtCourse[3];
+    const QString shown = box->text();
+    const QString before = stored_course();
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        focus(box);
+        QTest::keyClicks(box, QStringLiteral(" and Fridays"));
+        focus(w->vsfCourses);
+        away.told_once(w);
+    }
+    EXPECT_EQ(box->text(), shown);
+    EXPECT_EQ(stored_course(), before);
+
+    focus(box);
+    key(Qt::Key_End);
+    QTest::keyClicks(box, QStringLiteral(" and Fridays"));
+    focus(w->vsfCourses);
+    EXPECT_EQ(box->text(), shown + QStringLiteral(" and Fridays"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Times note] from [Student courses]")),
+              QStringLiteral("'%1 and Fridays'").arg(shown));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+}
+
 // A cost item edited while another program holds the year file: told once,
 // neither the items nor the mark that costs changed stored, and the grid
 // and its total show again the items the file holds; leaving the grid then

@@ -248,11 +248,13 @@ TEST_F(SchoolSystemTest, AStudentFromTheExportFileIsAddedOnce)
     EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 1);
 
     // Male, no date (not a date), the second caregiver alone; the empty
-    // ethnicity replaces the default.
+    // ethnicity replaces the default. The refused student's edits are
+    // offered for saving first, and dropped.
     ui::script::clear_shown();
     w->Picture1_Click();
+    ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("Adams"));
-    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes ?")});
     EXPECT_EQ(sqlite3(QStringLiteral("select [Gender], [Ethnicity], [DoB], [Emergency name 1], [Emergency name 2] "
                                      "from Students where ID = %1").arg(w->lCurrstudent)),
               QStringLiteral("'Male','','','','Carer Two'"));
@@ -333,6 +335,37 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
     EXPECT_EQ(sqlite3(QStringLiteral("select [Doctor ID] from Students where ID = %1").arg(w->lCurrstudent)),
               QStringLiteral("NULL"));
     EXPECT_TRUE(reports_.isEmpty());
+}
+
+// A school-system student chosen while another program holds the year file
+// (the form's defaults cannot be read): told once, the student shown stays whole
+// and current, nothing is stored; with the file back the same click adds her.
+TEST_F(SchoolSystemTest, AStudentChosenWhileTheYearFileIsHeldIsToldOnceAndNotStored)
+{
+    write_school_file();
+    link(-1, QString());
+    const std::int32_t able = add_student(QStringLiteral("Able"), QStringLiteral("Ana"),
+                                          {{"Email", QStringLiteral("ana@x.nz")}});
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("Able"));
+    click(w->cmdWhich[1]);
+    reports_.clear();
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        pick(w, QStringLiteral("Smith"));
+        away.told_once(w, reports_);
+    }
+    EXPECT_EQ(w->lCurrstudent, able);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("Able"));
+    EXPECT_EQ(w->txtEmail->text(), QStringLiteral("ana@x.nz"));
+    EXPECT_EQ(w->bUnsaved, 0);
+    EXPECT_EQ(w->vsfpickkids->Row(), 0);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Family name] from Students")), QStringLiteral("'Able'"));
+    reports_.clear();
+    pick(w, QStringLiteral("Smith"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u' ').toStdString();
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Family name] from Students order by ID")), QStringLiteral("'Able'\n'Smith'"));
 }
 
 TEST_F(SchoolSystemTest, AClassroomStudentThatCannotBeReadIsNotStored)

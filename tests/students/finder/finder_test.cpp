@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <optional>
 
 using namespace basCV;
 using namespace students_testing;
@@ -345,6 +346,97 @@ TEST_F(FinderTest, AChosenStudentThatCannotBeReadLeavesTheFormOnTheOneShown)
     pick(w, QStringLiteral("Baker"));
     EXPECT_EQ(w->lCurrstudent, b);
     EXPECT_EQ(w->txtName->text(), QStringLiteral("Baker"));
+}
+
+// A student chosen in the list while the one shown holds an edit not saved:
+// asked first, as Back and Next ask. No drops the edit and shows the other
+// student, nothing left marked unsaved for a work button to ask about; Yes
+// stores it first; a save the checks refuse, or that cannot reach the year
+// file, keeps her shown with the edit, the list's row back on her.
+TEST_F(FinderTest, AStudentChosenInTheListAsksFirstAboutTheEditsOfTheOneShown)
+{
+    using testing_support::Gone;
+    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"));
+    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("Ben"));
+    const auto stored = [&] {
+        return sqlite3(QStringLiteral("select [Family name], [Cell phone] from Students where ID = %1").arg(a));
+    };
+    const struct {
+        const char* name;
+        int answer;
+        bool emptyName;            // the family name emptied: the save refuses
+        std::optional<Gone> gone;  // the year file out of reach at the save
+        bool moves;                // Baker shown afterwards
+        const char* stored;        // Able's row afterwards
+    } cases[] = {
+        {"no", ui::vbNo, false, {}, true, "'Able','021 111'"},
+        {"yes", ui::vbYes, false, {}, true, "'Able','021 1119'"},
+        {"yes, refused", ui::vbYes, true, {}, false, "'Able','021 111'"},
+        {"yes, file held", ui::vbYes, false, Gone::Held, false, "'Able','021 111'"},
+        {"yes, file missing", ui::vbYes, false, Gone::Missing, false, "'Able','021 111'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("update Students set [Cell phone] = '021 111' where ID = ?"), {a});
+        HookedStudents* w = open_students();
+        ASSERT_TRUE(w);
+        pick(w, QStringLiteral("Able"));
+        ASSERT_EQ(w->lCurrstudent, a);
+        const int rowA = w->vsfpickkids->Row();
+        focus(w->txtCellphone);
+        key(Qt::Key_End);
+        QTest::keyClicks(w->txtCellphone, QStringLiteral("9"));
+        w->calls.clear();
+        if (c.emptyName)
+            w->txtName->clear();
+        ASSERT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+        ui::script::clear_shown();
+        reports_.clear();
+        {
+            std::optional<testing_support::YearOutOfReach> away;
+            if (c.gone) {
+                away.emplace(year_, *c.gone, [&] { ui::script::answer(c.answer); });
+                ASSERT_TRUE(away->ready());
+            } else {
+                ui::script::answer(c.answer);
+                if (c.emptyName)
+                    ui::script::answer(ui::vbOK);
+            }
+            pick(w, QStringLiteral("Baker"));
+            EXPECT_EQ(message_boxes().value(0), QStringLiteral("Save changes ?"));
+            if (away)
+                away->told_once(w, reports_);
+        }
+        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+        if (c.moves) {
+            EXPECT_EQ(w->lCurrstudent, b);
+            EXPECT_EQ(w->txtName->text(), QStringLiteral("Baker"));
+            EXPECT_EQ(w->txtCellphone->text(), QString());
+            EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QStringLiteral("Baker"));
+            EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+            // Nothing of Baker's is unsaved: a work button asks nothing.
+            ui::script::clear_shown();
+            click(main_window()->cmdPrints);
+            EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(w->lCurrstudent, a);
+            EXPECT_EQ(w->txtName->text(), c.emptyName ? QString() : QStringLiteral("Able"));
+            EXPECT_EQ(w->txtCellphone->text(), QStringLiteral("021 1119"));
+            EXPECT_EQ(w->vsfpickkids->Row(), rowA);
+            EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+            EXPECT_TRUE(w->calls.filter(QStringLiteral("display_")).isEmpty()) << w->calls.join(u' ').toStdString();
+        }
+        // A fresh program for the next case.
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Without an edit nothing is asked.
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("Able"));
+    ui::script::clear_shown();
+    pick(w, QStringLiteral("Baker"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(w->lCurrstudent, b);
 }
 
 // ================================================================ search panel

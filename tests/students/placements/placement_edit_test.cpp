@@ -680,8 +680,10 @@ TEST_F(PlacementEdit, TicksFollowTheirRoute)
     w->chkForms[5]->click();
     EXPECT_EQ(stored(), before);
 
-    // Box 12 is stored nowhere and keeps its tick from one student to the next.
+    // Box 12 is stored nowhere and keeps its tick from one student to the
+    // next (the emptied year is dropped at the question).
     w->chkForms[12]->click();
+    ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("O'Brien"));
     w->show_tab(1);
     EXPECT_TRUE(w->chkForms[12]->isChecked());

@@ -10,6 +10,7 @@
 #include "support/caption_fit.h"
 #include "support/year_out_of_reach.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QListWidget>
@@ -290,6 +291,129 @@ TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
     ui::script::answer(ui::vbOK);
     click_cell(g, 1, 0);
     EXPECT_EQ(message_boxes().last(), QStringLiteral("No placement selected"));
+}
+
+// A right-click's date or a Paid or Completed click that the year file does
+// not take (held by another program and the wait cancelled): told once,
+// and the cell shows what the file holds, so that the next
+// right-click, the file back, fills it; the same click then stores it.
+TEST_F(StandardsWindow, ACellClickTheYearFileDoesNotTakeLeavesTheCellAsStored)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const QString unit = g->TextMatrix(1, 0);
+    ASSERT_FALSE(unit.isEmpty());
+    const auto stored = [&] {
+        return sqlite3(QStringLiteral("select [Date given], Paid, Completed from [Placement units] where Unit = '%1'")
+                           .arg(unit));
+    };
+    const struct {
+        const char* name;
+        int col;
+        Qt::MouseButton button;
+        QString after;
+    } cases[] = {
+        {"Date given by right-click", 13, Qt::RightButton, today()},
+        {"Paid", 11, Qt::LeftButton, QStringLiteral("Yes")},
+        {"Completed", 16, Qt::LeftButton, QStringLiteral("Yes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cell = g->TextMatrix(1, c.col);
+        const QString before = stored();
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            click_cell(g, 1, c.col, c.button);
+            away.told_once(w);
+        }
+        EXPECT_EQ(g->TextMatrix(1, c.col), cell);
+        EXPECT_EQ(stored(), before);
+        click_cell(g, 1, c.col, c.button);
+        EXPECT_EQ(g->TextMatrix(1, c.col), c.after);
+        EXPECT_NE(stored(), before);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    }
+}
+
+// A provider cell clicked while another program holds the year file and the
+// wait is cancelled: told once (the cell entered and the click are one
+// press), no picker comes up, and its lists keep the providers they showed.
+TEST_F(StandardsWindow, AProviderPickerThatCannotBeReadKeepsItsProviders)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const auto listed = [w] {
+        QStringList out;
+        for (ui::FlexGrid* p : {w->vsfProvs, w->vsfProviders})
+            for (int r = 1; r < p->Rows(); ++r)
+                out << p->TextMatrix(r, 1);
+        return out;
+    };
+    click_cell(g, 2, 7);
+    ASSERT_TRUE(w->picProvs->isVisible());
+    const QStringList before = listed();
+    ASSERT_TRUE(before.contains(QStringLiteral("No Place")));
+    w->picProvs->hide();
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click_cell(g, 1, 7);
+        away.told_once(w);
+    }
+    EXPECT_FALSE(w->picProvs->isVisible());
+    EXPECT_EQ(listed(), before);
+    click_cell(g, 1, 6);
+    EXPECT_TRUE(w->picProvs->isVisible());
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+}
+
+// A visit's cell opened and closed while another program holds the year
+// file and the wait is cancelled, and the grid left: one edit, told once. A
+// visitor's cell whose list cannot be read does not open; a date typed that
+// cannot be stored is told when the cell closes, and leaving the grid then
+// tries nothing more. With the file back the next edit stores the grid.
+TEST_F(StandardsWindow, AVisitEditedWithoutTheYearFileIsToldOnce)
+{
+    HookedStudents* w = open_cafe();
+    w->Picture9_Click();
+    ASSERT_TRUE(w->bPlanopen);
+    ui::FlexGrid* v = w->vsfVisits;
+    const auto stored = [&] {
+        return sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_));
+    };
+    // A visitor chosen from the cell's list.
+    click_cell(v, 2, 0);
+    auto* visitors = qobject_cast<QComboBox*>(v->editor());
+    ASSERT_TRUE(visitors);
+    visitors->setCurrentIndex(visitors->findText(QStringLiteral("Work Broker")));
+    QTest::keyClick(visitors, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stored(), QStringLiteral("'*Work Broker|||~'"));
+    {
+        SCOPED_TRACE("a visitor's cell");
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click_cell(v, 3, 0);
+        EXPECT_FALSE(v->isEditing());
+        if (v->isEditing())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focus(w->rtbPlan);
+        away.told_once(w);
+    }
+    EXPECT_TRUE(v->TextMatrix(3, 0).isEmpty());
+    {
+        SCOPED_TRACE("a date typed");
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        type_cell(v, 2, 1, QStringLiteral("5.3.2011"));
+        focus(w->rtbPlan);
+        away.told_once(w);
+    }
+    EXPECT_EQ(stored(), QStringLiteral("'*Work Broker|||~'"));
+    type_cell(v, 2, 2, QStringLiteral("Yes"));
+    EXPECT_EQ(stored(), QStringLiteral("'*Work Broker|05/03/2011|Yes|~'"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
 }
 
 // Typed past their columns' widths, the typed cells keep what the stored

@@ -1,0 +1,24 @@
+// The year database as another program reads it: what the stock sqlite3
+// tool prints for a query, each value quoted as SQL ('text', NULL, 12), the
+// columns of a row joined by ",", rows by new lines.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace testing_support {
+
+inline QString sqlite3_quoted(const QString& file, const QString& query)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".mode quote"),
+                                        file, query});
+    p.waitForFinished(30000);
+    QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (out.endsWith(QLatin1Char('\n')))
+        out.chop(1);
+    return out;
+}
+
+}  // namespace testing_support
