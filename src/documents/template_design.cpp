@@ -445,14 +445,25 @@ void TemplateDesign::cmdDeldoc_Click()
 
 void TemplateDesign::vsiDocs_Switch(int NewTab)
 {
+    const int old = shownTab_;
+    shownTab_ = NewTab;
     if (listed_)
         return;
+    bool read = false;
     if (NewTab == 1) {
         // The students are not read after a failure to read the documents.
-        if (list_documents(1) && host_.list_students)
+        read = list_documents(1);
+        if (read && host_.list_students)
             host_.list_students();
     } else {
-        list_documents(0);
+        read = list_documents(0);
+    }
+    // Told already: a tab whose documents could not be read is not brought
+    // forward with an empty list. The page shows the tab it showed.
+    if (!read && old != NewTab) {
+        listed_ = true;
+        host_.vsiDocs->setCurrentIndex(old);
+        listed_ = false;
     }
 }
 
@@ -524,9 +535,14 @@ void TemplateDesign::cmdGeneratedocs_Click()
     }
     if (host_.note_preview)
         host_.note_preview(ran ? batch_note(done) : QString());
-    // The batch's own error report has told the user; nothing more.
-    if (!ran)
+    // The batch's own error report has told the user; nothing more. The
+    // window goes back to the page it showed: an empty preview would pass
+    // for a batch that had nothing to print.
+    if (!ran) {
+        if (host_.leave_preview)
+            host_.leave_preview();
         return;
+    }
     if (done.iDocsprinted == 0)
         ui::MsgBox(nothing, ui::vbOKOnly);
     if (!done.photographs.isEmpty())

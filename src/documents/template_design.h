@@ -62,6 +62,9 @@ struct DesignHost {
     bool* bDocstarted = nullptr;
     std::function<void()> start_report;
     std::function<void()> show_preview;
+    // Takes the window back to the page it showed before the preview came
+    // forward.
+    std::function<void()> leave_preview;
     // Puts a note beside the preview's pages ("" none); set after the
     // batch's document is ended.
     std::function<void(const QString& note)> note_preview;
@@ -201,6 +204,7 @@ private:
     QColor lastColour_ = Qt::black;
     bool settingStops_ = false;   // the editor's changes are no edits
     bool listed_ = false;         // the tab coming forward is listed already
+    int shownTab_ = 0;            // the tab shown, to go back to
 };
 
 }  // namespace documents

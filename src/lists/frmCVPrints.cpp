@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using namespace basCV;
@@ -188,13 +189,20 @@ void frmCVPrints::build_pages()
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setUniformItemSizes(true);
     }
+    // The page the batch's preview came forward from, to go back to.
+    auto previewFrom = std::make_shared<int>(-1);
     templates = new documents::TemplateDesign(
         {vsiDocs, cmbDocfonts, cmbDocfontsizes, RichTextBox1, lstStudents, picTabs[1], &bLoading, &bFormloading,
          [this] { list_students(); }, &vsp1, &bDocstarted, [this] { lists::start_report(*this); },
-         [this] {
+         [this, previewFrom] {
+             *previewFrom = current_page();
              sTablehead.clear();
              cmdEmail->setText(QStringLiteral("Save all as a pdf file"));
              show_page(6);
+         },
+         [this, previewFrom] {
+             if (*previewFrom >= 0)
+                 show_page(*previewFrom);
          },
          [this](const QString& note) { lblBatch->setText(note); }},
         this);

@@ -517,6 +517,7 @@ void UserListsPanel::cmdGenerateUserlists_Click()
         ui::MsgBox(QStringLiteral("No columns have been specified"));
         return;
     }
+    const int shown = w_.current_page();
     w_.show_page(6);
     start_report(w_);
 
@@ -547,6 +548,9 @@ void UserListsPanel::cmdGenerateUserlists_Click()
     if (!done) {
         if (w_.vsp1.isStarted())
             w_.vsp1.EndDoc();
+        // Told already: the window goes back to the page it showed, not to
+        // a preview of a list that was never made.
+        w_.show_page(shown);
         return;
     }
     if (!run.csvPath.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "lists/frmCVPrints.h"
 
 #include "app/windows.h"
+#include "documents/template_design.h"
 #include "lists/frmCVPrints_userlists.h"
 #include "platform/print/preview.h"
 #include "prints_fixture.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 
 using namespace basCV;
 
@@ -316,6 +318,107 @@ TEST_F(PrintsWindowTest, APageThatCannotBeFilledLeavesTheWindowAsItWas)
 // The students' names on the "Document printing" page show whole: a capital
 // with a macron keeps it ("Ōtene", not "Otene") though the list begins with
 // a name that has none.
+// A user list's Generate, a batch of documents' Print and the documents'
+// printing tab, each clicked while the year file is out of reach (missing,
+// or held and the wait cancelled): told once, and the window stays on the
+// page it showed, not on an empty preview or a printing tab with no
+// documents to choose. With the file back the same click shows the list,
+// the batch or the tab's documents.
+TEST_F(PrintsWindowTest, AListOrBatchThatCannotBeComposedLeavesTheWindowOnItsPage)
+{
+    const auto ngata = add_student(QStringLiteral("Ngāta"), QStringLiteral("Hēmi"), QStringLiteral("12"));
+    for (const char* name : {"StudentFormLogo.jpg", "cvlogocolour.jpg"}) {
+        QImage logo(200, 60, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        ASSERT_TRUE(logo.save(path(QString::fromLatin1(name)), "JPG"));
+    }
+    // A document goes to each student with a placement or a course.
+    sql(QStringLiteral("Insert into [Employers] ([ID], [Employer]) values (1, 'Acme')"));
+    sql(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title]) values (?, 1, 'Cafe')"),
+        {ngata});
+    sql(QStringLiteral("Insert into [Documents] ([Title], [Details], [Top logo], [Bottom logo], "
+                       "[Top logo alignment], [Bottom logo alignment]) values ('Letter', "
+                       "'{\\rtf1\\ansi Dear parent\\par}', '', '', 0, 0)"));
+    app::register_windows();
+    auto w = open_window();
+    w->resize(1200, 700);
+    w->show();
+    QApplication::processEvents();
+    const auto click = [](QWidget* on, QPoint at = {}) {
+        QTest::mouseClick(on, Qt::LeftButton, Qt::NoModifier, at.isNull() ? on->rect().center() : at);
+        QApplication::processEvents();
+    };
+    QTabWidget* docs = w->vsiDocs;
+    const auto printing_tab = [&] { click(docs->tabBar(), docs->tabBar()->tabRect(1).center()); };
+    auto* userLists = dynamic_cast<lists::UserListsPanel*>(w->panel(8));
+    ASSERT_TRUE(userLists);
+    const struct {
+        const char* name;
+        std::function<void()> open;     // the page set up, the file there
+        std::function<void()> press;
+        std::function<QString()> shown; // which page, and which tab of it
+        QString stays;
+        QString composed;
+    } cases[] = {
+        {"a user list's Generate",
+         [&] {
+             click(w->cmdUDLists);
+             userLists->picLists[0]->setCurrentRow(0);
+             userLists->catalogue_Click(0);
+             userLists->vsfUserlist->FinishEditing();
+             QTest::keyClicks(userLists->txtListname, QStringLiteral("Names"));
+         },
+         [&] { click(userLists->cmdGenerateUserlists); },
+         [&] { return QString::number(w->current_page()); }, QStringLiteral("8"), QStringLiteral("6")},
+        {"a batch of documents' Print",
+         [&] {
+             click(w->cmdPages);
+             printing_tab();
+             ASSERT_GT(w->templates->lstDocsprint->count(), 0);
+             w->templates->lstDocsprint->item(0)->setSelected(true);
+             w->lstStudents[0]->item(0)->setSelected(true);
+         },
+         [&] { click(w->templates->cmdGeneratedocs); },
+         [&] { return QString::number(w->current_page()); }, QStringLiteral("4"), QStringLiteral("6")},
+        {"the documents' printing tab",
+         [&] {
+             click(w->cmdPages);
+             ASSERT_EQ(docs->currentIndex(), 0);
+         },
+         printing_tab,
+         [&] {
+             return QStringLiteral("%1 %2 %3")
+                 .arg(w->current_page())
+                 .arg(docs->currentIndex())
+                 .arg(w->templates->lstDocsprint->count() > 0 ? QStringLiteral("listed") : QStringLiteral("none"));
+         },
+         QStringLiteral("4 0 none"), QStringLiteral("4 1 listed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const testing_support::Gone gone : {testing_support::Gone::Missing, testing_support::Gone::Held}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            c.open();
+            const QString before = c.shown();
+            ASSERT_EQ(before.section(QLatin1Char(' '), 0, 0), c.stays.section(QLatin1Char(' '), 0, 0));
+            db_.reset();
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                c.press();
+                away.told_once(w.get(), reports_);
+            }
+            reports_.clear();
+            EXPECT_EQ(c.shown(), before) << "the window left its page for one it could not fill";
+        }
+        c.press();
+        EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
+        EXPECT_EQ(c.shown(), c.composed);
+        if (c.composed == QLatin1String("6"))
+            EXPECT_GT(w->vsp1.PageCount(), 0);
+    }
+}
+
 TEST_F(PrintsWindowTest, NamesWithAMacronShowWholeInTheDocumentPrintingList)
 {
     add_student(QStringLiteral("Anderson"), QStringLiteral("Ana"), QStringLiteral("12"));
