@@ -481,8 +481,17 @@ void frmCVConfig::vsiConfig_Switch(int oldTab, int newTab)
         leave_page();
     // Tab 2 shows picConfig(3), tab 3 picConfig(2).
     if (newTab == 2 || newTab == 3)
-        if (config::ExpenditurePage* p = expenditure_page(newTab == 2 ? 3 : 2))
+        if (config::ExpenditurePage* p = expenditure_page(newTab == 2 ? 3 : 2)) {
+            const errors::Watch loading;
             in_window_year([&] { errors::guard(kModule, "vsiConfig_Switch", [&] { p->load(); }); });
+            // Told already: a page it could not fill would pass for a year
+            // that spends nothing. The window shows the tab it showed.
+            if (loading.reported() && oldTab >= 0 && oldTab != newTab) {
+                const QSignalBlocker quiet(vsiConfig);
+                vsiConfig->setCurrentIndex(oldTab);
+                currentTab_ = oldTab;
+            }
+        }
 }
 
 bool frmCVConfig::eventFilter(QObject* watched, QEvent* event)

@@ -383,6 +383,44 @@ TEST_F(ExpenditurePagesTest, TheYearFileOutOfReachIsToldOnceAndNoEditorComes)
     EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("12.00"));
 }
 
+// An expenditure tab clicked while the year file is out of reach (missing, or
+// held and the wait cancelled) is told once and not brought forward with
+// blank totals: the window stays on the tab it showed. With the file back
+// the same click shows the page filled.
+TEST_F(ExpenditurePagesTest, ATabWhoseCostsCannotBeReadIsNotBroughtForward)
+{
+    using testing_support::Gone;
+    using testing_support::YearOutOfReach;
+    cost(QStringLiteral("Admin"), QStringLiteral("d^100^Paper~"));
+    ExpenditurePages* p = pages();
+    QTabWidget* tabs = config_window()->vsiConfig;
+    const auto click_tab = [&](int tab) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(tab).center());
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int tab;
+        QLabel* total;   // a total the page shows once read
+        const char* shown;
+    } kTabs[] = {{2, p->lblTotCosts[1], "100.00"}, {3, p->lblTotCosts[0], "0.00"}};
+    for (const auto& t : kTabs)
+        for (Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(std::to_string(t.tab) + ", " + testing_support::gone_name(gone));
+            click_tab(1);
+            ASSERT_EQ(tabs->currentIndex(), 1);
+            {
+                YearOutOfReach away(year_, gone);
+                ASSERT_TRUE(away.ready());
+                click_tab(t.tab);
+                away.told_once(config_window());
+            }
+            EXPECT_EQ(tabs->currentIndex(), 1) << "the tab came forward unfilled";
+            click_tab(t.tab);
+            EXPECT_EQ(tabs->currentIndex(), t.tab);
+            EXPECT_EQ(t.total->text(), QString::fromLatin1(t.shown));
+        }
+}
+
 // The file goes while the editor is up and Proceed is clicked on an item
 // added: the save is told once, nothing is stored, and the centre and the
 // page's totals show again what the file holds, on either page; once the
