@@ -8,6 +8,7 @@
 #include "documents/designed_document.h"
 #include "documents/frmCVSeldoc.h"
 #include "documents/student_printing.h"
+#include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -36,6 +37,7 @@ void show_form_logos(frmCVStudents& w)
 
 void print_document(frmCVStudents& w)
 {
+    const errors::Watch failures;
     const DocumentChoice choice = choose_document(&w);
     const QString sDoctitle = choice.title;
     w.bEmail = choice.email ? -1 : 0;
@@ -87,6 +89,10 @@ void print_document(frmCVStudents& w)
     }
     if (!mailErrors.isEmpty())
         ui::MsgBox(mailErrors);
+    // A document whose read failed (told) is not shown: the window stays on
+    // the page it showed, not on a preview of nothing.
+    if (failures.reported())
+        return;
     w.show_tab(8);
     QCoreApplication::processEvents();
 }

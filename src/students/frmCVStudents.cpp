@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolTip>
 
 using namespace basCV;
@@ -322,9 +323,10 @@ void frmCVStudents::set_view_only()
 
 void frmCVStudents::show_tab(int tab) { vsiStudent->setCurrentIndex(tab); }
 
-void frmCVStudents::vsiStudent_Switch(int /*OldTab*/, int NewTab, int& /*Cancel*/)
+void frmCVStudents::vsiStudent_Switch(int OldTab, int NewTab, int& /*Cancel*/)
 {
     iCurrtab = NewTab;
+    const errors::Watch filling;
     switch (NewTab) {
     case 3:
         run("display_units_and_certs", [&] { display_units_and_certs(); });
@@ -343,6 +345,20 @@ void frmCVStudents::vsiStudent_Switch(int /*OldTab*/, int NewTab, int& /*Cancel*
     default:
         break;
     }
+    // Told already: a page its read could not fill would show nobody's or
+    // another student's figures. The window shows the tab it showed.
+    if (filling.reported())
+        back_to_tab(OldTab);
+}
+
+void frmCVStudents::back_to_tab(int tab)
+{
+    if (tab < 0 || tab == vsiStudent->currentIndex())
+        return;
+    const QSignalBlocker quiet(vsiStudent);
+    vsiStudent->setCurrentIndex(tab);
+    shownTab_ = tab;
+    iCurrtab = tab;
 }
 
 // ================================================================ Overview page
@@ -351,24 +367,34 @@ void frmCVStudents::vsfPlacementsO_Click()
 {
     if (vsfPlacementsO->MouseRow() <= 0)
         return;
+    const int shown = vsiStudent->currentIndex();
     show_tab(1);
     QCoreApplication::processEvents();
     const int row = vsfPlacementsO->Row();
     if (row > 0 && row < vsfPlacements->Rows())
         vsfPlacements->setRow(row);
+    // A placement that could not be read (told) is not brought forward on a
+    // page that does not show it.
+    const errors::Watch reading;
     run("vsfPlacements_Click", [&] { vsfPlacements_Click(); });
+    if (reading.reported())
+        back_to_tab(shown);
 }
 
 void frmCVStudents::vsfCoursesO_Click()
 {
     if (vsfCoursesO->MouseRow() <= 0)
         return;
+    const int shown = vsiStudent->currentIndex();
     show_tab(2);
     QCoreApplication::processEvents();
     const int row = vsfCoursesO->Row();
     if (row > 0 && row < vsfCourses->Rows())
         vsfCourses->setRow(row);
+    const errors::Watch reading;
     run("display_course", [&] { display_course(vsfCourses->Row()); });
+    if (reading.reported())
+        back_to_tab(shown);
 }
 
 void frmCVStudents::vsfPlacementsO_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/)

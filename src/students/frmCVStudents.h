@@ -94,6 +94,8 @@ public:
     // The tab strip's switch, run for every change of the current tab, by
     // the user or by code. Cancel is never set.
     void vsiStudent_Switch(int OldTab, int NewTab, int& Cancel);
+    // Shows that tab again, as it was left, after a page whose read failed.
+    void back_to_tab(int tab);
     // Makes a tab current as code does (the switch runs when it changes).
     void show_tab(int tab);
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 using namespace basCV;
 using namespace students_testing;
@@ -771,6 +772,61 @@ TEST_F(StudentsWindowTest, OverviewRowsLeadToTheirTabs)
     QTest::mouseClick(c.widget, Qt::LeftButton, Qt::NoModifier, c.pos);
     EXPECT_EQ(w->vsiStudent->currentIndex(), 2);
     EXPECT_EQ(w->calls, QStringList{QStringLiteral("display_course 2")});
+}
+
+// A page clicked while another program holds the year file (the wait
+// cancelled) whose read fails: told once, and not brought forward with
+// nobody's figures in it or another's; the window stays on the tab it
+// showed. So for the standards and costs tabs clicked with a student shown,
+// and the Overview's rows of her placement and of her course. With the file
+// back the same click brings the page forward.
+TEST_F(StudentsWindowTest, APageThatCannotBeReadIsNotBroughtForward)
+{
+    sql(QStringLiteral("insert into [Employers] ([ID], [Employer]) values (7, 'Acme')"));
+    sql(QStringLiteral("insert into [Placements] ([Student ID], [Employer ID], [Title]) values (?, 7, 'Cafe')"),
+        {obrien_});
+    sql(QStringLiteral("insert into [Courses] ([ID], [Course]) values (3, 'Barista')"));
+    sql(QStringLiteral("insert into [Student courses] ([Student ID], [Course ID]) values (?, 3)"), {obrien_});
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    ASSERT_EQ(w->lCurrstudent, obrien_);
+    QTabBar* tabs = w->vsiStudent->tabBar();
+    const auto click_tab = [&](int tab) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+        QCoreApplication::processEvents();
+    };
+    const auto click_first_row = [](ui::FlexGrid* g) {
+        const auto t = g->target(1, 1);
+        ASSERT_TRUE(t.widget) << g->objectName().toStdString() << " shows no row";
+        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        int tab;
+    } cases[] = {
+        {"the standards tab", [&] { click_tab(3); }, 3},
+        {"the costs tab", [&] { click_tab(4); }, 4},
+        {"her placement on the Overview", [&] { click_first_row(w->vsfPlacementsO); }, 1},
+        {"her course on the Overview", [&] { click_first_row(w->vsfCoursesO); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click_tab(0);
+        ASSERT_EQ(w->vsiStudent->currentIndex(), 0);
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            c.press();
+            away.told_once(w);
+        }
+        EXPECT_EQ(w->vsiStudent->currentIndex(), 0) << "the page came forward unread";
+        EXPECT_EQ(w->iCurrtab, 0);
+        c.press();
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        EXPECT_EQ(w->vsiStudent->currentIndex(), c.tab);
+    }
 }
 
 // ================================================================ view only

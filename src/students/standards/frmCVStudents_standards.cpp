@@ -587,7 +587,19 @@ void frmCVStudents::cmdSelectunit_Click(int)
     picStandards->repaint();
     cmdHide->setEnabled(false);
     QCoreApplication::processEvents();
+    // A catalogue that could not be read (told) is not left up as an empty
+    // picker: the placement's page shows again.
+    struct Unread {
+        QWidget* panel;
+        bool read = false;
+        ~Unread()
+        {
+            if (!read)
+                panel->hide();
+        }
+    } unread{picStandards};
     load_unit_standards(0);
+    unread.read = true;
     cmbVps->blockSignals(true);
     cmbVps->clear();
     cmbVps->addItem(QStringLiteral("All standards"));

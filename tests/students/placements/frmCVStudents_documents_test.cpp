@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <optional>
 #include <QUrl>
 
 namespace students_testing {
@@ -506,6 +507,44 @@ TEST_F(DocumentsPrinting, ARefusedOrFailedFormIsNeitherTickedNorSaved)
 
 // Button 2: the second page's template after the first's pages, each with
 // its logo on its first page.
+// "Print a document" with another program taking the year file while the
+// chooser is up (the wait cancelled): the letter chosen cannot be read,
+// which is told once, and the window stays on the page it showed, not on a
+// preview of nothing. With the file back the same choice is composed and
+// shown.
+TEST_F(DocumentsPrinting, ALetterThatCannotBeReadIsNotShown)
+{
+    HookedStudents* w = open_tamati(1);
+    ASSERT_EQ(w->vsiStudent->currentIndex(), 1);
+    std::optional<testing_support::YearOutOfReach> away;
+    QTimer chooser;
+    chooser.setInterval(10);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<frmCVSeldoc*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        chooser.stop();
+        away.emplace(year_, testing_support::Gone::Held);
+        const auto found = f->lstDocs[0]->findItems(QStringLiteral("Parents' letter"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        f->lstDocs[0]->setCurrentItem(found.first());
+    });
+    chooser.start();
+    QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(away && away->ready()) << "the chooser did not come";
+    away->told_once(w, errors_);
+    away.reset();
+    errors_.clear();
+    EXPECT_EQ(w->vsiStudent->currentIndex(), 1) << "the preview came forward with nothing in it";
+    EXPECT_EQ(w->iCurrtab, 1);
+    choose(0, QStringLiteral("Parents' letter"), false);
+    QTest::mouseClick(w->cmdPrint, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->vsiStudent->currentIndex(), 8);
+    EXPECT_TRUE(print::dump(*w->vsp1).contains(QStringLiteral("Kia ora whānau o Tāmati James")));
+}
+
 TEST_F(DocumentsPrinting, AgreementPagesInOrder)
 {
     HookedStudents* w = open_tamati(1);

@@ -767,6 +767,27 @@ TEST_F(StandardsWindow, AddingStandardsNotStoredLeavesTheGridAsItWas)
     EXPECT_EQ(sqlite3(QStringLiteral("select * from [Placement units]")), stored);
 }
 
+// "Select Unit Standards" clicked while another program holds the file (the
+// wait cancelled): the catalogue cannot be read, which is told once, and the
+// picker is not left up empty over the placement. With the file back the
+// same click shows it listing the catalogue.
+TEST_F(StandardsWindow, APickerWhoseCatalogueCannotBeReadIsNotLeftUp)
+{
+    HookedStudents* w = open_cafe();
+    ASSERT_FALSE(w->picStandards->isVisible());
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click(w->cmdSelectunit[0]);
+        away.told_once(w);
+    }
+    EXPECT_FALSE(w->picStandards->isVisible()) << "the picker was left up empty";
+    click(w->cmdSelectunit[0]);
+    EXPECT_TRUE(w->picStandards->isVisible());
+    EXPECT_EQ(w->vsfSelect->Rows(), 1 + 6);
+    EXPECT_EQ(w->cmbVps->currentText(), QStringLiteral("All standards"));
+}
+
 // The program folder's pathways file: a standard on each line, then the
 // pathways that take it marked; the first pathway takes 9876 and 90001.
 void write_pathways()
