@@ -309,10 +309,17 @@ public:
     // The row run: its window opened, the command pressed with the file
     // away, then with it back.
     void run_case(const Row& row, Gone gone);
-    // The row of a state the walk reaches the control in again, run with
-    // the file held: its failures told only where the command, pressed
-    // there with the file back, used the file (false when it did not).
-    bool run_again(const Row& state);
+    // The row of a state the walk reaches the control in again, in the
+    // window `on` as it stands or in one its steps open: its failures told
+    // only where the command, pressed there with the file back, used the
+    // file (false when it did not).
+    bool run_again(const Row& state, Gone gone, QWidget* on = nullptr);
+    // What a row's run starts from: no report, message or answer left over.
+    void start_row(const Row& row);
+    // The page a failed press brought forward (pageShown_), measured
+    // against the same page opened afresh.
+    void check_page(const Row& row);
+    QPointer<QWidget> lastWindow_;   // the window the last row ran in
     // The row, then (the file held) each state it is pressed in again,
     // those whose failure is known left out.
     void run_with_again(const Row& row, Gone gone);
@@ -334,6 +341,7 @@ public:
     // and what the user typed in it: measured once the row is through.
     struct PageShown {
         testing_support::ShownState state;
+        std::set<QString> names;   // the widgets of the page brought forward
         std::map<QString, testing_support::Typing::At> typed;
     };
     std::optional<PageShown> pageShown_;
@@ -1418,8 +1426,9 @@ std::vector<Row> rows()
 
     // The course's boxes below its title, each typed into and left as a user
     // does (a digit changed, a letter added): each change marks the costs
-    // to be counted again. The course given its dates first, so that the
-    // date boxes keep a date.
+    // to be counted again. The course given its dates first, written as
+    // the boxes write them, so that the date boxes keep a date and a date
+    // typed is kept as typed.
     {
         static const char* const kBoxes[] = {"courses_box_1_typed", "courses_box_2_typed", "courses_box_3_typed",
                                              "courses_box_4_typed", "courses_box_5_typed"};
@@ -1429,8 +1438,8 @@ std::vector<Row> rows()
                 ASSERT_TRUE(c) << "the box is not where a user can type into it";
                 testing_support::press(*c);
             });
-            box = after_sql(box, {QStringLiteral("Update [Courses] set [Start date] = '1/3/2016', [End date] = "
-                                                 "'2/3/2016', [Duration] = '4 weeks', [Times note] = 'Mondays'")});
+            box = after_sql(box, {QStringLiteral("Update [Courses] set [Start date] = '01/03/2016', [End date] = "
+                                                 "'02/03/2016', [Duration] = '4 weeks', [Times note] = 'Mondays'")});
             r.push_back(box);
         }
     }
@@ -1464,7 +1473,7 @@ std::vector<Row> rows()
             {"courses_standard_assessor_chosen", &frmCVSetcourses::vsfCourseunits, 6, "Same as provider", true},
             {"courses_standard_cost_typed", &frmCVSetcourses::vsfCourseunits, 7, "25", false},
             {"courses_assessment_code_typed", &frmCVSetcourses::vsfCourseother, 2, "FA2", false},
-            {"courses_assessment_cost_typed", &frmCVSetcourses::vsfCourseother, 3, "30", false}};
+            {"courses_assessment_cost_typed", &frmCVSetcourses::vsfCourseother, 3, "30.00", false}};
         for (const CellEdit& e : kCellEdits)
             r.push_back(with_course_rows(specify_courses_row(e.name, [e](QWidget* d) {
                 ui::FlexGrid* g = static_cast<frmCVSetcourses*>(d)->*e.grid;
@@ -1816,6 +1825,13 @@ const Excused kKnownFailures[] = {
     {"", "", "", ""},   // the end: the list may be empty
 };
 
+// States whose command, pressed again with the file back, has by design
+// nothing new to show or store: its failure is checked in full there, its
+// effect is not.
+const Excused kNothingNew[] = {
+#include "failure_table_nothing_new.inc"
+};
+
 const Excused* listed(const Excused* begin, const Excused* end, const QString& window, const QString& control,
                       std::optional<Gone> gone = std::nullopt)
 {
@@ -1993,10 +2009,13 @@ std::vector<QStringList> again_states(const testing_support::Reached& first, con
         return std::nullopt;
     };
     const auto is_list = [&](const QString& step) { return kind_of(step) == Kind::List; };
-    // Another control the user pressed: no tab, no page filled, no dialog.
+    // Another control the user pressed: no tab, no page filled, no dialog,
+    // no choice of a tick box or option button (a choice its own command
+    // may store or put back).
     const auto another = [&](const QString& step) {
+        const auto k = kind_of(step);
         return step != first.id && step != testing_support::kFill && !testing_support::is_dialog_step(step) &&
-               !tab.match(step).hasMatch();
+               !tab.match(step).hasMatch() && k != Kind::Tick && k != Kind::Option;
     };
     const QStringList& from = first.steps;
     std::vector<QStringList> out;
@@ -2119,23 +2138,25 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 firstPressed.insert({window, (c.steps + QStringList{c.id}).join(QStringLiteral("__"))});
             // A window that keeps the year file open sees no file taken away.
             r.heldOnly = holds || c.inUse;
-            if (!holds)
-                out.emplace_back(r, Gone::Missing);
             // The states a user comes back to the control in, each pressed
-            // with the file held after the first, in the same test.
-            Row held = r;
+            // after the first in the same test: with the file missing where
+            // the window lets it go, else held.
+            Row first = r;
             if (c.first && c.usesFile && !untouched)
                 for (const QStringList& steps : again_states(c, statesOf[{window, c.id}], kinds)) {
-                    Row again = walked_row(which, steps, c.id);
-                    again.heldOnly = true;
-                    held.again.push_back(again);
-                    held.name += (kAgain + steps.join(QStringLiteral("__"))).toStdString();
+                    first.again.push_back(walked_row(which, steps, c.id));
+                    first.name += (kAgain + steps.join(QStringLiteral("__"))).toStdString();
                     againPressed.insert({window, (steps + QStringList{c.id}).join(QStringLiteral("__"))});
                     if (tells)
                         std::fprintf(stderr, "again: %s %s %s\n", qPrintable(window),
                                      qPrintable(steps.join(QStringLiteral(" > "))), qPrintable(c.id));
                 }
-            out.emplace_back(held, Gone::Held);
+            if (!holds) {
+                out.emplace_back(first, Gone::Missing);
+                out.emplace_back(r, Gone::Held);
+            } else {
+                out.emplace_back(first, Gone::Held);
+            }
         }
         if (tells) {
             std::fprintf(stderr, "commands using the year file, %s (its dialogs included): %d, pressed by the table: %d\n",
@@ -2188,9 +2209,7 @@ std::optional<std::tuple<Row, Gone>> named_case(const std::string& filter)
     const QString id = parts.takeLast();
     Row row = walked_row(*which, parts, id);
     for (const QString& steps : again) {
-        Row state = walked_row(*which, steps.split(QStringLiteral("__")), id);
-        state.heldOnly = true;
-        row.again.push_back(state);
+        row.again.push_back(walked_row(*which, steps.split(QStringLiteral("__")), id));
         row.name += (kAgain + steps).toStdString();
     }
     return std::make_tuple(row, gone);
@@ -2391,14 +2410,18 @@ QStringList changes(const Seen& a, const Seen& b)
 // The entry of the known failures that names the row's state (a row
 // written by hand by its name, a walked row by its steps to the control),
 // or none.
-const Excused* known_failure(const Row& row, Gone gone)
+const Excused* state_listed(const Excused* begin, const Excused* end, const Row& row, Gone gone)
 {
     const QString name = QString::fromStdString(row.name).section(kAgain, 0, 0);
     if (!row.walked)
-        return listed(std::begin(kKnownFailures), std::end(kKnownFailures), QStringLiteral("by_hand"), name, gone);
+        return listed(begin, end, QStringLiteral("by_hand"), name, gone);
     const QString window = list_window(name.section(QStringLiteral("__"), 0, 0), name.split(QStringLiteral("__")));
-    return listed(std::begin(kKnownFailures), std::end(kKnownFailures), window, name.section(QStringLiteral("__"), 1),
-                  gone);
+    return listed(begin, end, window, name.section(QStringLiteral("__"), 1), gone);
+}
+
+const Excused* known_failure(const Row& row, Gone gone)
+{
+    return state_listed(std::begin(kKnownFailures), std::end(kKnownFailures), row, gone);
 }
 
 TEST_P(FailureTable, OneClearFailureThenWorksOnceTheFileIsBack)
@@ -2411,30 +2434,41 @@ void FailureTable::run_with_again(const Row& row, Gone gone)
     // CORVALE_TABLE_KNOWN set runs the known failures too, to see which
     // mends have landed.
     const bool runKnown = qEnvironmentVariableIsSet("CORVALE_TABLE_KNOWN");
-    QStringList skipped;
-    const Excused* e = known_failure(row, gone);
-    if (e && !runKnown)
-        skipped << QString::fromStdString(row.name).section(kAgain, 0, 0) + QStringLiteral(": ") +
-                       QString::fromLatin1(e->why);
-    else
-        run_case(row, gone);
-    // The states the user comes back to the control in, each from the
-    // year as it was set up.
+    // The states the user comes back to the control in are each pressed
+    // from the year as it was set up.
     QByteArray year;
     if (!row.again.empty())
         if (QFile f(year_); f.open(QIODevice::ReadOnly))
             year = f.readAll();
+    QStringList skipped;
+    const Excused* e = known_failure(row, gone);
+    QPointer<QWidget> pressed;
+    if (e && !runKnown) {
+        skipped << QString::fromStdString(row.name).section(kAgain, 0, 0) + QStringLiteral(": ") +
+                   QString::fromLatin1(e->why);
+    } else {
+        run_case(row, gone);
+        pressed = lastWindow_;
+    }
+    const std::string secondTime = QString::fromStdString(row.name).section(kAgain, 0, 0).toStdString() + "__" +
+                                   row.id.toStdString();
     for (const Row& state : row.again) {
-        window_.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(basCV::iDbusers, 0) << "the year file is still in use";
-        if (QFile f(year_); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(year);
-        if (const Excused* again = known_failure(state, Gone::Held); again && !runKnown) {
+        if (const Excused* again = known_failure(state, gone); again && !runKnown) {
             skipped << QString::fromStdString(state.name) + QStringLiteral(": ") + QString::fromLatin1(again->why);
             continue;
         }
-        if (!run_again(state))
+        // Pressed a second time: in the window the row has just pressed it
+        // in, the file back, as the user goes on in it.
+        QPointer<QWidget> on = state.name == secondTime ? pressed : nullptr;
+        pressed = nullptr;
+        if (!on) {
+            window_.reset();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(basCV::iDbusers, 0) << "the year file is still in use";
+            if (QFile f(year_); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(year);
+        }
+        if (!run_again(state, gone, on))
             std::fprintf(stderr, "%s: the command is not pressed there, or uses no file there\n", state.name.c_str());
     }
     if (!skipped.isEmpty()) {
@@ -2444,7 +2478,7 @@ void FailureTable::run_with_again(const Row& row, Gone gone)
     }
 }
 
-bool FailureTable::run_again(const Row& state)
+bool FailureTable::run_again(const Row& state, Gone gone, QWidget* on)
 {
     ::testing::TestPartResultArray failures;
     further_ = true;
@@ -2452,7 +2486,13 @@ bool FailureTable::run_again(const Row& state)
     {
         const ::testing::ScopedFakeTestPartResultReporter catching(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        run_case(state, Gone::Held);
+        if (on) {
+            start_row(state);
+            run_row(state, gone, on, nullptr);
+            check_page(state);
+        } else {
+            run_case(state, gone);
+        }
     }
     further_ = false;
     if (!usedFile_)
@@ -2557,6 +2597,8 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row)
         }
         if (row.answers)
             row.answers(*this, true);
+        if (row.reach)
+            row.reach(in);
         press_row(row, in, {});
         QApplication::processEvents();
         out = testing_support::shown_state(in);
@@ -2586,26 +2628,46 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row)
     return out;
 }
 
-// The names of the widgets a state shows.
-QStringList visible_names(const testing_support::ShownState& state)
+// The widgets `now` shows that `was` did not: a page brought forward.
+std::set<QString> newly_shown(const testing_support::ShownState& was, const testing_support::ShownState& now)
 {
-    QStringList out;
-    for (const auto& [where, shown] : state)
-        if (shown.visible)
-            out << where;
+    std::set<QString> out;
+    for (const auto& [where, shown] : now) {
+        const auto before = was.find(where);
+        if (shown.visible && (before == was.end() || !before->second.visible))
+            out.insert(where);
+    }
     return out;
 }
 
-void FailureTable::run_case(const Row& row, Gone gone)
+// The part of a state that those widgets make, or the rest of it.
+testing_support::ShownState part_of(const testing_support::ShownState& state, const std::set<QString>& names,
+                                    bool inside)
 {
+    testing_support::ShownState out;
+    for (const auto& [where, shown] : state)
+        if (names.count(where) == (inside ? 1u : 0u))
+            out.emplace(where, shown);
+    return out;
+}
+
+void FailureTable::start_row(const Row& row)
+{
+    qDeleteAll(rowLife_.children());
     walked_ = row.walked;
     pageShown_.reset();
+    lastWindow_ = nullptr;
     reports_.clear();
     told_.clear();
     beside_.clear();
     ui::script::end();
     ui::script::begin(unanswered_);
     ui::script::watch(watcher_);
+}
+
+void FailureTable::run_case(const Row& row, Gone gone)
+{
+    start_row(row);
     const auto rowEnds = qScopeGuard([this] { qDeleteAll(rowLife_.children()); });
     // The window as the file gives it, opened by the row's steps: what
     // every press of the row is measured against.
@@ -2615,6 +2677,7 @@ void FailureTable::run_case(const Row& row, Gone gone)
     ASSERT_EQ(ui::script::pending(), 0) << "opening left answers unused";
     if (row.dialog.isEmpty()) {
         run_row(row, gone, w, nullptr);
+        lastWindow_ = w;
     } else {
         // Inside a dialog: its opener pressed with the file there, and the
         // row run while the dialog is up, inside its own loop; then the
@@ -2626,13 +2689,19 @@ void FailureTable::run_case(const Row& row, Gone gone)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+    check_page(row);
+}
+
+void FailureTable::check_page(const Row& row)
+{
     // The failed press brought another page forward: it must show what
     // the file holds, as the same page opened afresh by the same press
     // with the file there shows it (only what the user typed kept).
     if (pageShown_) {
+        lastWindow_ = nullptr;
         window_.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const testing_support::ShownState page = fresh_state(row);
+        const testing_support::ShownState page = part_of(fresh_state(row), pageShown_->names, true);
         const QStringList wrong = testing_support::shown_differences(
             page, pageShown_->state,
             [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& now) {
@@ -2786,25 +2855,24 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     // The file back, the window shows what the file gives, as it showed it
     // before the press; only what the user typed or chose in the press
     // itself (a box, an editable combo box, a grid's cell), which can
-    // still be saved, is kept as the user left it. A press that brought
-    // another page forward is measured once the row is through, against
-    // that page opened afresh.
+    // still be saved, is kept as the user left it. What the press brought
+    // forward that was not shown before (a page) is measured once the row
+    // is through, against that page opened afresh.
     {
         const testing_support::ShownState now = testing_support::shown_state(w);
         const auto typed = typing->by_name(w);
         typing.reset();
-        if (visible_names(now) != visible_names(pressedOn)) {
-            pageShown_ = PageShown{now, typed};
-        } else {
-            const QStringList wrong = testing_support::shown_differences(
-                pressedOn, now,
-                [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& shown) {
-                    const auto t = typed.find(where);
-                    return t != typed.end() && only_typed(file, shown, t->second);
-                });
-            EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
-                                         << wrong.join(QLatin1Char('\n')).toStdString();
-        }
+        const std::set<QString> page = newly_shown(pressedOn, now);
+        if (!page.empty())
+            pageShown_ = PageShown{part_of(now, page, true), page, typed};
+        const QStringList wrong = testing_support::shown_differences(
+            part_of(pressedOn, page, false), part_of(now, page, false),
+            [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& shown) {
+                const auto t = typed.find(where);
+                return t != typed.end() && only_typed(file, shown, t->second);
+            });
+        EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
+                                     << wrong.join(QLatin1Char('\n')).toStdString();
     }
     // The file back: the same command runs, and does what it is for.
     reports_.clear();
@@ -2845,7 +2913,8 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     // What this press changed beyond what the user typed and chose in it:
     // the failed press's own report (its log written, a page it showed)
     // is no effect of this one either.
-    const Seen after = without_typing(seen_now(*this, w), ahead, w, *typing);
+    const Seen looked = seen_now(*this, w);
+    const Seen after = without_typing(looked, ahead, w, *typing);
     typing.reset();
     QStringList effects = changes(ahead, after);
     if (closed)
@@ -2855,9 +2924,12 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     for (const ui::Shown& s : ui::script::shown())
         if (s.kind != ui::Shown::Kind::Notice)
             effects << QStringLiteral("asked or told: ") + s.prompt.left(60);
-    EXPECT_FALSE(effects.isEmpty()) << "the command did nothing a user could see (the failed press: "
-                                    << changes(opened, ahead).join(QStringLiteral(", ")).toStdString() << ")";
+    if (!state_listed(std::begin(kNothingNew), std::end(kNothingNew), row, gone))
+        EXPECT_FALSE(effects.isEmpty()) << "the command did nothing a user could see (the failed press: "
+                                        << changes(opened, ahead).join(QStringLiteral(", ")).toStdString() << ")";
     if (qEnvironmentVariableIsSet("CORVALE_TABLE_TELLS")) {
+        std::fprintf(stderr, "  changed, the user's typing and choices included: %s\n",
+                     qPrintable(changes(ahead, looked).join(QStringLiteral(", "))));
         for (const ui::Shown& s : ui::script::shown())
             std::fprintf(stderr, "  shown: %s\n", qPrintable(s.prompt));
         std::fprintf(stderr, "  effects: %s\n", qPrintable(effects.join(QStringLiteral("; "))));

@@ -480,9 +480,13 @@ void edit_cell(ui::FlexGrid* g, int row)
         if (!t.widget || grid->ColWidth(col) <= 0)
             continue;
         activate(grid);
+        const size_t told = ui::script::shown().size();
         QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
         QApplication::processEvents();
-        if (grid && !grid->editor() && grid->Editable() && grid->Row() == row && grid->Col() == col) {
+        // A cell that opens on F2 rather than a click; not one whose click
+        // told the user something (it would not open again on a key).
+        if (grid && !grid->editor() && grid->Editable() && grid->Row() == row && grid->Col() == col &&
+            ui::script::shown().size() == told) {
             QTest::keyClick(grid, Qt::Key_F2);
             QApplication::processEvents();
         }
