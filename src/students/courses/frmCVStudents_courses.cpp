@@ -874,8 +874,8 @@ void frmCVStudents::txtCourse_GotFocus(int Index)
     // A box whose mark of changed costs the file did not take (told) takes
     // no typing until it is entered again: an edit that could not begin has
     // nothing to store when the box is left, and is told once.
-    if (!view_only() && !run("txtCourse_GotFocus", [&] { costs_changed(); }))
-        box->setReadOnly(true);
+    if (!view_only())
+        box->setReadOnly(!run("txtCourse_GotFocus", [&] { costs_changed(); }));
 }
 
 void frmCVStudents::txtCourse_LostFocus(int Index)

@@ -372,7 +372,8 @@ TEST_F(StandardsWindow, AProviderPickerThatCannotBeReadKeepsItsProviders)
 // file and the wait is cancelled, and the grid left: one edit, told once. A
 // visitor's cell whose list cannot be read does not open; a date typed that
 // cannot be stored is told when the cell closes, and leaving the grid then
-// tries nothing more. With the file back the next edit stores the grid.
+// tries nothing more. With the file back the same click opens the visitor's
+// cell, and the next edit stores the grid.
 TEST_F(StandardsWindow, AVisitEditedWithoutTheYearFileIsToldOnce)
 {
     HookedStudents* w = open_cafe();
@@ -402,6 +403,10 @@ TEST_F(StandardsWindow, AVisitEditedWithoutTheYearFileIsToldOnce)
         away.told_once(w);
     }
     EXPECT_TRUE(v->TextMatrix(3, 0).isEmpty());
+    // The file back, the same click opens the cell.
+    click_cell(v, 3, 0);
+    EXPECT_TRUE(v->isEditing());
+    v->FinishEditing(true);
     {
         SCOPED_TRACE("a date typed");
         testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
