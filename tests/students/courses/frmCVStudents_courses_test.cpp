@@ -832,14 +832,17 @@ TEST_F(CoursesPageTest, ACourseCellClickTheYearFileDoesNotTakeLeavesTheCellAsSto
 }
 
 // A course box entered while another program holds the year file and the
-// wait is cancelled, typed into and left: one edit,
-// told once, one wait. The box takes no typing once its entering has been
-// told, so nothing typed is left shown unstored; entered again with the
-// file back, it stores as before.
+// wait is cancelled, typed into and left for the next box: one edit, told
+// once, one wait. The box takes no typing once its entering has been told,
+// so nothing typed is left shown unstored, and the next box entered does not
+// try the file again. With the file back an edit stores the box, and the
+// mark that costs changed with it.
 TEST_F(CoursesPageTest, ACourseBoxEditedWithoutTheYearFileIsToldOnce)
 {
     HookedStudents* w = first_aid_shown();
     ASSERT_TRUE(w);
+    sql(QStringLiteral("delete from [Defaults] where [Description] = 'Costs changed'"));
+    const QString mark = QStringLiteral("select Detail from Defaults where Description = 'Costs changed'");
     QLineEdit* box = w->txtCourse[3];
     const QString shown = box->text();
     const QString before = stored_course();
@@ -848,19 +851,21 @@ TEST_F(CoursesPageTest, ACourseBoxEditedWithoutTheYearFileIsToldOnce)
         ASSERT_TRUE(away.ready());
         focus(box);
         QTest::keyClicks(box, QStringLiteral(" and Fridays"));
-        focus(w->vsfCourses);
+        focus(w->txtCourse[4]);
         away.told_once(w);
     }
     EXPECT_EQ(box->text(), shown);
     EXPECT_EQ(stored_course(), before);
+    EXPECT_EQ(sqlite3(mark), QString());
 
     focus(box);
     key(Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral(" and Fridays"));
-    focus(w->vsfCourses);
+    focus(w->txtCourse[4]);
     EXPECT_EQ(box->text(), shown + QStringLiteral(" and Fridays"));
     EXPECT_EQ(sqlite3(QStringLiteral("select [Times note] from [Student courses]")),
               QStringLiteral("'%1 and Fridays'").arg(shown));
+    EXPECT_EQ(sqlite3(mark), QStringLiteral("'True'"));
     EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
 }
 
