@@ -144,8 +144,9 @@ TEST_F(CourseWindow, StoredAmountsShowInTheirShownForm)
         choose_course(QStringLiteral("Fee%1").arg(++n));
         const QString shown = testing_support::shown_of(a);
         EXPECT_EQ(w()->txtCoursedef[5]->text(), shown) << a.stored;
-        EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), shown) << a.stored;
-        EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), shown) << a.stored;
+        // The standards' and assessments' costs are money columns of the file.
+        EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), testing_support::money_shown_of(a)) << a.stored;
+        EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), testing_support::money_shown_of(a)) << a.stored;
     }
     EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
