@@ -78,21 +78,14 @@ TEST(EditorItems, RebuildingKeepsEveryCellAsItStands)
 // total, read or rebuilt, is the sum of the figures the amounts count.
 TEST(EditorItems, AmountsShowInTheShownFormOfTheirAmount)
 {
-    QString text;
-    QStringList counted;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts) {
-        text += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-        counted << testing_support::counted_of(a);
-    }
-    const EditorItems items = read_editor_items(text);
+    const EditorItems items = read_editor_items(testing_support::centre_items());
     ASSERT_EQ(items.rows.size(), std::size(testing_support::kStoredAmounts));
-    n = 0;
+    int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         EXPECT_EQ(items.rows[size_t(n)][colAmount], testing_support::shown_of(a)) << a.stored;
         EXPECT_EQ(printed_amount(items.rows[size_t(n++)][colAmount]), testing_support::counted_of(a)) << a.stored;
     }
-    const QString sum = testing_support::cents_text(testing_support::sum_cents(counted));
+    const QString sum = testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures()));
     EXPECT_EQ(sum, QStringLiteral("2063.71"));
     EXPECT_EQ(items.totalText, sum);
     EXPECT_EQ(rebuild_items(items.rows).budget, sum);

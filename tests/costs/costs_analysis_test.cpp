@@ -349,11 +349,7 @@ TEST_F(AnalysisRunTest, BothFormatsWrittenAndReadBack)
 // on paper and in the file.
 TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportAsTheFiguresTheyCount)
 {
-    QString items;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-    cost(QStringLiteral("Promotion"), items);
+    cost(QStringLiteral("Promotion"), testing_support::centre_items());
     AnalysisPage page(host_);
     ui::script::answer(ui::vbOK);
     page.cmdprintcosts_Click(1);
@@ -362,7 +358,7 @@ TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportAsTheFiguresTheyCount)
     ASSERT_TRUE(print::save_pdf(doc_, pdf));
     const QString text = run_process(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QStringList printedLines, fileLines;
-    n = 0;
+    int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1 (O/H)").arg(++n);
         const QString row = QStringLiteral("d¦") + testing_support::counted_of(a) + u'¦' + item + QStringLiteral("¦¦¦");

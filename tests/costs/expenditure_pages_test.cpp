@@ -537,13 +537,8 @@ TEST_F(ExpenditurePagesTest, AnIncomeWithAnExponentCountsAsShown)
 // items, half-cent items and incomes elsewhere.
 TEST_F(ExpenditurePagesTest, EveryTotalIsTheSumOfTheFiguresShown)
 {
-    QString items;
-    QStringList counted;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts) {
-        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-        counted << testing_support::counted_of(a);
-    }
+    const QString items = testing_support::centre_items();
+    const QStringList counted = testing_support::counted_figures();
     cost(QStringLiteral("WAssessment"), items);
     cost(QStringLiteral("WCoord"), QStringLiteral("d^0.005^a~"));
     cost(QStringLiteral("WAdmin"), QStringLiteral("d^0.015^a~d^2.675^b~d^0.00499^c~"));

@@ -357,11 +357,7 @@ TEST_F(TecReturnTest, ThePrintedTotalsAreTheSumsOfThePrintedFigures)
 // total is the sum of the figures printed above it.
 TEST_F(TecReturnTest, StoredAmountsPrintAsTheFiguresTheyCount)
 {
-    QString items;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-    put(QStringLiteral("WAssessment"), items);
+    put(QStringLiteral("WAssessment"), testing_support::centre_items());
     put(QStringLiteral("Coord"), QStringLiteral("d^0.005^a~"));
     put(QStringLiteral("WAdmin"), QStringLiteral("d^0.005^a~"));
     for (const auto& a : testing_support::kStoredAmounts) {
@@ -381,10 +377,7 @@ TEST_F(TecReturnTest, StoredAmountsPrintAsTheFiguresTheyCount)
         EXPECT_EQ(column[13], testing_support::counted_of(a));
         EXPECT_EQ(column[14], testing_support::counted_of(a));
         // The table's items add up to the sum of their printed figures.
-        QStringList counted;
-        for (const auto& b : testing_support::kStoredAmounts)
-            counted << testing_support::counted_of(b);
-        EXPECT_EQ(column[5], testing_support::cents_text(testing_support::sum_cents(counted)));
+        EXPECT_EQ(column[5], testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures())));
         EXPECT_EQ(column[1], QStringLiteral("0.01"));
         EXPECT_EQ(column[2], QStringLiteral("0.01"));
     }
@@ -394,23 +387,17 @@ TEST_F(TecReturnTest, StoredAmountsPrintAsTheFiguresTheyCount)
 // figure the "Other" category counts, as pdftotext reads the note.
 TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
 {
-    QString items;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-    put(QStringLiteral("Other"), items);
+    put(QStringLiteral("Other"), testing_support::centre_items());
     const ReturnFigures f = figures();
-    QStringList counted;
-    for (const auto& a : testing_support::kStoredAmounts)
-        counted << testing_support::counted_of(a);
-    EXPECT_EQ(f.category[kCategories - 1], testing_support::cents_text(testing_support::sum_cents(counted)));
+    EXPECT_EQ(f.category[kCategories - 1],
+              testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures())));
     EXPECT_EQ(f.category[kCategories - 1], QStringLiteral("2063.71"));
     print::Document doc;
     draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
     const QString pdf = path(QStringLiteral("return.pdf"));
     ASSERT_TRUE(print::save_pdf(doc, pdf));
     const QString note = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
-    n = 0;
+    int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);
         const QString want = (n == 1 ? QString() : QStringLiteral(", ")) + testing_support::counted_of(a) + u' ' + item;

@@ -52,6 +52,25 @@ inline QString money_counted_of(const StoredAmount& a)
     return QString::fromUtf8(a.inMoneyColumn ? a.inMoneyColumn : a.counted);
 }
 
+// The table as the items of a cost centre, one item each, in order:
+// "d^" + the stored text + "^Item1^^^~", "^Item2^^^~" and so on.
+inline QString centre_items()
+{
+    QString items;
+    int n = 0;
+    for (const StoredAmount& a : kStoredAmounts)
+        items += QStringLiteral("d^") + stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
+    return items;
+}
+// The figures the table counts, in its order.
+inline QStringList counted_figures()
+{
+    QStringList out;
+    for (const StoredAmount& a : kStoredAmounts)
+        out << counted_of(a);
+    return out;
+}
+
 // A printed figure in cents: "1234.50", "-5.00", "$12.00", "-$5.00" and "2.7"
 // (one decimal) read as written; false for anything else.
 inline bool figure_cents(QString figure, std::int64_t& cents)
