@@ -162,7 +162,8 @@ QString shown_amount(const QString& text);
 bool setting_is_one(const QString& text);
 // An amount typed as New Zealand English writes it, whatever the system's
 // locale: a leading "$" and thousands commas allowed ("1,500", "$1500",
-// "$1,500.5"); none for any other text.
+// "$1,500.5"); none for any other text. Held at the cent, rounded once on
+// the digits typed ("2.675" is 2.68, "0.00499" 0.00).
 std::optional<db::Currency> nz_amount(const QString& typed);
 // The category index of an overhead cost-centre name, compared exactly
 // ("Coordadmin" 0 ... "Other" 11); -1 for any other text.

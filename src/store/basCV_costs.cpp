@@ -250,7 +250,7 @@ std::optional<db::Currency> nz_amount(const QString& typed)
     if (!scan_number(s, n, kNoExponent) || n.end != s.size())
         return std::nullopt;
     n.negative = negative;
-    return to_currency(n);
+    return to_currency(n, 2);
 }
 
 int iWhichlist(const QString& sWhich)

@@ -140,6 +140,11 @@ TEST_F(ExpenditurePagesTest, IncomeTypedTheNewZealandWayIsStoredWithTwoDecimals)
     leave_income(1, QStringLiteral("$250.5"));
     EXPECT_EQ(cost_row(QStringLiteral("Carried forward")), QStringLiteral("250.50"));
     EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1750.50"));
+    // Finer than the cent: rounded once, on the digits typed.
+    leave_income(1, QStringLiteral("0.00499"));
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(cost_row(QStringLiteral("Carried forward")), QStringLiteral("0.00"));
+    EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1500.00"));
 }
 
 TEST_F(ExpenditurePagesTest, EmptyingCarriedForwardDeletesItsRow)

@@ -143,9 +143,17 @@ TEST_F(EditorTest, TypedAmountsAndDatesAreTidiedAndTotalled)
     // "^" and "~" cannot be typed into a cell: no item splits.
     type(*e, 2, 2, QStringLiteral("Bus^hire~x"));
     EXPECT_EQ(e->vsfCosts->TextMatrix(2, 2), QStringLiteral("Bushirex"));
+    // Amounts typed finer than the cent are rounded once, on the digits
+    // typed: 0.00499 is 0.00 and 2.675 is 2.68.
+    type(*e, 4, 1, QStringLiteral("0.00499"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(4, 1), QStringLiteral("0.00"));
+    type(*e, 5, 1, QStringLiteral("2.675"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(5, 1), QStringLiteral("2.68"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1250.68"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("d^5.00^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~"));
-    EXPECT_EQ(total.text(), QStringLiteral("1248.00"));
+    EXPECT_EQ(details.text(),
+              QStringLiteral("d^5.00^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~^0.00^^^^~^2.68^^^^~"));
+    EXPECT_EQ(total.text(), QStringLiteral("1250.68"));
 }
 
 TEST_F(EditorTest, ATotalOfNoughtOrLessShowsOnlyAfterAnAmountIsEdited)
