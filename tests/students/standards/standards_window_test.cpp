@@ -231,7 +231,7 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     EXPECT_EQ(w->sMemoriseddate, QStringLiteral("03/04/2016"));
     EXPECT_EQ(table(QStringLiteral("select [Unit], [Result], [Cost], [Date given], [Due for completion] from "
                                    "[Placement units] order by [Unit]")),
-              (QStringList{QStringLiteral("'12345','','','',''"), QStringLiteral("'90001','E','','',''"),
+              (QStringList{QStringLiteral("'12345','',NULL,'',''"), QStringLiteral("'90001','E',NULL,'',''"),
                            QStringLiteral("'9876','','abc','03/04/2016',''")}));
 
     // A right-click puts the memorised date into an empty date cell only.
