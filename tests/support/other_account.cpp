@@ -1,0 +1,28 @@
+#include "support/other_account.h"
+
+#include <QProcess>
+#include <grp.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+QString run_as(uid_t account, const std::vector<gid_t>& groups, const QString& program, const QStringList& args,
+               const QProcessEnvironment& environment)
+{
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    p.setChildProcessModifier([account, &groups] {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(account) != 0 || ::setuid(account) != 0)
+            ::_exit(3);
+    });
+    p.start(program, args);
+    if (!p.waitForStarted())
+        return QStringLiteral("not started");
+    p.write("\n");
+    p.waitForFinished(120000);
+    const QString said = QString::fromUtf8(p.readAllStandardOutput()).trimmed() +
+                         QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return p.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed") + said : said;
+}
+
+}  // namespace testing_support
