@@ -2,9 +2,10 @@
 // process on the same year file. It runs one job on the file and prints
 // what the job returned; a job that fails prints its error and exits with 1.
 //
-//   year_writer settings <year file> <key prefix> <count>
+//   year_writer settings <year file> <key prefix> <count> [tell-waits]
 //       waits for a line on its input, then saves the settings
-//       <prefix>1 ... <prefix><count>, each a key not stored before;
+//       <prefix>1 ... <prefix><count>, each a key not stored before; with
+//       tell-waits, says "waiting" when it first waits for another copy;
 //   year_writer class-import <year file> <export file> <class selection>
 //       adds the students of the chosen classes from the export file,
 //       saying "importing" once the file is read and the import begins;
@@ -73,7 +74,23 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app(drawing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments();
     try {
-        if (args.size() == 5 && args[1] == QLatin1String("settings")) {
+        if ((args.size() == 5 || (args.size() == 6 && args[5] == QLatin1String("tell-waits"))) &&
+            args[1] == QLatin1String("settings")) {
+            struct Teller : db::LockWaitHandler {
+                bool told = false;
+                bool waiting(qint64) override
+                {
+                    if (!told) {
+                        std::printf("waiting\n");
+                        std::fflush(stdout);
+                        told = true;
+                    }
+                    return true;
+                }
+                void waitEnded() override {}
+            } teller;
+            if (args.size() == 6)
+                db::set_lock_wait_handler(&teller);
             basCV::sDbpath = args[2];
             std::string go;
             std::getline(std::cin, go);

@@ -6,16 +6,24 @@
 
 namespace testing_support {
 
-QString run_as(uid_t account, const std::vector<gid_t>& groups, const QString& program, const QStringList& args,
-               const QProcessEnvironment& environment)
+void start_as(QProcess& p, uid_t account, const std::vector<gid_t>& groups, const QString& program,
+              const QStringList& args, const QProcessEnvironment& environment)
 {
-    QProcess p;
     p.setProcessEnvironment(environment);
+    // Run in the child between fork and exec: the list is the caller's,
+    // alive until start() returns.
     p.setChildProcessModifier([account, &groups] {
         if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(account) != 0 || ::setuid(account) != 0)
             ::_exit(3);
     });
     p.start(program, args);
+}
+
+QString run_as(uid_t account, const std::vector<gid_t>& groups, const QString& program, const QStringList& args,
+               const QProcessEnvironment& environment)
+{
+    QProcess p;
+    start_as(p, account, groups, program, args, environment);
     if (!p.waitForStarted())
         return QStringLiteral("not started");
     p.write("\n");

@@ -2,6 +2,7 @@
 // members of staff share (only root may take another account).
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,12 @@
 
 namespace testing_support {
 
-// Runs the program with the account's user and group ids and the given
-// supplementary groups, in the environment given, and hands it one line on
-// its input. What it printed, its output then its error output, each
+// Starts the program in p with the account's user and group ids and the
+// given supplementary groups, in the environment given.
+void start_as(QProcess& p, uid_t account, const std::vector<gid_t>& groups, const QString& program,
+              const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Runs the program as start_as does and hands it one line on its input. What it printed, its output then its error output, each
 // trimmed; "killed" before it when it was killed, "not started" when it
 // could not start.
 QString run_as(uid_t account, const std::vector<gid_t>& groups, const QString& program, const QStringList& args,

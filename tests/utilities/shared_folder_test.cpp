@@ -22,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -37,6 +38,8 @@ constexpr uid_t kNobody = 65534;
 constexpr uid_t kFirst = 61001;
 constexpr uid_t kSecond = 61002;
 constexpr gid_t kStaff = 61000;
+// A third member of staff.
+constexpr uid_t kThird = 61004;
 // An account outside the staff group, with a group of its own.
 constexpr uid_t kOutsider = 61003;
 
@@ -502,6 +505,55 @@ TEST_F(SharedFolderTest, AFileTheOtherStaffCannotOpenIsTold)
         EXPECT_EQ(notes_in(c.made), c.made == next_ ? QStringLiteral("ok 0 0") : QStringLiteral("ok 60 1"));
         EXPECT_EQ(mode_of(c.made), 0664u);
     }
+}
+
+// Copies of the program started together after a member of staff's save
+// died part-way, while another copy reads the file: they meet, the dead
+// save is played back by one of them, and every one saves. None is told
+// that the file is damaged or cannot be written, and nothing is lost.
+TEST_F(SharedFolderTest, CopiesStartedTogetherAfterADeadSaveAllSave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    own(dir_.path(), 0, kStaff, 01770);
+    own(year_, kFirst, kStaff, 0660);
+    ASSERT_TRUE(run_as(kFirst, {QStringLiteral("die-writing"), year_}).startsWith(QStringLiteral("killed")));
+    // The other copy's read: a read lock on the bytes the engine locks for
+    // one, which keeps any copy from playing the dead save back until it
+    // lets go.
+    const int reader = ::open(QFile::encodeName(year_).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct flock read {};
+    read.l_type = F_RDLCK;
+    read.l_whence = SEEK_SET;
+    read.l_start = 0x40000002;   // the first of the engine's shared bytes
+    read.l_len = 1;
+    ASSERT_EQ(::fcntl(reader, F_SETLK, &read), 0);
+    const std::vector<gid_t> staff = {kStaff};
+    const std::pair<uid_t, const char*> copies[] = {{kSecond, "Second"}, {kThird, "Third"}};
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const auto& [account, who] : copies) {
+        running.push_back(std::make_unique<QProcess>());
+        testing_support::start_as(*running.back(), account, staff, QStringLiteral(CORVALE_YEAR_WRITER),
+                                  {QStringLiteral("settings"), year_, QStringLiteral("SavedBy") + QLatin1String(who),
+                                   QStringLiteral("1"), QStringLiteral("tell-waits")});
+        ASSERT_TRUE(running.back()->waitForStarted());
+        running.back()->write("\n");
+    }
+    // Each copy has met the read and waits for it.
+    for (auto& p : running)
+        while (!p->canReadLine() && p->waitForReadyRead(30000)) {
+        }
+    ::close(reader);
+    for (auto& p : running) {
+        p->waitForFinished(120000);
+        EXPECT_EQ(QString::fromUtf8(p->readAllStandardOutput()).trimmed() +
+                      QString::fromUtf8(p->readAllStandardError()).trimmed(),
+                  QStringLiteral("waiting\n1"));
+    }
+    EXPECT_EQ(notes_in(year_), QStringLiteral("ok 60 1"));
+    EXPECT_EQ(python(kSavedSettings, {year_}), QStringLiteral("SavedBySecond1,SavedByThird1"));
+    EXPECT_EQ(QFileInfo(year_ + QStringLiteral("-journal")).size(), 0);
 }
 
 // A medium that keeps only the modes it can hold (a FAT stick) refuses the
