@@ -826,7 +826,10 @@ bool is_journal(const char* name)
 }
 
 // Makes a database's journal, empty, when it is not there: with the
-// database's group and mode, and under root its owner.
+// database's group and mode, and under root its owner. Its name is synced
+// to the disk in the folder, as the engine does with a journal it makes,
+// before the journal is written: a journal lost in a power cut with the
+// database half written would leave the database damaged.
 void make_journal(const char* journal, const char* database)
 {
     struct stat data {};
@@ -839,6 +842,12 @@ void make_journal(const char* journal, const char* database)
         return;
     give_database_access(fd, data);
     ::close(fd);
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(journal)).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
 }
 
 int shared_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
