@@ -44,75 +44,56 @@ bool refused(int dirfd, const char* path, int flags)
     return (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
 }
 
-template <class F>
-F next(const char* name)
+// The open the process asked for, made by the C library's own function of
+// that name unless the rule refuses it.
+int pass(const char* name, int dirfd, const char* path, int flags, mode_t mode)
 {
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-mode_t mode_argument(int flags, va_list args)
-{
-    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
+    if (refused(dirfd, path, flags)) {
+        errno = EACCES;
+        return -1;
+    }
+    void* real = ::dlsym(RTLD_NEXT, name);
+    if (std::strncmp(name, "openat", 6) == 0)
+        return reinterpret_cast<int (*)(int, const char*, int, ...)>(real)(dirfd, path, flags, mode);
+    return reinterpret_cast<int (*)(const char*, int, ...)>(real)(path, flags, mode);
 }
 
 }  // namespace
+
+// The mode argument, which an open has only when it may make a file.
+#define TAKE_MODE(flags)                            \
+    mode_t mode = 0;                                \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {          \
+        va_list args;                               \
+        va_start(args, flags);                      \
+        mode = mode_t(va_arg(args, int));           \
+        va_end(args);                               \
+    }
 
 extern "C" {
 
 int open(const char* path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    if (refused(AT_FDCWD, path, flags)) {
-        errno = EACCES;
-        return -1;
-    }
-    static const auto real = next<int (*)(const char*, int, ...)>("open");
-    return real(path, flags, mode);
+    TAKE_MODE(flags)
+    return pass("open", AT_FDCWD, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    if (refused(AT_FDCWD, path, flags)) {
-        errno = EACCES;
-        return -1;
-    }
-    static const auto real = next<int (*)(const char*, int, ...)>("open64");
-    return real(path, flags, mode);
+    TAKE_MODE(flags)
+    return pass("open64", AT_FDCWD, path, flags, mode);
 }
 
 int openat(int dirfd, const char* path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    if (refused(dirfd, path, flags)) {
-        errno = EACCES;
-        return -1;
-    }
-    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
-    return real(dirfd, path, flags, mode);
+    TAKE_MODE(flags)
+    return pass("openat", dirfd, path, flags, mode);
 }
 
 int openat64(int dirfd, const char* path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_argument(flags, args);
-    va_end(args);
-    if (refused(dirfd, path, flags)) {
-        errno = EACCES;
-        return -1;
-    }
-    static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
-    return real(dirfd, path, flags, mode);
+    TAKE_MODE(flags)
+    return pass("openat64", dirfd, path, flags, mode);
 }
 
 }

@@ -74,6 +74,20 @@ protected:
         struct stat st {};
         return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
     }
+    // A copy of the year on the stick, holding a note more than the year
+    // file, that every account may read.
+    void copy_on_stick()
+    {
+        QString why;
+        ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
+        {
+            auto copy = db::Database::open(there_);
+            copy->execute(
+                QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'in the copy')"));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(stick_.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(there_).constData(), 0644), 0);
+    }
     // Gives a folder or file its owner, group and mode.
     static void own(const QString& path, uid_t owner, gid_t group, mode_t mode)
     {
@@ -347,14 +361,7 @@ TEST_F(SharedFolderTest, AnotherAccountsDeadSaveBlocksNoWriteInASharedFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "other accounts can be taken only by root";
-    QString why;
-    ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
-    {
-        auto copy = db::Database::open(there_);
-        copy->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'in the copy')"));
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(stick_.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(there_).constData(), 0644), 0);
+    ASSERT_NO_FATAL_FAILURE(copy_on_stick());
     const QByteArray pristine = bytes(year_);
     const QString journal = year_ + QStringLiteral("-journal");
 
@@ -425,14 +432,7 @@ TEST_F(SharedFolderTest, UnderDebiansProtectionOfRegularFilesEveryAccountWrites)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "other accounts can be taken only by root";
-    QString why;
-    ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
-    {
-        auto copy = db::Database::open(there_);
-        copy->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'in the copy')"));
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(stick_.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(there_).constData(), 0644), 0);
+    ASSERT_NO_FATAL_FAILURE(copy_on_stick());
     own(dir_.path(), 0, kStaff, 01770);
     own(year_, kFirst, kStaff, 0660);
     const QString died = QStringLiteral("killed");
