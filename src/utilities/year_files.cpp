@@ -66,9 +66,12 @@ void take_group(int fd, const struct stat& model, const QString& named, const QS
         return;
     const struct group* g = ::getgrgid(model.st_gid);
     const QString group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(model.st_gid);
+    // A copy of the same name is named by its folder too.
+    const QString name = QFileInfo(named).fileName();
+    const QString from = QFileInfo(modelName).fileName();
     *notice = QStringLiteral("%1 could not be given the group \"%2\" that %3 has, so the other staff will not be able "
                              "to open it. Ask the school's IT person to give it that group.")
-                  .arg(QFileInfo(named).fileName(), group, QFileInfo(modelName).fileName());
+                  .arg(name == from ? named : name, group, from);
 }
 
 }  // namespace
