@@ -493,16 +493,18 @@ TEST_F(SharedFolderTest, AFileTheOtherStaffCannotOpenIsTold)
         QStringList args;
         QString said;
         QString made;
+        QString holds;   // integrity, notes and students of the file made
     };
     const Case cases[] = {
         {"roll-over", {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")},
-         QStringLiteral("ready\ndone\n") + told, next_},
-        {"copy out to a stick", {QStringLiteral("copy-out"), year_, there_}, QStringLiteral("ready\ndone"), there_},
+         QStringLiteral("ready\ndone\n") + told, next_, QStringLiteral("ok 0 0")},
+        {"copy out to a stick", {QStringLiteral("copy-out"), year_, there_}, QStringLiteral("ready\ndone"), there_,
+         QStringLiteral("ok 60 1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run_as(kOutsider, c.args, QProcessEnvironment::systemEnvironment(), false), c.said);
-        EXPECT_EQ(notes_in(c.made), c.made == next_ ? QStringLiteral("ok 0 0") : QStringLiteral("ok 60 1"));
+        EXPECT_EQ(notes_in(c.made), c.holds);
         EXPECT_EQ(mode_of(c.made), 0664u);
     }
 }
