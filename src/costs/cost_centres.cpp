@@ -82,7 +82,7 @@ db::Currency details_sum(const QString& details)
     __int128 sum = 0;
     for (const QStringList& item : details_items(details))
         if (item.size() >= 3)   // the Amount stands between the first and the second "^"
-            sum += basCV::read_amount(item[1]).scaled;
+            sum += basCV::cent_amount(item[1]).scaled;
     return clamp_money(sum);
 }
 
@@ -121,8 +121,8 @@ PageTotals page_totals(const QStringList& shownTotals, const QString& income, co
 {
     __int128 student = 0, overheads = 0;
     for (int c = 0; c < kCentres && c < shownTotals.size(); ++c)
-        (c < kCategories ? student : overheads) += basCV::read_amount(shownTotals[c]).scaled;
-    const __int128 funding = __int128(basCV::read_amount(income).scaled) + basCV::read_amount(carried).scaled;
+        (c < kCategories ? student : overheads) += basCV::cent_amount(shownTotals[c]).scaled;
+    const __int128 funding = __int128(basCV::cent_amount(income).scaled) + basCV::cent_amount(carried).scaled;
     PageTotals t;
     t.student = clamp_money(student);
     t.overheads = clamp_money(overheads);

@@ -26,7 +26,7 @@ QString centre_label(int centre);
 // The items of a details text, in order, each split into its fields at "^";
 // pieces without "^" (empty ones included) are not items.
 std::vector<QStringList> details_items(const QString& details);
-// The sum of the items' amounts, each read as basCV::read_amount reads it.
+// The sum of the items' amounts, each counted as basCV::cent_amount counts it.
 db::Currency details_sum(const QString& details);
 // The centre total as the page shows it for a stored text: the sum, or
 // "0.00" when it is zero or below.
@@ -40,7 +40,7 @@ void write_row(db::Database& d, const QString& type, const QString& text);
 
 // The totals of the student-specific page, from the shown centre totals
 // (24 texts, centre order) and the two income boxes, each read as
-// basCV::read_amount reads it.
+// basCV::cent_amount counts it.
 struct PageTotals {
     db::Currency student;
     db::Currency overheads;

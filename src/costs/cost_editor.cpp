@@ -57,7 +57,7 @@ EditorItems read_editor_items(const QString& details)
         row[colDate] = take_field(rest);
         if (rest.contains(QLatin1Char('^'))) {
             const QString amount = take_field(rest);
-            sum += basCV::read_amount(amount).scaled;
+            sum += basCV::cent_amount(amount).scaled;
             row[colAmount] = basCV::shown_amount(amount);
         }
         bool more = !rest.isEmpty();
@@ -93,7 +93,7 @@ RebuiltItems rebuild_items(const std::vector<EditorRow>& rows)
         for (const QString& cell : row)
             fields << cell;
         out.details += fields.join(QLatin1Char('^')) + QLatin1Char('~');
-        sum += basCV::read_amount(row[colAmount]).scaled;
+        sum += basCV::cent_amount(row[colAmount]).scaled;
     }
     out.budget = basCV::format_amount(clamp_sum(sum));
     return out;
@@ -112,7 +112,7 @@ QString edited_amount(const QString& typed)
     return typed;
 }
 
-QString printed_amount(const QString& cell) { return basCV::shown_amount(cell); }
+QString printed_amount(const QString& cell) { return basCV::counted_amount(cell); }
 
 QString edited_date(const QString& typed)
 {

@@ -16,7 +16,7 @@ using EditorRow = std::array<QString, kEditorCols>;
 
 struct EditorItems {
     std::vector<EditorRow> rows;
-    db::Currency total;     // the amounts read (basCV::read_amount)
+    db::Currency total;     // the amounts counted (basCV::cent_amount)
     QString totalText;      // the total box: "####0.00" when above zero, else ""
 };
 
@@ -40,9 +40,9 @@ bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b
 // An Amount cell once left: zero or more written the New Zealand way
 // ("7", "1,250", "$20") becomes "####0.00"; anything else stays as typed.
 QString edited_amount(const QString& typed);
-// An Amount as the printed list shows it: "####0.00" when the whole text
-// reads as an amount ("1,200.00", "-2", "1e3"), anything else as it stands
-// ("abc", "12.5 dollars"); the total counts what basCV::read_amount reads.
+// An Amount as the printed list shows it: the figure it counts, "####0.00"
+// ("1,200.00" 1200.00, "12.5 dollars" 12.50, "abc" 0.00), so that the
+// printed total is the sum of the printed lines.
 QString printed_amount(const QString& cell);
 // A Date cell once left: "dd/mm/yyyy" for a date (dots read as slashes),
 // "" for anything else.

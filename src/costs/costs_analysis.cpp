@@ -75,8 +75,8 @@ std::vector<AnalysisRow> analysis_rows(const QString& details, bool overhead)
             fields << rest;
         }
         AnalysisRow row;
-        row.amount = basCV::read_amount(fields[1]);
-        fields[1] = basCV::shown_amount(fields[1]);
+        row.amount = basCV::cent_amount(fields[1]);
+        fields[1] = basCV::counted_amount(fields[1]);
         if (fields.size() >= 5) {
             const QString& order = fields[3];
             row.orderKey = order.size() >= 20 ? order.right(20) : QString(20 - order.size(), QLatin1Char(' ')) + order;

@@ -30,7 +30,7 @@ QString analysis_money(db::Currency amount);
 
 struct AnalysisRow {
     QStringList cells;      // the cells the item reaches (a trailing "" where the row ends in a separator)
-    db::Currency amount;    // its Amount (basCV::read_amount)
+    db::Currency amount;    // its Amount as counted (basCV::cent_amount), printed in its Cost cell
     QString orderKey;       // the Order No right-aligned in 20 characters (its last 20); blanks without a Paid? field
 };
 // The items of a details text as rows; overhead items carry " (O/H)" after

@@ -218,7 +218,7 @@ void frmCVCosts::compose_print()
     for (const EditorRow& row : grid_rows()) {
         if (row[colAmount].isEmpty())
             continue;
-        total.add(basCV::read_amount(row[colAmount]));
+        total.add(row[colAmount]);
         vsp1.TableRow(format, {row[colDate], printed_amount(row[colAmount]), row[colDetail], row[colOrder], row[colPaid]});
     }
     vsp1.TableRow(format, {QStringLiteral("Total"), total.text()});

@@ -19,12 +19,12 @@ void add_item_list(const QString& details, db::Currency& amount, QString* otherN
         const QString rest = record.mid(first + 1);
         const qsizetype second = rest.indexOf(QLatin1Char('^'));
         if (second >= 0)
-            amount.scaled += basCV::read_amount(rest.left(second)).scaled;
+            amount.scaled += basCV::cent_amount(rest.left(second)).scaled;
         if (otherNote) {
             if (!otherNote->isEmpty())
                 *otherNote += QStringLiteral(", ");
-            // The amount as the return shows a counted one.
-            *otherNote += second >= 0 ? basCV::shown_amount(rest.left(second)) + rest.mid(second) : rest;
+            // The amount as the "Other" figure counts it.
+            *otherNote += second >= 0 ? basCV::counted_amount(rest.left(second)) + rest.mid(second) : rest;
         }
     }
 }
@@ -63,15 +63,15 @@ ReturnFigures tec_return_figures(db::Database& d)
         f.total.scaled += amount.scaled;
     }
     QString details;
-    // The funds are the figures as printed: "1e3" is 1000.00 and "1,200"
-    // 1200.00 in the balance too.
+    // The funds are the figures as printed: "1e3" is 1000.00, "1,200"
+    // 1200.00 and "20c" 20.00 in the balance too.
     if (row(QStringLiteral("Income"), details)) {
-        f.income = basCV::shown_amount(details);
-        f.funds = basCV::read_amount(details);
+        f.income = basCV::counted_amount(details);
+        f.funds = basCV::cent_amount(details);
     }
     if (row(QStringLiteral("Carried forward"), details)) {
-        f.carried = basCV::shown_amount(details);
-        f.funds.scaled += basCV::read_amount(details).scaled;
+        f.carried = basCV::counted_amount(details);
+        f.funds.scaled += basCV::cent_amount(details).scaled;
     }
     f.balance.scaled = f.funds.scaled - f.total.scaled;
     f.otherNote = finish_other_note(note);

@@ -140,6 +140,12 @@ public:
     bool costsMarkOwed_ = false;                // "Costs changed" not taken by the file while typing
     std::int32_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
     std::array<QString, 6> sStoredcoursedef;    // the six box texts as last shown or saved
+    // The cost of the course shown (its key), as the file holds it and as
+    // its box showed it: a cost left as shown is stored as it was.
+    struct ShownCost {
+        std::int32_t course = 0;
+        QString stored, shown;
+    } shownCost_;
     std::int32_t iCurrprovider = 0;             // the provider in the editor; 0 none
     std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
     QString sAssessorlist;

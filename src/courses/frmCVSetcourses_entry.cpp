@@ -125,6 +125,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
         Label36[1]->setText(course->at(9));
         for (int i = 0; i < 6; ++i)
             sStoredcoursedef[size_t(i)] = txtCoursedef[size_t(i)]->text();
+        shownCost_ = {lCourseid, course->at(6), txtCoursedef[5]->text()};
     }
     fill_course_grid(vsfCourseunits, units);
     fill_course_grid(vsfCourseother, others);
@@ -209,12 +210,17 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
         break;
     }
 
+    // A cost left as its box showed it is stored, and carried to the
+    // students, as the file holds it: "2.675" shown "2.68" stays 2.675.
+    courses::CourseEntry kept = e;
+    if (lCourseid > 0 && lCourseid == shownCost_.course && e.def[5] == shownCost_.shown)
+        kept.def[5] = shownCost_.stored;
     courses::Stored stored;
     if (!run("cmdSavecoursechanges_Click", [&] {
             if (costsMarkOwed_)
                 basCV::save_global_detail(year_db(), QStringLiteral("Costs changed"), QStringLiteral("True"));
             costsMarkOwed_ = false;
-            stored = courses::store_course(year_db(), lCourseid, e);
+            stored = courses::store_course(year_db(), lCourseid, kept);
         }))
         return;
     if (stored.duplicate) {
@@ -225,6 +231,7 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
     }
     // Only a stored row gives the entry its key.
     lCourseid = stored.key;
+    shownCost_ = {lCourseid, kept.def[5], e.def[5]};
 
     load_current_courses();
     for (int r = 0; r < vsfCurrentcourses->Rows(); ++r) {
@@ -242,7 +249,7 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
                        QStringLiteral("Do you wish to apply these to all students already taking this course?"),
                    ui::vbYesNo) == ui::vbYes) {
         if (!run("cmdSavecoursechanges_Click",
-                 [&] { courses::carry_course_to_students(year_db(), lCourseid, e); }))
+                 [&] { courses::carry_course_to_students(year_db(), lCourseid, kept); }))
             return;
     }
     ui::set_back_colour(cmdSavecoursechanges, ui::kButtonFace);

@@ -32,10 +32,9 @@ db::Currency cost_of(const QString& cell) { return basCV::typed_amount(cell).val
 
 // The cost rule for one student's copy: a cost of 0 is filled with a course
 // cost above 0; another difference needs the question, whose answer decides.
-void settle_cost(db::Recordset& rs, int column, const QString& gridCost, CostAnswer answer)
+void settle_cost(db::Recordset& rs, int column, db::Currency course, CostAnswer answer)
 {
     const db::Currency stored = basCV::read_amount(rs.field(column).text());
-    const db::Currency course = cost_of(gridCost);
     if (stored.scaled == 0 && course.scaled > 0) {
         rs.set(column, course);
         return;
@@ -116,19 +115,56 @@ void follow_edit(db::Database& d, const std::vector<std::int64_t>& students, con
     }
 }
 
-// Each student's copy found by `key`, added when missing, filled by `fill`.
+// Each student's copy found by `key`, added when missing, filled by `fill`;
+// a copy the student holds is filled only when `held` is set.
 void carry(db::Database& d, const std::vector<std::int64_t>& students, const QString& copySql, std::int32_t course,
-           const std::vector<db::Value>& key, const std::function<void(db::Recordset&, std::int64_t)>& fill)
+           const std::vector<db::Value>& key, bool held,
+           const std::function<void(db::Recordset&, std::int64_t)>& fill)
 {
     for (std::int64_t s : students) {
         auto copy = d.openRecordset(copySql, copy_params(s, course, key));
         if (copy->eof())
             copy->addNew();
-        else
+        else if (held)
             copy->edit();
+        else
+            continue;
         fill(*copy, s);
         copy->update();
     }
+}
+
+// Writes a grid cell's text into a column of the course row unless the row,
+// already stored, shows that text there; true when written.
+bool write_cell(db::Recordset& rs, int column, const QString& text)
+{
+    if (rs.editMode() != db::Recordset::EditMode::Add && rs.field(column).text() == text)
+        return false;
+    rs.set(column, text);
+    return true;
+}
+
+// The cost of a course row as the user left it in the grid: the typed cost
+// when the cell differs from what the stored row shows (or the row is new),
+// else the stored one, not to be written. `typed` tells which.
+db::Currency course_cost(db::Recordset& rs, int column, const QString& cell, bool& typed)
+{
+    const bool added = rs.editMode() == db::Recordset::EditMode::Add;
+    typed = added ? !cell.trimmed().isEmpty() : cell != basCV::shown_amount(rs.field(column).text());
+    if (!added && !typed)
+        return basCV::read_amount(rs.field(column).text());
+    const db::Currency cost = cost_of(cell);
+    rs.set(column, cost);
+    return cost;
+}
+
+// The course key of a row: written when the row is new or names another.
+bool write_course(db::Recordset& rs, std::int32_t course)
+{
+    if (rs.editMode() != db::Recordset::EditMode::Add && rs.field(1).longOr() == course)
+        return false;
+    rs.set(1, course);
+    return true;
 }
 
 }  // namespace
@@ -282,18 +318,23 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
         // number is another standard: its copies, and their results, stay.
         if (before.size() == 2 && same_text(before[0], r.unit) && !same_text(before[1], r.version))
             follow_edit(d, students, copySql, course, {r.unit, r.version}, {before[0], before[1]}, 3);
-        rs->set(1, course);
-        rs->set(2, r.unit);
-        rs->set(3, r.version);
-        rs->set(4, r.title);
-        rs->set(5, r.level);
-        rs->set(6, r.credits);
-        rs->set(7, cost_of(r.cost));
-        rs->set(8, r.assessor);
+        // Only the cells that differ from the stored row are written.
+        bool edited = rs->editMode() == db::Recordset::EditMode::Add;
+        edited = write_course(*rs, course) || edited;
+        const QString* const texts[] = {&r.unit, &r.version, &r.title, &r.level, &r.credits};
+        for (int i = 0; i < 5; ++i)
+            edited = write_cell(*rs, 2 + i, *texts[i]) || edited;
+        edited = write_cell(*rs, 8, r.assessor) || edited;
+        bool costTyped = false;
+        const db::Currency cost = course_cost(*rs, 7, r.cost, costTyped);
+        edited = edited || costTyped;
         rs->update();
         r.id = QString::number(rs->lastModified());
 
-        carry(d, students, copySql, course, {r.unit, r.version}, [&](db::Recordset& copy, std::int64_t s) {
+        // The students' copies follow an edited row; a row left as it was
+        // only gives a student who lacks it a copy. A cost not typed is
+        // never put to the question.
+        carry(d, students, copySql, course, {r.unit, r.version}, edited, [&](db::Recordset& copy, std::int64_t s) {
             copy.set(1, qint64(s));
             copy.set(2, course);
             copy.set(3, r.unit);
@@ -301,7 +342,7 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
             copy.set(5, r.title);
             copy.set(6, r.level);
             copy.set(7, r.credits);
-            settle_cost(copy, 9, r.cost, answer);
+            settle_cost(copy, 9, cost, costTyped ? answer : CostAnswer::Keep);
         });
     }
     tx.commit();
@@ -346,19 +387,22 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
                              {course, r.objective, r.code}, &before, {2});
         if (before.size() == 1 && !same_text(before[0], r.objective))
             follow_edit(d, students, copySql, course, {r.objective}, {before[0]}, 3);
-        rs->set(1, course);
-        rs->set(2, r.objective);
-        rs->set(3, r.code);
-        rs->set(4, cost_of(r.cost));
+        bool edited = rs->editMode() == db::Recordset::EditMode::Add;
+        edited = write_course(*rs, course) || edited;
+        edited = write_cell(*rs, 2, r.objective) || edited;
+        edited = write_cell(*rs, 3, r.code) || edited;
+        bool costTyped = false;
+        const db::Currency cost = course_cost(*rs, 4, r.cost, costTyped);
+        edited = edited || costTyped;
         rs->update();
         r.id = QString::number(rs->lastModified());
 
-        carry(d, students, copySql, course, {r.objective}, [&](db::Recordset& copy, std::int64_t s) {
+        carry(d, students, copySql, course, {r.objective}, edited, [&](db::Recordset& copy, std::int64_t s) {
             copy.set(1, qint64(s));
             copy.set(2, course);
             copy.set(3, r.objective);
             copy.set(4, r.code);
-            settle_cost(copy, 6, r.cost, answer);
+            settle_cost(copy, 6, cost, costTyped ? answer : CostAnswer::Keep);
         });
     }
     tx.commit();

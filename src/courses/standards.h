@@ -108,15 +108,21 @@ struct CostQuestion {};
 extern bool bUnitcostasked;
 extern bool bOthercostasked;
 
-// Stores every complete row (unit and version filled) of a course's
-// standards and carries each to every student who takes the course: the
-// student's copy (found by unit and version) is added when missing and
-// given the descriptive values, never the result, progress or assessor; the
-// cost by the cost rule. A stored row whose unit or version was edited is
-// changed in place by its key; where only the version changed, the
-// students' copies of the earlier version follow it, results kept, while
-// the copies of an earlier number stay as they are. The keys of the stored
-// rows come back in the rows' id.
+// Stores the complete rows (unit and version filled) of a course's
+// standards and carries each to every student who takes the course. A row
+// is stored with its key, or by content when it has none; of a stored row
+// only the cells that differ from what the row shows in the grid are
+// written (the cost as basCV::shown_amount shows it, so that a cost shown
+// "2.68" keeps its stored 2.675), and a row left as it was writes nothing.
+// The students' copies (found by unit and version) of a row edited take its
+// descriptive values, never the result, progress or assessor; a copy that
+// is missing is added for every complete row. A copy's cost follows the
+// cost rule, the question included, only where the row's cost was typed;
+// otherwise only a cost of 0 is filled with the course's. A stored row
+// whose unit or version was edited is changed in place by its key; where
+// only the version changed, the students' copies of the earlier version
+// follow it, results kept, while the copies of an earlier number stay as
+// they are. The keys of the stored rows come back in the rows' id.
 void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>& rows, CostAnswer answer);
 
 // The same for the other assessments: a row with an objective but no code is

@@ -137,7 +137,7 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
         const QString detail = record.mid(bar1 + 1, bar2 - bar1 - 1);
         const int bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
         const QString cost = bar3 < 0 ? record.mid(bar2 + 1) : record.mid(bar2 + 1, bar3 - bar2 - 1);
-        vsp->TableRow(kItemFormat, {date, detail, basCV::shown_amount(cost)});
+        vsp->TableRow(kItemFormat, {date, detail, basCV::counted_amount(cost)});
         if (next < costs.size())
             total.add(costs[next++]);
     }
@@ -158,7 +158,7 @@ void draw_standard_costs(print::Document* vsp, db::Recordset& rs, int costColumn
     for (; !rs.eof(); rs.moveNext()) {
         const QString cost = rs.field(costColumn).text();
         amount_row(vsp, QStringLiteral("U/S ") + rs.field(3).text() + QStringLiteral(" Ver ") + rs.field(4).text(),
-                   basCV::shown_amount(cost));
+                   basCV::counted_amount(cost));
         total.add(cost);
     }
 }
@@ -184,7 +184,7 @@ basCV::CostTotal course_costs(db::Database& d, qint32 lrec, const db::Value& stu
     basCV::CostTotal total;
     const db::Value courseKey = studentCourse.field(2);
     const QString fee = studentCourse.field(8).text();
-    amount_row(vsp, QStringLiteral("Course cost"), basCV::shown_amount(fee));
+    amount_row(vsp, QStringLiteral("Course cost"), basCV::counted_amount(fee));
     total.add(fee);
     draw_cost_items(vsp, studentCourse.field(3).text(), total);
     auto units = d.openRecordset(QStringLiteral("Select * from [Student course units] where "
@@ -198,7 +198,7 @@ basCV::CostTotal course_costs(db::Database& d, qint32 lrec, const db::Value& stu
         amount_row(vsp, QStringLiteral("Other outcome"), QString());
         for (; !others->eof(); others->moveNext()) {
             const QString cost = others->field(6).text();
-            amount_row(vsp, others->field(3).text(), basCV::shown_amount(cost));
+            amount_row(vsp, others->field(3).text(), basCV::counted_amount(cost));
             total.add(cost);
         }
     }

@@ -80,7 +80,7 @@ StandardsCosts standards_costs(db::Database& d, const QString& sql, const std::v
     StandardsCosts c;
     auto rs = d.openRecordset(sql, params);
     for (; !rs->eof(); rs->moveNext()) {
-        const qint64 amount = basCV::read_amount(text_of(*rs, 0)).scaled;
+        const qint64 amount = basCV::cent_amount(text_of(*rs, 0)).scaled;
         c.total += amount;
         c.any = c.any || amount != 0;
     }
@@ -449,11 +449,13 @@ CostList cost_list(const QString& items)
         if (second < 0)
             continue;
         c.lines += (record.mid(first + 1, second - first - 1) + QString(16, QLatin1Char(' '))).left(16);
-        // The cost leads the rest of the record.
+        // The cost leads the rest of the record; the line prints the figure
+        // the total counts.
         const QString rest = record.mid(second + 1);
-        c.total += basCV::read_amount(rest).scaled;
         const qsizetype third = rest.indexOf(QLatin1Char('|'));
-        c.lines += basCV::shown_amount(third < 0 ? rest : rest.left(third));
+        const QString cost = third < 0 ? rest : rest.left(third);
+        c.total += basCV::cent_amount(cost).scaled;
+        c.lines += basCV::counted_amount(cost);
     }
     return c;
 }

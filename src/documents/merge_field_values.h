@@ -66,9 +66,9 @@ int employer_column(int n);
 QString rtbtext(const QString& sRichtext, const RichEscape& rich_escape = {});
 
 // The cost items text as printed lines: per record the date padded to 14
-// characters, then the description padded to 16 and the cost "###0.00"; the
-// lines joined by a carriage return. total: the costs added up, in
-// ten-thousandths.
+// characters, then the description padded to 16 and the figure the cost
+// counts, "###0.00"; the lines joined by a carriage return. total: the
+// figures added up, in ten-thousandths.
 struct CostList {
     QString lines;
     __int128 total = 0;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -160,7 +161,7 @@ QString emailed_documents_folder(QString* error)
     const QString folder = shell::program_file(name);
     if (QFileInfo(folder).isDir())
         return folder;
-    if (!QDir(shell::program_folder()).mkdir(QFileInfo(folder).fileName()) || !QFileInfo(folder).isDir()) {
+    if (!shell::make_program_subfolder(folder) || !QFileInfo(folder).isDir()) {
         if (error)
             *error = QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
                      QStringLiteral(" could not be made.");
@@ -337,6 +338,64 @@ QString mail_attachment(const QString& path)
     return copy;
 }
 
+namespace {
+
+// The name an e-mailed document is written under, and whether it was made
+// empty just now to keep it (removed again when the document cannot be
+// written).
+struct EmailedName {
+    QString path;
+    bool made = false;
+};
+
+// path itself, unless the file there is another account's (another member
+// of staff e-mailed a document of that name that day), which is never
+// replaced: then the first of "name (2).pdf", "name (3).pdf", ... that is
+// free or this account's own. A free name is made at once, so that two
+// accounts saving at the same moment never take the same one.
+EmailedName emailed_name(const QString& path)
+{
+    const QFileInfo info(path);
+    int n = 1;
+    for (int looks = 0; looks < 200; ++looks) {
+        const QString name = n == 1 ? path
+                                    : info.dir().filePath(QStringLiteral("%1 (%2).%3")
+                                                              .arg(info.completeBaseName())
+                                                              .arg(n)
+                                                              .arg(info.suffix()));
+        const QByteArray encoded = QFile::encodeName(name);
+        struct stat st {};
+        if (::lstat(encoded.constData(), &st) == 0) {
+            if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+                return {name, false};
+            ++n;
+            continue;
+        }
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return {name, true};
+        }
+        // Made by another account meanwhile: looked at again. A folder that
+        // takes no file is told by the save.
+        if (errno != EEXIST)
+            break;
+    }
+    return {path, false};
+}
+
+}  // namespace
+
+QString save_emailed_pdf(const print::Document& vsp, const QString& path, QString* why)
+{
+    const EmailedName name = emailed_name(path);
+    if (print::save_pdf(vsp, name.path, why))
+        return name.path;
+    if (name.made)
+        QFile::remove(name.path);
+    return {};
+}
+
 QString unattached_notice(const QString& path)
 {
     const QChar cr = QLatin1Char('\r');
@@ -357,17 +416,18 @@ bool email_document(const print::Document& vsp, QWidget* caller, const QString& 
         return false;
     }
     QString why;
-    if (!print::save_pdf(vsp, path, &why)) {
+    const QString saved = save_emailed_pdf(vsp, path, &why);
+    if (saved.isEmpty()) {
         ui::MsgBox(QStringLiteral("The document could not be saved as ") + QDir::toNativeSeparators(path) +
                    QLatin1Char('\r') + why);
         return false;
     }
-    const QString attachment = mail_attachment(path);
+    const QString attachment = mail_attachment(saved);
     if (attachment.isEmpty()) {
-        ui::MsgBox(unattached_notice(path));
+        ui::MsgBox(unattached_notice(saved));
         return true;
     }
-    ui::MsgBox(emailed_notice(path));
+    ui::MsgBox(emailed_notice(saved));
     sclsExecute mail;
     try {
         mail.Calling_Form = caller;

@@ -85,12 +85,20 @@ bool usable_address(const QString& address);
 // Each call first removes the account's copies older than a day, there and
 // in the "Corvale emailed documents" folder all accounts shared before.
 QString mail_attachment(const QString& path);
+// Writes the document's PDF for an e-mail at path, replacing a file there
+// only when it is this account's own: another member of staff's document
+// of that name (e-mailed that day) is kept, and this one is written as
+// "name (2).pdf", or the first of "(3)", "(4)", ... that is free. The file
+// written, or "" with the reason (nothing is left of it then).
+QString save_emailed_pdf(const print::Document& vsp, const QString& path, QString* why);
 // The message shown when the PDF at path cannot be attached: where it lies,
 // and that no mail was opened.
 QString unattached_notice(const QString& path);
 
-// Writes the document's PDF file at path and opens a mail to the address
-// with it attached (subject: the file's name), from the user `who`. The
+// Writes the document's PDF file at path (save_emailed_pdf: under a
+// numbered name where another account's file has that name) and opens a
+// mail to the address with it attached (subject: path's file name), from
+// the user `who`. The
 // notice of where the file lies is shown before the mail opens. An address
 // that is not usable is refused with a message before anything is written
 // (false). A file that cannot be written is reported with its reason and no

@@ -188,7 +188,7 @@ QString loans_text(const QString& stored, bool unreturnedOnly)
         QString item = f[0];
         if (unreturnedOnly && basCV::read_date(f[3]).isValid())
             continue;
-        if (basCV::read_amount(f[4]).scaled > 0 && !item.isEmpty())
+        if (basCV::cent_amount(f[4]).scaled > 0 && !item.isEmpty())
             item += QStringLiteral(" (") + basCV::shown_amount(f[4]) + u')';
         if (item.isEmpty())
             continue;

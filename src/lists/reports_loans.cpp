@@ -50,8 +50,8 @@ void loaned_items(Report& r, db::Database& dbYear)
             cells << take_field(record) << take_field(record) << take_field(record);
             if (take_field(record).trimmed().isEmpty() && record.contains(QLatin1Char('~'))) {
                 const QString value = take_field(record);
-                cells << basCV::shown_amount(value);
-                const db::Currency amount = basCV::read_amount(value);
+                cells << basCV::counted_amount(value);
+                const db::Currency amount = basCV::cent_amount(value);
                 total.add(amount);
                 sum += amount.scaled;
                 ++count;

@@ -404,7 +404,7 @@ void StudentDetails::course_costs(const db::Value& studentId, const db::Recordse
     for (const basCV::CostTotal* t : {&fee, &items, &standards, &outcomes})
         combined.add(*t);
     print_row(vsp1_, Row{{4500, 1240, 800, 1240, 800, 1240, 800, 1240, 800, 1240, 800}, {3, 5, 7, 9, 11}},
-              {QStringLiteral("Course : ") + title, QStringLiteral("Course cost"), basCV::shown_amount(text(course, 8)),
+              {QStringLiteral("Course : ") + title, QStringLiteral("Course cost"), fee.text(),
                QStringLiteral("Student costs"), items.text(), QStringLiteral("U/S costs"), standards.text(),
                QStringLiteral("Outcome costs"), outcomes.text(), QStringLiteral("Combined total"), combined.text()});
     studentCost_.add(combined);

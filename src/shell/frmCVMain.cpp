@@ -275,7 +275,7 @@ void frmCVMain::MDIForm_Activate()
     for (const char* name : {"backup", "Emailed returns", "Emailed documents", "pdf documents"}) {
         const QString folder = QString::fromLatin1(name);
         const QString p = shell::program_file(folder);
-        if (!QFileInfo::exists(p) && !QDir(shell::program_folder()).mkdir(folder))
+        if (!QFileInfo::exists(p) && !shell::make_program_subfolder(p))
             errors::report({QStringLiteral("frmCVMain"), QStringLiteral("MDIForm_Activate"), 75,
                             QStringLiteral("The folder ") + p + QStringLiteral(" could not be made."), {}});
     }

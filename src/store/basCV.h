@@ -132,27 +132,38 @@ int setting_number(const QString& text);
 // by shown_amount. (basCV_costs.cpp)
 QString format_cost(const QString& text);
 
-// A stored amount as every page, total and printout reads it, exactly:
-// blanks, tabs and line ends are ignored wherever they stand, and a "$"
-// before the digits (after a sign, if any); the amount is the longest
-// beginning that reads as a decimal number: a sign, digits with thousands
-// commas between groups of three, at most one "." whatever the regional
-// settings, an exponent ("e" or "d"). So "1 200", "1,200", "1,200.00",
-// "$1200" and "1e3" are each 1200 or 1000 as written, "12abc" is 12, "1,20"
-// is 1, "n/a" 0. Held to four decimals, the fifth rounded half away from
-// zero. A text with no number, or one beyond the money range, is 0.
+// The number a stored amount's text reads as: blanks, tabs and line ends
+// are ignored wherever they stand, and a "$" before the digits (after a
+// sign, if any); the number is the longest beginning that reads as a
+// decimal number: a sign, digits with thousands commas between groups of
+// three, at most one "." whatever the regional settings, an exponent ("e"
+// or "d"). So "1 200", "1,200", "1,200.00", "$1200" and "1e3" are each 1200
+// or 1000 as written, "12abc" is 12, "1,20" is 1, "n/a" 0. read_amount holds
+// it to four decimals, the fifth rounded half away from zero: for comparing
+// and for totals of numbers that are not money. A text with no number, or
+// one beyond the money range, is 0.
 db::Currency read_amount(const QString& text);
-// A stored amount as every printout and screen shows it: "####0.00" of
-// read_amount when the whole text reads as the amount ("$20", "1,000",
-// " 12.5 ", "1e3"), any other text as it stands ("12.5 dollars", "abc",
-// ""), so that a total is the sum of the figures printed.
+// A stored amount as every screen, printout and total counts it: the number
+// read_amount reads, rounded once at the cent, half away from zero, on the
+// text's own decimal digits ("2.675" is 2.68, "0.005" 0.01, "0.00499" 0.00,
+// "20c" 20.00, "1,2345" 1.00, "abc" and "" 0.00). A total of amounts adds
+// these, so that it is the sum of its lines as they are printed.
+db::Currency cent_amount(const QString& text);
+// The figure a column of amounts prints for a stored amount: cent_amount,
+// "####0.00" ("" and "abc" give "0.00", "20c" "20.00", "1e3" "1000.00").
+QString counted_amount(const QString& text);
+// A stored amount as a box or an editable cell shows it: "####0.00" of
+// cent_amount when the whole text reads as the amount ("$20", "1,000",
+// " 12.5 ", "1e3", "2.675"), any other text as it stands ("12.5 dollars",
+// "20c", "abc", ""), so that what the user typed is never replaced.
 QString shown_amount(const QString& text);
 // A setting that is on only when its leading plain number (no "+", "$",
 // comma or exponent) is exactly 1 ("1", "1.0", "01"; not "1.5" or "+1").
 bool setting_is_one(const QString& text);
 // An amount typed as New Zealand English writes it, whatever the system's
 // locale: a leading "$" and thousands commas allowed ("1,500", "$1500",
-// "$1,500.5"); none for any other text.
+// "$1,500.5"); none for any other text. Held at the cent, rounded once on
+// the digits typed ("2.675" is 2.68, "0.00499" 0.00).
 std::optional<db::Currency> nz_amount(const QString& typed);
 // The category index of an overhead cost-centre name, compared exactly
 // ("Coordadmin" 0 ... "Other" 11); -1 for any other text.
@@ -207,11 +218,11 @@ void set_today(const QDate& day);
 QString english_date(const QDate& day, const QString& pattern);
 
 // A running total of amounts, exact however many are added (no amount's
-// range is exceeded by adding).
+// range is exceeded by adding); a stored amount's text adds its cent_amount.
 class CostTotal {
 public:
     void add(db::Currency amount) { scaled_ += amount.scaled; }
-    void add(const QString& text) { add(read_amount(text)); }
+    void add(const QString& text) { add(cent_amount(text)); }
     void add(const CostTotal& other) { scaled_ += other.scaled_; }
     // "####0.00".
     QString text() const;

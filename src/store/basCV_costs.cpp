@@ -114,13 +114,14 @@ bool scan_number(const QString& s, Scanned& out, QStringView exponents = kAnyExp
     return true;
 }
 
-// The scanned number as money, four decimals, half away from zero; none
-// beyond the money range.
-std::optional<db::Currency> to_currency(const Scanned& n)
+// The scanned number as money, rounded once at `places` decimals (four,
+// or two for the cent), half away from zero on the number's own digits;
+// none beyond the money range.
+std::optional<db::Currency> to_currency(const Scanned& n, int places = 4)
 {
     if (n.digits.isEmpty())
         return db::Currency{0};
-    const long kept = n.point + 4;   // digits before the rounding place
+    const long kept = n.point + places;   // digits before the rounding place
     if (kept > 19)
         return std::nullopt;
     __int128 v = 0;
@@ -128,6 +129,8 @@ std::optional<db::Currency> to_currency(const Scanned& n)
         v = v * 10 + (k < n.digits.size() ? n.digits[k].unicode() - u'0' : 0);
     if (kept >= 0 && kept < n.digits.size() && n.digits[kept] >= QLatin1Char('5'))
         ++v;
+    for (int p = places; p < 4; ++p)
+        v *= 10;
     if (v > std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
     return db::Currency{std::int64_t(n.negative ? -v : v)};
@@ -185,13 +188,23 @@ db::Currency read_amount(const QString& text)
     return to_currency(n).value_or(db::Currency{});
 }
 
+db::Currency cent_amount(const QString& text)
+{
+    Scanned n;
+    if (!scan_number(amount_text(text), n, kAnyExponent, true))
+        return {};
+    return to_currency(n, 2).value_or(db::Currency{});
+}
+
+QString counted_amount(const QString& text) { return format_amount(cent_amount(text)); }
+
 QString shown_amount(const QString& text)
 {
     const QString s = amount_text(text);
     Scanned n;
     if (!scan_number(s, n, kAnyExponent, true) || n.end != s.size())
         return text;
-    const auto amount = to_currency(n);
+    const auto amount = to_currency(n, 2);
     return amount ? format_amount(*amount) : text;
 }
 
@@ -237,7 +250,7 @@ std::optional<db::Currency> nz_amount(const QString& typed)
     if (!scan_number(s, n, kNoExponent) || n.end != s.size())
         return std::nullopt;
     n.negative = negative;
-    return to_currency(n);
+    return to_currency(n, 2);
 }
 
 int iWhichlist(const QString& sWhich)

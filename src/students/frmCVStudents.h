@@ -769,6 +769,9 @@ public:
     void lblStudentCosts_Click(int Index);
     void txtCourse_GotFocus(int Index);
     void txtCourse_LostFocus(int Index);
+    // "Costs changed" refused by the year file as a course box was entered
+    // (told): written with the next course details stored.
+    bool costsMarkOwed_ = false;
 
     void vsfStudentcourseunits_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfStudentcourseunits_AfterEdit(int Row, int Col);

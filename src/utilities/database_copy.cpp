@@ -70,7 +70,8 @@ bool copy_out(const QString& here, const QString& there, QString* why)
     }
     // No copy there yet: the new one is made whole under a name of this
     // run's own, then given its name.
-    const QString temp = own_temp_file(there, QStringLiteral("copying"), why, here);
+    QString notice;
+    const QString temp = own_temp_file(there, QStringLiteral("copying"), why, here, &notice);
     if (temp.isEmpty())
         return false;
     try {
@@ -92,12 +93,14 @@ bool copy_out(const QString& here, const QString& there, QString* why)
             *why = QStringLiteral("The copy could not be given the name '%1'.").arg(there);
             return false;
         }
+        *why = notice;
         return true;
     }
     if (!move_into_place(temp, there, why)) {
         remove_database_file(temp);
         return false;
     }
+    *why = notice;
     return true;
 }
 

@@ -22,7 +22,9 @@ FileLabels file_labels(const QString& path, const QString& year, bool refreshed 
 // first); a new copy is written beside the there-file under a temporary
 // name of the run's own, then given its name. False with the reason when
 // it failed; an older copy is then as it was and no temporary file is left.
-// A new copy takes the here-file's permission bits. One copy to a file at a
+// A new copy takes the here-file's group and permission bits; true with a
+// notice in why when the account could not give it the group, which the
+// other staff then lack. One copy to a file at a
 // time: another refuses, and the first removes the temporary files that
 // copies ended part-way left there.
 bool copy_out(const QString& here, const QString& there, QString* why);

@@ -150,7 +150,9 @@ void CopyPage::cmdMake_backup_or_restore_Click()
         return;
     }
     prepare();
-    ui::MsgBox(QStringLiteral("Copy complete"));
+    // A copy the other staff cannot open is told with the news that it is made.
+    ui::MsgBox(QStringLiteral("Copy complete") + (why.isEmpty() ? QString() : QLatin1Char('\r') + why),
+               why.isEmpty() ? ui::vbOKOnly : ui::vbExclamation);
 }
 
 void CopyPage::cmdOK_Click()

@@ -108,8 +108,11 @@ void YearEndPage::cmdEOY_Click()
                    ui::vbExclamation);
         return;
     }
+    // A file the other staff cannot open is told with the news that it is made.
     ui::MsgBox(QStringLiteral("All done!") + QLatin1Char('\r') + QStringLiteral("The database for ") + next +
-               QStringLiteral(" may be accessed via the 'Change to another year' menu"));
+                   QStringLiteral(" may be accessed via the 'Change to another year' menu") +
+                   (why.isEmpty() ? QString() : QLatin1Char('\r') + why),
+               why.isEmpty() ? ui::vbOKOnly : ui::vbExclamation);
     if (frmCVMain* m = frmCVMain::instance()) {
         m->load_databases();
         m->unload_others();

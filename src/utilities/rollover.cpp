@@ -69,7 +69,8 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
         remove_leftover_temp_files(next, QStringLiteral("rolling"));
     // A name of this run's own, which the year menu does not list, shared
     // as this year's file is.
-    const QString temp = own_temp_file(next, QStringLiteral("rolling"), why, here);
+    QString notice;
+    const QString temp = own_temp_file(next, QStringLiteral("rolling"), why, here, &notice);
     if (temp.isEmpty())
         return RollOver::Failed;
     try {
@@ -104,6 +105,7 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
         // Another run, where nothing kept the two apart, made it first.
         return QFileInfo::exists(next) ? RollOver::AlreadyDone : RollOver::Failed;
     }
+    *why = notice;
     return RollOver::Done;
 }
 

@@ -24,8 +24,10 @@ enum class RollOver { Done, AlreadyDone, Busy, Failed };
 // file sound) and given its own name only then, never over a next-year
 // file that appeared meanwhile: a failure at any step leaves no next-year
 // file and no temporary file of the run's, and says why. The new file takes
-// this year's file's permission bits. A run first removes the temporary
-// files that earlier runs, ended part-way, left behind.
+// this year's file's group and permission bits; Done with a notice in why
+// when the account could not give it the group, which the other staff then
+// lack. A run first removes the temporary files that earlier runs, ended
+// part-way, left behind.
 RollOver roll_over(const QString& folder, const QString& year, EmployerStatus employers, QString* why);
 
 // A date carried into the year after currentYear, on the same weekday:

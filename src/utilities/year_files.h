@@ -20,12 +20,16 @@ void remove_database_file(const QString& path);
 // A new, empty file of this run's own beside `beside`, made exclusively
 // under a hidden name that no other run or copy of the program can have
 // ("." + name + "." + tag + "-" + six random letters): the run may delete
-// it without touching anyone else's work. It takes the permission bits of
-// `modeOf` (the file it is made from) whatever the umask, so that everyone
-// who could open that file can open this one; without `modeOf`, those the
-// umask gives. A medium that refuses the mode (a FAT stick) keeps its own.
+// it without touching anyone else's work. It takes the group and the
+// permission bits of `modeOf` (the file it is made from) whatever the
+// account's own group and umask, so that everyone who could open that file
+// can open this one; without `modeOf`, the bits the umask gives. A medium
+// that refuses the mode (a FAT stick) keeps its own. Where the account may
+// not give the file that group while the group reaches `beside`'s folder,
+// `notice` says that the other staff will not be able to open `beside`.
 // "" with the reason when the folder takes no new file.
-QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf = QString());
+QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf = QString(),
+                      QString* notice = nullptr);
 // Removes the temporary files (and their journals) that earlier runs made
 // with own_temp_file(beside, tag) and left behind when they ended before
 // their end. Only for a run that holds the job's FileJobLock exclusively:

@@ -4,6 +4,7 @@
 // photograph settings, the "Popups" tab and the registers' page hook.
 #include "config_fixture.h"
 #include "support/caption_fit.h"
+#include "support/shown_text.h"
 #include "support/year_out_of_reach.h"
 
 #include "config/AssessorsPage.h"
@@ -814,19 +815,8 @@ TEST_F(ConfigWindowTest, AKindChosenAgainWithTheYearFileOutOfReachKeepsItsPage)
     ASSERT_NE(w, nullptr);
     w->vsiConfig->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    const auto grid = [](ui::FlexGrid* g) {
-        QStringList out;
-        for (int r = 0; r < g->Rows(); ++r)
-            for (int c = 0; c < g->Cols(); ++c)
-                out << g->TextMatrix(r, c);
-        return out;
-    };
-    const auto list = [](QListWidget* l) {
-        QStringList out;
-        for (int i = 0; i < l->count(); ++i)
-            out << l->item(i)->text() + (l->item(i)->isSelected() ? QStringLiteral(" (chosen)") : QString());
-        return out;
-    };
+    using testing_support::grid_cells;
+    using testing_support::list_entries;
     auto* employers = dynamic_cast<config::EmployersPage*>(w->register_page(config::kEmployersPage));
     auto* providers = dynamic_cast<config::ProvidersPage*>(w->register_page(config::kProvidersPage));
     auto* assessors = dynamic_cast<config::AssessorsPage*>(w->register_page(config::kAssessorsPage));
@@ -838,11 +828,13 @@ TEST_F(ConfigWindowTest, AKindChosenAgainWithTheYearFileOutOfReachKeepsItsPage)
         std::function<QStringList()> shown;
     } kinds[] = {
         {0, config::kEmployersPage,
-         [&] { return list(employers->lstEmployers) << employers->txtEmp[0]->text() << employers->txtEmp[1]->text(); }},
-        {1, config::kProvidersPage, [&] { return grid(providers->vsfProviders); }},
-        {2, config::kAssessorsPage, [&] { return grid(assessors->vsfAssessors); }},
-        {3, config::kDoctorsPage, [&] { return grid(doctors->vsfDoctors); }},
-        {4, config::kRelationshipsPage, [&] { return list(w->lstRelats); }},
+         [&] {
+             return list_entries(employers->lstEmployers) << employers->txtEmp[0]->text() << employers->txtEmp[1]->text();
+         }},
+        {1, config::kProvidersPage, [&] { return grid_cells(providers->vsfProviders); }},
+        {2, config::kAssessorsPage, [&] { return grid_cells(assessors->vsfAssessors); }},
+        {3, config::kDoctorsPage, [&] { return grid_cells(doctors->vsfDoctors); }},
+        {4, config::kRelationshipsPage, [&] { return list_entries(w->lstRelats); }},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.row);

@@ -30,6 +30,8 @@ TEST(LeadingAmount, NewZealandTypedAmounts)
         {"1,500", "1500.00"}, {"$1500", "1500.00"}, {"$1,500.50", "1500.50"}, {"1,234,567.5", "1234567.50"},
         {"12.5", "12.50"},    {"-20", "-20.00"},    {"1,50", ""},             {"abc", ""},
         {"1e3", ""},          {"", ""},             {"1.2.3", ""},            {",500", ""},
+        // Held at the cent, rounded once on the digits typed.
+        {"0.00499", "0.00"},  {"2.675", "2.68"},    {"-0.005", "-0.01"},
     };
     for (const auto& c : cases) {
         const auto a = basCV::nz_amount(QString::fromUtf8(c.typed));

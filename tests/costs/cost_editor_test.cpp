@@ -74,20 +74,21 @@ TEST(EditorItems, RebuildingKeepsEveryCellAsItStands)
     }
 }
 
-// The editor shows each stored amount in the one form of a stored amount and
-// totals what read_amount counts.
+// The editor shows each stored amount as a box shows a stored amount; its
+// total, read or rebuilt, is the sum of the figures the amounts count.
 TEST(EditorItems, AmountsShowInTheShownFormOfTheirAmount)
 {
-    QString text;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        text += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-    const EditorItems items = read_editor_items(text);
+    const EditorItems items = read_editor_items(testing_support::centre_items());
     ASSERT_EQ(items.rows.size(), std::size(testing_support::kStoredAmounts));
-    n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        EXPECT_EQ(items.rows[size_t(n++)][colAmount], testing_support::shown_of(a)) << a.stored;
-    EXPECT_EQ(items.totalText, QStringLiteral("2040.00"));
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        EXPECT_EQ(items.rows[size_t(n)][colAmount], testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(printed_amount(items.rows[size_t(n++)][colAmount]), testing_support::counted_of(a)) << a.stored;
+    }
+    const QString sum = testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures()));
+    EXPECT_EQ(sum, QStringLiteral("2063.71"));
+    EXPECT_EQ(items.totalText, sum);
+    EXPECT_EQ(rebuild_items(items.rows).budget, sum);
 }
 
 TEST(EditorItems, RowsWithoutAmountOrDetailAreDropped)

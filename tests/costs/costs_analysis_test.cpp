@@ -63,7 +63,8 @@ TEST(AnalysisRows, AmountsAndTheirMoneyText)
         const auto rows = analysis_rows(QStringLiteral("d^") + QString::fromUtf8(c.amount) + QStringLiteral("^x~"), false);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(analysis_money(rows[0].amount), QString::fromUtf8(c.shown)) << c.amount;
-        EXPECT_EQ(rows[0].cells[1], basCV::shown_amount(QString::fromUtf8(c.amount)));
+        // The Cost cell prints the figure the totals count, without the "$".
+        EXPECT_EQ(rows[0].cells[1], QString::fromUtf8(c.shown).remove(u'$')) << c.amount;
     }
     // Past $131,072 a single-precision total would lose the cents.
     QString many;
@@ -343,15 +344,12 @@ TEST_F(AnalysisRunTest, BothFormatsWrittenAndReadBack)
     EXPECT_TRUE(office.last().startsWith(QStringLiteral("Grand Total¦"))) << office.last().toStdString();
 }
 
-// Each stored amount is printed, and written to "Cost details.csv", in the
-// one form of a stored amount; the totals count the same figures.
-TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportInTheirShownForm)
+// Each stored amount is printed, and written to "Cost details.csv", as the
+// figure it counts; each total is the sum of the figures printed above it,
+// on paper and in the file.
+TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportAsTheFiguresTheyCount)
 {
-    QString items;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-    cost(QStringLiteral("Promotion"), items);
+    cost(QStringLiteral("Promotion"), testing_support::centre_items());
     AnalysisPage page(host_);
     ui::script::answer(ui::vbOK);
     page.cmdprintcosts_Click(1);
@@ -359,21 +357,31 @@ TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportInTheirShownForm)
     const QString pdf = path(QStringLiteral("analysis.pdf"));
     ASSERT_TRUE(print::save_pdf(doc_, pdf));
     const QString text = run_process(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    n = 0;
+    QStringList printedLines, fileLines;
+    int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1 (O/H)").arg(++n);
-        EXPECT_TRUE(rows.contains(QStringLiteral("d¦") + testing_support::shown_of(a) + u'¦' + item + QStringLiteral("¦¦¦")))
-            << a.stored << "\n" << rows.join(u'\n').toStdString();
+        const QString row = QStringLiteral("d¦") + testing_support::counted_of(a) + u'¦' + item + QStringLiteral("¦¦¦");
+        EXPECT_TRUE(rows.contains(row)) << a.stored << "\n" << rows.join(u'\n').toStdString();
+        if (rows.contains(row))
+            fileLines << testing_support::counted_of(a);
         const auto printed = QRegularExpression(QStringLiteral("(?m)^\\s*d\\s+(\\S*)\\s*") +
                                                 QRegularExpression::escape(item))
                                  .match(text);
         ASSERT_TRUE(printed.hasMatch()) << item.toStdString() << "\n" << text.toStdString();
-        EXPECT_EQ(printed.captured(1), testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(printed.captured(1), testing_support::counted_of(a)) << a.stored;
+        printedLines << printed.captured(1);
     }
-    // 20 + 1000 + 12.5 + 12.5 - 5 + 1000: "abc" and "" count nothing.
-    EXPECT_TRUE(rows.contains(QStringLiteral("Total¦$2040.00"))) << rows.join(u'\n').toStdString();
-    EXPECT_EQ(rows.last(), QStringLiteral("Grand Total¦$2040.00"));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Grand Total\\s+\\$2040\\.00"))));
+    bool ok = true;
+    const QString sum = QLatin1Char('$') + testing_support::cents_text(testing_support::sum_cents(printedLines, &ok));
+    EXPECT_TRUE(ok) << printedLines.join(u' ').toStdString();
+    EXPECT_EQ(sum, QStringLiteral("$2063.71"));
+    EXPECT_EQ(testing_support::sum_cents(fileLines), testing_support::sum_cents(printedLines));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Total¦") + sum)) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows.last(), QStringLiteral("Grand Total¦") + sum);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(?m)^\\s*Total\\s+") + QRegularExpression::escape(sum))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Grand Total\\s+") + QRegularExpression::escape(sum))));
 }
 
 TEST_F(AnalysisRunTest, PrintingOnlyLeavesTheFileAlone)

@@ -9,6 +9,7 @@
 #include "costs/frmCVCosts.h"
 #include "platform/errors/errors.h"
 #include "support/lock_holder.h"
+#include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
 
 #include <QTest>
@@ -139,6 +140,11 @@ TEST_F(ExpenditurePagesTest, IncomeTypedTheNewZealandWayIsStoredWithTwoDecimals)
     leave_income(1, QStringLiteral("$250.5"));
     EXPECT_EQ(cost_row(QStringLiteral("Carried forward")), QStringLiteral("250.50"));
     EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1750.50"));
+    // Finer than the cent: rounded once, on the digits typed.
+    leave_income(1, QStringLiteral("0.00499"));
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(cost_row(QStringLiteral("Carried forward")), QStringLiteral("0.00"));
+    EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1500.00"));
 }
 
 TEST_F(ExpenditurePagesTest, EmptyingCarriedForwardDeletesItsRow)
@@ -566,6 +572,55 @@ TEST_F(ExpenditurePagesTest, AnIncomeWithAnExponentCountsAsShown)
     EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("25.00"));
     EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1025.00"));
     EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("925.00"));
+}
+
+// Every centre total is the sum of its items as counted at the cent, the
+// item editor's box shows the same total, and every page total is the sum
+// of the figures shown above it: the table of stored amounts as one centre's
+// items, half-cent items and incomes elsewhere.
+TEST_F(ExpenditurePagesTest, EveryTotalIsTheSumOfTheFiguresShown)
+{
+    const QString items = testing_support::centre_items();
+    const QStringList counted = testing_support::counted_figures();
+    cost(QStringLiteral("WAssessment"), items);
+    cost(QStringLiteral("WCoord"), QStringLiteral("d^0.005^a~"));
+    cost(QStringLiteral("WAdmin"), QStringLiteral("d^0.015^a~d^2.675^b~d^0.00499^c~"));
+    cost(QStringLiteral("Promotion"), QStringLiteral("d^0.005^a~"));
+    cost(QStringLiteral("Income"), QStringLiteral("0.015"));
+    cost(QStringLiteral("Carried forward"), QStringLiteral("0.00499"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    EXPECT_EQ(p->lblCosts[5]->text(), testing_support::cents_text(testing_support::sum_cents(counted)));
+    EXPECT_EQ(p->lblCosts[5]->text(), QStringLiteral("2063.71"));
+    EXPECT_EQ(p->lblCosts[1]->text(), QStringLiteral("0.01"));
+    EXPECT_EQ(p->lblCosts[2]->text(), QStringLiteral("2.70"));
+    EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("0.02"));
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("0.00"));
+    QStringList student, overheads;
+    for (int c = 0; c < 12; ++c) {
+        student << p->lblCosts[size_t(c)]->text();
+        overheads << p->lblCosts[size_t(24 + c)]->text();
+    }
+    using testing_support::sum_cents;
+    const auto cents = [](const QString& figure) { return sum_cents({figure}); };
+    EXPECT_EQ(cents(p->lblTotCosts[0]->text()), sum_cents(student));
+    EXPECT_EQ(cents(p->lblOHTotal->text()), sum_cents(overheads));
+    EXPECT_EQ(cents(p->lblTotals[2]->text()), sum_cents({p->txtIncome[0]->text(), p->txtIncome[1]->text()}));
+    EXPECT_EQ(cents(p->lblTotals[3]->text()), sum_cents({p->lblTotCosts[0]->text(), p->lblOHTotal->text()}));
+    EXPECT_EQ(cents(p->lblTotals[4]->text()), cents(p->lblTotals[2]->text()) - cents(p->lblTotals[3]->text()));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("-2066.41"));
+
+    // The item editor opened on the centre shows the same total, and its
+    // Proceed without an edit leaves it as it was.
+    QString editorTotal;
+    ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
+        editorTotal = e.lblTotal->text();
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[5], Qt::LeftButton);
+    EXPECT_EQ(editorTotal, QStringLiteral("2063.71"));
+    EXPECT_EQ(p->lblCosts[5]->text(), QStringLiteral("2063.71"));
+    EXPECT_EQ(cost_row(QStringLiteral("WAssessment")), items);
 }
 
 // A details box too short for its text shows the text's beginning, after a

@@ -8,6 +8,7 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/stored_amounts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -142,9 +143,17 @@ TEST_F(EditorTest, TypedAmountsAndDatesAreTidiedAndTotalled)
     // "^" and "~" cannot be typed into a cell: no item splits.
     type(*e, 2, 2, QStringLiteral("Bus^hire~x"));
     EXPECT_EQ(e->vsfCosts->TextMatrix(2, 2), QStringLiteral("Bushirex"));
+    // Amounts typed finer than the cent are rounded once, on the digits
+    // typed: 0.00499 is 0.00 and 2.675 is 2.68.
+    type(*e, 4, 1, QStringLiteral("0.00499"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(4, 1), QStringLiteral("0.00"));
+    type(*e, 5, 1, QStringLiteral("2.675"));
+    EXPECT_EQ(e->vsfCosts->TextMatrix(5, 1), QStringLiteral("2.68"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1250.68"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("d^5.00^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~"));
-    EXPECT_EQ(total.text(), QStringLiteral("1248.00"));
+    EXPECT_EQ(details.text(),
+              QStringLiteral("d^5.00^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~^0.00^^^^~^2.68^^^^~"));
+    EXPECT_EQ(total.text(), QStringLiteral("1250.68"));
 }
 
 TEST_F(EditorTest, ATotalOfNoughtOrLessShowsOnlyAfterAnAmountIsEdited)
@@ -259,13 +268,31 @@ TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+3\\.50")).match(text).hasMatch()) << text.toStdString();
 }
 
-// The printout shows each amount in the money format when the whole text
-// reads as one, any other text as it stands; its total, like the total box,
-// is the sum of the figures printed above it.
+// The grid shows each stored amount as typed (in the money format when the
+// whole text reads as one); the printout prints the figure each counts, and
+// its total, like the total box, is the sum of the figures printed above it.
 TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
 {
-    auto e = open(QStringLiteral("d^1,200.00^Tyres^^^~d^abc^Gloves^^^~d^12.5 dollars^Fare^^^~d^7^Bus^^^~d^-2^Refund^^^~"
-                                 "d^1e3^Van^^^~d^$20^Cones^^^~d^1,20^Pens^^^~"));
+    struct Line {
+        QString stored, detail, shown, printed;
+    };
+    std::vector<Line> lines = {
+        {QStringLiteral("1,200.00"), QStringLiteral("Tyres"), QStringLiteral("1200.00"), QStringLiteral("1200.00")},
+        {QStringLiteral("12.5 dollars"), QStringLiteral("Fare"), QStringLiteral("12.5 dollars"), QStringLiteral("12.50")},
+        {QStringLiteral("7"), QStringLiteral("Bus"), QStringLiteral("7.00"), QStringLiteral("7.00")},
+        {QStringLiteral("-2"), QStringLiteral("Refund"), QStringLiteral("-2.00"), QStringLiteral("-2.00")},
+        {QStringLiteral("1,20"), QStringLiteral("Pens"), QStringLiteral("1,20"), QStringLiteral("1.00")},
+    };
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        lines.push_back({testing_support::stored_of(a), QStringLiteral("Item%1").arg(++n), testing_support::shown_of(a),
+                         testing_support::counted_of(a)});
+    QString text;
+    for (const Line& l : lines)
+        text += QStringLiteral("d^") + l.stored + u'^' + l.detail + QStringLiteral("^^^~");
+    auto e = open(text);
+    for (size_t r = 0; r < lines.size(); ++r)
+        EXPECT_EQ(e->vsfCosts->TextMatrix(int(r) + 1, 1), lines[r].shown) << lines[r].stored.toStdString();
     const QString folder = path(QStringLiteral("printed"));
     QDir().mkpath(folder);
     print::set_print_capture(folder);
@@ -276,28 +303,45 @@ TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), files[0], QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    const struct {
-        const char* detail;
-        const char* amount;
-    } lines[] = {{"Tyres", "1200.00"}, {"Gloves", "abc"},  {"Fare", "12.5 dollars"}, {"Bus", "7.00"},
-                 {"Refund", "-2.00"},  {"Van", "1000.00"}, {"Cones", "20.00"},       {"Pens", "1,20"}};
-    // A reader adds what each printed amount begins with, in cents.
-    qint64 printed = 0;
-    for (const auto& l : lines) {
-        const QRegularExpression line(QStringLiteral("d\\s+(") + QRegularExpression::escape(QString::fromUtf8(l.amount)) +
-                                      QStringLiteral(")\\s+") + QString::fromUtf8(l.detail));
-        const auto m = line.match(text);
-        ASSERT_TRUE(m.hasMatch()) << l.detail << "\n" << text.toStdString();
-        const auto figure = QRegularExpression(QStringLiteral("^-?\\d+(\\.\\d+)?")).match(m.captured(1));
-        if (figure.hasMatch())
-            printed += std::llround(figure.captured(0).toDouble() * 100);
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    QStringList figures;
+    for (const Line& l : lines) {
+        // An empty amount is no item of the printout.
+        if (l.stored.isEmpty())
+            continue;
+        const auto m = QRegularExpression(QStringLiteral("(?m)^\\s*d\\s+(\\S+)\\s+") +
+                                          QRegularExpression::escape(l.detail) + QStringLiteral("\\s*$"))
+                           .match(printed);
+        ASSERT_TRUE(m.hasMatch()) << l.detail.toStdString() << "\n" << printed.toStdString();
+        EXPECT_EQ(m.captured(1), l.printed) << l.stored.toStdString();
+        figures << m.captured(1);
     }
-    const auto total = QRegularExpression(QStringLiteral("Total\\s+(-?\\d+\\.\\d\\d)")).match(text);
-    ASSERT_TRUE(total.hasMatch()) << text.toStdString();
-    EXPECT_EQ(std::llround(total.captured(1).toDouble() * 100), printed) << text.toStdString();
-    EXPECT_EQ(total.captured(1), QStringLiteral("2238.50"));
-    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("2238.50"));
+    bool ok = true;
+    const QString sum = testing_support::cents_text(testing_support::sum_cents(figures, &ok));
+    EXPECT_TRUE(ok) << figures.join(u' ').toStdString();
+    const auto total = QRegularExpression(QStringLiteral("Total\\s+(-?\\d+\\.\\d\\d)")).match(printed);
+    ASSERT_TRUE(total.hasMatch()) << printed.toStdString();
+    EXPECT_EQ(total.captured(1), sum) << printed.toStdString();
+    EXPECT_EQ(sum, QStringLiteral("3282.21"));
+    EXPECT_EQ(e->lblTotal->text(), sum);
+}
+
+// The issue's own items: the box and the printout agree on 2.71, the sum of
+// the lines as printed (0.01, 0.02, 2.68, 0.00).
+TEST_F(EditorTest, HalfCentItemsTotalAsTheirPrintedCents)
+{
+    auto e = open(QStringLiteral("d^0.005^a^^^~d^0.015^b^^^~d^2.675^c^^^~d^0.00499^e^^^~"));
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("2.71"));
+    e->compose_print();
+    const QString pdf = path(QStringLiteral("half.pdf"));
+    ASSERT_TRUE(print::save_pdf(e->vsp1, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* line : {"0.01\\s+a", "0.02\\s+b", "2.68\\s+c", "0.00\\s+e", "Total\\s+2.71"})
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(line)).match(printed).hasMatch()) << line << "\n"
+                                                                                             << printed.toStdString();
 }
 
 // Without a printer Print says so in a plain message; the error reporter

@@ -100,14 +100,15 @@ TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
     EXPECT_EQ(money(f.balance), QStringLiteral("-131100.01"));
 }
 
-TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNothing)
+// The income figure prints the nought the balance counts.
+TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNought)
 {
     {
         basCV::DbJob job(QStringLiteral("test"));
         job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Income', '')"));
     }
     const ReturnFigures f = figures();
-    EXPECT_EQ(f.income, QString());
+    EXPECT_EQ(f.income, QStringLiteral("0.00"));
     EXPECT_EQ(money(f.funds), QStringLiteral("0.00"));
 }
 
@@ -137,7 +138,8 @@ QString run(const QString& program, const QStringList& args)
 
 // What an independent reading of [Costs] gives: Python's sqlite3 and decimal,
 // each amount as the longest number it begins with (a sign, a "$", digits with
-// thousands commas between groups of three, a fraction, an exponent).
+// thousands commas between groups of three, a fraction, an exponent), counted
+// at the cent.
 const char* const kOracle = R"py(
 import re, sqlite3, sys
 from decimal import Decimal, ROUND_HALF_UP
@@ -165,6 +167,7 @@ def amount(s):
         return Decimal(0)
     e = re.match(r"[eEdD]([+-]?\d+)", rest)
     return Decimal(sign + (whole or "0") + "." + (frac or "0")).scaleb(int(e.group(1)) if e else 0)
+cent = lambda v: v.quantize(Decimal("0.01"), ROUND_HALF_UP)
 total = Decimal(0)
 for t in ["Coordadmin","Coord","Admin","Transport","Resources","Assessment","Equipment","Broker","Promotion","Capital","Relief","Other"]:
     for r in (t, "W" + t):
@@ -172,8 +175,8 @@ for t in ["Coordadmin","Coord","Admin","Transport","Resources","Assessment","Equ
         for rec in (text if text.endswith("~") else text + "~").split("~")[:-1]:
             f = rec.split("^")
             if len(f) >= 3:
-                total += amount(f[1]).quantize(Decimal("0.0001"), ROUND_HALF_UP)
-funds = amount(rows.get("Income", "")) + amount(rows.get("Carried forward", ""))
+                total += cent(amount(f[1]))
+funds = cent(amount(rows.get("Income", ""))) + cent(amount(rows.get("Carried forward", "")))
 q = lambda v: str(v.quantize(Decimal("0.01"), ROUND_HALF_UP))
 print(q(total), q(funds - total))
 )py";
@@ -271,6 +274,45 @@ TEST_F(TecReturnTest, AnIncomeWithAnExponentCountsAsPrinted)
             << fig.toStdString() << "\n" << layout.toStdString();
 }
 
+// The figures column of a printed return, top to bottom: twelve categories,
+// the total, the income, the carried forward, the total again and the
+// balance, as pdftotext reads them.
+QStringList printed_figures(const QString& pdf)
+{
+    const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<std::pair<double, QString>> column;
+    const QRegularExpression word(QStringLiteral(R"re(yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)<)re"));
+    for (auto it = word.globalMatch(bbox); it.hasNext();) {
+        const auto m = it.next();
+        // Right-aligned on one edge; the notes' words end only near it.
+        if (std::abs(m.captured(2).toDouble() - 485.0) < 0.1)
+            column.emplace_back(m.captured(1).toDouble(), m.captured(3));
+    }
+    std::sort(column.begin(), column.end());
+    QStringList out;
+    for (const auto& c : column)
+        out << c.second;
+    return out;
+}
+
+// Each printed total checked against the printed figures it adds up, in
+// cents as a reader adds them.
+void expect_return_adds_up(const QStringList& column)
+{
+    ASSERT_EQ(column.size(), 17) << column.join(u' ').toStdString();
+    bool ok = true;
+    const std::int64_t categories = testing_support::sum_cents(column.mid(0, 12), &ok);
+    EXPECT_TRUE(ok) << column.join(u' ').toStdString();
+    std::int64_t total = 0, income = 0, carried = 0, total2 = 0, balance = 0;
+    ASSERT_TRUE(testing_support::figure_cents(column[12], total) && testing_support::figure_cents(column[13], income) &&
+                testing_support::figure_cents(column[14], carried) && testing_support::figure_cents(column[15], total2) &&
+                testing_support::figure_cents(column[16], balance))
+        << column.join(u' ').toStdString();
+    EXPECT_EQ(total, categories);
+    EXPECT_EQ(total2, total);
+    EXPECT_EQ(balance, income + carried - total);
+}
+
 // Every figure of the printed return is counted as it is printed: the total
 // is the sum of the category figures above it, and the balance the printed
 // income and carried-forward figures less that total, whatever the stored
@@ -288,6 +330,8 @@ TEST_F(TecReturnTest, ThePrintedTotalsAreTheSumsOfThePrintedFigures)
         {"1,200", "$50", "d^1,200.00^a~d^12.5 dollars^b~", "1200.00", "-37.75"},
         {"1e3", "0", "d^$20^a~d^1e2^b~d^abc^c~", "1000.00", "804.75"},
         {"5,000.50", "1,000", "d^2,500^a~d^-$100^b~", "5000.50", "3525.25"},
+        // Items at half a cent: each counts as its printed cent.
+        {"0.015", "0.015", "d^0.005^a~d^0.015^b~d^2.675^c~d^0.00499^d~", "0.02", "-77.92"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.income);
@@ -299,59 +343,64 @@ TEST_F(TecReturnTest, ThePrintedTotalsAreTheSumsOfThePrintedFigures)
         draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
         const QString pdf = path(QStringLiteral("return.pdf"));
         ASSERT_TRUE(print::save_pdf(doc, pdf));
-        // The figures column, top to bottom: twelve categories, the total,
-        // the income, the carried forward, the total again and the balance.
-        const QString bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        std::vector<std::pair<double, QString>> column;
-        const QRegularExpression word(QStringLiteral(R"re(yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)<)re"));
-        for (auto it = word.globalMatch(bbox); it.hasNext();) {
-            const auto m = it.next();
-            // Right-aligned on one edge; the notes' words end only near it.
-            if (std::abs(m.captured(2).toDouble() - 485.0) < 0.1)
-                column.emplace_back(m.captured(1).toDouble(), m.captured(3));
-        }
-        std::sort(column.begin(), column.end());
-        ASSERT_EQ(column.size(), 17u) << bbox.toStdString();
-        // Read back as a reader adds them: in cents, from the printed text.
-        const auto cents = [](const QString& fig) {
-            bool ok = false;
-            const qint64 v = qint64(std::llround(fig.toDouble(&ok) * 100));
-            EXPECT_TRUE(ok) << fig.toStdString();
-            return v;
-        };
-        qint64 categories = 0;
-        for (int i = 0; i < 12; ++i)
-            categories += cents(column[size_t(i)].second);
-        const qint64 total = cents(column[12].second);
-        EXPECT_EQ(total, categories);
-        EXPECT_EQ(cents(column[15].second), total);
-        EXPECT_EQ(column[13].second, QString::fromUtf8(c.income_shown));
-        EXPECT_EQ(cents(column[16].second), cents(column[13].second) + cents(column[14].second) - total);
-        EXPECT_EQ(column[16].second, QString::fromUtf8(c.balance));
+        const QStringList column = printed_figures(pdf);
+        expect_return_adds_up(column);
+        ASSERT_EQ(column.size(), 17);
+        EXPECT_EQ(column[13], QString::fromUtf8(c.income_shown));
+        EXPECT_EQ(column[16], QString::fromUtf8(c.balance));
     }
 }
 
-// The "Other" items noted on the printed return show each amount in the one
-// form of a stored amount, as pdftotext reads the note.
-TEST_F(TecReturnTest, TheOtherItemsNoteShowsAmountsInTheirShownForm)
+// The table of stored amounts through the return: each as the income and the
+// carried forward, and all of them as the items of one category and as
+// single items of others; every figure prints what it counts, and every
+// total is the sum of the figures printed above it.
+TEST_F(TecReturnTest, StoredAmountsPrintAsTheFiguresTheyCount)
 {
-    QString items;
-    int n = 0;
-    for (const auto& a : testing_support::kStoredAmounts)
-        items += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
-    put(QStringLiteral("Other"), items);
+    put(QStringLiteral("WAssessment"), testing_support::centre_items());
+    put(QStringLiteral("Coord"), QStringLiteral("d^0.005^a~"));
+    put(QStringLiteral("WAdmin"), QStringLiteral("d^0.005^a~"));
+    for (const auto& a : testing_support::kStoredAmounts) {
+        SCOPED_TRACE(a.stored);
+        put(QStringLiteral("Income"), testing_support::stored_of(a));
+        put(QStringLiteral("Carried forward"), testing_support::stored_of(a));
+        const ReturnFigures f = figures();
+        EXPECT_EQ(f.income, testing_support::counted_of(a));
+        EXPECT_EQ(f.carried, testing_support::counted_of(a));
+        print::Document doc;
+        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
+        const QString pdf = path(QStringLiteral("return.pdf"));
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        const QStringList column = printed_figures(pdf);
+        expect_return_adds_up(column);
+        ASSERT_EQ(column.size(), 17);
+        EXPECT_EQ(column[13], testing_support::counted_of(a));
+        EXPECT_EQ(column[14], testing_support::counted_of(a));
+        // The table's items add up to the sum of their printed figures.
+        EXPECT_EQ(column[5], testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures())));
+        EXPECT_EQ(column[1], QStringLiteral("0.01"));
+        EXPECT_EQ(column[2], QStringLiteral("0.01"));
+    }
+}
+
+// The "Other" items noted on the printed return show each amount as the
+// figure the "Other" category counts, as pdftotext reads the note.
+TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
+{
+    put(QStringLiteral("Other"), testing_support::centre_items());
     const ReturnFigures f = figures();
-    EXPECT_EQ(f.category[kCategories - 1], QStringLiteral("2040.00"));
+    EXPECT_EQ(f.category[kCategories - 1],
+              testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures())));
+    EXPECT_EQ(f.category[kCategories - 1], QStringLiteral("2063.71"));
     print::Document doc;
     draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
     const QString pdf = path(QStringLiteral("return.pdf"));
     ASSERT_TRUE(print::save_pdf(doc, pdf));
     const QString note = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
-    n = 0;
+    int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);
-        const QString shown = testing_support::shown_of(a);
-        const QString want = (n == 1 ? QString() : QStringLiteral(", ")) + (shown.isEmpty() ? item : shown + u' ' + item);
+        const QString want = (n == 1 ? QString() : QStringLiteral(", ")) + testing_support::counted_of(a) + u' ' + item;
         EXPECT_TRUE(note.contains(want)) << a.stored << "\n" << note.toStdString();
     }
 }

@@ -471,6 +471,64 @@ TEST_F(CourseStandards, AFailureMidSaveLeavesEveryTableAsItWas)
     EXPECT_TRUE(g->TextMatrix(2, 0).isEmpty()) << "no key for a row not stored";
 }
 
+// Editing a standard's title or an assessment's name writes that and nothing
+// else: every cost stays as stored (a cost of 2.675 shows 2.68), no cost
+// question is put, and a row left as it was is not written. A student who
+// lacks a standard is still given it.
+TEST_F(CourseStandards, ATitleOrANameEditedLeavesEveryCostAsStored)
+{
+    const db::Value cost = db::Currency::fromDouble(2.675);
+    course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("2"), cost);
+    course_unit(first_aid, QStringLiteral("497"), QStringLiteral("8"), cost);
+    course_other(first_aid, QStringLiteral("First aid"), QStringLiteral("FIR01"), cost);
+    for (qint64 k : kids) {
+        for (const char* unit : {"28101", "497"}) {
+            if (k == kids[2] && QLatin1String(unit) == QLatin1String("497"))
+                continue;   // the last student lacks this one
+            insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
+                                  "[Title], [Result], [Cost]) values (?, ?, ?, ?, 'Standard', 'A', ?)"),
+                   {k, first_aid, QString::fromLatin1(unit),
+                    QLatin1String(unit) == QLatin1String("497") ? QStringLiteral("8") : QStringLiteral("2"), cost});
+        }
+        insert(QStringLiteral("Insert into [Student course others] ([Student ID], [Course ID], [Certificate], "
+                              "[Abbreviation], [Result], [Cost]) values (?, ?, 'First aid', 'FIR01', 'Y', ?)"),
+               {k, first_aid, cost});
+    }
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* units = w()->vsfCourseunits;
+    ui::FlexGrid* others = w()->vsfCourseother;
+    EXPECT_EQ(units->TextMatrix(2, 7), QStringLiteral("2.68"));
+
+    // Into a cost and out again, then a title typed: nothing is asked.
+    click_cell(units, 2, 7);
+    ASSERT_TRUE(units->isEditing());
+    edit_cell(units, 1, 3, QStringLiteral("Workplace first aid"));
+    click_cell(others, 1, 3);
+    ASSERT_TRUE(others->isEditing());
+    edit_cell(others, 1, 1, QStringLiteral("First aid level 2"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QStringLiteral(" / ")).toStdString();
+
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Unit, Title, Level, Credits, Cost from [Course units] order by ID")),
+              QStringLiteral("28101|Workplace first aid|2|3|2.675 / 497|Standard 497|2|3|2.675"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Certificate, Abbreviation, Cost from [Course others]")),
+              QStringLiteral("First aid level 2|FIR01|2.675"));
+    const QString k = QStringLiteral("%1|");
+    QStringList unitCopies, otherCopies;
+    for (qint64 kid : kids) {
+        unitCopies << k.arg(kid) + QStringLiteral("28101|Workplace first aid|A|2.675");
+        unitCopies << k.arg(kid) + (kid == kids[2] ? QStringLiteral("497|Standard 497||2.675")
+                                                   : QStringLiteral("497|Standard|A|2.675"));
+        otherCopies << k.arg(kid) + QStringLiteral("First aid level 2|Y|2.675");
+    }
+    EXPECT_EQ(copies(QStringLiteral("[Student ID], Unit, Title, Result, Cost")), unitCopies.join(QStringLiteral(" / ")));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Student ID], Certificate, Result, Cost from [Student course others] "
+                                           "order by [Student ID], ID")),
+              otherCopies.join(QStringLiteral(" / ")));
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
+}
+
 // A typed cost is an amount or nothing: anything else is refused and the
 // cell given back what it held; "$" is dropped. Both grids read the same way.
 TEST_F(CourseStandards, TypedCostsAreExactAmounts)

@@ -144,8 +144,9 @@ TEST_F(CourseWindow, StoredAmountsShowInTheirShownForm)
         choose_course(QStringLiteral("Fee%1").arg(++n));
         const QString shown = testing_support::shown_of(a);
         EXPECT_EQ(w()->txtCoursedef[5]->text(), shown) << a.stored;
-        EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), shown) << a.stored;
-        EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), shown) << a.stored;
+        // The standards' and assessments' costs are money columns of the file.
+        EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), testing_support::money_shown_of(a)) << a.stored;
+        EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), testing_support::money_shown_of(a)) << a.stored;
     }
     EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
@@ -527,6 +528,42 @@ TEST_F(CourseWindow, YesCarriesTheChangedValuesToThatCoursesStudentsOnly)
                                     QStringLiteral("|old start|old end|old duration|old times|old cost"));
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select Course, Duration, [Course cost] from Courses where ID = %1").arg(barista)),
               QStringLiteral("Barista Level 2|6 weeks|ninety"));
+}
+
+// A cost left as its box shows it is saved, and carried to the students, as
+// the file holds it; only a cost typed replaces it.
+TEST_F(CourseWindow, ACostLeftAsShownIsSavedAndCarriedAsStored)
+{
+    const struct {
+        qint64 course;
+        const char* title;
+        const char* cost;
+    } cases[] = {{barista, "Barista", "2.675"}, {welding, "Welding", "1e3"}, {animals, "animal care", "20c"}};
+    for (const auto& c : cases) {
+        sql(QStringLiteral("Update [Courses] set [Course cost] = ? where [ID] = ?"), {QString::fromLatin1(c.cost), c.course});
+        takes(student(QString::fromLatin1(c.title)), c.course);
+    }
+    open_window();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        const QString cost = QString::fromLatin1(c.cost);
+        choose_course(QString::fromLatin1(c.title));
+        EXPECT_EQ(w()->txtCoursedef[5]->text(), basCV::shown_amount(cost));
+        QLineEdit* title = w()->txtCoursedef[0];
+        title->setFocus();
+        title->end(false);
+        QTest::keyClicks(title, QStringLiteral(" 2"));
+        ui::script::answer(ui::vbYes);
+        w()->cmdSavecoursechanges->click();
+        EXPECT_EQ(messages().size(), 1);
+        // Saved again as it stands: still the stored cost.
+        w()->cmdSavecoursechanges->click();
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select Course, [Course cost] from Courses where ID = %1").arg(c.course)),
+                  QString::fromLatin1(c.title) + QStringLiteral(" 2|") + cost);
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Course cost] from [Student courses] where [Course ID] = %1")
+                                    .arg(c.course)),
+                  cost);
+    }
 }
 
 TEST_F(CourseWindow, AWriteLockLeavesCoursesAndStudentsUnchanged)

@@ -192,9 +192,9 @@ TEST(MergeCheck, TellsWhichRecordsATemplateNeeds)
 
 class Merge : public MergeTest {};
 
-// The placement's cost items merge with each cost in the one form of a
-// stored amount; their total counts the same figures.
-TEST_F(Merge, CostItemsMergeInTheShownFormOfTheirAmounts)
+// The placement's cost items merge with each cost as the figure the total
+// counts; the total, to one decimal, is the sum of the lines printed.
+TEST_F(Merge, CostItemsMergeAsTheFiguresTheTotalCounts)
 {
     QString items;
     int n = 0;
@@ -205,14 +205,26 @@ TEST_F(Merge, CostItemsMergeInTheShownFormOfTheirAmounts)
     const errors::Watch reports;
     const QStringList lines = value(112).split(u'\r');
     ASSERT_EQ(lines.size(), qsizetype(std::size(testing_support::kStoredAmounts)));
+    QStringList figures;
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);
         EXPECT_EQ(lines[n - 1], QStringLiteral("12/03/2016    ") + item + QString(16 - item.size(), u' ') +
-                                    testing_support::shown_of(a))
+                                    testing_support::counted_of(a))
             << a.stored;
+        figures << lines[n - 1].mid(30);
     }
-    EXPECT_EQ(value(113), QStringLiteral("2040.0"));
+    bool ok = true;
+    EXPECT_EQ(testing_support::sum_cents(figures, &ok), 206371);
+    EXPECT_TRUE(ok) << figures.join(u' ').toStdString();
+    EXPECT_EQ(value(113), QStringLiteral("2063.7"));
+
+    // Lines of 0.01, 0.02, 2.68, 0.00 and 0.04 add to 2.75, shown 2.8.
+    basCV::dbYear->execute(QStringLiteral("update [Placements] set [Student costs] = ? where [ID] = ?"),
+                           {QStringLiteral("d|a|0.005~d|b|0.015~d|c|2.675~d|e|0.00499~d|f|0.04~"), qint64(placement)});
+    EXPECT_EQ(value(112).split(u'\r').last().mid(30), QStringLiteral("0.04"));
+    EXPECT_EQ(value(112).split(u'\r')[3].mid(30), QStringLiteral("0.00"));
+    EXPECT_EQ(value(113), QStringLiteral("2.8"));
     EXPECT_FALSE(reports.reported());
 }
 

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -335,14 +336,14 @@ Placement : Kate's café
 Student costs
 Date            Detail                    Cost
 01/03/2026      Uniform                  12.25
-02/03/2026      Bus                        abc
-03/03/2026      Gloves
+02/03/2026      Bus                       0.00
+03/03/2026      Gloves                    0.00
 04/03/2026
 
 Unit Standard costs
 U/S 30000 Ver 1                          10.00
-U/S 10000 Ver 1                            abc
-U/S 9999 Ver 1
+U/S 10000 Ver 1                           0.00
+U/S 9999 Ver 1                            0.00
 Placement total                          22.25
 
 Placement : Farm
@@ -352,9 +353,9 @@ Date          Detail                      Cost
 10/05/2026 Boots                         40.25
 Unit Standard costs
 U/S 30001 Ver 1                           5.00
-U/S 30002 Ver 1
-U/S 30003 Ver 1
-U/S 30004 Ver 1
+U/S 30002 Ver 1                           0.00
+U/S 30003 Ver 1                           0.00
+U/S 30004 Ver 1                           0.00
 Placement total                          45.25
 
 Course : Barista | Basics
@@ -367,7 +368,7 @@ Unit Standard costs
 U/S 20000 Ver 2                          15.00
 Other outcome
 Barista | certificate                    20.00
-Latte art
+Latte art                                 0.00
 Food safety                               5.50
 Course total                             97.75
 
@@ -375,7 +376,7 @@ Course total                              0.00
 
 Course : Forklift
 
-Course cost
+Course cost                               0.00
 Unit Standard costs
 U/S 20001 Ver 2                           0.00
 Course total                              0.00
@@ -385,7 +386,7 @@ Tarnwick College                              Date 14/03/2026
 
 Course : Forklift
 
-Course cost
+Course cost                            0.00
 Unit Standard costs
 U/S 20001 Ver 2                        0.00
 Course total                           0.00
@@ -394,10 +395,56 @@ Course total                           0.00
 Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
 }
 
-// A cost item's, a standard's, a course's and an other outcome's stored
-// amount each print in the one form of a stored amount; the total counts the
-// same figures.
-TEST_F(Summaries, StoredAmountsPrintInTheirShownForm)
+// The costs summary as a reader adds it up: each placement's or course's
+// lines between its heading and its total row, every figure a line ends
+// with; each total checked against its lines and the last line against the
+// totals. Gives each block's figures by its heading, and its total.
+struct CostBlocks {
+    std::map<QString, QStringList> lines;
+    std::map<QString, QString> totals;
+    QString grand;
+};
+CostBlocks cost_blocks(const QString& text)
+{
+    CostBlocks out;
+    QString heading;
+    QStringList figures, totals;
+    static const QRegularExpression figure(QStringLiteral("\\s(-?\\d+\\.\\d\\d)$"));
+    for (const QString& line : text.split(u'\n')) {
+        const QString l = line.trimmed();
+        if (l.startsWith(QStringLiteral("Placement : ")) || l.startsWith(QStringLiteral("Course : "))) {
+            heading = l;
+            figures.clear();
+            continue;
+        }
+        const auto m = figure.match(l);
+        if (l.startsWith(QStringLiteral("Placement total")) || l.startsWith(QStringLiteral("Course total"))) {
+            EXPECT_TRUE(m.hasMatch()) << l.toStdString();
+            EXPECT_EQ(m.captured(1), testing_support::cents_text(testing_support::sum_cents(figures)))
+                << heading.toStdString() << ": " << figures.join(u' ').toStdString();
+            out.lines[heading] = figures;
+            out.totals[heading] = m.captured(1);
+            totals << m.captured(1);
+            heading.clear();
+            continue;
+        }
+        if (l.startsWith(QStringLiteral("Total cost for "))) {
+            out.grand = l.mid(l.lastIndexOf(u' ') + 1);
+            EXPECT_EQ(out.grand, QLatin1Char('$') + testing_support::cents_text(testing_support::sum_cents(totals)));
+            continue;
+        }
+        if (!heading.isEmpty() && m.hasMatch())
+            figures << m.captured(1);
+    }
+    return out;
+}
+
+// Every cost the costs summary prints is the figure it counts: an empty or
+// unreadable amount prints 0.00, "20c" 20.00; each total is the sum of the
+// figures above it and the student's total the sum of those totals. The
+// personal summary prints the same totals. Each stored amount as a cost item,
+// a standard's cost, a course's fee and an other outcome's cost.
+TEST_F(Summaries, StoredAmountsPrintAsTheFiguresTheyCount)
 {
     const qint32 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
     QString items;
@@ -416,26 +463,68 @@ TEST_F(Summaries, StoredAmountsPrintInTheirShownForm)
                {st, course, QStringLiteral("Other%1").arg(n), testing_support::stored_of(a)});
     }
     const QString text = layout_text(pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("costs")));
-    const auto figure = [&](const QString& label, const QString& after) {
-        const auto m = QRegularExpression(QStringLiteral("(?m)^") + label +
-                                          QStringLiteral("[ \\t]*(\\S*)[ \\t]*$"))
-                           .match(text, after.isEmpty() ? 0 : text.indexOf(after));
-        EXPECT_TRUE(m.hasMatch()) << label.toStdString() << "\n" << text.toStdString();
-        return m.captured(1);
-    };
+    const CostBlocks blocks = cost_blocks(text);
+    QStringList counted;
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
-        ++n;
-        const QString shown = testing_support::shown_of(a);
-        EXPECT_EQ(figure(QStringLiteral("01/04/2026\\s+Item%1").arg(n), {}), shown) << a.stored;
-        EXPECT_EQ(figure(QStringLiteral("U/S %1 Ver 1").arg(1000 + n), {}), shown) << a.stored;
-        const QString course = QStringLiteral("Course : Course%1").arg(n);
-        ASSERT_TRUE(text.contains(course)) << text.toStdString();
-        EXPECT_EQ(figure(QStringLiteral("Course cost"), course), shown) << a.stored;
-        EXPECT_EQ(figure(QStringLiteral("Other%1").arg(n), course), shown) << a.stored;
+        const QString c = testing_support::counted_of(a);
+        counted << c;
+        // The fee, then the other outcome's cost, a money column of the file.
+        EXPECT_EQ(blocks.lines.at(QStringLiteral("Course : Course%1").arg(++n)),
+                  (QStringList{c, testing_support::money_counted_of(a)}))
+            << a.stored;
     }
-    // Four times 20 + 1000 + 12.5 + 12.5 - 5 + 1000.
-    EXPECT_TRUE(text.contains(QStringLiteral("Total cost for Tama Rewi : $8160.00"))) << text.toStdString();
+    EXPECT_EQ(blocks.lines.at(QStringLiteral("Placement : Job")), counted + counted) << text.toStdString();
+    EXPECT_EQ(testing_support::sum_cents(counted), 206371);
+    // Four times the table's figures, and the 0.01 an other outcome's money
+    // column holds for 0.00499.
+    EXPECT_EQ(blocks.grand, QStringLiteral("$8254.85")) << text.toStdString();
+
+    // The personal summary: the same totals, each with its "$" (none for a
+    // course of no cost items whose total is nought).
+    const QString personalText =
+        layout_text(pdf_of([&](print::Document& d) { personal(st, d); }, QStringLiteral("personal")));
+    const auto total_line = [&](const QString& label, qsizetype from) {
+        const auto m = QRegularExpression(QStringLiteral("(?m)^[ ]*") + label + QStringLiteral(" :[ ]?(\\S*)$"))
+                           .match(personalText, from);
+        EXPECT_TRUE(m.hasMatch()) << label.toStdString() << "\n" << personalText.toStdString();
+        return m.captured(1);
+    };
+    const auto dollars = [](const QString& figure) {
+        if (figure == QLatin1String("0.00"))
+            return QString();
+        return figure.startsWith(u'-') ? QStringLiteral("-$") + figure.mid(1) : QLatin1Char('$') + figure;
+    };
+    EXPECT_EQ(total_line(QStringLiteral("Total placement cost"), personalText.indexOf(QStringLiteral("Placement : Job"))),
+              QLatin1Char('$') + blocks.totals.at(QStringLiteral("Placement : Job")));
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString course = QStringLiteral("Course : Course%1").arg(++n);
+        const qsizetype at = personalText.indexOf(QRegularExpression(QStringLiteral("(?m)^") + course + u'$'));
+        ASSERT_GE(at, 0) << course.toStdString();
+        EXPECT_EQ(total_line(QStringLiteral("Total course cost"), at), dollars(blocks.totals.at(course))) << a.stored;
+    }
+    EXPECT_TRUE(personalText.endsWith(QStringLiteral("Total cost for Tama Rewi : ") + blocks.grand))
+        << personalText.toStdString();
+}
+
+// The students' own example: cost items of 0.005, 0.015, 2.675 and 0.00499
+// print 0.01, 0.02, 2.68 and 0.00, and both summaries total 2.71.
+TEST_F(Summaries, HalfCentItemsTotalAsTheirPrintedCents)
+{
+    const qint32 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
+    insert("Placements", {"Student ID", "Title", "Student costs"},
+           {st, QStringLiteral("Job"),
+            QStringLiteral("01/04/2026|a|0.005~01/04/2026|b|0.015~01/04/2026|c|2.675~01/04/2026|d|0.00499~")});
+    const QString text = layout_text(pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("costs")));
+    const CostBlocks blocks = cost_blocks(text);
+    EXPECT_EQ(blocks.lines.at(QStringLiteral("Placement : Job")),
+              (QStringList{QStringLiteral("0.01"), QStringLiteral("0.02"), QStringLiteral("2.68"), QStringLiteral("0.00")}));
+    EXPECT_EQ(blocks.grand, QStringLiteral("$2.71"));
+    const QString personalText =
+        layout_text(pdf_of([&](print::Document& d) { personal(st, d); }, QStringLiteral("personal")));
+    EXPECT_TRUE(personalText.contains(QStringLiteral("Total placement cost : $2.71"))) << personalText.toStdString();
+    EXPECT_TRUE(personalText.endsWith(QStringLiteral("Total cost for Tama Rewi : $2.71"))) << personalText.toStdString();
 }
 
 TEST_F(Summaries, AchievementsSummaryOfTheFixture)

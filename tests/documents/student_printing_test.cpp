@@ -7,11 +7,13 @@
 #include "documents/basPrints_tec.h"
 #include "documents/designed_document.h"
 #include "platform/shell/shell.h"
+#include "support/other_account.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
@@ -353,6 +355,73 @@ TEST_F(MailProgramTest, AnAttachmentFromAFolderWithAnApostropheOrACommaArrivesWh
     }
 }
 
+// The text of a PDF as poppler reads it, its lines simplified.
+QString pdf_text(const QString& pdf)
+{
+    QProcess t;
+    t.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    t.waitForFinished(30000);
+    return QString::fromUtf8(t.readAllStandardOutput()).simplified();
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Another member of staff e-mailed a document of the same name that day:
+// theirs is kept, and this one is saved beside it under a name of its own,
+// the file the user is told of and the mail program is handed, with the
+// document's own name as the mail's subject.
+TEST_F(MailProgramTest, AnotherAccountsDocumentOfTheSameNameIsKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file is given to another account only by root";
+    print::Document doc;
+    doc.StartDoc();
+    doc.Text(QStringLiteral("Kia ora\r"));
+    doc.EndDoc();
+    const QString folder = documents::emailed_documents_folder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString name =
+        documents::emailed_file_name(QStringLiteral("Ngata"), QStringLiteral("Hēmi"), QStringLiteral("Work plan"),
+                                     QDate(2026, 3, 4));
+    const QString theirs = folder + QLatin1Char('/') + name;
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 theirs");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0644), 0);
+
+    QWidget caller;
+    QString mailErrors;
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    EXPECT_TRUE(documents::email_document(doc, &caller, QStringLiteral("hemi@example.nz"), QStringLiteral("admin"),
+                                          theirs, mailErrors));
+    const QString mine = folder + QStringLiteral("/Ngata Hēmi Work plan 04032026 (2).pdf");
+    QFile kept(theirs);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArrayLiteral("%PDF-1.4 theirs"));
+    EXPECT_EQ(pdf_text(mine).toStdString(), "Kia ora");
+    ASSERT_EQ(ui::script::messages().size(), 1);
+    EXPECT_TRUE(ui::script::messages()[0].contains(QDir::toNativeSeparators(mine)))
+        << ui::script::messages()[0].toStdString();
+    const QList<QStringList> got = runs(1);
+    ASSERT_EQ(got.size(), 1);
+    ASSERT_EQ(got[0].size(), 2);
+    std::vector<std::pair<QString, QString>> fields;
+    ASSERT_TRUE(compose_fields(got[0][1], fields)) << got[0][1].toStdString();
+    QStringList attachments, subjects;
+    for (const auto& [field, value] : fields) {
+        if (field == QLatin1String("attachment"))
+            attachments << value;
+        if (field == QLatin1String("subject"))
+            subjects << QUrl::fromPercentEncoding(value.toUtf8());
+    }
+    EXPECT_EQ(attachments.join(QLatin1Char('|')).toStdString(), mine.toStdString());
+    EXPECT_EQ(subjects.join(QLatin1Char('|')).toStdString(), name.toStdString());
+}
+
 // The copies of documents mailed from a folder the mail program cannot be
 // handed: each account's lie in a folder of its own in the temporary
 // location, which is shared by every account as /tmp is, and old ones go.
@@ -421,8 +490,6 @@ protected:
     bool hadTmpdir_ = false;
     QByteArray oldTmpdir_;
 };
-
-constexpr uid_t kNobody = 65534;
 
 // One account's copy is its alone (folder 0700, file 0600); a second
 // account mailing the same document gets a copy of its own, and the first
@@ -543,6 +610,54 @@ TEST_F(MailCopiesTest, AFolderMadeBeforehandThatIsNotTheAccountsAloneIsNotUsed)
         QDir(folder).removeRecursively();
         QDir(elsewhere).removeRecursively();
     }
+}
+
+// Two members of staff e-mail a document of the same name on the same day
+// from a program folder of the staff group. The first's e-mail makes the
+// "Emailed documents" folder, shared as the program folder is; the
+// second's document is written beside the first's under a name of its
+// own, and the first's is kept. Each one's next e-mail of it replaces that
+// account's own.
+TEST(EmailedDocumentsTest, EachAccountsDocumentOfTheSameNameIsKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    constexpr uid_t kFirst = 61001, kSecond = 61002;
+    constexpr gid_t kStaff = 61000;
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString program = dir.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkdir(program));
+    ASSERT_EQ(::chown(QFile::encodeName(program).constData(), 0, kStaff), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 01770), 0);
+    const QString folder = program + QStringLiteral("/Emailed documents");
+    const QString name = QStringLiteral("Ngata Hēmi Work plan 04032026.pdf");
+    const QString numbered = QStringLiteral("Ngata Hēmi Work plan 04032026 (2).pdf");
+    const struct {
+        uid_t account;
+        const char* text;
+        QString written;
+    } emails[] = {
+        {kFirst, "From the first", name},
+        {kSecond, "From the second", numbered},
+        {kSecond, "From the second again", numbered},
+        {kFirst, "From the first again", name},
+    };
+    for (const auto& e : emails) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(testing_support::run_as(e.account, {kStaff}, QStringLiteral(CORVALE_YEAR_WRITER),
+                                          {QStringLiteral("email-pdf"), program, name, QString::fromUtf8(e.text)})
+                      .toStdString(),
+                  (folder + QLatin1Char('/') + e.written).toStdString());
+        EXPECT_EQ(pdf_text(folder + QLatin1Char('/') + e.written).toStdString(), e.text);
+    }
+    EXPECT_EQ(pdf_text(folder + QLatin1Char('/') + name).toStdString(), "From the first again");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(QLatin1Char('|')).toStdString(),
+              (numbered + QLatin1Char('|') + name).toStdString());
+    struct stat shared {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &shared), 0);
+    EXPECT_EQ(shared.st_gid, kStaff);
+    EXPECT_EQ(shared.st_mode & 07777, 01770u);
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // process on the same year file. It runs one job on the file and prints
 // what the job returned; a job that fails prints its error and exits with 1.
 //
-//   year_writer settings <year file> <key prefix> <count>
+//   year_writer settings <year file> <key prefix> <count> [tell-waits]
 //       waits for a line on its input, then saves the settings
-//       <prefix>1 ... <prefix><count>, each a key not stored before;
+//       <prefix>1 ... <prefix><count>, each a key not stored before; with
+//       tell-waits, says "waiting" when it first waits for another copy;
 //   year_writer class-import <year file> <export file> <class selection>
 //       adds the students of the chosen classes from the export file,
 //       saying "importing" once the file is read and the import begins;
@@ -16,7 +17,9 @@
 //       the number of moves.
 //   year_writer roll-over <program folder> <year>
 //       says "ready", waits for a line on its input, then rolls the year
-//       over and prints "done", "already done", "busy" or "failed: " and why.
+//       over and prints "done" (and on the next line what the user is told
+//       of the new file, if anything), "already done", "busy" or "failed: "
+//       and why.
 //   year_writer die-writing <year file>
 //       adds notes to the year file within one transaction until some of
 //       them are written into the file, then is killed (SIGKILL) before the
@@ -25,7 +28,8 @@
 //   year_writer copy-out <year file> <other file>
 //   year_writer copy-in <other file> <year file>
 //       says "ready", waits for a line on its input, then copies the one
-//       file to the other as the copy panel does and prints "done" or
+//       file to the other as the copy panel does and prints "done" (and on
+//       the next line what the user is told of the copy, if anything) or
 //       "failed: " and why.
 //   year_writer delete-placement <year file> <placement> <student> <title>
 //       deletes the student's placement as the students window does and
@@ -33,7 +37,12 @@
 //   year_writer mail-copy <file>
 //       prints the file the mail program would be handed for the file, or
 //       "none".
+//   year_writer email-pdf <program folder> <file name> <text>
+//       writes a one-line document holding the text as the PDF of an
+//       e-mail named <file name> in the program folder's "Emailed
+//       documents" and prints the file written, or "failed: " and why.
 #include "documents/student_printing.h"
+#include "platform/shell/shell.h"
 #include "imports/export_file.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
@@ -43,19 +52,45 @@
 #include "utilities/rollover.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Only a document's PDF needs the fonts of a graphical application.
+    const bool drawing = argc > 1 && std::string(argv[1]) == "email-pdf";
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What Qt says of the session (no runtime folder for the account) is not
+    // the job's output.
+    if (drawing)
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    std::unique_ptr<QCoreApplication> app(drawing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    const QStringList args = app->arguments();
     try {
-        if (args.size() == 5 && args[1] == QLatin1String("settings")) {
+        if ((args.size() == 5 || (args.size() == 6 && args[5] == QLatin1String("tell-waits"))) &&
+            args[1] == QLatin1String("settings")) {
+            struct Teller : db::LockWaitHandler {
+                bool told = false;
+                bool waiting(qint64) override
+                {
+                    if (!told) {
+                        std::printf("waiting\n");
+                        std::fflush(stdout);
+                        told = true;
+                    }
+                    return true;
+                }
+                void waitEnded() override {}
+            } teller;
+            if (args.size() == 6)
+                db::set_lock_wait_handler(&teller);
             basCV::sDbpath = args[2];
             std::string go;
             std::getline(std::cin, go);
@@ -126,7 +161,7 @@ int main(int argc, char** argv)
             std::getline(std::cin, go);
             QString why;
             switch (utilities::roll_over(args[2], args[3], utilities::EmployerStatus::Unchanged, &why)) {
-            case utilities::RollOver::Done: std::printf("done\n"); break;
+            case utilities::RollOver::Done: std::printf("done\n%s", why.isEmpty() ? "" : (why + QLatin1Char('\n')).toUtf8().constData()); break;
             case utilities::RollOver::AlreadyDone: std::printf("already done\n"); break;
             case utilities::RollOver::Busy: std::printf("busy\n"); break;
             case utilities::RollOver::Failed: std::printf("failed: %s\n", why.toUtf8().constData()); break;
@@ -142,7 +177,7 @@ int main(int argc, char** argv)
             const bool done = args[1] == QLatin1String("copy-out") ? utilities::copy_out(args[2], args[3], &why)
                                                                     : utilities::copy_in(args[2], args[3], &why);
             if (done)
-                std::printf("done\n");
+                std::printf("done\n%s", why.isEmpty() ? "" : (why + QLatin1Char('\n')).toUtf8().constData());
             else
                 std::printf("failed: %s\n", why.toUtf8().constData());
             return 0;
@@ -157,6 +192,19 @@ int main(int argc, char** argv)
         if (args.size() == 3 && args[1] == QLatin1String("mail-copy")) {
             const QString copy = documents::mail_attachment(args[2]);
             std::printf("%s\n", copy.isEmpty() ? "none" : copy.toUtf8().constData());
+            return 0;
+        }
+        if (args.size() == 5 && args[1] == QLatin1String("email-pdf")) {
+            shell::set_program_folder(args[2]);
+            QString why;
+            const QString folder = documents::emailed_documents_folder(&why);
+            print::Document doc;
+            doc.StartDoc();
+            doc.Text(args[4] + QLatin1Char('\r'));
+            doc.EndDoc();
+            const QString written =
+                folder.isEmpty() ? QString() : documents::save_emailed_pdf(doc, folder + QLatin1Char('/') + args[3], &why);
+            std::printf("%s\n", written.isEmpty() ? ("failed: " + why).toUtf8().constData() : written.toUtf8().constData());
             return 0;
         }
         std::fprintf(stderr, "unknown job\n");

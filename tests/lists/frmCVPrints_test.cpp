@@ -12,6 +12,7 @@
 #include "shell/workwindows.h"
 #include "support/caption_fit.h"
 #include "support/row_ink.h"
+#include "support/shown_text.h"
 #include "support/year_out_of_reach.h"
 #include "tec/outcomes.h"
 
@@ -246,19 +247,15 @@ TEST_F(PrintsWindowTest, APageThatCannotBeFilledLeavesTheWindowAsItWas)
     auto* userLists = dynamic_cast<lists::UserListsPanel*>(w->panel(8));
     auto* outcomes = dynamic_cast<tec::OutcomesPage*>(w->panel(9));
     ASSERT_TRUE(userLists && outcomes);
-    const auto grid = [](const ui::FlexGrid* g) {
-        QStringList out;
-        for (int r = 0; r < g->Rows(); ++r)
-            for (int c = 0; c < g->Cols(); ++c)
-                out << g->TextMatrix(r, c);
-        return out;
-    };
-    const auto chosen = [](QListWidget* l) {
-        QStringList out = entries(l);
-        for (int i = 0; i < l->count(); ++i)
-            if (l->item(i)->isSelected())
-                out << QStringLiteral("chosen ") + l->item(i)->text();
-        return out;
+    using testing_support::grid_cells;
+    using testing_support::list_entries;
+    // A press while the year file is missing or held: told once.
+    const auto press_away = [&](QPushButton* button, testing_support::Gone gone) {
+        db_.reset();
+        testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+        ASSERT_TRUE(away.ready());
+        button->click();
+        away.told_once(w.get());
     };
     const struct {
         const char* name;
@@ -267,10 +264,11 @@ TEST_F(PrintsWindowTest, APageThatCannotBeFilledLeavesTheWindowAsItWas)
         QListWidget* choose;   // an entry chosen in it once the page is filled
         std::function<QStringList()> shown;
     } cases[] = {
-        {"Forms", w->cmdKids, 1, w->lstStudents[1], [&] { return chosen(w->lstStudents[1]) << chosen(w->lstStudents[0]); }},
+        {"Forms", w->cmdKids, 1, w->lstStudents[1],
+         [&] { return list_entries(w->lstStudents[1]) << list_entries(w->lstStudents[0]); }},
         {"User lists", w->cmdUDLists, 8, userLists->lstUserlists,
-         [&] { return chosen(userLists->lstUserlists) << grid(userLists->vsfUserlist); }},
-        {"TEC outcomes", w->cmdPrintOutcomes, 9, nullptr, [&] { return grid(outcomes->vsfOutcomes); }},
+         [&] { return list_entries(userLists->lstUserlists) << grid_cells(userLists->vsfUserlist); }},
+        {"TEC outcomes", w->cmdPrintOutcomes, 9, nullptr, [&] { return grid_cells(outcomes->vsfOutcomes); }},
         {"TEC returns", w->cmdMoe, 5, nullptr,
          [&] { return QStringList{w->txtReturns[0]->text(), w->txtReturns[1]->text()}; }},
     };
@@ -279,13 +277,7 @@ TEST_F(PrintsWindowTest, APageThatCannotBeFilledLeavesTheWindowAsItWas)
         w->cmdStudents->click();
         for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
             SCOPED_TRACE(testing_support::gone_name(gone));
-            db_.reset();
-            {
-                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
-                ASSERT_TRUE(away.ready());
-                c.button->click();
-                away.told_once(w.get());
-            }
+            press_away(c.button, gone);
             EXPECT_EQ(w->current_page(), 2) << "the page came forward unfilled";
             EXPECT_EQ(green(*w), QStringList{QStringLiteral("cmdStudents")});
         }
@@ -301,13 +293,7 @@ TEST_F(PrintsWindowTest, APageThatCannotBeFilledLeavesTheWindowAsItWas)
         ASSERT_GT(before.size(), 1);
         for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
             SCOPED_TRACE(testing_support::gone_name(gone));
-            db_.reset();
-            {
-                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
-                ASSERT_TRUE(away.ready());
-                c.button->click();
-                away.told_once(w.get());
-            }
+            press_away(c.button, gone);
             EXPECT_EQ(w->current_page(), c.page);
             EXPECT_EQ(green(*w), QStringList{c.button->objectName()});
             EXPECT_EQ(c.shown(), before);

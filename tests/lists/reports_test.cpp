@@ -215,7 +215,8 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
         {"Brown", "Laptop~01/02/2016~IT~~1500|", {"Brown, Jo ; Laptop ; 01/02/2016 ; IT ; 1500.00"}},
         {"Clark", "Pen~d~c~~$20|Ruler~d~c~~1,200|",
          {"Clark, Jo ; Pen ; d ; c ; 20.00", " ; Ruler ; d ; c ; 1200.00", " ; Total value ;  ;  ; 1220.00"}},
-        {"Davis", "Cap~d~c~~|Hat~d~c~~abc|", {"Davis, Jo ; Cap ; d ; c", " ; Hat ; d ; c ; abc"}},
+        // An empty or unreadable value prints the nought the total counts.
+        {"Davis", "Cap~d~c~~|Hat~d~c~~abc|", {"Davis, Jo ; Cap ; d ; c ; 0.00", " ; Hat ; d ; c ; 0.00"}},
         {"Evans", "Item alone|", {"Evans, Jo ; Item alone"}},
         {"Fox", "x~d~c~~-5|y~d~c~~2|", {"Fox, Jo ; x ; d ; c ; -5.00", " ; y ; d ; c ; 2.00"}},
         {"Gray", "no end mark", {}},
@@ -263,9 +264,9 @@ TEST_F(ReportsTest, LoanedItemsInThePdf)
     }
 }
 
-// Each stored value prints in the one form of a stored amount, read back from
-// the PDF, and the total is the sum of the figures counted.
-TEST_F(ReportsTest, LoanValuesPrintInTheShownFormOfTheirAmount)
+// Each stored value prints as the figure the total counts, read back from
+// the PDF, and the total is the sum of the figures printed above it.
+TEST_F(ReportsTest, LoanValuesPrintTheFiguresTheTotalCounts)
 {
     QString loaned;
     int n = 0;
@@ -275,18 +276,23 @@ TEST_F(ReportsTest, LoanValuesPrintInTheShownFormOfTheirAmount)
     lists::loaned_items(report_, *d_);
     const QStringList lines =
         run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")}).split(u'\n');
+    QStringList printed;
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);
         const QRegularExpression row(QStringLiteral("\\b") + item + QStringLiteral("\\s+d\\s+c(.*)$"));
         const QStringList line = lines.filter(row);
         ASSERT_EQ(line.size(), 1) << item.toStdString();
-        EXPECT_EQ(row.match(line[0]).captured(1).trimmed(), testing_support::shown_of(a)) << a.stored;
+        printed << row.match(line[0]).captured(1).trimmed();
+        EXPECT_EQ(printed.last(), testing_support::counted_of(a)) << a.stored;
     }
-    // 20 + 1000 + 12.5 + 12.5 - 5 + 1000: "abc" and "" count nothing.
+    bool ok = true;
+    const QString sum = testing_support::cents_text(testing_support::sum_cents(printed, &ok));
+    EXPECT_TRUE(ok) << printed.join(u' ').toStdString();
+    EXPECT_EQ(sum, QStringLiteral("2063.71"));
     const QStringList total = lines.filter(QStringLiteral("Total value"));
     ASSERT_EQ(total.size(), 1);
-    EXPECT_TRUE(total[0].trimmed().endsWith(QStringLiteral(" 2040.00"))) << total[0].toStdString();
+    EXPECT_TRUE(total[0].trimmed().endsWith(u' ' + sum)) << total[0].toStdString();
 }
 
 // ---------------------------------------------------------------- placement visits

@@ -459,18 +459,38 @@ TEST_F(StudentDetailsTest, CostsOfPlacementsAndCourses)
     EXPECT_FALSE(r.dump.contains(QStringLiteral("Totals")));
 }
 
-// A course's cost prints in the one form of a stored amount, as pdftotext
-// reads the costs list.
-TEST_F(StudentDetailsTest, CourseCostsPrintInTheShownFormOfTheirAmount)
+// Every money column of the costs list prints the figure its amounts count,
+// an empty or unreadable fee as 0.00; each combined total is the sum of the
+// figures printed beside it, and each student's total the sum of the
+// combined totals printed above it, as pdftotext reads the list. One student
+// for each stored amount, used as every kind of cost; one more with all of
+// them as the cost items of one course.
+TEST_F(StudentDetailsTest, CostColumnsPrintTheFiguresTheyCount)
 {
+    const auto fill = [&](qint64 s, const QString& title, const QString& items, const QString& cost) {
+        const qint64 p = insert(QStringLiteral("Placements"),
+                                {{"Student ID", s}, {"Title", QStringLiteral("Job ") + title}, {"Withdrawn", 0},
+                                 {"Student costs", items}});
+        insert(QStringLiteral("Placement units"), {{"Student ID", s}, {"Placement ID", p}, {"Unit", QStringLiteral("100")},
+                                                   {"Cost", cost}});
+        const qint64 c = insert(QStringLiteral("Courses"), {{"Course", title}});
+        insert(QStringLiteral("Student courses"),
+               {{"Student ID", s}, {"Course ID", c}, {"Course cost", cost}, {"Student costs", items}});
+        insert(QStringLiteral("Student course units"), {{"Student ID", s}, {"Course ID", c}, {"Unit", QStringLiteral("100")},
+                                                        {"Cost", cost}});
+        insert(QStringLiteral("Student course others"),
+               {{"Student ID", s}, {"Course ID", c}, {"Certificate", QStringLiteral("Other")}, {"Cost", cost}});
+    };
+    const auto item = [](const QString& amount) { return QStringLiteral("01/02/2016|Item|") + amount + QStringLiteral("|||~"); };
     int n = 0;
+    QString all;
     for (const auto& a : testing_support::kStoredAmounts) {
         ++n;
-        const qint64 s = student(QStringLiteral("Amos%1").arg(n), QStringLiteral("Kim"));
-        const qint64 c = insert(QStringLiteral("Courses"), {{"Course", QStringLiteral("Course%1").arg(n)}});
-        insert(QStringLiteral("Student courses"),
-               {{"Student ID", s}, {"Course ID", c}, {"Course cost", testing_support::stored_of(a)}});
+        fill(student(QStringLiteral("Amos%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("Kim")),
+             QStringLiteral("Course%1").arg(n), item(testing_support::stored_of(a)), testing_support::stored_of(a));
+        all += item(testing_support::stored_of(a));
     }
+    fill(student(QStringLiteral("Zed"), QStringLiteral("All")), QStringLiteral("Everything"), all, QString());
     const QString pdf = path(QStringLiteral("costs.pdf"));
     {
         print::Document vsp1;
@@ -478,14 +498,54 @@ TEST_F(StudentDetailsTest, CourseCostsPrintInTheShownFormOfTheirAmount)
         ASSERT_TRUE(print::save_pdf(vsp1, pdf));
     }
     const QString text = run("pdftotext", {"-layout", pdf, "-"});
-    n = 0;
-    for (const auto& a : testing_support::kStoredAmounts) {
-        const auto m = QRegularExpression(QStringLiteral("Course : Course%1\\s+Course cost\\s+(?:(\\S+)\\s+)?Student costs")
-                                              .arg(++n))
+    // The figures of one student's block, checked against each other; the
+    // printed course cost and cost items total are given back.
+    const auto block = [&](const QString& name, const QString& course) {
+        const auto p = QRegularExpression(QStringLiteral("Placement : Job ") + course +
+                                          QStringLiteral("\\s+Total student costs\\s+(\\S+)\\s+"
+                                                         "Total standard costs\\s+(\\S+)\\s+Combined total\\s+(\\S+)"))
                            .match(text);
-        ASSERT_TRUE(m.hasMatch()) << a.stored << "\n" << text.toStdString();
-        EXPECT_EQ(m.captured(1), testing_support::shown_of(a)) << a.stored;
+        const auto c = QRegularExpression(QStringLiteral("Course : ") + course +
+                                          QStringLiteral("\\s+Course cost\\s+(\\S+)\\s+Student costs\\s+(\\S+)\\s+"
+                                                         "U/S costs\\s+(\\S+)\\s+Outcome costs\\s+(\\S+)\\s+"
+                                                         "Combined total\\s+(\\S+)"))
+                           .match(text);
+        const auto t = QRegularExpression(QStringLiteral("Total costs for ") + QRegularExpression::escape(name) +
+                                          QStringLiteral("\\s+(\\S+)"))
+                           .match(text);
+        EXPECT_TRUE(p.hasMatch() && c.hasMatch() && t.hasMatch()) << name.toStdString() << "\n" << text.toStdString();
+        if (!p.hasMatch() || !c.hasMatch() || !t.hasMatch())
+            return QStringList{QString(), QString()};
+        using testing_support::sum_cents;
+        EXPECT_EQ(sum_cents({p.captured(3)}), sum_cents({p.captured(1), p.captured(2)})) << name.toStdString();
+        EXPECT_EQ(sum_cents({c.captured(5)}),
+                  sum_cents({c.captured(1), c.captured(2), c.captured(3), c.captured(4)}))
+            << name.toStdString();
+        EXPECT_EQ(sum_cents({t.captured(1)}), sum_cents({p.captured(3), c.captured(5)})) << name.toStdString();
+        // Every placement cost figure the course row prints too.
+        EXPECT_EQ(p.captured(1), c.captured(2)) << name.toStdString();
+        return QStringList{c.captured(1), c.captured(2), c.captured(3), c.captured(4), p.captured(2)};
+    };
+    n = 0;
+    QStringList counted;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        ++n;
+        const QStringList got = block(QStringLiteral("Amos%1, Kim").arg(n, 2, 10, QLatin1Char('0')),
+                                      QStringLiteral("Course%1").arg(n));
+        // Fee, cost items, standards (a money column), assessments (a money
+        // column) and the placement's standards.
+        EXPECT_EQ(got, (QStringList{testing_support::counted_of(a), testing_support::counted_of(a),
+                                    testing_support::money_counted_of(a), testing_support::money_counted_of(a),
+                                    testing_support::counted_of(a)}))
+            << a.stored;
+        counted << testing_support::counted_of(a);
     }
+    const QStringList everything = block(QStringLiteral("Zed, All"), QStringLiteral("Everything"));
+    const QString sum = testing_support::cents_text(testing_support::sum_cents(counted));
+    EXPECT_EQ(sum, QStringLiteral("2063.71"));
+    ASSERT_GE(everything.size(), 2);
+    EXPECT_EQ(everything[0], QStringLiteral("0.00"));
+    EXPECT_EQ(everything[1], sum);
 }
 
 TEST_F(StudentDetailsTest, HeadOnEveryPageOfThePersonalListOnly)

@@ -331,6 +331,59 @@ TEST_F(UserListRunTest, LoanedItemsShowTheirValuesInTheShownForm)
     }
 }
 
+// The cost columns print, for each student, the sum of the figures the
+// stored amounts count, and the totals row is the sum of the printed column,
+// on paper and in the comma-separated file: one student for each stored
+// amount, as a cost item of a placement and as a course's fee.
+TEST_F(UserListRunTest, CostColumnsAndTheirTotalsAddTheCountedFigures)
+{
+    sql(QStringLiteral("Delete from [Students]"));
+    sql(QStringLiteral("Delete from [Placements]"));
+    sql(QStringLiteral("Delete from [Student courses]"));
+    sql(QStringLiteral("Delete from [Placement units]"));
+    sql(QStringLiteral("Delete from [Student course units]"));
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const std::int64_t st = insert(QStringLiteral("Students"),
+                                       {{"Family name", QStringLiteral("S%1").arg(++n, 2, 10, QLatin1Char('0'))},
+                                        {"First names", "Kim"}});
+        insert(QStringLiteral("Placements"),
+               {{"Student ID", db::Value(st)}, {"Title", "Job"}, {"Withdrawn", 0},
+                {"Student costs", QStringLiteral("01/02/2016|Item|") + testing_support::stored_of(a) + QStringLiteral("|||~")}});
+        insert(QStringLiteral("Student courses"), {{"Student ID", db::Value(st)}, {"Course ID", db::Value(course)},
+                                                   {"Course cost", testing_support::stored_of(a)}});
+    }
+    const QString file = path(QStringLiteral("costs.csv"));
+    UserListRun run = make(ltStudents, columns({{103, "Sort"}, {142, "Total"}, {143, "Total"}, {144, "Total"}}));
+    run.csvPath = file;
+    compose(run);
+    const QStringList printed = rows();
+    const QStringList written = csv_rows(file);
+    ASSERT_EQ(printed.size(), qsizetype(std::size(testing_support::kStoredAmounts)) + 1) << printed.join(u'\n').toStdString();
+    ASSERT_EQ(written.size(), printed.size() + 1) << written.join(u'\n').toStdString();
+    QStringList columns[3];
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QStringList cells = printed[n].split(QChar(0xA6));
+        ASSERT_EQ(cells.size(), 4) << printed[n].toStdString();
+        EXPECT_EQ(cells[1], testing_support::counted_of(a)) << a.stored;
+        EXPECT_EQ(cells[2], testing_support::counted_of(a)) << a.stored;
+        EXPECT_EQ(cells[3], testing_support::cents_text(2 * testing_support::sum_cents({testing_support::counted_of(a)})))
+            << a.stored;
+        EXPECT_EQ(written[n + 1].split(QChar(0xA6)).mid(0, 4), cells) << a.stored;
+        for (int c = 0; c < 3; ++c)
+            columns[c] << cells[c + 1];
+        ++n;
+    }
+    // The name column has no total: "Totals    " alone in its cell.
+    QStringList totals{QStringLiteral("Totals    ")};
+    for (const QStringList& column : columns)
+        totals << QLatin1Char('$') + testing_support::cents_text(testing_support::sum_cents(column));
+    EXPECT_EQ(printed.last(), totals.join(QChar(0xA6)));
+    EXPECT_EQ(printed.last(), QStringLiteral("Totals    ¦$2063.71¦$2063.71¦$4127.42"));
+    EXPECT_EQ(written.last(), printed.last() + QChar(0xA6));
+}
+
 TEST_F(UserListRunTest, AFailedRunKeepsTheOlderFile)
 {
     const QString file = path(QStringLiteral("out.csv"));

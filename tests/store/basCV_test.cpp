@@ -464,7 +464,7 @@ TEST(Helpers, AStoredAmountIsCountedAsItIsShown)
 {
     const struct {
         const char* text;
-        const char* amount;   // read_amount, "####0.00"
+        const char* amount;   // counted_amount
         const char* shown;    // shown_amount
     } cases[] = {
         {"150.00", "150.00", "150.00"},
@@ -490,12 +490,31 @@ TEST(Helpers, AStoredAmountIsCountedAsItIsShown)
         {"abc", "0.00", "abc"},
         {"", "0.00", ""},
         {"1e30", "0.00", "1e30"},
+        // Rounded once at the cent, half away from zero, on the text's own
+        // digits: never through four decimals first.
+        {"0.00499", "0.00", "0.00"},
+        {"0.004999999", "0.00", "0.00"},
+        {"0.005", "0.01", "0.01"},
+        {"-0.005", "-0.01", "-0.01"},
+        {"2.675", "2.68", "2.68"},
+        {"1.0049999", "1.00", "1.00"},
+        {"-0.00499", "0.00", "0.00"},
+        {"20c", "20.00", "20c"},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(basCV::format_amount(basCV::read_amount(text)), QString::fromUtf8(c.amount)) << c.text;
+        EXPECT_EQ(basCV::counted_amount(text), QString::fromUtf8(c.amount)) << c.text;
         EXPECT_EQ(basCV::shown_amount(text), QString::fromUtf8(c.shown)) << c.text;
+        // The figure shown is the figure counted.
+        if (basCV::shown_amount(text) != text)
+            EXPECT_EQ(basCV::shown_amount(text), basCV::counted_amount(text)) << c.text;
     }
+    // A total adds the figures as counted: lines of 0.005, 0.015, 2.675 and
+    // 0.00499 print 0.01, 0.02, 2.68 and 0.00, and total 2.71.
+    basCV::CostTotal total;
+    for (const char* t : {"0.005", "0.015", "2.675", "0.00499"})
+        total.add(QString::fromLatin1(t));
+    EXPECT_EQ(total.text(), QStringLiteral("2.71"));
 }
 
 // Amounts read exactly into money, as the cost totals read them: the longest

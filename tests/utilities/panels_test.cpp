@@ -5,6 +5,7 @@
 
 #include "imports/frmCVUtilities.h"
 #include "support/caption_fit.h"
+#include "support/shown_text.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 #include "tec/frmCVUtilities_tec.h"
@@ -87,11 +88,8 @@ TEST_F(PanelsTest, APagePressedAgainOrADesignChosenWithoutTheYearFileKeepsWhatIt
         QApplication::processEvents();
     };
     const auto exports = [&] {
-        QStringList out{e->txtTitle->text()};
-        for (QListWidget* l : {e->lstFormats, e->lstFields})
-            for (int i = 0; i < l->count(); ++i)
-                out << l->item(i)->text() + (l->item(i)->isSelected() ? QStringLiteral(" (chosen)") : QString());
-        return out;
+        return QStringList{e->txtTitle->text()} << testing_support::list_entries(e->lstFormats)
+                                                << testing_support::list_entries(e->lstFields);
     };
     w.cmdExport->click();
     click_design(QStringLiteral("Phones"));

@@ -1,8 +1,10 @@
 // Year files on a folder the staff share: the files a roll-over or a copy
 // makes open for everyone who could open the file they come from, another
-// account's lock left behind blocks nobody, runs killed part-way leave
-// nothing that the next run of the same job does not remove, and a full
-// disk is told in the words of the file the user asked for.
+// account's lock or dead save left behind blocks nobody (also under the
+// kernel's protection of regular files as Debian ships it), runs killed
+// part-way leave nothing that the next run of the same job does not
+// remove, and a full disk is told in the words of the file the user asked
+// for.
 #include "utilities/database_copy.h"
 #include "utilities/frmCVUtilities_copy.h"
 #include "utilities/frmCVUtilities_yearend.h"
@@ -11,6 +13,8 @@
 #include "utilities_fixture.h"
 
 #include "support/lock_holder.h"
+#include "support/other_account.h"
+#include "support/protected_regular.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -18,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,6 +38,10 @@ constexpr uid_t kNobody = 65534;
 constexpr uid_t kFirst = 61001;
 constexpr uid_t kSecond = 61002;
 constexpr gid_t kStaff = 61000;
+// A third member of staff.
+constexpr uid_t kThird = 61004;
+// An account outside the staff group, with a group of its own.
+constexpr uid_t kOutsider = 61003;
 
 class SharedFolderTest : public utilities_testing::UtilitiesTest {
 protected:
@@ -60,6 +69,31 @@ protected:
         struct stat st {};
         return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
     }
+    static gid_t group_of(const QString& file)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+    }
+    // A copy of the year on the stick, holding a note more than the year
+    // file, that every account may read.
+    void copy_on_stick()
+    {
+        QString why;
+        ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
+        {
+            auto copy = db::Database::open(there_);
+            copy->execute(
+                QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'in the copy')"));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(stick_.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(there_).constData(), 0644), 0);
+    }
+    // Gives a folder or file its owner, group and mode.
+    static void own(const QString& path, uid_t owner, gid_t group, mode_t mode)
+    {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0) << path.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    }
     QString notes_in(const QString& file) const
     {
         return python(QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
@@ -68,6 +102,13 @@ protected:
                                      "c.execute('select count(*) from Students').fetchone()[0])"),
                       {file});
     }
+
+    // The settings saved under "Saved...", in order, from the year file
+    // given as the script's argument.
+    static inline const QString kSavedSettings =
+        QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                       "print(c.execute(\"select group_concat(Description) from (select Description "
+                       "from Defaults where Description like 'Saved%' order by 1)\").fetchone()[0])");
 
     QString next_;
     QTemporaryDir stick_;
@@ -112,24 +153,14 @@ QString wait_for_file(const QString& folder, const QRegularExpression& name, Wri
     return {};
 }
 
-// A run of the year writer under a member of staff's account, given a
-// line on its input: what it printed, and "killed" when it was killed.
-QString run_as(uid_t account, const QStringList& args)
+// A run of the year writer under an account (a member of staff's, in the
+// staff group, unless told otherwise), given a line on its input: what it
+// printed, and "killed" when it was killed.
+QString run_as(uid_t account, const QStringList& args,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), bool staff = true)
 {
-    QProcess p;
-    p.setChildProcessModifier([account] {
-        const gid_t groups[] = {kStaff};
-        if (::setgroups(1, groups) != 0 || ::setgid(account) != 0 || ::setuid(account) != 0)
-            ::_exit(3);
-    });
-    p.start(QStringLiteral(CORVALE_YEAR_WRITER), args);
-    if (!p.waitForStarted())
-        return QStringLiteral("not started");
-    p.write("\n");
-    p.waitForFinished(120000);
-    const QString said = QString::fromUtf8(p.readAllStandardOutput()).trimmed() +
-                         QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return p.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed") + said : said;
+    return testing_support::run_as(account, staff ? std::vector<gid_t>{kStaff} : std::vector<gid_t>{},
+                                   QStringLiteral(CORVALE_YEAR_WRITER), args, environment);
 }
 
 struct Job {
@@ -290,8 +321,9 @@ TEST_F(SharedFolderTest, AnotherAccountsLeftLockBlocksNoRollOver)
     if (::geteuid() != 0)
         GTEST_SKIP() << "another account can be taken only by root";
     // The shared folder: everyone writes, nobody removes another's files.
+    // The year file is the staff group's.
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(year_).constData(), 0664), 0);
+    own(year_, 0, kStaff, 0664);
     const QByteArray lock = QFile::encodeName(path(QStringLiteral(".cv2017.mdb.rolling-over")));
     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
@@ -319,28 +351,19 @@ TEST_F(SharedFolderTest, AnotherAccountsLeftLockBlocksNoRollOver)
     EXPECT_EQ(hidden(dir_.path()), QStringList{QStringLiteral(".cv2017.mdb.rolling-over")});
 }
 
-// A member of staff's save killed part-way in a shared folder with the
-// sticky bit leaves the year file's journal, which no other account may
-// delete there: another member of staff who may write the file plays the
-// dead save back and saves, or brings a copy in, and nothing is lost; the
-// first one saves again afterwards.
-TEST_F(SharedFolderTest, AnotherAccountsDeadSaveBlocksNoWriteInAStickyFolder)
+// A member of staff's save killed part-way in a folder the staff share
+// leaves the year file's journal: with the sticky bit, one that no other
+// account may delete; in a folder of the staff group, one that the others
+// may read as the year file. Another member of staff who may write the file
+// plays the dead save back and saves, or brings a copy in, and nothing is
+// lost; the first one saves again afterwards.
+TEST_F(SharedFolderTest, AnotherAccountsDeadSaveBlocksNoWriteInASharedFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "other accounts can be taken only by root";
-    QString why;
-    ASSERT_TRUE(copy_out(year_, there_, &why)) << why.toStdString();
-    {
-        auto copy = db::Database::open(there_);
-        copy->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'in the copy')"));
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(stick_.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(there_).constData(), 0644), 0);
+    ASSERT_NO_FATAL_FAILURE(copy_on_stick());
     const QByteArray pristine = bytes(year_);
     const QString journal = year_ + QStringLiteral("-journal");
-    const QString saved = QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
-                                         "print(c.execute(\"select group_concat(Description) from (select Description "
-                                         "from Defaults where Description like 'Saved%' order by 1)\").fetchone()[0])");
 
     struct Folder {
         const char* what;
@@ -354,6 +377,7 @@ TEST_F(SharedFolderTest, AnotherAccountsDeadSaveBlocksNoWriteInAStickyFolder)
         // Without the set-group-ID bit a new file takes its maker's own group.
         {"a folder of the staff group", 01770, kStaff, 0660, kStaff},
         {"a folder of the staff group that new files take", 03770, kStaff, 0660, kStaff},
+        {"a folder of the staff group without the sticky bit", 0770, kStaff, 0660, kStaff},
     };
     struct Second {
         const char* what;
@@ -372,16 +396,14 @@ TEST_F(SharedFolderTest, AnotherAccountsDeadSaveBlocksNoWriteInAStickyFolder)
     for (const Folder& folder : folders) {
         for (const Second& second : seconds) {
             SCOPED_TRACE(std::string(folder.what) + ", the second " + second.what);
-            ASSERT_EQ(::chown(QFile::encodeName(dir_.path()).constData(), 0, folder.folderGroup), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), folder.folderMode), 0);
+            own(dir_.path(), 0, folder.folderGroup, folder.folderMode);
             remove_database_file(year_);
             {
                 QFile f(year_);
                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                 f.write(pristine);
             }
-            ASSERT_EQ(::chown(QFile::encodeName(year_).constData(), kFirst, folder.fileGroup), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(year_).constData(), folder.fileMode), 0);
+            own(year_, kFirst, folder.fileGroup, folder.fileMode);
 
             EXPECT_TRUE(run_as(kFirst, {QStringLiteral("die-writing"), year_}).startsWith(QStringLiteral("killed")));
             ASSERT_GT(QFileInfo(journal).size(), 0) << "the dead save's journal";
@@ -392,10 +414,148 @@ TEST_F(SharedFolderTest, AnotherAccountsDeadSaveBlocksNoWriteInAStickyFolder)
                       QStringLiteral("1"));
             EXPECT_EQ(QFileInfo(journal).size(), 0);
             EXPECT_EQ(notes_in(year_), second.holds);
-            EXPECT_EQ(python(saved, {year_}), second.saved);
+            EXPECT_EQ(python(kSavedSettings, {year_}), second.saved);
             EXPECT_EQ(hidden(dir_.path()), QStringList());
         }
     }
+}
+
+// A stock Debian machine protects regular files in folders with the sticky
+// bit (fs.protected_regular = 2): an open that asks to make a file already
+// there is refused when the file is neither the folder owner's nor the
+// caller's, which in a folder of the staff group is true of every other
+// account's year file and journal. After another account's saves died
+// part-way, a member of staff saves, brings a copy in and rolls the year
+// over all the same; next year's file takes this year's group, and the
+// first saves in both years' files afterwards.
+TEST_F(SharedFolderTest, UnderDebiansProtectionOfRegularFilesEveryAccountWrites)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    ASSERT_NO_FATAL_FAILURE(copy_on_stick());
+    own(dir_.path(), 0, kStaff, 01770);
+    own(year_, kFirst, kStaff, 0660);
+    const QString died = QStringLiteral("killed");
+    struct Step {
+        uid_t account;
+        QStringList args;
+        QString said;
+    };
+    const QStringList dies = {QStringLiteral("die-writing"), year_};
+    const Step steps[] = {
+        {kFirst, dies, died},
+        {kSecond, {QStringLiteral("settings"), year_, QStringLiteral("SavedBySecond"), QStringLiteral("1")},
+         QStringLiteral("1")},
+        {kFirst, dies, died},
+        {kSecond, {QStringLiteral("copy-in"), there_, year_}, QStringLiteral("ready\ndone")},
+        {kFirst, dies, died},
+        {kSecond, {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")}, QStringLiteral("ready\ndone")},
+        {kFirst, {QStringLiteral("settings"), year_, QStringLiteral("SavedByFirst"), QStringLiteral("1")},
+         QStringLiteral("1")},
+        {kFirst, {QStringLiteral("settings"), next_, QStringLiteral("SavedByFirst"), QStringLiteral("1")},
+         QStringLiteral("1")},
+    };
+    {
+        const testing_support::ProtectedRegular rule{QStringLiteral(CORVALE_PROTECTED_REGULAR)};
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(run_as(steps[i].account, steps[i].args, rule.environment()), steps[i].said);
+        }
+    }
+    EXPECT_EQ(notes_in(year_), QStringLiteral("ok 61 1"));
+    EXPECT_EQ(python(kSavedSettings, {year_}), QStringLiteral("SavedByFirst1"));
+    EXPECT_EQ(notes_in(next_), QStringLiteral("ok 0 0"));
+    EXPECT_EQ(python(kSavedSettings, {next_}), QStringLiteral("SavedByFirst1"));
+    EXPECT_EQ(group_of(next_), kStaff);
+    EXPECT_EQ(mode_of(next_), 0660u);
+    EXPECT_EQ(hidden(dir_.path()), QStringList());
+}
+
+// An account outside the year file's group may not give the files it
+// makes that group: next year's file, in a folder of that group, is made
+// all the same, and the user is told that the other staff will not be
+// able to open it; a copy to a folder of another group (a stick) is made
+// without a word.
+TEST_F(SharedFolderTest, AFileTheOtherStaffCannotOpenIsTold)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    own(dir_.path(), 0, kStaff, 01777);
+    own(year_, kFirst, kStaff, 0664);
+    own(stick_.path(), 0, 0, 0777);
+    const struct group* staff = ::getgrgid(kStaff);
+    const QString told =
+        QStringLiteral("cv2017.mdb could not be given the group \"%1\" that cv2016.mdb has, so the other staff will not "
+                       "be able to open it. Ask the school's IT person to give it that group.")
+            .arg(staff ? QString::fromLocal8Bit(staff->gr_name) : QString::number(kStaff));
+    struct Case {
+        const char* what;
+        QStringList args;
+        QString said;
+        QString made;
+        QString holds;   // integrity, notes and students of the file made
+    };
+    const Case cases[] = {
+        {"roll-over", {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")},
+         QStringLiteral("ready\ndone\n") + told, next_, QStringLiteral("ok 0 0")},
+        {"copy out to a stick", {QStringLiteral("copy-out"), year_, there_}, QStringLiteral("ready\ndone"), there_,
+         QStringLiteral("ok 60 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run_as(kOutsider, c.args, QProcessEnvironment::systemEnvironment(), false), c.said);
+        EXPECT_EQ(notes_in(c.made), c.holds);
+        EXPECT_EQ(mode_of(c.made), 0664u);
+    }
+}
+
+// Copies of the program started together after a member of staff's save
+// died part-way, while another copy reads the file: they meet, the dead
+// save is played back by one of them, and every one saves. None is told
+// that the file is damaged or cannot be written, and nothing is lost.
+TEST_F(SharedFolderTest, CopiesStartedTogetherAfterADeadSaveAllSave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    own(dir_.path(), 0, kStaff, 01770);
+    own(year_, kFirst, kStaff, 0660);
+    ASSERT_TRUE(run_as(kFirst, {QStringLiteral("die-writing"), year_}).startsWith(QStringLiteral("killed")));
+    // The other copy's read: a read lock on the bytes the engine locks for
+    // one, which keeps any copy from playing the dead save back until it
+    // lets go.
+    const int reader = ::open(QFile::encodeName(year_).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    struct flock read {};
+    read.l_type = F_RDLCK;
+    read.l_whence = SEEK_SET;
+    read.l_start = 0x40000002;   // the first of the engine's shared bytes
+    read.l_len = 1;
+    ASSERT_EQ(::fcntl(reader, F_SETLK, &read), 0);
+    const std::vector<gid_t> staff = {kStaff};
+    const std::pair<uid_t, const char*> copies[] = {{kSecond, "Second"}, {kThird, "Third"}};
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const auto& [account, who] : copies) {
+        running.push_back(std::make_unique<QProcess>());
+        testing_support::start_as(*running.back(), account, staff, QStringLiteral(CORVALE_YEAR_WRITER),
+                                  {QStringLiteral("settings"), year_, QStringLiteral("SavedBy") + QLatin1String(who),
+                                   QStringLiteral("1"), QStringLiteral("tell-waits")});
+        ASSERT_TRUE(running.back()->waitForStarted());
+        running.back()->write("\n");
+    }
+    // Each copy has met the read and waits for it.
+    for (auto& p : running)
+        while (!p->canReadLine() && p->waitForReadyRead(30000)) {
+        }
+    ::close(reader);
+    for (auto& p : running) {
+        p->waitForFinished(120000);
+        EXPECT_EQ(QString::fromUtf8(p->readAllStandardOutput()).trimmed() +
+                      QString::fromUtf8(p->readAllStandardError()).trimmed(),
+                  QStringLiteral("waiting\n1"));
+    }
+    EXPECT_EQ(notes_in(year_), QStringLiteral("ok 60 1"));
+    EXPECT_EQ(python(kSavedSettings, {year_}), QStringLiteral("SavedBySecond1,SavedByThird1"));
+    EXPECT_EQ(QFileInfo(year_ + QStringLiteral("-journal")).size(), 0);
 }
 
 // A medium that keeps only the modes it can hold (a FAT stick) refuses the

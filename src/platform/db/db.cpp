@@ -751,9 +751,8 @@ int pragma(sqlite3* h, const char* sql, QString* value = nullptr)
 
 // Whether a database's journal is kept beside it between writes: in a
 // folder with the sticky bit (a folder the staff share, where each account
-// may delete only its own files) a journal made by one account could be
-// deleted by no other, and once that account's write died part-way every
-// other account's write would fail on it.
+// may delete only its own files) the journal stays, emptied after each
+// write, rather than being made and deleted again at every write.
 bool journal_kept(const QString& file)
 {
     struct stat folder {};
@@ -764,61 +763,150 @@ bool journal_kept(const QString& file)
 // The journal mode a connection is given (lower case, as the engine says it).
 const char* journal_mode_name(bool kept) { return kept ? "truncate" : "delete"; }
 
-// The connection's first read, which plays back a journal that a write
-// which died part-way left. The engine's journal mode can be set only after
-// a first read, and the default mode deletes the journal once it is played
-// back; where the journal is kept, that first read is made in the
-// exclusive locking mode, in which the engine clears the journal it played
-// back instead of deleting it, and the lock is let go straight after.
-template <class Read>
-int first_read(sqlite3* h, bool kept, Read&& read)
+// Gives a file this account made for a database (its journal) the
+// database's group and mode, and under root its owner as well: whoever
+// may write the database may then write the journal, and play back a save
+// that died part-way. The engine gives a journal the database's mode but
+// the group of the account that makes it. Best effort: an account outside
+// the database's group keeps its own, and another account's file is left
+// as it is.
+void give_database_access(int fd, const struct stat& data)
 {
-    if (kept)
-        pragma(h, "PRAGMA locking_mode = EXCLUSIVE");
-    const int rc = read();
-    if (kept)
-        pragma(h, "PRAGMA locking_mode = NORMAL");
-    return rc;
+    struct stat made {};
+    const uid_t me = ::geteuid();
+    if (::fstat(fd, &made) != 0 || (made.st_uid != me && me != 0))
+        return;
+    if (made.st_gid != data.st_gid || (me == 0 && made.st_uid != data.st_uid))
+        (void)::fchown(fd, me == 0 ? data.st_uid : uid_t(-1), data.st_gid);
+    if ((made.st_mode & 0777) != (data.st_mode & 0777))
+        (void)::fchmod(fd, data.st_mode & 0777);
 }
 
 // A kept journal is made, empty, beside the database as soon as the
 // database is opened, and one of this account's is given the database's
-// group and mode (the engine gives a journal the database's mode, but the
-// group of the account that makes it): whoever may write the database
-// may then write the journal, whichever account made it first.
+// group and mode, whichever account made it first.
 void share_journal(const QString& file)
 {
     struct stat data {};
     if (::stat(QFile::encodeName(file).constData(), &data) != 0 || data.st_size == 0)
         return;
     const QByteArray journal = QFile::encodeName(file + QStringLiteral("-journal"));
-    const mode_t mode = data.st_mode & 0777;
-    int fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, data.st_mode & 0777);
     if (fd < 0 && errno == EEXIST)
         fd = ::open(journal.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat made {};
-    const uid_t me = ::geteuid();
-    if (::fstat(fd, &made) == 0 && (made.st_uid == me || me == 0)) {
-        // Best effort: an account outside the database's group keeps its own.
-        if (made.st_gid != data.st_gid || (me == 0 && made.st_uid != data.st_uid))
-            (void)::fchown(fd, me == 0 ? data.st_uid : uid_t(-1), data.st_gid);
-        if ((made.st_mode & 0777) != mode)
-            (void)::fchmod(fd, mode);
-    }
+    give_database_access(fd, data);
     ::close(fd);
+}
+
+// ---------------------------------------------------------------- the files on a shared folder
+//
+// The engine's own file layer, with three changes for a folder the staff
+// share:
+// - A database or journal that is already there is opened without asking
+//   to make it. The engine asks at every write, and a Linux kernel set to
+//   protect regular files (fs.protected_regular, 2 on Debian as shipped)
+//   refuses that request for a file in a folder with the sticky bit that
+//   belongs neither to the folder's owner nor to the caller: the journal
+//   another account made, or a year file another account owns.
+// - A journal is made here, with the database's group and mode, before the
+//   engine opens it: in a folder of the staff group, a save of one account's
+//   that died part-way is played back by whoever opens the file next.
+// - A journal the engine would delete but may not (another account's, in a
+//   folder with the sticky bit) is emptied instead, which ends it as
+//   surely: an empty journal is never played back.
+
+sqlite3_vfs* gEngineFiles = nullptr;
+
+bool is_journal(const char* name)
+{
+    const size_t n = name ? std::strlen(name) : 0;
+    return n > 8 && std::strcmp(name + n - 8, "-journal") == 0;
+}
+
+// Makes a database's journal, empty, when it is not there: with the
+// database's group and mode, and under root its owner. Its name is synced
+// to the disk in the folder, as the engine does with a journal it makes,
+// before the journal is written: a journal lost in a power cut with the
+// database half written would leave the database damaged.
+void make_journal(const char* journal, const char* database)
+{
+    struct stat data {};
+    if (!database || ::stat(database, &data) != 0)
+        return;
+    // One already there is opened as it is; a folder that takes no new
+    // file is told by the engine's own open.
+    const int fd = ::open(journal, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, data.st_mode & 0777);
+    if (fd < 0)
+        return;
+    give_database_access(fd, data);
+    ::close(fd);
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(journal)).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+int shared_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    const bool mayMake = name && (flags & SQLITE_OPEN_CREATE) && !(flags & SQLITE_OPEN_EXCLUSIVE) &&
+                         (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL));
+    if (mayMake) {
+        if (flags & SQLITE_OPEN_MAIN_JOURNAL)
+            make_journal(name, sqlite3_filename_database(name));
+        struct stat there {};
+        if (::stat(name, &there) == 0 && S_ISREG(there.st_mode)) {
+            const int rc = gEngineFiles->xOpen(gEngineFiles, name, file, flags & ~SQLITE_OPEN_CREATE, outFlags);
+            // Removed between the look and the open: made as the engine asked.
+            if ((rc & 0xff) != SQLITE_CANTOPEN)
+                return rc;
+        }
+    }
+    return gEngineFiles->xOpen(gEngineFiles, name, file, flags, outFlags);
+}
+
+int shared_delete(sqlite3_vfs*, const char* name, int syncFolder)
+{
+    const int rc = gEngineFiles->xDelete(gEngineFiles, name, syncFolder);
+    if (rc == SQLITE_OK || rc == SQLITE_IOERR_DELETE_NOENT || !is_journal(name))
+        return rc;
+    const int fd = ::open(name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return rc;
+    const bool emptied = ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return emptied ? SQLITE_OK : rc;
+}
+
+// Registers the shared-folder file layer as the engine's default.
+void use_shared_files()
+{
+    static sqlite3_vfs shared;
+    gEngineFiles = sqlite3_vfs_find(nullptr);
+    if (!gEngineFiles)
+        return;
+    shared = *gEngineFiles;
+    shared.zName = "corvale-shared";
+    shared.pNext = nullptr;
+    shared.xOpen = shared_open;
+    shared.xDelete = shared_delete;
+    sqlite3_vfs_register(&shared, 1);
 }
 
 }  // namespace
 
 // Once, before the engine's first use: the engine keeps no count of the
 // memory it takes (nothing here asks for it, and the count takes a lock on
-// every allocation, of which a statement makes several).
+// every allocation, of which a statement makes several), and its files are
+// opened through the shared-folder layer.
 static void set_up_engine()
 {
     static const bool done = [] {
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);   // refused, and harmless, if the engine already runs
+        use_shared_files();
         return true;
     }();
     (void)done;
@@ -855,10 +943,11 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
     }
     configure(*d);
     d->applyBusyTimeout();
-    const bool kept = !options.readOnly && journal_kept(path);
     // Refuse a file that is not one of ours before any query depends on it.
+    // This first read plays back a journal that a write which died
+    // part-way left.
     sqlite3_stmt* st = nullptr;
-    rc = first_read(d->handle_, kept, [&] {
+    const auto firstRead = [&] {
         return d->retrying([&] {
             if (st)
                 sqlite3_finalize(st);
@@ -868,7 +957,18 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
                 r = sqlite3_step(st);
             return r;
         });
-    });
+    };
+    rc = firstRead();
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        // A connection that may only read cannot play such a journal back:
+        // one that may write does, when this account may write the file,
+        // and the read is made again. Otherwise the read says what stops it.
+        try {
+            Database::open(path);
+        } catch (const Error&) {
+        }
+        rc = firstRead();
+    }
     int id = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) {
@@ -2592,12 +2692,11 @@ void backup(Database& source, const QString& target, int waitMs)
     waited.start();
     // The target is written in the journal mode every open gives it: a
     // journal left beside it by another account's write that died is played
-    // back, and the target's own journal is kept, where journals are kept.
-    // Another program that holds the target is waited for here as below.
+    // back as the mode is set, and the target's own journal is kept, where
+    // journals are kept. Another program that holds the target is waited
+    // for here as below.
     if (journal_kept(target)) {
         for (;;) {
-            first_read(dest, true,
-                       [&] { return sqlite3_exec(dest, "PRAGMA application_id", nullptr, nullptr, nullptr); });
             rc = pragma(dest, "PRAGMA journal_mode = TRUNCATE");
             if (rc == SQLITE_OK) {
                 share_journal(target);

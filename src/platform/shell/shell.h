@@ -21,6 +21,14 @@ QString find_file(const QString& folder, const QString& name);
 // find_file in the program folder.
 QString program_file(const QString& name);
 
+// Makes a folder (one of the program folder's own: "Emailed documents",
+// "backup", ...) shared as the program folder is, with its group and
+// mode, so that every member of staff who may write in the program folder
+// may write in it whichever of them made it (each account's umask and own
+// group would otherwise keep the others out). As far as the account may
+// give them; false when no folder could be made.
+bool make_program_subfolder(const QString& path);
+
 // The user's desktop folder, or "" when there is none.
 QString desktop_folder();
 

@@ -32,6 +32,22 @@ namespace {
 
 constexpr const char* kEditRow = "flexgrid_row";
 constexpr const char* kEditCol = "flexgrid_col";
+// What an edit is measured against: the cell's text before BeforeEdit, the
+// text the editor was given, and whether the user has typed, pasted or
+// chosen anything in it.
+constexpr const char* kEditBefore = "flexgrid_before";
+constexpr const char* kEditGiven = "flexgrid_given";
+constexpr const char* kEditTouched = "flexgrid_touched";
+
+// The text an editor holds now.
+QString editor_text(const QWidget* editor)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        return combo->currentText();
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    return editor->property("text").toString();
+}
 
 int button_code(Qt::MouseButtons b)
 {
@@ -505,6 +521,8 @@ public:
             if (!entries.isEmpty() && entries.last().isEmpty())
                 entries.removeLast();
             combo->addItems(entries);
+            // An entry chosen is the user's doing, also the one the cell held.
+            connect(combo, &QComboBox::activated, combo, [combo] { combo->setProperty(kEditTouched, true); });
             if (!typing) {
                 // Choosing an entry of a plain list ends the edit.
                 connect(combo, &QComboBox::activated, combo, [this, combo](int) {
@@ -520,8 +538,11 @@ public:
             line->setMaxLength(std::max(limit, int(index.data(Qt::EditRole).toString().size())));
         if (line && !grid_->barred_.isEmpty())
             line->setValidator(new Barred(grid_->barred_, line));
+        if (line)
+            connect(line, &QLineEdit::textEdited, editor, [editor] { editor->setProperty(kEditTouched, true); });
         editor->setProperty(kEditRow, row);
         editor->setProperty(kEditCol, col);
+        editor->setProperty(kEditBefore, opening_);
         current_ = editor;
         return editor;
     }
@@ -537,9 +558,10 @@ public:
                 combo->setEditText(text);
             else
                 combo->setCurrentIndex(-1);
-            return;
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
         }
-        QStyledItemDelegate::setEditorData(editor, index);
+        editor->setProperty(kEditGiven, editor_text(editor));
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
@@ -552,6 +574,8 @@ public:
     }
 
     QWidget* current() const { return current_; }
+    // The text of the cell whose editor is about to open, before BeforeEdit.
+    void set_opening(const QString& text) { opening_ = text; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -568,6 +592,7 @@ private:
     FlexGrid* grid_;
     bool fixedCells_;
     mutable QPointer<QWidget> current_;
+    QString opening_;
 };
 
 // ================================================================ construction
@@ -1323,6 +1348,7 @@ bool FlexGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
             return false;
         bool cancel = false;
         QPointer<FlexGrid> alive(this);
+        delegate_->set_opening(TextMatrix(r, c));
         Q_EMIT BeforeEdit(r, c, cancel);
         if (!alive)
             return false;
@@ -1385,13 +1411,22 @@ void FlexGrid::commitData(QWidget* editor)
     // nothing left to give.
     if (editor != this->editor())
         return;
-    QTableView::commitData(editor);
     const QVariant r = editor->property(kEditRow);
     const QVariant c = editor->property(kEditCol);
-    if (r.isValid() && c.isValid()) {
-        committedRow_ = r.toInt();
-        committedCol_ = c.toInt();
-    }
+    if (!r.isValid() || !c.isValid())
+        return;
+    // Only what the user did in the editor is taken into the cell: an editor
+    // opened and left as it came changes nothing (a list that holds no entry
+    // of the cell's text does not empty it). The edit is still reported when
+    // BeforeEdit itself filled the cell.
+    const bool typed = editor->property(kEditTouched).toBool() ||
+                       editor_text(editor) != editor->property(kEditGiven).toString();
+    if (typed)
+        QTableView::commitData(editor);
+    else if (TextMatrix(r.toInt(), c.toInt()) == editor->property(kEditBefore).toString())
+        return;
+    committedRow_ = r.toInt();
+    committedCol_ = c.toInt();
 }
 
 void FlexGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

@@ -35,9 +35,13 @@
 //                          a double click, F2, Enter or EditCell; the handler
 //                          may fill the cell or set ComboList first, or set
 //                          Cancel to keep the editor shut;
-//   AfterEdit(Row, Col)    the user finished editing a cell and its text was
-//                          taken into the grid (whether or not it changed);
-//                          an edit abandoned with Escape raises nothing;
+//   AfterEdit(Row, Col)    the user finished editing a cell after typing,
+//                          pasting, deleting or choosing an entry in its
+//                          editor (its text taken into the grid, also when
+//                          it reads as before), or whose text BeforeEdit
+//                          changed; an editor left as it came, and an edit
+//                          abandoned with Escape, raise nothing and leave the
+//                          cell as it was;
 //   LostFocus()            the focus went from the grid (or its editor) to
 //                          another control of the same window.
 #pragma once
@@ -227,9 +231,9 @@ public:
     // or hidden column or without a current cell.
     void EditCell();
     bool isEditing() const;
-    // Ends the edit in progress: its text is taken into the cell (and
-    // AfterEdit raised) unless cancel is set. Nothing happens when no cell is
-    // being edited.
+    // Ends the edit in progress: what the user did in it is taken into the
+    // cell (and AfterEdit raised, as above) unless cancel is set. Nothing
+    // happens when no cell is being edited.
     void FinishEditing(bool cancel = false);
     // The list offered when a cell of the column is edited: entries joined
     // by "|" give a drop-down list to choose from; a leading "|" lets the user

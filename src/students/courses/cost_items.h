@@ -26,7 +26,7 @@ std::vector<CostItem> read_cost_items(const QString& text);
 // The cost of each record as the printouts count it: for every record ended
 // by "~" that holds at least two "|", the text after the second "|" (the
 // third field and whatever follows it, so a record of three fields keeps its
-// cost). Text after the last "~" is not read. Its amount is read_amount's.
+// cost). Text after the last "~" is not read. Its amount is cent_amount's.
 std::vector<QString> cost_item_costs(const QString& text);
 
 // The stored text of the grid's rows: one record for each row in which the

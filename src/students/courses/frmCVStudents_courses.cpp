@@ -871,11 +871,17 @@ void frmCVStudents::txtCourse_GotFocus(int Index)
 {
     QLineEdit* box = txtCourse[size_t(Index)];
     sCoursein = box->text();
-    // A box whose mark of changed costs the file did not take (told) takes
-    // no typing until it is entered again: an edit that could not begin has
-    // nothing to store when the box is left, and is told once.
-    if (!view_only() && !run("txtCourse_GotFocus", [&] { costs_changed(); }))
+    // A mark of changed costs the file did not take (told once) is not tried
+    // again as the next box is entered: it is written with the next course
+    // details stored. The box whose entering was refused takes no typing
+    // until it is entered again, so that its edit, which could not begin,
+    // has nothing to store when it is left and is told once.
+    if (view_only() || costsMarkOwed_)
+        return;
+    if (!run("txtCourse_GotFocus", [&] { costs_changed(); })) {
+        costsMarkOwed_ = true;
         box->setReadOnly(true);
+    }
 }
 
 void frmCVStudents::txtCourse_LostFocus(int Index)
@@ -911,7 +917,15 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
             std::array<QString, 5> boxes;
             for (int i = 0; i < 5; ++i)
                 boxes[size_t(i)] = txtCourse[size_t(i)]->text();
-            if (students::store_course_details(year_db(), lCurrstudent, lCurrcourse, boxes)) {
+            // The details and a mark owed: both stored or neither.
+            db::Database& d = year_db();
+            db::Transaction tx(d);
+            const bool stored = students::store_course_details(d, lCurrstudent, lCurrcourse, boxes);
+            if (stored && costsMarkOwed_)
+                save_global_detail(d, QStringLiteral("Costs changed"), QStringLiteral("True"));
+            tx.commit();
+            if (stored) {
+                costsMarkOwed_ = false;
                 const int r = shown_course_row();
                 for (int c = 0; r > 0 && c < 3; ++c)
                     vsfCourses->setTextMatrix(r, 2 + c, boxes[size_t(c)]);

@@ -373,6 +373,11 @@ std::vector<std::int64_t> store_placement_units(db::Database& d, std::int64_t st
         for (size_t g = 0; g < cols.size(); ++g) {
             if (cols[g] >= rs->fieldCount())
                 continue;
+            // A cell that shows what the row holds is not written: a cost
+            // shown "2.68" keeps its stored 2.675, a row left as it was
+            // keeps every value.
+            if (!isNew && row[g] == unit_grid_text(g, rs->field(cols[g])))
+                continue;
             // The two Yes/No columns take "Yes"; every other column its text.
             if (g == 11 || g == 16)
                 rs->set(cols[g], db::Value(row[g] == QLatin1String("Yes")));

@@ -155,7 +155,9 @@ QString unit_grid_text(size_t gridColumn, const db::Value& stored);
 // are filled. A row that names its stored row (keys[i], the [Placement
 // units] key; 0 or missing for none) rewrites that row, its number too,
 // while it is still a row of this student and placement; any other row
-// rewrites the placement's row of its number, or adds one. Returns each
+// rewrites the placement's row of its number, or adds one. A stored row
+// takes only the cells that differ from what unit_grid_text shows of it,
+// so that a row left as it was writes nothing. Returns each
 // row's stored key (0 for a row not written). One transaction (nested in
 // the caller's when there is one); refused, as a placement is, for a student
 // no longer in [Students].

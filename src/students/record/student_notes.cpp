@@ -116,7 +116,7 @@ QString loan_date(const QString& typed)
 
 QString loan_value(const QString& typed)
 {
-    return basCV::format_amount(basCV::read_amount(typed));
+    return basCV::counted_amount(typed);
 }
 
 QString course_or_placement_list(const QStringList& placementTitles, const QStringList& courseTitles)

@@ -57,9 +57,9 @@ QString storable_cell(QString text);
 // A loans date cell after an edit: trimmed, and a date written "dd/mm/yyyy";
 // a text that is no date stays as typed (trimmed).
 QString loan_date(const QString& typed);
-// A loans Value cell after an edit, on a row with a Date loaned: the amount
-// the text reads as (basCV::read_amount), as "####0.00" ("12.5" gives
-// "12.50", "$20" "20.00"; no number at the start gives "0.00").
+// A loans Value cell after an edit, on a row with a Date loaned: the figure
+// the text counts (basCV::counted_amount), "####0.00" ("12.5" gives "12.50",
+// "$20" "20.00", "0.00499" "0.00"; no number at the start gives "0.00").
 QString loan_value(const QString& typed);
 // The "Course or placement" list: "Not applicable", then the placements'
 // titles and the courses' titles that are not empty, each followed by "|".

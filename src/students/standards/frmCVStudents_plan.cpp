@@ -9,6 +9,7 @@
 #include "students/standards/placement_standards.h"
 
 #include <QDate>
+#include <QTimer>
 #include <algorithm>
 
 using namespace basCV;
@@ -68,9 +69,16 @@ void frmCVStudents::build_plan_panel()
     connect(vsfPlan, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfPlan_AfterEdit(r, c); });
     connect(vsfVisits, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
         // A cell whose list of visitors cannot be read (told) does not
-        // open: an edit that could not begin has nothing to store.
-        if (!run("vsfVisits_BeforeEdit", [&] { vsfVisits_BeforeEdit(r, c, cancel); }))
-            cancel = true;
+        // open: an edit that could not begin has nothing to store. The grid
+        // is left without a current cell, so that the next click on the
+        // cell enters it and tries again.
+        if (run("vsfVisits_BeforeEdit", [&] { vsfVisits_BeforeEdit(r, c, cancel); }))
+            return;
+        cancel = true;
+        QTimer::singleShot(0, vsfVisits, [g = vsfVisits] {
+            if (!g->isEditing())
+                g->setRow(-1);
+        });
     });
     connect(vsfVisits, &ui::FlexGrid::EnterCell, this, [this] { vsfVisits_EnterCell(); });
     connect(vsfVisits, &ui::FlexGrid::AfterEdit, this,

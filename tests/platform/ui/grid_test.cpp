@@ -370,19 +370,116 @@ TEST_F(GridTest, TypingInAnEditableGridRaisesAfterEditWithRowAndColumn)
     EXPECT_EQ(edits.size(), 1u);
     EXPECT_EQ(grid->TextMatrix(2, 1), QStringLiteral("Dr Kiri"));
 
-    // An edit ended by clicking elsewhere is taken, even unchanged.
+    // An edit ended by clicking elsewhere is taken.
     grid->setRow(2);
     grid->setCol(2);
     grid->EditCell();
     ASSERT_TRUE(grid->isEditing());
+    type(QStringLiteral("3 Rata St"));
     click(1, 3);
     QApplication::processEvents();
     ASSERT_EQ(edits.size(), 2u);
-    EXPECT_EQ(edits[1], std::make_tuple(2, 2, QString()));
+    EXPECT_EQ(edits[1], std::make_tuple(2, 2, QStringLiteral("3 Rata St")));
 
     // Code writing cells raises nothing.
     grid->setTextMatrix(1, 1, QStringLiteral("Dr Code"));
     EXPECT_EQ(edits.size(), 2u);
+}
+
+// A cell entered and left with nothing done in its editor is no edit: no
+// AfterEdit, and the text stays exactly as it was, however the editor ends.
+// Whatever the user typed or chose is an edit, also when it gives the same
+// text; a cell BeforeEdit filled is reported as edited.
+TEST_F(GridTest, OnlyWhatTheUserDidInTheEditorIsAnEdit)
+{
+    doctors({{"7", "Dr A", "", ""}, {"8", "Dr B", "", ""}});
+    grid->setEditable(true);
+    grid->setColComboList(3, QStringLiteral("Achieved|Not achieved|"));
+    show();
+    const QString today = QStringLiteral("01/03/2026");
+    bool fillDate = false;
+    QObject::connect(grid.get(), &FlexGrid::BeforeEdit, grid.get(), [&](int r, int c, bool&) {
+        if (fillDate && grid->TextMatrix(r, c).isEmpty())
+            grid->setTextMatrix(r, c, today);
+    });
+    std::vector<QString> edits;
+    QObject::connect(grid.get(), &FlexGrid::AfterEdit, grid.get(),
+                     [&](int r, int c) { edits.push_back(grid->TextMatrix(r, c)); });
+    auto* other = new QLineEdit(grid.get());   // another control of the window
+    other->setGeometry(0, 0, 1, 1);
+    other->show();
+
+    const auto line = [&] { return qobject_cast<QLineEdit*>(grid->editor()); };
+    const auto combo = [&] { return qobject_cast<QComboBox*>(grid->editor()); };
+    const struct Case {
+        const char* what;
+        int col;
+        const char* held;                  // the cell's text before the edit
+        bool filled;                       // BeforeEdit fills an empty cell
+        std::function<void()> act;         // what the user does, the editor open
+        std::vector<QString> reported;     // the texts AfterEdit sees
+        const char* kept;                  // the cell afterwards
+    } cases[] = {
+        {"a click elsewhere", 1, "20c", false, [&] { click(2, 2); }, {}, "20c"},
+        {"Enter", 1, "1,2345", false, [&] { QTest::keyClick(line(), Qt::Key_Return); }, {}, "1,2345"},
+        {"Tab", 1, "", false, [&] { QTest::keyClick(line(), Qt::Key_Tab); }, {}, ""},
+        {"the focus to another control", 1, "abc", false, [&] { other->setFocus(); }, {}, "abc"},
+        {"the window ending the edit", 1, "2.675", false, [&] { grid->FinishEditing(); }, {}, "2.675"},
+        {"keys that move the cursor", 1, "45", false,
+         [&] {
+             QTest::keyClick(line(), Qt::Key_Home);
+             QTest::keyClick(line(), Qt::Key_End);
+             QTest::keyClick(line(), Qt::Key_Return);
+         },
+         {}, "45"},
+        {"a list without the cell's text, left", 3, "Merit", false, [&] { click(2, 2); }, {}, "Merit"},
+        {"a list left on the cell's entry", 3, "Achieved", false, [&] { click(2, 2); }, {}, "Achieved"},
+        {"the same text typed again", 1, "20c", false,
+         [&] {
+             line()->selectAll();
+             QTest::keyClicks(line(), QStringLiteral("20c"));
+             QTest::keyClick(line(), Qt::Key_Return);
+         },
+         {QStringLiteral("20c")}, "20c"},
+        {"typed and rubbed out", 1, "45", false,
+         [&] {
+             QTest::keyClick(line(), Qt::Key_End);
+             QTest::keyClicks(line(), QStringLiteral("0"));
+             QTest::keyClick(line(), Qt::Key_Backspace);
+             click(2, 2);
+         },
+         {QStringLiteral("45")}, "45"},
+        {"the same entry chosen", 3, "Achieved", false,
+         [&] {
+             combo()->setCurrentIndex(0);
+             Q_EMIT combo()->activated(0);
+         },
+         {QStringLiteral("Achieved")}, "Achieved"},
+        {"another entry chosen", 3, "Merit", false,
+         [&] {
+             combo()->setCurrentIndex(1);
+             Q_EMIT combo()->activated(1);
+         },
+         {QStringLiteral("Not achieved")}, "Not achieved"},
+        {"a cell BeforeEdit filled", 2, "", true, [&] { click(2, 2); }, {today}, "01/03/2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edits.clear();
+        fillDate = c.filled;
+        grid->setTextMatrix(1, c.col, QString::fromUtf8(c.held));
+        grid->setFocus();
+        grid->setRow(1);
+        grid->setCol(c.col);
+        grid->EditCell();
+        ASSERT_TRUE(grid->isEditing());
+        c.act();
+        QApplication::processEvents();
+        if (grid->isEditing())
+            grid->FinishEditing(true);
+        EXPECT_EQ(edits, c.reported);
+        EXPECT_EQ(grid->TextMatrix(1, c.col), QString::fromUtf8(c.kept));
+    }
 }
 
 TEST_F(GridTest, EditCellOpensTheCurrentCellOnlyBelowTheHeadings)

@@ -832,14 +832,17 @@ TEST_F(CoursesPageTest, ACourseCellClickTheYearFileDoesNotTakeLeavesTheCellAsSto
 }
 
 // A course box entered while another program holds the year file and the
-// wait is cancelled, typed into and left: one edit,
-// told once, one wait. The box takes no typing once its entering has been
-// told, so nothing typed is left shown unstored; entered again with the
-// file back, it stores as before.
+// wait is cancelled, typed into and left for the next box: one edit, told
+// once, one wait. The box takes no typing once its entering has been told,
+// so nothing typed is left shown unstored, and the next box entered does not
+// try the file again. With the file back an edit stores the box, and the
+// mark that costs changed with it.
 TEST_F(CoursesPageTest, ACourseBoxEditedWithoutTheYearFileIsToldOnce)
 {
     HookedStudents* w = first_aid_shown();
     ASSERT_TRUE(w);
+    sql(QStringLiteral("delete from [Defaults] where [Description] = 'Costs changed'"));
+    const QString mark = QStringLiteral("select Detail from Defaults where Description = 'Costs changed'");
     QLineEdit* box = w->txtCourse[3];
     const QString shown = box->text();
     const QString before = stored_course();
@@ -848,19 +851,21 @@ TEST_F(CoursesPageTest, ACourseBoxEditedWithoutTheYearFileIsToldOnce)
         ASSERT_TRUE(away.ready());
         focus(box);
         QTest::keyClicks(box, QStringLiteral(" and Fridays"));
-        focus(w->vsfCourses);
+        focus(w->txtCourse[4]);
         away.told_once(w);
     }
     EXPECT_EQ(box->text(), shown);
     EXPECT_EQ(stored_course(), before);
+    EXPECT_EQ(sqlite3(mark), QString());
 
     focus(box);
     key(Qt::Key_End);
     QTest::keyClicks(box, QStringLiteral(" and Fridays"));
-    focus(w->vsfCourses);
+    focus(w->txtCourse[4]);
     EXPECT_EQ(box->text(), shown + QStringLiteral(" and Fridays"));
     EXPECT_EQ(sqlite3(QStringLiteral("select [Times note] from [Student courses]")),
               QStringLiteral("'%1 and Fridays'").arg(shown));
+    EXPECT_EQ(sqlite3(mark), QStringLiteral("'True'"));
     EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
 }
 
@@ -1129,6 +1134,56 @@ TEST_F(CoursesPageTest, TheCostsSummaryPage)
                     }));
     EXPECT_EQ(w->vsfCostsummary->Row(), -1);
     testing_support::expect_captions_fit(w);
+}
+
+// Cost items of 0.005, 0.015, 2.675 and 0.00499 show as 0.01, 0.02, 2.68
+// and 0.00, and the course's total is their sum, 2.71, with the fee of
+// "20c" that its box shows as typed and counts as 20. The costs summary
+// prints the fee as the 20.00 it counts, and the course's subtotal there is
+// the same total; every subtotal is the sum of the figures above it.
+TEST_F(CoursesPageTest, CostsShowAndTotalAsTheirPrintedCents)
+{
+    const QString items = QStringLiteral("03/05/2016|a|0.005|Transport|||~03/05/2016|b|0.015|Transport|||~"
+                                         "03/05/2016|c|2.675|Transport|||~03/05/2016|d|0.00499|Transport|||~");
+    insert("Student courses", {"Student ID", "Course ID", "Student costs", "Course cost"},
+           {tane_, firstAid_, items, QStringLiteral("20c")});
+    insert("Placements", {"Student ID", "Title", "Student costs"}, {tane_, QStringLiteral("Cafe"), items});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    click_cell(w->vsfCourses, 1, 1);
+    ASSERT_EQ(w->lCurrcourse, firstAid_);
+    QStringList shown;
+    for (int r = 1; r <= 4; ++r)
+        shown << w->vsfStudentcosts[1]->TextMatrix(r, 2);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("0.01"), QStringLiteral("0.02"), QStringLiteral("2.68"),
+                                  QStringLiteral("0.00")}));
+    EXPECT_EQ(w->txtCourse[4]->text(), QStringLiteral("20c"));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("22.71"));
+
+    w->show_tab(kCostsSummary);
+    QCoreApplication::processEvents();
+    QStringList rows;
+    for (int r = 1; r < w->vsfCostsummary->Rows(); ++r)
+        rows << cells(w->vsfCostsummary, r);
+    EXPECT_EQ(rows, (QStringList{
+                        QStringLiteral("Cafe////"),
+                        QStringLiteral("     Student costs/03/05/2016/a/0.01/"),
+                        QStringLiteral("/03/05/2016/b/0.02/"),
+                        QStringLiteral("/03/05/2016/c/2.68/"),
+                        QStringLiteral("/03/05/2016/d/0.00/"),
+                        QStringLiteral("     Standard costs////2.71"),
+                        QStringLiteral("////"),
+                        QStringLiteral("St John's First Aid////"),
+                        QStringLiteral("     Basic cost///20.00/"),
+                        QStringLiteral("     Student costs/03/05/2016/a/0.01/"),
+                        QStringLiteral("/03/05/2016/b/0.02/"),
+                        QStringLiteral("/03/05/2016/c/2.68/"),
+                        QStringLiteral("/03/05/2016/d/0.00/22.71"),
+                        QStringLiteral("////"),
+                        QStringLiteral("Grand total costs////25.42"),
+                    }));
+    // The same course total on both pages.
+    EXPECT_EQ(w->vsfCostsummary->TextMatrix(13, 4), w->lblStudentCosts[1]->text());
 }
 
 // The summary page's costs that cannot be read (the year file held): told

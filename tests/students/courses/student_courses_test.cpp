@@ -9,6 +9,8 @@
 #include "support/program_folder.h"
 #include "support/stored_amounts.h"
 
+#include <map>
+
 using namespace students;
 
 namespace {
@@ -320,7 +322,8 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
          QStringLiteral("15.00")},
         {QString(), QStringLiteral("04/05/2016")},
         {QString(), QStringLiteral("05/05/2016")},
-        {QString(), QStringLiteral("06/05/2016"), QStringLiteral("Gloves"), QStringLiteral("n/a")},
+        // Costs show the figures they count: n/a counts nothing.
+        {QString(), QStringLiteral("06/05/2016"), QStringLiteral("Gloves"), QStringLiteral("0.00")},
         {I + QStringLiteral("Standard costs")},
         {I + QStringLiteral("U/S 12345 v 2"), {}, {}, QStringLiteral("30.00"), QStringLiteral("45.00")},
         {},
@@ -334,7 +337,7 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
         {I + QStringLiteral("Outcome : O'Neill's Award"), {}, {}, QStringLiteral("0.00"), QStringLiteral("130.00")},
         {},
         {QStringLiteral("Bare")},
-        {I + QStringLiteral("Basic cost"), {}, {}, QString(), QStringLiteral("0.00")},
+        {I + QStringLiteral("Basic cost"), {}, {}, QStringLiteral("0.00"), QStringLiteral("0.00")},
         {},
         {QStringLiteral("Grand total costs"), {}, {}, {}, QStringLiteral("175.00")},
     };
@@ -356,36 +359,70 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
               QStringLiteral("The student has incurred the following costs."));
 }
 
-// A course's fee and a cost item show in the one form of a stored amount, in
-// the course's details and in the costs summary; the grand total counts them.
+// A course's fee shows as typed in the course's details; the costs summary
+// shows every cost as the figure it counts, each subtotal is the sum of the
+// figures of its block, and the grand total the sum of the subtotals. Each
+// stored amount as a course's fee, a cost item, a standard's and an other
+// assessment's cost; all of them as the items of one placement.
 TEST_F(StudentCourses, StoredAmountsShowInTheirShownForm)
 {
     int n = 0;
+    QString all;
     for (const auto& a : testing_support::kStoredAmounts) {
         ++n;
+        const QString stored = testing_support::stored_of(a);
+        const QString item = QStringLiteral("03/05/2016|Item|") + stored + QStringLiteral("|Transport|||~");
+        all += item;
         const std::int32_t course = insert("Courses", {"Course"}, {QStringLiteral("Course%1").arg(n)});
-        insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {student_, course, testing_support::stored_of(a)});
+        insert("Student courses", {"Student ID", "Course ID", "Course cost", "Student costs"},
+               {student_, course, stored, item});
         EXPECT_EQ(read_student_course(d(), student_, course).details[4], testing_support::shown_of(a)) << a.stored;
+        insert("Student course units", {"Student ID", "Course ID", "Unit", "Cost"}, {student_, course, QStringLiteral("1"), stored});
+        insert("Student course others", {"Student ID", "Course ID", "Certificate", "Cost"},
+               {student_, course, QStringLiteral("Other"), stored});
         insert("Placements", {"Student ID", "Title", "Student costs"},
-               {student_, QStringLiteral("Job%1").arg(n),
-                QStringLiteral("03/05/2016|Item|") + testing_support::stored_of(a) + QStringLiteral("|Transport|||~")});
+               {student_, QStringLiteral("Job%1").arg(n), item});
     }
+    insert("Placements", {"Student ID", "Title", "Student costs"}, {student_, QStringLiteral("All"), all});
     const auto summary = costs_summary(d(), student_);
-    const auto figure_under = [&](const QString& title) {
-        for (size_t r = 0; r + 1 < summary.size(); ++r)
-            if (summary[r][0] == title)
-                return summary[r + 1][3];
-        ADD_FAILURE() << title.toStdString();
-        return QString();
-    };
+    // Each block's figures and subtotal, checked as a reader adds them.
+    std::map<QString, QStringList> blocks;
+    QString title;
+    QStringList figures, subtotals;
+    for (size_t r = 0; r + 1 < summary.size(); ++r) {
+        const auto& row = summary[r];
+        if (title.isEmpty())
+            title = row[0];
+        if (!row[3].isEmpty())
+            figures << row[3];
+        if (!row[4].isEmpty()) {
+            bool ok = true;
+            EXPECT_EQ(row[4], testing_support::cents_text(testing_support::sum_cents(figures, &ok))) << title.toStdString();
+            EXPECT_TRUE(ok) << figures.join(u' ').toStdString();
+            subtotals << row[4];
+            blocks[title] = figures;
+            figures.clear();
+        }
+        if (row == std::array<QString, 5>{})
+            title.clear();
+    }
+    EXPECT_EQ(summary.back()[0], QStringLiteral("Grand total costs"));
+    EXPECT_EQ(summary.back()[4], testing_support::cents_text(testing_support::sum_cents(subtotals)));
     n = 0;
+    QStringList counted;
     for (const auto& a : testing_support::kStoredAmounts) {
         ++n;
-        EXPECT_EQ(figure_under(QStringLiteral("Job%1").arg(n)), testing_support::shown_of(a)) << a.stored;
-        EXPECT_EQ(figure_under(QStringLiteral("Course%1").arg(n)), testing_support::shown_of(a)) << a.stored;
+        const QString c = testing_support::counted_of(a);
+        counted << c;
+        EXPECT_EQ(blocks[QStringLiteral("Job%1").arg(n)], QStringList{c}) << a.stored;
+        // The standards' and assessments' costs are money columns of the file.
+        const QString m = testing_support::money_counted_of(a);
+        EXPECT_EQ(blocks[QStringLiteral("Course%1").arg(n)], (QStringList{c, c, m, m})) << a.stored;
     }
-    // Twice 20 + 1000 + 12.5 + 12.5 - 5 + 1000.
-    EXPECT_EQ(summary.back()[4], QStringLiteral("4080.00"));
+    EXPECT_EQ(blocks[QStringLiteral("All")], counted);
+    // Six times the table's figures, 2063.71, and twice the 0.01 that money
+    // columns hold for 0.00499.
+    EXPECT_EQ(summary.back()[4], QStringLiteral("12382.28"));
 }
 
 }  // namespace

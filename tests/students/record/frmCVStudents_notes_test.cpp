@@ -265,6 +265,42 @@ TEST_F(NotesTest, EditingTheLoanedItems)
     EXPECT_EQ(g->TextMatrix(2, 4), QStringLiteral("12.5"));
 }
 
+// Values entered and left with nothing typed are saved as they were stored:
+// text that is not wholly an amount is never replaced by a figure; a value
+// that is wholly an amount is saved in the form it shows.
+TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
+{
+    const struct {
+        const char* stored;
+        const char* saved;
+    } values[] = {{"", ""}, {"abc", "abc"}, {"1,2345", "1,2345"}, {"20c", "20c"}, {"45", "45.00"}};
+    QString loans, saved;
+    for (const auto& v : values) {
+        const QString item = QStringLiteral("Item ") + QString::fromUtf8(v.stored);
+        loans += item + QStringLiteral("~01/02/2021~~~") + QString::fromUtf8(v.stored) + QStringLiteral("|");
+        saved += item + QStringLiteral("~01/02/2021~~~") + QString::fromUtf8(v.saved) + QStringLiteral("|");
+    }
+    const std::int32_t id = add_ngata({}, loans);
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfLoaned;
+    // Into each Value cell and on to the next one, then out to an Item.
+    for (int r = 1; r <= int(std::size(values)); ++r) {
+        click_cell(g, r, 4);
+        EXPECT_TRUE(g->isEditing()) << r;
+    }
+    click_cell(g, 1, 0);
+    for (int r = 1; r <= int(std::size(values)); ++r)
+        EXPECT_EQ(g->TextMatrix(r, 4), basCV::shown_amount(QString::fromUtf8(values[r - 1].stored))) << r;
+    click(w->cmdSave);
+    EXPECT_EQ(columns(id)[30], saved);
+
+    // A value typed is tidied as before.
+    click_cell(g, 4, 4);
+    type_cell(g, QStringLiteral("20c"));
+    EXPECT_EQ(g->TextMatrix(4, 4), QStringLiteral("20.00"));
+}
+
 // Entered by keyboard, a cell acts on itself, wherever the pointer rests.
 TEST_F(NotesTest, KeyboardEntryActsOnTheCurrentCell)
 {

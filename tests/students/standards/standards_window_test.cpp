@@ -232,7 +232,7 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     EXPECT_EQ(w->sMemoriseddate, QStringLiteral("03/04/2016"));
     EXPECT_EQ(table(QStringLiteral("select [Unit], [Result], [Cost], [Date given], [Due for completion] from "
                                    "[Placement units] order by [Unit]")),
-              (QStringList{QStringLiteral("'12345','','','',''"), QStringLiteral("'90001','E','','',''"),
+              (QStringList{QStringLiteral("'12345','',NULL,'',''"), QStringLiteral("'90001','E',NULL,'',''"),
                            QStringLiteral("'9876','','abc','03/04/2016',''")}));
 
     // A right-click puts the memorised date into an empty date cell only.
@@ -243,6 +243,31 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     click_cell(g, 5, 15, Qt::RightButton);
     EXPECT_TRUE(g->TextMatrix(5, 15).isEmpty()) << "a row without a standard";
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Sent for marking] = '03/04/2016'")), 1);
+}
+
+// A result typed writes that result: the other rows, and the other cells of
+// its own row, keep what they hold, costs in the form stored ("2.675" shows
+// "2.68"). A cost entered and left is no edit.
+TEST_F(StandardsWindow, AResultTypedLeavesEveryOtherValueAsStored)
+{
+    const std::pair<const char*, const char*> costs[] = {{"9876", "45"}, {"12345", "2.675"}, {"90001", "20c"}};
+    for (const auto& [unit, cost] : costs)
+        sql(QStringLiteral("update [Placement units] set [Cost] = ? where [Unit] = ?"),
+            {QString::fromLatin1(cost), QString::fromLatin1(unit)});
+    const QString query = QStringLiteral("select [Unit], [Result], [Cost], [Paid], [Completed] from [Placement units] "
+                                         "order by [Unit]");
+    const QStringList before = table(query);
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    ASSERT_EQ(g->TextMatrix(2, 0), QStringLiteral("12345"));
+    EXPECT_EQ(g->TextMatrix(2, 9), QStringLiteral("2.68"));
+
+    click_cell(g, 1, 9);
+    ASSERT_TRUE(g->isEditing());
+    type_cell(g, 2, 5, QStringLiteral("a"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(table(query), (QStringList{QStringLiteral("'12345','A','2.675',0,0"), before[1], before[2]}));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
 }
 
 TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
@@ -372,7 +397,8 @@ TEST_F(StandardsWindow, AProviderPickerThatCannotBeReadKeepsItsProviders)
 // file and the wait is cancelled, and the grid left: one edit, told once. A
 // visitor's cell whose list cannot be read does not open; a date typed that
 // cannot be stored is told when the cell closes, and leaving the grid then
-// tries nothing more. With the file back the next edit stores the grid.
+// tries nothing more. With the file back the same click opens the visitor's
+// cell, and the next edit stores the grid.
 TEST_F(StandardsWindow, AVisitEditedWithoutTheYearFileIsToldOnce)
 {
     HookedStudents* w = open_cafe();
@@ -402,6 +428,10 @@ TEST_F(StandardsWindow, AVisitEditedWithoutTheYearFileIsToldOnce)
         away.told_once(w);
     }
     EXPECT_TRUE(v->TextMatrix(3, 0).isEmpty());
+    // The file back, the same click opens the cell.
+    click_cell(v, 3, 0);
+    EXPECT_TRUE(v->isEditing());
+    v->FinishEditing(true);
     {
         SCOPED_TRACE("a date typed");
         testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);

@@ -1,0 +1,99 @@
+// Loaded into a process by LD_PRELOAD (tests/support/protected_regular.h):
+// applies the rule a Linux kernel with fs.protected_regular = 2 (Debian's
+// setting as shipped) applies to every open, for tests that cannot switch
+// the setting itself. An open with O_CREAT of a regular file that is
+// already there, in a folder with the sticky bit that others or the group
+// may write, is refused with EACCES when the file belongs neither to the
+// folder's owner nor to the process. O_EXCL is refused with EEXIST first,
+// as the kernel does.
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder part of a path ("." when it has none).
+std::string folder_of(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (!slash)
+        return ".";
+    if (slash == path)
+        return "/";
+    return std::string(path, size_t(slash - path));
+}
+
+bool refused(int dirfd, const char* path, int flags)
+{
+    if (!path || !(flags & O_CREAT) || (flags & O_EXCL))
+        return false;
+    struct stat file {};
+    const int follow = (flags & O_NOFOLLOW) ? AT_SYMLINK_NOFOLLOW : 0;
+    if (::fstatat(dirfd, path, &file, follow) != 0 || !S_ISREG(file.st_mode))
+        return false;
+    struct stat folder {};
+    if (::fstatat(dirfd, folder_of(path).c_str(), &folder, 0) != 0 || !(folder.st_mode & S_ISVTX))
+        return false;
+    if (file.st_uid == folder.st_uid || file.st_uid == ::geteuid())
+        return false;
+    return (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
+// The open the process asked for, made by the C library's own function of
+// that name unless the rule refuses it.
+int pass(const char* name, int dirfd, const char* path, int flags, mode_t mode)
+{
+    if (refused(dirfd, path, flags)) {
+        errno = EACCES;
+        return -1;
+    }
+    void* real = ::dlsym(RTLD_NEXT, name);
+    if (std::strncmp(name, "openat", 6) == 0)
+        return reinterpret_cast<int (*)(int, const char*, int, ...)>(real)(dirfd, path, flags, mode);
+    return reinterpret_cast<int (*)(const char*, int, ...)>(real)(path, flags, mode);
+}
+
+}  // namespace
+
+// The mode argument, which an open has only when it may make a file.
+#define TAKE_MODE(flags)                            \
+    mode_t mode = 0;                                \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {          \
+        va_list args;                               \
+        va_start(args, flags);                      \
+        mode = mode_t(va_arg(args, int));           \
+        va_end(args);                               \
+    }
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    TAKE_MODE(flags)
+    return pass("open", AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    TAKE_MODE(flags)
+    return pass("open64", AT_FDCWD, path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...)
+{
+    TAKE_MODE(flags)
+    return pass("openat", dirfd, path, flags, mode);
+}
+
+int openat64(int dirfd, const char* path, int flags, ...)
+{
+    TAKE_MODE(flags)
+    return pass("openat64", dirfd, path, flags, mode);
+}
+
+}
