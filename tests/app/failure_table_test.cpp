@@ -535,6 +535,10 @@ void choose_in_cell(ui::FlexGrid* g, int row, int col, const QString& entry)
         ADD_FAILURE() << "the cell " << row << "," << col << " offers no " << entry.toStdString();
         return;
     }
+    // The entry the cell shows already is chosen again as a user does with
+    // the keys: one step away and back, each step a choice.
+    if (box && box->currentIndex() == to && box->count() > 1)
+        QTest::keyClick(box, to > 0 ? Qt::Key_Up : Qt::Key_Down);
     while (box && box->currentIndex() != to) {
         const int was = box->currentIndex();
         QTest::keyClick(box, to > was ? Qt::Key_Down : Qt::Key_Up);
@@ -1988,14 +1992,14 @@ const QString kAgain = QStringLiteral("__or_after__");
 
 // The states (steps) the walk reaches a control in again where a user
 // comes back to it, beyond the state it is first reached in (`first`):
-// pressed a second time; with an entry of a list already shown (where the
+// pressed a second time (where `twice`); with an entry of a list already shown (where the
 // first state shows none); and after another control of its window, on the
 // first state where the walk pressed one just before it, else anywhere.
 // `states` are the steps of each state the walk reached the control in
 // with its press using the file, in the walk's order; `kinds` the kinds of
 // the controls the walk reached, by id.
 std::vector<QStringList> again_states(const testing_support::Reached& first, const std::vector<QStringList>& states,
-                                      const std::map<QString, testing_support::Control::Kind>& kinds)
+                                      const std::map<QString, testing_support::Control::Kind>& kinds, bool twice)
 {
     using Kind = testing_support::Control::Kind;
     static const QRegularExpression tab(QStringLiteral("_tab\\d+$"));
@@ -2026,7 +2030,7 @@ std::vector<QStringList> again_states(const testing_support::Reached& first, con
     // An entry edited a second time is in its first state again: the
     // press is an edit made anew.
     const bool entry = first.kind == Kind::Box || first.kind == Kind::Cell || first.kind == Kind::Combo;
-    if (first.kind != Kind::Tab && !entry)
+    if (twice && first.kind != Kind::Tab && !entry)
         out.push_back(from + QStringList{first.id});
     if (std::none_of(from.begin(), from.end(), [&](const QString& s) { return s == testing_support::kFill || is_list(s); }))
         for (const QStringList& s : states)
@@ -2142,8 +2146,17 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             // after the first in the same test: with the file missing where
             // the window lets it go, else held.
             Row first = r;
-            if (c.first && c.usesFile && !untouched)
-                for (const QStringList& steps : again_states(c, statesOf[{window, c.id}], kinds)) {
+            // A control inside a dialog other than an entry is not pressed
+            // by the walk, which cannot tell whether it uses the file: it is
+            // pressed again all the same. A button of a dialog is not pressed
+            // a second time in a row: its first press, with the file there,
+            // may open a dialog of its own the walk never saw (a pick list),
+            // which nothing would answer; a list is (an entry clicked while
+            // another is shown).
+            const bool inDialog = std::any_of(c.steps.begin(), c.steps.end(), testing_support::is_dialog_step);
+            const bool twice = c.usesFile || c.kind == testing_support::Control::Kind::List;
+            if (c.first && (c.usesFile || inDialog) && !untouched)
+                for (const QStringList& steps : again_states(c, statesOf[{window, c.id}], kinds, twice)) {
                     first.again.push_back(walked_row(which, steps, c.id));
                     first.name += (kAgain + steps.join(QStringLiteral("__"))).toStdString();
                     againPressed.insert({window, (steps + QStringList{c.id}).join(QStringLiteral("__"))});
