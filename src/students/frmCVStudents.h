@@ -772,6 +772,9 @@ public:
     // "Costs changed" refused by the year file as a course box was entered
     // (told): written with the next course details stored.
     bool costsMarkOwed_ = false;
+    // The course box whose entering was refused, once that press is over:
+    // a click into it makes it take typing (-1 none).
+    int refusedCourseBox_ = -1;
 
     void vsfStudentcourseunits_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfStudentcourseunits_AfterEdit(int Row, int Col);

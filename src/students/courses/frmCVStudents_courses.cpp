@@ -9,6 +9,7 @@
 #include "config/frmCVAssessor.h"
 #include "config/frmCVProvider.h"
 #include "courses/frmCVSetcourses.h"
+#include "platform/ui/activation.h"
 #include "platform/ui/focus.h"
 #include "students/courses/cost_items.h"
 #include "students/frmCVStudents_parts.h"
@@ -18,6 +19,7 @@
 #include <QDate>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -312,6 +314,16 @@ void frmCVStudents::wire_courses_page()
         QLineEdit* box = txtCourse[size_t(i)];
         ui::on_got_focus(box, [this, i] { txtCourse_GotFocus(i); });
         ui::on_lost_focus(box, [this, i] { txtCourse_LostFocus(i); });
+        // A click into a box whose entering the file refused enters it
+        // again: it takes typing from then on.
+        ui::on_event(
+            box, [](QEvent* e) { return e->type() == QEvent::MouseButtonPress; },
+            [this, i] {
+                if (refusedCourseBox_ == i) {
+                    refusedCourseBox_ = -1;
+                    txtCourse[size_t(i)]->setReadOnly(false);
+                }
+            });
         // Up to the box above, Down and Enter to the one below.
         ui::walk_keys(box, i > 0 ? txtCourse[size_t(i - 1)] : nullptr, i < 4 ? txtCourse[size_t(i + 1)] : nullptr);
     }
@@ -875,12 +887,18 @@ void frmCVStudents::txtCourse_GotFocus(int Index)
     // again as the next box is entered: it is written with the next course
     // details stored. The box whose entering was refused takes no typing
     // until it is entered again, so that its edit, which could not begin,
-    // has nothing to store when it is left and is told once.
+    // has nothing to store when it is left and is told once. Leaving it, or
+    // a click into it once the report is answered, enters it again; the
+    // press that entered it, delivered as the report closes, does not.
     if (view_only() || costsMarkOwed_)
         return;
     if (!run("txtCourse_GotFocus", [&] { costs_changed(); })) {
         costsMarkOwed_ = true;
         box->setReadOnly(true);
+        QTimer::singleShot(0, box, [this, Index, box] {
+            if (box->isReadOnly())
+                refusedCourseBox_ = Index;
+        });
     }
 }
 
@@ -889,6 +907,7 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
     QLineEdit* box = txtCourse[size_t(Index)];
     if (box->isReadOnly()) {
         box->setReadOnly(false);
+        refusedCourseBox_ = -1;
         return;
     }
     const QString typed = box->text();

@@ -869,6 +869,38 @@ TEST_F(CoursesPageTest, ACourseBoxEditedWithoutTheYearFileIsToldOnce)
     EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
 }
 
+// A course box entered by a click while another program holds the year file
+// and the wait is cancelled: told once, and keys pressed then show nothing.
+// The file back, a click into the same box, which still has the focus,
+// lets the user type there, and leaving it stores what was typed.
+TEST_F(CoursesPageTest, ACourseBoxRefusedOnEnteringTakesTypingWhenClickedAgain)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    QLineEdit* box = w->txtCourse[3];
+    const QString shown = box->text();
+    const QString added = QStringLiteral(" and Fridays");
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        click(box);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        key(Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), added);
+        EXPECT_EQ(box->text(), shown);
+        away.told_once(w);
+    }
+    click(box);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    key(Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), added);
+    EXPECT_EQ(box->text(), shown + added);
+    focus(w->txtCourse[4]);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Times note] from [Student courses]")),
+              QStringLiteral("'%1'").arg(shown + added));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+}
+
 // A cost item edited while another program holds the year file: told once,
 // neither the items nor the mark that costs changed stored, and the grid
 // and its total show again the items the file holds; leaving the grid then
