@@ -3,6 +3,7 @@
 #include "documents/basPrints.h"
 #include "documents/basPrints_tec.h"
 #include "platform/errors/errors.h"
+#include "platform/shell/shared_files.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "shell/sclsExecute.h"
@@ -356,6 +357,7 @@ struct EmailedName {
 EmailedName emailed_name(const QString& path)
 {
     const QFileInfo info(path);
+    QString model;
     int n = 1;
     for (int looks = 0; looks < 200; ++looks) {
         const QString name = n == 1 ? path
@@ -371,11 +373,14 @@ EmailedName emailed_name(const QString& path)
             ++n;
             continue;
         }
-        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        // Made as every file of the program folder is: the document itself
+        // stays this account's, whom nobody else's e-mail replaces.
+        if (model.isEmpty())
+            model = shell::shared_model();
+        struct stat shared {};
+        if (::stat(QFile::encodeName(model).constData(), &shared) == 0 &&
+            shell::make_shared_file(name, shared, shell::Holds::YearData))
             return {name, true};
-        }
         // Made by another account meanwhile: looked at again. A folder that
         // takes no file is told by the save.
         if (errno != EEXIST)

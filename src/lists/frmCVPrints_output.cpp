@@ -96,7 +96,7 @@ void frmCVPrints::cmdEmail_Click()
                        ui::vbYesNo) != ui::vbYes)
             return;
         const QString folder = QDir(shell::program_folder()).filePath(QStringLiteral("pdf documents"));
-        QDir().mkpath(folder);
+        shell::make_program_subfolder(folder);
         const QString file = QDir(folder).filePath(name);
         if (!may_replace(file))
             return;
@@ -113,7 +113,7 @@ void frmCVPrints::cmdEmail_Click()
     // Dialog mode: the folder of saved documents, showing its PDF files.
     const QString folder = QDir(shell::program_folder()).filePath(QStringLiteral("pdf documents"));
     if (!QDir(folder).exists())
-        QDir().mkpath(folder);
+        shell::make_program_subfolder(folder);
     ui::FileDialog dialog;
     dialog.fileName = QDir(folder).exists() ? QDir(folder).filePath(QStringLiteral("*.pdf")) : QStringLiteral("*.pdf");
     const QString opened = dialog.fileName;

@@ -1,6 +1,7 @@
 #include "shell/frmCVMain.h"
 
 #include "platform/errors/errors.h"
+#include "platform/shell/shared_files.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
@@ -263,9 +264,10 @@ void frmCVMain::show_export_age()
         ui::set_back_colour(Label3, ui::kLightOrange);
     // The yearly copy keeps the newest export of each year.
     const QString copy = shell::program_file(QStringLiteral("tarnwick") + date.right(4) + QStringLiteral(".csv"));
-    if (QFileInfo::exists(copy))
-        QFile::remove(copy);
-    if (!QFile::copy(csv, copy))
+    // Every member of staff's start writes it: one another account made is
+    // written over as it is, never removed (a folder with the sticky bit
+    // lets nobody remove another account's file).
+    if (!shell::copy_shared(csv, copy, shell::shared_model(), shell::Holds::YearData))
         errors::report({QStringLiteral("frmCVMain"), QStringLiteral("MDIForm_Load"), 75,
                         QStringLiteral("The export file could not be copied to ") + copy, {}});
 }

@@ -1,6 +1,7 @@
 #include "shell/frmCVSplash.h"
 
 #include "platform/errors/errors.h"
+#include "platform/shell/shared_files.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
@@ -137,11 +138,21 @@ void frmCVSplash::Form_Load()
                        QStringLiteral(" from last year. Please use 'Utilities \\ End of year process' to do so"));
             sPrefyear = lastYear;
             if (!shell::write_preferred_year(lastYear)) {
-                ui::MsgBox(QStringLiteral("The file ") + shell::preferred_year_file() +
-                               QStringLiteral(" could not be written.") + QLatin1Char('\r') +
-                               QStringLiteral("Please check that the program folder may be written to."),
-                           ui::vbCritical);
-                ui::end_program();
+                // A preferred-year file this account may not replace (one
+                // another account made before the file was made for all the
+                // staff) ends nobody's start: this one goes on with last
+                // year's file, and is told so only when the file names
+                // another year.
+                QFile f(shell::preferred_year_file());
+                const bool named = f.open(QIODevice::ReadOnly | QIODevice::Text) &&
+                                   QString::fromLatin1(f.readLine()).section(QLatin1Char(','), 0, 0).trimmed() == lastYear;
+                if (!named)
+                    ui::MsgBox(QStringLiteral("The file ") + shell::preferred_year_file() +
+                                   QStringLiteral(" could not be written.") + QLatin1Char('\r') +
+                                   QStringLiteral("The database for ") + lastYear +
+                                   QStringLiteral(" is used now. Please check that the program folder may be written to."),
+                               ui::vbExclamation);
+                lblVersion->setText(QStringLiteral("Version ") + shell::version_text());
                 return;
             }
         } else {
@@ -153,7 +164,9 @@ void frmCVSplash::Form_Load()
                 ui::end_program();
                 return;
             }
-            if (!QFile::copy(base, sDbpath)) {
+            // The new year file is every member of staff's: it appears
+            // whole, with the group and mode of the program folder.
+            if (!shell::copy_shared(base, sDbpath, shell::program_folder(), shell::Holds::YearData, true)) {
                 ui::MsgBox(QStringLiteral("The new year database ") + sDbpath +
                                QStringLiteral(" could not be made from the template.") + QLatin1Char('\r') +
                                QStringLiteral("Please check that the program folder may be written to and has space."),
@@ -161,7 +174,6 @@ void frmCVSplash::Form_Load()
                 ui::end_program();
                 return;
             }
-            QFile::setPermissions(sDbpath, QFile::permissions(sDbpath) | QFile::WriteOwner);
         }
     }
     retrieve_preferred_year();

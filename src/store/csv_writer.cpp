@@ -1,6 +1,10 @@
 #include "store/csv_writer.h"
 
 #include "platform/db/db.h"
+#include "platform/shell/shared_files.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace store {
 
@@ -54,22 +58,26 @@ QString csv_line(const std::vector<CsvField>& fields)
     return line;
 }
 
-CsvWriter::CsvWriter(const QString& path) : path_(path), file_(path)
+CsvWriter::CsvWriter(const QString& path)
+    : path_(path), file_(path),
+      shared_(shell::for_all_staff(path))
 {
-    if (!file_.open(QIODevice::WriteOnly))
+    if (!shared_ && !file_.open(QIODevice::WriteOnly))
         file_error(path_, file_.errorString());
     write(QByteArray("\xEF\xBB\xBF"));
 }
 
 CsvWriter::~CsvWriter()
 {
-    if (!committed_)
+    if (!committed_ && !shared_)
         file_.cancelWriting();
 }
 
 void CsvWriter::write(const QByteArray& bytes)
 {
-    if (file_.write(bytes) != bytes.size())
+    if (shared_)
+        content_ += bytes;
+    else if (file_.write(bytes) != bytes.size())
         file_error(path_, file_.errorString());
 }
 
@@ -80,6 +88,12 @@ void CsvWriter::write_line(const std::vector<CsvField>& fields)
 
 void CsvWriter::commit()
 {
+    if (shared_) {
+        committed_ = true;
+        if (!shell::write_shared_file(path_, content_, shell::shared_model(), shell::Holds::YearData))
+            file_error(path_, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
     if (!file_.commit()) {
         committed_ = true;   // QSaveFile has dropped the temporary file
         file_error(path_, file_.errorString());

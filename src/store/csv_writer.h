@@ -7,8 +7,12 @@
 // The file is written into a temporary file beside the target and takes the
 // target's name only at commit(): a failure on the way (a full or read-only
 // medium) leaves an older file of that name as it was, and no partial file.
+// A file of the program folder is every member of staff's: it is kept until
+// commit() and then written as the staff's shared files are (one another
+// account made is written over as it is; a new one appears whole).
 #pragma once
 
+#include <QByteArray>
 #include <QSaveFile>
 #include <QString>
 #include <vector>
@@ -51,6 +55,8 @@ private:
     void write(const QByteArray& bytes);
     QString path_;
     QSaveFile file_;
+    bool shared_ = false;   // a file of the program folder
+    QByteArray content_;    // its lines until commit()
     bool committed_ = false;
 };
 

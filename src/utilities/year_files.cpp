@@ -1,5 +1,6 @@
 #include "utilities/year_files.h"
 
+#include "platform/shell/shared_files.h"
 #include "platform/shell/shell.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,39 +43,6 @@ void remove_database_file(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-namespace {
-
-// Whether the group of the file a mode belongs to may do more with it than
-// everyone else.
-bool group_counts(mode_t mode) { return ((mode >> 3) & 07 & ~mode) != 0; }
-
-// Gives the open file the group of the file it is made from. Where the
-// account may not (it is not in that group) and that group could reach the
-// file through its folder, the notice says that the other staff will not
-// be able to open the file `named`; a folder of another group (a stick, a
-// folder of the account's own) gets none.
-void take_group(int fd, const struct stat& model, const QString& named, const QString& modelName, QString* notice)
-{
-    struct stat made {};
-    if (::fstat(fd, &made) != 0 || made.st_gid == model.st_gid || ::fchown(fd, uid_t(-1), model.st_gid) == 0)
-        return;
-    struct stat folder {};
-    if (!notice || !group_counts(model.st_mode) ||
-        ::stat(QFile::encodeName(QFileInfo(named).absolutePath()).constData(), &folder) != 0 ||
-        folder.st_gid != model.st_gid)
-        return;
-    const struct group* g = ::getgrgid(model.st_gid);
-    const QString group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(model.st_gid);
-    // A copy of the same name is named by its folder too.
-    const QString name = QFileInfo(named).fileName();
-    const QString from = QFileInfo(modelName).fileName();
-    *notice = QStringLiteral("%1 could not be given the group \"%2\" that %3 has, so the other staff will not be able "
-                             "to open it. Ask the school's IT person to give it that group.")
-                  .arg(name == from ? named : name, group, from);
-}
-
-}  // namespace
-
 QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf, QString* notice)
 {
     const QFileInfo target(beside);
@@ -93,17 +60,19 @@ QString own_temp_file(const QString& beside, const QString& tag, QString* why, c
     // mode, as far as the medium keeps them: one that keeps none, or only
     // some (a FAT stick), refuses the change, and the file is made all the
     // same with what it gives.
+    // Where the account may not give it the group, in a folder that group
+    // reaches, the notice says that the other staff will not be able to
+    // open the file `beside`; a folder of another group (a stick, a folder
+    // of the account's own) gets none.
     struct stat model {};
-    mode_t mode = 0;
     if (!modeOf.isEmpty() && ::stat(QFile::encodeName(modeOf).constData(), &model) == 0) {
-        mode = model.st_mode & 0777;
-        take_group(f.handle(), model, beside, modeOf, notice);
+        if (!shell::share_like(f.handle(), beside, model, shell::Holds::YearData) && notice)
+            *notice = shell::unshared_notice(beside, modeOf, model);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        (void)::fchmod(f.handle(), 0666 & ~mask);
     }
-    (void)::fchmod(f.handle(), mode);
     f.close();
     return path;
 }

@@ -37,6 +37,14 @@
 //   year_writer mail-copy <file>
 //       prints the file the mail program would be handed for the file, or
 //       "none".
+//   year_writer start <program folder>
+//       starts the program from the folder as far as the logon window's
+//       load, every message answered with OK, then reports an error as
+//       the program does; prints the year file the start chose and the
+//       number of messages shown, or "ended: " and the last message when
+//       the start ended the program.
+//   year_writer count-notes <year file>
+//       opens the year file and prints the number of its notes.
 //   year_writer email-pdf <program folder> <file name> <text>
 //       writes a one-line document holding the text as the PDF of an
 //       e-mail named <file name> in the program folder's "Emailed
@@ -45,33 +53,37 @@
 #include "platform/shell/shell.h"
 #include "imports/export_file.h"
 #include "platform/db/db.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVSplash.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
 #include "students/placements/placement_record.h"
 #include "utilities/database_copy.h"
 #include "utilities/rollover.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     // Only a document's PDF needs the fonts of a graphical application.
-    const bool drawing = argc > 1 && std::string(argv[1]) == "email-pdf";
+    const bool drawing = argc > 1 && (std::string(argv[1]) == "email-pdf" || std::string(argv[1]) == "start");
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // What Qt says of the session (no runtime folder for the account) is not
     // the job's output.
     if (drawing)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    std::unique_ptr<QCoreApplication> app(drawing ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(drawing ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments();
     try {
         if ((args.size() == 5 || (args.size() == 6 && args[5] == QLatin1String("tell-waits"))) &&
@@ -192,6 +204,27 @@ int main(int argc, char** argv)
         if (args.size() == 3 && args[1] == QLatin1String("mail-copy")) {
             const QString copy = documents::mail_attachment(args[2]);
             std::printf("%s\n", copy.isEmpty() ? "none" : copy.toUtf8().constData());
+            return 0;
+        }
+        if (args.size() == 3 && args[1] == QLatin1String("start")) {
+            shell::set_program_folder(args[2]);
+            ui::script::begin([](const QString&) {});
+            frmCVSplash w;
+            w.Form_Load();
+            const QStringList shown = ui::script::messages();
+            if (ui::program_ended()) {
+                std::printf("ended: %s\n", QString(shown.value(shown.size() - 1)).replace(QLatin1Char('\r'), QLatin1Char(' ')).toUtf8().constData());
+                return 0;
+            }
+            errors::report({QStringLiteral("year_writer"), QStringLiteral("start"), 5,
+                            QStringLiteral("reported by %1").arg(::geteuid()), {}});
+            std::printf("%s %d\n", QFileInfo(basCV::sDbpath).fileName().toUtf8().constData(),
+                        int(ui::script::messages().size()));
+            return 0;
+        }
+        if (args.size() == 3 && args[1] == QLatin1String("count-notes")) {
+            auto d = db::Database::open(args[2]);
+            std::printf("%s\n", d->scalar(QStringLiteral("select count(*) from [Notes]")).text().toUtf8().constData());
             return 0;
         }
         if (args.size() == 5 && args[1] == QLatin1String("email-pdf")) {

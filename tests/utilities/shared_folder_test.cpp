@@ -16,6 +16,7 @@
 #include "support/other_account.h"
 #include "support/protected_regular.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -556,6 +557,192 @@ TEST_F(SharedFolderTest, CopiesStartedTogetherAfterADeadSaveAllSave)
     EXPECT_EQ(notes_in(year_), QStringLiteral("ok 60 1"));
     EXPECT_EQ(python(kSavedSettings, {year_}), QStringLiteral("SavedBySecond1,SavedByThird1"));
     EXPECT_EQ(QFileInfo(year_ + QStringLiteral("-journal")).size(), 0);
+}
+
+// A new calendar year before the roll-over, on a staff share under
+// Debian's protection of regular files and umask 022: every member of staff
+// starts the program in turn, each start goes on with last year's file and
+// writes the preferred-year file again, and each one's error is appended
+// to the one log. A first run's copy of the template is every member of
+// staff's year file. The files appear with the group of the year file (of
+// the folder, before there is one) and may be written by that group.
+TEST_F(SharedFolderTest, EveryMemberOfStaffStartsAndIsLogged)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    const mode_t umaskBefore = ::umask(022);
+    const int year = QDate::currentDate().year();
+    const QString last = path(QStringLiteral("cv%1.mdb").arg(year - 1));
+    const QString fresh = path(QStringLiteral("cv%1.mdb").arg(year));
+    const QString cfg = path(QStringLiteral("{prefyear}.cfg"));
+    const QString log = path(QStringLiteral("errors.log"));
+    const QByteArray pristine = bytes(year_);
+    remove_database_file(year_);
+    struct Folder {
+        const char* what;
+        mode_t mode;
+        gid_t group;
+        mode_t lastYearsMode;   // 0: no file of last year, a first run
+        mode_t madeMode;        // of the preferred-year file and the log
+    };
+    const Folder folders[] = {
+        {"2770", 02770, kStaff, 0660, 0664},
+        {"3770", 03770, kStaff, 0660, 0664},
+        {"1777", 01777, 0, 0666, 0666},
+        {"2770, a first run", 02770, kStaff, 0, 0664},
+    };
+    const testing_support::ProtectedRegular rule{QStringLiteral(CORVALE_PROTECTED_REGULAR)};
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE(folder.what);
+        for (const QString& f : {cfg, log, QString(last), QString(fresh), path(QStringLiteral("cvbase.mdb"))})
+            remove_database_file(f);
+        if (folder.lastYearsMode) {
+            QFile f(last);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pristine);
+            f.close();
+            own(last, kFirst, kStaff, folder.lastYearsMode);
+        } else {
+            ASSERT_TRUE(QFile::copy(testing_support::built_template(), path(QStringLiteral("cvbase.mdb"))));
+        }
+        own(dir_.path(), 0, folder.group, folder.mode);
+        const QString started = folder.lastYearsMode ? QFileInfo(last).fileName() + QStringLiteral(" 2")
+                                                     : QFileInfo(fresh).fileName() + QStringLiteral(" 1");
+        for (const uid_t account : {kFirst, kSecond, kThird})
+            EXPECT_EQ(run_as(account, {QStringLiteral("start"), dir_.path()}, rule.environment()), started) << account;
+        QFile logged(log);
+        ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
+        const QString lines = QString::fromUtf8(logged.readAll());
+        for (const uid_t account : {kFirst, kSecond, kThird})
+            EXPECT_TRUE(lines.contains(QStringLiteral("reported by %1\t").arg(account))) << account;
+        EXPECT_EQ(lines.count(QLatin1Char('\n')), 3);
+        EXPECT_EQ(group_of(log), kStaff);
+        EXPECT_EQ(mode_of(log), folder.madeMode);
+        if (folder.lastYearsMode) {
+            EXPECT_EQ(bytes(cfg), QByteArray::number(year - 1) + "\r\n");
+            EXPECT_EQ(group_of(cfg), kStaff);
+            EXPECT_EQ(mode_of(cfg), folder.madeMode);
+        } else {
+            EXPECT_EQ(group_of(fresh), kStaff);
+            EXPECT_EQ(mode_of(fresh), 0660u);
+            EXPECT_EQ(run_as(kSecond, {QStringLiteral("settings"), fresh, QStringLiteral("SavedBySecond"),
+                                       QStringLiteral("1")}, rule.environment()),
+                      QStringLiteral("1"));
+        }
+    }
+    ::umask(umaskBefore);
+}
+
+// A run ended the moment its journal appears, at its open in a folder with
+// the sticky bit or at its save elsewhere, leaves a journal the other staff
+// may write: another member of staff saves.
+TEST_F(SharedFolderTest, ARunEndedAsItsJournalAppearsLocksNobodyOut)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    const mode_t umaskBefore = ::umask(022);
+    const QByteArray pristine = bytes(year_);
+    const QString journal = year_ + QStringLiteral("-journal");
+    QProcessEnvironment dies = QProcessEnvironment::systemEnvironment();
+    dies.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_DIE_AT_JOURNAL));
+    struct Folder {
+        const char* what;
+        mode_t mode;
+        gid_t group;
+        mode_t fileMode;
+    };
+    const Folder folders[] = {
+        {"1770", 01770, kStaff, 0660},
+        {"770", 0770, kStaff, 0660},
+        {"3770", 03770, kStaff, 0660},
+        {"1777", 01777, 0, 0666},
+    };
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE(folder.what);
+        own(dir_.path(), 0, folder.group, folder.mode);
+        remove_database_file(year_);
+        {
+            QFile f(year_);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pristine);
+        }
+        own(year_, kFirst, kStaff, folder.fileMode);
+        EXPECT_TRUE(run_as(kFirst, {QStringLiteral("settings"), year_, QStringLiteral("SavedByFirst"), QStringLiteral("1")},
+                           dies)
+                        .startsWith(QStringLiteral("killed")));
+        EXPECT_TRUE(QFileInfo::exists(journal)) << "the journal appeared";
+        EXPECT_EQ(run_as(kSecond, {QStringLiteral("settings"), year_, QStringLiteral("SavedBySecond"), QStringLiteral("1")}),
+                  QStringLiteral("1"));
+        EXPECT_EQ(python(kSavedSettings, {year_}), QStringLiteral("SavedBySecond1"));
+    }
+    ::umask(umaskBefore);
+}
+
+// The owner of the year file whose login lacks the staff group (the owner
+// of the folder, or one newly added to the group and not logged on again)
+// makes journals that keep its own group: the other staff save all the
+// same, after its saves and after a save of its that died part-way.
+TEST_F(SharedFolderTest, AnOwnerWhoseLoginLacksTheGroupLocksNobodyOut)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    const mode_t umaskBefore = ::umask(022);
+    const QByteArray pristine = bytes(year_);
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        QStringList first;
+        QString said;
+        QString saved;
+    };
+    const Case cases[] = {
+        {"1770, the owner saves", 01770,
+         {QStringLiteral("settings"), year_, QStringLiteral("SavedByFirst"), QStringLiteral("1")}, QStringLiteral("1"),
+         QStringLiteral("SavedByFirst1,SavedBySecond1")},
+        {"770, the owner's save dies", 0770, {QStringLiteral("die-writing"), year_}, QStringLiteral("killed"),
+         QStringLiteral("SavedBySecond1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        own(dir_.path(), kFirst, kStaff, c.folderMode);
+        remove_database_file(year_);
+        {
+            QFile f(year_);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pristine);
+        }
+        own(year_, kFirst, kStaff, 0660);
+        EXPECT_TRUE(run_as(kFirst, c.first, QProcessEnvironment::systemEnvironment(), false).startsWith(c.said));
+        EXPECT_EQ(run_as(kSecond, {QStringLiteral("settings"), year_, QStringLiteral("SavedBySecond"), QStringLiteral("1")}),
+                  QStringLiteral("1"));
+        EXPECT_EQ(python(kSavedSettings, {year_}), c.saved);
+        EXPECT_EQ(notes_in(year_), QStringLiteral("ok 60 1"));
+    }
+    ::umask(umaskBefore);
+}
+
+// An account that may only read the year file meets another's save that
+// died part-way: one try, one clear message, and neither the file nor its
+// journal changed.
+TEST_F(SharedFolderTest, AReaderMeetingADeadSaveIsToldWhoMustPutItRight)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    own(dir_.path(), 0, 0, 01777);
+    own(year_, kFirst, kStaff, 0644);
+    ASSERT_TRUE(run_as(kFirst, {QStringLiteral("die-writing"), year_}).startsWith(QStringLiteral("killed")));
+    const QString journal = year_ + QStringLiteral("-journal");
+    const QByteArray file = bytes(year_);
+    const QByteArray journalBytes = bytes(journal);
+    ASSERT_GT(journalBytes.size(), 0);
+    EXPECT_EQ(run_as(kOutsider, {QStringLiteral("count-notes"), year_}, QProcessEnvironment::systemEnvironment(), false),
+              QStringLiteral("3051 Another user's save to the year database '%1' was interrupted part-way, and it "
+                             "cannot be put right from this account, which may only read the file. Ask a member of "
+                             "staff who may change the year database to start Corvale: the interrupted save is then "
+                             "undone, and the file can be used again.")
+                  .arg(year_));
+    EXPECT_TRUE(bytes(year_) == file);
+    EXPECT_TRUE(bytes(journal) == journalBytes);
 }
 
 // A medium that keeps only the modes it can hold (a FAT stick) refuses the

@@ -1,6 +1,7 @@
 // The database layer over SQLite's C API (see db.h for the storage conventions).
 #include "platform/db/db.h"
 
+#include "platform/shell/shared_files.h"
 #include "platform/text/collation.h"
 
 #include <QCoreApplication>
@@ -763,40 +764,22 @@ bool journal_kept(const QString& file)
 // The journal mode a connection is given (lower case, as the engine says it).
 const char* journal_mode_name(bool kept) { return kept ? "truncate" : "delete"; }
 
-// Gives a file this account made for a database (its journal) the
-// database's group and mode, and under root its owner as well: whoever
-// may write the database may then write the journal, and play back a save
-// that died part-way. The engine gives a journal the database's mode but
-// the group of the account that makes it. Best effort: an account outside
-// the database's group keeps its own, and another account's file is left
-// as it is.
-void give_database_access(int fd, const struct stat& data)
-{
-    struct stat made {};
-    const uid_t me = ::geteuid();
-    if (::fstat(fd, &made) != 0 || (made.st_uid != me && me != 0))
-        return;
-    if (made.st_gid != data.st_gid || (me == 0 && made.st_uid != data.st_uid))
-        (void)::fchown(fd, me == 0 ? data.st_uid : uid_t(-1), data.st_gid);
-    if ((made.st_mode & 0777) != (data.st_mode & 0777))
-        (void)::fchmod(fd, data.st_mode & 0777);
-}
-
 // A kept journal is made, empty, beside the database as soon as the
-// database is opened, and one of this account's is given the database's
-// group and mode, whichever account made it first.
+// database is opened, shared as the database is; one of this account's
+// already there is given the database's group and mode, whichever account
+// made it first.
 void share_journal(const QString& file)
 {
     struct stat data {};
     if (::stat(QFile::encodeName(file).constData(), &data) != 0 || data.st_size == 0)
         return;
-    const QByteArray journal = QFile::encodeName(file + QStringLiteral("-journal"));
-    int fd = ::open(journal.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, data.st_mode & 0777);
-    if (fd < 0 && errno == EEXIST)
-        fd = ::open(journal.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const QString journal = file + QStringLiteral("-journal");
+    if (shell::make_shared_file(journal, data, shell::Holds::YearData) || errno != EEXIST)
+        return;
+    const int fd = ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    give_database_access(fd, data);
+    (void)shell::share_like(fd, journal, data, shell::Holds::YearData);
     ::close(fd);
 }
 
@@ -825,32 +808,39 @@ bool is_journal(const char* name)
     return n > 8 && std::strcmp(name + n - 8, "-journal") == 0;
 }
 
-// Makes a database's journal, empty, when it is not there: with the
-// database's group and mode, and under root its owner. Its name is synced
-// to the disk in the folder, as the engine does with a journal it makes,
-// before the journal is written: a journal lost in a power cut with the
-// database half written would leave the database damaged.
+// Makes a database's journal, empty, when it is not there: it appears
+// under its name with the database's group and mode (and under root its
+// owner), so that a run ended at any moment leaves none that the others
+// cannot write; its name is synced to the disk in the folder, as the engine
+// does with a journal it makes, before the journal is written: a journal
+// lost in a power cut with the database half written would leave the
+// database damaged. One already there is opened as it is; a folder that
+// takes no new file is told by the engine's own open.
 void make_journal(const char* journal, const char* database)
 {
     struct stat data {};
-    if (!database || ::stat(database, &data) != 0)
+    if (!database || ::access(journal, F_OK) == 0 || ::stat(database, &data) != 0)
         return;
-    // One already there is opened as it is; a folder that takes no new
-    // file is told by the engine's own open.
-    const int fd = ::open(journal, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, data.st_mode & 0777);
-    if (fd < 0)
-        return;
-    give_database_access(fd, data);
-    ::close(fd);
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(journal)).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    (void)shell::make_shared_file(QFile::decodeName(journal), data, shell::Holds::YearData);
 }
 
-int shared_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+// The engine gives an empty journal it opens the database's mode again:
+// one of this account's that could not take the database's group gets
+// back the mode that lets the other staff use it all the same.
+void keep_journal_shared(const char* journal, const char* database)
+{
+    struct stat data {}, made {};
+    if (!database || ::stat(database, &data) != 0 || ::stat(journal, &made) != 0 || made.st_gid == data.st_gid ||
+        made.st_uid != ::geteuid())
+        return;
+    const int fd = ::open(journal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)shell::share_like(fd, QFile::decodeName(journal), data, shell::Holds::YearData);
+    ::close(fd);
+}
+
+int open_engine_file(sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     const bool mayMake = name && (flags & SQLITE_OPEN_CREATE) && !(flags & SQLITE_OPEN_EXCLUSIVE) &&
                          (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL));
@@ -866,6 +856,14 @@ int shared_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
         }
     }
     return gEngineFiles->xOpen(gEngineFiles, name, file, flags, outFlags);
+}
+
+int shared_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    const int rc = open_engine_file(name, file, flags, outFlags);
+    if (rc == SQLITE_OK && name && (flags & SQLITE_OPEN_MAIN_JOURNAL))
+        keep_journal_shared(name, sqlite3_filename_database(name));
+    return rc;
 }
 
 int shared_delete(sqlite3_vfs*, const char* name, int syncFolder)
@@ -959,15 +957,29 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
         });
     };
     rc = firstRead();
-    if (rc == SQLITE_READONLY_ROLLBACK) {
-        // A connection that may only read cannot play such a journal back:
-        // one that may write does, when this account may write the file,
-        // and the read is made again. Otherwise the read says what stops it.
+    // A connection that may only read cannot play such a journal back: one
+    // that may write does, once, when this account may write the file, and
+    // the read is made again. That connection meets the same journal when
+    // the account may not, and goes no deeper.
+    static thread_local bool playingBack = false;
+    if (rc == SQLITE_READONLY_ROLLBACK && !playingBack) {
+        playingBack = true;
         try {
             Database::open(path);
         } catch (const Error&) {
         }
+        playingBack = false;
         rc = firstRead();
+    }
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        sqlite3_finalize(st);
+        d->close();
+        throw Error(errCannotOpen,
+                    QStringLiteral("Another user's save to the year database '%1' was interrupted part-way, and it "
+                                   "cannot be put right from this account, which may only read the file. Ask a member "
+                                   "of staff who may change the year database to start Corvale: the interrupted save "
+                                   "is then undone, and the file can be used again.")
+                        .arg(path));
     }
     int id = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_finalize(st);

@@ -1,6 +1,7 @@
 #include "platform/errors/errors.h"
 
 #include "platform/db/db.h"
+#include "platform/shell/shared_files.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/progress.h"
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace errors {
 
@@ -42,9 +45,15 @@ QString dialog_text(const Report& r)
 
 void append_log(const Report& r, const QString& comment)
 {
-    QFile f(log_path());
-    if (!f.open(QIODevice::Append | QIODevice::Text))
+    // Every member of staff appends to the one log, whoever made it.
+    const int fd = shell::open_shared_file(log_path(), O_WRONLY | O_APPEND, shell::shared_model(),
+                                           shell::Holds::ProgramNotes);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     QTextStream out(&f);
     out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t' << r.module << '\t'
         << r.procedure << '\t' << r.number << '\t' << QString(r.description).replace(QLatin1Char('\n'), QLatin1Char(' '))

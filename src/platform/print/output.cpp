@@ -1,6 +1,9 @@
 // Output of complete documents: PDF files, printers, and printing capture.
 #include "platform/print/print_private.h"
 
+#include "platform/shell/shared_files.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,7 +12,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -75,20 +80,26 @@ bool save_pdf(const Pages& pages, const QString& path, QString* error)
         set_error(error, QStringLiteral("The document has no pages to save."));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    // A document saved in the program folder's own folders is every member
+    // of staff's: kept until it is whole, then written as their shared files
+    // are. Any other is written beside its name and renamed into place.
+    const bool shared = shell::for_all_staff(path);
+    QBuffer kept;
+    QSaveFile saved(path);
+    QIODevice& out = shared ? static_cast<QIODevice&>(kept) : saved;
+    if (!out.open(QIODevice::WriteOnly)) {
+        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
         return false;
     }
     keep_freed_buffers();
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&out);
         writer.setResolution(1440);
         writer.setCreator(QStringLiteral("Corvale"));
         writer.setPageLayout(layout_of(pages.front()));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
+            saved.cancelWriting();
             set_error(error, QStringLiteral("Cannot write %1: the PDF could not be started.").arg(QDir::toNativeSeparators(path)));
             return false;
         }
@@ -101,8 +112,16 @@ bool save_pdf(const Pages& pages, const QString& path, QString* error)
         }
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError || !file.commit()) {
-        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (shared) {
+        if (!shell::write_shared_file(path, kept.data(), shell::shared_model(), shell::Holds::YearData)) {
+            set_error(error, QStringLiteral("Cannot write %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
+        return true;
+    }
+    if (saved.error() != QFileDevice::NoError || !saved.commit()) {
+        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), saved.errorString()));
         return false;
     }
     return true;

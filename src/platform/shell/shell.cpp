@@ -1,5 +1,7 @@
 #include "platform/shell/shell.h"
 
+#include "platform/shell/shared_files.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,9 +9,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace shell {
 
@@ -55,23 +54,7 @@ QString find_file(const QString& folder, const QString& name)
 
 QString program_file(const QString& name) { return find_file(program_folder(), name); }
 
-bool make_program_subfolder(const QString& path)
-{
-    const QByteArray made = QFile::encodeName(path);
-    if (::mkdir(made.constData(), 0777) != 0)
-        return false;
-    struct stat program {}, folder {};
-    const int fd = ::open(made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    if (::stat(QFile::encodeName(program_folder()).constData(), &program) == 0 && ::fstat(fd, &folder) == 0) {
-        if (folder.st_gid != program.st_gid)
-            (void)::fchown(fd, uid_t(-1), program.st_gid);
-        (void)::fchmod(fd, program.st_mode & 07777);
-    }
-    ::close(fd);
-    return true;
-}
+bool make_program_subfolder(const QString& path) { return make_shared_folder(path, program_folder()); }
 
 QString desktop_folder()
 {

@@ -1,0 +1,308 @@
+#include "platform/shell/shared_files.h"
+
+#include "platform/shell/shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+mode_t current_umask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Whether the group of a file with this mode may do more with it than
+// everyone else may.
+bool group_counts(mode_t mode) { return ((mode >> 3) & 07 & ~mode) != 0; }
+
+// Whether the folder at path lets in nobody outside the group gid but its
+// owner: everything in it is out of reach of everyone else whatever its
+// own mode says.
+bool folder_keeps_to_group(const QString& folder, gid_t gid)
+{
+    struct stat st {};
+    return ::stat(encoded(folder).constData(), &st) == 0 && st.st_gid == gid && !(st.st_mode & S_IXOTH);
+}
+
+QString folder_of(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+// Syncs the name of a file just put in the folder to the disk.
+void sync_folder(const QString& folder)
+{
+    const int dir = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// The model's stat: the file named, or the folder path is in when the
+// model is not there.
+bool model_stat(const QString& model, const QString& path, struct stat* st)
+{
+    if (!model.isEmpty() && ::stat(encoded(model).constData(), st) == 0)
+        return true;
+    return ::stat(encoded(folder_of(path)).constData(), st) == 0;
+}
+
+// An unnamed file in the folder, or -1 where the medium makes none.
+int unnamed_file(const QString& folder)
+{
+#ifdef O_TMPFILE
+    return ::open(encoded(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)folder;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the prepared file fd (unnamed, or named `temp`) the name path,
+// never over a file of that name. errno EEXIST when one was there.
+bool name_it(int fd, const QString& temp, const QString& path)
+{
+    const QByteArray to = encoded(path);
+    if (temp.isEmpty()) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    const QByteArray from = encoded(temp);
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno == EEXIST) {
+        ::unlink(from.constData());
+        return false;
+    }
+    // A medium without links: renamed, never over a file of that name.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    const int err = errno;
+    ::unlink(from.constData());
+    errno = err;
+    return false;
+}
+
+// A file prepared in path's folder to become path: unnamed where the medium
+// allows, else under a hidden name of its own (set in *temp).
+int prepare(const QString& path, QString* temp)
+{
+    const QString folder = folder_of(path);
+    temp->clear();
+    const int fd = unnamed_file(folder);
+    if (fd >= 0 && QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    QByteArray name = encoded(folder + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".making-XXXXXX"));
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        *temp = QFile::decodeName(name);
+    return named;
+}
+
+// Makes path from the prepared file's content (written by `fill`, which
+// may be empty), shared as the model is. Returns whether it was made.
+template <typename Fill>
+bool make_from(const QString& path, const struct stat& model, Holds holds, QString* notice, Fill&& fill)
+{
+    QString temp;
+    const int fd = prepare(path, &temp);
+    if (fd < 0)
+        return false;
+    const bool shared = share_like(fd, path, model, holds);
+    bool made = fill(fd) && ::fsync(fd) == 0;
+    if (made) {
+        made = name_it(fd, temp, path);
+    } else if (!temp.isEmpty()) {
+        const int err = errno;
+        ::unlink(encoded(temp).constData());
+        errno = err;
+    }
+    const int err = errno;
+    ::close(fd);
+    if (made) {
+        sync_folder(folder_of(path));
+        if (!shared && notice)
+            *notice = unshared_notice(path, QString(), model);
+    }
+    errno = err;
+    return made;
+}
+
+}  // namespace
+
+QString shared_model()
+{
+    const QDir folder(program_folder());
+    static const QRegularExpression year(QStringLiteral("^cv[0-9]{4}\\.mdb$"), QRegularExpression::CaseInsensitiveOption);
+    QString latest;
+    for (const QString& name : folder.entryList(QDir::Files))
+        if (year.match(name).hasMatch() && (latest.isEmpty() || name.mid(2, 4) > latest.mid(2, 4)))
+            latest = name;
+    return latest.isEmpty() ? folder.path() : folder.filePath(latest);
+}
+
+bool for_all_staff(const QString& path)
+{
+    const QString program = QFileInfo(program_folder()).canonicalFilePath();
+    const QString folder = QFileInfo(folder_of(path)).canonicalFilePath();
+    if (program.isEmpty() || folder.isEmpty())
+        return false;
+    return folder == program || QFileInfo(folder).absolutePath() == program;
+}
+
+mode_t shared_mode(const struct stat& model, Holds holds)
+{
+    if (holds == Holds::YearData)
+        return model.st_mode & 0666;
+    return (0666 & ~current_umask()) | (model.st_mode & 0022);
+}
+
+bool share_like(int fd, const QString& path, const struct stat& model, Holds holds)
+{
+    struct stat made {};
+    const uid_t me = ::geteuid();
+    // Another account's file is left as it is.
+    if (::fstat(fd, &made) != 0 || (made.st_uid != me && me != 0))
+        return true;
+    const bool folder = S_ISDIR(made.st_mode);
+    mode_t mode = folder ? (model.st_mode & 07777) : shared_mode(model, holds);
+    bool grouped = made.st_gid == model.st_gid && (me != 0 || made.st_uid == model.st_uid);
+    if (!grouped)
+        grouped = ::fchown(fd, me == 0 ? model.st_uid : uid_t(-1), model.st_gid) == 0;
+    // Outside the group, the group's part of the mode reaches nobody: where
+    // the folder keeps out all but that group, everyone who reaches the file
+    // is given it.
+    const bool widened = !grouped && group_counts(mode) && folder_keeps_to_group(folder_of(path), model.st_gid);
+    if (widened)
+        mode |= (mode >> 3) & 07;
+    if ((made.st_mode & 07777) != mode)
+        (void)::fchmod(fd, mode);
+    return grouped || widened || !group_counts(mode);
+}
+
+bool make_shared_file(const QString& path, const struct stat& model, Holds holds, QString* notice)
+{
+    return make_from(path, model, holds, notice, [](int) { return true; });
+}
+
+int open_shared_file(const QString& path, int flags, const QString& model, Holds holds, QString* notice)
+{
+    const QByteArray p = encoded(path);
+    flags = (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_CLOEXEC;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(p.constData(), flags);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        struct stat st {};
+        if (!model_stat(model, path, &st))
+            return -1;
+        // Made meanwhile by another run: opened as it is.
+        if (!make_shared_file(path, st, holds, notice) && errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+bool write_shared_file(const QString& path, const QByteArray& content, const QString& model, Holds holds, bool keep,
+                       QString* notice)
+{
+    const auto write = [&content](int out) {
+        for (qsizetype done = 0; done < content.size();) {
+            const ssize_t w = ::write(out, content.constData() + done, size_t(content.size() - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        return true;
+    };
+    const QByteArray p = encoded(path);
+    const int out = keep ? -1 : ::open(p.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (out >= 0) {
+        bool done = write(out) && ::fsync(out) == 0;
+        const int err = errno;
+        done = ::close(out) == 0 && done;
+        errno = done ? 0 : err;
+        return done;
+    }
+    if (keep && ::access(p.constData(), F_OK) == 0)
+        return true;
+    if (!keep && errno != ENOENT)
+        return false;
+    struct stat st {};
+    return model_stat(model, path, &st) && (make_from(path, st, holds, notice, write) || (keep && errno == EEXIST));
+}
+
+bool copy_shared(const QString& from, const QString& to, const QString& model, Holds holds, bool keep,
+                 QString* notice)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    return write_shared_file(to, content, model, holds, keep, notice);
+}
+
+bool make_shared_folder(const QString& path, const QString& model)
+{
+    struct stat st {};
+    if (!model_stat(model, path, &st))
+        return false;
+    QByteArray temp = encoded(folder_of(path) + QStringLiteral("/.") + QFileInfo(path).fileName() +
+                              QStringLiteral(".making-XXXXXX"));
+    if (!::mkdtemp(temp.data()))
+        return false;
+    const int fd = ::open(temp.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)share_like(fd, path, st, Holds::YearData);
+        ::close(fd);
+    }
+    const QByteArray to = encoded(path);
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    const int err = errno;
+    if (err == EINVAL && ::access(to.constData(), F_OK) != 0 && ::rename(temp.constData(), to.constData()) == 0)
+        return true;
+    ::rmdir(temp.constData());
+    // Made meanwhile by another run.
+    return QFileInfo(path).isDir();
+}
+
+QString unshared_notice(const QString& named, const QString& modelName, const struct stat& model)
+{
+    struct stat folder {};
+    if (!group_counts(model.st_mode) || ::stat(encoded(folder_of(named)).constData(), &folder) != 0 ||
+        folder.st_gid != model.st_gid)
+        return {};
+    const struct group* g = ::getgrgid(model.st_gid);
+    const QString group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(model.st_gid);
+    const QString name = QFileInfo(named).fileName();
+    const QString from = modelName.isEmpty() ? QStringLiteral("the year database") : QFileInfo(modelName).fileName();
+    // A copy of the same name is named by its folder too.
+    return QStringLiteral("%1 could not be given the group \"%2\" that %3 has, so the other staff will not be able "
+                          "to open it. Ask the school's IT person to give it that group.")
+        .arg(name == from ? named : name, group, from);
+}
+
+}  // namespace shell
