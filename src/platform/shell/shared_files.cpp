@@ -244,12 +244,20 @@ bool write_shared_file(const QString& path, const QByteArray& content, const QSt
         errno = done ? 0 : err;
         return done;
     }
-    if (keep && ::access(p.constData(), F_OK) == 0)
-        return true;
+    struct stat there {};
+    if (keep && ::stat(p.constData(), &there) == 0) {
+        errno = EEXIST;
+        return S_ISREG(there.st_mode);
+    }
     if (!keep && errno != ENOENT)
         return false;
     struct stat st {};
-    return model_stat(model, path, &st) && (make_from(path, st, holds, notice, write) || (keep && errno == EEXIST));
+    if (!model_stat(model, path, &st))
+        return false;
+    if (make_from(path, st, holds, notice, write))
+        return true;
+    // Made meanwhile by another run, which is kept.
+    return keep && errno == EEXIST && ::stat(p.constData(), &there) == 0 && S_ISREG(there.st_mode);
 }
 
 bool copy_shared(const QString& from, const QString& to, const QString& model, Holds holds, bool keep,
