@@ -100,12 +100,13 @@ bool name_it(int fd, const QString& temp, const QString& path)
 }
 
 // A file prepared in path's folder to become path: unnamed where the medium
-// allows, else under a hidden name of its own (set in *temp).
-int prepare(const QString& path, QString* temp)
+// allows and `unnamed` asks for it, else under a hidden name of its own
+// (set in *temp).
+int prepare(const QString& path, bool unnamed, QString* temp)
 {
     const QString folder = folder_of(path);
     temp->clear();
-    const int fd = unnamed_file(folder);
+    const int fd = unnamed ? unnamed_file(folder) : -1;
     if (fd >= 0 && QFileInfo::exists(QStringLiteral("/proc/self/fd")))
         return fd;
     if (fd >= 0)
@@ -120,14 +121,16 @@ int prepare(const QString& path, QString* temp)
 // Makes path from the prepared file's content (written by `fill`, which
 // may be empty), shared as the model is. Returns whether it was made.
 template <typename Fill>
-bool make_from(const QString& path, const struct stat& model, Holds holds, QString* notice, Fill&& fill)
+bool make_from(const QString& path, const struct stat& model, Holds holds, QString* notice, Fill&& fill,
+               bool unnamed = true)
 {
     QString temp;
-    const int fd = prepare(path, &temp);
+    const int fd = prepare(path, unnamed, &temp);
     if (fd < 0)
         return false;
     const bool shared = share_like(fd, path, model, holds);
-    bool made = fill(fd) && ::fsync(fd) == 0;
+    const bool filled = fill(fd) && ::fsync(fd) == 0;
+    bool made = filled;
     if (made) {
         made = name_it(fd, temp, path);
     } else if (!temp.isEmpty()) {
@@ -137,6 +140,10 @@ bool make_from(const QString& path, const struct stat& model, Holds holds, QStri
     }
     const int err = errno;
     ::close(fd);
+    // An unnamed file that cannot be given a name (a medium or a rule that
+    // refuses the link): made again under a name of its own.
+    if (filled && !made && temp.isEmpty() && err != EEXIST && err != ENOSPC && err != EDQUOT)
+        return make_from(path, model, holds, notice, fill, false);
     if (made) {
         sync_folder(folder_of(path));
         if (!shared && notice)
