@@ -87,6 +87,28 @@ TEST_F(StartupTest, LastYearsDatabaseWhenTheYearHasNotBeenRolledOver)
     EXPECT_EQ(sPrefyear, kLastYear);
 }
 
+// A preferred-year file this account cannot replace (here a folder of
+// that name) ends no start: the roll-over case goes on with last year's
+// file, and the user is told that the file could not be written.
+TEST_F(StartupTest, APreferredYearFileThatCannotBeWrittenEndsNoStart)
+{
+    copy_template(kLastYear.toInt());
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("{prefyear}.cfg")));
+    ui::script::answer(ui::vbOK);
+    ui::script::answer(ui::vbOK);
+    frmCVSplash w;
+    w.Form_Load();
+    EXPECT_FALSE(ui::program_ended());
+    ASSERT_EQ(ui::script::messages().size(), 2);
+    EXPECT_EQ(ui::script::messages()[1],
+              QStringLiteral("The file ") + path(QStringLiteral("{prefyear}.cfg")) +
+                  QStringLiteral(" could not be written.\rThe database for ") + kLastYear +
+                  QStringLiteral(" is used now. Please check that the program folder may be written to."));
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv%1.mdb").arg(kLastYear)));
+    EXPECT_EQ(sPrefyear, kLastYear);
+    EXPECT_EQ(w.lblVersion->text(), QStringLiteral("Version ") + QStringLiteral(CORVALE_VERSION));
+}
+
 TEST_F(StartupTest, AFirstRunCopiesTheTemplate)
 {
     put_template();
