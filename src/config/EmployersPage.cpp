@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -159,12 +160,29 @@ EmployersPage::EmployersPage(Mode mode, QWidget* parent) : RegisterPage(parent),
 bool EmployersPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lstEmployers->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        // The press took the focus from a box whose leaving was told (not
+        // stored, or no name): the employer shown stays, and the list's
+        // choice stays on her.
+        if (press && leaveTold_) {
+            leaveTold_ = false;
+            choose_listed(lCurremployer);
+            return true;
+        }
+        if (press)
             listMouse_ = true;
         else if (event->type() == QEvent::MouseButtonRelease)
             listMouse_ = false;
     }
     return RegisterPage::eventFilter(watched, event);
+}
+
+void EmployersPage::leaving_told()
+{
+    // The focus leaves a box before the press that took it reaches the
+    // list; the mark lasts until that press has been delivered.
+    leaveTold_ = true;
+    QTimer::singleShot(0, this, [this] { leaveTold_ = false; });
 }
 
 EmployersPage::~EmployersPage() { ui::stop_field_handlers(this); }
@@ -329,9 +347,11 @@ void EmployersPage::txtEmp_LostFocus(int Index)
         if (mode_ == Mode::Window && box->text().isEmpty())
             return;
         warn_no_name();
+        leaving_told();
         return;
     }
-    save_employer();
+    if (!save_employer())
+        leaving_told();
 }
 
 // Ticking Current or choosing a category stores the page, or warns.
@@ -365,9 +385,11 @@ void EmployersPage::rtbEmpNotes_Lostfocus()
         if (mode_ == Mode::Window && richtext::plain_text(rtbEmpNotes->document()).isEmpty())
             return;
         warn_no_name();
+        leaving_told();
         return;
     }
-    save_employer(true);
+    if (!save_employer(true))
+        leaving_told();
 }
 
 void EmployersPage::leave()

@@ -85,9 +85,15 @@ private:
     // the list does not hold), as the page does, not as a click.
     void choose_listed(std::int32_t key);
 
+    // A box was left with a message (its store failed, or the employer has
+    // no name): a press on the list that took the focus from it chooses
+    // nothing.
+    void leaving_told();
+
     Mode mode_;
     bool listFilling_ = false;
     bool listMouse_ = false;
+    bool leaveTold_ = false;
 };
 
 }  // namespace config

@@ -728,6 +728,8 @@ public:
     virtual void setup_vsfcostsummary();
     virtual void setup_vsfcourses();
     virtual void display_courses();
+    // "This student also has N courses" for the courses the grid holds.
+    void show_course_count();
     virtual void display_course(int iRow);
     virtual void clear_course(int iWhich = 0);
     virtual void load_current_courses();

@@ -442,8 +442,9 @@ TEST_F(EmployersTest, AFailedDeleteOrTickKeepsThePageAsTheFileHasIt)
 // An employer clicked while another is shown, with the year file out of
 // reach: told once, and the page stays on the employer shown, the list's
 // choice back on it, so that a field left afterwards stores that employer
-// and nothing over the one clicked. The configuration's page and the
-// employers window opened from a placement alike.
+// and nothing over the one clicked, and a delete acts on her. The
+// configuration's page and the employers window opened from a placement
+// alike, with the cursor in a box of the employer shown or not.
 TEST_F(EmployersTest, AnEmployerThatCannotBeReadLeavesThePageOnTheOneShown)
 {
     const qint64 beta = insert(QStringLiteral("Insert into [Employers] ([Employer], [Contact], [Phone], [Email], "
@@ -456,8 +457,10 @@ TEST_F(EmployersTest, AnEmployerThatCannotBeReadLeavesThePageOnTheOneShown)
     };
     const QString keaStored = stored(kea);
     for (const bool window : {false, true})
+        for (const bool inPhone : {false, true})
         for (const Gone gone : {Gone::Held, Gone::Missing}) {
             SCOPED_TRACE(window ? "employers window" : "configuration page");
+            SCOPED_TRACE(inPhone ? "cursor in the phone box" : "no box entered");
             SCOPED_TRACE(testing_support::gone_name(gone));
             sql(QStringLiteral("Update [Employers] set [Phone] = '555 0101' where [ID] = ?"), {beta});
             std::unique_ptr<EmployersPage> bare;
@@ -474,6 +477,8 @@ TEST_F(EmployersTest, AnEmployerThatCannotBeReadLeavesThePageOnTheOneShown)
             }
             choose(*p, QStringLiteral("Beta Ltd"));
             ASSERT_EQ(p->lCurremployer, beta);
+            if (inPhone)
+                focus(p->txtEmp[6]);
             {
                 YearOutOfReach away(year_, gone);
                 ASSERT_TRUE(away.ready());
@@ -495,6 +500,11 @@ TEST_F(EmployersTest, AnEmployerThatCannotBeReadLeavesThePageOnTheOneShown)
             EXPECT_EQ(stored(beta), QStringLiteral("'Beta Ltd','Bo','555 01019','bo@beta.nz'"));
             EXPECT_EQ(stored(kea), keaStored);
             EXPECT_TRUE(messages().isEmpty());
+
+            // "Delete selected employer" asks about the employer shown.
+            ui::script::answer(ui::vbNo);
+            p->cmdDeleteemployer->click();
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete Beta Ltd?")});
         }
 }
 

@@ -215,9 +215,10 @@ TEST_F(StudentsWindowTest, ClearingPresetsTheDefaults)
     save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("European"));
     HookedStudents* w = open_students();
     pick(w, QStringLiteral("O'Brien"));
-    w->chkForms[10]->setChecked(true);
     type_into(w->txtAddress1, QStringLiteral("1 Rata St"));
+    ui::script::answer(ui::vbNo);
     click(w->cmdAddnew);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes ?")});
     EXPECT_EQ(w->lCurrstudent, 0);
     EXPECT_EQ(w->txtName->text(), QString());
     EXPECT_EQ(w->txtAddress1->text(), QString());
@@ -227,13 +228,10 @@ TEST_F(StudentsWindowTest, ClearingPresetsTheDefaults)
     EXPECT_EQ(w->cmbEthnicity->currentText(), QStringLiteral("NZ European/Pakeha"));
     EXPECT_EQ(w->cmbDoctors->currentText(), QString());
     EXPECT_EQ(w->Label39[0]->text(), QString());
-    EXPECT_TRUE(w->chkForms[10]->isChecked()) << "the TEC boxes keep their ticks";
-    EXPECT_FALSE(w->chkForms[0]->isChecked());
     EXPECT_TRUE(w->picPhoto->pixmap().isNull());
     EXPECT_EQ(w->picPhoto->toolTip(), QString());
-    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << "unsaved edits are dropped without a question";
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace) << "the edit was dropped";
     EXPECT_EQ(QApplication::focusWidget(), w->txtName);
-    EXPECT_TRUE(message_boxes().isEmpty());
 
     // Other gender settings choose neither option; "NZ European" stays as it is.
     save_global_detail(QStringLiteral("Gender"), QStringLiteral("male"));
@@ -242,6 +240,40 @@ TEST_F(StudentsWindowTest, ClearingPresetsTheDefaults)
     EXPECT_FALSE(w->optGender[0]->isChecked());
     EXPECT_FALSE(w->optGender[1]->isChecked());
     EXPECT_EQ(w->cmbEthnicity->currentText(), QStringLiteral("NZ European"));
+}
+
+// "Add a new student" after a student with forms signed, a course and a
+// placement: the new student's form holds none of hers, and the new row
+// stores no forms of hers.
+TEST_F(StudentsWindowTest, ANewStudentHoldsNothingOfTheOneShown)
+{
+    sql(QStringLiteral("update Students set [Print flags] = '100000000110' where ID = ?"), {obrien_});
+    sql(QStringLiteral("insert into [Courses] ([Course]) values ('First Aid')"));
+    sql(QStringLiteral("insert into [Student courses] ([Student ID], [Course ID]) values (?, 1)"), {obrien_});
+    sql(QStringLiteral("insert into [Placements] ([Student ID], [Title]) values (?, 'Barista')"), {obrien_});
+    const QString flags = QStringLiteral("select [Print flags] from Students where ID = %1");
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    ASSERT_TRUE(w->chkForms[9]->isChecked());
+    ASSERT_TRUE(w->chkForms[10]->isChecked());
+    ASSERT_EQ(w->lblCourses->text(), QStringLiteral("This student also has 1 courses"));
+    ASSERT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 1 placements"));
+    // The unit results form printed for her ticks its box.
+    w->chkForms[12]->click();
+
+    click(w->cmdAddnew);
+    for (size_t i = 0; i < w->chkForms.size(); ++i)
+        EXPECT_FALSE(w->chkForms[i]->isChecked()) << "box " << i;
+    EXPECT_EQ(w->lblCourses->text(), QStringLiteral("This student also has 0 courses"));
+    EXPECT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 0 placements"));
+
+    type_into(w->txtName, QStringLiteral("Parata"));
+    type_into(w->txtYear, QStringLiteral("11"));
+    click(w->cmdSave);
+    ASSERT_GT(w->lCurrstudent, obrien_);
+    EXPECT_EQ(sqlite3(flags.arg(w->lCurrstudent)), QStringLiteral("'000000000000'"));
+    EXPECT_EQ(sqlite3(flags.arg(obrien_)), QStringLiteral("'100000000110'"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
 }
 
 // "Add a new student" that cannot read the form's defaults (the year file
@@ -384,6 +416,9 @@ TEST_F(StudentsWindowTest, ADuplicateIsRefusedAndNothingIsWrittenOverTheStoredSt
         const char *family, *first, *dob;
     } cases[] = {{"O'BRIEN", "sean", "03/04/2008"}, {"TĀWHIRI", "MERE", "09/09/2007"}};
     for (const auto& c : cases) {
+        // The refused student typed before is dropped at the question.
+        if (w->unsaved_changes())
+            ui::script::answer(ui::vbNo);
         click(w->cmdAddnew);
         type_into(w->txtName, QString::fromUtf8(c.family));
         type_into(w->txtFirstnames, QString::fromUtf8(c.first));
@@ -399,7 +434,8 @@ TEST_F(StudentsWindowTest, ADuplicateIsRefusedAndNothingIsWrittenOverTheStoredSt
         focus(w->txtTec);
         EXPECT_EQ(w->lCurrstudent, 0) << c.family;
     }
-    EXPECT_EQ(message_boxes(), QStringList(4, QStringLiteral("This student is already in the Corvale database")));
+    const QString refused = QStringLiteral("This student is already in the Corvale database");
+    EXPECT_EQ(message_boxes(), (QStringList{refused, refused, QStringLiteral("Save changes ?"), refused, refused}));
     EXPECT_EQ(student_row(obrien_), obrien);
     EXPECT_EQ(student_row(tawhiri_), tawhiri);
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Students]")), 4);
@@ -672,6 +708,7 @@ TEST_F(StudentsWindowTest, DefaultGenderAndEthnicity)
     ui::script::answer(ui::vbNo);
     click(w->cmdGenderdefault);
     EXPECT_EQ(get_global_default(QStringLiteral("Gender")), QStringLiteral("Male"));
+    ui::script::answer(ui::vbNo);   // the option clicked is an edit of the empty form
     click(w->cmdAddnew);
     EXPECT_TRUE(w->optGender[0]->isChecked());
 
@@ -685,7 +722,7 @@ TEST_F(StudentsWindowTest, DefaultGenderAndEthnicity)
     EXPECT_EQ(message_boxes(),
               (QStringList{QStringLiteral("Do you wish to make 'Male' your default setting?"),
                            QStringLiteral("Do you wish to make 'Female' your default setting?"),
-                           QStringLiteral("Do you wish to make  your default ethnicity?")}));
+                           QStringLiteral("Save changes ?"), QStringLiteral("Do you wish to make  your default ethnicity?")}));
 }
 
 TEST_F(StudentsWindowTest, MailToTheStudent)

@@ -480,19 +480,23 @@ void frmCVStudents::load_current_courses()
     cmbCourses->setCurrentIndex(-1);
 }
 
+void frmCVStudents::show_course_count()
+{
+    // The grid holds one row per course below its heading row.
+    const int count = std::max(vsfCourses->Rows() - 1, 0);
+    lblCourses->setText(QStringLiteral("This student also has ") + QString::number(count) + QStringLiteral(" courses"));
+}
+
 void frmCVStudents::display_courses()
 {
     setup_vsfcourses();
-    int count = 0;
     if (lCurrstudent >= 1) {
-        for (const students::CourseGridRow& row : students::student_course_rows(year_db(), lCurrstudent)) {
+        for (const students::CourseGridRow& row : students::student_course_rows(year_db(), lCurrstudent))
             for (ui::FlexGrid* g : {vsfCourses, vsfCoursesO})
                 put_row(g, g->AddItem(), row);
-            ++count;
-        }
     }
     lCurrcourse = 0;
-    lblCourses->setText(QStringLiteral("This student also has ") + QString::number(count) + QStringLiteral(" courses"));
+    show_course_count();
     for (ui::FlexGrid* g : {vsfCoursesO, vsfCourses}) {
         g->setRow(-1);
         g->setCol(-1);

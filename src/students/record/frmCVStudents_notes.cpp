@@ -220,10 +220,9 @@ QString frmCVStudents::loaned_text()
 void frmCVStudents::vsfLoaned_EnterCell()
 {
     // The cell entered, by the mouse or by the keyboard: the current cell.
-    if (vsfLoaned->Col() != 3 && vsfLoaned->Row() >= 1) {
+    // Opening it changes nothing: the student is marked changed by an edit.
+    if (vsfLoaned->Col() != 3 && vsfLoaned->Row() >= 1)
         vsfLoaned->EditCell();
-        mark_student_changed();
-    }
 }
 
 void frmCVStudents::vsfLoaned_MouseDown(int Button, int, float, float)
@@ -279,19 +278,29 @@ void frmCVStudents::vsfNotes_EnterCell()
     const int col = vsfNotes->Col();
     if (row < 1)
         return;
+    // The student is marked changed by what changes a cell: the date filled
+    // in here, a note changed in the dialog, or an edit (AfterEdit).
+    bool changed = false;
     if (col == 0 && vsfNotes->TextMatrix(row, 0).isEmpty()) {
         vsfNotes->setTextMatrix(row, 0, today_text());
+        changed = true;
     } else if (col == 2 && !vsfNotes->TextMatrix(row, 0).isEmpty()) {
         frmCVComment dialog(this);
         dialog.sFrom = QStringLiteral("frmCVStudents");
         dialog.sComment = vsfNotes->TextMatrix(row, 2);
         dialog.txtComment->setPlainText(dialog.sComment);
         dialog.exec();
-        vsfNotes->setTextMatrix(row, 2, students::storable_cell(dialog.sComment));
-        vsfNotes->AutoSize(2);
+        // Cancelled, or proceeded with the note as it came: the cell keeps
+        // the note as it was stored.
+        if (!dialog.bCancelled && dialog.sComment != vsfNotes->TextMatrix(row, 2)) {
+            vsfNotes->setTextMatrix(row, 2, students::storable_cell(dialog.sComment));
+            vsfNotes->AutoSize(2);
+            changed = true;
+        }
     }
     vsfNotes->EditCell();
-    mark_student_changed();
+    if (changed)
+        mark_student_changed();
 }
 
 void frmCVStudents::vsfNotes_AfterEdit(int Row, int Col)

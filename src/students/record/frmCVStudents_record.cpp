@@ -392,8 +392,12 @@ void frmCVStudents::clear_student()
 
     for (QLineEdit* t : txtRelat)
         t->clear();
-    for (int i = 0; i <= 8; ++i)
+    // The forms a student signed are hers alone: the form emptied shows none
+    // of them ticked, so that a new student saved from it stores none.
+    bLoadingforms = -1;
+    for (int i = 0; i < 12; ++i)
         chkForms[size_t(i)]->setChecked(false);
+    bLoadingforms = 0;
     for (QComboBox* c : cmbRelationship)
         show_text(c, QString());
     show_text(cmbDoctors, QString());
@@ -421,9 +425,10 @@ void frmCVStudents::clear_student()
     chkVP->setChecked(false);
     iCurrplacementrow = 0;
     bLoadingplacement = 0;
-    // The captions and the count name the student shown, and now none.
+    // The captions and the counts name the student shown, and now none.
     show_notes_captions();
     show_placement_count();
+    show_course_count();
 }
 
 // ================================================================ saving
@@ -641,6 +646,10 @@ void frmCVStudents::cmbIwi_LostFocus()
 
 void frmCVStudents::cmdAddnew_Click()
 {
+    // The edits of the student shown are offered for saving before the form
+    // is emptied, as Back and Next do; a save refused or failed keeps her.
+    if (!settle_unsaved())
+        return;
     // A form that could not be emptied (the year file out of reach, told)
     // still shows the student it showed, and she stays the current one: a
     // save then stores her, not a new student with her details.
@@ -650,6 +659,14 @@ void frmCVStudents::cmdAddnew_Click()
     if (!cleared)
         return;
     lCurrstudent = 0;
+    // Nothing of hers stays on the new student's form: the unit results
+    // form printed for her, and the mark of edits saved or dropped.
+    bLoadingforms = -1;
+    chkForms[12]->setChecked(false);
+    bLoadingforms = 0;
+    bUnsaved = 0;
+    bStudentchanged = 0;
+    ui::set_back_colour(cmdSave, ui::kButtonFace);
     txtName->setFocus(Qt::OtherFocusReason);
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <functional>
 #include <optional>
 
 using namespace basCV;
@@ -348,12 +349,13 @@ TEST_F(FinderTest, AChosenStudentThatCannotBeReadLeavesTheFormOnTheOneShown)
     EXPECT_EQ(w->txtName->text(), QStringLiteral("Baker"));
 }
 
-// A student chosen in the list while the one shown holds an edit not saved:
-// asked first, as Back and Next ask. No drops the edit and shows the other
-// student, nothing left marked unsaved for a work button to ask about; Yes
-// stores it first; a save the checks refuse, or that cannot reach the year
-// file, keeps her shown with the edit, the list's row back on her.
-TEST_F(FinderTest, AStudentChosenInTheListAsksFirstAboutTheEditsOfTheOneShown)
+// Another student chosen in the list, or "Add a new student", while the one
+// shown holds an edit not saved: asked first, as Back and Next ask. No drops
+// the edit and shows the other student (or the empty form), nothing left
+// marked unsaved for a work button to ask about; Yes stores it first; a save
+// the checks refuse, or that cannot reach the year file, keeps her shown
+// with the edit, the list's row back on her.
+TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
 {
     using testing_support::Gone;
     const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"));
@@ -363,10 +365,19 @@ TEST_F(FinderTest, AStudentChosenInTheListAsksFirstAboutTheEditsOfTheOneShown)
     };
     const struct {
         const char* name;
+        std::function<void(HookedStudents*)> press;
+        std::int32_t to;   // the student shown after the press: 0 for the empty form
+        const char* shown;
+    } presses[] = {
+        {"the list", [this](HookedStudents* w) { pick(w, QStringLiteral("Baker")); }, b, "Baker"},
+        {"Add a new student", [](HookedStudents* w) { click(w->cmdAddnew); }, 0, ""},
+    };
+    const struct {
+        const char* name;
         int answer;
         bool emptyName;            // the family name emptied: the save refuses
         std::optional<Gone> gone;  // the year file out of reach at the save
-        bool moves;                // Baker shown afterwards
+        bool moves;                // the other student (or none) shown afterwards
         const char* stored;        // Able's row afterwards
     } cases[] = {
         {"no", ui::vbNo, false, {}, true, "'Able','021 111'"},
@@ -375,68 +386,72 @@ TEST_F(FinderTest, AStudentChosenInTheListAsksFirstAboutTheEditsOfTheOneShown)
         {"yes, file held", ui::vbYes, false, Gone::Held, false, "'Able','021 111'"},
         {"yes, file missing", ui::vbYes, false, Gone::Missing, false, "'Able','021 111'"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        sql(QStringLiteral("update Students set [Cell phone] = '021 111' where ID = ?"), {a});
-        HookedStudents* w = open_students();
-        ASSERT_TRUE(w);
-        pick(w, QStringLiteral("Able"));
-        ASSERT_EQ(w->lCurrstudent, a);
-        const int rowA = w->vsfpickkids->Row();
-        focus(w->txtCellphone);
-        key(Qt::Key_End);
-        QTest::keyClicks(w->txtCellphone, QStringLiteral("9"));
-        w->calls.clear();
-        if (c.emptyName)
-            w->txtName->clear();
-        ASSERT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
-        ui::script::clear_shown();
-        reports_.clear();
-        {
-            std::optional<testing_support::YearOutOfReach> away;
-            if (c.gone) {
-                away.emplace(year_, *c.gone, [&] { ui::script::answer(c.answer); });
-                ASSERT_TRUE(away->ready());
-            } else {
-                ui::script::answer(c.answer);
-                if (c.emptyName)
-                    ui::script::answer(ui::vbOK);
-            }
-            pick(w, QStringLiteral("Baker"));
-            EXPECT_EQ(message_boxes().value(0), QStringLiteral("Save changes ?"));
-            if (away)
-                away->told_once(w, reports_);
-        }
-        EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
-        if (c.moves) {
-            EXPECT_EQ(w->lCurrstudent, b);
-            EXPECT_EQ(w->txtName->text(), QStringLiteral("Baker"));
-            EXPECT_EQ(w->txtCellphone->text(), QString());
-            EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QStringLiteral("Baker"));
-            EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
-            // Nothing of Baker's is unsaved: a work button asks nothing.
+    for (const auto& p : presses)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(p.name);
+            SCOPED_TRACE(c.name);
+            sql(QStringLiteral("update Students set [Cell phone] = '021 111' where ID = ?"), {a});
+            HookedStudents* w = open_students();
+            ASSERT_TRUE(w);
+            pick(w, QStringLiteral("Able"));
+            ASSERT_EQ(w->lCurrstudent, a);
+            const int rowA = w->vsfpickkids->Row();
+            focus(w->txtCellphone);
+            key(Qt::Key_End);
+            QTest::keyClicks(w->txtCellphone, QStringLiteral("9"));
+            w->calls.clear();
+            if (c.emptyName)
+                w->txtName->clear();
+            ASSERT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
             ui::script::clear_shown();
-            click(main_window()->cmdPrints);
-            EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
-        } else {
-            EXPECT_EQ(w->lCurrstudent, a);
-            EXPECT_EQ(w->txtName->text(), c.emptyName ? QString() : QStringLiteral("Able"));
-            EXPECT_EQ(w->txtCellphone->text(), QStringLiteral("021 1119"));
-            EXPECT_EQ(w->vsfpickkids->Row(), rowA);
-            EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
-            EXPECT_TRUE(w->calls.filter(QStringLiteral("display_")).isEmpty()) << w->calls.join(u' ').toStdString();
+            reports_.clear();
+            {
+                std::optional<testing_support::YearOutOfReach> away;
+                if (c.gone) {
+                    away.emplace(year_, *c.gone, [&] { ui::script::answer(c.answer); });
+                    ASSERT_TRUE(away->ready());
+                } else {
+                    ui::script::answer(c.answer);
+                    if (c.emptyName)
+                        ui::script::answer(ui::vbOK);
+                }
+                p.press(w);
+                EXPECT_EQ(message_boxes().value(0), QStringLiteral("Save changes ?"));
+                if (away)
+                    away->told_once(w, reports_);
+            }
+            EXPECT_EQ(stored(), QString::fromLatin1(c.stored));
+            if (c.moves) {
+                EXPECT_EQ(w->lCurrstudent, p.to);
+                EXPECT_EQ(w->txtName->text(), QString::fromLatin1(p.shown));
+                EXPECT_EQ(w->txtCellphone->text(), QString());
+                if (p.to > 0)
+                    EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QString::fromLatin1(p.shown));
+                EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+                // Nothing of the form shown is unsaved: a work button asks nothing.
+                ui::script::clear_shown();
+                click(main_window()->cmdPrints);
+                EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+            } else {
+                EXPECT_EQ(w->lCurrstudent, a);
+                EXPECT_EQ(w->txtName->text(), c.emptyName ? QString() : QStringLiteral("Able"));
+                EXPECT_EQ(w->txtCellphone->text(), QStringLiteral("021 1119"));
+                EXPECT_EQ(w->vsfpickkids->Row(), rowA);
+                EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+                EXPECT_TRUE(w->calls.filter(QStringLiteral("display_")).isEmpty()) << w->calls.join(u' ').toStdString();
+            }
+            // A fresh program for the next case.
+            delete frmCVMain::instance();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        // A fresh program for the next case.
-        delete frmCVMain::instance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // Without an edit nothing is asked.
     HookedStudents* w = open_students();
     pick(w, QStringLiteral("Able"));
     ui::script::clear_shown();
     pick(w, QStringLiteral("Baker"));
+    click(w->cmdAddnew);
     EXPECT_TRUE(message_boxes().isEmpty());
-    EXPECT_EQ(w->lCurrstudent, b);
+    EXPECT_EQ(w->lCurrstudent, 0);
 }
 
 // ================================================================ search panel

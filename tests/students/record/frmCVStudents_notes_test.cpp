@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 using namespace basCV;
 using namespace students_testing;
@@ -86,6 +87,20 @@ protected:
             commentOpenedWith_ = d->txtComment->toPlainText();
             d->txtComment->setPlainText(text);
             d->Command1[1]->click();
+        });
+    }
+    // Gives the comment dialog back as it came when it opens: 1 its Cancel
+    // button, -1 its close box, 0 Proceed with nothing typed.
+    void give_comment_back(int how)
+    {
+        QTimer::singleShot(0, [this, how] {
+            auto* d = qobject_cast<frmCVComment*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            commentOpenedWith_ = d->txtComment->toPlainText();
+            if (how < 0)
+                d->close();
+            else
+                d->Command1[how == 1 ? 0 : 1]->click();
         });
     }
     QString commentOpenedWith_;
@@ -221,8 +236,8 @@ TEST_F(NotesTest, EditingTheLoanedItems)
 
     click_cell(g, 1, 0);
     EXPECT_TRUE(g->isEditing()) << "entering the cell opens it";
-    EXPECT_EQ(w->bUnsaved, -1);
     type_cell(g, QStringLiteral("Boots~size|9"));
+    EXPECT_EQ(w->bUnsaved, -1);
     EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("Boots-size/9")) << "no ~ or | stays in a cell";
 
     // An empty date of a row with an item takes today's date as it opens.
@@ -345,6 +360,65 @@ TEST_F(NotesTest, KeyboardEntryActsOnTheCurrentCell)
     QCoreApplication::processEvents();
     EXPECT_EQ(l->TextMatrix(3, 1), today());
     EXPECT_EQ(l->TextMatrix(6, 1), QString());
+}
+
+// Cells of both grids entered and left with nothing typed, and a note
+// opened in the comment dialog and given back as it came (cancelled, or
+// proceeded unchanged): the student is not marked changed, the window goes
+// without a question, and a save stores the notes and loans as they were,
+// a "~" inside a note kept.
+TEST_F(NotesTest, CellsEnteredAndANoteGivenBackUnchangedChangeNothing)
+{
+    const QString notes = QStringLiteral("01/03/2026~JB~First~ note|");
+    const QString loans = QStringLiteral("Laptop~03/02/2026~Not applicable~~45.00|");
+    const std::int32_t id = add_ngata(notes, loans);
+    const struct {
+        const char* name;
+        std::function<void(HookedStudents*)> act;
+    } cases[] = {
+        {"a loan's item", [](HookedStudents* w) { click_cell(w->vsfLoaned, 1, 0); }},
+        {"a loan's course or placement", [](HookedStudents* w) { click_cell(w->vsfLoaned, 1, 2); }},
+        {"a loan's value", [](HookedStudents* w) { click_cell(w->vsfLoaned, 1, 4); }},
+        {"an empty loan row", [](HookedStudents* w) { click_cell(w->vsfLoaned, 3, 0); }},
+        {"a note's Who", [](HookedStudents* w) { click_cell(w->vsfNotes, 1, 1); }},
+        {"a note cancelled", [this](HookedStudents* w) {
+             give_comment_back(1);
+             click_cell(w->vsfNotes, 1, 2);
+         }},
+        {"a note cancelled by its close box", [this](HookedStudents* w) {
+             give_comment_back(-1);
+             click_cell(w->vsfNotes, 1, 2);
+         }},
+        {"a note proceeded unchanged", [this](HookedStudents* w) {
+             give_comment_back(0);
+             click_cell(w->vsfNotes, 1, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+        ASSERT_TRUE(w);
+        commentOpenedWith_.clear();
+        c.act(w);
+        if (QByteArray(c.name).startsWith("a note "))
+            EXPECT_EQ(commentOpenedWith_, QStringLiteral("First~ note"));
+        // On to an empty loans cell, nothing typed anywhere.
+        click_cell(w->vsfLoaned, 2, 0);
+        EXPECT_EQ(w->vsfNotes->TextMatrix(1, 2), QStringLiteral("First~ note"));
+        EXPECT_EQ(w->vsfLoaned->TextMatrix(1, 4), QStringLiteral("45.00"));
+        EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+        EXPECT_FALSE(w->unsaved_changes());
+        click(w->cmdSave);
+        const QStringList row = columns(id);
+        EXPECT_EQ(row[18], notes);
+        EXPECT_EQ(row[30], loans);
+        ui::script::clear_shown();
+        click(main_window()->cmdPrints);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(NotesTest, TheNotesGridsEditingRules)
