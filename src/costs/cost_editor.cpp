@@ -51,15 +51,18 @@ EditorItems read_editor_items(const QString& details)
                 continue;
             row[colDetail] = record;
             out.rows.push_back(row);
+            out.storedAmounts.emplace_back();
             continue;
         }
         QString rest = record;
         row[colDate] = take_field(rest);
+        QString amount;
         if (rest.contains(QLatin1Char('^'))) {
-            const QString amount = take_field(rest);
+            amount = take_field(rest);
             sum += basCV::cent_amount(amount).scaled;
             row[colAmount] = basCV::shown_amount(amount);
         }
+        out.storedAmounts.push_back(amount);
         bool more = !rest.isEmpty();
         for (int col : {int(colDetail), int(colOrder), int(colPaid)}) {
             if (!more)
@@ -82,16 +85,18 @@ EditorItems read_editor_items(const QString& details)
     return out;
 }
 
-RebuiltItems rebuild_items(const std::vector<EditorRow>& rows)
+RebuiltItems rebuild_items(const std::vector<EditorRow>& rows, const std::vector<QString>& storedAmounts)
 {
     RebuiltItems out;
     __int128 sum = 0;
-    for (const EditorRow& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const EditorRow& row = rows[i];
         if (row[colAmount].isEmpty() && row[colDetail].isEmpty())
             continue;
         QStringList fields;
         for (const QString& cell : row)
             fields << cell;
+        fields[colAmount] = basCV::written_amount(row[colAmount], i < storedAmounts.size() ? storedAmounts[i] : QString());
         out.details += fields.join(QLatin1Char('^')) + QLatin1Char('~');
         sum += basCV::cent_amount(row[colAmount]).scaled;
     }

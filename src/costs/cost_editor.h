@@ -17,6 +17,7 @@ using EditorRow = std::array<QString, kEditorCols>;
 struct EditorItems {
     std::vector<EditorRow> rows;
     db::Currency total;     // the amounts counted (basCV::cent_amount)
+    std::vector<QString> storedAmounts;   // each row's Amount as stored
     QString totalText;      // the total box: "####0.00" when above zero, else ""
 };
 
@@ -32,7 +33,9 @@ struct RebuiltItems {
     QString details;   // every row with an Amount or a Detail, six fields, each closed by "~"
     QString budget;    // their total, "####0.00"
 };
-RebuiltItems rebuild_items(const std::vector<EditorRow>& rows);
+// With the Amount each row was read with (same order, "" for a row begun in
+// the grid), an Amount is written as basCV::written_amount writes it.
+RebuiltItems rebuild_items(const std::vector<EditorRow>& rows, const std::vector<QString>& storedAmounts = {});
 // Whether two sets of rows hold the same items, spare rows aside: a grid
 // the user left as it was read writes nothing back.
 bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b);

@@ -107,10 +107,11 @@ void frmCVCosts::Form_Activate()
         const EditorItems items = read_editor_items(sDetails);
         read_ = items.rows;
         vsfCosts->setRows(1);
-        for (const EditorRow& row : items.rows) {
+        for (size_t i = 0; i < items.rows.size(); ++i) {
             const int r = vsfCosts->AddItem();
             for (int c = 0; c < kEditorCols; ++c)
-                vsfCosts->setTextMatrix(r, c, row[size_t(c)]);
+                vsfCosts->setTextMatrix(r, c, items.rows[i][size_t(c)]);
+            vsfCosts->setRowData(r, items.storedAmounts[i]);
         }
         lblTotal->setText(items.totalText);
         add_empty_rows(20);
@@ -137,7 +138,11 @@ std::vector<EditorRow> frmCVCosts::grid_rows() const
 
 void frmCVCosts::accumulate()
 {
-    const RebuiltItems rebuilt = rebuild_items(grid_rows());
+    // Each row keeps the Amount it was read with, written back unless typed.
+    std::vector<QString> stored;
+    for (int r = 1; r < vsfCosts->Rows(); ++r)
+        stored.push_back(vsfCosts->RowData(r).toString());
+    const RebuiltItems rebuilt = rebuild_items(grid_rows(), stored);
     sDetails = rebuilt.details;
     sBudget = rebuilt.budget;
 }
@@ -160,6 +165,7 @@ void frmCVCosts::vsfCosts_AfterEdit(int row, int col)
             vsfCosts->setTextMatrix(row, col, edited_date(text));
         } else if (col == colAmount) {
             vsfCosts->setTextMatrix(row, col, edited_amount(text));
+            vsfCosts->setRowData(row, vsfCosts->TextMatrix(row, col));   // typed: written as typed
             accumulate();
             lblTotal->setText(sBudget);
         }

@@ -256,6 +256,7 @@ void frmCVSetcourses::wire()
     for (int i = 0; i < 6; ++i) {
         QLineEdit* t = txtCoursedef[size_t(i)];
         connect(t, &QLineEdit::textChanged, this, [this, i] { txtCoursedef_Change(i); });
+        ui::remember_entered_text(t);
         ui::on_lost_focus(t, [this, i] { txtCoursedef_LostFocus(i); });
         // Up passes its key on; Down and Enter are swallowed.
         ui::walk_keys(t, i > 0 ? txtCoursedef[size_t(i - 1)] : nullptr, i < 5 ? txtCoursedef[size_t(i + 1)] : nullptr,

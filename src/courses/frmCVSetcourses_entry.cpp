@@ -5,6 +5,7 @@
 #include "courses/courses.h"
 #include "courses/frmCVSetcourses.h"
 #include "courses/frmCVSetcourses_parts.h"
+#include "platform/ui/focus.h"
 
 #include <optional>
 #include <vector>
@@ -160,6 +161,9 @@ void frmCVSetcourses::txtCoursedef_LostFocus(int Index)
     if (Index != 1 && Index != 2)
         return;
     QLineEdit* t = txtCoursedef[size_t(Index)];
+    // Only a typed date is checked: a box entered and left keeps its text.
+    if (ui::left_as_entered(t))
+        return;
     const QString tidy = basCV::check_date(t->text());
     if (tidy == t->text())
         return;

@@ -157,6 +157,14 @@ QString counted_amount(const QString& text);
 // " 12.5 ", "1e3", "2.675"), any other text as it stands ("12.5 dollars",
 // "20c", "abc", ""), so that what the user typed is never replaced.
 QString shown_amount(const QString& text);
+// What a writer stores for an amount a box or cell shows as `shown` after
+// reading it from the stored text `stored` ("" for one not read from the
+// file): the shown text when the user changed it (it is not what
+// shown_amount makes of the stored text), or when it holds exactly the
+// stored number ("45" is written "45.00", "$20" "20.00"); otherwise the
+// stored text, so that no number changes unless it is typed ("2.675", shown
+// "2.68", and "0.00499", shown "0.00", stay as stored).
+QString written_amount(const QString& shown, const QString& stored);
 // A setting that is on only when its leading plain number (no "+", "$",
 // comma or exponent) is exactly 1 ("1", "1.0", "01"; not "1.5" or "+1").
 bool setting_is_one(const QString& text);

@@ -1129,5 +1129,6 @@ private:
     QString storedLoans_;              // notes page stores its own
     std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened
     std::array<QString, 2> costShown_; // each cost grid's items as the file holds them
+    QString courseCostStored_;         // the shown course's cost as the file holds it
     std::int16_t dayTyping_ = 0;       // the day's type-ahead is at work
 };

@@ -344,6 +344,23 @@ TEST_F(EditorTest, HalfCentItemsTotalAsTheirPrintedCents)
                                                                                              << printed.toStdString();
 }
 
+// An item typed among stored ones: Proceed writes every amount nobody typed
+// with its number as stored (in the form shown only when that is the same
+// number), and the typed one as typed.
+TEST_F(EditorTest, AnItemTypedLeavesTheNumbersOfTheOthersAsStored)
+{
+    auto e = open(testing_support::centre_items());
+    const int extra = int(std::size(testing_support::kStoredAmounts)) + 1;
+    type(*e, extra, 2, QStringLiteral("Extra"));
+    type(*e, extra, 1, QStringLiteral("2.675"));
+    e->Command1[0]->click();
+    QString written;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        written += QStringLiteral("d^") + testing_support::untyped_written_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
+    EXPECT_EQ(details.text(), written + QStringLiteral("^2.68^Extra^^^~"));
+}
+
 // Without a printer Print says so in a plain message; the error reporter
 // stays out of it.
 TEST_F(EditorTest, PrintWithoutAPrinter)

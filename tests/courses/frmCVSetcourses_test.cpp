@@ -317,6 +317,28 @@ TEST_F(CourseWindow, DateBoxesAreCheckedWhenLeft)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A stored date that is no date (or not in the shown form), its box
+// clicked into and out of with nothing typed: no message, the text kept,
+// and the course saved with it as stored.
+TEST_F(CourseWindow, DateBoxesEnteredAndLeftKeepTheirStoredText)
+{
+    sql(QStringLiteral("Update [Courses] set [Start date] = '31/02/2026', [End date] = '3.4.2026' where [ID] = ?"),
+        {welding});
+    open_window();
+    choose_course(QStringLiteral("Welding"));
+    for (int box : {1, 2}) {
+        focus(w()->txtCoursedef[size_t(box)]);
+        focus(w()->txtCoursedef[4]);
+    }
+    EXPECT_EQ(w()->txtCoursedef[1]->text(), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(w()->txtCoursedef[2]->text(), QStringLiteral("3.4.2026"));
+    EXPECT_TRUE(messages().isEmpty());
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Start date], [End date] from Courses where ID = %1").arg(welding)),
+              QStringLiteral("31/02/2026|3.4.2026"));
+}
+
 TEST_F(CourseWindow, ADateEditedWhileTheFileIsHeldIsToldOnce)
 {
     open_window();

@@ -517,6 +517,42 @@ TEST(Helpers, AStoredAmountIsCountedAsItIsShown)
     EXPECT_EQ(total.text(), QStringLiteral("2.71"));
 }
 
+// An amount a box or cell shows is written back in that form only when the
+// form holds the very number stored; an amount the user did not type whose
+// shown form would change the number is written as stored, and one typed
+// (a shown text that is not the stored one's form) as typed.
+TEST(Helpers, AnAmountIsWrittenInItsShownFormOnlyWhenThatKeepsTheNumber)
+{
+    const struct {
+        const char* stored;
+        const char* shown;     // what the box holds when it is written
+        const char* written;
+    } cases[] = {
+        {"45", "45.00", "45.00"},
+        {"1,200", "1200.00", "1200.00"},
+        {"-$5", "-5.00", "-5.00"},
+        {"2.5E1", "25.00", "25.00"},
+        {"2.50000", "2.50", "2.50"},
+        {"-0", "0.00", "0.00"},
+        {"2.675", "2.68", "2.675"},
+        {"0.00499", "0.00", "0.00499"},
+        {"0.004999999", "0.00", "0.004999999"},
+        {"-0.005", "-0.01", "-0.005"},
+        {"1e-3", "0.00", "1e-3"},
+        {"20c", "20c", "20c"},
+        {"", "", ""},
+        // Typed: written as the box holds it.
+        {"2.675", "2.67", "2.67"},
+        {"2.675", "", ""},
+        {"", "3.00", "3.00"},
+        {"abc", "abd", "abd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(basCV::written_amount(QString::fromUtf8(c.shown), QString::fromUtf8(c.stored)),
+                  QString::fromUtf8(c.written))
+            << c.stored << " shown " << c.shown;
+}
+
 // Amounts read exactly into money, as the cost totals read them: the longest
 // beginning that is a number, blanks anywhere ignored.
 TEST(Helpers, AmountsReadExactlyFromTheirBeginning)

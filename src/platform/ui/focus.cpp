@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -114,6 +115,23 @@ void on_lost_focus(QWidget* w, std::function<void()> handler) { new FocusWatcher
 void on_got_focus(QWidget* w, std::function<void()> handler)
 {
     new FocusWatcher(w, std::move(handler), QEvent::FocusIn);
+}
+
+namespace {
+
+constexpr const char* kEnteredText = "ui_entered_text";
+
+}  // namespace
+
+void remember_entered_text(QLineEdit* box)
+{
+    on_got_focus(box, [box] { box->setProperty(kEnteredText, box->text()); });
+}
+
+bool left_as_entered(const QLineEdit* box)
+{
+    const QVariant entered = box->property(kEnteredText);
+    return !entered.isValid() || entered.toString() == box->text();
 }
 
 void on_focus_leaves(QWidget* w, std::function<void()> handler) { new LeaveWatcher(w, std::move(handler)); }

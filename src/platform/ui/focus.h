@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -20,6 +21,13 @@ void on_lost_focus(QWidget* w, std::function<void()> handler);
 // another window or a popup list: the box was never left. The usual place to
 // remember what a box holds before it is edited.
 void on_got_focus(QWidget* w, std::function<void()> handler);
+
+// Remembers the text a box holds each time it receives the focus (as
+// on_got_focus), so that the box's leaving can tell what the user typed from
+// a box only entered and left: left_as_entered is true while the box holds
+// the text it was entered with (and for a box never entered).
+void remember_entered_text(QLineEdit* box);
+bool left_as_entered(const QLineEdit* box);
 
 // Calls handler each time the focus moves from w, or a control within it,
 // to another control of the same window outside w: a panel of several boxes

@@ -41,7 +41,9 @@ std::vector<QString> cost_item_costs(const QString& text)
     return costs;
 }
 
-std::vector<CostItem> read_cost_items(const QString& text)
+namespace {
+
+std::vector<CostItem> read_items(const QString& text, bool shown)
 {
     std::vector<CostItem> items;
     qsizetype from = 0;
@@ -56,7 +58,8 @@ std::vector<CostItem> read_cost_items(const QString& text)
             continue;
         // Description and cost only when a "|" ends each.
         if (next_field(rest, item[1]) && next_field(rest, item[2])) {
-            item[2] = basCV::shown_amount(item[2]);
+            if (shown)
+                item[2] = basCV::shown_amount(item[2]);
             if (!next_field(rest, item[3])) {
                 item[3] = rest;
             } else {
@@ -75,19 +78,35 @@ std::vector<CostItem> read_cost_items(const QString& text)
     return items;
 }
 
-QString write_cost_items(std::vector<CostItem>& rows, const QString& today)
+}  // namespace
+
+std::vector<CostItem> read_cost_items(const QString& text) { return read_items(text, true); }
+
+std::vector<QString> stored_item_costs(const QString& text)
+{
+    std::vector<QString> costs;
+    for (const CostItem& item : read_items(text, false))
+        costs.push_back(item[2]);
+    return costs;
+}
+
+QString write_cost_items(std::vector<CostItem>& rows, const QString& today, const std::vector<CostRowOrigin>& origins)
 {
     QString out;
     QString carried = today;
-    for (CostItem& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CostItem& row = rows[i];
+        const CostRowOrigin origin = i < origins.size() ? origins[i] : CostRowOrigin{};
         if (row[0].isEmpty() && row[1].isEmpty() && row[2].isEmpty())
+            continue;
+        if (row[1].isEmpty() && row[2].isEmpty() && !origin.filledDate.isEmpty() && row[0] == origin.filledDate)
             continue;
         if (row[0].isEmpty())
             row[0] = carried;
         for (int c = 0; c < 7; ++c) {
             if (c)
                 out += QLatin1Char('|');
-            out += row[size_t(c)];
+            out += c == 2 ? basCV::written_amount(row[2], origin.storedCost) : row[size_t(c)];
         }
         out += QLatin1Char('~');
         carried = row[0];

@@ -23,6 +23,18 @@ using CostItem = std::array<QString, 7>;
 // number.
 std::vector<CostItem> read_cost_items(const QString& text);
 
+// The cost of each item of a stored text as it is stored, in the order of
+// read_cost_items (the text behind each shown cost).
+std::vector<QString> stored_item_costs(const QString& text);
+
+// Where a grid row came from, for writing it back: the cost it was read
+// with ("" for a row begun in the grid), and the date the grid filled in
+// when the row's Date was entered empty ("" when none was filled in).
+struct CostRowOrigin {
+    QString storedCost;
+    QString filledDate;
+};
+
 // The cost of each record as the printouts count it: for every record ended
 // by "~" that holds at least two "|", the text after the second "|" (the
 // third field and whatever follows it, so a record of three fields keeps its
@@ -34,8 +46,11 @@ std::vector<QString> cost_item_costs(const QString& text);
 // whatever else they hold), the seven fields joined by "|" and ended by "~";
 // "" when no row counts. A counted row without a date takes the date of the
 // nearest counted row above it, or `today` ("dd/mm/yyyy") for the first; the
-// date is written into the row itself.
-QString write_cost_items(std::vector<CostItem>& rows, const QString& today);
+// date is written into the row itself. With the rows' origins (same order):
+// a row holding nothing but the date the grid filled in is no item, and a
+// cost is written as basCV::written_amount writes what it was read from.
+QString write_cost_items(std::vector<CostItem>& rows, const QString& today,
+                         const std::vector<CostRowOrigin>& origins = {});
 
 // The characters the stored text reserves: a field cannot hold them.
 bool holds_cost_separator(const QString& field);

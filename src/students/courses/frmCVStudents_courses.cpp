@@ -37,6 +37,19 @@ constexpr int kCourseCostsWidth = 7220;
 constexpr int kWidenTwips = 200;
 constexpr int kWidenPixels = 200;
 
+// A cost grid row's origin, kept with the row: the cost it was read with
+// and the date the grid filled in (students::CostRowOrigin).
+students::CostRowOrigin cost_row_origin(const ui::FlexGrid* g, int row)
+{
+    const QStringList kept = g->RowData(row).toStringList();
+    return {kept.value(0), kept.value(1)};
+}
+
+void set_cost_row_origin(ui::FlexGrid* g, int row, const students::CostRowOrigin& origin)
+{
+    g->setRowData(row, QStringList{origin.storedCost, origin.filledDate});
+}
+
 // A strip's picture: light yellow with a column of marks.
 QPixmap strip_picture(QChar mark)
 {
@@ -601,6 +614,7 @@ void frmCVStudents::clear_course(int iWhich)
     }
     for (QLineEdit* box : txtCourse)
         box->clear();
+    courseCostStored_.clear();
     for (QLabel* l : label32)
         l->clear();
     clear_course_vps();
@@ -642,6 +656,7 @@ void frmCVStudents::display_course(int iRow)
     if (shown.found) {
         for (int i = 0; i < 5; ++i)
             txtCourse[size_t(i)]->setText(shown.details[size_t(i)]);
+        courseCostStored_ = shown.storedCost;
         cmbAttachment->setEditText(shown.attachment);
         if (shown.courseFound) {
             label32[0]->setText(shown.title);
@@ -746,6 +761,7 @@ void frmCVStudents::cmbCourses_Click()
         label32[1]->setText(e.provider);
         for (int i = 0; i < 5; ++i)
             txtCourse[size_t(i)]->setText(e.details[size_t(i)]);
+        courseCostStored_ = e.details[4];
         // The new course is attached to no placement yet.
         cmbAttachment->setEditText(QString());
         lCurrstudentcourse = e.studentCourse;
@@ -915,6 +931,9 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
         return;
     }
     const QString typed = box->text();
+    // A box entered and left as it was keeps what it holds, unchecked.
+    if (typed == sCoursein)
+        return;
     if ((Index == 0 || Index == 1) && !typed.isEmpty()) {
         const QString date = students::tidy_date(typed);
         if (date.isEmpty()) {
@@ -940,6 +959,9 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
             std::array<QString, 5> boxes;
             for (int i = 0; i < 5; ++i)
                 boxes[size_t(i)] = txtCourse[size_t(i)]->text();
+            // A cost box the user did not type in keeps the text stored.
+            if (boxes[4] == shown_amount(courseCostStored_))
+                boxes[4] = courseCostStored_;
             // The details and a mark owed: both stored or neither.
             db::Database& d = year_db();
             db::Transaction tx(d);
@@ -949,6 +971,7 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
             tx.commit();
             if (stored) {
                 costsMarkOwed_ = false;
+                courseCostStored_ = boxes[4];
                 const int r = shown_course_row();
                 for (int c = 0; r > 0 && c < 3; ++c)
                     vsfCourses->setTextMatrix(r, 2 + c, boxes[size_t(c)]);
@@ -1212,8 +1235,13 @@ void frmCVStudents::vsfStudentcosts_BeforeEdit(int Index, int Row, int Col, bool
         return;
     }
     g->setComboList(Col == 3 ? kCostTypes : QString());
-    if (Col == 0 && g->TextMatrix(Row, 0).isEmpty())
-        g->setTextMatrix(Row, 0, today_text());
+    if (Col == 0 && g->TextMatrix(Row, 0).isEmpty()) {
+        // Shown, and stored once the user types in the row.
+        students::CostRowOrigin origin = cost_row_origin(g, Row);
+        origin.filledDate = today_text();
+        g->setTextMatrix(Row, 0, origin.filledDate);
+        set_cost_row_origin(g, Row, origin);
+    }
     costOld_[size_t(Index)] = g->TextMatrix(Row, Col);
 }
 
@@ -1240,6 +1268,10 @@ void frmCVStudents::vsfStudentcosts_AfterEdit(int Index, int Row, int Col)
             return;
         }
         g->setTextMatrix(Row, Col, *cost);
+        // A typed cost is written as typed.
+        students::CostRowOrigin origin = cost_row_origin(g, Row);
+        origin.storedCost = *cost;
+        set_cost_row_origin(g, Row, origin);
         total_costs(Index);
         store_costs(Index, true);
         return;
@@ -1290,13 +1322,15 @@ QString frmCVStudents::cost_items_text(int Index)
     if (!g)
         return QString();
     std::vector<students::CostItem> rows;
+    std::vector<students::CostRowOrigin> origins;
     for (int r = 1; r < g->Rows(); ++r) {
         students::CostItem item;
         for (int c = 0; c < 7 && c < g->Cols(); ++c)
             item[size_t(c)] = g->TextMatrix(r, c);
         rows.push_back(item);
+        origins.push_back(cost_row_origin(g, r));
     }
-    const QString text = students::write_cost_items(rows, today_text());
+    const QString text = students::write_cost_items(rows, today_text(), origins);
     // Undated items show the date they were stored with.
     for (int r = 1; r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);
@@ -1310,8 +1344,13 @@ void frmCVStudents::show_cost_items(int Index, const QString& text)
         return;
     costShown_[size_t(Index)] = text;
     g->setRows(1);
-    for (const students::CostItem& item : students::read_cost_items(text))
-        put_row(g, g->AddItem(), item);
+    const std::vector<QString> stored = students::stored_item_costs(text);
+    size_t i = 0;
+    for (const students::CostItem& item : students::read_cost_items(text)) {
+        const int r = g->AddItem();
+        put_row(g, r, item);
+        set_cost_row_origin(g, r, {stored[i++], QString()});
+    }
     g->setRows(g->Rows() + 15);
 }
 
@@ -1324,8 +1363,12 @@ void frmCVStudents::store_costs(int Index, bool costChanged)
     const QString text = cost_items_text(Index);
     const bool owned = Index == 0 ? lCurrplacement > 0 : lCurrstudent > 0 && lCurrcourse > 0;
     // Items as the file holds them are not written again.
-    std::vector<students::CostItem> shown = students::read_cost_items(costShown_[size_t(Index)]);
-    const bool changed = owned && text != students::write_cost_items(shown, today_text());
+    const QString& held = costShown_[size_t(Index)];
+    std::vector<students::CostItem> shown = students::read_cost_items(held);
+    std::vector<students::CostRowOrigin> origins;
+    for (const QString& cost : students::stored_item_costs(held))
+        origins.push_back({cost, QString()});
+    const bool changed = owned && text != students::write_cost_items(shown, today_text(), origins);
     if (!changed && !costChanged)
         return;
     // The items and the mark that costs changed: both stored or neither.

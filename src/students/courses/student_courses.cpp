@@ -124,6 +124,7 @@ ShownCourse read_student_course(db::Database& d, std::int32_t student, std::int3
         for (int i = 0; i < 4; ++i)
             shown.details[size_t(i)] = text_of(rs->field(4 + i));
         shown.details[4] = cost_of(rs->field(8));
+        shown.storedCost = text_of(rs->field(8));
         shown.attachment = text_of(rs->field(9));
         shown.costs = text_of(rs->field(3));
         auto c = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {course});

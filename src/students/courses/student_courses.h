@@ -39,6 +39,7 @@ std::vector<CourseGridRow> student_course_rows(db::Database& d, std::int32_t stu
 struct ShownCourse {
     bool found = false;               // the student's [Student courses] row
     std::array<QString, 5> details;   // start, end, duration, times note, fee ("###0.00")
+    QString storedCost;               // the fee as stored
     QString attachment;               // the placement title it is attached to
     QString costs;                    // the cost-items text
     bool courseFound = false;         // the [Courses] row

@@ -348,6 +348,8 @@ void frmCVStudents::wire_placement_page()
     ui::walk_keys(txtClothes, txtTimes, txtComment);
     ui::walk_keys(txtComment, txtClothes, nullptr);
 
+    ui::remember_entered_text(txtStartdate);
+    ui::remember_entered_text(txtEndDate);
     ui::on_lost_focus(txtStartdate, [this] { run("txtStartdate_LostFocus", [&] { txtStartdate_LostFocus(); }); });
     ui::on_lost_focus(txtEndDate, [this] { run("txtEndDate_LostFocus", [&] { txtEndDate_LostFocus(); }); });
     ui::on_got_focus(txtComment, [this] {
@@ -913,7 +915,8 @@ void frmCVStudents::send_email()
 
 void frmCVStudents::placement_date_left(QLineEdit* box, bool start)
 {
-    if (box->text().isEmpty())
+    // Only a typed date is checked: a box entered and left keeps its text.
+    if (box->text().isEmpty() || ui::left_as_entered(box))
         return;
     QString s = box->text();
     box->setText(nodots(s));

@@ -46,6 +46,8 @@ ucWithdrawn::ucWithdrawn(QWidget* parent) : QWidget(parent)
     connect(chkWithdrawn, &QCheckBox::toggled, this, [this] { chkWithdrawn_Click(); });
     for (int i = 0; i < 5; ++i)
         connect(box_[size_t(i)], &QLineEdit::textChanged, this, [this, i] { box_Change(i); });
+    ui::remember_entered_text(txtDatewithdrawn);
+    ui::remember_entered_text(txtDateReported);
     ui::on_lost_focus(txtDatewithdrawn, [this] { txtDatewithdrawn_LostFocus(); });
     ui::on_lost_focus(txtDateReported, [this] { txtDateReported_LostFocus(); });
 }
@@ -100,11 +102,12 @@ void ucWithdrawn::box_Change(int box)
 
 // The date rule of both date boxes: dots become slashes, a date is written
 // back "dd/mm/yyyy" (a withdrawal date ticks the box), any other text is
-// refused and emptied.
+// refused and emptied. Only a typed date: a box entered and left keeps its
+// text.
 void ucWithdrawn::date_left(int box, bool ticks)
 {
     QLineEdit* b = box_[size_t(box)];
-    if (!b->text().isEmpty()) {
+    if (!b->text().isEmpty() && !ui::left_as_entered(b)) {
         QString s = b->text();
         b->setText(basCV::nodots(s));
         const QDate d = basCV::read_date(b->text());

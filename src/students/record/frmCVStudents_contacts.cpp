@@ -384,7 +384,8 @@ void frmCVStudents::txtTetanus_GotFocus() { sTetanusold = txtTetanus->text(); }
 
 void frmCVStudents::txtTetanus_LostFocus()
 {
-    if (!txtTetanus->text().isEmpty()) {
+    // Only a typed date is tidied: a box entered and left keeps its text.
+    if (!txtTetanus->text().isEmpty() && txtTetanus->text() != sTetanusold) {
         QString text = txtTetanus->text();
         nodots(text);
         const QString date = students::tidy_date(text);

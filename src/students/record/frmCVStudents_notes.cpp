@@ -125,10 +125,14 @@ void frmCVStudents::display_loaned_items(const QString& sTemp)
 {
     setup_vsfloaned();
     vsfLoaned->setRows(1);
+    // Each row keeps the Value it was read with, written back unless typed.
+    const std::vector<QString> values = students::stored_loan_values(sTemp);
+    size_t i = 0;
     for (const students::LoanRow& row : students::read_loans(sTemp)) {
         const int r = vsfLoaned->AddItem();
         for (int c = 0; c < 5; ++c)
             vsfLoaned->setTextMatrix(r, c, row[size_t(c)]);
+        vsfLoaned->setRowData(r, values[i++]);
     }
     vsfLoaned->setRows(vsfLoaned->Rows() + kEmptyRows);
 }
@@ -212,7 +216,10 @@ QString frmCVStudents::notes_text()
 QString frmCVStudents::loaned_text()
 {
     vsfLoaned->FinishEditing();
-    return students::loans_text(loan_rows());
+    std::vector<QString> values;
+    for (int r = 1; r < vsfLoaned->Rows(); ++r)
+        values.push_back(vsfLoaned->RowData(r).toString());
+    return students::loans_text(loan_rows(), values);
 }
 
 // ================================================================ the loans grid
@@ -267,6 +274,8 @@ void frmCVStudents::vsfLoaned_AfterEdit(int Row, int Col)
         text = students::loan_value(text);
     if (text != vsfLoaned->TextMatrix(Row, Col))
         vsfLoaned->setTextMatrix(Row, Col, text);
+    if (Col == 4)
+        vsfLoaned->setRowData(Row, text);   // a typed Value is written as typed
     mark_student_changed();
 }
 

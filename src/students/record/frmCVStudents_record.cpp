@@ -167,6 +167,7 @@ void frmCVStudents::wire_student_panel()
     ui::walk_keys(cmbIwi, txtDoB, txtTec);
     ui::walk_keys(txtTec, cmbIwi, nullptr);
 
+    ui::remember_entered_text(txtDoB);
     ui::on_lost_focus(txtDoB, [this] { run("txtDoB_LostFocus", [&] { txtDoB_LostFocus(); }); });
     ui::on_lost_focus(cmbEthnicity, [this] { cmbEthnicity_LostFocus(); });
     ui::on_lost_focus(cmbIwi, [this] { cmbIwi_LostFocus(); });
@@ -602,7 +603,8 @@ void frmCVStudents::mark_student_changed()
 
 void frmCVStudents::txtDoB_LostFocus()
 {
-    if (txtDoB->text().isEmpty())
+    // Only a typed date is checked: a box entered and left keeps its text.
+    if (txtDoB->text().isEmpty() || ui::left_as_entered(txtDoB))
         return;
     QString text = txtDoB->text();
     nodots(text);

@@ -29,6 +29,16 @@ const QString kNotesFormat = QStringLiteral("1500|1500|7000;");
 
 bool dated_notes_year(const QString& year) { return basCV::val(year) >= 2011; }
 
+std::vector<QString> stored_loan_values(const QString& text)
+{
+    std::vector<QString> values;
+    for (const QString& record : records(text)) {
+        const QStringList fields = record.split(kFieldSep);
+        values.push_back(fields.size() > 4 ? fields[4] : QString());
+    }
+    return values;
+}
+
 std::vector<LoanRow> read_loans(const QString& text)
 {
     std::vector<LoanRow> rows;
@@ -43,12 +53,14 @@ std::vector<LoanRow> read_loans(const QString& text)
     return rows;
 }
 
-QString loans_text(const std::vector<LoanRow>& rows)
+QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues)
 {
     QString out;
-    for (const LoanRow& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        LoanRow row = rows[i];
         if (row[0].trimmed().isEmpty())
             continue;
+        row[4] = basCV::written_amount(row[4], i < storedValues.size() ? storedValues[i] : QString());
         out += QStringList(row.begin(), row.end()).join(kFieldSep) + kRecordEnd;
     }
     return out;

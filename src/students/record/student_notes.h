@@ -34,8 +34,12 @@ bool dated_notes_year(const QString& year);
 // the fifth are dropped, and text after the last "|" is ignored. The Value is
 // shown as basCV::shown_amount shows a stored amount.
 std::vector<LoanRow> read_loans(const QString& text);
-// The loaned items text of the rows whose Item (trimmed) is not empty.
-QString loans_text(const std::vector<LoanRow>& rows);
+// The Value of each loan as stored, in the order of read_loans.
+std::vector<QString> stored_loan_values(const QString& text);
+// The loaned items text of the rows whose Item (trimmed) is not empty; with
+// the Value each row was read with (same order, "" for a row begun in the
+// grid), a Value is written as basCV::written_amount writes it.
+QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues = {});
 
 // The dated notes read back: Date, Who, then everything else (further "~"
 // included) as the note; a record of one "~" is Date and Notes; a record

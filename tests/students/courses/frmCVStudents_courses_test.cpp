@@ -4,8 +4,10 @@
 // the pathway labels, the cost strips and the "Costs summary" page.
 #include "config/frmCVConfig.h"
 #include "students/course_seed.h"
+#include "students/placements/ucWithdrawn.h"
 #include "students/record_pages_fixture.h"
 #include "support/caption_fit.h"
+#include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
 
 #include <QDate>
@@ -70,6 +72,18 @@ protected:
         const auto t = g->target(row, col);
         ASSERT_TRUE(t.widget) << row << "," << col;
         QTest::mouseClick(t.widget, button, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+    }
+    // Types over a cell's text as the user does: the cell clicked (which
+    // opens its editor), the text typed, Enter.
+    static void type_cell(ui::FlexGrid* g, int row, int col, const QString& text)
+    {
+        click_cell(g, row, col);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(line) << "no editor on " << row << "," << col;
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     // An edit of a cell as the grid reports it: the editor opened on the
@@ -511,6 +525,223 @@ TEST_F(CoursesPageTest, DetailBoxesCheckAndStoreWhatIsTyped)
     focus(w->txtCourse[0]);
     key(Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), w->txtCourse[0]);
+}
+
+// A box the user did not type in keeps its stored text: the course's cost,
+// never entered, stays as stored when the duration's edit stores the boxes.
+TEST_F(CoursesPageTest, AnotherBoxEditedLeavesTheStoredCourseCostAsItWas)
+{
+    insert("Student courses", {"Student ID", "Course ID"}, {tane_, firstAid_});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    int weeks = 0;
+    for (const char* cost : {"2.675", "150", "0.00499", "$20", "20c", ""}) {
+        SCOPED_TRACE(cost);
+        sql(QStringLiteral("update [Student courses] set [Course cost] = ?"), {QString::fromUtf8(cost)});
+        click_cell(w->vsfCourses, 1, 1);
+        ASSERT_EQ(w->txtCourse[4]->text(), basCV::shown_amount(QString::fromUtf8(cost)));
+        const QString duration = QStringLiteral("%1 weeks").arg(++weeks);
+        focus(w->txtCourse[2]);
+        w->txtCourse[2]->selectAll();
+        QTest::keyClicks(w->txtCourse[2], duration);
+        focus(w->txtCourse[3]);
+        EXPECT_EQ(sqlite3(QStringLiteral("select Duration, [Course cost] from [Student courses]")),
+                  QStringLiteral("'%1','%2'").arg(duration, QString::fromUtf8(cost)));
+    }
+    // A cost typed is stored as typed, and the next edit keeps it.
+    type_into(w->txtCourse[4], QStringLiteral("12"));
+    focus(w->txtCourse[2]);
+    type_into(w->txtCourse[2], QStringLiteral("7 weeks"));
+    focus(w->txtCourse[3]);
+    EXPECT_EQ(sqlite3(QStringLiteral("select Duration, [Course cost] from [Student courses]")),
+              QStringLiteral("'7 weeks','12.00'"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// A date box clicked into and out of, nothing typed, keeps what the file
+// holds, a text that is no date (or not in the shown form) included: no
+// message, nothing emptied or rewritten, and the next save stores it as it
+// was. Every date box of the window.
+TEST_F(CoursesPageTest, DateBoxesEnteredAndLeftKeepTheirStoredText)
+{
+    insert("Student courses", {"Student ID", "Course ID", "Start date", "End date"},
+           {tane_, firstAid_, QStringLiteral("31/02/2026"), QStringLiteral("1.2.2026")});
+    const std::int32_t cafe =
+        insert("Placements", {"Student ID", "Title", "Area of Study", "Start date", "End date", "Date withdrawn",
+                              "Date Reported"},
+               {tane_, QStringLiteral("Cafe"), QStringLiteral("Construction"), QStringLiteral("31/02/2026"),
+                QStringLiteral("3.4.2026"), QStringLiteral("soon"), QStringLiteral("31/02/2026")});
+    sql(QStringLiteral("update Students set DoB = '31/02/2009', [Tetanus date] = '3.5.2020' where ID = ?"), {tane_});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    const auto placement = [&](int subTab) {
+        w->show_tab(1);
+        click_cell(w->vsfPlacements, 1, 1);
+        w->vsiPlacement->setCurrentIndex(subTab);
+        QCoreApplication::processEvents();
+    };
+    const auto course = [&] {
+        w->show_tab(kCourses);
+        click_cell(w->vsfCourses, 1, 1);
+    };
+    // A course's boxes are stored together when one of them is typed in.
+    const auto storeCourse = [&] {
+        type_into(w->txtCourse[3], QStringLiteral("x"));
+        focus(w->txtCourse[2]);
+    };
+    const auto placementSave = [&] { click(w->cmdSaveplacement); };
+    const QString student = QStringLiteral(" from Students where ID = %1").arg(tane_);
+    const QString ofCafe = QStringLiteral(" from Placements where ID = %1").arg(cafe);
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        QLineEdit* box;
+        QWidget* next;   // where the focus goes on leaving
+        std::function<void()> save;
+        QString column;
+        const char* stored;
+    } cases[] = {
+        {"placement start", [&] { placement(0); }, w->txtStartdate, w->txtDuration, placementSave,
+         QStringLiteral("[Start date]") + ofCafe, "31/02/2026"},
+        {"placement end", [&] { placement(0); }, w->txtEndDate, w->txtDuration, placementSave,
+         QStringLiteral("[End date]") + ofCafe, "3.4.2026"},
+        {"date withdrawn", [&] { placement(3); }, w->ucWithdrawn1->txtDatewithdrawn, w->ucWithdrawn1->txtContact,
+         placementSave, QStringLiteral("[Date withdrawn]") + ofCafe, "soon"},
+        {"date reported", [&] { placement(3); }, w->ucWithdrawn1->txtDateReported, w->ucWithdrawn1->txtContact,
+         placementSave, QStringLiteral("[Date Reported]") + ofCafe, "31/02/2026"},
+        {"date of birth", [&] { w->show_tab(0); }, w->txtDoB, w->txtTec, [&] { click(w->cmdSave); },
+         QStringLiteral("DoB") + student, "31/02/2009"},
+        {"tetanus date", [&] { w->show_tab(7); }, w->txtTetanus, w->txtRelat[0], [] {},
+         QStringLiteral("[Tetanus date]") + student, "3.5.2020"},
+        {"course start", course, w->txtCourse[0], w->txtCourse[2], storeCourse,
+         QStringLiteral("[Start date] from [Student courses]"), "31/02/2026"},
+        {"course end", course, w->txtCourse[1], w->txtCourse[2], storeCourse,
+         QStringLiteral("[End date] from [Student courses]"), "1.2.2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::script::clear_shown();
+        c.show();
+        const QString stored = QString::fromUtf8(c.stored);
+        ASSERT_EQ(c.box->text(), stored);
+        focus(c.box);
+        focus(c.next);
+        EXPECT_EQ(c.box->text(), stored);
+        EXPECT_EQ(message_boxes(), QStringList());
+        c.save();
+        EXPECT_EQ(sqlite3(QStringLiteral("select ") + c.column), QStringLiteral("'%1'").arg(stored));
+        EXPECT_EQ(message_boxes(), QStringList());
+    }
+    // What is typed is checked as before.
+    placement(0);
+    ui::script::answer(ui::vbOK);
+    focus(w->txtStartdate);
+    w->txtStartdate->selectAll();
+    QTest::keyClicks(w->txtStartdate, QStringLiteral("30/02/2026"));
+    focus(w->txtDuration);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Invalid date - please re-enter")});
+    EXPECT_EQ(w->txtStartdate->text(), QString());
+}
+
+// Cost items saved with amounts nobody typed there: each keeps its number,
+// written in the form it shows only when that form is the same number,
+// whether the list is stored by an item typed into it or by "Save placement
+// changes" with nothing touched.
+TEST_F(CoursesPageTest, CostItemsSavedKeepTheNumbersNobodyTyped)
+{
+    QString items, written;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString item = QStringLiteral("03/05/2016|Item%1|").arg(++n);
+        items += item + testing_support::stored_of(a) + QStringLiteral("|Transport|||~");
+        written += item + testing_support::untyped_written_of(a) + QStringLiteral("|Transport|||~");
+    }
+    insert("Student courses", {"Student ID", "Course ID", "Student costs"}, {tane_, firstAid_, items});
+    insert("Placements", {"Student ID", "Title", "Area of Study", "Student costs"},
+           {tane_, QStringLiteral("Cafe"), QStringLiteral("Construction"), items});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
+
+    click_cell(w->vsfCourses, 1, 1);
+    type_cell(w->vsfStudentcosts[1], 1, 1, QStringLiteral("Bus fare"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from [Student courses]")),
+              quoted(QString(written).replace(QStringLiteral("|Item1|"), QStringLiteral("|Bus fare|"))));
+
+    w->show_tab(1);
+    click_cell(w->vsfPlacements, 1, 1);
+    ASSERT_GT(w->lCurrplacement, 0);
+    click(w->cmdSaveplacement);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from Placements")), quoted(written));
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// An empty cost row whose Date cell was clicked (today's date filled in)
+// and left with nothing typed is no item: the list stays as stored. Typed
+// in, the row becomes an item with that date; a filled-in date in a row
+// that already holds an item is stored with it. A press of a button with
+// the file held after such a row is told once: the row is no item to store.
+TEST_F(CoursesPageTest, AnEmptyCostRowClickedThroughIsNoItem)
+{
+    const QString items = QStringLiteral("03/05/2016|Bus fare|4.00|Transport|||~|Boots|20.00|Equipment|||~");
+    insert("Student courses", {"Student ID", "Course ID", "Student costs"}, {tane_, firstAid_, items});
+    insert("Placements", {"Student ID", "Title", "Area of Study", "Student costs"},
+           {tane_, QStringLiteral("Cafe"), QStringLiteral("Construction"), items});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const struct {
+        const char* what;
+        int index;
+        const char* table;
+        std::function<void()> show;
+        QPushButton* press;   // with the file held, after the row is clicked through
+    } cases[] = {
+        {"the course's items", 1, "Student courses", [&] { click_cell(w->vsfCourses, 1, 1); }, w->Command11},
+        {"the placement's items", 0, "Placements",
+         [&] {
+             w->show_tab(1);
+             click_cell(w->vsfPlacements, 1, 1);
+             w->vsiPlacement->setCurrentIndex(0);
+             QCoreApplication::processEvents();
+         },
+         w->cmdSaveplacement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        ui::FlexGrid* g = w->vsfStudentcosts[size_t(c.index)];
+        const auto stored = [&] {
+            return sqlite3(QStringLiteral("select [Student costs] from [%1]").arg(QLatin1String(c.table)));
+        };
+        // The undated item's Date clicked: today's date, stored with it.
+        click_cell(g, 2, 0);
+        EXPECT_EQ(g->TextMatrix(2, 0), today);
+        // Into the empty row's Date, on to its Description, out of the grid.
+        click_cell(g, 3, 0);
+        EXPECT_EQ(g->TextMatrix(3, 0), today);
+        click_cell(g, 3, 1);
+        focus(c.index == 1 ? static_cast<QWidget*>(w->txtCourse[2]) : w->txtPlacement);
+        const QString before =
+            QStringLiteral("'03/05/2016|Bus fare|4.00|Transport|||~%1|Boots|20.00|Equipment|||~'").arg(today);
+        EXPECT_EQ(stored(), before);
+        // Clicked through again, then a button pressed with the file held:
+        // one press, told once.
+        click_cell(g, 4, 0);
+        {
+            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+            ASSERT_TRUE(away.ready());
+            click(c.press);
+            away.told_once(w);
+        }
+        EXPECT_EQ(stored(), before);
+        // Typed in, the row is an item with the date filled in.
+        click_cell(g, 3, 0);
+        type_cell(g, 3, 1, QStringLiteral("Gloves"));
+        EXPECT_EQ(stored(), QStringLiteral("'03/05/2016|Bus fare|4.00|Transport|||~%1|Boots|20.00|Equipment|||~"
+                                           "%1|Gloves|||||~'").arg(today));
+        ui::script::clear_shown();
+    }
 }
 
 // ================================================================ the standards grid

@@ -7,6 +7,7 @@
 #include "students/frmCVStudents.h"
 #include "students/record_pages_fixture.h"
 #include "support/libreoffice.h"
+#include "support/stored_amounts.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -314,6 +315,27 @@ TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
     click_cell(g, 4, 4);
     type_cell(g, QStringLiteral("20c"));
     EXPECT_EQ(g->TextMatrix(4, 4), QStringLiteral("20.00"));
+}
+
+// The student saved with no Value typed (leaving the Ethnicity box saves
+// the student): each Value keeps its number, written in the form it shows
+// only when that is the same number.
+TEST_F(NotesTest, LoanValuesNotTypedKeepTheirNumbersWhenTheStudentIsSaved)
+{
+    QString loans, saved;
+    int n = 0;
+    for (const auto& a : testing_support::kStoredAmounts) {
+        const QString item = QStringLiteral("Item%1~01/02/2021~~~").arg(++n);
+        loans += item + testing_support::stored_of(a) + QStringLiteral("|");
+        saved += item + testing_support::untyped_written_of(a) + QStringLiteral("|");
+    }
+    const std::int32_t id = add_ngata({}, loans);
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), 0);
+    ASSERT_TRUE(w);
+    focus(w->cmbEthnicity);
+    focus(w->txtTec);
+    EXPECT_EQ(columns(id)[30], saved);
+    EXPECT_TRUE(message_boxes().isEmpty());
 }
 
 // Entered by keyboard, a cell acts on itself, wherever the pointer rests.
