@@ -1602,7 +1602,9 @@ std::vector<Row> rows()
     // right-click on it (the question first).
     {
         const auto her_costs = [](FailureTable& t) -> QWidget* {
-            t.sql(QStringLiteral("Update [Student courses] set [Student costs] = '01/02/2016|Apron|15|Equipment|~'"));
+            // Set once: the window opened again on the year shows the items the row stored.
+            t.sql(QStringLiteral("Update [Student courses] set [Student costs] = '01/02/2016|Apron|15|Equipment|~' "
+                                 "where coalesce([Student costs], '') = ''"));
             return students_course(t);
         };
         Row cost{"students_course_cost_typed", her_costs, [](QWidget* w) {
@@ -2468,6 +2470,37 @@ const Excused* state_listed(const Excused* begin, const Excused* end, const Row&
     return listed(begin, end, window, name.section(QStringLiteral("__"), 1), gone);
 }
 
+// Widgets that show a figure counted from what the user typed in the
+// state named (the window's own total of the boxes as they stand): after a
+// failed press they follow the typing the box keeps, not the file.
+struct FollowsTyping {
+    const char* window;
+    const char* control;   // the steps to the control, as in the lists above
+    const char* widgets;   // a regular expression over the widgets' names
+    const char* why;
+};
+const FollowsTyping kFollowTyping[] = {
+    {"configuration", "vsiConfig_tab3__txtIncome_0|vsiConfig_tab3__txtIncome_1", "/lblTotals_[2-4]$",
+     "the totals beside the income boxes (funding, expenditure, balance) add up what the boxes show, the typed "
+     "income included, which the box keeps to be stored the next time it is left"},
+};
+
+bool follows_typing(const Row& row, const QString& where)
+{
+    if (!row.walked)
+        return false;
+    const QString name = QString::fromStdString(row.name).section(kAgain, 0, 0);
+    const QString window = list_window(name.section(QStringLiteral("__"), 0, 0), name.split(QStringLiteral("__")));
+    const QString control = name.section(QStringLiteral("__"), 1);
+    const auto whole = [](const char* pattern, const QString& text) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(text).hasMatch();
+    };
+    return std::any_of(std::begin(kFollowTyping), std::end(kFollowTyping), [&](const FollowsTyping& e) {
+        return whole(e.window, window) && whole(e.control, control) &&
+               QRegularExpression(QString::fromLatin1(e.widgets)).match(where).hasMatch();
+    });
+}
+
 const Excused* known_failure(const Row& row, Gone gone)
 {
     return state_listed(std::begin(kKnownFailures), std::end(kKnownFailures), row, gone);
@@ -2774,6 +2807,20 @@ void FailureTable::check_page(const Row& row)
     }
 }
 
+// Whether the file's text and the typed one are the same entry: the same
+// text, or the same figure as the window shows a stored amount ("25" typed,
+// "25.00" read back).
+bool same_entry(const QString& file, const QString& typed)
+{
+    if (file == typed)
+        return true;
+    bool a = false;
+    bool b = false;
+    const double x = file.toDouble(&a);
+    const double y = typed.toDouble(&b);
+    return a && b && x == y;
+}
+
 // Whether some widget of `now` lists or shows that text (a list's row, a
 // grid's cell, a combo box's entry, a box's or label's text) where it did
 // not in `was`.
@@ -2811,7 +2858,7 @@ void FailureTable::check_worked(const Row& row, const testing_support::ShownStat
         // on the file shows it there, or (a new entry's name) where it now
         // lists it.
         if (typed.cells.empty()) {
-            if (read != now && !newly_listed(worked.before, opened, now))
+            if (!same_entry(read, now) && !newly_listed(worked.before, opened, now))
                 wrong << QStringLiteral("%1: \"%2\" where the file gives \"%3\"").arg(where, now.left(200), read.left(200));
             continue;
         }
@@ -2825,7 +2872,7 @@ void FailureTable::check_worked(const Row& row, const testing_support::ShownStat
                 continue;
             const QString text = cells[size_t(r)][c];
             if (std::any_of(fileCells.begin(), fileCells.end(),
-                            [&](const QStringList& line) { return c < line.size() && line[c] == text; }))
+                            [&](const QStringList& line) { return c < line.size() && same_entry(line[c], text); }))
                 continue;
             wrong << QStringLiteral("%1 row %2 column %3: \"%4\" where the file gives \"%5\" (and in no other row)")
                          .arg(where)
@@ -2997,7 +3044,7 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
             part_of(pressedOn, page, false), part_of(now, page, false),
             [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& shown) {
                 const auto t = typed.find(where);
-                return t != typed.end() && only_typed(file, shown, t->second);
+                return (t != typed.end() && only_typed(file, shown, t->second)) || (!typed.empty() && follows_typing(row, where));
             });
         EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
                                      << wrong.join(QLatin1Char('\n')).toStdString();
