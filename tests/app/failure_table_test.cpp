@@ -332,8 +332,9 @@ public:
     void press_row(const Row& row, QWidget* w, const std::function<void()>& away);
     // What the row's window (or dialog) shows opened afresh by its steps
     // and its command pressed, with the year file as it stands: the page
-    // the command shows with the file there.
-    testing_support::ShownState fresh_state(const Row& row);
+    // the command shows with the file there; and (`opened`) what it shows
+    // opened so, just before the press.
+    testing_support::ShownState fresh_state(const Row& row, testing_support::ShownState* opened = nullptr);
     // Runs `inside` on the row's dialog once its opener has opened it in
     // `w`; false when it did not open. The dialog is closed after.
     bool in_dialog(const Row& row, QWidget* w, const std::function<void(QWidget*)>& inside);
@@ -345,6 +346,19 @@ public:
         std::map<QString, testing_support::Typing::At> typed;
     };
     std::optional<PageShown> pageShown_;
+    // The window (or the dialog that stays) as the press that works left
+    // it, and what the user typed and chose in that press: measured once
+    // the row is through against the same window opened afresh on the file
+    // as the press left it.
+    struct Worked {
+        testing_support::ShownState before;   // just before the press
+        testing_support::ShownState after;
+        std::map<QString, testing_support::Typing::At> typed;
+        bool told = false;    // the press told or asked something
+        Gone gone = Gone::Missing;
+    };
+    std::optional<Worked> worked_;
+    void check_worked(const Row& row, const testing_support::ShownState& opened);
     // The row run is a state the walk reaches the control in again; its
     // press with the file back used the file.
     bool further_ = false;
@@ -664,7 +678,9 @@ std::vector<Row> rows()
                      auto* w = new frmCVUsers;
                      w->Form_Load();
                      t.keep(w);
-                     EXPECT_TRUE(click_list_item(w->lstUsers, QStringLiteral("admin"))) << "admin is not listed";
+                     // The first user, whatever the last Save named her.
+                     EXPECT_TRUE(w->lstUsers->count() > 0 && click_list_item(w->lstUsers, w->lstUsers->item(0)->text()))
+                         << "no user is listed";
                      return w;
                  },
                  [](QWidget* w) {
@@ -748,10 +764,19 @@ std::vector<Row> rows()
         p->txtListname->setText(QStringLiteral("Names"));
         return w;
     };
+    // The designed list's name typed as a user types it, then Save.
     r.push_back({"user_list_save",
-                 designed_list,
+                 [designed_list](FailureTable& t) -> QWidget* {
+                     QWidget* w = designed_list(t);
+                     prints_panel<lists::UserListsPanel>(w, 8)->txtListname->clear();
+                     return w;
+                 },
                  [](QWidget* w) {
-                     prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
+                     auto* p = prints_panel<lists::UserListsPanel>(w, 8);
+                     QTest::mouseClick(p->txtListname, Qt::LeftButton);
+                     p->txtListname->selectAll();
+                     QTest::keyClicks(p->txtListname, QStringLiteral("Names"));
+                     p->cmdListsave->click();
                  },
                  prints_document});
     r.push_back({"user_list_export",
@@ -1577,7 +1602,9 @@ std::vector<Row> rows()
     // right-click on it (the question first).
     {
         const auto her_costs = [](FailureTable& t) -> QWidget* {
-            t.sql(QStringLiteral("Update [Student courses] set [Student costs] = '01/02/2016|Apron|15|Equipment|~'"));
+            // Set once: the window opened again on the year shows the items the row stored.
+            t.sql(QStringLiteral("Update [Student courses] set [Student costs] = '01/02/2016|Apron|15|Equipment|~' "
+                                 "where coalesce([Student costs], '') = ''"));
             return students_course(t);
         };
         Row cost{"students_course_cost_typed", her_costs, [](QWidget* w) {
@@ -1834,6 +1861,13 @@ const Excused kKnownFailures[] = {
 // effect is not.
 const Excused kNothingNew[] = {
 #include "failure_table_nothing_new.inc"
+};
+
+// States whose typing, by design, the window keeps for its own Save (or
+// for the record's, asked about as the user leaves it): the press that
+// works leaves it pending, neither in the file nor refused.
+const Excused kTypingKept[] = {
+#include "failure_table_typing_kept.inc"
 };
 
 const Excused* listed(const Excused* begin, const Excused* end, const QString& window, const QString& control,
@@ -2393,8 +2427,12 @@ Seen without_typing(Seen now, const Seen& before, QWidget* w, const testing_supp
     if (!w)
         return now;
     for (QWidget* box : w->findChildren<QWidget*>()) {
-        if (const auto text = typed.in(box))
+        if (const auto text = typed.in(box)) {
             back(text_key(box), *text);
+            // An editable combo box's entry stands in its own box too.
+            if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+                back(text_key(combo->lineEdit()), *text);
+        }
         for (const auto& [cell, text] : typed.cells(box))
             back(cell_key(box, cell.first, cell.second), text);
     }
@@ -2430,6 +2468,37 @@ const Excused* state_listed(const Excused* begin, const Excused* end, const Row&
         return listed(begin, end, QStringLiteral("by_hand"), name, gone);
     const QString window = list_window(name.section(QStringLiteral("__"), 0, 0), name.split(QStringLiteral("__")));
     return listed(begin, end, window, name.section(QStringLiteral("__"), 1), gone);
+}
+
+// Widgets that show a figure counted from what the user typed in the
+// state named (the window's own total of the boxes as they stand): after a
+// failed press they follow the typing the box keeps, not the file.
+struct FollowsTyping {
+    const char* window;
+    const char* control;   // the steps to the control, as in the lists above
+    const char* widgets;   // a regular expression over the widgets' names
+    const char* why;
+};
+const FollowsTyping kFollowTyping[] = {
+    {"configuration", "vsiConfig_tab3__txtIncome_0|vsiConfig_tab3__txtIncome_1", "/lblTotals_[2-4]$",
+     "the totals beside the income boxes (funding, expenditure, balance) add up what the boxes show, the typed "
+     "income included, which the box keeps to be stored the next time it is left"},
+};
+
+bool follows_typing(const Row& row, const QString& where)
+{
+    if (!row.walked)
+        return false;
+    const QString name = QString::fromStdString(row.name).section(kAgain, 0, 0);
+    const QString window = list_window(name.section(QStringLiteral("__"), 0, 0), name.split(QStringLiteral("__")));
+    const QString control = name.section(QStringLiteral("__"), 1);
+    const auto whole = [](const char* pattern, const QString& text) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(text).hasMatch();
+    };
+    return std::any_of(std::begin(kFollowTyping), std::end(kFollowTyping), [&](const FollowsTyping& e) {
+        return whole(e.window, window) && whole(e.control, control) &&
+               QRegularExpression(QString::fromLatin1(e.widgets)).match(where).hasMatch();
+    });
 }
 
 const Excused* known_failure(const Row& row, Gone gone)
@@ -2590,7 +2659,7 @@ void FailureTable::press_row(const Row& row, QWidget* w, const std::function<voi
     EXPECT_TRUE(came) << row.chooser.toStdString() << " did not open";
 }
 
-testing_support::ShownState FailureTable::fresh_state(const Row& row)
+testing_support::ShownState FailureTable::fresh_state(const Row& row, testing_support::ShownState* opened)
 {
     testing_support::ShownState out;
     // What opening and pressing write (a row the command adds) the row's own
@@ -2612,6 +2681,8 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row)
             row.answers(*this, true);
         if (row.reach)
             row.reach(in);
+        if (opened)
+            *opened = testing_support::shown_state(in);
         press_row(row, in, {});
         QApplication::processEvents();
         out = testing_support::shown_state(in);
@@ -2669,6 +2740,7 @@ void FailureTable::start_row(const Row& row)
     qDeleteAll(rowLife_.children());
     walked_ = row.walked;
     pageShown_.reset();
+    worked_.reset();
     lastWindow_ = nullptr;
     reports_.clear();
     told_.clear();
@@ -2710,11 +2782,18 @@ void FailureTable::check_page(const Row& row)
     // The failed press brought another page forward: it must show what
     // the file holds, as the same page opened afresh by the same press
     // with the file there shows it (only what the user typed kept).
+    if (!pageShown_ && !worked_)
+        return;
+    // One window opened afresh serves both measures.
+    lastWindow_ = nullptr;
+    window_.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing_support::ShownState opened;
+    const testing_support::ShownState pressed = fresh_state(row, &opened);
+    if (worked_)
+        check_worked(row, opened);
     if (pageShown_) {
-        lastWindow_ = nullptr;
-        window_.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const testing_support::ShownState page = part_of(fresh_state(row), pageShown_->names, true);
+        const testing_support::ShownState page = part_of(pressed, pageShown_->names, true);
         const QStringList wrong = testing_support::shown_differences(
             page, pageShown_->state,
             [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& now) {
@@ -2726,6 +2805,89 @@ void FailureTable::check_page(const Row& row)
                                         "shows it):\n"
                                      << wrong.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Whether the file's text and the typed one are the same entry: the same
+// text, or the same figure as the window shows a stored amount ("25" typed,
+// "25.00" read back).
+bool same_entry(const QString& file, const QString& typed)
+{
+    if (file == typed)
+        return true;
+    bool a = false;
+    bool b = false;
+    const double x = file.toDouble(&a);
+    const double y = typed.toDouble(&b);
+    return a && b && x == y;
+}
+
+// Whether some widget of `now` lists or shows that text (a list's row, a
+// grid's cell, a combo box's entry, a box's or label's text) where it did
+// not in `was`.
+bool newly_listed(const testing_support::ShownState& was, const testing_support::ShownState& now, const QString& text)
+{
+    static const QRegularExpression parts(QStringLiteral("[\n|]"));
+    if (text.isEmpty())
+        return false;
+    for (const auto& [where, shown] : now) {
+        if (!shown.value.split(parts).contains(text))
+            continue;
+        const auto before = was.find(where);
+        if (before == was.end() || !before->second.value.split(parts).contains(text))
+            return true;
+    }
+    return false;
+}
+
+void FailureTable::check_worked(const Row& row, const testing_support::ShownState& opened)
+{
+    // Told or asked something: the typing refused with a word to the user.
+    // Kept for the window's own Save: pending, not lost.
+    const Worked& worked = *worked_;
+    if (worked.told || state_listed(std::begin(kTypingKept), std::end(kTypingKept), row, worked.gone))
+        return;
+    QStringList wrong;
+    for (const auto& [where, typed] : worked.typed) {
+        const auto at = worked.after.find(where);
+        if (at == worked.after.end() || !at->second.visible)
+            continue;
+        const QString now = at->second.value;
+        const auto file = opened.find(where);
+        const QString read = file == opened.end() ? QStringLiteral("(no such widget)") : file->second.value;
+        // A box's text or a combo box's entry: as the window opened afresh
+        // on the file shows it there, or (a new entry's name) where it now
+        // lists it.
+        if (typed.cells.empty()) {
+            if (!same_entry(read, now) && !newly_listed(worked.before, opened, now))
+                wrong << QStringLiteral("%1: \"%2\" where the file gives \"%3\"").arg(where, now.left(200), read.left(200));
+            continue;
+        }
+        // A grid's cell: in its column, in its row or (the rows ordered
+        // anew) another.
+        const auto cells = grid_cells(now);
+        const auto fileCells = grid_cells(read);
+        for (const auto& [cell, keys] : typed.cells) {
+            const auto [r, c] = cell;
+            if (size_t(r) >= cells.size() || c >= cells[size_t(r)].size())
+                continue;
+            const QString text = cells[size_t(r)][c];
+            if (std::any_of(fileCells.begin(), fileCells.end(),
+                            [&](const QStringList& line) { return c < line.size() && same_entry(line[c], text); }))
+                continue;
+            wrong << QStringLiteral("%1 row %2 column %3: \"%4\" where the file gives \"%5\" (and in no other row)")
+                         .arg(where)
+                         .arg(r)
+                         .arg(c)
+                         .arg(text.left(200))
+                         .arg(size_t(r) < fileCells.size() && c < fileCells[size_t(r)].size()
+                                  ? fileCells[size_t(r)][c].left(200)
+                                  : QStringLiteral("(no such cell)"));
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << "with the file back, what the user typed or chose in the press that worked is "
+                                    "neither in the file (as the window opened afresh on it shows it) nor refused "
+                                    "with a word:\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidget* dialog)
@@ -2882,7 +3044,7 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
             part_of(pressedOn, page, false), part_of(now, page, false),
             [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& shown) {
                 const auto t = typed.find(where);
-                return t != typed.end() && only_typed(file, shown, t->second);
+                return (t != typed.end() && only_typed(file, shown, t->second)) || (!typed.empty() && follows_typing(row, where));
             });
         EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
                                      << wrong.join(QLatin1Char('\n')).toStdString();
@@ -2897,6 +3059,7 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     if (row.reach)
         row.reach(w);
     const Seen ahead = further_ ? Seen{} : seen_now(*this, w);
+    const testing_support::ShownState shownAhead = further_ ? testing_support::ShownState{} : testing_support::shown_state(w);
     typing.emplace();
     if (further_)
         db::count_uses_of(year_);
@@ -2928,6 +3091,16 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     // is no effect of this one either.
     const Seen looked = seen_now(*this, w);
     const Seen after = without_typing(looked, ahead, w, *typing);
+    // The window as this press left it, measured once the row is through
+    // (a dialog the press closed is its opener's row's to measure).
+    if (!closed) {
+        Worked worked{shownAhead, testing_support::shown_state(w), typing->by_name(w)};
+        worked.gone = gone;
+        for (const ui::Shown& s : ui::script::shown())
+            worked.told = worked.told || s.kind != ui::Shown::Kind::Notice;
+        if (!worked.typed.empty())
+            worked_ = std::move(worked);
+    }
     typing.reset();
     QStringList effects = changes(ahead, after);
     if (closed)
@@ -3028,6 +3201,7 @@ struct Probe {
     bool namesOther = false;     // a failed store puts a name into the other box
     bool pageFirst = false;      // the page comes forward before its list is read
     bool clearsFirst = false;    // the list's click empties the box before it reads
+    bool otherKey = false;       // the name is stored under another setting's key
 };
 
 QWidget* probe_window(FailureTable& t, const Probe& p)
@@ -3064,10 +3238,26 @@ QWidget* probe_window(FailureTable& t, const Probe& p)
             basCV::DbJob job(QStringLiteral("probe"));
             job->execute(QStringLiteral("Select count(*) from [Defaults]"));
             if (p.stores)
-                basCV::save_global_detail(job.db(), QStringLiteral("Probe name"), name->text());
+                basCV::save_global_detail(job.db(), p.otherKey ? QStringLiteral("Probe other") : QStringLiteral("Probe name"),
+                                          name->text());
         });
         if (!stored && p.namesOther)
             other->setText(QStringLiteral("Hemi"));
+    });
+    // An area chosen, or typed, in an editable combo box: stored as it is chosen.
+    auto* area = new QComboBox(w);
+    area->setObjectName(QStringLiteral("cmbArea"));
+    area->setEditable(true);
+    area->addItems({QStringLiteral("North"), QStringLiteral("South")});
+    area->setEditText(basCV::get_global_default(QStringLiteral("Probe area")));
+    area->setGeometry(220, 10, 120, 24);
+    QObject::connect(area, &QComboBox::activated, area, [area, p] {
+        errors::guard("frmProbe", "cmbArea_Click", [&] {
+            basCV::DbJob job(QStringLiteral("probe"));
+            job->execute(QStringLiteral("Select count(*) from [Defaults]"));
+            if (p.stores)
+                basCV::save_global_detail(job.db(), QStringLiteral("Probe area"), area->currentText());
+        });
     });
     auto* pages = new QStackedWidget(w);
     pages->setObjectName(QStringLiteral("vsiPages"));
@@ -3147,6 +3337,15 @@ TEST_F(FailureTableChecks, ARowFailsWhereTheCommandDoesNothingOrTheWindowShowsWh
         // press put into another box.
         {"a failed store that names someone in another box", {.namesOther = true}, "txtName", false,
          "txtOther: \"Hemi\" where the file gives \"\""},
+        // What the user typed, stored where the window does not read it
+        // back, is no more stored than typing kept in the box.
+        {"a name stored under another setting", {.otherKey = true}, "txtName", false,
+         "is neither in the file (as the window opened afresh on it shows it) nor refused"},
+        // An editable combo box's choice, shown in its own box, is the
+        // user's, not the command's.
+        {"an area chosen and stored", {}, "cmbArea", false, ""},
+        {"an area choice that stores nothing", {.stores = false}, "cmbArea", false,
+         "the command did nothing a user could see"},
         {"a page read before it comes forward", {}, "cmdPage", false, ""},
         {"a page brought forward before it is read", {.pageFirst = true}, "cmdPage", false,
          "the page the failed press brought forward shows what the file does not hold"},
