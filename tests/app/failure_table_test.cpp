@@ -53,6 +53,7 @@
 #include "support/control_walk.h"
 #include "support/lock_holder.h"
 #include "support/program_folder.h"
+#include "support/sqlite3_tool.h"
 #include "tec/frmCVUtilities_tec.h"
 #include "tec/outcomes.h"
 #include "utilities/frmCVUtilities_copy.h"
@@ -150,9 +151,14 @@ struct Row {
     // A row the walk found: its control's id, and the rows of the states
     // the walk reaches it in again (pressed a second time, with an entry
     // of a list already shown, after another control of its window), each
-    // run after it in the same test with the file held.
+    // run after it in the same test, the file away as for the row.
     QString id;
     std::vector<Row> again;
+    // A row whose press types an edit into the record shown, then leaves
+    // the record: once the command has run with the file back, the edit
+    // must be in the year file or still shown (asked about, a Yes queued
+    // by `answers`, and stored; or kept).
+    std::function<void(FailureTable&, QWidget*)> settled = {};
 };
 
 // Named by its row in gtest's messages.
@@ -193,6 +199,8 @@ public:
                 ADD_FAILURE() << why.toStdString();
         };
         ui::script::set_unanswered_handler(unanswered_);
+        // A row before that pressed Exit told the program to end.
+        ui::script::reset_ended();
         // The notice over a held file comes, and is cancelled, as on the
         // screen; only sooner than a user's second, for the hundreds of
         // rows that wait.
@@ -311,9 +319,9 @@ public:
     void run_case(const Row& row, Gone gone);
     // The row of a state the walk reaches the control in again, in the
     // window `on` as it stands or in one its steps open: its failures told
-    // only where the command, pressed there with the file back, used the
-    // file (false when it did not).
-    bool run_again(const Row& state, Gone gone, QWidget* on = nullptr);
+    // as its state's, and a failure where the control is not there to press
+    // or its press with the file back used no file.
+    void run_again(const Row& state, Gone gone, QWidget* on = nullptr);
     // What a row's run starts from: no report, message or answer left over.
     void start_row(const Row& row);
     // The page a failed press brought forward (pageShown_), measured
@@ -640,6 +648,52 @@ Row employers_window_row(const char* name, const char* employer, std::function<v
 const QString kCoffeeStandard = QStringLiteral(
     "Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values ('4321', 1, 2, 3, 'Make coffee')");
 
+// An edit of the student shown not saved yet: her family name given a
+// letter more, typed as a user types it, and what the box then held.
+struct PendingEdit {
+    std::int32_t student = 0;
+    QString name;
+};
+
+// A row that types an edit into the student shown (in the students window
+// `students` finds in the row's window) and then presses `leave`, a command
+// that takes the window off her. The question about her unsaved edits is
+// answered Yes (it comes before the file is reached); with the file back the
+// edit must then be stored, or still shown on her.
+Row edit_pending_row(const char* name, std::function<QWidget*(FailureTable&)> open,
+                     std::function<frmCVStudents*(QWidget*)> students, std::function<void(QWidget*)> leave)
+{
+    auto edit = std::make_shared<PendingEdit>();
+    Row r{name, std::move(open), [edit, students, leave](QWidget* w) {
+              frmCVStudents* s = students(w);
+              if (!s) {
+                  ADD_FAILURE() << "no students window to type in";
+                  return;
+              }
+              if (!s->txtName->isVisible())
+                  click_tab(s->vsiStudent, 0);
+              QTest::mouseClick(s->txtName, Qt::LeftButton);
+              type_at_end(s->txtName, QStringLiteral("x"));
+              *edit = {s->lCurrstudent, s->txtName->text()};
+              leave(w);
+          }};
+    r.answers = [](FailureTable&, bool) { ui::script::answer(ui::vbYes); };
+    // The students window keeps the year file open.
+    r.heldOnly = true;
+    r.settled = [edit, students](FailureTable& t, QWidget* w) {
+        const QString stored = testing_support::sqlite3_quoted(
+            t.year_, QStringLiteral("select [Family name] from [Students] where [ID] = %1").arg(edit->student));
+        frmCVStudents* s = w ? students(w) : nullptr;
+        const bool kept = s && s->lCurrstudent == edit->student && s->txtName->text() == edit->name;
+        EXPECT_TRUE(stored == QLatin1Char('\'') + edit->name + QLatin1Char('\'') || kept)
+            << "the edit typed (" << edit->name.toStdString() << ") was lost: the file holds " << stored.toStdString()
+            << ", the window shows " << (s ? s->txtName->text().toStdString() + " of student " +
+                                                 std::to_string(s->lCurrstudent)
+                                           : std::string("no student"));
+    };
+    return r;
+}
+
 // The row with more in the year first: the statements run before its window
 // opens.
 Row after_sql(Row row, const QStringList& statements)
@@ -940,6 +994,61 @@ std::vector<Row> rows()
                  },
                  [](QWidget* w) { click_shown(static_cast<frmCVStudents*>(w)->Command2[0]); },
                  {}, {}, true});
+
+    // An edit typed into the student shown, then a command that takes the
+    // window off her: the list's other student clicked, Back, Next, "Add a
+    // new student", the course window opened from her courses page, and the
+    // main window's Exit.
+    {
+        const auto itself = [](QWidget* w) { return static_cast<frmCVStudents*>(w); };
+        const auto with_hemi = [](FailureTable& t) -> QWidget* {
+            auto* w = new frmCVStudents;
+            w->Form_Load();
+            t.keep(w);
+            EXPECT_TRUE(click_grid_row(w->vsfpickkids, QStringLiteral("Tane"))) << "Hemi is not in the list";
+            return w;
+        };
+        r.push_back(edit_pending_row("students_edit_pending_list_click", students_with_ana, itself, [](QWidget* w) {
+            EXPECT_TRUE(click_grid_row(static_cast<frmCVStudents*>(w)->vsfpickkids, QStringLiteral("Tane")))
+                << "Hemi is not in the list";
+        }));
+        r.push_back(edit_pending_row("students_edit_pending_back", with_hemi, itself, [](QWidget* w) {
+            click_shown(static_cast<frmCVStudents*>(w)->Command2[0]);
+        }));
+        r.push_back(edit_pending_row("students_edit_pending_next", students_with_ana, itself, [](QWidget* w) {
+            click_shown(static_cast<frmCVStudents*>(w)->Command2[1]);
+        }));
+        r.push_back(edit_pending_row("students_edit_pending_add_new", students_with_ana, itself, [](QWidget* w) {
+            click_shown(static_cast<frmCVStudents*>(w)->cmdAddnew);
+        }));
+        // The course window, opened once she is saved, is closed as a user
+        // closes it; she is then shown again from the file.
+        r.push_back(edit_pending_row("students_edit_pending_course_window", students_course, itself, [](QWidget* w) {
+            auto* s = static_cast<frmCVStudents*>(w);
+            click_tab(s->vsiStudent, 2);
+            testing_support::DialogCloser closer;
+            click_shown(s->cmdSetupcourses);
+        }));
+        // The students window in the main window, as a user opens it there.
+        const auto in_main = [](QWidget* w) {
+            return dynamic_cast<frmCVStudents*>(static_cast<frmCVMain*>(w)->work_window(QStringLiteral("frmCVStudents")));
+        };
+        r.push_back(edit_pending_row(
+            "students_edit_pending_exit",
+            [in_main](FailureTable& t) -> QWidget* {
+                frmCVMain* m = frmCVMain::create();
+                // Exit closes it: the table keeps it, closed, to look at.
+                m->setAttribute(Qt::WA_DeleteOnClose, false);
+                m->MDIForm_Load();
+                t.keep(m);
+                click_shown(m->cmdStudents);
+                QApplication::processEvents();
+                frmCVStudents* s = in_main(m);
+                EXPECT_TRUE(s && click_grid_row(s->vsfpickkids, QStringLiteral("Rua"))) << "Ana is not in the list";
+                return m;
+            },
+            in_main, [](QWidget* w) { click_shown(static_cast<frmCVMain*>(w)->cmdExit); }));
+    }
 
     // A result typed into the summary of the student's standards, stored as
     // its cell is left.
@@ -1962,13 +2071,17 @@ Row walked_row(const WorkWindow& which, const QStringList& path, const QString& 
         return w;
     };
     // The first press left another page in front (a preview, a record's
-    // other tab): the steps pressed again from there, then each tab in turn,
-    // the way back a user takes.
-    r.reach = [steps, id](QWidget* w) {
+    // other tab, its panel closed): the steps pressed again from there, then
+    // each tab in turn, the way back a user takes. The control's own press
+    // that ends a state's steps is no way back to it: its page is.
+    QStringList back = steps;
+    while (!back.isEmpty() && back.last() == id)
+        back.removeLast();
+    r.reach = [back, id](QWidget* w) {
         using testing_support::find_control;
         if (find_control(w, id))
             return;
-        testing_support::replay(w, steps);
+        testing_support::replay(w, back);
         QApplication::processEvents();
         for (const testing_support::Control& tab : testing_support::controls_in(w)) {
             if (!w || find_control(w, id))
@@ -1978,7 +2091,7 @@ Row walked_row(const WorkWindow& which, const QStringList& path, const QString& 
             testing_support::press(tab);
             QApplication::processEvents();
             if (!find_control(w, id))
-                testing_support::replay(w, steps);
+                testing_support::replay(w, back);
             QApplication::processEvents();
         }
     };
@@ -2019,6 +2132,40 @@ class Walker : public FailureTable {
 public:
     void TestBody() override {}
 };
+
+// States pressed again that the listing leaves out, each with why: the
+// walk reaches the control there, but its press there reaches no file
+// (window, control, the steps to it as a regular expression, why).
+const Excused kNotAgain[] = {
+    {"students", "Command9_[0-3]", "Command8__Command9_[0-3]",
+     "the photo's size buttons resize its box a step: nothing read or written"},
+    {"students", "cmdSelectunit_0", ".*__vsfPlacementsO__cmdSelectunit_0",
+     "pressed again with the standards picker up: the catalogue it read stays loaded, nothing read or written"},
+    {"students", "vsfVisits", ".*__vsfPlacementsO__vsfVisits",
+     "the visit's cell clicked again while it is open for editing: nothing read or written"},
+    {"configuration", "cmdKillit", ".*__fill__cmdKillit",
+     "deletes the provider chosen: its first press deleted the year's one provider, and none is left to choose"},
+    {"utilities", "cmdEOY", "cmdYearend__cmdEOY",
+     "the year rolled over, the work window closes: there is no second press in a row (opened again, the page "
+     "tells the roll-over done before any press)"},
+};
+
+// The entry of kNotAgain that leaves out the state (its steps) of the
+// control, or none.
+const Excused* not_again(const QString& window, const QString& control, const QStringList& steps)
+{
+    const QString joined = steps.join(QStringLiteral("__"));
+    for (const Excused& e : kNotAgain) {
+        const auto whole = [](const char* pattern, const QString& text) {
+            return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)))
+                .match(text)
+                .hasMatch();
+        };
+        if (whole(e.window, window) && whole(e.control, control) && whole(e.gone, joined))
+            return &e;
+    }
+    return nullptr;
+}
 
 // What joins the states a held row presses its control in again to its
 // name: "window__steps__control__or_after__steps__or_after__steps".
@@ -2061,10 +2208,12 @@ std::vector<QStringList> again_states(const testing_support::Reached& first, con
     const auto next_to_first = [&](const QStringList& s) {
         return s.size() == from.size() + 1 && s.mid(0, from.size()) == from;
     };
-    // An entry edited a second time is in its first state again: the
-    // press is an edit made anew.
+    // Left out of the states pressed a second time, as no state of their
+    // own: an entry edited a second time, which is in its first state
+    // again (the press is an edit made anew); a tab, and an option button,
+    // chosen already, which a click again leaves as it is.
     const bool entry = first.kind == Kind::Box || first.kind == Kind::Cell || first.kind == Kind::Combo;
-    if (twice && first.kind != Kind::Tab && !entry)
+    if (twice && first.kind != Kind::Tab && first.kind != Kind::Option && !entry)
         out.push_back(from + QStringList{first.id});
     if (std::none_of(from.begin(), from.end(), [&](const QString& s) { return s == testing_support::kFill || is_list(s); }))
         for (const QStringList& s : states)
@@ -2078,8 +2227,12 @@ std::vector<QStringList> again_states(const testing_support::Reached& first, con
     if (after != states.end()) {
         out.push_back(*after);
     } else {
+        // Anywhere else: on a page set as the first state sets it (filled)
+        // where that one is; a command that reads what the page is set to
+        // refuses on a page not set (a name asked for), before the file.
+        const bool filled = from.contains(testing_support::kFill);
         for (const QStringList& s : states)
-            if (!taken(s) && !s.isEmpty() && another(s.last())) {
+            if (!taken(s) && !s.isEmpty() && another(s.last()) && (!filled || s.contains(testing_support::kFill))) {
                 out.push_back(s);
                 break;
             }
@@ -2177,8 +2330,8 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             // A window that keeps the year file open sees no file taken away.
             r.heldOnly = holds || c.inUse;
             // The states a user comes back to the control in, each pressed
-            // after the first in the same test: with the file missing where
-            // the window lets it go, else held.
+            // after the first in the same test, in each of the row's modes:
+            // the file missing (where the window lets it go) and held.
             Row first = r;
             // A control inside a dialog other than an entry is not pressed
             // by the walk, which cannot tell whether it uses the file: it is
@@ -2191,6 +2344,12 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
             const bool twice = c.usesFile || c.kind == testing_support::Control::Kind::List;
             if (c.first && (c.usesFile || inDialog) && !untouched)
                 for (const QStringList& steps : again_states(c, statesOf[{window, c.id}], kinds, twice)) {
+                    if (const Excused* left = not_again(window, c.id, steps)) {
+                        if (tells)
+                            std::fprintf(stderr, "again, left out: %s %s %s: %s\n", qPrintable(window),
+                                         qPrintable(steps.join(QStringLiteral(" > "))), qPrintable(c.id), left->why);
+                        continue;
+                    }
                     first.again.push_back(walked_row(which, steps, c.id));
                     first.name += (kAgain + steps.join(QStringLiteral("__"))).toStdString();
                     againPressed.insert({window, (steps + QStringList{c.id}).join(QStringLiteral("__"))});
@@ -2198,12 +2357,9 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                         std::fprintf(stderr, "again: %s %s %s\n", qPrintable(window),
                                      qPrintable(steps.join(QStringLiteral(" > "))), qPrintable(c.id));
                 }
-            if (!holds) {
+            if (!holds)
                 out.emplace_back(first, Gone::Missing);
-                out.emplace_back(r, Gone::Held);
-            } else {
-                out.emplace_back(first, Gone::Held);
-            }
+            out.emplace_back(first, Gone::Held);
         }
         if (tells) {
             std::fprintf(stderr, "commands using the year file, %s (its dialogs included): %d, pressed by the table: %d\n",
@@ -2550,8 +2706,7 @@ void FailureTable::run_with_again(const Row& row, Gone gone)
             if (QFile f(year_); f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 f.write(year);
         }
-        if (!run_again(state, gone, on))
-            std::fprintf(stderr, "%s: the command is not pressed there, or uses no file there\n", state.name.c_str());
+        run_again(state, gone, on);
     }
     if (!skipped.isEmpty()) {
         if (int(skipped.size()) == 1 + int(row.again.size()))
@@ -2560,7 +2715,7 @@ void FailureTable::run_with_again(const Row& row, Gone gone)
     }
 }
 
-bool FailureTable::run_again(const Row& state, Gone gone, QWidget* on)
+void FailureTable::run_again(const Row& state, Gone gone, QWidget* on)
 {
     ::testing::TestPartResultArray failures;
     further_ = true;
@@ -2577,8 +2732,6 @@ bool FailureTable::run_again(const Row& state, Gone gone, QWidget* on)
         }
     }
     further_ = false;
-    if (!usedFile_)
-        return false;
     for (int i = 0; i < failures.size(); ++i) {
         const ::testing::TestPartResult& f = failures.GetTestPartResult(i);
         if (f.failed())
@@ -2586,7 +2739,12 @@ bool FailureTable::run_again(const Row& state, Gone gone, QWidget* on)
                 << "pressed again in the state " << state.name << ":\n"
                 << f.message();
     }
-    return true;
+    // A state the listing names is one the walk reached the command in
+    // with its press using the file: one the row cannot press so is no
+    // state of the table's at all, and the listing that named it is wrong.
+    EXPECT_TRUE(usedFile_) << "pressed again in the state " << state.name
+                           << ": listed, and not pressed there (the control is not shown there, or its press with "
+                              "the file back used no file)";
 }
 
 bool FailureTable::in_dialog(const Row& row, QWidget* w, const std::function<void(QWidget*)>& inside)
@@ -2763,6 +2921,8 @@ void FailureTable::run_case(const Row& row, Gone gone)
     if (row.dialog.isEmpty()) {
         run_row(row, gone, w, nullptr);
         lastWindow_ = w;
+        if (row.settled && !HasFatalFailure())
+            row.settled(*this, w);
     } else {
         // Inside a dialog: its opener pressed with the file there, and the
         // row run while the dialog is up, inside its own loop; then the
@@ -2917,6 +3077,7 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
         }
     }
     const int users = basCV::iDbusers;
+    const int holders = int(w->findChildren<frmCVStudents*>().size());
     const QStringList before = shown_texts(w);
     // The window as the file gives it, as the steps leave it before the press.
     const testing_support::ShownState pressedOn = testing_support::shown_state(w);
@@ -3072,8 +3233,11 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     ASSERT_TRUE(w) << "the window is gone";
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ui::script::pending(), 0);
-    // A students window opened holds the file while it is open.
-    EXPECT_EQ(basCV::iDbusers, users + int(w->findChildren<frmCVStudents*>().size()));
+    // A students window holds the file while it is open: one opened or
+    // closed by the command counts so. A window the command closed (the
+    // main window's Exit) gives back all it held.
+    EXPECT_EQ(basCV::iDbusers,
+              w->isVisible() ? users - holders + int(w->findChildren<frmCVStudents*>().size()) : 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // A dialog's command may close it (OK, Save and close): that is seen.
     const bool closed = dialog && !dialog->isVisible();
