@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -201,6 +202,27 @@ TEST_F(Focus, LeavingAPanelAsAWholeRunsItsHandler)
     focus(box[0]);
     focus(box[2]);
     EXPECT_EQ(left, 1) << "stopped";
+}
+
+// A box left holding the text it was entered with was only entered and
+// left; one whose text changed since its entering was typed in. Each
+// entering starts afresh.
+TEST_F(Focus, ABoxLeftAsEnteredIsToldFromOneTypedIn)
+{
+    ui::remember_entered_text(box[0]);
+    std::vector<bool> left;
+    ui::on_lost_focus(box[0], [&] { left.push_back(ui::left_as_entered(box[0])); });
+    box[0]->setText(QStringLiteral("31/02/2026"));
+    focus(box[0]);
+    focus(box[1]);
+    focus(box[0]);
+    QTest::keyClicks(box[0], QStringLiteral("7"));
+    focus(box[1]);
+    focus(box[0]);
+    QTest::keyClick(box[0], Qt::Key_Backspace);
+    QTest::keyClicks(box[0], QStringLiteral("7"));
+    focus(box[1]);
+    EXPECT_EQ(left, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace
