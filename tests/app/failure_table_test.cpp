@@ -1972,11 +1972,11 @@ const Excused kNothingNew[] = {
 #include "failure_table_nothing_new.inc"
 };
 
-// States whose typing, by design, the window keeps for its own Save (or
-// for the record's, asked about as the user leaves it): the press that
-// works leaves it pending, neither in the file nor refused.
-const Excused kTypingKept[] = {
-#include "failure_table_typing_kept.inc"
+// States whose typing the press, by design, does not store: kept for the
+// window's own Save (or the record's, asked about as the user leaves it),
+// or a search or filter that only chooses what is listed.
+const Excused kTypingNotStored[] = {
+#include "failure_table_typing_not_stored.inc"
 };
 
 const Excused* listed(const Excused* begin, const Excused* end, const QString& window, const QString& control,
@@ -3002,9 +3002,9 @@ bool newly_listed(const testing_support::ShownState& was, const testing_support:
 void FailureTable::check_worked(const Row& row, const testing_support::ShownState& opened)
 {
     // Told or asked something: the typing refused with a word to the user.
-    // Kept for the window's own Save: pending, not lost.
+    // Typing no press stores (kept for a Save, a search) is left out.
     const Worked& worked = *worked_;
-    if (worked.told || state_listed(std::begin(kTypingKept), std::end(kTypingKept), row, worked.gone))
+    if (worked.told || state_listed(std::begin(kTypingNotStored), std::end(kTypingNotStored), row, worked.gone))
         return;
     QStringList wrong;
     for (const auto& [where, typed] : worked.typed) {
