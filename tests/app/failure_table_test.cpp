@@ -2167,7 +2167,7 @@ const Excused* not_again(const QString& window, const QString& control, const QS
     return nullptr;
 }
 
-// What joins the states a held row presses its control in again to its
+// What joins the states a row presses its control in again to its
 // name: "window__steps__control__or_after__steps__or_after__steps".
 const QString kAgain = QStringLiteral("__or_after__");
 
