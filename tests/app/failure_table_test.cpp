@@ -648,11 +648,12 @@ Row employers_window_row(const char* name, const char* employer, std::function<v
 const QString kCoffeeStandard = QStringLiteral(
     "Insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values ('4321', 1, 2, 3, 'Make coffee')");
 
-// An edit of the student shown not saved yet: her family name given a
-// letter more, typed as a user types it, and what the box then held.
+// An edit of the student shown not saved yet: her cell phone given a digit
+// more, typed as a user types it, and what the box then held. (Her family
+// name stays as it was: the window opened afresh finds her by it.)
 struct PendingEdit {
     std::int32_t student = 0;
-    QString name;
+    QString phone;
 };
 
 // A row that types an edit into the student shown (in the students window
@@ -670,11 +671,11 @@ Row edit_pending_row(const char* name, std::function<QWidget*(FailureTable&)> op
                   ADD_FAILURE() << "no students window to type in";
                   return;
               }
-              if (!s->txtName->isVisible())
+              if (!s->txtCellphone->isVisible())
                   click_tab(s->vsiStudent, 0);
-              QTest::mouseClick(s->txtName, Qt::LeftButton);
-              type_at_end(s->txtName, QStringLiteral("x"));
-              *edit = {s->lCurrstudent, s->txtName->text()};
+              QTest::mouseClick(s->txtCellphone, Qt::LeftButton);
+              type_at_end(s->txtCellphone, QStringLiteral("7"));
+              *edit = {s->lCurrstudent, s->txtCellphone->text()};
               leave(w);
           }};
     r.answers = [](FailureTable&, bool) { ui::script::answer(ui::vbYes); };
@@ -682,12 +683,12 @@ Row edit_pending_row(const char* name, std::function<QWidget*(FailureTable&)> op
     r.heldOnly = true;
     r.settled = [edit, students](FailureTable& t, QWidget* w) {
         const QString stored = testing_support::sqlite3_quoted(
-            t.year_, QStringLiteral("select [Family name] from [Students] where [ID] = %1").arg(edit->student));
+            t.year_, QStringLiteral("select [Cell phone] from [Students] where [ID] = %1").arg(edit->student));
         frmCVStudents* s = w ? students(w) : nullptr;
-        const bool kept = s && s->lCurrstudent == edit->student && s->txtName->text() == edit->name;
-        EXPECT_TRUE(stored == QLatin1Char('\'') + edit->name + QLatin1Char('\'') || kept)
-            << "the edit typed (" << edit->name.toStdString() << ") was lost: the file holds " << stored.toStdString()
-            << ", the window shows " << (s ? s->txtName->text().toStdString() + " of student " +
+        const bool kept = s && s->lCurrstudent == edit->student && s->txtCellphone->text() == edit->phone;
+        EXPECT_TRUE(stored == QLatin1Char('\'') + edit->phone + QLatin1Char('\'') || kept)
+            << "the edit typed (" << edit->phone.toStdString() << ") was lost: the file holds " << stored.toStdString()
+            << ", the window shows " << (s ? s->txtCellphone->text().toStdString() + " of student " +
                                                  std::to_string(s->lCurrstudent)
                                            : std::string("no student"));
     };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace shell {
@@ -228,43 +229,104 @@ int open_shared_file(const QString& path, int flags, const QString& model, Holds
     return -1;
 }
 
+namespace {
+
+// Writes content over the file fd holds, as it is (its owner, group and
+// mode kept): the room it needs is taken first, so that a full disk or a
+// size limit leaves the older content whole.
+bool write_over(int fd, const QByteArray& content)
+{
+    const off_t size = off_t(content.size());
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+    if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    for (off_t done = 0; done < size;) {
+        const ssize_t w = ::pwrite(fd, content.constData() + done, size_t(size - done), done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += w;
+    }
+    return ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+}
+
+// Replaces the file path, whole, with content under a hidden name renamed
+// over it, shared as the model is. *refused is set when the folder refused
+// only the rename (a folder with the sticky bit, and another account's
+// file): nothing was changed then.
+bool replace_whole(const QString& path, const QByteArray& content, const struct stat& model, Holds holds,
+                   bool* refused)
+{
+    *refused = false;
+    QString temp;
+    const int fd = prepare(path, false, &temp);
+    if (fd < 0)
+        return false;
+    (void)share_like(fd, path, model, holds);
+    const QByteArray from = encoded(temp);
+    bool done = write_over(fd, content);
+    int err = errno;
+    done = ::close(fd) == 0 && done;
+    if (done && ::rename(from.constData(), encoded(path).constData()) == 0) {
+        sync_folder(folder_of(path));
+        return true;
+    }
+    if (done) {
+        err = errno;
+        *refused = err == EPERM || err == EACCES;
+    }
+    ::unlink(from.constData());
+    errno = err;
+    return false;
+}
+
+}  // namespace
+
 bool write_shared_file(const QString& path, const QByteArray& content, const QString& model, Holds holds, bool keep,
                        QString* notice)
 {
-    const auto write = [&content](int out) {
-        for (qsizetype done = 0; done < content.size();) {
-            const ssize_t w = ::write(out, content.constData() + done, size_t(content.size() - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return false;
-            done += w;
-        }
-        return true;
-    };
     const QByteArray p = encoded(path);
-    const int out = keep ? -1 : ::open(p.constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (out >= 0) {
-        bool done = write(out) && ::fsync(out) == 0;
-        const int err = errno;
-        done = ::close(out) == 0 && done;
-        errno = done ? 0 : err;
-        return done;
-    }
     struct stat there {};
-    if (keep && ::stat(p.constData(), &there) == 0) {
+    const bool exists = ::lstat(p.constData(), &there) == 0;
+    if (exists && keep) {
         errno = EEXIST;
         return S_ISREG(there.st_mode);
     }
-    if (!keep && errno != ENOENT)
+    if (exists && !S_ISREG(there.st_mode)) {
+        errno = EISDIR;
         return false;
+    }
     struct stat st {};
     if (!model_stat(model, path, &st))
         return false;
-    if (make_from(path, st, holds, notice, write))
+    const auto write = [&content](int out) { return write_over(out, content); };
+    if (!exists) {
+        if (make_from(path, st, holds, notice, write))
+            return true;
+        // Made meanwhile by another run, which is kept.
+        return keep && errno == EEXIST && ::stat(p.constData(), &there) == 0 && S_ISREG(there.st_mode);
+    }
+    // One there is replaced whole where the folder lets this account; in a
+    // folder with the sticky bit another account's file is written over as
+    // it is, which every member of staff may do.
+    bool refused = false;
+    if (replace_whole(path, content, st, holds, &refused))
         return true;
-    // Made meanwhile by another run, which is kept.
-    return keep && errno == EEXIST && ::stat(p.constData(), &there) == 0 && S_ISREG(there.st_mode);
+    if (!refused)
+        return false;
+    const int out = ::open(p.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0)
+        return false;
+    bool done = write_over(out, content);
+    const int err = errno;
+    done = ::close(out) == 0 && done;
+    errno = done ? 0 : err;
+    return done;
 }
 
 bool copy_shared(const QString& from, const QString& to, const QString& model, Holds holds, bool keep,

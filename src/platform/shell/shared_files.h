@@ -68,9 +68,12 @@ int open_shared_file(const QString& path, int flags, const QString& model, Holds
 bool make_shared_file(const QString& path, const struct stat& model, Holds holds, QString* notice = nullptr);
 
 // Writes content as the file path: one not there appears, whole, shared
-// as the model is; one there is written over as it is, or with keep left
-// as it is (another run made it meanwhile) and counts as written. false
-// with errno when it could not be written.
+// as the model is; one there is replaced whole, shared as the model is, or
+// where a folder with the sticky bit keeps another account's file, written
+// over as it is once the room it needs is taken; with keep, one there is
+// left as it is (another run made it meanwhile) and counts as written.
+// false with errno when it could not be written: an older file is then as
+// it was.
 bool write_shared_file(const QString& path, const QByteArray& content, const QString& model, Holds holds,
                        bool keep = false, QString* notice = nullptr);
 
