@@ -983,10 +983,11 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
               QStringLiteral("'two|~one|05/03/2011~'"));
 }
 
-// Date cells clicked into and out of with nothing typed keep what the file
-// holds, a date not in the shown form ("3.5.2016") and a text that is no
-// date ("31/02/2016") alike: no message, nothing rewritten, and the store
-// that follows (an edit of another cell, leaving the grid, "Save and close")
+// Date cells clicked into and out of with nothing typed, or with a typing
+// taken back, keep what the file holds, a date not in the shown form
+// ("3.5.2016") and a text that is no date ("31/02/2016") alike: no message,
+// nothing rewritten, "Save and close" not marked, and the store that
+// follows (an edit of another cell, leaving the grid, "Save and close")
 // writes them as they were. Every date cell of the page and its drawer.
 TEST_F(StandardsWindow, DateCellsClickedThroughKeepTheirStoredText)
 {
@@ -1038,18 +1039,28 @@ TEST_F(StandardsWindow, DateCellsClickedThroughKeepTheirStoredText)
     // other message comes.
     ui::script::answer(ui::vbOK);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.grid != units && !w->bPlanopen)
-            w->Picture9_Click();
-        std::vector<QString> shown;
-        for (int col : c.cols) {
-            shown.push_back(c.grid->TextMatrix(c.row, col));
-            click_cell(c.grid, c.row, col);
+        for (const bool undone : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (undone ? ", a typing undone" : ", clicked through"));
+            if (c.grid != units && !w->bPlanopen)
+                w->Picture9_Click();
+            std::vector<QString> shown;
+            for (size_t i = 0; i < c.cols.size(); ++i) {
+                shown.push_back(c.grid->TextMatrix(c.row, c.cols[i]));
+                click_cell(c.grid, c.row, c.cols[i]);
+                if (!undone || i + 1 == c.cols.size())
+                    continue;
+                // The last character erased and typed again.
+                ASSERT_TRUE(c.grid->isEditing());
+                QWidget* editor = QApplication::focusWidget();
+                QTest::keyClick(editor, Qt::Key_End);
+                QTest::keyClick(editor, Qt::Key_Backspace);
+                QTest::keyClicks(editor, shown.back().right(1));
+            }
+            for (size_t i = 0; i < c.cols.size(); ++i)
+                EXPECT_EQ(c.grid->TextMatrix(c.row, c.cols[i]), shown[i]) << "column " << c.cols[i];
+            c.store();
+            EXPECT_EQ(sqlite3(c.query), c.stored);
         }
-        for (size_t i = 0; i < c.cols.size(); ++i)
-            EXPECT_EQ(c.grid->TextMatrix(c.row, c.cols[i]), shown[i]) << "column " << c.cols[i];
-        c.store();
-        EXPECT_EQ(sqlite3(c.query), c.stored);
     }
     const QStringList told = message_boxes();
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
