@@ -656,6 +656,7 @@ public:
     std::int16_t iLoadversions = 0;
     int iStandardsload = 0;            // loads of the selection list begun
     QString sVisitbefore;              // a visits cell's text when its edit began
+    QString sPlanbefore;               // a plan cell's text when its edit began
     std::vector<bool> bOldervisit;     // visits rows read from a record of the older form
     QString visitsShown_;              // the visits as the file holds them
     bool visitsOwed_ = false;          // the grid's last write failed (told)

@@ -159,6 +159,8 @@ void frmCVStudents::vsfPlan_EnterCell()
 
 void frmCVStudents::vsfPlan_BeforeEdit(int Row, int Col, bool&)
 {
+    if (Row > 0)
+        sPlanbefore = vsfPlan->TextMatrix(Row, Col);
     if (Col == 1 && Row > 0 && vsfPlan->TextMatrix(Row, 1).isEmpty() && !vsfPlan->TextMatrix(Row, 0).isEmpty())
         vsfPlan->setTextMatrix(Row, 1, today_text());
 }
@@ -166,6 +168,10 @@ void frmCVStudents::vsfPlan_BeforeEdit(int Row, int Col, bool&)
 void frmCVStudents::vsfPlan_AfterEdit(int Row, int Col)
 {
     ui::FlexGrid* g = vsfPlan;
+    // A cell that ends as it began (a typing undone) is no edit: its text
+    // stays as stored, unchecked.
+    if (g->TextMatrix(Row, Col) == sPlanbefore)
+        return;
     if (Col == 1 && !g->TextMatrix(Row, 1).isEmpty()) {
         if (g->TextMatrix(Row, 0).isEmpty())
             g->setTextMatrix(Row, 1, QString());
@@ -262,17 +268,16 @@ void frmCVStudents::vsfVisits_AfterEdit(int Row, int Col)
         return;
     const QString text = g->TextMatrix(Row, Col);
     if (Col == 1) {
-        const bool unchanged = text == sVisitbefore;
+        // A date cell that ends as it began (a typing undone) keeps its text
+        // unchecked, a date in another form or no date alike.
+        if (text == sVisitbefore)
+            return;
         if (text.isEmpty()) {
-            // A date cell left as empty as it was ends its edit quietly.
-            if (!unchanged)
-                ui::MsgBox(QStringLiteral("Invalid date"));
+            ui::MsgBox(QStringLiteral("Invalid date"));
             return;
         }
         const auto date = students::typed_date(text);
         if (!date) {
-            if (unchanged)
-                return;
             ui::MsgBox(QStringLiteral("Invalid date"));
             g->setTextMatrix(Row, Col, QString());
             return;

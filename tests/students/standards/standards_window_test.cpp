@@ -983,6 +983,92 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
               QStringLiteral("'two|~one|05/03/2011~'"));
 }
 
+// Date cells clicked into and out of with nothing typed, or with a typing
+// taken back, keep what the file holds, a date not in the shown form
+// ("3.5.2016") and a text that is no date ("31/02/2016") alike: no message,
+// nothing rewritten, "Save and close" not marked, and the store that
+// follows (an edit of another cell, leaving the grid, "Save and close")
+// writes them as they were. Every date cell of the page and its drawer.
+TEST_F(StandardsWindow, DateCellsClickedThroughKeepTheirStoredText)
+{
+    sql(QStringLiteral("update [Placements] set [Tasks] = 'one|3.5.2016~two|31/02/2016~', [Visits] = "
+                       "'*Kim|3.5.2016|Yes|x~*Ann|31/02/2016||~' where [ID] = ?"),
+        {cafe_});
+    sql(QStringLiteral("update [Placement units] set [Date given] = '3.5.2016', [Due for completion] = '31/02/2016', "
+                       "[Sent for marking] = '3.5.2016', [Resubmission date] = '31/02/2016', [Date resent] = "
+                       "'3.5.2016' where [Unit] = '12345'"));
+    const QString unitDates = QStringLiteral("select [Date given], [Due for completion], [Sent for marking], "
+                                             "[Resubmission date], [Date resent] from [Placement units] where "
+                                             "[Unit] = '12345'");
+    const QString plan = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
+    const QString visits = QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_);
+    const QString unitsStored = QStringLiteral("'3.5.2016','31/02/2016','3.5.2016','31/02/2016','3.5.2016'");
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* units = w->vsfStudentunits;
+    ui::FlexGrid* v = w->vsfVisits;
+    int row = 1;
+    while (row < units->Rows() && units->TextMatrix(row, 0) != QLatin1String("12345"))
+        ++row;
+    ASSERT_LT(row, units->Rows());
+    const struct {
+        const char* what;
+        ui::FlexGrid* grid;
+        int row;
+        std::vector<int> cols;              // clicked in turn, nothing typed
+        std::function<void()> store;        // what stores the grid next
+        QString query;
+        QString stored;
+    } cases[] = {
+        {"standards' dates", units, row, {13, 14, 15, 17, 18, 12},
+         [&] { type_cell(units, row, 10, QStringLiteral("PO1")); }, unitDates, unitsStored},
+        {"a visit's date", v, 1, {1, 3}, [&] { focus(w->rtbPlan); }, visits,
+         QStringLiteral("'*Kim|3.5.2016|Yes|x~*Ann|31/02/2016||~'")},
+        {"a visit's date that is no date", v, 2, {1, 2}, [&] { type_cell(v, 2, 3, QStringLiteral("z")); }, visits,
+         QStringLiteral("'*Kim|3.5.2016|Yes|x~*Ann|31/02/2016||z~'")},
+        {"the plan's dates", w->vsfPlan, 1, {1, 0}, [&] {
+             click_cell(w->vsfPlan, 2, 1);
+             EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed) << "no edit was made";
+             QTest::mouseClick(w->Command6, Qt::LeftButton);
+             QCoreApplication::processEvents();
+             EXPECT_FALSE(w->bPlanopen);
+         },
+         plan,
+         QStringLiteral("'one|3.5.2016~two|31/02/2016~'")},
+    };
+    // The first date cell entered tells once how dates are recorded; no
+    // other message comes.
+    ui::script::answer(ui::vbOK);
+    for (const auto& c : cases) {
+        for (const bool undone : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (undone ? ", a typing undone" : ", clicked through"));
+            if (c.grid != units && !w->bPlanopen)
+                w->Picture9_Click();
+            std::vector<QString> shown;
+            for (size_t i = 0; i < c.cols.size(); ++i) {
+                shown.push_back(c.grid->TextMatrix(c.row, c.cols[i]));
+                click_cell(c.grid, c.row, c.cols[i]);
+                if (!undone || i + 1 == c.cols.size())
+                    continue;
+                // The last character erased and typed again.
+                ASSERT_TRUE(c.grid->isEditing());
+                QWidget* editor = QApplication::focusWidget();
+                QTest::keyClick(editor, Qt::Key_End);
+                QTest::keyClick(editor, Qt::Key_Backspace);
+                QTest::keyClicks(editor, shown.back().right(1));
+            }
+            for (size_t i = 0; i < c.cols.size(); ++i)
+                EXPECT_EQ(c.grid->TextMatrix(c.row, c.cols[i]), shown[i]) << "column " << c.cols[i];
+            c.store();
+            EXPECT_EQ(sqlite3(c.query), c.stored);
+        }
+    }
+    const QStringList told = message_boxes();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("To record a date"))) << told[0].toStdString();
+    EXPECT_EQ(table(QStringLiteral("select [Order No] from [Placement units] where [Unit] = '12345'")),
+              QStringList{QStringLiteral("'PO1'")});
+}
+
 // ---------------------------------------------------------------- missing standards
 
 TEST_F(StandardsWindow, MissingStandardsEditedSavedAndImported)
