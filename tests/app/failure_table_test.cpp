@@ -240,6 +240,10 @@ public:
 
     void sql(const QString& statement, const std::vector<db::Value>& params = {})
     {
+        // Opened again on the file a press left: what the row's set-up
+        // wrote is there already.
+        if (reopening_)
+            return;
         auto d = db::Database::open(year_);
         d->execute(statement, params);
     }
@@ -302,7 +306,13 @@ public:
         return text.contains(words);
     }
 
+    // The row's window opened afresh on the year file as a press left it:
+    // a row whose set-up writes to the file through the window leaves that
+    // out, as sql() does.
+    static bool reopening() { return reopening_; }
+
     std::function<void(const QString&)> unanswered_;
+    static inline bool reopening_ = false;
     // What lives as long as the row run (an answer waiting for its dialog).
     QObject rowLife_;
     std::function<void(const ui::Shown&)> watcher_;
@@ -342,7 +352,11 @@ public:
     // and its command pressed, with the year file as it stands: the page
     // the command shows with the file there; and (`opened`) what it shows
     // opened so, just before the press.
-    testing_support::ShownState fresh_state(const Row& row, testing_support::ShownState* opened = nullptr);
+    // `reopen`: the row's set-up is left out (reopening()). Where `reached`
+    // is asked for, a window the steps cannot open again (the record the
+    // press deleted) is no failure: it tells whether they did.
+    testing_support::ShownState fresh_state(const Row& row, testing_support::ShownState* opened = nullptr,
+                                            bool reopen = false, bool* reached = nullptr);
     // Runs `inside` on the row's dialog once its opener has opened it in
     // `w`; false when it did not open. The dialog is closed after.
     bool in_dialog(const Row& row, QWidget* w, const std::function<void(QWidget*)>& inside);
@@ -363,10 +377,22 @@ public:
         testing_support::ShownState after;
         std::map<QString, testing_support::Typing::At> typed;
         bool told = false;    // the press told or asked something
+        bool refused = false; // it told something with OK alone
         Gone gone = Gone::Missing;
+        // The press chose another record or page (a list's row, a tab):
+        // the window is measured against the same window opened afresh
+        // and pressed so.
+        bool movesOn = false;
     };
     std::optional<Worked> worked_;
-    void check_worked(const Row& row, const testing_support::ShownState& opened);
+    void check_worked(const Row& row, const testing_support::ShownState& opened,
+                      const testing_support::ShownState& pressed);
+    void check_rest(const Row& row, const testing_support::ShownState& opened,
+                    const testing_support::ShownState& pressed);
+    // Whether the press that worked shows another record or page than the
+    // one it was pressed on (or what it found): measured against the
+    // window opened afresh and pressed so.
+    static bool shows_another(const Row& row, const Worked& worked);
     // The row run is a state the walk reaches the control in again; its
     // press with the file back used the file.
     bool further_ = false;
@@ -842,7 +868,8 @@ std::vector<Row> rows()
     // A saved list, chosen and deleted.
     const auto saved_list = [designed_list](FailureTable& t) -> QWidget* {
         QWidget* w = designed_list(t);
-        prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
+        if (!t.reopening())
+            prints_panel<lists::UserListsPanel>(w, 8)->cmdListsave->click();
         return w;
     };
     r.push_back({"user_list_choose", saved_list, [](QWidget* w) {
@@ -1544,6 +1571,9 @@ std::vector<Row> rows()
             "courses_save",
             [](QWidget* d) { click_shown(static_cast<frmCVSetcourses*>(d)->cmdSavecoursechanges); },
             [](frmCVSetcourses* f) {
+                // Opened afresh on the course as saved, the note is there.
+                if (FailureTable::reopening())
+                    return;
                 QLineEdit* note = f->txtCoursedef[4];
                 QTest::mouseClick(note, Qt::LeftButton);
                 QTest::keyClicks(note, QStringLiteral(" Mondays"));
@@ -1978,6 +2008,28 @@ const Excused kNothingNew[] = {
 // or a search or filter that only chooses what is listed.
 const Excused kTypingNotStored[] = {
 #include "failure_table_typing_not_stored.inc"
+};
+
+// States whose press that works shows another record or page than the one
+// it was pressed on, or what it found or made (no record of the file's
+// own): the window it leaves is measured against the same window opened
+// afresh and pressed so, not against the window as the steps open it.
+// A list's row, a tab or an option button chosen are so without an entry.
+const Excused kShowsAnother[] = {
+#include "failure_table_shows_another.inc"
+    {"", "", "", ""},
+};
+
+// States whose press deletes what the steps open the window on: where the
+// steps no longer open it, there is nothing to measure the window against.
+const Excused kDeletes[] = {
+#include "failure_table_deletes.inc"
+};
+
+// States whose window, after the press that works, no window opened afresh
+// can be measured against.
+const Excused kWindowNotMeasured[] = {
+#include "failure_table_window_not_measured.inc"
 };
 
 const Excused* listed(const Excused* begin, const Excused* end, const QString& window, const QString& control,
@@ -2642,6 +2694,33 @@ const FollowsTyping kFollowTyping[] = {
      "income included, which the box keeps to be stored the next time it is left"},
 };
 
+// Widgets that, by design, are not kept in step with the file by the press
+// that works in the state named: shown as they were until the window counts
+// or reads them again.
+const FollowsTyping kNotInStep[] = {
+    {"by_hand", "students_course_cost_delete", "/lblStudentCosts_1$",
+     "the course's total is not counted again as an item is deleted: it keeps its value until the next count (a "
+     "cost edited, the course shown again)"},
+    {"by_hand", "courses_standards_add", "/vsfCourseunits$",
+     "a standard added from the picker shows its cost cell empty as added; the course's standards hold the cost 0 "
+     "for it, which the course shown again shows as 0.00"},
+};
+
+bool widget_listed(const FollowsTyping* begin, const FollowsTyping* end, const Row& row, const QString& where)
+{
+    const QString name = QString::fromStdString(row.name).section(kAgain, 0, 0);
+    const QString window = row.walked ? list_window(name.section(QStringLiteral("__"), 0, 0), name.split(QStringLiteral("__")))
+                                      : QStringLiteral("by_hand");
+    const QString control = row.walked ? name.section(QStringLiteral("__"), 1) : name;
+    const auto whole = [](const char* pattern, const QString& text) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(text).hasMatch();
+    };
+    return std::any_of(begin, end, [&](const FollowsTyping& e) {
+        return whole(e.window, window) && whole(e.control, control) &&
+               QRegularExpression(QString::fromLatin1(e.widgets)).match(where).hasMatch();
+    });
+}
+
 bool follows_typing(const Row& row, const QString& where)
 {
     if (!row.walked)
@@ -2818,7 +2897,8 @@ void FailureTable::press_row(const Row& row, QWidget* w, const std::function<voi
     EXPECT_TRUE(came) << row.chooser.toStdString() << " did not open";
 }
 
-testing_support::ShownState FailureTable::fresh_state(const Row& row, testing_support::ShownState* opened)
+testing_support::ShownState FailureTable::fresh_state(const Row& row, testing_support::ShownState* opened,
+                                                      bool reopen, bool* reached)
 {
     testing_support::ShownState out;
     // What opening and pressing write (a row the command adds) the row's own
@@ -2848,11 +2928,32 @@ testing_support::ShownState FailureTable::fresh_state(const Row& row, testing_su
         ui::script::end();
         ui::script::begin(unanswered_);
     };
-    QPointer<QWidget> w = row.open(*this);
-    if (w && row.dialog.isEmpty())
-        pressed(w);
-    else if (w)
-        in_dialog(row, w, pressed);
+    QPointer<QWidget> w;
+    {
+        ::testing::TestPartResultArray failures;
+        std::optional<::testing::ScopedFakeTestPartResultReporter> catching;
+        if (reached)
+            catching.emplace(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        reopening_ = reopen;
+        const auto setUpAgain = qScopeGuard([] { reopening_ = false; });
+        bool ok = true;
+        try {
+            w = row.open(*this);
+            if (w && row.dialog.isEmpty())
+                pressed(w);
+            else if (w)
+                ok = in_dialog(row, w, pressed);
+        } catch (const std::exception&) {
+            if (!reached)
+                throw;
+            ok = false;
+        }
+        ok = ok && w;
+        for (int i = 0; i < failures.size(); ++i)
+            ok = ok && !failures.GetTestPartResult(i).failed();
+        if (reached)
+            *reached = ok;
+    }
     window_.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (QFile f(year_); basCV::iDbusers == 0 && !year.isEmpty() && f.open(QIODevice::ReadWrite)) {
@@ -2945,14 +3046,27 @@ void FailureTable::check_page(const Row& row)
     // with the file there shows it (only what the user typed kept).
     if (!pageShown_ && !worked_)
         return;
-    // One window opened afresh serves both measures.
+    // One window opened afresh serves both measures: on the file as the
+    // press left it, the row's set-up left out, where the press stays on
+    // the record it was pressed on; set up and pressed again where it
+    // shows another (the one it shows is the one it shows pressed so).
     lastWindow_ = nullptr;
     window_.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const bool another = worked_ && shows_another(row, *worked_);
     testing_support::ShownState opened;
-    const testing_support::ShownState pressed = fresh_state(row, &opened);
-    if (worked_)
-        check_worked(row, opened);
+    bool reached = true;
+    const testing_support::ShownState pressed =
+        fresh_state(row, &opened, worked_ && !another, worked_ ? &reached : nullptr);
+    if (worked_) {
+        // A press that deleted what the steps open the window on leaves
+        // nothing to open afresh: the rest of the window is not measured.
+        EXPECT_TRUE(reached || another || state_listed(std::begin(kDeletes), std::end(kDeletes), row, worked_->gone))
+            << "with the file back, the press that worked left a year file the row's "
+                                           "steps no longer open the window on";
+        if (reached)
+            check_worked(row, opened, pressed);
+    }
     if (pageShown_) {
         const testing_support::ShownState page = part_of(pressed, pageShown_->names, true);
         const QStringList wrong = testing_support::shown_differences(
@@ -3000,11 +3114,15 @@ bool newly_listed(const testing_support::ShownState& was, const testing_support:
     return false;
 }
 
-void FailureTable::check_worked(const Row& row, const testing_support::ShownState& opened)
+void FailureTable::check_worked(const Row& row, const testing_support::ShownState& opened,
+                                const testing_support::ShownState& pressed)
 {
+    check_rest(row, opened, pressed);
     // Told or asked something: the typing refused with a word to the user.
     // Typing no press stores (kept for a Save, a search) is left out.
     const Worked& worked = *worked_;
+    if (worked.typed.empty())
+        return;
     if (worked.told || state_listed(std::begin(kTypingNotStored), std::end(kTypingNotStored), row, worked.gone))
         return;
     QStringList wrong;
@@ -3048,6 +3166,64 @@ void FailureTable::check_worked(const Row& row, const testing_support::ShownStat
     EXPECT_TRUE(wrong.isEmpty()) << "with the file back, what the user typed or chose in the press that worked is "
                                     "neither in the file (as the window opened afresh on it shows it) nor refused "
                                     "with a word:\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+bool FailureTable::shows_another(const Row& row, const Worked& worked)
+{
+    return worked.movesOn || state_listed(std::begin(kShowsAnother), std::end(kShowsAnother), row, worked.gone);
+}
+
+void FailureTable::check_rest(const Row& row, const testing_support::ShownState& opened,
+                              const testing_support::ShownState& pressed)
+{
+    // Beyond what the user typed or chose in the press (measured below),
+    // the window shows what the file holds: what the same window shows
+    // opened afresh by the row's steps on the file as the press left it.
+    // A page the press brought forward or put away, and a window whose
+    // press chose another record or page, show what the same window opened
+    // afresh and pressed so shows.
+    const Worked& worked = *worked_;
+    // Refused with a word to the user, or typing kept for a Save still to
+    // come: what the rest of the window shows follows what the user typed
+    // or chose, not the file.
+    if (worked.refused || state_listed(std::begin(kTypingNotStored), std::end(kTypingNotStored), row, worked.gone) ||
+        state_listed(std::begin(kWindowNotMeasured), std::end(kWindowNotMeasured), row, worked.gone))
+        return;
+    const bool another = shows_another(row, worked);
+    std::set<QString> moved;
+    for (const auto& [where, shown] : worked.after) {
+        const auto was = worked.before.find(where);
+        if (was == worked.before.end() || was->second.visible != shown.visible)
+            moved.insert(where);
+    }
+    testing_support::ShownState file;
+    for (const auto& [where, shown] : worked.after) {
+        if (worked.typed.count(where))
+            continue;
+        const testing_support::ShownState& fresh = another || moved.count(where) ? pressed : opened;
+        if (const auto at = fresh.find(where); at != fresh.end())
+            file.emplace(where, at->second);
+    }
+    // A list the window adds an entry to at its end, which the file gives
+    // in its own order, shows the same entries; a grid that keeps the row
+    // a deleted entry stood in, empty, shows the same rows.
+    const auto entries = [](const QString& value) {
+        static const QRegularExpression empty(QStringLiteral("^\\|*$"));
+        QStringList lines = value.split(QLatin1Char('\n'));
+        while (lines.size() > 1 && empty.match(lines.last()).hasMatch())
+            lines.removeLast();
+        lines.sort();
+        return lines;
+    };
+    const QStringList wrong = testing_support::shown_differences(
+        file, worked.after,
+        [&](const QString& where, const testing_support::Shown& a, const testing_support::Shown& b) {
+            return entries(a.value) == entries(b.value) ||
+                   widget_listed(std::begin(kNotInStep), std::end(kNotInStep), row, where);
+        });
+    EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window the press that worked left shows what the same "
+                                    "window opened afresh on the file does not:\n"
                                  << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -3221,6 +3397,13 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     if (row.reach)
         row.reach(w);
     const Seen ahead = further_ ? Seen{} : seen_now(*this, w);
+    bool movesOn = false;
+    if (!row.id.isEmpty() && !further_)
+        if (const auto c = testing_support::find_control(w, row.id)) {
+            using Kind = testing_support::Control::Kind;
+            movesOn = c->kind == Kind::List || c->kind == Kind::ListDouble || c->kind == Kind::Tab ||
+                      c->kind == Kind::Option;
+        }
     const testing_support::ShownState shownAhead = further_ ? testing_support::ShownState{} : testing_support::shown_state(w);
     typing.emplace();
     if (further_)
@@ -3261,10 +3444,12 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
     if (!closed) {
         Worked worked{shownAhead, testing_support::shown_state(w), typing->by_name(w)};
         worked.gone = gone;
-        for (const ui::Shown& s : ui::script::shown())
+        worked.movesOn = movesOn;
+        for (const ui::Shown& s : ui::script::shown()) {
             worked.told = worked.told || s.kind != ui::Shown::Kind::Notice;
-        if (!worked.typed.empty())
-            worked_ = std::move(worked);
+            worked.refused = worked.refused || (s.kind == ui::Shown::Kind::Message && (s.style & 0xF) == ui::vbOKOnly);
+        }
+        worked_ = std::move(worked);
     }
     typing.reset();
     QStringList effects = changes(ahead, after);
@@ -3366,6 +3551,7 @@ struct Probe {
     bool namesOther = false;     // a failed store puts a name into the other box
     bool pageFirst = false;      // the page comes forward before its list is read
     bool clearsFirst = false;    // the list's click empties the box before it reads
+    bool listsUnstored = false;  // the tick lists what it would store, stored or not
     bool otherKey = false;       // the name is stored under another setting's key
 };
 
@@ -3388,6 +3574,9 @@ QWidget* probe_window(FailureTable& t, const Probe& p)
             const QSignalBlocker quiet(box);
             box->setChecked(!on);
         }
+        if (stored && p.listsUnstored)
+            if (auto* people = box->parentWidget()->findChild<QListWidget*>(QStringLiteral("lstPeople")))
+                people->addItem(QStringLiteral("Kept"));
     });
     auto* name = new QLineEdit(basCV::get_global_default(QStringLiteral("Probe name")), w);
     name->setObjectName(QStringLiteral("txtName"));
@@ -3492,6 +3681,10 @@ TEST_F(FailureTableChecks, ARowFailsWhereTheCommandDoesNothingOrTheWindowShowsWh
         {"a tick stored", {}, "chkKeep", false, ""},
         {"a tick that does nothing once the file is back", {.stores = false}, "chkKeep", false,
          "the command did nothing a user could see"},
+        // What the press shows, beyond the user's own typing, is what the
+        // same window opened afresh on the file shows.
+        {"a tick that stores nothing and lists what it would have stored", {.stores = false, .listsUnstored = true},
+         "chkKeep", false, "lstPeople: \"Probe\nProbe name\nKept\" where the file gives \"Probe\nProbe name\""},
         {"a tick left as the failed press left it", {.putsBack = false}, "chkKeep", false,
          "chkKeep: \"2\" where the file gives \"0\""},
         {"a name stored as its box is left", {}, "txtName", false, ""},
@@ -3522,6 +3715,7 @@ TEST_F(FailureTableChecks, ARowFailsWhereTheCommandDoesNothingOrTheWindowShowsWh
         SCOPED_TRACE(c.name);
         Row row;
         row.name = "probe";
+        row.id = QString::fromLatin1(c.control);
         const Probe probe = c.probe;
         row.open = [probe](FailureTable& t) -> QWidget* { return probe_window(t, probe); };
         row.press = click(c.control);
