@@ -65,7 +65,7 @@ private:
 // exists, each unit and version once.
 void read_standards(db::Database& d, std::int64_t student, bool tidy, const QString& table, const QString& owner,
                     const QString& lookup, int nameCol, int resultCol, const QString& prefix, QString& shown,
-                    LevelTotals& totals, std::vector<SummaryRow>& out)
+                    std::vector<SummaryRow>& out)
 {
     auto rs = d.openRecordset(QStringLiteral("Select * from [") + table + QStringLiteral("] where [Student ID] = ? and [") +
                                   owner + QStringLiteral("] <> -999 order by [Id]"),
@@ -98,7 +98,6 @@ void read_standards(db::Database& d, std::int64_t student, bool tidy, const QStr
         if (!row[6].isEmpty() && QStringLiteral("AME").contains(row[6]))
             row[7] = row[4];
         row[8] = prefix + rs->field(0).text();
-        totals.count(row[3], row[4], row[6]);
         out.push_back(std::move(row));
     }
     rs->close();
@@ -134,18 +133,25 @@ void store_result(db::Database& d, const QString& table, const QString& id, int 
 
 bool counts_taken(const QString& result) { return result != QLatin1String("X"); }
 
+std::array<QString, 10> credit_totals(const std::vector<SummaryRow>& standards)
+{
+    LevelTotals totals;
+    for (const SummaryRow& row : standards)
+        totals.count(row[3], row[4], row[6]);
+    return totals.texts();
+}
+
 AchievementSummary read_achievement_summary(db::Database& d, std::int64_t student, bool tidy)
 {
     AchievementSummary s;
     QString shown = QStringLiteral("|");
-    LevelTotals totals;
     read_standards(d, student, tidy, QStringLiteral("Placement units"), QStringLiteral("Placement ID"),
                    QStringLiteral("Select * from [Placements] where [ID] = ?"), 3, 11, QStringLiteral("PU"), shown,
-                   totals, s.standards);
-    read_standards(d, student, tidy, QStringLiteral("Student course units"), QStringLiteral("Course ID"),
-                   QStringLiteral("Select * from [Courses] where [ID] = ?"), 1, 8, QStringLiteral("CU"), shown, totals,
                    s.standards);
-    s.credits = totals.texts();
+    read_standards(d, student, tidy, QStringLiteral("Student course units"), QStringLiteral("Course ID"),
+                   QStringLiteral("Select * from [Courses] where [ID] = ?"), 1, 8, QStringLiteral("CU"), shown,
+                   s.standards);
+    s.credits = credit_totals(s.standards);
 
     auto rs = d.openRecordset(QStringLiteral("Select * from [Student course others] where [Student ID] = ? order by [Id]"),
                               {student});

@@ -44,6 +44,10 @@ QString summary_heading(const QString& preferred, const QString& familyName);
 // The credits of a level-L standard's row counted into the totals.
 bool counts_taken(const QString& result);
 
+// The credits taken and achieved at levels 1 to 5 by the standards listed,
+// each counted by its level, credits and result.
+std::array<QString, 10> credit_totals(const std::vector<SummaryRow>& standards);
+
 // ---------------------------------------------------------------- result edits
 
 // The letters a result may be: "NAXMYE" for an achievement standard (its

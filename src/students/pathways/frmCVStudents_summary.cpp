@@ -34,6 +34,7 @@ constexpr int kSummaryResult = 6;
 constexpr int kSummaryGained = 7;
 constexpr int kSummaryLink = 8;
 constexpr int kOutcomeResult = 3;
+constexpr int kUnitsResult = 5;   // of the placement's standards grid
 constexpr int kOutcomeLink = 4;
 
 // The hourglass while a page is gathered and drawn, the normal pointer
@@ -49,6 +50,21 @@ QStringList cells(const ui::FlexGrid& g, int row, int count)
     for (int c = 0; c < count; ++c)
         out << g.TextMatrix(row, c);
     return out;
+}
+
+// The credit totals counted again from the standards as the summary now
+// shows them, so that a result edited on the page is counted at once.
+void count_credits(const ui::FlexGrid& summary, ui::FlexGrid& creds)
+{
+    std::vector<students::SummaryRow> standards;
+    for (int r = 1; r < summary.Rows(); ++r) {
+        students::SummaryRow& row = standards.emplace_back();
+        for (int c = 0; c < int(row.size()); ++c)
+            row[size_t(c)] = summary.TextMatrix(r, c);
+    }
+    const std::array<QString, 10> totals = students::credit_totals(standards);
+    for (int c = 0; c < int(totals.size()); ++c)
+        creds.setTextMatrix(1, c, totals[size_t(c)]);
 }
 
 }  // namespace
@@ -222,14 +238,25 @@ void frmCVStudents::vsfSummary_AfterEdit(int Row, int Col)
         }
         vsfSummary->setTextMatrix(Row, kSummaryGained, pathways::achieved(result) ? vsfSummary->TextMatrix(Row, 4)
                                                                                     : QString());
-        students::store_summary_result(year_db(), vsfSummary->TextMatrix(Row, kSummaryLink), result);
+        const QString link = vsfSummary->TextMatrix(Row, kSummaryLink);
+        students::store_summary_result(year_db(), link, result);
         sOldresult = result;
+        // The placement's standards grid, when it shows the standard, shows
+        // the result stored: its next save writes the result it shows.
+        if (link.startsWith(QLatin1String("PU")))
+            for (int r = 1; r < vsfStudentunits->Rows(); ++r)
+                if (stored_row(r) == link.mid(2).trimmed().toLongLong()) {
+                    vsfStudentunits->setTextMatrix(r, kUnitsResult, result);
+                    if (result == QLatin1String("X"))
+                        vsfStudentunits->setCellBackColor(r, kUnitsResult, kResultX);
+                }
     });
     if (!stored) {
         vsfSummary->setTextMatrix(Row, Col, sOldresult);
         vsfSummary->setTextMatrix(Row, kSummaryGained, gained);
         vsfSummary->setCellBackColor(Row, Col, colour);
     }
+    count_credits(*vsfSummary, *vsfCreds);
 }
 
 void frmCVStudents::vsfOthers_EnterCell()

@@ -197,11 +197,15 @@ TEST_F(SummaryPagesTest, ResultEditsAreStoredByTheirLinks)
     const auto stored = [&](const char* table, int id) {
         return sqlite3(QStringLiteral("select Result from [%1] where Id = %2").arg(QLatin1String(table)).arg(id));
     };
+    // The credit totals count each result as it is stored.
+    const auto totals = [&] { return grid_rows(w->vsfCreds, 10).join(QString()); };
+    EXPECT_EQ(totals(), QStringLiteral("||10|10|10|||||"));
 
     edit_cell(g, 1, 6, QStringLiteral("a"));
     EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("A"));
     EXPECT_EQ(g->TextMatrix(1, 7), QStringLiteral("10"));
     EXPECT_EQ(stored("Placement units", 7), QStringLiteral("'A'"));
+    EXPECT_EQ(totals(), QStringLiteral("||10|10|10|||||"));
     EXPECT_EQ(stored("Student course units", 7), QStringLiteral("''")) << "the course row of Id 7 untouched";
 
     // "E" is not a unit standard's letter: the former result comes back.
@@ -216,6 +220,7 @@ TEST_F(SummaryPagesTest, ResultEditsAreStoredByTheirLinks)
     EXPECT_EQ(g->TextMatrix(2, 6), QStringLiteral("E"));
     EXPECT_EQ(g->TextMatrix(2, 7), QStringLiteral("5"));
     EXPECT_EQ(stored("Student course units", 7), QStringLiteral("'E'"));
+    EXPECT_EQ(totals(), QStringLiteral("||10|10|10|5||||"));
     ui::script::answer(ui::vbOK);
     edit_cell(g, 3, 6, QStringLiteral("E"));
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Invalid entry\rSelect from : N / A / M / X / Y"));
@@ -226,10 +231,16 @@ TEST_F(SummaryPagesTest, ResultEditsAreStoredByTheirLinks)
     EXPECT_EQ(g->CellBackColor(1, 6), print::RGB(250, 160, 160));
     EXPECT_EQ(g->TextMatrix(1, 7), QString());
     EXPECT_EQ(stored("Placement units", 7), QStringLiteral("'X'"));
+    EXPECT_EQ(totals(), QStringLiteral("||||10|5||||")) << "an X counts for nothing";
     edit_cell(g, 1, 6, QStringLiteral("y"));
     EXPECT_EQ(stored("Placement units", 7), QStringLiteral("'Y'"));
+    EXPECT_EQ(totals(), QStringLiteral("||10||10|5||||"));
     edit_cell(g, 1, 6, QString());
     EXPECT_EQ(stored("Placement units", 7), QStringLiteral("''"));
+    // As the page built afresh from the file counts them.
+    const QString counted = totals();
+    w->display_units_and_certs();
+    EXPECT_EQ(totals(), counted);
 
     // Only the result cells open an editor.
     const auto unit = g->target(1, 0);
@@ -251,6 +262,36 @@ TEST_F(SummaryPagesTest, ResultEditsAreStoredByTheirLinks)
     EXPECT_EQ(stored("Student course others", 7), QStringLiteral("'X'"));
 }
 
+// A result typed on the summary while the placement's standards grid shows
+// the standard: the grid shows it too, and its next save (a click on Paid)
+// keeps it rather than writing back the result it showed before.
+TEST_F(SummaryPagesTest, AResultTypedOnTheSummaryIsThePlacementGridsToo)
+{
+    placement_unit(7, 40, "12345", "1", "2", "10", "M");
+    HookedStudents* w = open_on_ngata(1);
+    w->vsfPlacements->setRow(1);
+    w->vsfPlacements_Click();
+    ui::FlexGrid* units = w->vsfStudentunits;
+    ASSERT_EQ(units->TextMatrix(1, 0), QStringLiteral("12345"));
+    ASSERT_EQ(units->TextMatrix(1, 5), QStringLiteral("M"));
+
+    w->show_tab(3);
+    edit_cell(w->vsfSummary, 1, 6, QStringLiteral("x"));
+    edit_cell(w->vsfSummary, 1, 6, QStringLiteral("n"));
+    w->show_tab(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(units->TextMatrix(1, 5), QStringLiteral("N"));
+    EXPECT_EQ(units->CellBackColor(1, 5), print::RGB(250, 160, 160)) << "as its own editor leaves an X once typed";
+    const auto paid = units->target(1, 11);
+    ASSERT_TRUE(paid.widget);
+    QTest::mouseClick(paid.widget, Qt::LeftButton, Qt::NoModifier, paid.pos);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(units->TextMatrix(1, 11), QStringLiteral("Yes"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Result || ',' || Paid from [Placement units] where Id = 7")),
+              QStringLiteral("'N,-1'"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 // A result typed while another program holds the year file: told once,
 // and the row shows again what the file holds (the result, the credits it
 // gained, the cell's colour), so that the same edit later stores it.
@@ -266,11 +307,13 @@ TEST_F(SummaryPagesTest, AResultNotStoredShowsTheFilesResult)
         const char* typed;
         const char* held;     // the result the file holds
         const char* table;
+        const char* counted;  // the credit totals once the typed result is stored
     } cases[] = {
-        {"a standard not achieved", w->vsfSummary, 6, "n", "M", "Placement units"},
-        {"a standard marked X", w->vsfSummary, 6, "x", "M", "Placement units"},
-        {"an outcome not achieved", w->vsfOthers, 3, "n", "Y", "Student course others"},
+        {"a standard not achieved", w->vsfSummary, 6, "n", "M", "Placement units", "||10|||||||"},
+        {"a standard marked X", w->vsfSummary, 6, "x", "M", "Placement units", "|||||||||"},
+        {"an outcome not achieved", w->vsfOthers, 3, "n", "Y", "Student course others", "||10|10||||||"},
     };
+    const auto totals = [&] { return grid_rows(w->vsfCreds, 10).join(QString()); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto stored = [&] { return sqlite3(QStringLiteral("select Result from [%1] where Id = 7").arg(QLatin1String(c.table))); };
@@ -289,6 +332,7 @@ TEST_F(SummaryPagesTest, AResultNotStoredShowsTheFilesResult)
             EXPECT_EQ(c.grid->TextMatrix(1, 7), QStringLiteral("10")) << "the credits the file's result gained";
         EXPECT_EQ(c.grid->CellBackColor(1, c.col), colour);
         EXPECT_EQ(stored(), QLatin1Char('\'') + held + QLatin1Char('\''));
+        EXPECT_EQ(totals(), QStringLiteral("||10|10||||||")) << "the credits the file's result counts";
 
         // The file back: the same edit stores it.
         edit_cell(c.grid, 1, c.col, QString::fromLatin1(c.typed));
@@ -296,7 +340,9 @@ TEST_F(SummaryPagesTest, AResultNotStoredShowsTheFilesResult)
         EXPECT_EQ(stored(), QLatin1Char('\'') + typed + QLatin1Char('\''));
         if (summary)
             EXPECT_EQ(c.grid->TextMatrix(1, 7), QString());
+        EXPECT_EQ(totals(), QString::fromLatin1(c.counted));
         edit_cell(c.grid, 1, c.col, held);
+        EXPECT_EQ(totals(), QStringLiteral("||10|10||||||"));
     }
     EXPECT_TRUE(message_boxes().isEmpty());
 }
