@@ -2701,6 +2701,12 @@ const FollowsTyping kNotInStep[] = {
     {"by_hand", "students_course_cost_delete", "/lblStudentCosts_1$",
      "the course's total is not counted again as an item is deleted: it keeps its value until the next count (a "
      "cost edited, the course shown again)"},
+    {"by_hand|configuration", "config_provider_save|vsiConfig_tab1__lstPopups_row1__fill__txtProvider1", "/txtProvider2$",
+     "the location box left empty is stored as the number its text begins with, none (0), which the page shows "
+     "as the provider is chosen again; the box keeps what the user left in it"},
+    {"students", "vsfpickkids__vsfPlacementsO__(cmdSaveplacement|Command6)", "/vsfPlacements$",
+     "the placements grid's hidden Withdrawn column takes the 0 or 1 the save writes, where the grid filled from "
+     "the file leaves it empty"},
     {"by_hand", "courses_standards_add", "/vsfCourseunits$",
      "a standard added from the picker shows its cost cell empty as added; the course's standards hold the cost 0 "
      "for it, which the course shown again shows as 0.00"},
@@ -3197,11 +3203,20 @@ void FailureTable::check_rest(const Row& row, const testing_support::ShownState&
         if (was == worked.before.end() || was->second.visible != shown.visible)
             moved.insert(where);
     }
+    // Where the press shows another page or record, either the window as
+    // the steps open it or as they open it and press the command may be
+    // the one it shows (a list's click that takes its entry off shows the
+    // list as the file now gives it; pressed again afresh, it takes off
+    // another).
     testing_support::ShownState file;
+    std::set<QString> either;
     for (const auto& [where, shown] : worked.after) {
         if (worked.typed.count(where))
             continue;
-        const testing_support::ShownState& fresh = another || moved.count(where) ? pressed : opened;
+        const bool away = another || moved.count(where);
+        if (away)
+            either.insert(where);
+        const testing_support::ShownState& fresh = away ? pressed : opened;
         if (const auto at = fresh.find(where); at != fresh.end())
             file.emplace(where, at->second);
     }
@@ -3219,8 +3234,10 @@ void FailureTable::check_rest(const Row& row, const testing_support::ShownState&
     const QStringList wrong = testing_support::shown_differences(
         file, worked.after,
         [&](const QString& where, const testing_support::Shown& a, const testing_support::Shown& b) {
-            return entries(a.value) == entries(b.value) ||
-                   widget_listed(std::begin(kNotInStep), std::end(kNotInStep), row, where);
+            if (entries(a.value) == entries(b.value) || widget_listed(std::begin(kNotInStep), std::end(kNotInStep), row, where))
+                return true;
+            const auto at = opened.find(where);
+            return either.count(where) && at != opened.end() && entries(at->second.value) == entries(b.value);
         });
     EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window the press that worked left shows what the same "
                                     "window opened afresh on the file does not:\n"
