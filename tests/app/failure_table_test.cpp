@@ -3068,12 +3068,12 @@ void FailureTable::check_page(const Row& row)
         // A press that deleted what the steps open the window on leaves
         // nothing to open afresh: the rest of the window is not measured.
         EXPECT_TRUE(reached || another || state_listed(std::begin(kDeletes), std::end(kDeletes), row, worked_->gone))
-            << "with the file back, the press that worked left a year file the row's "
-                                           "steps no longer open the window on";
+            << "with the file back, the press that worked left a year file the row's steps no longer open the "
+               "window on";
         if (reached)
             check_worked(row, opened, pressed);
     }
-    if (pageShown_) {
+    if (pageShown_ && reached) {
         const testing_support::ShownState page = part_of(pressed, pageShown_->names, true);
         const QStringList wrong = testing_support::shown_differences(
             page, pageShown_->state,
