@@ -2712,6 +2712,9 @@ const FollowsTyping kNotInStep[] = {
      "for it, which the course shown again shows as 0.00"},
 };
 
+// Whether an entry of the list names the widget in the row's state (a row
+// written by hand under "by_hand" and its name, a walked row by its window
+// and the steps to its control).
 bool widget_listed(const FollowsTyping* begin, const FollowsTyping* end, const Row& row, const QString& where)
 {
     const QString name = QString::fromStdString(row.name).section(kAgain, 0, 0);
@@ -2722,22 +2725,6 @@ bool widget_listed(const FollowsTyping* begin, const FollowsTyping* end, const R
         return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(text).hasMatch();
     };
     return std::any_of(begin, end, [&](const FollowsTyping& e) {
-        return whole(e.window, window) && whole(e.control, control) &&
-               QRegularExpression(QString::fromLatin1(e.widgets)).match(where).hasMatch();
-    });
-}
-
-bool follows_typing(const Row& row, const QString& where)
-{
-    if (!row.walked)
-        return false;
-    const QString name = QString::fromStdString(row.name).section(kAgain, 0, 0);
-    const QString window = list_window(name.section(QStringLiteral("__"), 0, 0), name.split(QStringLiteral("__")));
-    const QString control = name.section(QStringLiteral("__"), 1);
-    const auto whole = [](const char* pattern, const QString& text) {
-        return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern))).match(text).hasMatch();
-    };
-    return std::any_of(std::begin(kFollowTyping), std::end(kFollowTyping), [&](const FollowsTyping& e) {
         return whole(e.window, window) && whole(e.control, control) &&
                QRegularExpression(QString::fromLatin1(e.widgets)).match(where).hasMatch();
     });
@@ -3399,7 +3386,7 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
             part_of(pressedOn, page, false), part_of(now, page, false),
             [&](const QString& where, const testing_support::Shown& file, const testing_support::Shown& shown) {
                 const auto t = typed.find(where);
-                return (t != typed.end() && only_typed(file, shown, t->second)) || (!typed.empty() && follows_typing(row, where));
+                return (t != typed.end() && only_typed(file, shown, t->second)) || (!typed.empty() && widget_listed(std::begin(kFollowTyping), std::end(kFollowTyping), row, where));
             });
         EXPECT_TRUE(wrong.isEmpty()) << "with the file back, the window shows what the file does not hold:\n"
                                      << wrong.join(QLatin1Char('\n')).toStdString();

@@ -52,40 +52,9 @@ int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode
 
 }  // namespace
 
-#define TAKE_MODE(flags)                            \
-    mode_t mode = 0;                                \
-    if ((flags) & (O_CREAT | O_TMPFILE)) {          \
-        va_list args;                               \
-        va_start(args, flags);                      \
-        mode = mode_t(va_arg(args, int));           \
-        va_end(args);                               \
-    }
+#include "open_wrappers.h"
 
 extern "C" {
-
-int open(const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return opened("open", AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return opened("open64", AT_FDCWD, path, flags, mode);
-}
-
-int openat(int dirfd, const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return opened("openat", dirfd, path, flags, mode);
-}
-
-int openat64(int dirfd, const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return opened("openat64", dirfd, path, flags, mode);
-}
 
 int link(const char* from, const char* to)
 {

@@ -46,7 +46,7 @@ bool refused(int dirfd, const char* path, int flags)
 
 // The open the process asked for, made by the C library's own function of
 // that name unless the rule refuses it.
-int pass(const char* name, int dirfd, const char* path, int flags, mode_t mode)
+int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode)
 {
     if (refused(dirfd, path, flags)) {
         errno = EACCES;
@@ -60,40 +60,4 @@ int pass(const char* name, int dirfd, const char* path, int flags, mode_t mode)
 
 }  // namespace
 
-// The mode argument, which an open has only when it may make a file.
-#define TAKE_MODE(flags)                            \
-    mode_t mode = 0;                                \
-    if ((flags) & (O_CREAT | O_TMPFILE)) {          \
-        va_list args;                               \
-        va_start(args, flags);                      \
-        mode = mode_t(va_arg(args, int));           \
-        va_end(args);                               \
-    }
-
-extern "C" {
-
-int open(const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return pass("open", AT_FDCWD, path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return pass("open64", AT_FDCWD, path, flags, mode);
-}
-
-int openat(int dirfd, const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return pass("openat", dirfd, path, flags, mode);
-}
-
-int openat64(int dirfd, const char* path, int flags, ...)
-{
-    TAKE_MODE(flags)
-    return pass("openat64", dirfd, path, flags, mode);
-}
-
-}
+#include "open_wrappers.h"
