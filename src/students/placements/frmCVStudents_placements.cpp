@@ -633,9 +633,8 @@ void frmCVStudents::show_placement(const students::PlacementRow& row, int gridRo
     if (outcome >= 0 && outcome < cmbOutcome->count())
         cmbOutcome->setCurrentIndex(outcome);
 
-    // The withdrawal panel: a date of withdrawal, or any number other than
-    // 0, shows the placement withdrawn.
-    ucWithdrawn1->iWithdrawn = val(t[students::pcWithdrawn]) != 0 || !t[students::pcDateWithdrawn].isEmpty() ? 1 : 0;
+    // The withdrawal panel: the box ticked as the file holds it.
+    ucWithdrawn1->iWithdrawn = students::withdrawn_tick(t[students::pcWithdrawn]);
     ucWithdrawn1->sDatewithdrawn = t[students::pcDateWithdrawn];
     ucWithdrawn1->sDateReported = t[students::pcDateReported];
     ucWithdrawn1->sDestination = t[students::pcDestination];

@@ -233,6 +233,11 @@ std::int64_t employer_key(const QString& stored)
     return static_cast<std::int64_t>(basCV::val(stored));
 }
 
+int withdrawn_tick(const QString& stored)
+{
+    return basCV::val(stored) != 0 ? 1 : 0;
+}
+
 QString stored_cut(const QString& text, int n)
 {
     return (text + QString(n, QLatin1Char(' '))).left(n).trimmed();

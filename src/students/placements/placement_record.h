@@ -101,6 +101,12 @@ std::optional<PlacementRow> read_placement(db::Database& d, std::int64_t key);
 // begins with, 0 for an empty or null value.
 std::int64_t employer_key(const QString& stored);
 
+// The withdrawal box's tick for a placement's stored "Withdrawn": 1 for any
+// number other than 0, else 0 (an empty or non-numeric value too). A date
+// withdrawn does not tick it: the box shows what the file holds, so that a
+// save with nothing touched writes back what it read.
+int withdrawn_tick(const QString& stored);
+
 // What one save writes: columns 1 to 47 (index = column); a column whose
 // `write` is false keeps its stored value (its default in a new row).
 struct PlacementFields {

@@ -207,7 +207,8 @@ TEST_F(PlacementPage, ShowingEachPlacementWritesNothing)
         QStringLiteral("clothes=Black shirt|Keen"),
         QStringLiteral("forms=1000000101001"),
         QStringLiteral("outcome=UNM Unemployed"),
-        QStringLiteral("withdrawn=1|ticked|20/03/2026|21/03/2026|Riverton Polytech|Jo|03 123"),
+        // Withdrawn 0 beside a date: the box shows the 0 the file holds.
+        QStringLiteral("withdrawn=0|unticked|20/03/2026|21/03/2026|Riverton Polytech|Jo|03 123"),
         QStringLiteral("outcome page=Riverton Polytech|Jo|03 123|Went well"),
         QStringLiteral("comments=Good report|Reliable"),
         QStringLiteral("tec=|School - Corvale|N||School - Corvale|not funded"),
