@@ -1112,7 +1112,8 @@ private:
     // The standards drawer's parts (frmCVStudents_standards.cpp).
     void build_standards_controls();
     void build_plan_panel();
-    std::vector<std::array<QString, 2>> plan_rows() const;
+    // The learning-plan text of the plan grid, as the save stores it.
+    QString plan_text() const;
 
     // The student fields as save_student writes them.
     students::StudentFields collect_student();

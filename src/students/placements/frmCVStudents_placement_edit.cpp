@@ -170,7 +170,7 @@ bool frmCVStudents::save_placement()
     const auto& forms = students::forms_columns();
     for (size_t i = 0; i < forms.size(); ++i)
         f.set(forms[i], db::Value(chkForms[i]->isChecked()));
-    f.set(students::pcTasks, students::write_plan(plan_rows()));
+    f.set(students::pcTasks, plan_text());
     f.set(students::pcArrangements, rtbPlan->toPlainText());
     f.set(students::pcTransportTo, cmbTransport[0]->currentText());
     f.set(students::pcTransportBack, cmbTransport[1]->currentText());

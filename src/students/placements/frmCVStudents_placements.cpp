@@ -696,13 +696,17 @@ void frmCVStudents::show_plan(const QString& title, const QString& tasks, const 
     Label44->setText(QStringLiteral("Learning Plan Details for ") + title);
     setup_vsfplan();
     if (!tasks.isEmpty()) {
-        const auto rows = students::read_plan(tasks);
+        std::vector<bool> whole;
+        const auto rows = students::read_plan(tasks, &whole);
         // A plan of more records than rows gets rows for the rest.
         if (int(rows.size()) >= vsfPlan->Rows())
             vsfPlan->setRows(int(rows.size()) + 1);
         for (size_t j = 0; j < rows.size(); ++j) {
             vsfPlan->setTextMatrix(int(j) + 1, 0, rows[j][0]);
             vsfPlan->setTextMatrix(int(j) + 1, 1, rows[j][1]);
+            // A record without "|" is marked, to be written back as it is.
+            if (whole[j])
+                vsfPlan->setRowData(int(j) + 1, true);
         }
     }
     vsfPlan->setRow(-1);

@@ -114,25 +114,33 @@ QStringList records(const QString& text)
 
 }  // namespace
 
-std::vector<PlanRow> read_plan(const QString& text)
+std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole)
 {
     std::vector<PlanRow> rows;
+    if (whole)
+        whole->clear();
     for (const QString& r : records(text)) {
         const qsizetype bar = r.indexOf(QLatin1Char('|'));
         if (bar < 0)
-            rows.push_back({QString(), QString()});
+            rows.push_back({QString(), r});
         else
             rows.push_back({r.left(bar), r.mid(bar + 1)});
+        if (whole)
+            whole->push_back(bar < 0);
     }
     return rows;
 }
 
-QString write_plan(const std::vector<PlanRow>& rows)
+QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole)
 {
     QString out;
-    for (const PlanRow& r : rows)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PlanRow& r = rows[i];
         if (!r[0].isEmpty())
             out += r[0] + QLatin1Char('|') + r[1] + QLatin1Char('~');
+        else if (i < whole.size() && whole[i] && !r[1].isEmpty())
+            out += r[1] + QLatin1Char('~');
+    }
     return out;
 }
 

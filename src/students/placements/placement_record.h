@@ -44,11 +44,15 @@ QString weekday_name(const QString& date);
 
 // The learning plan ([Placements] "Tasks"): records ended by "~", each the
 // goal or task, "|", the date it was completed. Reading: text after the last
-// "~" is not read; a record without "|" gives an empty row in its place.
+// "~" is not read; a record without "|" gives a row with an empty goal and
+// the whole record as its date, and `whole` (when given) tells for each row
+// whether it came from such a record.
 using PlanRow = std::array<QString, 2>;
-std::vector<PlanRow> read_plan(const QString& text);
-// Writing: one record for each row whose goal is filled.
-QString write_plan(const std::vector<PlanRow>& rows);
+std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole = nullptr);
+// Writing: one record for each row whose goal is filled; a row without a
+// goal that came from a record without "|" (whole[i]) is written back as
+// that record, so that nothing stored is lost to a save.
+QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole = {});
 
 // The visits ([Placements] "Visits"): records ended by "~"; a record that
 // begins with "*" holds who, date, visited and comment joined by "|"; an

@@ -96,12 +96,15 @@ void frmCVStudents::setup_vsfplan()
     vsfPlan->setFixedCols(0);
 }
 
-std::vector<std::array<QString, 2>> frmCVStudents::plan_rows() const
+QString frmCVStudents::plan_text() const
 {
-    std::vector<std::array<QString, 2>> rows;
-    for (int r = 1; r < vsfPlan->Rows(); ++r)
+    std::vector<students::PlanRow> rows;
+    std::vector<bool> whole;
+    for (int r = 1; r < vsfPlan->Rows(); ++r) {
         rows.push_back({vsfPlan->TextMatrix(r, 0), vsfPlan->TextMatrix(r, 1)});
-    return rows;
+        whole.push_back(vsfPlan->RowData(r).toBool());
+    }
+    return students::write_plan(rows, whole);
 }
 
 void frmCVStudents::Picture9_Click()
@@ -148,6 +151,10 @@ void frmCVStudents::Command7_Click(int Index)
         g->setTextMatrix(r, c, g->TextMatrix(other, c));
         g->setTextMatrix(other, c, t);
     }
+    // A record kept whole goes with its row.
+    const QVariant data = g->RowData(r);
+    g->setRowData(r, g->RowData(other));
+    g->setRowData(other, data);
     g->setRow(other);
 }
 
