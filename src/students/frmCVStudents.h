@@ -1132,5 +1132,9 @@ private:
     std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened
     std::array<QString, 2> costShown_; // each cost grid's items as the file holds them
     QString courseCostStored_;         // the shown course's cost as the file holds it
+    // The student's own forms-signed ticks (boxes 0 to 11), as stored or as
+    // ticked while the boxes were hers: while a placement is shown the boxes
+    // hold its ticks, and her save stores these.
+    std::array<bool, 12> studentForms_{};
     std::int16_t dayTyping_ = 0;       // the day's type-ahead is at work
 };

@@ -303,7 +303,7 @@ void frmCVStudents::cmdDeleteplacement_Click()
 
 // ================================================================ forms signed
 
-void frmCVStudents::chkForms_Click(int /*Index*/)
+void frmCVStudents::chkForms_Click(int Index)
 {
     if (bLoadingforms)
         return;
@@ -311,7 +311,10 @@ void frmCVStudents::chkForms_Click(int /*Index*/)
         mark_placement_changed();
         return;
     }
-    // Without a stored placement the ticks are the student's own.
+    // Without a stored placement the tick is the student's own; the other
+    // boxes may still show a placement's ticks, which stay its own.
+    if (Index >= 0 && Index < int(studentForms_.size()))
+        studentForms_[size_t(Index)] = chkForms[size_t(Index)]->isChecked();
     if (view_only())
         return;
     if (!txtName->text().isEmpty() && !txtYear->text().isEmpty())

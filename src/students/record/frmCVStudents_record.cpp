@@ -287,9 +287,9 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             txtRelat[8]->setText(col(36));
 
             bLoadingforms = -1;
-            const auto flags = students::read_forms_flags(col(37));
+            studentForms_ = students::read_forms_flags(col(37));
             for (int i = 0; i < 12; ++i)
-                chkForms[size_t(i)]->setChecked(flags[size_t(i)]);
+                chkForms[size_t(i)]->setChecked(studentForms_[size_t(i)]);
             bLoadingforms = 0;
 
             run("display_placements", [&] { display_placements(); });
@@ -396,6 +396,7 @@ void frmCVStudents::clear_student()
     // The forms a student signed are hers alone: the form emptied shows none
     // of them ticked, so that a new student saved from it stores none.
     bLoadingforms = -1;
+    studentForms_.fill(false);
     for (int i = 0; i < 12; ++i)
         chkForms[size_t(i)]->setChecked(false);
     bLoadingforms = 0;
@@ -480,10 +481,8 @@ students::StudentFields frmCVStudents::collect_student()
     v[34] = txtRelat[6]->text();
     v[35] = txtTec->text();
     v[36] = txtRelat[8]->text();
-    std::array<bool, 12> ticked{};
-    for (int i = 0; i < 12; ++i)
-        ticked[size_t(i)] = chkForms[size_t(i)]->isChecked();
-    v[37] = students::forms_flags(ticked);
+    // Her own ticks, whichever record's the boxes show now.
+    v[37] = students::forms_flags(studentForms_);
     v[38] = cmbLicense->currentText();
     v[39] = chkPass->isChecked();
     v[40] = sPhotopath;

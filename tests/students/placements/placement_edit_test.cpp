@@ -72,6 +72,61 @@ protected:
     // Presses "Save placement changes" as the user does.
     static void save(HookedStudents* w) { click(w->cmdSaveplacement); }
 
+    // A student and her one placement whose keys no row of another table
+    // shares: Tapsell, Mere, who signed the Contract and the three TEC forms,
+    // and her placement "Kitchen hand", none of whose forms is signed.
+    static constexpr std::int32_t kMere = 7301, kKitchen = 8302;
+    void add_mere()
+    {
+        add_student(QStringLiteral("Tapsell"), QStringLiteral("Mere"),
+                    {{"ID", kMere}, {"Print flags", QStringLiteral("100000000111")}});
+        placement(kMere, {{"ID", kKitchen}, {"Title", QStringLiteral("Kitchen hand")},
+                          {"Area of Study", QStringLiteral("Retail Trade and Accommodation")}, {"Withdrawn", 0},
+                          {"Print 1", false}, {"Print 2", false}, {"Print 3", false}, {"Print 4", false},
+                          {"Print 5", false}, {"Print 6", false}, {"Print 7", false}, {"Print 8", false},
+                          {"Print 9", false}, {"Print 10", false}, {"Print 11", false}, {"Print 12", false}});
+    }
+    // The window opened afresh on Mere, her placement's row clicked.
+    HookedStudents* open_kitchen()
+    {
+        if (frmCVMain::instance()) {
+            students()->close();
+            delete frmCVMain::instance();
+        }
+        HookedStudents* w = open_with(QStringLiteral("Tapsell"));
+        click_row(w, row_of(w, QStringLiteral("Kitchen hand")));
+        EXPECT_EQ(w->lCurrplacement, kKitchen);
+        return w;
+    }
+    // The twelve stored flags of the placement as the stock tool prints them.
+    QString kitchen_prints() const
+    {
+        return sqlite3(QStringLiteral("select [Print 1], [Print 2], [Print 3], [Print 4], [Print 5], [Print 6], [Print 7], "
+                                      "[Print 8], [Print 9], [Print 10], [Print 11], [Print 12] from Placements where ID = %1")
+                           .arg(kKitchen));
+    }
+    // The thirteen forms boxes as shown, "1" for a tick.
+    static QString ticks(HookedStudents* w)
+    {
+        QString t;
+        for (QCheckBox* c : w->chkForms)
+            t += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+        return t;
+    }
+    // A click on a drawer's handle strip.
+    static void click_handle(QWidget* handle)
+    {
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(handle->width() / 2, 40));
+        QCoreApplication::processEvents();
+    }
+    static void click_cell(ui::FlexGrid* g, int row, int col)
+    {
+        const auto t = g->target(row, col);
+        ASSERT_TRUE(t.widget) << row << "," << col;
+        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+    }
+
     QStringList reports_;
 };
 
@@ -659,13 +714,15 @@ TEST_F(PlacementEdit, TicksFollowTheirRoute)
     EXPECT_EQ(sqlite3(QStringLiteral("select [Print 3], [Print 7], [Print 9], [Print 10] from Placements where ID = %1").arg(barista_)),
               QStringLiteral("-1,-1,-1,-1"));
 
-    // No stored placement, name and year filled: the student is saved at once.
+    // No stored placement, name and year filled: the student is saved at
+    // once, with her own ticks and the one just made (box 9 shows the
+    // placement's tick, which is not hers).
     w->cmdAddplacement_Click();
     EXPECT_TRUE(w->chkForms[9]->isChecked()) << "box 9 kept from the placement shown before";
     EXPECT_FALSE(w->chkForms[2]->isChecked());
     ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
     w->chkForms[4]->click();
-    EXPECT_EQ(flags(), QStringLiteral("'000010000100'"));
+    EXPECT_EQ(flags(), QStringLiteral("'000010000000'"));
     EXPECT_FALSE(red(w->cmdSaveplacement));
     // The new placement takes the ticks on screen, box 9 among them.
     fill(w, QStringLiteral("Waiter"), QStringLiteral("Mining"));
@@ -705,6 +762,186 @@ TEST_F(PlacementEdit, AViewOnlyTickStoresNothing)
     w->chkForms[9]->click();
     save(w);
     EXPECT_EQ(stored(), before);
+}
+
+// A student's save stores her own forms ticks, as stored or as ticked while
+// the boxes were hers, whichever record's ticks the forms drawer shows; a
+// placement's save stores the placement's. The drawer shows what it showed.
+TEST_F(PlacementEdit, AStudentsSaveStoresHerOwnTicks)
+{
+    add_mere();
+    const QString none = QStringLiteral("0,0,0,0,0,0,0,0,0,0,0,0");
+    struct Case {
+        const char* what;
+        std::function<void(HookedStudents*)> steps;
+        QString flags;    // [Print flags] of the student afterwards
+        QString prints;   // the placement's twelve flags afterwards
+        QString shown;    // the thirteen boxes afterwards
+    };
+    const Case cases[] = {
+        {"a cell phone typed and saved",
+         [](HookedStudents* w) {
+             type_into(w->txtCellphone, QStringLiteral("021 777"));
+             click(w->cmdSave);
+         },
+         QStringLiteral("'100000000111'"), none, QStringLiteral("0000000000000")},
+        {"the placement's box ticked, the student saved, then the placement",
+         [](HookedStudents* w) {
+             click(w->chkForms[3]);
+             EXPECT_TRUE(red(w->cmdSaveplacement));
+             type_into(w->txtCellphone, QStringLiteral("021 777"));
+             click(w->cmdSave);
+             click(w->cmdSaveplacement);
+         },
+         QStringLiteral("'100000000111'"), QStringLiteral("0,0,0,-1,0,0,0,0,0,0,0,0"), QStringLiteral("0001000000000")},
+        {"the placement's box of a TEC form unticked and the placement saved",
+         [](HookedStudents* w) {
+             click(w->chkForms[10]);
+             click(w->chkForms[10]);
+             click(w->cmdSaveplacement);
+             type_into(w->txtCellphone, QStringLiteral("021 777"));
+             click(w->cmdSave);
+         },
+         QStringLiteral("'100000000111'"), none, QStringLiteral("0000000000000")},
+        {"a new placement begun and a box ticked: hers at once",
+         [](HookedStudents* w) {
+             click(w->cmdAddplacement);
+             click(w->chkForms[2]);
+         },
+         QStringLiteral("'101000000111'"), none, QStringLiteral("0010000000000")},
+        {"a new placement begun, a TEC box unticked, the student saved",
+         [](HookedStudents* w) {
+             click(w->cmdAddplacement);
+             click(w->chkForms[11]);   // the placement's 0 shown: ticked
+             click(w->chkForms[11]);   // and unticked: hers is now 0
+             type_into(w->txtCellphone, QStringLiteral("021 777"));
+             click(w->cmdSave);
+         },
+         QStringLiteral("'100000000110'"), none, QStringLiteral("0000000000000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("update [Students] set [Print flags] = '100000000111', [Cell phone] = null where ID = ?"), {kMere});
+        sql(QStringLiteral("update [Placements] set [Print 4] = 0, [Print 11] = 0 where ID = ?"), {kKitchen});
+        HookedStudents* w = open_kitchen();
+        click_handle(w->Picture4);
+        ASSERT_TRUE(w->bFormsopen);
+        EXPECT_EQ(ticks(w), QStringLiteral("0000000000000")) << "the drawer shows the placement's ticks";
+        c.steps(w);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Print flags] from Students where ID = %1").arg(kMere)), c.flags);
+        EXPECT_EQ(kitchen_prints(), c.prints);
+        EXPECT_EQ(ticks(w), c.shown);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+        // Shown again, she shows her own.
+        pick(w, QStringLiteral("Tapsell"));
+        EXPECT_EQ(ticks(w).left(12), QString(c.flags).remove(QLatin1Char('\'')));
+    }
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Cell phone] from Students where ID = %1").arg(kMere)), QStringLiteral("'021 777'"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// The withdrawal box shows the placement's stored "Withdrawn", a date or
+// none beside it: a save with nothing touched writes back what the file
+// holds, and a withdrawal unticked and saved stays unticked.
+TEST_F(PlacementEdit, TheWithdrawalBoxShowsAndKeepsWhatTheFileHolds)
+{
+    add_mere();
+    struct Case {
+        const char* what;
+        int withdrawn;
+        QString date;
+        bool shown;       // the box as the placement is shown
+        bool clicked;     // the box clicked before the save
+        QString stored;   // [Withdrawn], [Date withdrawn] after the save
+    };
+    const QString date = QStringLiteral("20/03/2026");
+    const Case cases[] = {
+        {"withdrawn on a date", 1, date, true, false, QStringLiteral("1,'20/03/2026'")},
+        {"withdrawn on a date, unticked", 1, date, true, true, QStringLiteral("0,'20/03/2026'")},
+        {"a date, not withdrawn", 0, date, false, false, QStringLiteral("0,'20/03/2026'")},
+        {"a date, not withdrawn, ticked", 0, date, false, true, QStringLiteral("1,'20/03/2026'")},
+        {"withdrawn without a date", 1, QString(), true, false, QStringLiteral("1,''")},
+        {"withdrawn without a date, unticked", 1, QString(), true, true, QStringLiteral("0,''")},
+        {"neither", 0, QString(), false, false, QStringLiteral("0,''")},
+    };
+    const QString query = QStringLiteral("select [Withdrawn], [Date withdrawn] from Placements where ID = %1").arg(kKitchen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("update [Placements] set [Withdrawn] = ?, [Date withdrawn] = ? where ID = ?"),
+            {c.withdrawn, c.date, kKitchen});
+        HookedStudents* w = open_kitchen();
+        w->vsiPlacement->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+        ucWithdrawn* u = w->ucWithdrawn1;
+        ASSERT_TRUE(u->chkWithdrawn->isVisible());
+        EXPECT_EQ(u->chkWithdrawn->isChecked(), c.shown);
+        EXPECT_EQ(u->txtDatewithdrawn->text(), c.date);
+        // The box stands at the right of its caption.
+        if (c.clicked)
+            QTest::mouseClick(u->chkWithdrawn, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(u->chkWithdrawn->width() - 8, u->chkWithdrawn->height() / 2));
+        EXPECT_EQ(u->chkWithdrawn->isChecked(), c.shown != c.clicked);
+        save(w);
+        EXPECT_EQ(sqlite3(query), c.stored);
+        // The row clicked again shows what the file holds, and a save with
+        // nothing touched keeps it.
+        const bool now = c.stored.startsWith(QLatin1Char('1'));
+        click_row(w, row_of(w, QStringLiteral("Kitchen hand")));
+        EXPECT_EQ(u->chkWithdrawn->isChecked(), now);
+        save(w);
+        EXPECT_EQ(sqlite3(query), c.stored);
+        // And so does the student shown afresh.
+        pick(w, QStringLiteral("Tapsell"));
+        click_row(w, row_of(w, QStringLiteral("Kitchen hand")));
+        EXPECT_EQ(u->chkWithdrawn->isChecked(), now);
+        save(w);
+        EXPECT_EQ(sqlite3(query), c.stored);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A learning-plan record without its "|" is shown whole under "Date
+// completed" and kept by a save nobody typed for, where it stands, moved
+// with its row.
+TEST_F(PlacementEdit, APlanRecordWithoutItsBarIsShownAndKept)
+{
+    add_mere();
+    struct Case {
+        QString tasks;
+        QStringList shown;   // the grid's first rows, goal "|" date
+        QString moved;       // the file after row 1 is moved down and saved
+    };
+    const Case cases[] = {
+        {QStringLiteral("Goal 1~"), {QStringLiteral("|Goal 1"), QStringLiteral("|")}, QStringLiteral("Goal 1~")},
+        {QStringLiteral("Visit the site~Bring boots|12/03/2026~"),
+         {QStringLiteral("|Visit the site"), QStringLiteral("Bring boots|12/03/2026"), QStringLiteral("|")},
+         QStringLiteral("Bring boots|12/03/2026~Visit the site~")},
+        {QStringLiteral("a|b|c~no bar~x|~"),
+         {QStringLiteral("a|b|c"), QStringLiteral("|no bar"), QStringLiteral("x|"), QStringLiteral("|")},
+         QStringLiteral("no bar~a|b|c~x|~")},
+    };
+    const QString query = QStringLiteral("select [Tasks] from Placements where ID = %1").arg(kKitchen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tasks.toStdString());
+        sql(QStringLiteral("update [Placements] set [Tasks] = ? where ID = ?"), {c.tasks, kKitchen});
+        HookedStudents* w = open_kitchen();
+        click_handle(w->Picture9);
+        ASSERT_TRUE(w->bPlanopen);
+        QStringList shown;
+        for (int r = 1; r <= int(c.shown.size()); ++r)
+            shown << w->vsfPlan->TextMatrix(r, 0) + QLatin1Char('|') + w->vsfPlan->TextMatrix(r, 1);
+        EXPECT_EQ(shown, c.shown);
+        save(w);
+        EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.tasks));
+        // Row 1 clicked into and out of, moved down a row, saved.
+        click_cell(w->vsfPlan, 1, 0);
+        click(w->Command7[1]);
+        save(w);
+        EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.moved));
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---------------------------------------------------------------- pick lists
