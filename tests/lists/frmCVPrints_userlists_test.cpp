@@ -7,6 +7,7 @@
 #include "platform/shell/shell.h"
 #include "support/caption_fit.h"
 #include "support/grid_drag.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QFile>
@@ -376,6 +377,53 @@ TEST_F(UserListsPageTest, SavesLoadsReplacesAndDeletes)
     ui::script::answer(ui::vbOK);
     page_->cmdListdelete_Click();
     EXPECT_EQ(said().last(), QStringLiteral("No list selected"));
+}
+
+// Replacing a list and deleting one each ask first; every answer but Yes
+// (No, Escape, the close box) leaves the year file as it was and the list
+// still offered.
+TEST_F(UserListsPageTest, EveryAnswerButYesToReplacingOrDeletingAListWritesNothing)
+{
+    click(0, 0);
+    save_as(QStringLiteral("Trips"));
+    ASSERT_EQ(saved().size(), 1);
+    enum class Answer { No, Escape, Close };
+    struct Case {
+        const char* question;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"replace", Answer::No}, {"replace", Answer::Escape}, {"replace", Answer::Close},
+        {"delete", Answer::No},  {"delete", Answer::Escape},  {"delete", Answer::Close},
+    };
+    const QString replace = QStringLiteral("You already have a list of this name?\rReplace it?");
+    const QString remove = QStringLiteral("Are you sure that you wish to delete the list : Trips?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.question << " answered " << int(c.answer));
+        db_.reset();
+        const QString before = testing_support::sqlite3_dump(basCV::sDbpath);
+        ASSERT_TRUE(before.contains(QStringLiteral("'Trips'")));
+        ui::script::clear_shown();
+        switch (c.answer) {
+        case Answer::No: ui::script::answer(ui::vbNo); break;
+        case Answer::Escape: ui::script::answer_escape(); break;
+        case Answer::Close: ui::script::answer_close(); break;
+        }
+        const bool replacing = QByteArray(c.question) == "replace";
+        if (replacing) {
+            page_->cmdListstart_Click();
+            click(0, 3);
+            save_as(QStringLiteral("Trips"));
+        } else {
+            page_->txtListname->setText(QStringLiteral("Trips"));
+            page_->cmdListdelete_Click();
+        }
+        EXPECT_EQ(said(), QStringList{replacing ? replace : remove});
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), before);
+        ASSERT_EQ(page_->lstUserlists->count(), 1);
+        EXPECT_EQ(page_->lstUserlists->item(0)->text(), QStringLiteral("Trips"));
+    }
 }
 
 TEST_F(UserListsPageTest, GeneratesAndExportsFromThePage)

@@ -21,4 +21,14 @@ inline QString sqlite3_quoted(const QString& file, const QString& query)
     return out;
 }
 
+// The whole year database as the stock sqlite3 tool dumps it, read only:
+// two dumps alike mean nothing was written between them.
+inline QString sqlite3_dump(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, QStringLiteral(".dump")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 }  // namespace testing_support

@@ -10,8 +10,10 @@
 #include "utilities_fixture.h"
 
 #include "support/lock_holder.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
@@ -338,6 +340,62 @@ TEST_F(DatabaseCopyTest, ThePanelCopiesOutAndBackAsked)
     EXPECT_EQ(basCV::iDbusers, 0);
     EXPECT_EQ(page.lblDestdir[0]->text(), file_labels(year_, QStringLiteral("2016")).dateTime);
     EXPECT_NE(page.lblDestdir[0]->text(), QStringLiteral("Date / Time : 01/03/2016 9:15:00 AM"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// Either way, a copy already where the copy goes is overwritten only when
+// the question is answered Yes: No, Escape and the close box leave both
+// files as they were, byte for byte and as the sqlite3 tool reads them.
+TEST_F(DatabaseCopyTest, EveryAnswerButYesToAnOverwriteLeavesBothFilesAsTheyWere)
+{
+    close_year();
+    CopyPage page;
+    page.set_dir_path(there_.path());
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    ASSERT_TRUE(QFile::copy(year_, there));
+    // The copy there tells itself from the live file.
+    python(QStringLiteral("import sqlite3,sys\n"
+                          "c=sqlite3.connect(sys.argv[1])\n"
+                          "c.execute('create table [Kept there] (x)')\n"
+                          "c.commit()\n"),
+           {there});
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                           : QByteArray();
+    };
+    const QByteArray here0 = bytes(year_), there0 = bytes(there);
+    const QString hereRead = testing_support::sqlite3_dump(year_), thereRead = testing_support::sqlite3_dump(there);
+    ASSERT_NE(hereRead, thereRead);
+    enum class Answer { No, Escape, Close };
+    struct Case {
+        bool out;   // the copy out, else the copy back in
+        Answer answer;
+    };
+    const Case cases[] = {{true, Answer::No},  {true, Answer::Escape},  {true, Answer::Close},
+                          {false, Answer::No}, {false, Answer::Escape}, {false, Answer::Close}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.out ? "out" : "in") << ", answered " << int(c.answer));
+        ui::script::clear_shown();
+        switch (c.answer) {
+        case Answer::No: ui::script::answer(ui::vbNo); break;
+        case Answer::Escape: ui::script::answer_escape(); break;
+        case Answer::Close: ui::script::answer_close(); break;
+        }
+        if (c.out)
+            page.cmdMake_backup_or_restore_Click();
+        else
+            page.cmdOK_Click();
+        EXPECT_EQ(ui::script::messages(),
+                  QStringList{c.out ? QStringLiteral("Are you SURE that you wish to overwrite the existing copy of the database?")
+                                    : QStringLiteral("Are you SURE that you wish to overwrite the existing database with "
+                                                     "the copy???")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(bytes(year_), here0);
+        EXPECT_EQ(bytes(there), there0);
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), hereRead);
+        EXPECT_EQ(testing_support::sqlite3_dump(there), thereRead);
+    }
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

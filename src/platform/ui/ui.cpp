@@ -41,6 +41,10 @@ struct Answer {
     QString text;
 };
 
+// A message box's answer given by a key or the close box, not a button.
+constexpr int kEscapeKey = -1;
+constexpr int kCloseBox = -2;
+
 struct Script {
     bool active = false;
     std::function<void(const QString&)> onUnanswered;
@@ -135,6 +139,21 @@ bool agrees(Shown::Kind kind, const QString& prompt)
 
 QString title_or_default(const QString& t) { return t.isEmpty() ? kDefaultTitle : t; }
 
+// The button that Escape and the close box give on the screen: the box's one
+// way back (its Cancel, or its No where there are just Yes and No), or its
+// one button; 0 where the box has no way back and ignores both.
+int escape_answer(int style)
+{
+    switch (style & 7) {
+    case vbOKOnly: return vbOK;
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbYesNo: return vbNo;
+    default: return 0;
+    }
+}
+
 int default_answer(int style)
 {
     switch (style & 7) {
@@ -220,7 +239,17 @@ int MsgBox(const QString& prompt, int style, const QString& title)
         if ((style & 7) != vbOKOnly && agrees(Shown::Kind::Message, prompt))
             return agreeing_answer(style);
         auto a = take(Shown::Kind::Message, prompt);
-        return a ? a->button : default_answer(style);
+        if (!a)
+            return default_answer(style);
+        if (a->button != kEscapeKey && a->button != kCloseBox)
+            return a->button;
+        if (const int back = escape_answer(style))
+            return back;
+        if (S().onUnanswered)
+            S().onUnanswered(QStringLiteral("%1 does nothing on a message box with no way back: \"%2\"")
+                                 .arg(a->button == kEscapeKey ? QStringLiteral("Escape") : QStringLiteral("Its close box"),
+                                      prompt));
+        return default_answer(style);
     }
     QMessageBox box(parent_widget());
     box.setWindowTitle(shownTitle);
@@ -753,6 +782,8 @@ void end()
 
 bool active() { return S().active; }
 void answer(int button) { S().answers.push_back({Shown::Kind::Message, button, {}}); }
+void answer_escape() { S().answers.push_back({Shown::Kind::Message, kEscapeKey, {}}); }
+void answer_close() { S().answers.push_back({Shown::Kind::Message, kCloseBox, {}}); }
 void answer_input(const QString& text) { S().answers.push_back({Shown::Kind::Input, 0, text}); }
 void answer_file(const QString& path) { S().answers.push_back({Shown::Kind::FileOpen, 0, path}); }
 void answer_folder(const QString& path) { S().answers.push_back({Shown::Kind::Folder, 0, path}); }

@@ -186,6 +186,12 @@ void end();
 bool active();
 
 void answer(int button);                    // the next message box's button
+// The next message box is answered as a user who presses Escape, or who
+// clicks its close box: the button that key or click gives on the screen
+// (Cancel, No where No is the only way back, OK alone). A box that ignores
+// both (Abort, Retry or Ignore) is reported as unanswered.
+void answer_escape();
+void answer_close();
 void answer_input(const QString& text);     // the next input box (empty: cancel)
 void answer_file(const QString& path);      // the next file dialog (empty: cancel)
 void answer_folder(const QString& path);    // the next folder chooser (empty: cancel)

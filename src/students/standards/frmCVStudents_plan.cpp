@@ -133,8 +133,11 @@ void frmCVStudents::Picture9_Click()
 void frmCVStudents::Command6_Click()
 {
     cmdSaveplacement_Click();
+    // The panel closes, asking again when the save did not take place. The
+    // save that stores the placement returns the button to its face; one
+    // that failed or was refused leaves it light red: the edits are still
+    // only in the grid.
     Picture9_Click();
-    ui::set_back_colour(Command6, ui::kButtonFace);
 }
 
 void frmCVStudents::Command7_Click(int Index)

@@ -6,7 +6,10 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +93,79 @@ TEST_F(UiScript, AgreeingGoesOnWithEachQuestionButLeavesMessagesUnanswered)
     EXPECT_EQ(ui::script::shown().size(), 9u) << "every dialog agreed to is still shown";
     ui::script::agree(QString());
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
+}
+
+// The box on the screen, shown for real, left by Escape or by its close box
+// as a user leaves it. A box that stays up after both is then answered by a
+// click on its last button; `stayed` tells so.
+int left_on_screen(int style, bool escape, bool* stayed)
+{
+    *stayed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (box->property("tried").toBool()) {
+            *stayed = true;
+            box->buttons().constLast()->click();
+            return;
+        }
+        box->setProperty("tried", true);
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+    });
+    poll.start();
+    return ui::MsgBox(QStringLiteral("Delete this entry?"), style);
+}
+
+// Escape and the close box, scripted, give what they give on the screen:
+// the box's one way back, and never a button that goes on. A box with no
+// way back ignores both there; scripted, that is a test's mistake, told.
+TEST(UiScriptEscape, EscapeAndTheCloseBoxGiveWhatTheScreenGives)
+{
+    struct Case {
+        int style;
+        int back;   // 0: the box ignores both
+    };
+    const Case cases[] = {
+        {ui::vbOKOnly, ui::vbOK},          {ui::vbOKCancel, ui::vbCancel},     {ui::vbYesNoCancel, ui::vbCancel},
+        {ui::vbYesNo, ui::vbNo},           {ui::vbRetryCancel, ui::vbCancel},  {ui::vbAbortRetryIgnore, 0},
+        {ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2, ui::vbNo},
+    };
+    for (const Case& c : cases) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "style " << c.style << (escape ? ", Escape" : ", close box"));
+            bool stayed = false;
+            const int screen = left_on_screen(c.style, escape, &stayed);
+            EXPECT_EQ(stayed, c.back == 0);
+            if (c.back)
+                EXPECT_EQ(screen, c.back);
+
+            QStringList unanswered;
+            ui::script::begin([&](const QString& why) { unanswered << why; });
+            if (escape)
+                ui::script::answer_escape();
+            else
+                ui::script::answer_close();
+            ui::script::answer(ui::vbYes);
+            const int scripted = ui::MsgBox(QStringLiteral("Delete this entry?"), c.style);
+            if (c.back) {
+                EXPECT_EQ(scripted, screen);
+                EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
+            } else {
+                ASSERT_EQ(unanswered.size(), 1);
+                EXPECT_TRUE(unanswered[0].contains(QStringLiteral("Delete this entry?")));
+            }
+            // The one answer is used up: the next box takes the next answer.
+            EXPECT_EQ(ui::MsgBox(QStringLiteral("Sure?"), ui::vbYesNo), ui::vbYes);
+            EXPECT_EQ(ui::script::shown().size(), 2u);
+            ui::script::end();
+        }
+    }
 }
 
 TEST_F(UiScript, TheColourChoiceGivesTheColourOrNothingWhenCancelled)

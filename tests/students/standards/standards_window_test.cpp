@@ -983,6 +983,116 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
               QStringLiteral("'two|~one|05/03/2011~'"));
 }
 
+// The learning plan closed by its strip with edits unsaved asks "Save
+// changes?": every answer but Yes (No, Escape, the close box) stores
+// nothing and leaves the edit in the grid, still marked unsaved.
+TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
+{
+    enum class Answer { No, Escape, Close };
+    HookedStudents* w = open_cafe();
+    const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
+    const QString before = sqlite3(query);
+    for (const Answer a : {Answer::No, Answer::Escape, Answer::Close}) {
+        SCOPED_TRACE(int(a));
+        w->Picture9_Click();
+        ASSERT_TRUE(w->bPlanopen);
+        type_cell(w->vsfPlan, 1, 0, QStringLiteral("Sweep the floor"));
+        ui::script::clear_shown();
+        switch (a) {
+        case Answer::No: ui::script::answer(ui::vbNo); break;
+        case Answer::Escape: ui::script::answer_escape(); break;
+        case Answer::Close: ui::script::answer_close(); break;
+        }
+        w->Picture9_Click();
+        EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes?")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_FALSE(w->bPlanopen);
+        EXPECT_EQ(sqlite3(query), before);
+        EXPECT_EQ(w->vsfPlan->TextMatrix(1, 0), QStringLiteral("Sweep the floor"));
+        EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+    }
+    w->Picture9_Click();
+    ui::script::answer(ui::vbYes);
+    w->Picture9_Click();
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
+}
+
+// A placement save that fails (the year file missing, or held by another
+// program) leaves the edit shown as unsaved: the button that saves it stays
+// light red, the edit stays in the window, and the same button pressed once
+// the file is back stores it.
+TEST_F(StandardsWindow, AFailedPlacementSaveKeepsItsMarkAndALaterSaveStoresTheEdit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HookedStudents*)> edit;
+        std::function<QWidget*(HookedStudents*)> mark;
+        std::function<void(HookedStudents*)> save;
+        const char* read;   // what the year file holds of the edit
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"the learning plan's Save and close",
+         [](HookedStudents* w) {
+             w->Picture9_Click();
+             ASSERT_TRUE(w->bPlanopen);
+             type_cell(w->vsfPlan, 1, 0, QStringLiteral("Sweep the floor"));
+         },
+         [](HookedStudents* w) -> QWidget* { return w->Command6; }, [](HookedStudents* w) { w->Command6_Click(); },
+         "select [Tasks] from [Placements] where [ID] = {placement}", "'Sweep the floor|~'"},
+        {"Save placement changes",
+         [](HookedStudents* w) {
+             w->txtComment->setFocus();
+             w->txtComment->selectAll();
+             QTest::keyClicks(w->txtComment, QStringLiteral("Bring boots"));
+         },
+         [](HookedStudents* w) -> QWidget* { return w->cmdSaveplacement; },
+         [](HookedStudents* w) { w->cmdSaveplacement_Click(); },
+         "select [Comment] from [Placements] where [ID] = {placement}", "'Bring boots'"},
+        {"the student's Save",
+         [](HookedStudents* w) {
+             w->show_tab(0);
+             w->txtPreferred->setFocus();
+             w->txtPreferred->selectAll();
+             QTest::keyClicks(w->txtPreferred, QStringLiteral("Hemi"));
+         },
+         [](HookedStudents* w) -> QWidget* { return w->cmdSave; }, [](HookedStudents* w) { w->cmdSave_Click(); },
+         "select [Preferred] from [Students] where [ID] = {student}", "'Hemi'"},
+    };
+    for (const Case& c : cases) {
+        for (const testing_support::Gone gone : {testing_support::Gone::Missing, testing_support::Gone::Held}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << testing_support::gone_name(gone));
+            sql(QStringLiteral("update [Placements] set [Tasks] = '', [Comment] = '' where [ID] = ?"), {cafe_});
+            sql(QStringLiteral("update [Students] set [Preferred] = '' where [ID] = ?"), {ngata_});
+            HookedStudents* w = open_cafe();
+            c.edit(w);
+            ASSERT_EQ(ui::back_colour(c.mark(w)), ui::kLightRed);
+            const QString query = QString::fromLatin1(c.read)
+                                      .replace(QStringLiteral("{placement}"), QString::number(cafe_))
+                                      .replace(QStringLiteral("{student}"), QString::number(ngata_));
+            const QString before = sqlite3(query);
+            {
+                // The plan, asked again whether to save as it closes, is
+                // answered as nobody answers it: No.
+                testing_support::YearOutOfReach away(year_, gone);
+                ASSERT_TRUE(away.ready());
+                c.save(w);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(away.told.isEmpty());
+            }
+            EXPECT_EQ(sqlite3(query), before);
+            EXPECT_EQ(ui::back_colour(c.mark(w)), ui::kLightRed) << "the edit no longer shows as unsaved";
+            if (!w->bPlanopen && c.mark(w) == w->Command6)
+                w->Picture9_Click();
+            c.save(w);
+            EXPECT_EQ(sqlite3(query), QString::fromLatin1(c.stored));
+            EXPECT_EQ(ui::back_colour(c.mark(w)), ui::kButtonFace);
+            EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+            EXPECT_EQ(ui::script::pending(), 0);
+        }
+    }
+}
+
 // Date cells clicked into and out of with nothing typed, or with a typing
 // taken back, keep what the file holds, a date not in the shown form
 // ("3.5.2016") and a text that is no date ("31/02/2016") alike: no message,
