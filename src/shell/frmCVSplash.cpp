@@ -129,6 +129,9 @@ void frmCVSplash::Form_Load()
     const QString lastYear = QString::number(QDate::currentDate().year() - 1);
     sDbpath = year_file(year);
     create_workspace();
+    // Hidden files that this account's killed runs left while they made the
+    // staff's files.
+    shell::remove_own_leftovers(shell::program_folder());
     if (!QFileInfo(sDbpath).isFile()) {
         if (QFileInfo(year_file(lastYear)).isFile()) {
             // The year has not been rolled over yet.
@@ -143,9 +146,11 @@ void frmCVSplash::Form_Load()
                 // staff) ends nobody's start: this one goes on with last
                 // year's file, and is told so only when the file names
                 // another year.
-                QFile f(shell::preferred_year_file());
-                const bool named = f.open(QIODevice::ReadOnly | QIODevice::Text) &&
-                                   QString::fromLatin1(f.readLine()).section(QLatin1Char(','), 0, 0).trimmed() == lastYear;
+                bool named = false;
+                try {
+                    named = shell::read_preferred_year() == lastYear;
+                } catch (const std::runtime_error&) {
+                }
                 if (!named)
                     ui::MsgBox(QStringLiteral("The file ") + shell::preferred_year_file() +
                                    QStringLiteral(" could not be written.") + QLatin1Char('\r') +
@@ -185,15 +190,8 @@ void frmCVSplash::Form_Load()
 void frmCVSplash::retrieve_preferred_year()
 {
     const bool read = errors::guard("frmCVSplash", "retrieve_preferred_year", [&] {
-        QFile f(shell::preferred_year_file());
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-                throw std::runtime_error("The preferred-year file cannot be read.");
-            const QString line = QString::fromLatin1(f.readLine()).trimmed();
-            const QString item = line.section(QLatin1Char(','), 0, 0).trimmed();
-            if (item.isEmpty())
-                throw std::runtime_error("Input past end of file: the preferred-year file holds no year.");
-            sPrefyear = item;
+        if (const std::optional<QString> item = shell::read_preferred_year()) {
+            sPrefyear = *item;
         } else if (sPrefyear.isEmpty()) {
             sPrefyear = QString::number(QDate::currentDate().year());
         }

@@ -4,8 +4,12 @@
 #include "platform/shell/shell.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+#include <cerrno>
 #include <fcntl.h>
+#include <stdexcept>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace shell {
@@ -14,14 +18,48 @@ QString preferred_year_file() { return program_file(QStringLiteral("{prefyear}.c
 
 bool write_preferred_year(const QString& year)
 {
-    // The file of every member of staff: another account's is written over
-    // as it is, and one made here may be replaced by all of them.
-    const int fd = open_shared_file(preferred_year_file(), O_WRONLY | O_TRUNC, shared_model(), Holds::ProgramNotes);
-    if (fd < 0)
-        return false;
-    const QByteArray line = year.toLatin1() + "\r\n";
-    const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size();
-    return ::close(fd) == 0 && written;
+    // The file of every member of staff: replaced whole where the folder
+    // lets this account, written over as it is (the line has one length)
+    // where a folder with the sticky bit keeps another account's.
+    return write_shared_file(preferred_year_file(), year.toLatin1() + "\r\n", shared_model(), Holds::ProgramNotes);
+}
+
+std::optional<QString> read_preferred_year()
+{
+    const QString path = preferred_year_file();
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw std::runtime_error("The preferred-year file cannot be read.");
+    }
+    // Held against a writer of another account that writes it over.
+    (void)::flock(fd, LOCK_SH);
+    QByteArray content;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw std::runtime_error("The preferred-year file cannot be read.");
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, n);
+        if (content.contains('\n'))
+            break;
+    }
+    ::close(fd);
+    const qsizetype end = content.indexOf('\n');
+    const QString line = QString::fromLatin1(end < 0 ? content : content.left(end)).trimmed();
+    const QString item = line.section(QLatin1Char(','), 0, 0).trimmed();
+    if (item.isEmpty())
+        throw std::runtime_error("Input past end of file: the preferred-year file holds no year.");
+    return item;
 }
 
 QString read_school_name()

@@ -4,13 +4,21 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace shell {
 
 // The preferred-year file "{prefyear}.cfg" in the program folder.
 QString preferred_year_file();
 // Writes the year as the file's one line; false when it cannot be written.
+// The file is never seen empty or half written: it is replaced whole, or
+// where the folder keeps another account's file written over as it is.
 bool write_preferred_year(const QString& year);
+// The first item of the preferred-year file: the text of its first line up
+// to a comma. nullopt when there is no file; std::runtime_error when it
+// cannot be read or holds nothing to read. The line is read whole: a writer
+// that writes the file over as it is holds it meanwhile.
+std::optional<QString> read_preferred_year();
 // The school's name from the installation: the first line of "school.txt"
 // in the program folder.
 QString read_school_name();

@@ -37,12 +37,20 @@
 //   year_writer mail-copy <file>
 //       prints the file the mail program would be handed for the file, or
 //       "none".
-//   year_writer start <program folder>
+//   year_writer start <program folder> [together]
 //       starts the program from the folder as far as the logon window's
 //       load, every message answered with OK, then reports an error as
 //       the program does; prints the year file the start chose and the
 //       number of messages shown, or "ended: " and the last message when
-//       the start ended the program.
+//       the start ended the program. With together, says "ready" and
+//       starts once a line comes on its input, so that several start at
+//       one moment.
+//   year_writer prefer <program folder> <year>
+//       makes the year the default year, as the year switch does on "Yes",
+//       and prints "done" or "failed: " and why.
+//   year_writer csv <program folder> <file name> <text>
+//       writes a one-field CSV file holding the text in the program folder
+//       and prints the file written, or "failed: " and why.
 //   year_writer count-notes <year file>
 //       opens the year file and prints the number of its notes.
 //   year_writer email-pdf <program folder> <file name> <text>
@@ -56,6 +64,8 @@
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVSplash.h"
+#include "shell/program_info.h"
+#include "store/csv_writer.h"
 #include "store/basCV.h"
 #include "students/finder/school_classes.h"
 #include "students/placements/placement_record.h"
@@ -63,10 +73,13 @@
 #include "utilities/rollover.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -206,8 +219,15 @@ int main(int argc, char** argv)
             std::printf("%s\n", copy.isEmpty() ? "none" : copy.toUtf8().constData());
             return 0;
         }
-        if (args.size() == 3 && args[1] == QLatin1String("start")) {
+        if ((args.size() == 3 || (args.size() == 4 && args[3] == QLatin1String("together"))) &&
+            args[1] == QLatin1String("start")) {
             shell::set_program_folder(args[2]);
+            if (args.size() == 4) {
+                std::printf("ready\n");
+                std::fflush(stdout);
+                std::string go;
+                std::getline(std::cin, go);
+            }
             ui::script::begin([](const QString&) {});
             frmCVSplash w;
             w.Form_Load();
@@ -220,6 +240,23 @@ int main(int argc, char** argv)
                             QStringLiteral("reported by %1").arg(::geteuid()), {}});
             std::printf("%s %d\n", QFileInfo(basCV::sDbpath).fileName().toUtf8().constData(),
                         int(ui::script::messages().size()));
+            return 0;
+        }
+        if (args.size() == 4 && args[1] == QLatin1String("prefer")) {
+            shell::set_program_folder(args[2]);
+            if (shell::write_preferred_year(args[3]))
+                std::printf("done\n");
+            else
+                std::printf("failed: %s\n", std::strerror(errno));
+            return 0;
+        }
+        if (args.size() == 5 && args[1] == QLatin1String("csv")) {
+            shell::set_program_folder(args[2]);
+            const QString file = QDir(args[2]).filePath(args[3]);
+            store::CsvWriter out(file);
+            out.write_line({store::CsvField{args[4], false}});
+            out.commit();
+            std::printf("%s\n", file.toUtf8().constData());
             return 0;
         }
         if (args.size() == 3 && args[1] == QLatin1String("count-notes")) {

@@ -17,6 +17,7 @@
 #include "support/protected_regular.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -560,12 +561,15 @@ TEST_F(SharedFolderTest, CopiesStartedTogetherAfterADeadSaveAllSave)
 }
 
 // A new calendar year before the roll-over, on a staff share under
-// Debian's protection of regular files and umask 022: every member of staff
-// starts the program in turn, each start goes on with last year's file and
-// writes the preferred-year file again, and each one's error is appended
-// to the one log. A first run's copy of the template is every member of
-// staff's year file. The files appear with the group of the year file (of
-// the folder, before there is one) and may be written by that group.
+// Debian's protection of regular files: every member of staff starts the
+// program in turn, each start goes on with last year's file and writes the
+// preferred-year file again, and each one's error is appended to the one
+// log. A first run's copy of the template is every member of staff's year
+// file. The files appear with the group of the year file (of the folder,
+// before there is one) and may be read and written by whoever may use it,
+// whatever the umask of the account that made them (022 as shipped, or a
+// private 077 or 027): in a folder everyone writes, also by an account
+// outside the staff group.
 TEST_F(SharedFolderTest, EveryMemberOfStaffStartsAndIsLogged)
 {
     if (::geteuid() != 0)
@@ -584,16 +588,23 @@ TEST_F(SharedFolderTest, EveryMemberOfStaffStartsAndIsLogged)
         gid_t group;
         mode_t lastYearsMode;   // 0: no file of last year, a first run
         mode_t madeMode;        // of the preferred-year file and the log
+        mode_t umask = 022;     // of every account
+        bool outsider = false;  // an account outside the staff group starts too
     };
     const Folder folders[] = {
         {"2770", 02770, kStaff, 0660, 0664},
         {"3770", 03770, kStaff, 0660, 0664},
         {"1777", 01777, 0, 0666, 0666},
         {"2770, a first run", 02770, kStaff, 0, 0664},
+        {"2770, umask 077", 02770, kStaff, 0660, 0660, 077},
+        {"3770, a first run, umask 077", 03770, kStaff, 0, 0660, 077},
+        {"1777, umask 077", 01777, 0, 0666, 0666, 077, true},
+        {"1777, umask 027", 01777, 0, 0666, 0666, 027, true},
     };
     const testing_support::ProtectedRegular rule{QStringLiteral(CORVALE_PROTECTED_REGULAR)};
     for (const Folder& folder : folders) {
         SCOPED_TRACE(folder.what);
+        ::umask(folder.umask);
         for (const QString& f : {cfg, log, QString(last), QString(fresh), path(QStringLiteral("cvbase.mdb"))})
             remove_database_file(f);
         if (folder.lastYearsMode) {
@@ -608,14 +619,19 @@ TEST_F(SharedFolderTest, EveryMemberOfStaffStartsAndIsLogged)
         own(dir_.path(), 0, folder.group, folder.mode);
         const QString started = folder.lastYearsMode ? QFileInfo(last).fileName() + QStringLiteral(" 2")
                                                      : QFileInfo(fresh).fileName() + QStringLiteral(" 1");
-        for (const uid_t account : {kFirst, kSecond, kThird})
-            EXPECT_EQ(run_as(account, {QStringLiteral("start"), dir_.path()}, rule.environment()), started) << account;
+        std::vector<uid_t> accounts = {kFirst, kSecond, kThird};
+        if (folder.outsider)
+            accounts.push_back(kOutsider);
+        for (const uid_t account : accounts)
+            EXPECT_EQ(run_as(account, {QStringLiteral("start"), dir_.path()}, rule.environment(), account != kOutsider),
+                      started)
+                << account;
         QFile logged(log);
         ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
         const QString lines = QString::fromUtf8(logged.readAll());
-        for (const uid_t account : {kFirst, kSecond, kThird})
+        for (const uid_t account : accounts)
             EXPECT_TRUE(lines.contains(QStringLiteral("reported by %1\t").arg(account))) << account;
-        EXPECT_EQ(lines.count(QLatin1Char('\n')), 3);
+        EXPECT_EQ(lines.count(QLatin1Char('\n')), qsizetype(accounts.size()));
         EXPECT_EQ(group_of(log), kStaff);
         EXPECT_EQ(mode_of(log), folder.madeMode);
         if (folder.lastYearsMode) {
@@ -869,6 +885,319 @@ TEST_F(SharedFolderTest, AFullDiskIsToldInTheUsersWords)
     EXPECT_TRUE(bytes(older) == olderBytes);
     EXPECT_EQ(hidden(dir_.path()), QStringList());
     EXPECT_EQ(hidden(stick_.path()), QStringList());
+}
+
+// The environment with one more library loaded by LD_PRELOAD, after those
+// it loads already.
+QProcessEnvironment preloading(QProcessEnvironment env, const QString& library,
+                               const std::vector<std::pair<QString, QString>>& more = {})
+{
+    const QString before = env.value(QStringLiteral("LD_PRELOAD"));
+    env.insert(QStringLiteral("LD_PRELOAD"), before.isEmpty() ? library : before + QLatin1Char(':') + library);
+    for (const auto& [name, value] : more)
+        env.insert(name, value);
+    return env;
+}
+
+// A year database of the program folder, owned by the first member of
+// staff with the staff group, as the IT person leaves it.
+void place_year(const QString& file, const QByteArray& content, mode_t mode)
+{
+    remove_database_file(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kFirst, kStaff), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+}
+
+// The program's hidden files being made beside their names
+// (".NAME.making-" and six random letters), in the folder and its folders.
+QStringList making(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().contains(QStringLiteral(".making-")))
+            found << it.fileInfo().absoluteFilePath().mid(folder.size() + 1);
+    }
+    found.sort();
+    return found;
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+// A member of staff's year switch (or start) killed the moment it opened
+// the preferred-year file to write it leaves the file whole: every later
+// start of every account reads a year from it, without a word. In a folder
+// with the sticky bit another account's file is written over where it
+// stands; elsewhere it is replaced.
+TEST_F(SharedFolderTest, APreferredYearWriteKilledPartWayLeavesTheFileWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    const mode_t umaskBefore = ::umask(022);
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString last = QString::number(QDate::currentDate().year() - 1);
+    const QString cfg = path(QStringLiteral("{prefyear}.cfg"));
+    const QByteArray pristine = bytes(year_);
+    remove_database_file(year_);
+    const testing_support::ProtectedRegular rule{QStringLiteral(CORVALE_PROTECTED_REGULAR)};
+    const QProcessEnvironment dies = preloading(
+        rule.environment(), QStringLiteral(CORVALE_DIE_AT),
+        {{QStringLiteral("CORVALE_DIE_AT"), QStringLiteral("open:{prefyear}.cfg")}});
+    for (const mode_t folderMode : {mode_t(02770), mode_t(03770)}) {
+        SCOPED_TRACE(folderMode);
+        QFile::remove(cfg);
+        own(dir_.path(), 0, kStaff, folderMode);
+        for (const QString& y : {year, last})
+            ASSERT_NO_FATAL_FAILURE(place_year(path(QStringLiteral("cv%1.mdb").arg(y)), pristine, 0660));
+        ASSERT_EQ(run_as(kFirst, {QStringLiteral("prefer"), dir_.path(), year}, rule.environment()),
+                  QStringLiteral("done"));
+        const QString killed = run_as(kSecond, {QStringLiteral("prefer"), dir_.path(), last}, dies);
+        EXPECT_TRUE(killed == QStringLiteral("done") || killed.startsWith(QStringLiteral("killed"))) << killed.toStdString();
+        const QByteArray held = bytes(cfg);
+        EXPECT_TRUE(held == year.toLatin1() + "\r\n" || held == last.toLatin1() + "\r\n") << held.toStdString();
+        const QString chosen = QString::fromLatin1(held).trimmed();
+        for (const uid_t account : {kFirst, kSecond, kThird})
+            EXPECT_EQ(run_as(account, {QStringLiteral("start"), dir_.path()}, rule.environment()),
+                      QStringLiteral("cv%1.mdb 1").arg(chosen))
+                << account;
+        EXPECT_EQ(making(dir_.path()), QStringList());
+    }
+    ::umask(umaskBefore);
+}
+
+// Three members of staff start the program at one moment in a new year,
+// many times over, on a busy machine (each held up a moment once it has
+// opened the preferred-year file to write it): each start writes the file
+// and reads it back, and each reads last year whole, never an empty file.
+// Every other round begins without the file.
+TEST_F(SharedFolderTest, StartsAtOneMomentReadThePreferredYearWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    const mode_t umaskBefore = ::umask(022);
+    const QString last = QString::number(QDate::currentDate().year() - 1);
+    const QString cfg = path(QStringLiteral("{prefyear}.cfg"));
+    const QByteArray pristine = bytes(year_);
+    remove_database_file(year_);
+    const testing_support::ProtectedRegular rule{QStringLiteral(CORVALE_PROTECTED_REGULAR)};
+    const QProcessEnvironment busy =
+        preloading(rule.environment(), QStringLiteral(CORVALE_DIE_AT),
+                   {{QStringLiteral("CORVALE_DIE_AT"), QStringLiteral("open:{prefyear}.cfg")},
+                    {QStringLiteral("CORVALE_DIE_SIGNAL"), QStringLiteral("PAUSE")}});
+    const std::vector<gid_t> staff = {kStaff};
+    const QString started = QStringLiteral("cv%1.mdb 2").arg(last);
+    constexpr int kRounds = 30;
+    for (const mode_t folderMode : {mode_t(02770), mode_t(03770)}) {
+        SCOPED_TRACE(folderMode);
+        QFile::remove(cfg);
+        own(dir_.path(), 0, kStaff, folderMode);
+        ASSERT_NO_FATAL_FAILURE(place_year(path(QStringLiteral("cv%1.mdb").arg(last)), pristine, 0660));
+        int wrong = 0;
+        QString firstWrong;
+        for (int round = 0; round < kRounds; ++round) {
+            if (round % 2 == 0)
+                QFile::remove(cfg);
+            std::vector<std::unique_ptr<QProcess>> starts;
+            for (const uid_t account : {kFirst, kSecond, kThird}) {
+                starts.push_back(std::make_unique<QProcess>());
+                testing_support::start_as(*starts.back(), account, staff, QStringLiteral(CORVALE_YEAR_WRITER),
+                                          {QStringLiteral("start"), dir_.path(), QStringLiteral("together")}, busy);
+                ASSERT_TRUE(starts.back()->waitForStarted());
+            }
+            // Each is ready before any goes on.
+            for (auto& p : starts) {
+                while (!p->canReadLine() && p->waitForReadyRead(30000)) {
+                }
+                ASSERT_EQ(p->readLine().trimmed(), "ready");
+            }
+            for (auto& p : starts)
+                p->write("\n");
+            for (auto& p : starts)
+                p->waitForBytesWritten(5000);
+            for (auto& p : starts) {
+                p->waitForFinished(120000);
+                const QString said = QString::fromUtf8(p->readAllStandardOutput()).trimmed() +
+                                     QString::fromUtf8(p->readAllStandardError()).trimmed();
+                if (said != started) {
+                    ++wrong;
+                    if (firstWrong.isEmpty())
+                        firstWrong = said;
+                }
+            }
+            ASSERT_EQ(bytes(cfg), last.toLatin1() + "\r\n") << round;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << 3 * kRounds << " starts; the first said " << firstWrong.toStdString();
+        EXPECT_EQ(making(dir_.path()), QStringList());
+    }
+    ::umask(umaskBefore);
+}
+
+// On a medium that takes neither hard links nor a rename that refuses to
+// replace, nor unnamed files (a FAT stick through FUSE), the program works
+// as anywhere else: a first run makes the year database from the template,
+// every member of staff's error reaches the log, and the preferred-year
+// file, a CSV file and an e-mailed document's PDF are written whole.
+TEST_F(SharedFolderTest, EverythingIsWrittenOnAMediumWithoutLinks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    const mode_t umaskBefore = ::umask(022);
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString fresh = path(QStringLiteral("cv%1.mdb").arg(year));
+    const QString cfg = path(QStringLiteral("{prefyear}.cfg"));
+    const QString log = path(QStringLiteral("errors.log"));
+    remove_database_file(year_);
+    ASSERT_TRUE(QFile::copy(testing_support::built_template(), path(QStringLiteral("cvbase.mdb"))));
+    own(dir_.path(), 0, kStaff, 02770);
+    const testing_support::ProtectedRegular rule{QStringLiteral(CORVALE_PROTECTED_REGULAR)};
+    const QProcessEnvironment fat = preloading(rule.environment(), QStringLiteral(CORVALE_FAT_MEDIUM));
+    const QString csv = path(QStringLiteral("list.csv"));
+    const QString pdf = path(QStringLiteral("Emailed documents/letter.pdf"));
+    struct Step {
+        uid_t account;
+        QStringList args;
+        QString said;
+    };
+    const Step steps[] = {
+        {kFirst, {QStringLiteral("start"), dir_.path()}, QFileInfo(fresh).fileName() + QStringLiteral(" 1")},
+        {kSecond, {QStringLiteral("start"), dir_.path()}, QFileInfo(fresh).fileName() + QStringLiteral(" 1")},
+        {kSecond, {QStringLiteral("prefer"), dir_.path(), year}, QStringLiteral("done")},
+        {kFirst, {QStringLiteral("prefer"), dir_.path(), year}, QStringLiteral("done")},
+        {kFirst, {QStringLiteral("csv"), dir_.path(), QStringLiteral("list.csv"), QStringLiteral("Ngata")}, csv},
+        {kSecond, {QStringLiteral("csv"), dir_.path(), QStringLiteral("list.csv"), QStringLiteral("Hēmi")}, csv},
+        {kSecond, {QStringLiteral("email-pdf"), dir_.path(), QStringLiteral("letter.pdf"), QStringLiteral("Kia ora")}, pdf},
+        {kThird, {QStringLiteral("settings"), fresh, QStringLiteral("SavedByThird"), QStringLiteral("1")},
+         QStringLiteral("1")},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(run_as(steps[i].account, steps[i].args, fat), steps[i].said);
+    }
+    EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                                    "print(c.execute('PRAGMA integrity_check').fetchone()[0], "
+                                    "c.execute('select count(*) from Users').fetchone()[0])"),
+                     {fresh}),
+              QStringLiteral("ok 1"));
+    EXPECT_EQ(python(kSavedSettings, {fresh}), QStringLiteral("SavedByThird1"));
+    EXPECT_EQ(group_of(fresh), kStaff);
+    EXPECT_EQ(bytes(cfg), year.toLatin1() + "\r\n");
+    const QString logged = QString::fromUtf8(bytes(log));
+    EXPECT_EQ(logged.count(QLatin1Char('\n')), 2) << logged.toStdString();
+    for (const uid_t account : {kFirst, kSecond})
+        EXPECT_TRUE(logged.contains(QStringLiteral("reported by %1\t").arg(account))) << account;
+    EXPECT_EQ(python(QStringLiteral("import csv,sys\nprint(list(csv.reader(open(sys.argv[1], encoding='utf-8-sig'))))"),
+                     {csv}),
+              QStringLiteral("[['Hēmi']]"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).trimmed(), QStringLiteral("Kia ora"));
+    EXPECT_EQ(making(dir_.path()), QStringList());
+    ::umask(umaskBefore);
+}
+
+// A run killed while it replaces one of the staff's files (a CSV file of
+// the program folder) leaves its hidden file (".NAME.making-" and six
+// letters) beside it, whole: the next run of the same account that writes
+// that file removes it. A hidden file of a run
+// still going (halted here) is kept, this account's or another's, and
+// another account's is left to its maker, which removes it once its run
+// has ended.
+TEST_F(SharedFolderTest, AKilledRunsHiddenFileIsRemovedByItsAccountsNextRun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "other accounts can be taken only by root";
+    const mode_t umaskBefore = ::umask(022);
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString last = QString::number(QDate::currentDate().year() - 1);
+    const QString csv = path(QStringLiteral("list.csv"));
+    const QByteArray pristine = bytes(year_);
+    remove_database_file(year_);
+    const testing_support::ProtectedRegular rule{QStringLiteral(CORVALE_PROTECTED_REGULAR)};
+    const std::pair<QString, QString> atSync = {QStringLiteral("CORVALE_DIE_AT"), QStringLiteral("fsync:.making-")};
+    const QProcessEnvironment dies = preloading(rule.environment(), QStringLiteral(CORVALE_DIE_AT), {atSync});
+    const QProcessEnvironment halts = preloading(rule.environment(), QStringLiteral(CORVALE_DIE_AT),
+                                                 {atSync, {QStringLiteral("CORVALE_DIE_SIGNAL"), QStringLiteral("STOP")}});
+    const std::vector<gid_t> staff = {kStaff};
+    const QStringList writeCsv = {QStringLiteral("csv"), dir_.path(), QStringLiteral("list.csv"), QStringLiteral("Ngata")};
+    // A run halted at its hidden file's sync, still going until killed.
+    struct Halted {
+        QProcess p;
+        QStringList hidden;   // what it made
+        ~Halted()
+        {
+            if (p.state() != QProcess::NotRunning) {
+                ::kill(pid_t(p.processId()), SIGKILL);
+                p.waitForFinished(30000);
+            }
+        }
+    };
+    const auto halt = [&](Halted& h, uid_t account) {
+        const QStringList before = making(dir_.path());
+        testing_support::start_as(h.p, account, staff, QStringLiteral(CORVALE_YEAR_WRITER), writeCsv, halts);
+        ASSERT_TRUE(h.p.waitForStarted());
+        // Halted: its state in /proc reads T.
+        for (int i = 0; i < 30000; ++i) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(h.p.processId()));
+            if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T "))
+                break;
+            ASSERT_EQ(h.p.state(), QProcess::Running) << h.p.readAllStandardOutput().toStdString();
+            h.p.waitForFinished(1);
+        }
+        for (const QString& f : making(dir_.path()))
+            if (!before.contains(f))
+                h.hidden << f;
+        ASSERT_EQ(h.hidden.size(), 1);
+    };
+    for (const mode_t folderMode : {mode_t(03770), mode_t(02770)}) {
+        SCOPED_TRACE(folderMode);
+        own(dir_.path(), 0, kStaff, folderMode);
+        for (const QString& y : {year, last})
+            ASSERT_NO_FATAL_FAILURE(place_year(path(QStringLiteral("cv%1.mdb").arg(y)), pristine, 0660));
+        QFile::remove(csv);
+        ASSERT_EQ(run_as(kFirst, writeCsv, rule.environment()), csv);
+        const QByteArray written = bytes(csv);
+        auto first = std::make_unique<Halted>();
+        ASSERT_NO_FATAL_FAILURE(halt(*first, kFirst));
+        const QStringList firstLive = first->hidden;
+        // Killed at the same point: its hidden file is left, full size.
+        const QStringList before = making(dir_.path());
+        EXPECT_TRUE(run_as(kFirst, writeCsv, dies).startsWith(QStringLiteral("killed")));
+        QStringList dead = making(dir_.path());
+        for (const QString& f : before)
+            dead.removeAll(f);
+        ASSERT_EQ(dead.size(), 1);
+        EXPECT_EQ(bytes(path(dead[0])), written);
+        auto second = std::make_unique<Halted>();
+        ASSERT_NO_FATAL_FAILURE(halt(*second, kSecond));
+        const QStringList secondLive = second->hidden;
+        // The first account's next run removes its dead file, and keeps the
+        // live ones.
+        EXPECT_EQ(run_as(kFirst, writeCsv, rule.environment()), csv);
+        EXPECT_EQ(making(dir_.path()), sorted(firstLive + secondLive));
+        EXPECT_EQ(bytes(csv), written);
+        // Both runs end, killed; each account's next start removes its own.
+        first.reset();
+        second.reset();
+        EXPECT_EQ(making(dir_.path()), sorted(firstLive + secondLive));
+        EXPECT_EQ(run_as(kSecond, {QStringLiteral("start"), dir_.path()}, rule.environment()),
+                  QStringLiteral("cv%1.mdb 1").arg(year));
+        EXPECT_EQ(making(dir_.path()), firstLive);
+        EXPECT_EQ(run_as(kFirst, {QStringLiteral("start"), dir_.path()}, rule.environment()),
+                  QStringLiteral("cv%1.mdb 1").arg(year));
+        EXPECT_EQ(making(dir_.path()), QStringList());
+    }
+    ::umask(umaskBefore);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,21 +46,42 @@ QString dialog_text(const Report& r)
         .arg(r.description);
 }
 
+// Tells the user, once in a run for each log, that an error could not be
+// added to it; the line itself goes to the standard error output.
+void tell_unlogged(const QString& line, const QString& why)
+{
+    std::fprintf(stderr, "Corvale: not in %s (%s): %s", QFile::encodeName(log_path()).constData(),
+                 why.toLocal8Bit().constData(), line.toUtf8().constData());
+    static QStringList told;
+    if (told.contains(log_path()))
+        return;
+    told << log_path();
+    ui::MsgBox(QStringLiteral("The error could not be written to the log '%1' (%2).").arg(log_path(), why) +
+                   QLatin1Char('\r') +
+                   QStringLiteral("Errors met from now on may not be logged either: please tell the school's IT person."),
+               ui::vbExclamation);
+}
+
 void append_log(const Report& r, const QString& comment)
 {
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\t' +
+                         r.module + u'\t' + r.procedure + u'\t' + QString::number(r.number) + u'\t' +
+                         QString(r.description).replace(QLatin1Char('\n'), QLatin1Char(' ')) + u'\t' +
+                         QString(comment).replace(QLatin1Char('\n'), QLatin1Char(' ')) + u'\n';
     // Every member of staff appends to the one log, whoever made it.
     const int fd = shell::open_shared_file(log_path(), O_WRONLY | O_APPEND, shell::shared_model(),
                                            shell::Holds::ProgramNotes);
-    QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    if (fd < 0) {
+        tell_unlogged(line, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
-    QTextStream out(&f);
-    out << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t' << r.module << '\t'
-        << r.procedure << '\t' << r.number << '\t' << QString(r.description).replace(QLatin1Char('\n'), QLatin1Char(' '))
-        << '\t' << QString(comment).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+    // One write, so that lines of copies appending at once never mix.
+    const QByteArray bytes = line.toUtf8();
+    const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    const int err = errno;
+    ::close(fd);
+    if (written != bytes.size())
+        tell_unlogged(line, written < 0 ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("the disk is full"));
 }
 }  // namespace
 

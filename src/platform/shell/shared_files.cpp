@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -74,8 +77,11 @@ int unnamed_file(const QString& folder)
 }
 
 // Gives the prepared file fd (unnamed, or named `temp`) the name path,
-// never over a file of that name. errno EEXIST when one was there.
-bool name_it(int fd, const QString& temp, const QString& path)
+// never over a file of that name. errno EEXIST when one was there. An
+// empty file (`made_empty` given) on a medium without hard links or a
+// rename that refuses to replace is made under its name at once, as only
+// one run can, and handed to made_empty to be shared.
+bool name_it(int fd, const QString& temp, const QString& path, const std::function<void(int)>& made_empty)
 {
     const QByteArray to = encoded(path);
     if (temp.isEmpty()) {
@@ -94,46 +100,137 @@ bool name_it(int fd, const QString& temp, const QString& path)
     // A medium without links: renamed, never over a file of that name.
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
-    const int err = errno;
+    int err = errno;
+    // Nor a rename that refuses to replace (a FAT stick through FUSE): an
+    // empty file is made under its name, which never replaces one; a file
+    // with content is renamed where no file has the name, so that it
+    // appears whole (two runs making it at one moment leave one's whole).
+    if (err == EINVAL && made_empty) {
+        ::unlink(from.constData());
+        const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0)
+            return false;
+        made_empty(out);
+        err = ::fsync(out) == 0 ? 0 : errno;
+        ::close(out);
+        errno = err;
+        return err == 0;
+    }
+    if (err == EINVAL) {
+        if (::access(to.constData(), F_OK) == 0)
+            err = EEXIST;
+        else if (::rename(from.constData(), to.constData()) == 0)
+            return true;
+        else
+            err = errno;
+    }
     ::unlink(from.constData());
     errno = err;
     return false;
 }
 
+// The hidden name a file is prepared under before it becomes `name`:
+// "." + name + ".making-" + six random letters.
+QString making_prefix(const QString& name) { return QStringLiteral(".") + name + QStringLiteral(".making-"); }
+
+bool is_making(const QString& name)
+{
+    static const QRegularExpression making(QStringLiteral("^\\..+\\.making-[A-Za-z0-9]{6}$"));
+    return making.match(name).hasMatch();
+}
+
+// Holds a hidden file just made under `name` for as long as fd is open:
+// its lock tells another run that its maker is alive. false when the name
+// no longer leads to the file (another run took it for a killed run's
+// between its making and the lock, and removed it).
+bool hold(int fd, const QByteArray& name)
+{
+    if (::flock(fd, LOCK_EX) != 0)
+        return true;   // a medium without locks: nothing is removed there
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// Removes the hidden files of this account in the folder that `wanted`
+// accepts whose maker has ended (a killed run's): their lock is free. A
+// live run's, and another account's, are left.
+template <typename Wanted>
+void remove_dead_making(const QString& folder, Wanted&& wanted)
+{
+    const QByteArray f = encoded(folder);
+    DIR* dir = ::opendir(f.constData());
+    if (!dir)
+        return;
+    const int dirfd = ::dirfd(dir);
+    const uid_t me = ::geteuid();
+    while (const struct dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (!is_making(name) || !wanted(name))
+            continue;
+        struct stat st {};
+        if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
+            continue;
+        const int fd = ::openat(dirfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_ino == st.st_ino &&
+            held.st_dev == st.st_dev)
+            (void)::unlinkat(dirfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 // A file prepared in path's folder to become path: unnamed where the medium
 // allows and `unnamed` asks for it, else under a hidden name of its own
-// (set in *temp).
+// (set in *temp), held until it is closed. Hidden files that killed runs
+// of this account left for path are removed first.
 int prepare(const QString& path, bool unnamed, QString* temp)
 {
     const QString folder = folder_of(path);
+    const QString prefix = making_prefix(QFileInfo(path).fileName());
+    remove_dead_making(folder, [&prefix](const QString& name) { return name.startsWith(prefix); });
     temp->clear();
     const int fd = unnamed ? unnamed_file(folder) : -1;
     if (fd >= 0 && QFileInfo::exists(QStringLiteral("/proc/self/fd")))
         return fd;
     if (fd >= 0)
         ::close(fd);
-    QByteArray name = encoded(folder + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".making-XXXXXX"));
-    const int named = ::mkostemp(name.data(), O_CLOEXEC);
-    if (named >= 0)
-        *temp = QFile::decodeName(name);
-    return named;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QByteArray name = encoded(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+        const int named = ::mkostemp(name.data(), O_CLOEXEC);
+        if (named < 0)
+            return -1;
+        if (hold(named, name)) {
+            *temp = QFile::decodeName(name);
+            return named;
+        }
+        ::close(named);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 // Makes path from the prepared file's content (written by `fill`, which
 // may be empty), shared as the model is. Returns whether it was made.
 template <typename Fill>
-bool make_from(const QString& path, const struct stat& model, Holds holds, QString* notice, Fill&& fill,
+bool make_from(const QString& path, const struct stat& model, Holds holds, QString* notice, Fill&& fill, bool empty,
                bool unnamed = true)
 {
     QString temp;
     const int fd = prepare(path, unnamed, &temp);
     if (fd < 0)
         return false;
-    const bool shared = share_like(fd, path, model, holds);
+    bool shared = share_like(fd, path, model, holds);
     const bool filled = fill(fd) && ::fsync(fd) == 0;
     bool made = filled;
     if (made) {
-        made = name_it(fd, temp, path);
+        std::function<void(int)> madeEmpty;
+        if (empty)
+            madeEmpty = [&](int out) { shared = share_like(out, path, model, holds); };
+        made = name_it(fd, temp, path, madeEmpty);
     } else if (!temp.isEmpty()) {
         const int err = errno;
         ::unlink(encoded(temp).constData());
@@ -144,7 +241,7 @@ bool make_from(const QString& path, const struct stat& model, Holds holds, QStri
     // An unnamed file that cannot be given a name (a medium or a rule that
     // refuses the link): made again under a name of its own.
     if (filled && !made && temp.isEmpty() && err != EEXIST && err != ENOSPC && err != EDQUOT)
-        return make_from(path, model, holds, notice, fill, false);
+        return make_from(path, model, holds, notice, fill, empty, false);
     if (made) {
         sync_folder(folder_of(path));
         if (!shared && notice)
@@ -180,7 +277,14 @@ mode_t shared_mode(const struct stat& model, Holds holds)
 {
     if (holds == Holds::YearData)
         return model.st_mode & 0666;
-    return (0666 & ~current_umask()) | (model.st_mode & 0022);
+    // The program's notes are read and written by whoever may use the
+    // model, whatever the umask of the account that makes them.
+    mode_t mode = 0600 | (0666 & ~current_umask());
+    if (model.st_mode & 0060)
+        mode |= 0060;
+    if (model.st_mode & 0006)
+        mode |= 0006;
+    return mode;
 }
 
 bool share_like(int fd, const QString& path, const struct stat& model, Holds holds)
@@ -208,7 +312,7 @@ bool share_like(int fd, const QString& path, const struct stat& model, Holds hol
 
 bool make_shared_file(const QString& path, const struct stat& model, Holds holds, QString* notice)
 {
-    return make_from(path, model, holds, notice, [](int) { return true; });
+    return make_from(path, model, holds, notice, [](int) { return true; }, true);
 }
 
 int open_shared_file(const QString& path, int flags, const QString& model, Holds holds, QString* notice)
@@ -269,10 +373,11 @@ bool replace_whole(const QString& path, const QByteArray& content, const struct 
         return false;
     (void)share_like(fd, path, model, holds);
     const QByteArray from = encoded(temp);
-    bool done = write_over(fd, content);
+    // The hidden file is held, open, until it has its name.
+    const bool done = write_over(fd, content);
     int err = errno;
-    done = ::close(fd) == 0 && done;
     if (done && ::rename(from.constData(), encoded(path).constData()) == 0) {
+        ::close(fd);
         sync_folder(folder_of(path));
         return true;
     }
@@ -281,6 +386,7 @@ bool replace_whole(const QString& path, const QByteArray& content, const struct 
         *refused = err == EPERM || err == EACCES;
     }
     ::unlink(from.constData());
+    ::close(fd);
     errno = err;
     return false;
 }
@@ -306,10 +412,14 @@ bool write_shared_file(const QString& path, const QByteArray& content, const QSt
         return false;
     const auto write = [&content](int out) { return write_over(out, content); };
     if (!exists) {
-        if (make_from(path, st, holds, notice, write))
+        if (make_from(path, st, holds, notice, write, content.isEmpty()))
             return true;
-        // Made meanwhile by another run, which is kept.
-        return keep && errno == EEXIST && ::stat(p.constData(), &there) == 0 && S_ISREG(there.st_mode);
+        // Made meanwhile by another run: kept, or replaced as one that was
+        // there.
+        if (errno != EEXIST || ::lstat(p.constData(), &there) != 0 || !S_ISREG(there.st_mode))
+            return false;
+        if (keep)
+            return true;
     }
     // One there is replaced whole where the folder lets this account; in a
     // folder with the sticky bit another account's file is written over as
@@ -322,6 +432,9 @@ bool write_shared_file(const QString& path, const QByteArray& content, const QSt
     const int out = ::open(p.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (out < 0)
         return false;
+    // Held meanwhile: a reader that holds it too sees the older content or
+    // the new, whole.
+    (void)::flock(out, LOCK_EX);
     bool done = write_over(out, content);
     const int err = errno;
     done = ::close(out) == 0 && done;
@@ -364,6 +477,13 @@ bool make_shared_folder(const QString& path, const QString& model)
     ::rmdir(temp.constData());
     // Made meanwhile by another run.
     return QFileInfo(path).isDir();
+}
+
+void remove_own_leftovers(const QString& folder)
+{
+    remove_dead_making(folder, [](const QString&) { return true; });
+    for (const QString& inner : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        remove_dead_making(QDir(folder).filePath(inner), [](const QString&) { return true; });
 }
 
 QString unshared_notice(const QString& named, const QString& modelName, const struct stat& model)

@@ -29,8 +29,9 @@ enum class Holds {
     // A year file's data (a journal, a copy): read by exactly whom the
     // model lets read it.
     YearData,
-    // The program's own notes (the preferred year, the error log): read as
-    // the account's umask lets, written by whoever may write the model.
+    // The program's own notes (the preferred year, the error log): read
+    // and written by whoever may read or write the model, whatever the
+    // account's umask.
     ProgramNotes,
 };
 
@@ -70,10 +71,18 @@ bool make_shared_file(const QString& path, const struct stat& model, Holds holds
 // Writes content as the file path: one not there appears, whole, shared
 // as the model is; one there is replaced whole, shared as the model is, or
 // where a folder with the sticky bit keeps another account's file, written
-// over as it is once the room it needs is taken; with keep, one there is
-// left as it is (another run made it meanwhile) and counts as written.
-// false with errno when it could not be written: an older file is then as
-// it was.
+// over as it is, never emptied first, once the room it needs is taken and
+// while it is held (flock) against readers that hold it; with keep, one
+// there is left as it is (another run made it meanwhile) and counts as
+// written. false with errno when it could not be written: an older file
+// is then as it was. On a medium without hard links or a rename that
+// refuses to replace (a FAT stick), a file not there is renamed into place
+// only where no file has its name.
+//
+// A file is prepared under a hidden name (".NAME.making-" and six letters)
+// where it cannot be made unnamed; the run holds it (flock) until it has
+// its name. Those a killed run of this account left for the same name are
+// removed when the next run prepares one.
 bool write_shared_file(const QString& path, const QByteArray& content, const QString& model, Holds holds,
                        bool keep = false, QString* notice = nullptr);
 
@@ -82,6 +91,11 @@ bool write_shared_file(const QString& path, const QByteArray& content, const QSt
 // it is (another run made it meanwhile) and the copy counts as made.
 bool copy_shared(const QString& from, const QString& to, const QString& model, Holds holds, bool keep = false,
                  QString* notice = nullptr);
+
+// Removes the hidden files being made (".NAME.making-" and six letters)
+// that runs of this account which have ended left in the folder and the
+// folders in it. Those of a run still going, and other accounts', are left.
+void remove_own_leftovers(const QString& folder);
 
 // Makes the folder path, shared as the model folder is (its group and its
 // whole mode), unless one is there. Whether a folder is there now.

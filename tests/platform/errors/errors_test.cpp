@@ -6,6 +6,7 @@
 #include "platform/ui/ui.h"
 #include "support/qt_print.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,6 +78,34 @@ TEST(ErrorReporter, AWatchSeesReportsMadeWhileItLives)
         ui::script::answer(ui::vbOK);   // shown when the hold ends
     }
     EXPECT_EQ(ui::script::messages().size(), 2);
+    EXPECT_TRUE(unanswered.isEmpty());
+    ui::script::end();
+}
+
+// An error that cannot be added to the log (here a folder has its name) is
+// not lost without a word: the user is told once where it was meant to go,
+// and later reports of the run are shown as before.
+TEST(ErrorReporter, ALogThatCannotBeWrittenIsToldOnce)
+{
+    QTemporaryDir dir;
+    shell::set_program_folder(dir.path());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("errors.log")));
+    QStringList unanswered;
+    ui::script::begin([&](const QString& why) { unanswered << why; });
+    for (int i = 0; i < 3; ++i) {
+        ui::script::answer(ui::vbOK);
+        if (i == 0)
+            ui::script::answer(ui::vbOK);   // the log that cannot be written
+        EXPECT_FALSE(errors::guard("basCV", "sTidy", [] { throw std::runtime_error("bad line"); }));
+    }
+    const QStringList shown = ui::script::messages();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_EQ(shown[1], QStringLiteral("The error could not be written to the log '%1' (Is a directory).\r"
+                                       "Errors met from now on may not be logged either: please tell the school's "
+                                       "IT person.")
+                            .arg(errors::log_path()));
+    for (const int i : {0, 2, 3})
+        EXPECT_TRUE(shown[i].contains(QStringLiteral("bad line"))) << i;
     EXPECT_TRUE(unanswered.isEmpty());
     ui::script::end();
 }
