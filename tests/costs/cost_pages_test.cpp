@@ -6,6 +6,7 @@
 #include "costs/cost_centres.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/qt_print.h"
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 

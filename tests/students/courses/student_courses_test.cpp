@@ -7,6 +7,7 @@
 #include "store/basCV.h"
 #include "students/course_seed.h"
 #include "support/program_folder.h"
+#include "support/qt_print.h"
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 
