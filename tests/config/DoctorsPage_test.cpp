@@ -7,6 +7,7 @@
 #include "register_fixture.h"
 #include "support/caption_fit.h"
 #include "support/grid_drag.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QDir>
@@ -151,6 +152,39 @@ TEST_F(DoctorsTest, ARefusedStoreLeavesTheRowWithoutAKey)
     type_cell(*p, 1, 2, QStringLiteral("3 Bay Rd"));
     EXPECT_EQ(table(), QStringList{"Dr Kim|3 Bay Rd|"});
     EXPECT_EQ(p->vsfDoctors->TextMatrix(1, 0), value(QStringLiteral("Select [ID] from [Doctors]")));
+}
+
+// The doctor's row and its students' links go in one write: the links
+// refused after the row is deleted leave both, the user told and the doctor
+// still listed; the deletion asked again once the file takes it does both.
+TEST_F(DoctorsTest, ADeletionRefusedAtTheStudentsLinksRemovesNothing)
+{
+    doctor(QStringLiteral("Dr Ana Lee"));
+    const qint64 hone = doctor(QStringLiteral("Dr Hone Heke"));
+    student(QStringLiteral("Parata"), hone);
+    sql(QStringLiteral("Create trigger refuse before update of [Doctor ID] on [Students] "
+                       "begin select raise(abort, 'refused'); end"));
+    const QString stored = QStringLiteral("select ID, Name from Doctors order by ID; "
+                                          "select [Family name], [Doctor ID] from Students order by ID");
+    const QString before = testing_support::sqlite3_quoted(year_, stored);
+    auto p = page();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);   // the error report
+    right_click(*p, 2);
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(errors_.size(), 1);
+    errors_.clear();
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, stored), before);
+    EXPECT_EQ(names(*p), (QStringList{"Dr Ana Lee", "Dr Hone Heke"}));
+
+    sql(QStringLiteral("Drop trigger refuse"));
+    ui::script::answer(ui::vbYes);
+    right_click(*p, 2);
+    messages();
+    EXPECT_EQ(names(*p), QStringList{"Dr Ana Lee"});
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select Name from Doctors; select [Family name], "
+                                                                    "[Doctor ID] from Students")),
+              QStringLiteral("'Dr Ana Lee'\n'Parata',0"));
 }
 
 TEST_F(DoctorsTest, TheRightButtonDeletesADoctorAndItsStudentsKeepTheirRows)

@@ -217,6 +217,9 @@ TEST_F(EmailAllocationTest, AFailureLeavesEveryAddressAsItWas)
     ui::script::answer(ui::vbOK);   // the error report, and no closing message
     allocate(w, QStringLiteral("sally.bloggs"), QStringLiteral("kura.school.nz"));
     EXPECT_EQ(emails(), before);
+    // The choice, written before the addresses, goes with them.
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("Email format")), QString());
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("Email extension")), QString());
     ASSERT_EQ(ui::script::shown().size(), 1u);
     EXPECT_EQ(ui::script::shown()[0].title, QStringLiteral("Corvale error"));
     EXPECT_TRUE(w->cmdEmails->isVisible());

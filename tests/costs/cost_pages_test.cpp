@@ -1,10 +1,13 @@
 // The expenditure pages' saves: only what changed, so two copies of the
-// program editing different centres keep both changes.
+// program editing different centres keep both changes, and the rows of one
+// save stored together or not at all.
 #include "costs/cost_pages.h"
 
 #include "costs/cost_centres.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/qt_print.h"
+#include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 
 using namespace costs;
@@ -32,7 +35,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        prepared_year(2026);
+        file_ = prepared_year(2026);
     }
 
     // A page as a copy of the program fills it from the file.
@@ -57,6 +60,13 @@ protected:
         basCV::DbJob job(QStringLiteral("read"));
         return read_row(job.db(), type);
     }
+    // Every [Costs] row as the stock sqlite3 tool reads it.
+    QString rows() const
+    {
+        return testing_support::sqlite3_quoted(file_, QStringLiteral("select Type, Details from Costs order by ID"));
+    }
+
+    QString file_;
 };
 
 TEST_F(CostPagesTest, TwoCopiesEditingDifferentCentresKeepBoth)
@@ -92,6 +102,52 @@ TEST_F(CostPagesTest, AnUnchangedPageRewritesNothing)
     EXPECT_EQ(save(page, emptied), 1);
     EXPECT_EQ(row(QStringLiteral("WOther")), QString());
     EXPECT_EQ(save(page, emptied), 0);
+}
+
+// A page whose second changed row cannot be written stores none of its rows
+// (the first is written before the second fails), and keeps what it last
+// loaded: the same boxes saved again, once the file takes them, write both.
+TEST_F(CostPagesTest, ARowThatCannotBeWrittenLeavesEveryRowOfItsSaveUnwritten)
+{
+    const struct {
+        const char* what;
+        const char* seeded;   // WOther before the save; empty: no row
+        const char* typed;    // WOther in its box; empty: emptied
+        const char* refused;  // the statement the file refuses for WOther
+    } cases[] = {
+        {"a new row", "", "d^5^x~", "insert"},
+        {"a row rewritten", "d^1^old~", "d^5^x~", "update"},
+        {"a row deleted", "d^1^old~", "", "delete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            basCV::DbJob job(QStringLiteral("seed"));
+            job->execute(QStringLiteral("Delete from [Costs]"));
+            write_row(job.db(), QStringLiteral("WTransport"), QStringLiteral("d^1^Bus~"));
+            write_row(job.db(), QStringLiteral("WOther"), QString::fromUtf8(c.seeded));
+            job->execute(QStringLiteral("Create trigger refuse before %1 on [Costs] when %2.[Type] = 'WOther' "
+                                        "begin select raise(abort, 'refused'); end")
+                             .arg(QLatin1String(c.refused),
+                                  QLatin1String(QByteArray(c.refused) == "delete" ? "old" : "new")));
+        }
+        const QString before = rows();
+        PageRows page;
+        PageRows::Boxes boxes = load(page);
+        ASSERT_EQ(boxes[3].first, QStringLiteral("WTransport"));
+        ASSERT_EQ(boxes[11].first, QStringLiteral("WOther"));
+        boxes[3].second = QStringLiteral("d^10^Taxi~");
+        boxes[11].second = QString::fromUtf8(c.typed);
+        EXPECT_THROW(save(page, boxes), db::Error);
+        EXPECT_EQ(rows(), before);
+        {
+            basCV::DbJob job(QStringLiteral("mend"));
+            job->execute(QStringLiteral("Drop trigger refuse"));
+        }
+        EXPECT_EQ(save(page, boxes), 2);
+        EXPECT_EQ(row(QStringLiteral("WTransport")), QStringLiteral("d^10^Taxi~"));
+        EXPECT_EQ(row(QStringLiteral("WOther")), QString::fromUtf8(c.typed));
+    }
 }
 
 }  // namespace

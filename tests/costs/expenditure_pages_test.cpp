@@ -9,6 +9,7 @@
 #include "costs/frmCVCosts.h"
 #include "platform/errors/errors.h"
 #include "support/lock_holder.h"
+#include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
 
@@ -334,6 +335,49 @@ TEST_F(ExpenditurePagesTest, ALockedYearFileDuringASaveIsReportedAndChangesNothi
     errors::set_observer({});
     EXPECT_EQ(cost_rows(), before);
     EXPECT_FALSE(reports.empty());
+}
+
+// A save of the management page writes every box that differs from the file:
+// an amount not stored before goes with the next one left. When the file
+// refuses the later of the two rows, neither is stored, the user is told, and
+// both boxes still show what was typed; leaving a box once the file takes
+// them stores both.
+TEST_F(ExpenditurePagesTest, TwoAmountsSavedTogetherAreStoredTogetherOrNotAtAll)
+{
+    cost(QStringLiteral("Income"), QStringLiteral("5000"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    const auto stored = [&] {
+        return testing_support::sqlite3_quoted(year_, QStringLiteral("select Type, Details from Costs where Type in "
+                                                                     "('Income', 'Carried forward') order by ID"));
+    };
+    const QString before = stored();
+    ASSERT_EQ(before, QStringLiteral("'Income','5000'"));
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("Create trigger refuse before insert on [Costs] when new.[Type] = 'Carried forward' "
+                                    "begin select raise(abort, 'refused'); end"));
+    }
+    std::vector<errors::Report> reports;
+    errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });
+    ui::script::answer(ui::vbOK);   // the refused carried-forward amount's report
+    leave_income(1, QStringLiteral("250"));
+    EXPECT_EQ(reports.size(), 1u);
+    ui::script::answer(ui::vbOK);   // the income with it: the report of the pair
+    leave_income(0, QStringLiteral("6000"));
+    errors::set_observer({});
+    EXPECT_EQ(reports.size(), 2u) << "told of each save";
+    EXPECT_EQ(stored(), before) << "the income is not stored without the carried-forward amount";
+    EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("6000.00"));
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("250.00"));
+
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("Drop trigger refuse"));
+    }
+    focus(p->txtIncome[0]);
+    focus(p->txtIncome[1]);
+    EXPECT_EQ(stored(), QStringLiteral("'Income','6000.00'\n'Carried forward','250.00'"));
 }
 
 // A click on a centre's items with the year file out of reach: one message,

@@ -757,6 +757,40 @@ TEST_F(CourseWindow, ALockedDeletionRemovesNothing)
     EXPECT_EQ(w()->lCourseid, barista) << "the course stays shown";
 }
 
+// Deleting a course takes its row and its students' rows in one write: the
+// students' rows refused after the course's row is deleted leave both, the
+// user told and the course still shown and listed.
+TEST_F(CourseWindow, ADeletionRefusedAtTheStudentsRowsRemovesNothing)
+{
+    takes(student(QStringLiteral("Ngata")), barista);
+    sql(QStringLiteral("Create trigger refuse before delete on [Student courses] begin select raise(abort, 'refused'); "
+                       "end"));
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    const QString rows = QStringLiteral("select ID, Course from Courses where ID = %1; "
+                                        "select [Student ID] from [Student courses] where [Course ID] = %1")
+                             .arg(barista);
+    const QString before = sqlite3_reads(rows);
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);   // the error's report
+    w()->cmdDeletethiscourse->click();
+    EXPECT_EQ(messages().size(), 3);
+    EXPECT_EQ(errors_.size(), 1);
+    errors_.clear();
+    EXPECT_EQ(sqlite3_reads(rows), before);
+    EXPECT_EQ(w()->lCourseid, barista) << "the course stays shown";
+    EXPECT_EQ(w()->txtCoursedef[0]->text(), QStringLiteral("Barista"));
+    EXPECT_TRUE(list_column(w()->vsfCurrentcourses, 1).contains(QStringLiteral("Barista")));
+
+    sql(QStringLiteral("Drop trigger refuse"));
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbYes);
+    w()->cmdDeletethiscourse->click();
+    messages();
+    EXPECT_EQ(sqlite3_reads(rows), QString());
+}
+
 // ================================================================ attaching to the student
 
 TEST_F(CourseWindow, TheStudentGetsEachMissingStandardOnce)

@@ -329,6 +329,57 @@ TEST_F(ProviderEditor, AfterASaveTheComboIsEmptyButTheCourseLabelsStay)
     EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("226"));
 }
 
+// A change carried on Yes is one write: the provider's row first, then its
+// placement standards, then its courses. A later write refused leaves the
+// earlier ones unstored; the user is told, the boxes keep the change, and the
+// next press stores all of it.
+TEST_F(ProviderEditor, ACarryRefusedPartWayStoresNothingOfTheChange)
+{
+    const struct {
+        const char* what;
+        const char* table;
+    } cases[] = {
+        {"the placement standards refused", "Placement units"},
+        {"the courses refused", "Courses"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("Delete from [Placement units]"));
+        sql(QStringLiteral("Delete from [Courses]"));
+        sql(QStringLiteral("Update [Providers] set [Provider] = 'Acme Training' where [ID] = ?"), {acme225});
+        placement_unit(QStringLiteral("Acme Training"), QStringLiteral("225"), QStringLiteral("1"));
+        course(QStringLiteral("Barista"), QStringLiteral("Acme Training"), QStringLiteral("225"));
+        sql(QStringLiteral("Create trigger refuse before update on [%1] begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(c.table)));
+        const QString providers = QStringLiteral("select ID, Provider, [Provider code], Location from Providers order by ID");
+        const QString before = sqlite3_reads(providers);
+
+        open_window();
+        edit(acme225);
+        set_box(0, QStringLiteral("Acme Ltd"));
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);   // the error's report
+        w()->cmdProvider->click();
+        EXPECT_EQ(messages().size(), 2) << "the question, then the report";
+        EXPECT_EQ(errors_.size(), 1);
+        errors_.clear();
+        EXPECT_EQ(sqlite3_reads(providers), before);
+        EXPECT_EQ(placement_units(), QStringLiteral("Acme Training|225|1"));
+        EXPECT_EQ(courses(), QStringLiteral("Acme Training|225|1"));
+        EXPECT_EQ(w()->iCurrprovider, acme225) << "the provider stays shown";
+        EXPECT_EQ(w()->txtProvider[0]->text(), QStringLiteral("Acme Ltd")) << "with the change typed";
+
+        sql(QStringLiteral("Drop trigger refuse"));
+        ui::script::answer(ui::vbYes);
+        w()->cmdProvider->click();
+        messages();
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select Provider from Providers where ID = %1").arg(acme225)),
+                  QStringLiteral("Acme Ltd"));
+        EXPECT_EQ(placement_units(), QStringLiteral("Acme Ltd|225|1"));
+        EXPECT_EQ(courses(), QStringLiteral("Acme Ltd|225|1"));
+    }
+}
+
 // ---------------------------------------------------------------- without a window
 
 TEST_F(ProviderEditor, TheWritesStandAloneAndAreWholeOrNothing)

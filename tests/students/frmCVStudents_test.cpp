@@ -442,6 +442,43 @@ TEST_F(StudentsWindowTest, ADuplicateIsRefusedAndNothingIsWrittenOverTheStoredSt
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0);
 }
 
+// A new student's row and its "Added" audit line are stored together or not
+// at all. The audit line refused by the file, after the row is written:
+// nothing is stored, the user is told, the window keeps the unsaved student
+// (the red Save button, the boxes as typed, no key, no pick-list row), and
+// Save, once the file takes it, stores the row and its line once.
+TEST_F(StudentsWindowTest, ANewStudentWhoseAuditLineIsRefusedIsNotStored)
+{
+    HookedStudents* w = open_students();
+    const QString stored = QStringLiteral("select [Family name], [First names], Year from Students where [Family name] = "
+                                          "'Ngata'; select Action, Student from [Audit Trail]");
+    const QStringList listed = pick_names(w);
+    sql(QStringLiteral("create trigger refuse before insert on [Audit Trail] begin select raise(abort, 'refused'); end"));
+    click(w->cmdAddnew);
+    type_into(w->txtName, QStringLiteral("Ngata"));
+    type_into(w->txtFirstnames, QStringLiteral("Aroha"));
+    type_into(w->txtYear, QStringLiteral("2013"));
+    ui::script::answer(ui::vbOK);   // the error reporter
+    click(w->cmdSave);
+
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+    ui::script::clear_shown();
+    EXPECT_EQ(sqlite3(stored), QString());
+    EXPECT_EQ(w->lCurrstudent, 0);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    EXPECT_NE(w->bUnsaved, 0);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("Ngata"));
+    EXPECT_EQ(pick_names(w), listed);
+
+    sql(QStringLiteral("drop trigger refuse"));
+    click(w->cmdSave);
+    EXPECT_GT(w->lCurrstudent, 0);
+    EXPECT_EQ(sqlite3(stored), QStringLiteral("'Ngata','Aroha','20'\n'Added','Ngata, Aroha'"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+    EXPECT_TRUE(pick_names(w).contains(QStringLiteral("Ngata")));
+}
+
 TEST_F(StudentsWindowTest, ALockHeldElsewhereFailsTheSaveVisibly)
 {
     HookedStudents* w = open_students();

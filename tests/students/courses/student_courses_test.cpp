@@ -7,6 +7,8 @@
 #include "store/basCV.h"
 #include "students/course_seed.h"
 #include "support/program_folder.h"
+#include "support/qt_print.h"
+#include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 
 #include <map>
@@ -118,6 +120,43 @@ TEST_F(StudentCourses, EnrolmentKeepsWhatTheStudentHoldsAndRefusesASecondTime)
     // A course no longer defined writes nothing either.
     EXPECT_EQ(enrol(9999).outcome, Enrolment::Outcome::NoCourse);
     EXPECT_EQ(snapshot(), before);
+}
+
+// An enrolment is one write: the student's course row, then its standards,
+// its other assessments and its audit line. Any later write refused leaves
+// nothing of the enrolment stored (read past the program), and the same
+// enrolment once the file takes it stores all of it.
+TEST_F(StudentCourses, AnEnrolmentRefusedPartWayStoresNothingOfIt)
+{
+    const struct {
+        const char* what;
+        const char* refusal;
+    } cases[] = {
+        {"its standards", "before insert on [Student course units]"},
+        {"its other assessments", "before insert on [Student course others]"},
+        {"its audit line", "before insert on [Audit Trail]"},
+    };
+    const QString file = d().path();
+    const auto stored = [&] {
+        return testing_support::sqlite3_quoted(
+            file, QStringLiteral("select 'course', [Course ID] from [Student courses] order by ID; "
+                                 "select 'unit', Unit from [Student course units] order by Id; "
+                                 "select 'other', Abbreviation from [Student course others] order by Id; "
+                                 "select 'audit', Action from [Audit Trail] order by ID"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = stored();
+        d().execute(QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                        .arg(QLatin1String(c.refusal)));
+        EXPECT_THROW(enrol(firstAid_), db::Error);
+        EXPECT_EQ(stored(), before);
+        d().execute(QStringLiteral("drop trigger refuse"));
+    }
+    ASSERT_EQ(enrol(firstAid_).outcome, Enrolment::Outcome::Enrolled);
+    EXPECT_EQ(stored(), QStringLiteral("'course',%1\n'unit','6400'\n'unit','90123'\n'other','WS'\n'other','O''N'\n"
+                                       "'audit','Added course St John''s First Aid'")
+                            .arg(firstAid_));
 }
 
 TEST_F(StudentCourses, AnAuditActionTooLongForItsColumnIsCut)

@@ -170,6 +170,53 @@ TEST_F(PhotoTest, ASizeNotStoredShowsTheFilesSize)
     EXPECT_EQ(w->picPhoto->size(), QSize(ui::px(1700), ui::px(2305)));
 }
 
+// The height and the width of the box are stored in one write: the width
+// refused after the height is written leaves neither stored, whether the
+// size was stored before or not; the user is told and the box takes again the
+// size the file holds. Once the file takes it, the sizing is stored whole.
+TEST_F(PhotoTest, ASizeRefusedAtItsWidthStoresNeitherMeasure)
+{
+    HookedStudents* w = open_students();
+    ASSERT_TRUE(w);
+    const QString stored = QStringLiteral("select Description, Detail from Defaults where Description in "
+                                          "('Picheight', 'Picwidth') order by Description");
+    const struct {
+        const char* state;
+        bool storedFirst;
+    } cases[] = {{"no size stored yet", false}, {"a size stored", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.storedFirst) {
+            click(w->Command8);
+            click(w->Command9[1]);
+            click(w->Command8);
+            ASSERT_EQ(sqlite3(stored), QStringLiteral("'Picheight','2305'\n'Picwidth','1710'"));
+        }
+        const QString before = sqlite3(stored);
+        const QSize shown = w->picPhoto->size();
+        sql(QStringLiteral("create trigger refuse_in before insert on Defaults when new.Description = 'Picwidth' "
+                           "begin select raise(abort, 'refused'); end; "
+                           "create trigger refuse_up before update on Defaults when new.Description = 'Picwidth' "
+                           "begin select raise(abort, 'refused'); end"));
+        click(w->Command8);
+        click(w->Command9[1]);
+        click(w->Command9[3]);
+        ASSERT_NE(w->picPhoto->size(), shown);
+        ui::script::answer(ui::vbOK);   // the error reporter
+        click(w->Command8);
+        ASSERT_EQ(ui::script::shown().size(), 1u);
+        EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+        ui::script::clear_shown();
+        EXPECT_EQ(sqlite3(stored), before);
+        EXPECT_EQ(w->picPhoto->size(), shown);
+        sql(QStringLiteral("drop trigger refuse_in; drop trigger refuse_up"));
+    }
+    click(w->Command8);
+    click(w->Command9[2]);
+    click(w->Command8);
+    EXPECT_EQ(sqlite3(stored), QStringLiteral("'Picheight','2305'\n'Picwidth','1700'"));
+}
+
 TEST_F(PhotoTest, AViewOnlyUserChoosesNoPhotographAndNoSize)
 {
     sRights = QStringLiteral("01000000000000000000");
