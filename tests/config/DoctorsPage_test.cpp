@@ -5,6 +5,7 @@
 #include "config/DoctorsPage.h"
 #include "platform/jet/jet.h"
 #include "register_fixture.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
 #include "support/grid_drag.h"
 #include "support/sqlite3_tool.h"
@@ -230,6 +231,32 @@ TEST_F(DoctorsTest, TheRightButtonDeletesADoctorAndItsStudentsKeepTheirRows)
     EXPECT_EQ(last_style(), ui::vbYesNo);
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete this doctor?")});
     EXPECT_EQ(table(), QStringList{"Dr Ana Lee||"});
+}
+
+// A doctor no student has is deleted only on Yes: No, Escape and the close
+// box leave the year file as it was and the doctor in the grid.
+TEST_F(DoctorsTest, EveryAnswerButYesToDeletingADoctorWithoutStudentsWritesNothing)
+{
+    using testing_support::Answer;
+    doctor(QStringLiteral("Dr Ana Lee"));
+    doctor(QStringLiteral("Dr Zed"), QStringLiteral("1 Main St"), QStringLiteral("555 1234"));
+    auto p = page();
+    for (Answer a : {Answer::No, Answer::Escape, Answer::Close, Answer::Yes}) {
+        SCOPED_TRACE(testing_support::answer_name(a));
+        const QString before = testing_support::sqlite3_dump(year_);
+        ASSERT_TRUE(before.contains(QStringLiteral("'Dr Zed'")));
+        testing_support::give(a);
+        right_click(*p, 2);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete this doctor?")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        if (a == Answer::Yes) {
+            EXPECT_EQ(table(), QStringList{"Dr Ana Lee||"});
+            EXPECT_EQ(names(*p), QStringList{"Dr Ana Lee"});
+        } else {
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+            EXPECT_EQ(names(*p), (QStringList{"Dr Ana Lee", "Dr Zed"})) << "the grid still shows what the file holds";
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the import

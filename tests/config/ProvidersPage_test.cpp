@@ -1,9 +1,12 @@
 // The providers page: the grid in name order, choosing a provider, storing on
 // leaving a box (numbers, codes carried into the placement standards, the
 // name warning), adding, the key walk, and deleting with the use counts.
+#include "config/AssessorsPage.h"
 #include "config/ProvidersPage.h"
 #include "register_fixture.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <functional>
@@ -373,6 +376,58 @@ TEST_F(ProvidersTest, AFailedDeleteKeepsTheProviderChosenAndShown)
     messages();
     EXPECT_TRUE(stored(army).isEmpty());
     EXPECT_EQ(p->txtProvider[0]->text(), QString());
+}
+
+// The grid registers ask "Delete <name>?" of an entry nothing uses: every
+// answer but Yes leaves the year file as it was and the entry chosen, shown
+// and in the grid; Yes deletes it.
+TEST_F(ProvidersTest, EveryAnswerButYesToDeletingAnUnusedEntryWritesNothing)
+{
+    using testing_support::Answer;
+    provider(QStringLiteral("Kea Tours"), 500, 1);
+    insert(QStringLiteral("Insert into [Assessors] ([Name]) values ('Adam Smith')"));
+    ProvidersPage providers;
+    config::AssessorsPage assessors;
+    show(&providers);
+    providers.load();
+    show(&assessors);
+    assessors.load();
+    struct Page {
+        const char* name;
+        QWidget* page;
+        ui::FlexGrid* grid;
+        QAbstractButton* kill;
+        QLineEdit* box;   // shows the chosen entry's name
+        QString entry;
+    };
+    const Page pages[] = {
+        {"providers", &providers, providers.vsfProviders, providers.cmdKillit, providers.txtProvider[0],
+         QStringLiteral("Kea Tours")},
+        {"assessors", &assessors, assessors.vsfAssessors, assessors.cmdDeleteassessor, assessors.txtAssessor[0],
+         QStringLiteral("Adam Smith")},
+    };
+    for (const Page& pg : pages) {
+        for (Answer a : {Answer::No, Answer::Escape, Answer::Close, Answer::Yes}) {
+            SCOPED_TRACE(testing::Message() << pg.name << ", answered " << testing_support::answer_name(a));
+            show(pg.page);
+            choose(pg.grid, pg.entry);
+            ASSERT_EQ(pg.box->text(), pg.entry);
+            const QString before = testing_support::sqlite3_dump(year_);
+            ASSERT_TRUE(before.contains(QLatin1Char('\'') + pg.entry + QLatin1Char('\'')));
+            testing_support::give(a);
+            pg.kill->click();
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete ") + pg.entry + QLatin1Char('?')});
+            EXPECT_EQ(ui::script::pending(), 0);
+            const QString after = testing_support::sqlite3_dump(year_);
+            if (a == Answer::Yes) {
+                EXPECT_FALSE(after.contains(QLatin1Char('\'') + pg.entry + QLatin1Char('\'')));
+                EXPECT_EQ(grid_row(pg.grid, pg.entry), -1);
+            } else {
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(grid_row(pg.grid, pg.entry), 1) << "the grid still shows what the file holds";
+            }
+        }
+    }
 }
 
 }  // namespace

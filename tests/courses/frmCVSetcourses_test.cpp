@@ -2,10 +2,12 @@
 // course, saving with the carry to students, deleting, attaching the course's
 // standards to the student, the layout and the closing call-back.
 #include "courses_fixture.h"
+#include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
 
 #include <QTest>
+#include <functional>
 
 using courses_testing::CoursesTest;
 
@@ -626,6 +628,61 @@ TEST_F(CourseWindow, AWriteLockLeavesCoursesAndStudentsUnchanged)
     messages();
     w()->cmdSavecoursechanges->click();
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses] where [Course] = 'Cooking'")), 1);
+}
+
+// A save that cannot reach the year file, missing or held, keeps what is
+// unsaved on show: the light red Save button and the boxes as typed, a new
+// course still new; a later save, the file back, stores it once.
+TEST_F(CourseWindow, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheEdit)
+{
+    open_window();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        QString title;
+    };
+    const Case cases[] = {
+        {"an edited course",
+         [&] {
+             choose_course(QStringLiteral("Barista"));
+             w()->txtCoursedef[0]->setText(QStringLiteral("Barista Level 2"));
+         },
+         QStringLiteral("Barista Level 2")},
+        {"a new course",
+         [&] {
+             w()->cmdAddnewcourse->click();
+             fill_entry(QStringLiteral("Cooking"), QStringLiteral("01/02/2026"), QStringLiteral("30/06/2026"),
+                        QStringLiteral("Acme Training"));
+         },
+         QStringLiteral("Cooking")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        ASSERT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
+        const std::int32_t key = w()->lCourseid;
+        for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            const QString before = testing_support::sqlite3_dump(year_);
+            {
+                testing_support::YearOutOfReach away(year_, gone);
+                ASSERT_TRUE(away.ready());
+                w()->cmdSavecoursechanges->click();
+                away.told_once(w(), errors_);
+                errors_.clear();
+            }
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+            EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed) << "the edit is still unsaved";
+            EXPECT_EQ(w()->txtCoursedef[0]->text(), c.title);
+            EXPECT_EQ(w()->lCourseid, key);
+        }
+        ui::script::answer(ui::vbNo);   // not carried to the students
+        w()->cmdSavecoursechanges->click();
+        messages();
+        EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses] where [Course] = ?"), {c.title}), 1);
+        EXPECT_EQ(list_column(w()->vsfCurrentcourses, 1).count(c.title), 1) << "the list shows it";
+    }
 }
 
 TEST_F(CourseWindow, ACarryThatFailsPartWayChangesNoStudent)

@@ -4,6 +4,8 @@
 // its uses, and a provider that another copy deleted meanwhile.
 #include "config/providers.h"
 #include "courses_fixture.h"
+#include "support/answers.h"
+#include "support/sqlite3_tool.h"
 
 #include <QTest>
 
@@ -420,6 +422,33 @@ TEST_F(ProviderEditor, TheWritesStandAloneAndAreWholeOrNothing)
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Provider code], Location from Providers where ID = %1").arg(key)),
               QStringLiteral("123|0"));
     EXPECT_FALSE(config::update_provider(d, 9999, boxes).found);
+}
+
+// A provider nothing uses is asked about by name; every answer but Yes
+// leaves the year file as it was and the provider in the editor's list.
+TEST_F(ProviderEditor, EveryAnswerButYesToDeletingAnUnusedProviderWritesNothing)
+{
+    using testing_support::Answer;
+    open_window();
+    for (Answer a : {Answer::No, Answer::Escape, Answer::Close, Answer::Yes}) {
+        SCOPED_TRACE(testing_support::answer_name(a));
+        edit(acme226);
+        const QString before = testing_support::sqlite3_dump(year_);
+        testing_support::give(a);
+        w()->cmdKillit->click();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Delete Acme Training?")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        if (a == Answer::Yes) {
+            EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers] where [ID] = ?"), {acme226}), 0);
+            EXPECT_EQ(grid_column(w()->vsfProviders, 0).count(QString::number(acme226)), 0);
+        } else {
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+            EXPECT_EQ(grid_column(w()->vsfProviders, 0).count(QString::number(acme226)), 1)
+                << "the list still shows what the file holds";
+        }
+        if (w()->picProvider->isVisible())
+            w()->cmdNope->click();
+    }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "lists/prints_fixture.h"
 #include "platform/richtext/richtext.h"
 #include "store/seeded_templates.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
 #include "support/libreoffice.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QApplication>
@@ -670,17 +672,20 @@ TEST_F(TemplateDesignTest, DeletingAsksThenRemovesOneRowOfTheName)
     add_template(QStringLiteral("Twice"), letter, documents::kNoLogo, documents::kNoLogo, 0, 0);
     add_template(QStringLiteral("Twice"), letter, documents::kNoLogo, documents::kNoLogo, 0, 0);
     add_template(QStringLiteral("O'Brien letter"), letter, documents::kNoLogo, documents::kNoLogo, 0, 0);
+    using testing_support::Answer;
     struct Case {
         const char* what;
         QString name;
-        int answer;
+        Answer answer;
         size_t removed;
     };
     const std::vector<Case> cases{
-        {"No keeps everything", QStringLiteral("Twice"), ui::vbNo, 0},
-        {"Yes deletes one of two", QStringLiteral("Twice"), ui::vbYes, 1},
-        {"an apostrophe", QStringLiteral("O'Brien letter"), ui::vbYes, 1},
-        {"an empty name deletes nothing", QString(), ui::vbYes, 0},
+        {"No keeps everything", QStringLiteral("Twice"), Answer::No, 0},
+        {"Escape keeps everything", QStringLiteral("Twice"), Answer::Escape, 0},
+        {"the close box keeps everything", QStringLiteral("Twice"), Answer::Close, 0},
+        {"Yes deletes one of two", QStringLiteral("Twice"), Answer::Yes, 1},
+        {"an apostrophe", QStringLiteral("O'Brien letter"), Answer::Yes, 1},
+        {"an empty name deletes nothing", QString(), Answer::Yes, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -689,13 +694,17 @@ TEST_F(TemplateDesignTest, DeletingAsksThenRemovesOneRowOfTheName)
         d.txtDocname->setText(c.name);
         w->RichTextBox1->setPlainText(QStringLiteral("Editor text"));
         const size_t before = rows().size();
+        const QString file = testing_support::sqlite3_dump(basCV::sDbpath);
         ui::script::clear_shown();
-        ui::script::answer(c.answer);
+        testing_support::give(c.answer);
         d.cmdDeldoc_Click();
         EXPECT_EQ(said(), QStringList{QStringLiteral("Are you sure that you wish to delete the document named : ") +
                                       c.name + QLatin1Char('?')});
+        EXPECT_EQ(ui::script::pending(), 0);
         EXPECT_EQ(rows().size(), before - c.removed);
-        if (c.answer == ui::vbNo) {
+        if (c.answer != Answer::Yes) {
+            EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), file);
+            EXPECT_EQ(d.lstDocsdesign->count(), int(rows().size())) << "the list still shows what the file holds";
             EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Editor text"));
             EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed);
         } else {

@@ -11,6 +11,7 @@
 #include "support/year_out_of_reach.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QHeaderView>
 #include <QScrollArea>
@@ -423,6 +424,64 @@ TEST_F(UserListsPageTest, EveryAnswerButYesToReplacingOrDeletingAListWritesNothi
         EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), before);
         ASSERT_EQ(page_->lstUserlists->count(), 1);
         EXPECT_EQ(page_->lstUserlists->item(0)->text(), QStringLiteral("Trips"));
+    }
+}
+
+// A save that cannot reach the year file, missing or held, keeps the design
+// marked unsaved (the light red Save button), the list unoffered when new;
+// a later save, the file back, stores the design.
+TEST_F(UserListsPageTest, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheList)
+{
+    using testing_support::Gone;
+    click(0, 0);
+    save_as(QStringLiteral("Names"));
+    ASSERT_EQ(saved().size(), 1);
+    struct Case {
+        const char* what;
+        QString name;
+        int column;   // the catalogue entry added
+    };
+    const Case cases[] = {{"a new list", QStringLiteral("Trips"), 3}, {"a list replaced", QStringLiteral("Names"), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page_->txtListname->setText(c.name);
+        click(0, c.column);
+        ASSERT_EQ(ui::back_colour(page_->cmdListsave), ui::kLightRed);
+        const QStringList design = grid_row(1);
+        const int offered = page_->lstUserlists->count();
+        for (const Gone gone : {Gone::Missing, Gone::Held}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            db_.reset();
+            reports_.clear();
+            const QString before = testing_support::sqlite3_dump(basCV::sDbpath);
+            {
+                testing_support::YearOutOfReach out(basCV::sDbpath, gone);
+                ASSERT_TRUE(out.ready());
+                page_->cmdListsave->click();
+                out.told_once(w_.get(), reports_);
+            }
+            reports_.clear();
+            EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), before);
+            EXPECT_EQ(ui::back_colour(page_->cmdListsave), ui::kLightRed) << "the design is still unsaved";
+            EXPECT_EQ(grid_row(1), design);
+            EXPECT_EQ(page_->txtListname->text(), c.name);
+            EXPECT_EQ(page_->lstUserlists->count(), offered);
+        }
+        ui::script::clear_shown();
+        if (c.name == QLatin1String("Names"))
+            ui::script::answer(ui::vbYes);   // replace it
+        page_->cmdListsave->click();
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(ui::back_colour(page_->cmdListsave), ui::kButtonFace);
+        const QStringList lists = saved();
+        QString stored;
+        for (const QString& l : lists)
+            if (l.startsWith(c.name + u'='))
+                stored = l;
+        EXPECT_EQ(lists.filter(QRegularExpression(QStringLiteral("^") + c.name + QStringLiteral("="))).size(), 1);
+        for (const QString& heading : design)
+            EXPECT_TRUE(stored.contains(heading)) << heading.toStdString();
+        EXPECT_EQ(page_->lstUserlists->findItems(c.name, Qt::MatchExactly).size(), 1);
     }
 }
 

@@ -11,9 +11,11 @@
 #include "shell/program_info.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/sqlite3_tool.h"
 
 #include <QApplication>
 #include <QDate>
@@ -537,6 +539,67 @@ TEST_F(MainWindowTest, SwitchingYears)
     EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
     ASSERT_EQ(ui::script::messages().size(), 2);
     EXPECT_TRUE(ui::script::messages()[1].contains(QStringLiteral("can no longer be found")));
+}
+
+// The switch of year and the default year each ask first. Every answer but
+// Yes to the switch leaves both year files as the sqlite3 tool reads them,
+// the work window open and the year shown; every answer but Yes to the
+// default year leaves the preferred-year file as it was.
+TEST_F(MainWindowTest, EveryAnswerButYesToTheYearSwitchOrTheDefaultYearWritesNothing)
+{
+    using testing_support::Answer;
+    copy_template(2025);
+    auto* m = load();
+    auto index_of = [&](const QString& caption) {
+        for (size_t i = 0; i < m->dbases.size(); ++i)
+            if (m->dbases[i]->text() == caption)
+                return int(i);
+        return -1;
+    };
+    const int i2025 = index_of(QStringLiteral("The 2025 database"));
+    const int i2026 = index_of(QStringLiteral("The 2026 database"));
+    ASSERT_GE(i2025, 0);
+    ASSERT_GE(i2026, 0);
+    const QString y2025 = path(QStringLiteral("cv2025.mdb")), y2026 = path(QStringLiteral("cv2026.mdb"));
+    m->cmdUsers_Click();
+    for (Answer a : testing_support::kAnswersThatWriteNothing) {
+        SCOPED_TRACE(testing::Message() << "the switch answered " << testing_support::answer_name(a));
+        const QString before2025 = testing_support::sqlite3_dump(y2025), before2026 = testing_support::sqlite3_dump(y2026);
+        ui::script::clear_shown();
+        testing_support::give(a);
+        m->dbases_Click(i2025);
+        EXPECT_EQ(ui::script::messages(),
+                  QStringList{QStringLiteral("Are you sure that you wish to switch to The 2025 database?")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(testing_support::sqlite3_dump(y2025), before2025) << "the other year is not upgraded";
+        EXPECT_EQ(testing_support::sqlite3_dump(y2026), before2026);
+        EXPECT_EQ(sDbpath, y2026);
+        EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
+        EXPECT_EQ(open_windows(m), QStringList{QStringLiteral("frmCVUsers")});
+    }
+
+    // The default year: switched each time, answered each way but Yes.
+    shell::write_preferred_year(QStringLiteral("2026"));
+    const auto preferred = [] {
+        QFile f(shell::preferred_year_file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    ASSERT_EQ(preferred(), QByteArray("2026\r\n"));
+    int to = i2025;
+    for (Answer a : testing_support::kAnswersThatWriteNothing) {
+        SCOPED_TRACE(testing::Message() << "the default year answered " << testing_support::answer_name(a));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbYes);
+        auto handler = ui::script::set_unanswered_handler(nullptr);   // a year's first upgrade may speak
+        testing_support::give(a);
+        m->dbases_Click(to);
+        ui::script::set_unanswered_handler(std::move(handler));
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_TRUE(ui::script::messages().last().startsWith(QStringLiteral("Do you wish to make this your default year?")));
+        EXPECT_EQ(sDbpath, to == i2025 ? y2025 : y2026) << "the switch itself was made";
+        EXPECT_EQ(preferred(), QByteArray("2026\r\n"));
+        to = to == i2025 ? i2026 : i2025;
+    }
 }
 
 TEST_F(MainWindowTest, AYearWhoseUpgradeFailsLeavesTheOldYearAsItWas)

@@ -17,6 +17,7 @@
 #include "support/year_out_of_reach.h"
 
 #include <QApplication>
+#include <functional>
 #include <QDate>
 #include <QFocusEvent>
 #include <QImage>
@@ -559,6 +560,60 @@ TEST_F(UsersTest, AUserThatCannotBeReadLeavesTheChoiceOnTheOneShown)
     w->cmdDelete->click();
     EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath, QStringLiteral("select Logon from Users order by ID")),
               QStringLiteral("'admin'\n'Kahu'"));
+}
+
+// A save that cannot reach the year file, missing or held, keeps what is
+// unsaved on show: the light red Save button and the boxes as edited, a new
+// user still new; a later save, the file back, stores it.
+TEST_F(UsersTest, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheEdit)
+{
+    add_row(QStringLiteral("Mere"), *password::scramble(QStringLiteral("m")), kNewUserRights);
+    w->load_users();
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        QString logon;     // whose row the later save writes
+        QString rights;    // what it writes
+    };
+    const Case cases[] = {
+        {"an edited user",
+         [&] {
+             choose(QStringLiteral("Mere"));
+             w->chkPrintlists->setChecked(false);
+         },
+         QStringLiteral("Mere"), QStringLiteral("10101100000000000000")},
+        {"a new user", [&] { new_user(QStringLiteral("Kahu"), QStringLiteral("k")); }, QStringLiteral("Kahu"),
+         kNewUserRights},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit();
+        ASSERT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+        const QStringList list = listed();
+        const auto edited = ticks();
+        for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            const QString before = testing_support::sqlite3_dump(basCV::sDbpath);
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                w->cmdSave->click();
+                away.told_once(w.get());
+            }
+            EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), before);
+            EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << "the edit is still unsaved";
+            EXPECT_EQ(w->txtLogon->text(), c.logon);
+            EXPECT_EQ(ticks(), edited);
+            EXPECT_EQ(listed(), list);
+        }
+        w->cmdSave->click();
+        EXPECT_TRUE(ui::script::messages().isEmpty());
+        EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+        EXPECT_EQ(testing_support::sqlite3_quoted(
+                      basCV::sDbpath, QStringLiteral("select Rights from Users where Logon = '%1'").arg(c.logon)),
+                  QLatin1Char('\'') + c.rights + QLatin1Char('\''));
+        EXPECT_TRUE(listed().contains(c.logon));
+    }
 }
 
 TEST_F(UsersTest, TheKeysMoveBetweenTheBoxes)

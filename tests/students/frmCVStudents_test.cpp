@@ -5,7 +5,9 @@
 
 #include "students/students_fixture.h"
 #include "students/placements/ucWithdrawn.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QDir>
@@ -760,6 +762,51 @@ TEST_F(StudentsWindowTest, DefaultGenderAndEthnicity)
               (QStringList{QStringLiteral("Do you wish to make 'Male' your default setting?"),
                            QStringLiteral("Do you wish to make 'Female' your default setting?"),
                            QStringLiteral("Save changes ?"), QStringLiteral("Do you wish to make  your default ethnicity?")}));
+}
+
+// Making the shown ethnicity or gender the default asks first: every answer
+// but Yes leaves the year file as it was, and a new student still gets the
+// stored default.
+TEST_F(StudentsWindowTest, EveryAnswerButYesToADefaultEthnicityOrGenderWritesNothing)
+{
+    using testing_support::Answer;
+    save_global_detail(QStringLiteral("Gender"), QStringLiteral("Female"));
+    save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("Samoan"));
+    HookedStudents* w = open_students();
+    ASSERT_TRUE(w);
+    w->cmbEthnicity->setCurrentIndex(w->cmbEthnicity->findText(QStringLiteral("Tongan")));
+    ASSERT_EQ(w->cmbEthnicity->currentText(), QStringLiteral("Tongan"));
+    w->optGender[0]->setChecked(true);
+    struct Default {
+        const char* what;
+        QString key;
+        QPushButton* button;
+        QString question;
+        QString stored, asked;
+    };
+    const Default defaults[] = {
+        {"ethnicity", QStringLiteral("Ethnicity"), w->cmdEthnicitydefault, QStringLiteral("Do you wish to make Tongan your default ethnicity?"),
+         QStringLiteral("Samoan"), QStringLiteral("Tongan")},
+        {"gender", QStringLiteral("Gender"), w->cmdGenderdefault, QStringLiteral("Do you wish to make 'Male' your default setting?"),
+         QStringLiteral("Female"), QStringLiteral("Male")},
+    };
+    for (const Default& d : defaults) {
+        for (Answer a : {Answer::No, Answer::Escape, Answer::Close, Answer::Yes}) {
+            SCOPED_TRACE(testing::Message() << d.what << ", answered " << testing_support::answer_name(a));
+            const QString before = testing_support::sqlite3_dump(year_);
+            ui::script::clear_shown();
+            testing_support::give(a);
+            click(d.button);
+            EXPECT_EQ(message_boxes(), QStringList{d.question});
+            EXPECT_EQ(ui::script::pending(), 0);
+            const QString want = a == Answer::Yes ? d.asked : d.stored;
+            EXPECT_EQ(testing_support::sqlite3_quoted(
+                          year_, QStringLiteral("select [Detail] from [Defaults] where [Description] = '%1'").arg(d.key)),
+                      QLatin1Char('\'') + want + QLatin1Char('\''));
+            if (a != Answer::Yes)
+                EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+        }
+    }
 }
 
 TEST_F(StudentsWindowTest, MailToTheStudent)

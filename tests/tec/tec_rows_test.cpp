@@ -6,7 +6,9 @@
 
 #include "platform/print/print.h"
 #include "platform/ui/clipboard.h"
+#include "support/answers.h"
 #include "support/libreoffice.h"
+#include "support/sqlite3_tool.h"
 #include "utilities/utilities_fixture.h"
 
 #include <QCoreApplication>
@@ -309,6 +311,53 @@ TEST_F(TecRowsTest, ResultsRowsAndLines)
     EXPECT_EQ(results_closing_message({2, 0, 3}),
               QStringLiteral("All done and ready to Paste to TEC spreadsheet") + kCr +
                   QStringLiteral("Do you wish to print the list of students and their placements?"));
+}
+
+// Each transfer ends asking whether to print its list: every answer but Yes
+// prints nothing and leaves the year file as it was; the rows stay on the
+// clipboard.
+TEST_F(TecRowsTest, EveryAnswerButYesToTheClosingQuestionPrintsNothing)
+{
+    basCV::set_today(QDate(2016, 8, 1));
+    sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values (1, 10, '100', 'A')"));
+    const QString capture = path(QStringLiteral("printed"));
+    QDir().mkpath(capture);
+    print::set_print_capture(capture);
+    struct Transfer {
+        const char* what;
+        std::function<QString(imports::ProgressList&)> run;
+        QString asks;   // the question's last line
+    };
+    const Transfer transfers[] = {
+        {"the report", [](imports::ProgressList& l) { return gather_report(l, QStringLiteral("Nelson City"), 2016); },
+         QStringLiteral("Do you wish to print the list of students, errors and cautions found?")},
+        {"the results", [](imports::ProgressList& l) { return gather_results(l); },
+         QStringLiteral("Do you wish to print the list of students, errors and cautions found?")},
+    };
+    for (const Transfer& t : transfers) {
+        for (testing_support::Answer a : testing_support::kAnswersThatWriteNothing) {
+            SCOPED_TRACE(testing::Message() << t.what << ", answered " << testing_support::answer_name(a));
+            const QString before = testing_support::sqlite3_dump(year_);
+            ui::script::clear_shown();
+            testing_support::give(a);
+            imports::ProgressList list;
+            const QString rows = t.run(list);
+            EXPECT_EQ(ui::script::pending(), 0);
+            ASSERT_EQ(ui::script::messages().size(), 1);
+            EXPECT_TRUE(ui::script::messages()[0].endsWith(t.asks));
+            EXPECT_TRUE(print::captured_files().isEmpty());
+            EXPECT_FALSE(rows.isEmpty());
+            EXPECT_EQ(ui::clipboard_text(), rows);
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+        }
+    }
+    // Yes prints.
+    ui::script::answer(ui::vbYes);
+    imports::ProgressList list;
+    gather_results(list);
+    EXPECT_EQ(print::captured_files().size(), 1);
+    print::set_print_capture(QString());
+    basCV::set_today(QDate());
 }
 
 // The printed Results list: each row of the clipboard once, as a line of

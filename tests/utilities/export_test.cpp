@@ -9,6 +9,8 @@
 #include "utilities_fixture.h"
 
 #include "support/libreoffice.h"
+#include "support/sqlite3_tool.h"
+#include "support/year_out_of_reach.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -156,6 +158,48 @@ TEST_F(ExportTest, DesignsSavedListedAndLoaded)
     ui::script::answer(ui::vbYes);
     page.lstFields_Click();
     EXPECT_EQ(page.lstFields->item(0)->text(), QStringLiteral("First names"));
+}
+
+// A save that cannot reach the year file, missing or held, keeps the design
+// marked unsaved (the light red Save button) with its title and fields; a
+// later save, the file back, stores it and the list offers it.
+TEST_F(ExportTest, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheDesign)
+{
+    close_year();
+    ExportPage page;
+    page.prepare();
+    page.txtTitle->setText(QStringLiteral("Names"));
+    for (int i : {0, 1}) {
+        page.lstExportfields->setCurrentRow(i);
+        page.lstExportfields_Click();
+    }
+    ASSERT_EQ(ui::back_colour(page.cmdSaveexport), ui::kLightRed);
+    const int fields = page.lstFields->count();
+    ASSERT_EQ(fields, 2);
+    for (const testing_support::Gone gone : {testing_support::Gone::Missing, testing_support::Gone::Held}) {
+        SCOPED_TRACE(testing_support::gone_name(gone));
+        const QString before = testing_support::sqlite3_dump(year_);
+        reports_.clear();
+        {
+            testing_support::YearOutOfReach away(year_, gone);
+            ASSERT_TRUE(away.ready());
+            page.cmdSaveexport->click();
+            away.told_once(&page, reports_);
+        }
+        reports_.clear();
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+        EXPECT_EQ(ui::back_colour(page.cmdSaveexport), ui::kLightRed) << "the design is still unsaved";
+        EXPECT_EQ(page.txtTitle->text(), QStringLiteral("Names"));
+        EXPECT_EQ(page.lstFields->count(), fields);
+        EXPECT_EQ(page.lstFormats->count(), 0);
+    }
+    page.cmdSaveexport->click();
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+    EXPECT_EQ(ui::back_colour(page.cmdSaveexport), ui::kButtonFace);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select count(*) from Exports where Title = 'Names'")),
+              QStringLiteral("1"));
+    ASSERT_EQ(page.lstFormats->count(), 1);
+    EXPECT_EQ(page.lstFormats->item(0)->text(), QStringLiteral("Names"));
 }
 
 TEST_F(ExportTest, TheOutputFileChosen)

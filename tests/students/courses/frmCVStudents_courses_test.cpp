@@ -6,7 +6,9 @@
 #include "students/course_seed.h"
 #include "students/placements/ucWithdrawn.h"
 #include "students/record_pages_fixture.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
 
@@ -961,6 +963,48 @@ TEST_F(CoursesPageTest, OtherAssessmentsGridEdits)
     EXPECT_EQ(row_of(g, 0, QStringLiteral("O'Neill's Award")), -1);
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Student course others]")), 2);
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Course others]")), 3);
+}
+
+// Removing a standard or an assessment from the student asks first, with
+// the warning about the course's definition; every answer but Yes leaves
+// the year file as it was and the row in its grid.
+TEST_F(CoursesPageTest, EveryAnswerButYesToRemovingAStandardOrAnAssessmentWritesNothing)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    struct Grid {
+        const char* what;
+        ui::FlexGrid* grid;
+        QString row;   // the first column's text
+        int col;       // the cell the right-click falls on
+        QString question;
+    };
+    const Grid grids[] = {
+        {"a standard", w->vsfStudentcourseunits, QStringLiteral("90123"), 0,
+         QStringLiteral("\r\rRemove this standard from this student?")},
+        {"an assessment", w->vsfStudentcourseothers, QStringLiteral("O'Neill's Award"), 1,
+         QStringLiteral("\r\rRemove this assessment from this student?")},
+    };
+    for (const Grid& g : grids) {
+        for (testing_support::Answer a : testing_support::kAnswersThatWriteNothing) {
+            SCOPED_TRACE(testing::Message() << g.what << ", answered " << testing_support::answer_name(a));
+            const int r = row_of(g.grid, 0, g.row);
+            ASSERT_GT(r, 0);
+            const int rows = g.grid->Rows();
+            const QString before = testing_support::sqlite3_dump(year_);
+            ui::script::clear_shown();
+            testing_support::give(a);
+            click_cell(g.grid, r, g.col, Qt::RightButton);
+            const QStringList said = message_boxes();
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said[0].startsWith(QStringLiteral("Please be aware that if you make changes to the definition")));
+            EXPECT_TRUE(said[0].endsWith(g.question));
+            EXPECT_EQ(ui::script::pending(), 0);
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+            EXPECT_EQ(g.grid->Rows(), rows);
+            EXPECT_EQ(row_of(g.grid, 0, g.row), r) << "the grid still shows what the file holds";
+        }
+    }
 }
 
 // ================================================================ cost items
