@@ -147,6 +147,58 @@ int default_answer(int style)
     }
 }
 
+// What a box answers when it is left without a button: by Escape, its
+// title bar's close box or the window manager's close. Nothing where it
+// waits for a button (Abort, Retry and Ignore).
+std::optional<int> left_answer(int style)
+{
+    if (style & kEscapeCancels)
+        return vbCancel;
+    switch (style & 7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbYesNo: return vbNo;
+    case vbAbortRetryIgnore: return std::nullopt;
+    default: return vbOK;
+    }
+}
+
+// A message box that knows whether it was left without a button: Escape and
+// a close (the title bar's close box, or the window manager's) end it as
+// left, whichever button Qt takes for its escape button. One that waits for
+// a button stays.
+class LeavableBox : public QMessageBox {
+public:
+    LeavableBox(QWidget* parent, bool leavable) : QMessageBox(parent), leavable_(leavable) {}
+    bool left = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->matches(QKeySequence::Cancel)) {
+            if (leavable_) {
+                left = true;
+                reject();
+            }
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!leavable_) {
+            e->ignore();
+            return;
+        }
+        left = true;
+        QDialog::closeEvent(e);
+    }
+
+private:
+    bool leavable_;
+};
+
 QWidget* parent_widget() { return dialog_parent(); }
 
 }  // namespace
@@ -220,9 +272,20 @@ int MsgBox(const QString& prompt, int style, const QString& title)
         if ((style & 7) != vbOKOnly && agrees(Shown::Kind::Message, prompt))
             return agreeing_answer(style);
         auto a = take(Shown::Kind::Message, prompt);
-        return a ? a->button : default_answer(style);
+        if (!a)
+            return default_answer(style);
+        if (a->button != script::kEscape && a->button != script::kCloseBox)
+            return a->button;
+        if (const auto left = left_answer(style))
+            return *left;
+        if (S().onUnanswered)
+            S().onUnanswered(QStringLiteral("A message box that waits for a button was left by %1: \"%2\"")
+                                 .arg(a->button == script::kEscape ? QStringLiteral("Escape")
+                                                                   : QStringLiteral("its close box"),
+                                      prompt));
+        return default_answer(style);
     }
-    QMessageBox box(parent_widget());
+    LeavableBox box(parent_widget(), left_answer(style).has_value());
     box.setWindowTitle(shownTitle);
     QString text = prompt;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -256,6 +319,8 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     if (buttons.size() == 1)
         box.setEscapeButton(made[0]);
     box.exec();
+    if (box.left)
+        return *left_answer(style);
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
             return buttons[i].result;

@@ -6,8 +6,12 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -92,6 +96,50 @@ TEST_F(UiScript, AgreeingGoesOnWithEachQuestionButLeavesMessagesUnanswered)
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
 }
 
+// A box left without a button (Escape, its close box or the window
+// manager's close) answers what its escape button stands for; a question
+// guarding an edit answers Cancel, so that only No throws the edit away;
+// Abort, Retry and Ignore wait for a button.
+struct Leaving {
+    const char* name;
+    int style;
+    std::optional<int> answer;
+};
+const Leaving kLeaving[] = {
+    {"OK", ui::vbOKOnly, ui::vbOK},
+    {"OK, Cancel", ui::vbOKCancel, ui::vbCancel},
+    {"Yes, No, Cancel", ui::vbYesNoCancel, ui::vbCancel},
+    {"Yes, No", ui::vbYesNo + ui::vbQuestion, ui::vbNo},
+    {"Retry, Cancel", ui::vbRetryCancel, ui::vbCancel},
+    {"Yes, No guarding an edit", ui::vbYesNo | ui::kEscapeCancels, ui::vbCancel},
+    {"Yes, No guarding an edit, No first", ui::vbYesNo | ui::vbDefaultButton2 | ui::kEscapeCancels, ui::vbCancel},
+    {"Abort, Retry, Ignore", ui::vbAbortRetryIgnore, std::nullopt},
+};
+
+TEST_F(UiScript, EscapeAndTheCloseBoxAnswerAsTheBoxOnTheScreenDoes)
+{
+    for (const Leaving& c : kLeaving)
+        for (int way : {ui::script::kEscape, ui::script::kCloseBox}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(way == ui::script::kEscape ? "Escape" : "close box");
+            unanswered.clear();
+            ui::script::answer(way);
+            const int got = ui::MsgBox(QStringLiteral("Go on?"), c.style);
+            EXPECT_EQ(ui::script::pending(), 0);
+            if (c.answer) {
+                EXPECT_EQ(got, *c.answer);
+                EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
+            } else {
+                // Nothing leaves it: a box nobody answered.
+                ASSERT_EQ(unanswered.size(), 1);
+                EXPECT_TRUE(unanswered[0].contains(QStringLiteral("Go on?")));
+            }
+        }
+    // A button queued is still the button, guarded or not.
+    ui::script::answer(ui::vbNo);
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo | ui::kEscapeCancels), ui::vbNo);
+}
+
 TEST_F(UiScript, TheColourChoiceGivesTheColourOrNothingWhenCancelled)
 {
     ui::script::answer_colour(QColor(0x12, 0x80, 0xFF));
@@ -110,6 +158,46 @@ TEST_F(UiScript, TheColourChoiceGivesTheColourOrNothingWhenCancelled)
     EXPECT_EQ(unanswered.size(), 1);
     EXPECT_EQ(ui::script::pending(), 1);
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Done")), ui::vbOK);
+}
+
+// The same boxes on the screen: Escape pressed in them, or closed as the
+// window manager closes a window.
+TEST(UiMessageBox, EscapeAndACloseOnTheScreenAnswerAsTheirEscapeButton)
+{
+    ASSERT_FALSE(ui::script::active());
+    for (const Leaving& c : kLeaving)
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(escape ? "Escape" : "closed");
+            bool came = false;
+            bool stayed = false;
+            QTimer poll;
+            poll.setInterval(0);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                poll.stop();
+                came = true;
+                if (escape)
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                else
+                    box->close();
+                if (!box->isVisible())
+                    return;
+                // Still waiting: its first button ends it.
+                stayed = true;
+                box->buttons().value(0)->click();
+            });
+            poll.start();
+            const int got = ui::MsgBox(QStringLiteral("Go on?"), c.style);
+            EXPECT_TRUE(came);
+            EXPECT_EQ(stayed, !c.answer.has_value());
+            if (c.answer)
+                EXPECT_EQ(got, *c.answer);
+            else
+                EXPECT_NE(got, ui::vbCancel);
+        }
 }
 
 TEST(UiColours, WindowsColourValues)
