@@ -999,7 +999,8 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
         if (c.stays) {
             EXPECT_EQ(message_boxes(), QStringList{question}) << c.name;
             EXPECT_FALSE(ui::program_ended()) << c.name;
-            EXPECT_EQ(students(), w) << c.name;
+            // (Another window in its place: hers is gone, and w with it.)
+            ASSERT_EQ(students(), w) << c.name;
             EXPECT_FALSE(main_window()->work_window(QStringLiteral("frmCVPrints"))) << c.name;
             EXPECT_FALSE(main_window()->work_window(QStringLiteral("frmCVConfig"))) << c.name;
             EXPECT_EQ(w->lCurrstudent, obrien_) << c.name;
@@ -1036,7 +1037,7 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
         EXPECT_EQ(message_boxes().size(), 2);
         EXPECT_EQ(message_boxes().value(1), question);
         EXPECT_EQ(sDbpath, year_);
-        EXPECT_EQ(students(), w);
+        ASSERT_EQ(students(), w);
         EXPECT_EQ(w->txtFirstnames->text(), QStringLiteral("Hemi"));
         EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
         EXPECT_EQ(first_names(), QStringLiteral("'Sean'"));
