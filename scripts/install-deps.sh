@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   packages+=(
     googletest libgtest-dev
-    sqlite3 unrtf python3 libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils xvfb xclip xdotool
+    sqlite3 unrtf python3 libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils xvfb xclip xdotool openbox wmctrl
   )
 fi
 

@@ -313,10 +313,15 @@ bool frmCVMain::check_for_changes()
     auto* students = dynamic_cast<shell::StudentsWindow*>(work_window(QStringLiteral("frmCVStudents")));
     // Edits of the student's own fields are asked about as well.
     if (students && (bStudentchanged == -1 || students->unsaved_changes())) {
-        if (ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo) == ui::vbYes) {
+        const int answer = ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo | ui::kEscapeCancels);
+        if (answer == ui::vbYes) {
             // A refused save keeps the edits: the button that asked stops.
             if (!students->save_student())
                 return false;
+        } else if (answer != ui::vbNo) {
+            // Left by Escape or closed: only No throws the edits away, so the
+            // button that asked stops and they stay as they are.
+            return false;
         }
     }
     bStudentchanged = 0;

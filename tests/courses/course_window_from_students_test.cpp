@@ -122,6 +122,9 @@ TEST_F(CourseWindowFromStudents, EditsOfAStoredStudentAreOfferedForSavingFirst)
         {"yes", false, ui::vbYes, true, "'Hone'", "Hone", false},
         {"no", false, ui::vbNo, true, "'Aroha'", "Aroha", false},
         {"yes, refused", true, ui::vbYes, false, "'Aroha'", "Hone", true},
+        // Only No throws the edit away: the question left opens nothing.
+        {"escape", false, ui::script::kEscape, false, "'Aroha'", "Hone", true},
+        {"close box", false, ui::script::kCloseBox, false, "'Aroha'", "Hone", true},
     };
     for (const auto& c : cases) {
         HookedStudents* s = open_students();

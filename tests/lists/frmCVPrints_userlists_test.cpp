@@ -5,6 +5,7 @@
 #include "lists/printed_rows.h"
 #include "lists/user_lists_fixture.h"
 #include "platform/shell/shell.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
 #include "support/grid_drag.h"
 #include "support/sqlite3_tool.h"
@@ -388,7 +389,7 @@ TEST_F(UserListsPageTest, EveryAnswerButYesToReplacingOrDeletingAListWritesNothi
     click(0, 0);
     save_as(QStringLiteral("Trips"));
     ASSERT_EQ(saved().size(), 1);
-    enum class Answer { No, Escape, Close };
+    using testing_support::Answer;
     struct Case {
         const char* question;
         Answer answer;
@@ -400,16 +401,12 @@ TEST_F(UserListsPageTest, EveryAnswerButYesToReplacingOrDeletingAListWritesNothi
     const QString replace = QStringLiteral("You already have a list of this name?\rReplace it?");
     const QString remove = QStringLiteral("Are you sure that you wish to delete the list : Trips?");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.question << " answered " << int(c.answer));
+        SCOPED_TRACE(testing::Message() << c.question << " answered " << testing_support::answer_name(c.answer));
         db_.reset();
         const QString before = testing_support::sqlite3_dump(basCV::sDbpath);
         ASSERT_TRUE(before.contains(QStringLiteral("'Trips'")));
         ui::script::clear_shown();
-        switch (c.answer) {
-        case Answer::No: ui::script::answer(ui::vbNo); break;
-        case Answer::Escape: ui::script::answer_escape(); break;
-        case Answer::Close: ui::script::answer_close(); break;
-        }
+        testing_support::give(c.answer);
         const bool replacing = QByteArray(c.question) == "replace";
         if (replacing) {
             page_->cmdListstart_Click();

@@ -1049,6 +1049,9 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
         std::function<void(frmCVMain*)> leave;
         int answer;
         const char* stored;
+        // The question left by Escape or its close box: nothing goes on, the
+        // student stays shown with her edit, "Save changes" still red.
+        bool stays = false;
     };
     const std::vector<Case> cases = {
         {"another work button, yes", [](frmCVMain* m) { click(m->cmdPrints); }, ui::vbYes, "'Hemi'"},
@@ -1056,6 +1059,13 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
         {"the students button again", [](frmCVMain* m) { click(m->cmdStudents); }, ui::vbYes, "'Hemi'"},
         {"exit, no", [](frmCVMain* m) { click(m->cmdExit); }, ui::vbNo, "'Sean'"},
         {"exit, yes", [](frmCVMain* m) { click(m->cmdExit); }, ui::vbYes, "'Hemi'"},
+        {"another work button, escape", [](frmCVMain* m) { click(m->cmdPrints); }, ui::script::kEscape, "'Sean'", true},
+        {"another work button, close box", [](frmCVMain* m) { click(m->cmdConfig); }, ui::script::kCloseBox, "'Sean'",
+         true},
+        {"the students button again, escape", [](frmCVMain* m) { click(m->cmdStudents); }, ui::script::kEscape,
+         "'Sean'", true},
+        {"exit, escape", [](frmCVMain* m) { click(m->cmdExit); }, ui::script::kEscape, "'Sean'", true},
+        {"exit, close box", [](frmCVMain* m) { click(m->cmdExit); }, ui::script::kCloseBox, "'Sean'", true},
     };
     for (const Case& c : cases) {
         sql(QStringLiteral("update Students set [First names] = 'Sean' where ID = ?"), {obrien_});
@@ -1070,9 +1080,53 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(message_boxes().value(0), question) << c.name;
         EXPECT_EQ(first_names(), QString::fromLatin1(c.stored)) << c.name;
+        if (c.stays) {
+            EXPECT_EQ(message_boxes(), QStringList{question}) << c.name;
+            EXPECT_FALSE(ui::program_ended()) << c.name;
+            // (Another window in its place: hers is gone, and w with it.)
+            ASSERT_EQ(students(), w) << c.name;
+            EXPECT_FALSE(main_window()->work_window(QStringLiteral("frmCVPrints"))) << c.name;
+            EXPECT_FALSE(main_window()->work_window(QStringLiteral("frmCVConfig"))) << c.name;
+            EXPECT_EQ(w->lCurrstudent, obrien_) << c.name;
+            EXPECT_EQ(w->txtFirstnames->text(), QStringLiteral("Hemi")) << c.name;
+            EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << c.name;
+            click(w->cmdSave);
+            EXPECT_EQ(first_names(), QStringLiteral("'Hemi'")) << c.name;
+        }
         delete frmCVMain::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::script::reset_ended();
+    }
+
+    // Choosing another year, the question left by Escape or its close box:
+    // the year stays, and the student with her edit.
+    for (int way : {ui::script::kEscape, ui::script::kCloseBox}) {
+        SCOPED_TRACE(way == ui::script::kEscape ? "Escape" : "close box");
+        sql(QStringLiteral("update Students set [First names] = 'Sean' where ID = ?"), {obrien_});
+        HookedStudents* w = open_students();
+        pick(w, QStringLiteral("O'Brien"));
+        type_into(w->txtFirstnames, QStringLiteral("Hemi"));
+        frmCVMain* m = main_window();
+        m->load_databases();
+        int other = -1;
+        for (size_t i = 0; i < m->dbases.size(); ++i)
+            if (m->dbases[i]->text() == QLatin1String("The 2025 database"))
+                other = int(i);
+        ASSERT_GE(other, 0);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(way);
+        m->dbases_Click(other);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(message_boxes().size(), 2);
+        EXPECT_EQ(message_boxes().value(1), question);
+        EXPECT_EQ(sDbpath, year_);
+        ASSERT_EQ(students(), w);
+        EXPECT_EQ(w->txtFirstnames->text(), QStringLiteral("Hemi"));
+        EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+        EXPECT_EQ(first_names(), QStringLiteral("'Sean'"));
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Choosing another year: asked after the switch is confirmed, saved in

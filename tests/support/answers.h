@@ -26,8 +26,8 @@ inline void give(Answer a)
     switch (a) {
     case Answer::Yes: ui::script::answer(ui::vbYes); break;
     case Answer::No: ui::script::answer(ui::vbNo); break;
-    case Answer::Escape: ui::script::answer_escape(); break;
-    case Answer::Close: ui::script::answer_close(); break;
+    case Answer::Escape: ui::script::answer(ui::script::kEscape); break;
+    case Answer::Close: ui::script::answer(ui::script::kCloseBox); break;
     }
 }
 

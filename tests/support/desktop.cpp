@@ -99,6 +99,76 @@ void click(QWidget* w, QPoint at)
 
 void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
 
+namespace {
+
+// Whether a window manager answers on the display (one that names itself
+// through the window system's convention).
+bool window_manager_answers()
+{
+    QProcess p;
+    p.start(QStringLiteral("wmctrl"), {QStringLiteral("-m")});
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+WindowManager::WindowManager() : process_(std::make_unique<QProcess>())
+{
+    if (window_manager_answers()) {
+        ADD_FAILURE() << "a window manager is already running on the display";
+        return;
+    }
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!process_->waitForStarted(10000)) {
+        ADD_FAILURE() << "openbox did not start: " << process_->errorString().toStdString()
+                      << " (scripts/install-deps.sh --tests installs it)";
+        return;
+    }
+    // Polled: the manager takes the display in its own time.
+    running_ = wait_until([this] { return process_->state() == QProcess::Running && window_manager_answers(); },
+                          30000);
+    if (!running_)
+        ADD_FAILURE() << "openbox did not take the display: " << process_->readAll().toStdString();
+}
+
+WindowManager::~WindowManager()
+{
+    if (process_->state() == QProcess::NotRunning)
+        return;
+    process_->terminate();
+    if (!process_->waitForFinished(10000)) {
+        process_->kill();
+        process_->waitForFinished(10000);
+    }
+}
+
+void close_through_window_manager(QWidget* w)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("wmctrl"),
+            {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(w->window()->winId(), 0, 16)});
+    const bool ended = p.waitForFinished(10000);
+    if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        ADD_FAILURE() << "wmctrl could not ask for the close: " << p.readAll().toStdString();
+}
+
+QPoint close_box(QWidget* w)
+{
+    const QWindow* handle = w->window()->windowHandle();
+    if (!handle)
+        return QPoint(-1, -1);
+    // The title bar is the frame's top margin less its border (the side
+    // margin); its buttons are square, the close box the last at its right.
+    const QMargins m = handle->frameMargins();
+    const int bar = m.top() - m.left();
+    if (bar <= 0)
+        return QPoint(-1, -1);
+    const QRect frame = handle->frameGeometry();
+    return QPoint(frame.right() - m.right() - bar / 2, frame.top() + m.left() + bar / 2);
+}
+
 bool wait_until(const std::function<bool()>& condition, int withinMs)
 {
     return QTest::qWaitFor([&] { return condition(); }, withinMs);

@@ -24,6 +24,7 @@ class QAbstractButton;
 class QDialog;
 class QEvent;
 class QMessageBox;
+class QProcess;
 class QTimer;
 class QWidget;
 
@@ -43,6 +44,34 @@ void click_at(QPoint global);
 // Presses and lets go of a key (an X key name: "Escape", "Return", "alt+y")
 // in the window that has the keyboard focus.
 void key(const QString& name);
+
+// ---------------------------------------------------------------- the window manager
+
+// A window manager (openbox) on the test's X display while the object lives:
+// windows get title bars with close boxes, and a close reaches a window from
+// the manager as it does on a user's desktop. It is waited for; running()
+// tells whether it came up.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool running() const { return running_; }
+
+private:
+    std::unique_ptr<QProcess> process_;
+    bool running_ = false;
+};
+
+// Asks the window manager to close the widget's window, as a close chosen
+// from its window menu or Alt+F4 does: the manager sends the window the
+// window system's close request.
+void close_through_window_manager(QWidget* w);
+// The point of the screen where the close box of the widget's window's
+// title bar is drawn (at its right end), or nothing when the window has no
+// title bar from a window manager.
+QPoint close_box(QWidget* w);
 
 // ---------------------------------------------------------------- waiting
 

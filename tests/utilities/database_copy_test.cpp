@@ -9,6 +9,7 @@
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
 
+#include "support/answers.h"
 #include "support/lock_holder.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
@@ -367,7 +368,7 @@ TEST_F(DatabaseCopyTest, EveryAnswerButYesToAnOverwriteLeavesBothFilesAsTheyWere
     const QByteArray here0 = bytes(year_), there0 = bytes(there);
     const QString hereRead = testing_support::sqlite3_dump(year_), thereRead = testing_support::sqlite3_dump(there);
     ASSERT_NE(hereRead, thereRead);
-    enum class Answer { No, Escape, Close };
+    using testing_support::Answer;
     struct Case {
         bool out;   // the copy out, else the copy back in
         Answer answer;
@@ -375,13 +376,9 @@ TEST_F(DatabaseCopyTest, EveryAnswerButYesToAnOverwriteLeavesBothFilesAsTheyWere
     const Case cases[] = {{true, Answer::No},  {true, Answer::Escape},  {true, Answer::Close},
                           {false, Answer::No}, {false, Answer::Escape}, {false, Answer::Close}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.out ? "out" : "in") << ", answered " << int(c.answer));
+        SCOPED_TRACE(testing::Message() << (c.out ? "out" : "in") << ", answered " << testing_support::answer_name(c.answer));
         ui::script::clear_shown();
-        switch (c.answer) {
-        case Answer::No: ui::script::answer(ui::vbNo); break;
-        case Answer::Escape: ui::script::answer_escape(); break;
-        case Answer::Close: ui::script::answer_close(); break;
-        }
+        testing_support::give(c.answer);
         if (c.out)
             page.cmdMake_backup_or_restore_Click();
         else

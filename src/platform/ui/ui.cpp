@@ -41,10 +41,6 @@ struct Answer {
     QString text;
 };
 
-// A message box's answer given by a key or the close box, not a button.
-constexpr int kEscapeKey = -1;
-constexpr int kCloseBox = -2;
-
 struct Script {
     bool active = false;
     std::function<void(const QString&)> onUnanswered;
@@ -139,21 +135,6 @@ bool agrees(Shown::Kind kind, const QString& prompt)
 
 QString title_or_default(const QString& t) { return t.isEmpty() ? kDefaultTitle : t; }
 
-// The button that Escape and the close box give on the screen: the box's one
-// way back (its Cancel, or its No where there are just Yes and No), or its
-// one button; 0 where the box has no way back and ignores both.
-int escape_answer(int style)
-{
-    switch (style & 7) {
-    case vbOKOnly: return vbOK;
-    case vbOKCancel:
-    case vbYesNoCancel:
-    case vbRetryCancel: return vbCancel;
-    case vbYesNo: return vbNo;
-    default: return 0;
-    }
-}
-
 int default_answer(int style)
 {
     switch (style & 7) {
@@ -165,6 +146,58 @@ int default_answer(int style)
     default: return vbOK;
     }
 }
+
+// What a box answers when it is left without a button: by Escape, its
+// title bar's close box or the window manager's close. Nothing where it
+// waits for a button (Abort, Retry and Ignore).
+std::optional<int> left_answer(int style)
+{
+    if (style & kEscapeCancels)
+        return vbCancel;
+    switch (style & 7) {
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel: return vbCancel;
+    case vbYesNo: return vbNo;
+    case vbAbortRetryIgnore: return std::nullopt;
+    default: return vbOK;
+    }
+}
+
+// A message box that knows whether it was left without a button: Escape and
+// a close (the title bar's close box, or the window manager's) end it as
+// left, whichever button Qt takes for its escape button. One that waits for
+// a button stays.
+class LeavableBox : public QMessageBox {
+public:
+    LeavableBox(QWidget* parent, bool leavable) : QMessageBox(parent), leavable_(leavable) {}
+    bool left = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->matches(QKeySequence::Cancel)) {
+            if (leavable_) {
+                left = true;
+                reject();
+            }
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!leavable_) {
+            e->ignore();
+            return;
+        }
+        left = true;
+        QDialog::closeEvent(e);
+    }
+
+private:
+    bool leavable_;
+};
 
 QWidget* parent_widget() { return dialog_parent(); }
 
@@ -241,17 +274,18 @@ int MsgBox(const QString& prompt, int style, const QString& title)
         auto a = take(Shown::Kind::Message, prompt);
         if (!a)
             return default_answer(style);
-        if (a->button != kEscapeKey && a->button != kCloseBox)
+        if (a->button != script::kEscape && a->button != script::kCloseBox)
             return a->button;
-        if (const int back = escape_answer(style))
-            return back;
+        if (const auto left = left_answer(style))
+            return *left;
         if (S().onUnanswered)
-            S().onUnanswered(QStringLiteral("%1 does nothing on a message box with no way back: \"%2\"")
-                                 .arg(a->button == kEscapeKey ? QStringLiteral("Escape") : QStringLiteral("Its close box"),
+            S().onUnanswered(QStringLiteral("A message box that waits for a button was left by %1: \"%2\"")
+                                 .arg(a->button == script::kEscape ? QStringLiteral("Escape")
+                                                                   : QStringLiteral("its close box"),
                                       prompt));
         return default_answer(style);
     }
-    QMessageBox box(parent_widget());
+    LeavableBox box(parent_widget(), left_answer(style).has_value());
     box.setWindowTitle(shownTitle);
     QString text = prompt;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -285,6 +319,8 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     if (buttons.size() == 1)
         box.setEscapeButton(made[0]);
     box.exec();
+    if (box.left)
+        return *left_answer(style);
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i])
             return buttons[i].result;
@@ -782,8 +818,6 @@ void end()
 
 bool active() { return S().active; }
 void answer(int button) { S().answers.push_back({Shown::Kind::Message, button, {}}); }
-void answer_escape() { S().answers.push_back({Shown::Kind::Message, kEscapeKey, {}}); }
-void answer_close() { S().answers.push_back({Shown::Kind::Message, kCloseBox, {}}); }
 void answer_input(const QString& text) { S().answers.push_back({Shown::Kind::Input, 0, text}); }
 void answer_file(const QString& path) { S().answers.push_back({Shown::Kind::FileOpen, 0, path}); }
 void answer_folder(const QString& path) { S().answers.push_back({Shown::Kind::Folder, 0, path}); }

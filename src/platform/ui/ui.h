@@ -34,6 +34,12 @@ enum MsgBoxStyle : int {
     vbDefaultButton1 = 0,
     vbDefaultButton2 = 256,
     vbDefaultButton3 = 512,
+    // Not a button: a question that guards an edit not yet stored answers
+    // Cancel when it is left by Escape, its title bar's close box or the
+    // window manager's close, so that only a press of No throws the edit
+    // away. Without it such a box answers as its escape button does (No for
+    // Yes and No).
+    kEscapeCancels = 0x1000000,
 };
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
@@ -41,6 +47,9 @@ inline const QString kDefaultTitle = QStringLiteral("Corvale");
 
 // Shows a message and returns the button pressed. A single carriage return in
 // the prompt breaks a line; an empty title shows the program's default title.
+// A box left without a button (Escape, or closed) answers as its escape
+// button would: OK alone, Cancel where there is one, No for Yes and No
+// (Cancel with kEscapeCancels); Abort, Retry and Ignore wait for a button.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
 
 // Messages that only tell (OK alone, error reports too) raised while an
@@ -186,12 +195,12 @@ void end();
 bool active();
 
 void answer(int button);                    // the next message box's button
-// The next message box is answered as a user who presses Escape, or who
-// clicks its close box: the button that key or click gives on the screen
-// (Cancel, No where No is the only way back, OK alone). A box that ignores
-// both (Abort, Retry or Ignore) is reported as unanswered.
-void answer_escape();
-void answer_close();
+// Answers for answer() that are no button: the next message box is left by
+// Escape, or closed (its title bar's close box, or the window manager's
+// close). It then answers what the box on the screen answers (MsgBox); a box
+// that waits for a button is a box nobody answered.
+constexpr int kEscape = -1;
+constexpr int kCloseBox = -2;
 void answer_input(const QString& text);     // the next input box (empty: cancel)
 void answer_file(const QString& path);      // the next file dialog (empty: cancel)
 void answer_folder(const QString& path);    // the next folder chooser (empty: cancel)

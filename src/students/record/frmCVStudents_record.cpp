@@ -549,8 +549,13 @@ bool frmCVStudents::offer_to_save()
 {
     if (!unsaved_changes())
         return true;
-    if (ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo) != ui::vbYes)
+    // Only No throws the edits away: the question left by Escape or closed
+    // keeps her shown with them, and nothing goes on.
+    const int answer = ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo | ui::kEscapeCancels);
+    if (answer == ui::vbNo)
         return true;
+    if (answer != ui::vbYes)
+        return false;
     return save_student();
 }
 
@@ -793,8 +798,15 @@ void frmCVStudents::keep_shown_in_list(std::int32_t shown)
 
 bool frmCVStudents::settle_unsaved()
 {
-    if (!bUnsaved || ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo) != ui::vbYes)
+    if (!bUnsaved)
         return true;
+    // Only No throws the edits away: the question left by Escape or closed
+    // keeps her shown with them, as a refused save does.
+    const int answer = ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo | ui::kEscapeCancels);
+    if (answer == ui::vbNo)
+        return true;
+    if (answer != ui::vbYes)
+        return false;
     cmdSave_Click();
     // A save the checks refused, or that could not reach the year file,
     // keeps the student where it is.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -95,77 +96,48 @@ TEST_F(UiScript, AgreeingGoesOnWithEachQuestionButLeavesMessagesUnanswered)
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete?"), ui::vbYesNo), ui::vbNo);
 }
 
-// The box on the screen, shown for real, left by Escape or by its close box
-// as a user leaves it. A box that stays up after both is then answered by a
-// click on its last button; `stayed` tells so.
-int left_on_screen(int style, bool escape, bool* stayed)
-{
-    *stayed = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        if (box->property("tried").toBool()) {
-            *stayed = true;
-            box->buttons().constLast()->click();
-            return;
-        }
-        box->setProperty("tried", true);
-        if (escape)
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            box->close();
-    });
-    poll.start();
-    return ui::MsgBox(QStringLiteral("Delete this entry?"), style);
-}
+// A box left without a button (Escape, its close box or the window
+// manager's close) answers what its escape button stands for; a question
+// guarding an edit answers Cancel, so that only No throws the edit away;
+// Abort, Retry and Ignore wait for a button.
+struct Leaving {
+    const char* name;
+    int style;
+    std::optional<int> answer;
+};
+const Leaving kLeaving[] = {
+    {"OK", ui::vbOKOnly, ui::vbOK},
+    {"OK, Cancel", ui::vbOKCancel, ui::vbCancel},
+    {"Yes, No, Cancel", ui::vbYesNoCancel, ui::vbCancel},
+    {"Yes, No", ui::vbYesNo + ui::vbQuestion, ui::vbNo},
+    {"Retry, Cancel", ui::vbRetryCancel, ui::vbCancel},
+    {"Yes, No guarding an edit", ui::vbYesNo | ui::kEscapeCancels, ui::vbCancel},
+    {"Yes, No guarding an edit, No first", ui::vbYesNo | ui::vbDefaultButton2 | ui::kEscapeCancels, ui::vbCancel},
+    {"Abort, Retry, Ignore", ui::vbAbortRetryIgnore, std::nullopt},
+};
 
-// Escape and the close box, scripted, give what they give on the screen:
-// the box's one way back, and never a button that goes on. A box with no
-// way back ignores both there; scripted, that is a test's mistake, told.
-TEST(UiScriptEscape, EscapeAndTheCloseBoxGiveWhatTheScreenGives)
+TEST_F(UiScript, EscapeAndTheCloseBoxAnswerAsTheBoxOnTheScreenDoes)
 {
-    struct Case {
-        int style;
-        int back;   // 0: the box ignores both
-    };
-    const Case cases[] = {
-        {ui::vbOKOnly, ui::vbOK},          {ui::vbOKCancel, ui::vbCancel},     {ui::vbYesNoCancel, ui::vbCancel},
-        {ui::vbYesNo, ui::vbNo},           {ui::vbRetryCancel, ui::vbCancel},  {ui::vbAbortRetryIgnore, 0},
-        {ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2, ui::vbNo},
-    };
-    for (const Case& c : cases) {
-        for (const bool escape : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "style " << c.style << (escape ? ", Escape" : ", close box"));
-            bool stayed = false;
-            const int screen = left_on_screen(c.style, escape, &stayed);
-            EXPECT_EQ(stayed, c.back == 0);
-            if (c.back)
-                EXPECT_EQ(screen, c.back);
-
-            QStringList unanswered;
-            ui::script::begin([&](const QString& why) { unanswered << why; });
-            if (escape)
-                ui::script::answer_escape();
-            else
-                ui::script::answer_close();
-            ui::script::answer(ui::vbYes);
-            const int scripted = ui::MsgBox(QStringLiteral("Delete this entry?"), c.style);
-            if (c.back) {
-                EXPECT_EQ(scripted, screen);
-                EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
+    for (const Leaving& c : kLeaving)
+        for (int way : {ui::script::kEscape, ui::script::kCloseBox}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(way == ui::script::kEscape ? "Escape" : "close box");
+            unanswered.clear();
+            ui::script::answer(way);
+            const int got = ui::MsgBox(QStringLiteral("Go on?"), c.style);
+            EXPECT_EQ(ui::script::pending(), 0);
+            if (c.answer) {
+                EXPECT_EQ(got, *c.answer);
+                EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u'\n').toStdString();
             } else {
+                // Nothing leaves it: a box nobody answered.
                 ASSERT_EQ(unanswered.size(), 1);
-                EXPECT_TRUE(unanswered[0].contains(QStringLiteral("Delete this entry?")));
+                EXPECT_TRUE(unanswered[0].contains(QStringLiteral("Go on?")));
             }
-            // The one answer is used up: the next box takes the next answer.
-            EXPECT_EQ(ui::MsgBox(QStringLiteral("Sure?"), ui::vbYesNo), ui::vbYes);
-            EXPECT_EQ(ui::script::shown().size(), 2u);
-            ui::script::end();
         }
-    }
+    // A button queued is still the button, guarded or not.
+    ui::script::answer(ui::vbNo);
+    EXPECT_EQ(ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo | ui::kEscapeCancels), ui::vbNo);
 }
 
 TEST_F(UiScript, TheColourChoiceGivesTheColourOrNothingWhenCancelled)
@@ -186,6 +158,46 @@ TEST_F(UiScript, TheColourChoiceGivesTheColourOrNothingWhenCancelled)
     EXPECT_EQ(unanswered.size(), 1);
     EXPECT_EQ(ui::script::pending(), 1);
     EXPECT_EQ(ui::MsgBox(QStringLiteral("Done")), ui::vbOK);
+}
+
+// The same boxes on the screen: Escape pressed in them, or closed as the
+// window manager closes a window.
+TEST(UiMessageBox, EscapeAndACloseOnTheScreenAnswerAsTheirEscapeButton)
+{
+    ASSERT_FALSE(ui::script::active());
+    for (const Leaving& c : kLeaving)
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(escape ? "Escape" : "closed");
+            bool came = false;
+            bool stayed = false;
+            QTimer poll;
+            poll.setInterval(0);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                poll.stop();
+                came = true;
+                if (escape)
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                else
+                    box->close();
+                if (!box->isVisible())
+                    return;
+                // Still waiting: its first button ends it.
+                stayed = true;
+                box->buttons().value(0)->click();
+            });
+            poll.start();
+            const int got = ui::MsgBox(QStringLiteral("Go on?"), c.style);
+            EXPECT_TRUE(came);
+            EXPECT_EQ(stayed, !c.answer.has_value());
+            if (c.answer)
+                EXPECT_EQ(got, *c.answer);
+            else
+                EXPECT_NE(got, ui::vbCancel);
+        }
 }
 
 TEST(UiColours, WindowsColourValues)

@@ -349,17 +349,19 @@ TEST_F(FinderTest, AChosenStudentThatCannotBeReadLeavesTheFormOnTheOneShown)
     EXPECT_EQ(w->txtName->text(), QStringLiteral("Baker"));
 }
 
-// Another student chosen in the list, or "Add a new student", while the one
-// shown holds an edit not saved: asked first, as Back and Next ask. No drops
-// the edit and shows the other student (or the empty form), nothing left
-// marked unsaved for a work button to ask about; Yes stores it first; a save
-// the checks refuse, or that cannot reach the year file, keeps her shown
-// with the edit, the list's row back on her.
+// Another student chosen in the list, Back, Next or "Add a new student",
+// while the one shown holds an edit not saved: asked first. No drops the
+// edit and shows the other student (or the empty form), nothing left marked
+// unsaved for a work button to ask about; Yes stores it first; a save the
+// checks refuse, or that cannot reach the year file, keeps her shown with
+// the edit, the list's row back on her; so does the question left by Escape
+// or its close box, the edit still there for "Save changes" to store.
 TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
 {
     using testing_support::Gone;
     const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"));
     const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("Ben"));
+    const std::int32_t z = add_student(QStringLiteral("Aaron"), QStringLiteral("Ari"));
     const auto stored = [&] {
         return sqlite3(QStringLiteral("select [Family name], [Cell phone] from Students where ID = %1").arg(a));
     };
@@ -371,6 +373,8 @@ TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
     } presses[] = {
         {"the list", [this](HookedStudents* w) { pick(w, QStringLiteral("Baker")); }, b, "Baker"},
         {"Add a new student", [](HookedStudents* w) { click(w->cmdAddnew); }, 0, ""},
+        {"Back", [](HookedStudents* w) { click(w->Command2[0]); }, z, "Aaron"},
+        {"Next", [](HookedStudents* w) { click(w->Command2[1]); }, b, "Baker"},
     };
     const struct {
         const char* name;
@@ -385,6 +389,8 @@ TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
         {"yes, refused", ui::vbYes, true, {}, false, "'Able','021 111'"},
         {"yes, file held", ui::vbYes, false, Gone::Held, false, "'Able','021 111'"},
         {"yes, file missing", ui::vbYes, false, Gone::Missing, false, "'Able','021 111'"},
+        {"escape", ui::script::kEscape, false, {}, false, "'Able','021 111'"},
+        {"close box", ui::script::kCloseBox, false, {}, false, "'Able','021 111'"},
     };
     for (const auto& p : presses)
         for (const auto& c : cases) {
@@ -439,6 +445,13 @@ TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
                 EXPECT_EQ(w->vsfpickkids->Row(), rowA);
                 EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
                 EXPECT_TRUE(w->calls.filter(QStringLiteral("display_")).isEmpty()) << w->calls.join(u' ').toStdString();
+                if (c.answer == ui::script::kEscape || c.answer == ui::script::kCloseBox) {
+                    // Nothing else was asked, and the edit is hers to store.
+                    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes ?")});
+                    click(w->cmdSave);
+                    EXPECT_EQ(stored(), QStringLiteral("'Able','021 1119'"));
+                    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+                }
             }
             // A fresh program for the next case.
             delete frmCVMain::instance();

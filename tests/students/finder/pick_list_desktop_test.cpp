@@ -1,7 +1,9 @@
 // The students list on a real desktop: another student clicked while the one
 // shown holds an edit not saved brings the question that Back and Next ask,
 // and the user's click on its answer is what happens: No shows the other
-// student with nothing marked unsaved, Yes stores the edit first.
+// student with nothing marked unsaved, Yes stores the edit first. Escape,
+// the question's close box or the window manager's close leave the student
+// shown with her edit.
 #include "documents/students_window_printing.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -18,7 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <functional>
 
 using namespace basCV;
 
@@ -61,10 +65,16 @@ protected:
     {
         frmCVMain* m = frmCVMain::create();
         m->MDIForm_Load();
-        m->setGeometry(0, 0, 1280, 1000);
+        // A window manager's frame is kept within the screen: the window
+        // stands clear of the edges, where the frame leaves it.
+        m->setGeometry(framed_ ? QRect(10, 40, 1260, 960) : QRect(0, 0, 1280, 1000));
         m->show();
         m->activateWindow();
-        if (!desktop::wait_until([&] { return desktop::on_screen(m->cmdStudents); }))
+        // Framed by the window manager first where one runs: the frame moves
+        // the window.
+        if (!desktop::wait_until([&] {
+                return desktop::on_screen(m->cmdStudents) && (!framed_ || desktop::close_box(m).x() >= 0);
+            }))
             return nullptr;
         desktop::click(m->cmdStudents);
         frmCVStudents* s = nullptr;
@@ -104,12 +114,22 @@ protected:
         ASSERT_TRUE(desktop::wait_until([&] { return s->txtCellphone->text() == was + QLatin1String(digit); }))
             << s->txtCellphone->text().toStdString();
     }
+    // Slides the list back in by a click on its strip, so that the form's
+    // buttons beneath it can be clicked.
+    static void close_list(frmCVStudents* s)
+    {
+        if (!s->bListopen)
+            return;
+        desktop::click(s->Picture1);
+        ASSERT_TRUE(desktop::wait_until([&] { return !s->bListopen; })) << desktop::describe_screen().toStdString();
+    }
     QString phones() const
     {
         return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Cell phone] from Students order by ID"));
     }
 
     QString year_;
+    bool framed_ = false;  // a window manager runs
 };
 
 TEST_F(PickListDesktopTest, AnotherStudentClickedAsksAboutTheEditAndTheAnswerClickedDecides)
@@ -147,6 +167,92 @@ TEST_F(PickListDesktopTest, AnotherStudentClickedAsksAboutTheEditAndTheAnswerCli
     EXPECT_TRUE(desktop::wait_until([&] { return s->txtName->text() == QLatin1String("Able"); }));
     EXPECT_EQ(phones(), QStringLiteral("'021 111'\n'021 1115'"));
     EXPECT_EQ(ui::back_colour(s->cmdSave), ui::kButtonFace);
+}
+
+// The question left without an answer, by a real Escape, a click on its
+// title bar's close box drawn by a window manager, or the manager's close:
+// the press that asked is given up, and the student stays shown with her
+// edit, "Save changes" still red and the year file as it was.
+TEST_F(PickListDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheStudentAndHerEdit)
+{
+    desktop::WindowManager wm;
+    ASSERT_TRUE(wm.running());
+    framed_ = true;
+    {
+        auto d = db::Database::open(year_);
+        d->execute(QStringLiteral("Insert into [Students] ([Family name], [First names], [Year], [Cell phone]) "
+                                  "values ('Cole', 'Ana', '12', '021 111')"));
+    }
+    frmCVStudents* s = open_students();
+    ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
+    click_row(s, QStringLiteral("Baker"));
+    ASSERT_TRUE(desktop::wait_until([&] { return s->txtName->text() == QLatin1String("Baker"); }));
+    add_digit(s, "9");
+    ASSERT_EQ(ui::back_colour(s->cmdSave), ui::kLightRed);
+
+    enum class Way { Escape, CloseBox, WindowManager };
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        Way way;
+    } rounds[] = {
+        {"Able clicked in the list, Escape", [&] { click_row(s, QStringLiteral("Able")); }, Way::Escape},
+        {"Back, the close box", [&] { close_list(s); desktop::click(s->Command2[0]); }, Way::CloseBox},
+        {"Next, the window manager's close", [&] { close_list(s); desktop::click(s->Command2[1]); },
+         Way::WindowManager},
+        {"Add a new student, Escape", [&] { close_list(s); desktop::click(s->cmdAddnew); }, Way::Escape},
+        {"Add a new student, the close box", [&] { close_list(s); desktop::click(s->cmdAddnew); }, Way::CloseBox},
+    };
+    const QString question = QStringLiteral("Save changes ?");
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.name);
+        desktop::DialogsSeen seen;
+        desktop::User user;
+        QPointer<QMessageBox> box;
+        // The question on the screen, framed by the window manager.
+        const auto framed = [&] {
+            box = desktop::message_box(question);
+            return desktop::on_screen(box) && desktop::close_box(box).x() >= 0;
+        };
+        const auto gone = [&] { return box.isNull() || !box->isVisible(); };
+        switch (r.way) {
+        case Way::Escape:
+            user.until(
+                QStringLiteral("Escape on the question"), [&] { return framed() && desktop::has_keyboard(box); },
+                [] { desktop::key(QStringLiteral("Escape")); }, gone);
+            break;
+        case Way::CloseBox:
+            user.until(
+                QStringLiteral("a click on the question's close box"), framed,
+                [&] { desktop::click_at(desktop::close_box(box)); }, gone);
+            break;
+        case Way::WindowManager:
+            user.until(
+                QStringLiteral("the window manager closes the question"), framed,
+                [&] { desktop::close_through_window_manager(box); }, gone);
+            break;
+        }
+        r.press();
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
+                                   << desktop::describe_screen().toStdString();
+        EXPECT_TRUE(desktop::wait_until([] { return !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(seen.texts, QStringList{question});
+        EXPECT_EQ(s->txtName->text(), QStringLiteral("Baker"));
+        EXPECT_EQ(s->txtCellphone->text(), QStringLiteral("021 1119"));
+        EXPECT_EQ(ui::back_colour(s->cmdSave), ui::kLightRed);
+        EXPECT_EQ(phones(), QStringLiteral("'021 111'\n'021 111'\n'021 111'"));
+    }
+
+    // The edit is still hers to store, and nothing is asked.
+    close_list(s);
+    {
+        desktop::User user;
+        user.sees_nothing_more(500);
+        desktop::click(s->cmdSave);
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(desktop::wait_until([&] { return ui::back_colour(s->cmdSave) == ui::kButtonFace; }));
+    EXPECT_EQ(phones(), QStringLiteral("'021 111'\n'021 1119'\n'021 111'"));
 }
 
 }  // namespace

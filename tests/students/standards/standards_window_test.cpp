@@ -7,6 +7,7 @@
 #include "config/DetailsCard.h"
 #include "students/placements/placement_record.h"
 #include "students/students_fixture.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
 #include "support/year_out_of_reach.h"
 
@@ -988,21 +989,17 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
 // nothing and leaves the edit in the grid, still marked unsaved.
 TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
 {
-    enum class Answer { No, Escape, Close };
+    using testing_support::Answer;
     HookedStudents* w = open_cafe();
     const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
     const QString before = sqlite3(query);
     for (const Answer a : {Answer::No, Answer::Escape, Answer::Close}) {
-        SCOPED_TRACE(int(a));
+        SCOPED_TRACE(testing_support::answer_name(a));
         w->Picture9_Click();
         ASSERT_TRUE(w->bPlanopen);
         type_cell(w->vsfPlan, 1, 0, QStringLiteral("Sweep the floor"));
         ui::script::clear_shown();
-        switch (a) {
-        case Answer::No: ui::script::answer(ui::vbNo); break;
-        case Answer::Escape: ui::script::answer_escape(); break;
-        case Answer::Close: ui::script::answer_close(); break;
-        }
+        testing_support::give(a);
         w->Picture9_Click();
         EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes?")});
         EXPECT_EQ(ui::script::pending(), 0);
