@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 
 namespace store {
 
@@ -104,6 +105,7 @@ void TextFile::rewind()
 {
     pos_ = start_;
     textPos_ = 0;
+    nextLf_ = nextCr_ = -1;
     lines_ = 0;
 }
 
@@ -151,16 +153,25 @@ bool TextFile::readLine(QStringView& line)
         line = QStringView();
         return false;
     }
-    qsizetype end = textPos_;
-    while (end < size && data[end] != QLatin1Char('\n') && data[end] != QLatin1Char('\r'))
-        ++end;
+    // The next line feed and the next carriage return, each found by a fast
+    // search and kept until the reading passes it.
+    const auto next = [&](QChar c, qsizetype& at) {
+        if (at < textPos_) {
+            at = QStringView(text_).indexOf(c, textPos_);
+            if (at < 0)
+                at = size;
+        }
+        return at;
+    };
+    const qsizetype end = std::min(next(QLatin1Char('\n'), nextLf_), next(QLatin1Char('\r'), nextCr_));
     qsizetype from = textPos_;
     if (encoding_ == Encoding::Utf8 && from < end && data[from] == QChar(0xFEFF))
         ++from;
     line = QStringView(data + from, end - from);
-    if (end < size && data[end] == QLatin1Char('\r') && end + 1 < size && data[end + 1] == QLatin1Char('\n'))
-        ++end;
-    textPos_ = end < size ? end + 1 : end;
+    qsizetype after = end;
+    if (after < size && data[after] == QLatin1Char('\r') && after + 1 < size && data[after + 1] == QLatin1Char('\n'))
+        ++after;
+    textPos_ = after < size ? after + 1 : after;
     ++lines_;
     return true;
 }

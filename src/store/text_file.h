@@ -52,6 +52,7 @@ private:
     QString text_;          // the whole text, for the views
     bool decoded_ = false;
     qsizetype textPos_ = 0;
+    qsizetype nextLf_ = -1, nextCr_ = -1;   // where the next line ends are, once searched for
     int lines_ = 0;
     Encoding encoding_ = Encoding::Utf8;
 };
