@@ -172,7 +172,7 @@ int ExportReader::first_unknown_line()
     while (file_.readLine(raw)) {
         if (blank(raw))
             continue;
-        const RecordType t = reading_ == LineReading::Tidied && raw.contains(QLatin1Char('"'))
+        const RecordType t = reading_ == LineReading::Tidied && raw.indexOf(QLatin1Char('"')) >= 0
                                  ? type_of(basCV::sTidy(raw.toString()), reading_)
                                  : type_of(raw, reading_);
         if (t == RecordType::Unknown)
