@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -38,6 +39,15 @@ namespace {
 constexpr int kStudents = 3000;
 constexpr int kResultsEach = 10;
 constexpr int kGrowthRounds = 3;
+
+// Milliseconds of processor time this thread has had: what a busy machine
+// changes least.
+double cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 QString nsn(int i) { return QStringLiteral("%1").arg(100000000 + i * 7, 10, 10, QLatin1Char('0')); }
 QString standard(int k) { return QString::number(90000 + k * 37); }
@@ -133,7 +143,7 @@ public:
     }
 
     // One round of both; false when the sqlite3 tool failed.
-    bool round(int round, ui::LineList& box, bench::Pair& p, bool print)
+    bool round(int round, ui::LineList& box, bench::Pair& p, bool print, double* cpu = nullptr)
     {
         // The year database afresh, copied before the clock starts.
         const QString year = dir_.filePath(QStringLiteral("cv2017.mdb"));
@@ -151,10 +161,13 @@ public:
         p = bench::round_of(
             round,
             [&] {
+                const double cpu0 = cpu_ms();
                 details = bench::ms([&] { imports::update_students_from_export(list, QStringLiteral("Te Kura")); });
                 detailLines = list.count();
                 results = bench::ms([&] { imports::update_results_from_export(list); });
                 resultLines = list.count();
+                if (cpu)
+                    *cpu = cpu_ms() - cpu0;
             },
             [&] {
                 // The sqlite3 tool: two bare tables, the same lines imported.
@@ -170,9 +183,10 @@ public:
             });
         QFile::remove(bare);
         if (print && !toolFailed)
-            std::printf("round %d: student details %.0f ms (%d lines), results %.0f ms (%d lines); sqlite3 .import "
-                        "%.0f ms; ratio %.2f\n",
-                        round + 1, details, detailLines, results, resultLines, p.baseline, p.ours / p.baseline);
+            std::printf("round %d: student details %.0f ms (%d lines), results %.0f ms (%d lines), processor %.0f ms; "
+                        "sqlite3 .import %.0f ms; ratio %.2f\n",
+                        round + 1, details, detailLines, results, resultLines, cpu ? *cpu : 0.0, p.baseline,
+                        p.ours / p.baseline);
         return !toolFailed;
     }
 
@@ -200,17 +214,21 @@ int main(int argc, char** argv)
 
     ui::LineList box;   // the window's list, drawn as the jobs go
     std::vector<bench::Pair> pairs;
+    std::vector<double> cpus;
     {
         Sized sized(dir, empty, students);
         for (int round = 0; round < rounds; ++round) {
             bench::Pair p{};
-            if (!sized.round(round, box, p, true))
+            double cpu = 0;
+            if (!sized.round(round, box, p, true, &cpu))
                 return 1;
             pairs.push_back(p);
+            cpus.push_back(cpu);
         }
     }
     bench::report("Updates from the export file against sqlite3 .import of the same lines", "updates", "sqlite3",
                   pairs, 2.5);
+    std::printf("  median processor time of the updates: %.1f ms\n", bench::median(cpus));
 
     if (argc <= 2) {
         // How the time grows with the school: it should grow in proportion.
