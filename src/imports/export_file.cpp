@@ -16,7 +16,7 @@ namespace {
 
 const QString kExportName = QStringLiteral("tarnwick.csv");
 
-bool blank(const QString& line)
+bool blank(QStringView line)
 {
     for (const QChar c : line)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
@@ -24,7 +24,7 @@ bool blank(const QString& line)
     return true;
 }
 
-RecordType type_of(const QString& line, LineReading reading)
+RecordType type_of(QStringView line, LineReading reading)
 {
     if (reading == LineReading::Raw) {
         if (line.startsWith(QLatin1Char('S')))
@@ -88,6 +88,53 @@ const ExportRecord* ExportFile::first_unknown() const
     return nullptr;
 }
 
+namespace {
+
+// The commas of a line, and whether it has a quote (which tidying takes out).
+bool scan(QStringView line, std::vector<int>& commas)
+{
+    commas.clear();
+    bool quoted = false;
+    const QChar* chars = line.data();
+    const int size = int(line.size());
+    for (int i = 0; i < size; ++i) {
+        if (chars[i] == QLatin1Char(','))
+            commas.push_back(i);
+        else if (chars[i] == QLatin1Char('"'))
+            quoted = true;
+    }
+    commas.push_back(size);
+    return quoted;
+}
+
+// The text of a line into a record's text, whose room is used again when
+// nothing else shares it.
+void set_text(QString& text, QStringView line)
+{
+    text.resize(line.size());
+    std::copy(line.begin(), line.end(), text.data());
+}
+
+// A line of the file as a record; false for an empty line or blanks.
+bool take_line(QStringView raw, int lineNumber, LineReading reading, ExportRecord& r, std::vector<int>& commas)
+{
+    if (blank(raw))
+        return false;
+    r.line = lineNumber;
+    // A line without quotes is as tidying would leave it.
+    if (scan(raw, commas) && reading == LineReading::Tidied) {
+        r.text = basCV::sTidy(raw.toString());
+        scan(r.text, commas);
+    } else {
+        set_text(r.text, raw);
+    }
+    r.type = type_of(r.text, reading);
+    r.ends.assign(commas.begin(), commas.end());
+    return true;
+}
+
+}  // namespace
+
 ExportFile read_export_file(const QString& path, LineReading reading)
 {
     store::TextFile text(path);
@@ -96,40 +143,42 @@ ExportFile read_export_file(const QString& path, LineReading reading)
     // A line of an export file takes some tens of characters: room for all
     // of them at once rather than growing the list line by line.
     file.records.reserve(std::size_t(std::max<qint64>(0, QFileInfo(path).size()) / 32 + 16));
-    QString raw;
     std::vector<int> commas;
-    // The commas of a line, and whether it has a quote (which tidying takes out).
-    const auto scan = [&commas](const QString& line) {
-        commas.clear();
-        bool quoted = false;
-        const QChar* chars = line.constData();
-        const int size = int(line.size());
-        for (int i = 0; i < size; ++i) {
-            if (chars[i] == QLatin1Char(','))
-                commas.push_back(i);
-            else if (chars[i] == QLatin1Char('"'))
-                quoted = true;
-        }
-        commas.push_back(size);
-        return quoted;
-    };
+    QStringView raw;
     while (text.readLine(raw)) {
-        if (blank(raw))
-            continue;
         ExportRecord r;
-        r.line = text.lineNumber();
-        // A line without quotes is as tidying would leave it.
-        if (scan(raw) && reading == LineReading::Tidied) {
-            r.text = basCV::sTidy(raw);
-            scan(r.text);
-        } else {
-            r.text = raw;
-        }
-        r.type = type_of(r.text, reading);
-        r.ends.assign(commas.begin(), commas.end());
-        file.records.push_back(std::move(r));
+        if (take_line(raw, text.lineNumber(), reading, r, commas))
+            file.records.push_back(std::move(r));
     }
     return file;
+}
+
+ExportReader::ExportReader(const QString& path, LineReading reading) : file_(path), reading_(reading) {}
+
+bool ExportReader::next(ExportRecord& record)
+{
+    QStringView raw;
+    while (file_.readLine(raw))
+        if (take_line(raw, file_.lineNumber(), reading_, record, commas_))
+            return true;
+    return false;
+}
+
+int ExportReader::first_unknown_line()
+{
+    // Only the first two characters count, and tidying can change them
+    // only on a line with a quote.
+    QStringView raw;
+    while (file_.readLine(raw)) {
+        if (blank(raw))
+            continue;
+        const RecordType t = reading_ == LineReading::Tidied && raw.indexOf(QLatin1Char('"')) >= 0
+                                 ? type_of(basCV::sTidy(raw.toString()), reading_)
+                                 : type_of(raw, reading_);
+        if (t == RecordType::Unknown)
+            return file_.lineNumber();
+    }
+    return 0;
 }
 
 QString date_text(const QString& field)

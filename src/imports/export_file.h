@@ -24,6 +24,8 @@
 // lines of blanks are no records.
 #pragma once
 
+#include "store/text_file.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -85,6 +87,36 @@ struct ExportFile {
 // Reads the whole file (through store::TextFile: a missing file is run-time
 // error 53, an unreadable one 75).
 ExportFile read_export_file(const QString& path, LineReading reading = LineReading::Tidied);
+
+// The file read one record at a time into a record that is used again:
+// each line is taken from the file's text, decoded once, into the record's
+// own text without a copy of it kept, so a whole school's file costs no
+// memory per line. The update jobs read the file so, twice over: the
+// format checked first, then the records applied.
+//
+//     imports::ExportReader reader(imports::export_file_path());
+//     if (reader.first_unknown_line() > 0) { ... old format ... }
+//     reader.rewind();
+//     for (imports::ExportRecord r; reader.next(r);) { ... }
+class ExportReader {
+public:
+    // Raises as read_export_file does.
+    explicit ExportReader(const QString& path, LineReading reading = LineReading::Tidied);
+
+    // The next record (empty lines and lines of blanks passed over), in
+    // place of what `record` held; false at the end of the file.
+    bool next(ExportRecord& record);
+    // Back to the first line.
+    void rewind() { file_.rewind(); }
+    // The line number of the first record of no known type, or 0 when the
+    // file has none; reads the file to its end.
+    int first_unknown_line();
+
+private:
+    store::TextFile file_;
+    LineReading reading_;
+    std::vector<int> commas_;
+};
 
 // The names of a student record (fields 4 to 9), read as every reader of
 // the file reads them: the family name from field 5, else field 4; the

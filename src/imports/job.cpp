@@ -108,6 +108,9 @@ StandardRows::StandardRows(db::Database& d, const QString& table, int resultColu
     resultName_ = d.columnName(table, resultColumn);
     auto rs = d.openRecordset(QStringLiteral("Select [%1], [Student ID], [Unit], [Version], [%2]%3 from [%4]")
                                   .arg(keyName_, resultName_, withCode ? QStringLiteral(", [Code]") : QString(), table));
+    // Room for every row at once: a table of a whole school's standards
+    // grown row by row would be copied over and over into fresh memory.
+    rows_.reserve(size_t(rs->recordCount()));
     for (; !rs->eof(); rs->moveNext()) {
         if (rs->field(1).isNull())
             continue;   // belongs to no student
@@ -183,6 +186,7 @@ void StandardRows::write()
     // keeps the stored one), and its code.
     std::vector<std::array<db::Value, 3>> results;
     std::vector<std::array<db::Value, 3>> codes;
+    results.reserve(changed_.size());
     for (const int row : changed_) {
         Row& r = rows_[size_t(row)];
         if (r.resultChanged)

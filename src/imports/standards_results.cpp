@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringBuilder>
 #include <memory>
+#include <optional>
 
 namespace imports {
 
@@ -49,14 +50,14 @@ void update_results_from_export(ProgressList& list)
         ui::MsgBox(missing_export_file_message(), ui::vbOKOnly);
         return;
     }
-    ExportFile file;
+    std::optional<ExportReader> file;
     try {
-        file = read_export_file(export_file_path());
+        file.emplace(export_file_path());
     } catch (...) {
         job::report_current("Command6_Click");
         return;
     }
-    if (file.first_unknown()) {
+    if (file->first_unknown_line() > 0) {
         ui::MsgBox(old_format_message(), ui::vbOKOnly);
         return;
     }
@@ -89,7 +90,8 @@ void update_results_from_export(ProgressList& list)
         };
 
         QString nsn;   // of the nearest student record above
-        for (const ExportRecord& r : file.records) {
+        file->rewind();
+        for (ExportRecord r; file->next(r);) {
             if (r.type == RecordType::Student) {
                 nsn = normalised_nsn(r.field(3));
                 list.add(QStringLiteral("Checking ") % r.field(4) % QStringLiteral(", ") % r.field(6));

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace imports {
 
@@ -381,15 +382,15 @@ void update_students_from_export(ProgressList& list, const QString& schoolName)
         ui::MsgBox(missing_export_file_message(), ui::vbOKOnly);
         return;
     }
-    ExportFile file;
+    std::optional<ExportReader> file;
     try {
-        file = read_export_file(export_file_path());
+        file.emplace(export_file_path());
     } catch (...) {
         job::report_current("Command4_Click");
         return;
     }
     // The whole file is checked before anything is applied.
-    if (file.first_unknown()) {
+    if (file->first_unknown_line() > 0) {
         ui::MsgBox(old_format_message(), ui::vbOKOnly);
         return;
     }
@@ -397,7 +398,8 @@ void update_students_from_export(ProgressList& list, const QString& schoolName)
     job::run("Command4_Click", QStringLiteral("Update from Kamar"), list, [&](db::Database& d) {
         job::StudentRows students(d, QStringLiteral("Select * from [Students]"));
         StudentMatcher matcher(students);
-        for (const ExportRecord& r : file.records) {
+        file->rewind();
+        for (ExportRecord r; file->next(r);) {
             if (r.type != RecordType::Student)
                 continue;
             const ExportStudent s = read_student(r, schoolName);

@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 
 namespace store {
 
@@ -95,8 +97,16 @@ TextFile TextFile::fromBytes(QByteArray bytes)
 void TextFile::take(QByteArray bytes)
 {
     bytes_ = std::move(bytes);
-    pos_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    start_ = pos_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     encoding_ = valid_utf8(bytes_.constData() + pos_, bytes_.size() - pos_) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+void TextFile::rewind()
+{
+    pos_ = start_;
+    textPos_ = 0;
+    nextLf_ = nextCr_ = -1;
+    lines_ = 0;
 }
 
 bool TextFile::readLine(QString& line)
@@ -115,6 +125,53 @@ bool TextFile::readLine(QString& line)
     if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
         ++end;
     pos_ = end < size ? end + 1 : end;
+    ++lines_;
+    return true;
+}
+
+bool TextFile::readLine(QStringView& line)
+{
+    if (!decoded_) {
+        // The line ends are the same characters in either encoding, and no
+        // UTF-8 sequence spans one: the text decoded whole splits into the
+        // lines that decoding line by line gives.
+        const char* data = bytes_.constData() + start_;
+        const qsizetype n = bytes_.size() - start_;
+        if (encoding_ == Encoding::Utf8) {
+            // Every mark kept here; the lines drop it where decoding each
+            // line alone drops it, at the line's start.
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            text_ = utf8.decode(QByteArrayView(data, n));
+        } else {
+            text_ = text::from_windows_1252(data, n);
+        }
+        decoded_ = true;
+    }
+    const QChar* data = text_.constData();
+    const qsizetype size = text_.size();
+    if (textPos_ >= size) {
+        line = QStringView();
+        return false;
+    }
+    // The next line feed and the next carriage return, each found by a fast
+    // search and kept until the reading passes it.
+    const auto next = [&](QChar c, qsizetype& at) {
+        if (at < textPos_) {
+            at = QStringView(text_).indexOf(c, textPos_);
+            if (at < 0)
+                at = size;
+        }
+        return at;
+    };
+    const qsizetype end = std::min(next(QLatin1Char('\n'), nextLf_), next(QLatin1Char('\r'), nextCr_));
+    qsizetype from = textPos_;
+    if (encoding_ == Encoding::Utf8 && from < end && data[from] == QChar(0xFEFF))
+        ++from;
+    line = QStringView(data + from, end - from);
+    qsizetype after = end;
+    if (after < size && data[after] == QLatin1Char('\r') && after + 1 < size && data[after + 1] == QLatin1Char('\n'))
+        ++after;
+    textPos_ = after < size ? after + 1 : after;
     ++lines_;
     return true;
 }

@@ -25,11 +25,18 @@ public:
     // The same reading of bytes already at hand.
     static TextFile fromBytes(QByteArray bytes);
 
-    bool atEnd() const { return pos_ >= bytes_.size(); }
+    bool atEnd() const { return decoded_ ? textPos_ >= text_.size() : pos_ >= bytes_.size(); }
     // The next line; false (and the line emptied) at the end of the file.
     bool readLine(QString& line);
     // The next line; raises run-time error 62 past the end of the file.
     QString readLine();
+    // The next line as a view of the file's text, which is decoded whole at
+    // the first such read: nothing is copied line by line, and the view
+    // stays valid as long as the TextFile. A file is read by one of the two
+    // forms of readLine, not by both.
+    bool readLine(QStringView& line);
+    // Back to the first line, for reading the file again.
+    void rewind();
     // Lines read so far.
     int lineNumber() const { return lines_; }
     Encoding encoding() const { return encoding_; }
@@ -40,7 +47,12 @@ private:
 
     QString path_;
     QByteArray bytes_;
+    qsizetype start_ = 0;   // after a byte-order mark
     qsizetype pos_ = 0;
+    QString text_;          // the whole text, for the views
+    bool decoded_ = false;
+    qsizetype textPos_ = 0;
+    qsizetype nextLf_ = -1, nextCr_ = -1;   // where the next line ends are, once searched for
     int lines_ = 0;
     Encoding encoding_ = Encoding::Utf8;
 };

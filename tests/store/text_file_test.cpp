@@ -25,6 +25,25 @@ QStringList all_lines(TextFile f)
     return out;
 }
 
+// The same lines read as views, twice over.
+QStringList all_views(TextFile& f)
+{
+    QStringList out;
+    for (int pass = 0; pass < 2; ++pass) {
+        f.rewind();
+        QStringList lines;
+        QStringView line;
+        while (f.readLine(line))
+            lines << line.toString();
+        EXPECT_TRUE(f.atEnd());
+        EXPECT_EQ(f.lineNumber(), lines.size());
+        if (pass == 1)
+            EXPECT_EQ(lines, out);
+        out = lines;
+    }
+    return out;
+}
+
 TEST(TextFile, EncodingAndLineEnds)
 {
     struct Case {
@@ -49,6 +68,8 @@ TEST(TextFile, EncodingAndLineEnds)
         {"UTF-8 with a mark", "\xEF\xBB\xBFM\xC4\x81ori\r\nx", Enc::Utf8, {maori, "x"}},
         {"only a mark", "\xEF\xBB\xBF", Enc::Utf8, {}},
         {"a mark is dropped only at the start", "a\n\xEF\xBB\xBF" "b", Enc::Utf8, {"a", "\uFEFF" "b"}},
+        {"a line's own mark is dropped once", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "a\n\xEF\xBB\xBF\xEF\xBB\xBF" "b",
+         Enc::Utf8, {QString(QChar(0xFEFF)) + "a", QString(QChar(0xFEFF)) + "b"}},
         {"four-byte UTF-8", "\xF0\x9F\x98\x80", Enc::Utf8, {"\U0001F600"}},
         {"Windows-1252 letters", "Caf\xE9 \xC0 la carte\r\n", Enc::Windows1252, {"Caf\u00E9 \u00C0 la carte"}},
         {"Windows-1252 punctuation", "\x93quoted\x94 \x96 \x80" "5 \x85", Enc::Windows1252,
@@ -69,6 +90,8 @@ TEST(TextFile, EncodingAndLineEnds)
         TextFile f = TextFile::fromBytes(c.bytes);
         EXPECT_EQ(f.encoding(), c.encoding) << c.what;
         EXPECT_EQ(all_lines(std::move(f)), c.lines) << c.what;
+        TextFile v = TextFile::fromBytes(c.bytes);
+        EXPECT_EQ(all_views(v), c.lines) << c.what;
     }
 }
 
