@@ -11,6 +11,7 @@
 #include "shell/frmCVMain.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -32,6 +33,7 @@ protected:
         ui::script::reset_ended();
         ui::reset_activation();
         year_ = prepared_year(2026);
+        testing_support::keys_of_their_own(year_);
         basCV::sPrefyear = QStringLiteral("2026");
         basCV::sLogon = QStringLiteral("admin");
         basCV::sRights = QStringLiteral("11111100000000000000");

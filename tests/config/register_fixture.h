@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -24,6 +25,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         year_ = prepared_year(2026);
+        testing_support::keys_of_their_own(year_);
         basCV::sPrefyear = QStringLiteral("2026");
         basCV::sLogon = QStringLiteral("admin");
         basCV::sSchoolname = QStringLiteral("Te Kura o Tarnwick");

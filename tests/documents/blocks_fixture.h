@@ -11,6 +11,7 @@
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -30,6 +31,7 @@ protected:
         ProgramFolderTest::SetUp();
         prepared_year(2026);
         basCV::open_database(QStringLiteral("test"));
+        testing_support::keys_of_their_own(*basCV::dbYear);
         errors::set_observer([this](const errors::Report& r) { errors_ << r.procedure + QStringLiteral(": ") + r.description; });
 
         insert("Employers", {{"ID", 57}, {"Employer", QStringLiteral("Kate's Kitchen")}});

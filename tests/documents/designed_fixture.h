@@ -14,6 +14,7 @@
 #include "platform/richtext/richtext.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ protected:
         ProgramFolderTest::SetUp();
         prepared_year(2026);
         basCV::open_database(QStringLiteral("test"));
+        testing_support::keys_of_their_own(*basCV::dbYear);
         errors::set_observer([this](const errors::Report& r) { errors_ << r.procedure + QStringLiteral(": ") + r.description; });
 
         logo(QStringLiteral("top.png"), 200, 60, Qt::red);

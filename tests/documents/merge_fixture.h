@@ -9,6 +9,7 @@
 #include "platform/richtext/richtext.h"
 #include "store/basCV.h"
 #include "support/libreoffice.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -91,6 +92,7 @@ protected:
         basCV::open_database(QStringLiteral("test"));
         basCV::lMergeemployer = 0;
         db::Database& d = *basCV::dbYear;
+        testing_support::keys_of_their_own(d);
         d.execute(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Contact]) values (57, ?, ?)"),
                   {QStringLiteral("\u014Ctaki Motors {Wgtn} \\ O'Neill"), QStringLiteral("Ana")});
         d.execute(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Contact]) values (12, ?, ?)"),

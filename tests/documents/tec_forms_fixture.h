@@ -10,6 +10,7 @@
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -173,7 +174,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        prepared_year(2016);
+        testing_support::keys_of_their_own(prepared_year(2016));
         basCV::sPrefyear = QStringLiteral("2016");
         basCV::sSchoolname = QStringLiteral("Tarnwick High School");
         basCV::set_today(QDate(2016, 6, 20));

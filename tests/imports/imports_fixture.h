@@ -8,6 +8,7 @@
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        prepared_year(2017);
+        testing_support::keys_of_their_own(prepared_year(2017));
         basCV::sSchoolname = QStringLiteral("Te Kura");
         basCV::sCMPath.clear();
         basCV::bExportlink = -1;

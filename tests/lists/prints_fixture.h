@@ -8,6 +8,7 @@
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        prepared_year(2016);
+        testing_support::keys_of_their_own(prepared_year(2016));
         basCV::sSchoolname = QStringLiteral("Quillmere O'Neil/High");
         basCV::sPrefyear = QStringLiteral("2016");
         basCV::set_today(QDate(2016, 6, 5));

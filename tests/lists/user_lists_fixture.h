@@ -120,6 +120,7 @@ protected:
         for (int y : {2013, 2014, 2015}) {
             const QString file = prepared_year(y);
             auto d = db::Database::open(file);
+            testing_support::keys_of_their_own(*d);
             const std::int64_t s = insert_into(*d, QStringLiteral("Students"),
                                                {{"Family name", QStringLiteral("Past%1").arg(y)},
                                                 {"First names", "Kid"}, {"Year", "12"}});

@@ -18,6 +18,7 @@ protected:
     void use_year(int year)
     {
         year_ = prepared_year(year);
+        testing_support::keys_of_their_own(year_);
         basCV::sPrefyear = QString::number(year);
     }
 

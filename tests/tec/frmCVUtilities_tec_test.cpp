@@ -110,7 +110,7 @@ TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedThenAListNameAsked)
 
     // The results panel's button: the same student's achieved standard.
     sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values "
-                       "(1, 1, '4321', 'M')"));
+                       "(1, (Select [ID] from [Placements] where [Title] = 'Till'), '4321', 'M')"));
     w.cmdTEC2->click();
     auto* results = static_cast<TecResultsPage*>(w.panel(12));
     ui::script::answer(ui::vbNo);

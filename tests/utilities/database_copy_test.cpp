@@ -47,6 +47,9 @@ protected:
 TEST_F(DatabaseCopyTest, CopyOutWhileAnotherProgramWritesIsWholeAndConsistent)
 {
     close_year();
+    // The key the first note written takes.
+    const int firstNote =
+        int(db::Database::open(year_)->scalar(QStringLiteral("Select seq from sqlite_sequence where name = 'Notes'")).longOr(0)) + 1;
     // Python adds notes one transaction at a time while copies are taken,
     // with a moment between them as a user's edits have: a writer committing
     // back to back on a loaded machine holds the file nearly all the time,
@@ -71,9 +74,9 @@ TEST_F(DatabaseCopyTest, CopyOutWhileAnotherProgramWritesIsWholeAndConsistent)
         ++copies;
         EXPECT_EQ(integrity(there), QStringLiteral("ok"));
         const QStringList ids = note_ids(there);
-        // A prefix of the rows written: 1, 2, ... with none missing.
+        // A prefix of the rows written: the first key, the next, ... with none missing.
         for (int i = 0; i < ids.size(); ++i)
-            ASSERT_EQ(ids[i].toInt(), i + 1) << "copy " << copies;
+            ASSERT_EQ(ids[i].toInt(), firstNote + i) << "copy " << copies;
         seen << QString::number(ids.size());
         writer.waitForFinished(50);
     }

@@ -7,6 +7,7 @@
 #include "platform/errors/errors.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -24,6 +25,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         year_ = prepared_year(2016);
+        testing_support::keys_of_their_own(year_);
         basCV::sPrefyear = QStringLiteral("2016");
         errors::set_observer([this](const errors::Report& r) { reports_ << r.description; });
     }

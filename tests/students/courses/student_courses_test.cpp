@@ -6,6 +6,7 @@
 
 #include "store/basCV.h"
 #include "students/course_seed.h"
+#include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 #include "support/sqlite3_tool.h"
@@ -24,6 +25,7 @@ protected:
         ProgramFolderTest::SetUp();
         prepared_year(2026);
         basCV::open_database(QStringLiteral("test"));
+        testing_support::keys_of_their_own(d());
         student_ = insert("Students", {"Family name", "First names"}, {QStringLiteral("Tane"), QStringLiteral("Ana")});
         const students_testing::SeededCourses seeded = students_testing::seed_courses(d());
         firstAid_ = seeded.firstAid;

@@ -1398,7 +1398,7 @@ TEST_F(PlacementCopy, ASwitchOfYearDropsTheCopy)
     copy(w, 1);
     ASSERT_EQ(basCV::bMemorised, -1);
 
-    // Another year, whose students are numbered from 1 as well: one of them
+    // Another year, whose students are numbered as this year's: one of them
     // shares the copier's key, the other would get this year's employer.
     const QString other = copy_template(2025);
     frmCVMain* m = main_window();
@@ -1415,6 +1415,7 @@ TEST_F(PlacementCopy, ASwitchOfYearDropsTheCopy)
     ui::script::set_unanswered_handler(std::move(handler));
     ASSERT_EQ(basCV::sDbpath, other);
     year_ = other;
+    testing_support::keys_of_their_own(year_);
     std::int32_t keys[2] = {};
     for (int i = 0; i < 2; ++i)
         keys[i] = add_student(QStringLiteral("Year%1").arg(i), QStringLiteral("A"));
