@@ -1967,6 +1967,34 @@ const Excused kTouchNoFile[] = {
 #include "failure_table_touch_no_file.inc"
 };
 
+// Entries (a box left, a cell edited, a combo box's entry chosen) whose
+// press, as the walk makes it, reads and writes nothing of the year file,
+// each with why: a choice kept for a later Save, a search, a box whose
+// store needs a record the state has none of. The state is a regular
+// expression over the steps to the entry, joined by "__" ("" any). An
+// entry the walk finds using no file and this list does not name is
+// pressed by a row all the same, which fails: an entry whose store is taken
+// away is not left out of the table without a word.
+const Excused kEntryNoFile[] = {
+#include "failure_table_entry_no_file.inc"
+    {"", "", "", ""},   // the end: the list may be empty
+};
+
+// The entry of kEntryNoFile that names the entry in that state, or none.
+const Excused* entry_no_file(const QString& window, const testing_support::Reached& e)
+{
+    const auto whole = [](const char* pattern, const QString& text) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromLatin1(pattern)))
+            .match(text)
+            .hasMatch();
+    };
+    for (const Excused& n : kEntryNoFile)
+        if (*n.window && whole(n.window, window) && whole(n.control, e.id) &&
+            (!*n.gone || whole(n.gone, e.steps.join(QStringLiteral("__")))))
+            return &n;
+    return nullptr;
+}
+
 // Controls the walk reaches in a state where they cannot reach the year file
 // (nothing chosen that the year holds, no file chosen, no copy elsewhere),
 // each pressed in the table by the row written by hand that sets that state.
@@ -2315,6 +2343,7 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
         std::set<std::pair<QString, QString>> using_;
         std::set<std::pair<QString, QString>> pressedHere;
         bool holds = false;
+        std::vector<testing_support::Reached> noFile;
         const auto reached = testing_support::walk(
             [&]() -> QWidget* {
                 QWidget* w = open_work_window(t, which);
@@ -2325,7 +2354,27 @@ std::vector<std::tuple<Row, Gone>> walked_cases()
                 t.window_.reset();
                 QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             },
-            t.year_, [] { return basCV::iDbusers > 0; });
+            t.year_, [] { return basCV::iDbusers > 0; }, &noFile);
+        // The entries whose press used no file: each named with why, or
+        // pressed by a row of its own (with the file away it waits for
+        // nothing and tells nothing, and the row fails).
+        for (const testing_support::Reached& e : noFile) {
+            const QString window = list_window(QString::fromLatin1(which.name), e.steps);
+            const Excused* named = entry_no_file(window, e);
+            if (tells)
+                std::fprintf(stderr, "entry using no file: %s %s %s%s%s\n", qPrintable(window),
+                             qPrintable(e.steps.join(QStringLiteral(" > "))), qPrintable(e.id),
+                             named ? ": " : " (named in no list: pressed by a row)", named ? named->why : "");
+            if (named)
+                continue;
+            Row r = walked_row(which, e.steps, e.id);
+            if (!names.insert(r.name).second)
+                continue;
+            r.heldOnly = holds || e.inUse;
+            if (!r.heldOnly)
+                out.emplace_back(r, Gone::Missing);
+            out.emplace_back(r, Gone::Held);
+        }
         // The states each control that uses the file is reached in, in the
         // walk's order, and the kinds of the controls, by id.
         std::map<std::pair<QString, QString>, std::vector<QStringList>> statesOf;
@@ -3308,7 +3357,11 @@ void FailureTable::run_row(const Row& row, Gone gone, QPointer<QWidget> w, QWidg
         };
         if (!told_.isEmpty() && noted_first(told_.first()))
             told_.removeFirst();
-        EXPECT_EQ(told_.size(), 1) << "told:\n" << told_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(told_.size(), 1) << "told:\n" << told_.join(QLatin1Char('\n')).toStdString()
+                                   << (told_.isEmpty() ? "(nothing: a control that reaches no file here is named in "
+                                                         "failure_table_touch_no_file.inc, an entry in "
+                                                         "failure_table_entry_no_file.inc, each with why)"
+                                                       : "");
         // The one message is the failure to reach the file, not a complaint
         // about the window's state that kept the command from reaching it.
         if (!told_.isEmpty())

@@ -139,9 +139,14 @@ TEST_P(FirstRunAnswers, EndsOnTheMainWindowWithTheStandardsImported)
     user.clicks(kAreaOfStudy, QStringLiteral("OK"));
     if (a.withFiles)
         user.clicks(kNewStandards, QStringLiteral("OK"));
-    user.clicks(kSchoolSystem, a.yes ? QStringLiteral("Yes") : QStringLiteral("No"));
-    if (a.withFiles)
-        user.clicks(kImported, QStringLiteral("OK"));
+    // The question comes as the main window becomes active, the import's
+    // end as the utilities window's import is through: either may come
+    // first, or over the other, and the user answers the one on top.
+    user.in_any_order([&](desktop::User& u) {
+        u.clicks(kSchoolSystem, a.yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+        if (a.withFiles)
+            u.clicks(kImported, QStringLiteral("OK"));
+    });
     if (a.yes) {
         auto option = std::make_shared<QPointer<QRadioButton>>();
         const QString name = QStringLiteral("Option1_%1").arg(a.option);

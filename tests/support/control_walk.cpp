@@ -1194,7 +1194,7 @@ bool told_since(size_t from, const QString& prompt)
 }  // namespace
 
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
-                          const QString& yearFile, const std::function<bool()>& inUse)
+                          const QString& yearFile, const std::function<bool()>& inUse, std::vector<Reached>* noFile)
 {
     std::vector<Reached> out;
     QSet<QString> seen;
@@ -1233,6 +1233,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
     std::vector<DialogEntry> dialogEntries;
     const DialogEntry* trying = nullptr;   // the one being pressed, as its dialog opens
     bool tryingFilled = false;
+    bool tryingPressed = false;   // the entry was there on its dialog, and pressed
     bool filledDialog = false;   // the press opened a dialog the walk filled: what it wrote is put back
     long long tryingUses = 0;
     // The steps to the control being tried, and its id: a dialog of the
@@ -1255,6 +1256,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             if (!now)
                 return;
             const long long before = uses();
+            tryingPressed = true;
             press(*now);
             QApplication::processEvents();
             tryingUses = uses() - before;
@@ -1305,8 +1307,9 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
     });
     // Presses the dialog's entry on the dialog its opener opens afresh
     // (filled first where `filled`), the file's use counted: whether it
-    // used the file. What it wrote is put back.
-    const auto try_in_dialog = [&](const DialogEntry& de, bool filled) {
+    // used the file (and in `pressed`, whether it was there to press). What
+    // it wrote is put back.
+    const auto try_in_dialog = [&](const DialogEntry& de, bool filled, bool& pressed) {
         const QStringList outer = de.opener.mid(0, de.opener.size() - 1);
         const QByteArray year = read_year();
         QPointer<QWidget> w = open();
@@ -1315,10 +1318,12 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             if (const auto opener = find_control(w, de.opener.last())) {
                 trying = &de;
                 tryingFilled = filled;
+                tryingPressed = false;
                 tryingUses = 0;
                 press(*opener);
                 QApplication::processEvents();
                 spent = tryingUses;
+                pressed = pressed || tryingPressed;
                 trying = nullptr;
             }
         close();
@@ -1543,32 +1548,44 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
                     std::fprintf(stderr, "  entry %s: %lld uses\n", qPrintable(e.id), uses() - before);
                 const bool refused = uses() == before && !refusal_since(told, yearFile).isEmpty();
+                // Its press used no file: told in the state it was pressed
+                // in last.
+                std::optional<Reached> none;
                 if (uses() > before) {
                     used.insert(e.id);
                     out.push_back({steps, e.id, e.kind, using_, true, false, true});
+                } else {
+                    none = Reached{steps, e.id, e.kind, using_, true, false, false};
                 }
                 close();
                 write_year(year);
                 // Refused on what the page shows (no record chosen to store
                 // it in): again on the page filled as a user fills it.
-                if (!refused)
-                    continue;
-                w = open();
-                if (!w || !replay(w, steps + QStringList{kFill}))
-                    continue;
-                if (const auto again = find_control(w, e.id)) {
-                    const long long filledBefore = uses();
-                    press(*again);
-                    QApplication::processEvents();
-                    if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
-                        std::fprintf(stderr, "  entry %s, filled: %lld uses\n", qPrintable(e.id), uses() - filledBefore);
-                    if (uses() > filledBefore) {
-                        used.insert(e.id);
-                        out.push_back({steps + QStringList{kFill}, e.id, e.kind, inUse && inUse(), true, false, true});
-                    }
+                if (refused) {
+                    w = open();
+                    if (w && replay(w, steps + QStringList{kFill}))
+                        if (const auto again = find_control(w, e.id)) {
+                            const long long filledBefore = uses();
+                            press(*again);
+                            QApplication::processEvents();
+                            if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
+                                std::fprintf(stderr, "  entry %s, filled: %lld uses\n", qPrintable(e.id),
+                                             uses() - filledBefore);
+                            if (uses() > filledBefore) {
+                                used.insert(e.id);
+                                out.push_back(
+                                    {steps + QStringList{kFill}, e.id, e.kind, inUse && inUse(), true, false, true});
+                                none.reset();
+                            } else {
+                                none = Reached{steps + QStringList{kFill}, e.id, e.kind, inUse && inUse(), true,
+                                               false, false};
+                            }
+                        }
+                    close();
+                    write_year(year);
                 }
-                close();
-                write_year(year);
+                if (none && noFile)
+                    noFile->push_back(*none);
             }
             // The entries of the dialogs this state's controls opened, each
             // on its dialog opened afresh; again on it filled where the
@@ -1577,8 +1594,14 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             dialogEntries.clear();
             for (const DialogEntry& de : pending) {
                 const QString key = de.step + QLatin1Char('/') + de.id;
-                if ((!de.filledOnly && try_in_dialog(de, false)) || try_in_dialog(de, true))
+                bool pressed = false;
+                bool pressedFilled = false;
+                if ((!de.filledOnly && try_in_dialog(de, false, pressed)) || try_in_dialog(de, true, pressedFilled))
                     used.insert(key);
+                else if ((pressed || pressedFilled) && noFile)
+                    noFile->push_back({de.opener + QStringList{de.step} +
+                                           (pressedFilled ? QStringList{kFill} : QStringList{}),
+                                       de.id, de.kind, inUse && inUse(), true, false, false});
             }
         }
         close();

@@ -127,8 +127,14 @@ inline bool is_dialog_step(const QString& step) { return step.startsWith(QLatin1
 // afresh, as it opens, else (or, an entry the dialog shows only once
 // filled, only) on it filled. What those presses write is put back, and so
 // is what a dialog filled to find its entries wrote.
+// The entries pressed so whose press used no file at all are told in
+// `noFile` (where given), each in the state it was pressed in last (the
+// page or dialog filled where it was pressed so too), `usesFile` false: a
+// caller names each with why, so that an entry whose store is taken away is
+// not simply left out.
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
-                          const QString& yearFile = QString(), const std::function<bool()>& inUse = {});
+                          const QString& yearFile = QString(), const std::function<bool()>& inUse = {},
+                          std::vector<Reached>* noFile = nullptr);
 
 // The step that sets the page before a command as a user sets it (fill()):
 // in a walk's steps and a row's name as any control's id.

@@ -506,12 +506,15 @@ TEST_F(ControlWalkEntries, EachEntryIsPressedAsAUserGivesIt)
 }
 
 // The walk reaches an entry only where its press used the year file, in the
-// window and in the dialog a button opens, and puts back what they stored.
+// window and in the dialog a button opens, and puts back what they stored;
+// the entries whose press used no file it tells apart, each in the state it
+// pressed it in last.
 TEST_F(ControlWalkEntries, TheWalkReachesTheEntriesThatUseTheYearFileAndPutsTheYearBack)
 {
     std::unique_ptr<Stores> w;
+    std::vector<testing_support::Reached> noFile;
     const auto reached = testing_support::walk([&]() -> QWidget* { return (w = open()).get(); }, [&] { w.reset(); },
-                                               year_);
+                                               year_, {}, &noFile);
     QStringList entries;
     bool buttonUses = true;
     for (const testing_support::Reached& r : reached) {
@@ -530,6 +533,14 @@ TEST_F(ControlWalkEntries, TheWalkReachesTheEntriesThatUseTheYearFileAndPutsTheY
     // The button opens the dialog and reads nothing itself.
     EXPECT_FALSE(buttonUses);
     EXPECT_EQ(stored(), QString());
+    // The box and the combo box that store nothing.
+    QStringList none;
+    for (const testing_support::Reached& r : noFile) {
+        none << (r.steps + QStringList{r.id}).join(QLatin1Char('>'));
+        EXPECT_FALSE(r.usesFile) << r.id.toStdString();
+    }
+    none.sort();
+    EXPECT_EQ(none, (QStringList{QStringLiteral("cmbShown"), QStringLiteral("txtTyped")}));
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ void close_modal_dialogs()
 
 }  // namespace
 
+bool blocked(const QWidget* w)
+{
+    // A dialog opened over another (a message of one window's work over a
+    // question another window asked) takes the clicks until it closes.
+    const QWidget* top = QApplication::activeModalWidget();
+    return w && top && top != w->window() && top->windowModality() == Qt::ApplicationModal;
+}
+
 bool available()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") &&
@@ -303,7 +311,7 @@ User& User::clicks(const QString& text, const QString& caption)
     steps_.push_back({QStringLiteral("click \"%1\" on the dialog \"%2\"").arg(caption, text),
                       [=] {
                           QDialog* b = dialog(text);
-                          if (!on_screen(b) || !on_screen(button(b, caption)))
+                          if (!on_screen(b) || !on_screen(button(b, caption)) || blocked(b))
                               return false;
                           *box = b;
                           return true;
@@ -326,6 +334,16 @@ User& User::presses(const QString& text, const QString& keyName)
                       },
                       [=] { key(keyName); },
                       [=] { return box->isNull() || !(*box)->isVisible(); }, -1, false});
+    return *this;
+}
+
+User& User::in_any_order(const std::function<void(User&)>& steps)
+{
+    const size_t from = steps_.size();
+    steps(*this);
+    ++groups_;
+    for (size_t i = from; i < steps_.size(); ++i)
+        steps_[i].group = groups_;
     return *this;
 }
 
@@ -363,21 +381,35 @@ void User::look()
     }
     if (steps_.empty())
         return;
-    Step& s = steps_.front();
-    if (s.since < 0)
-        s.since = now_ms();
-    if (!s.acted) {
-        if (s.ready()) {
+    if (steps_.front().since < 0)
+        steps_.front().since = now_ms();
+    if (!steps_.front().acted) {
+        // Of a group, whichever step is ready first is taken now; the
+        // group's wait goes on from where it stood.
+        bool ready = steps_.front().ready();
+        const int group = steps_.front().group;
+        QStringList waiting{steps_.front().what};
+        for (size_t i = 1; !ready && group != 0 && i < steps_.size() && steps_[i].group == group; ++i) {
+            waiting << steps_[i].what;
+            if (steps_[i].ready()) {
+                steps_[i].since = steps_.front().since;
+                std::swap(steps_.front(), steps_[i]);
+                ready = true;
+            }
+        }
+        Step& s = steps_.front();
+        if (ready) {
             acting_ = true;
             s.act();
             acting_ = false;
             s.acted = true;
             s.since = now_ms();
         } else if (now_ms() - s.since > stepMs_) {
-            give_up(QStringLiteral("never came: ") + s.what);
+            give_up(QStringLiteral("never came: ") + waiting.join(QStringLiteral(" or ")));
             return;
         }
     }
+    Step& s = steps_.front();
     if (s.acted) {
         if (!s.done || s.done()) {
             steps_.pop_front();

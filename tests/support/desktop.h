@@ -89,6 +89,9 @@ bool on_screen(const QWidget* w);
 // the keyboard there for a moment before it is relayed back; a key pressed
 // meanwhile is lost.)
 bool has_keyboard(const QWidget* w);
+// Whether a modal dialog over the widget's window takes the clicks and keys
+// meant for it (a message opened over a question holds it until it closes).
+bool blocked(const QWidget* w);
 // The message box on the screen whose text holds `text` (any box when empty).
 QMessageBox* message_box(const QString& text = {});
 // The dialog on the screen (a message box, the error report, the waiting
@@ -144,6 +147,12 @@ public:
     // Presses a key while the dialog whose text holds `text` is the active
     // window; the dialog must then close.
     User& presses(const QString& text, const QString& keyName);
+    // The steps `steps` adds are taken in whichever order they become ready,
+    // each once: dialogs that two windows bring up, each at its own time
+    // (a question on one window's activation, a message at the end of
+    // another's work), come in either order, and the user answers the one
+    // on top. The group waits for its next step as one step waits.
+    User& in_any_order(const std::function<void(User&)>& steps);
     // Nothing more comes: no dialog on the screen for quietMs on end. A
     // dialog that comes instead is left to the user, who gives up on it (the
     // step fails, and it is closed).
@@ -163,6 +172,7 @@ private:
         std::function<bool()> done;
         qint64 since = -1;
         bool acted = false;
+        int group = 0;   // steps of one in_any_order() group share it; 0: in order
     };
     void look();
     void give_up(const QString& why);
@@ -173,6 +183,7 @@ private:
     std::unique_ptr<QTimer> timer_;
     bool acting_ = false;
     bool gaveUp_ = false;
+    int groups_ = 0;
 };
 
 }  // namespace desktop

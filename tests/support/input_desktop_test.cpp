@@ -7,6 +7,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 
 namespace {
@@ -54,6 +55,56 @@ TEST_F(DesktopHarnessTest, AClickLandsOnceOnTheButtonUnderThePointer)
     desktop::click(right);
     ASSERT_TRUE(desktop::wait_until([&] { return rights == 1; }));
     EXPECT_EQ(lefts, 0);
+}
+
+// Two messages that two windows bring up each at its own time: one after
+// the other or one opened over the other, in either order. The user answers
+// the one on top each time, and both are answered.
+TEST_F(DesktopHarnessTest, MessagesInEitherOrderAreAnsweredOnTopFirst)
+{
+    const QString question = QStringLiteral("Carry on?");
+    const QString done = QStringLiteral("The import is through.");
+    enum class Order { QuestionThenMessage, MessageThenQuestion, MessageOverQuestion, QuestionOverMessage };
+    for (const Order order : {Order::QuestionThenMessage, Order::MessageThenQuestion, Order::MessageOverQuestion,
+                              Order::QuestionOverMessage}) {
+        SCOPED_TRACE(int(order));
+        desktop::User user;
+        user.in_any_order([&](desktop::User& u) {
+            u.clicks(question, QStringLiteral("Yes"));
+            u.clicks(done, QStringLiteral("OK"));
+        });
+        int answer = 0;
+        int told = 0;
+        const auto ask = [&] { answer = ui::MsgBox(question, ui::vbYesNo); };
+        const auto tell = [&] { told = ui::MsgBox(done); };
+        switch (order) {
+        case Order::QuestionThenMessage: ask(); tell(); break;
+        case Order::MessageThenQuestion: tell(); ask(); break;
+        case Order::MessageOverQuestion: QTimer::singleShot(0, tell); ask(); break;
+        case Order::QuestionOverMessage: QTimer::singleShot(0, ask); tell(); break;
+        }
+        EXPECT_TRUE(user.finish());
+        EXPECT_EQ(answer, ui::vbYes);
+        EXPECT_EQ(told, ui::vbOK);
+    }
+}
+
+// A message held under another that came over it takes no click: the step
+// that answers it waits (and here, its time up, fails) rather than click a
+// button that does nothing.
+TEST_F(DesktopHarnessTest, AMessageUnderAnotherIsNotClicked)
+{
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            desktop::User user(1500);
+            user.clicks(QStringLiteral("Carry on?"), QStringLiteral("Yes"));
+            QTimer::singleShot(0, [] { ui::MsgBox(QStringLiteral("Over it")); });
+            answer = ui::MsgBox(QStringLiteral("Carry on?"), ui::vbYesNo);
+            user.finish();
+        },
+        "never came");
+    EXPECT_NE(answer, ui::vbYes);
 }
 
 TEST_F(DesktopHarnessTest, ADialogNobodyAnswersFailsTheTestAndIsClosed)
