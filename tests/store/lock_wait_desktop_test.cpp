@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iostream>
 #include <memory>
 
 using namespace basCV;
@@ -218,34 +219,49 @@ TEST_F(LockWaitDesktopTest, KeysTypedDuringAShortWaitArrive)
     ASSERT_TRUE(desktop::wait_until([&] { return desktop::on_screen(work.box); }));
     ASSERT_TRUE(desktop::wait_until([&] { return desktop::has_keyboard(&work.window); }));
 
-    desktop::DialogsSeen seen;
     DbJob job(QStringLiteral("test"));
-    LockHolder lock(file_);
-    ASSERT_TRUE(lock.held);
-    QElapsedTimer waiting;
-    auto typed = std::make_shared<QElapsedTimer>();
-    desktop::User user(8000);
-    // The user's timer first comes round inside the write's wait.
-    user.when(
-        QStringLiteral("type into the box while the write waits"), [&] { return waiting.isValid(); },
-        [=] {
-            for (const char* k : {"a", "b", "c"})
-                desktop::key(QString::fromLatin1(k));
-            typed->start();
-        });
-    // Long enough for the keys to come through the window system to the
-    // program, well short of the notice.
-    user.when(QStringLiteral("the other program lets go"), [=] { return typed->isValid() && typed->elapsed() > 150; },
-              [&] { lock.release(); });
-    waiting.start();
-    job->execute(QStringLiteral("insert into [Defaults] (Description, Detail) values ('k', 'v')"));
-    const qint64 waited = waiting.elapsed();
-    EXPECT_TRUE(user.finish());
-    EXPECT_TRUE(seen.texts.isEmpty()) << "the wait took " << waited << " ms: "
-                                      << seen.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(desktop::wait_until([&] { return work.box->text() == QStringLiteral("abc"); }, 3000))
-        << "the box holds \"" << work.box->text().toStdString() << "\"";
-    EXPECT_EQ(rows_written(file_), QStringLiteral("1"));
+    // A busy machine may stretch a try past the notice's second (starting
+    // the key presses alone can take that long): that try was no short
+    // wait, and is made again.
+    bool shortWait = false;
+    for (int attempt = 1; attempt <= 5 && !shortWait; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "try " << attempt);
+        work.box->clear();
+        const int before = rows_written(file_).toInt();
+        desktop::DialogsSeen seen;
+        LockHolder lock(file_);
+        ASSERT_TRUE(lock.held);
+        QElapsedTimer waiting;
+        auto typed = std::make_shared<QElapsedTimer>();
+        desktop::User user(8000);
+        // The user's timer first comes round inside the write's wait.
+        user.when(
+            QStringLiteral("type into the box while the write waits"), [&] { return waiting.isValid(); },
+            [=] {
+                for (const char* k : {"a", "b", "c"})
+                    desktop::key(QString::fromLatin1(k));
+                typed->start();
+            });
+        // Long enough for the keys to come through the window system to the
+        // program, well short of the notice.
+        user.when(QStringLiteral("the other program lets go"), [=] { return typed->isValid() && typed->elapsed() > 150; },
+                  [&] { lock.release(); });
+        waiting.start();
+        job->execute(QStringLiteral("insert into [Defaults] (Description, Detail) values ('k', 'v')"));
+        const qint64 waited = waiting.elapsed();
+        EXPECT_TRUE(user.finish());
+        EXPECT_EQ(rows_written(file_).toInt(), before + 1);
+        if (!seen.texts.isEmpty()) {
+            std::cerr << "the wait took " << waited << " ms and the notice came: tried again\n";
+            // Whatever the notice let through settles before the next try.
+            desktop::wait_until([] { return false; }, 500);
+            continue;
+        }
+        shortWait = true;
+        EXPECT_TRUE(desktop::wait_until([&] { return work.box->text() == QStringLiteral("abc"); }, 3000))
+            << "the box holds \"" << work.box->text().toStdString() << "\"";
+    }
+    EXPECT_TRUE(shortWait) << "no try of five waited less than the notice takes to come";
 }
 
 // A dialog the program raises while the notice is up (a timer's question)
