@@ -411,11 +411,13 @@ TEST_F(AnalysisRunTest, AFolderThatCannotBeWrittenKeepsTheOlderFileAndSaysWhy)
     const auto rowsBefore = run_process(QStringLiteral("sqlite3"), {year_, QStringLiteral("select Type, Details from Costs order by ID")});
     freeze(dir_.path());
     ui::script::answer(ui::vbOK);   // the error's report
+    ui::script::answer(ui::vbOK);   // its line could not be logged either
     AnalysisPage page(host_);
     page.cmdprintcosts_Click(1);
     const QStringList shown = ui::script::messages();
-    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EQ(shown.size(), 2);
     EXPECT_FALSE(shown[0].contains(QStringLiteral("has been save")));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("The error could not be written to the log"))) << shown[1].toStdString();
     EXPECT_EQ(previews_, 0);
     QFile f(csv_path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
