@@ -19,6 +19,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "open_wrappers.h"
+
 namespace {
 
 // The call and text of CORVALE_DIE_AT ("" when not set).
@@ -59,10 +61,7 @@ bool ends_with(const char* path, const std::string& text)
 
 int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode)
 {
-    void* real = ::dlsym(RTLD_NEXT, name);
-    const int fd = std::strncmp(name, "openat", 6) == 0
-                       ? reinterpret_cast<int (*)(int, const char*, int, ...)>(real)(dirfd, path, flags, mode)
-                       : reinterpret_cast<int (*)(const char*, int, ...)>(real)(path, flags, mode);
+    const int fd = real_open(name, dirfd, path, flags, mode);
     if (fd >= 0 && part(true) == "open" && ends_with(path, part(false))) {
         if (pausing())
             pause_a_moment();
@@ -74,7 +73,6 @@ int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode
 
 }  // namespace
 
-#include "open_wrappers.h"
 
 extern "C" {
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "open_wrappers.h"
+
 namespace {
 
 bool is_journal(const char* path)
@@ -44,15 +46,11 @@ int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode
 {
     const bool watched = (flags & O_CREAT) && is_journal(path);
     const bool before = watched && there(dirfd, path);
-    const int fd = std::strncmp(name, "openat", 6) == 0
-                       ? real<int (*)(int, const char*, int, ...)>(name)(dirfd, path, flags, mode)
-                       : real<int (*)(const char*, int, ...)>(name)(path, flags, mode);
-    return after(fd, watched, before, dirfd, path);
+    return after(real_open(name, dirfd, path, flags, mode), watched, before, dirfd, path);
 }
 
 }  // namespace
 
-#include "open_wrappers.h"
 
 extern "C" {
 

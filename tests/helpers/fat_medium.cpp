@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "open_wrappers.h"
+
 namespace {
 
 int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode)
@@ -18,15 +20,11 @@ int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode
         errno = EOPNOTSUPP;
         return -1;
     }
-    void* real = ::dlsym(RTLD_NEXT, name);
-    if (std::strncmp(name, "openat", 6) == 0)
-        return reinterpret_cast<int (*)(int, const char*, int, ...)>(real)(dirfd, path, flags, mode);
-    return reinterpret_cast<int (*)(const char*, int, ...)>(real)(path, flags, mode);
+    return real_open(name, dirfd, path, flags, mode);
 }
 
 }  // namespace
 
-#include "open_wrappers.h"
 
 extern "C" {
 

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "open_wrappers.h"
+
 namespace {
 
 // The folder part of a path ("." when it has none).
@@ -52,12 +54,8 @@ int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode
         errno = EACCES;
         return -1;
     }
-    void* real = ::dlsym(RTLD_NEXT, name);
-    if (std::strncmp(name, "openat", 6) == 0)
-        return reinterpret_cast<int (*)(int, const char*, int, ...)>(real)(dirfd, path, flags, mode);
-    return reinterpret_cast<int (*)(const char*, int, ...)>(real)(path, flags, mode);
+    return real_open(name, dirfd, path, flags, mode);
 }
 
 }  // namespace
 
-#include "open_wrappers.h"
