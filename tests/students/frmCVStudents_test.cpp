@@ -19,6 +19,16 @@ using namespace students_testing;
 
 namespace {
 
+// The year menu's entry of that text, the menu loaded afresh; -1 when none.
+int year_entry(frmCVMain* m, const QString& text)
+{
+    m->load_databases();
+    for (size_t i = 0; i < m->dbases.size(); ++i)
+        if (m->dbases[i]->text() == text)
+            return int(i);
+    return -1;
+}
+
 class StudentsWindowTest : public StudentsTest {
 protected:
     void SetUp() override
@@ -1107,11 +1117,7 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
         pick(w, QStringLiteral("O'Brien"));
         type_into(w->txtFirstnames, QStringLiteral("Hemi"));
         frmCVMain* m = main_window();
-        m->load_databases();
-        int other = -1;
-        for (size_t i = 0; i < m->dbases.size(); ++i)
-            if (m->dbases[i]->text() == QLatin1String("The 2025 database"))
-                other = int(i);
+        const int other = year_entry(m, QStringLiteral("The 2025 database"));
         ASSERT_GE(other, 0);
         ui::script::clear_shown();
         ui::script::answer(ui::vbYes);
@@ -1136,11 +1142,7 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
     pick(w, QStringLiteral("O'Brien"));
     type_into(w->txtFirstnames, QStringLiteral("Hemi"));
     frmCVMain* m = main_window();
-    m->load_databases();
-    int year2025 = -1;
-    for (size_t i = 0; i < m->dbases.size(); ++i)
-        if (m->dbases[i]->text() == QLatin1String("The 2025 database"))
-            year2025 = int(i);
+    const int year2025 = year_entry(m, QStringLiteral("The 2025 database"));
     ASSERT_GE(year2025, 0);
     ui::script::clear_shown();
     for (int answer : {ui::vbYes, ui::vbYes, ui::vbNo})
