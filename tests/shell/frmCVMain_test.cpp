@@ -32,6 +32,15 @@ using namespace basCV;
 
 namespace {
 
+// The year menu's entry of that caption; -1 when none.
+int index_of(frmCVMain* m, const QString& caption)
+{
+    for (size_t i = 0; i < m->dbases.size(); ++i)
+        if (m->dbases[i]->text() == caption)
+            return int(i);
+    return -1;
+}
+
 class MainWindowTest : public testing_support::ProgramFolderTest {
 protected:
     void SetUp() override
@@ -466,14 +475,8 @@ TEST_F(MainWindowTest, SwitchingYears)
 {
     copy_template(2025);
     auto* m = load();
-    auto index_of = [&](const QString& caption) {
-        for (size_t i = 0; i < m->dbases.size(); ++i)
-            if (m->dbases[i]->text() == caption)
-                return int(i);
-        return -1;
-    };
-    const int i2026 = index_of(QStringLiteral("The 2026 database"));
-    const int i2025 = index_of(QStringLiteral("The 2025 database"));
+    const int i2026 = index_of(m, QStringLiteral("The 2026 database"));
+    const int i2025 = index_of(m, QStringLiteral("The 2025 database"));
     ASSERT_GE(i2025, 0);
 
     ui::script::answer(ui::vbOK);
@@ -550,14 +553,8 @@ TEST_F(MainWindowTest, EveryAnswerButYesToTheYearSwitchOrTheDefaultYearWritesNot
     using testing_support::Answer;
     copy_template(2025);
     auto* m = load();
-    auto index_of = [&](const QString& caption) {
-        for (size_t i = 0; i < m->dbases.size(); ++i)
-            if (m->dbases[i]->text() == caption)
-                return int(i);
-        return -1;
-    };
-    const int i2025 = index_of(QStringLiteral("The 2025 database"));
-    const int i2026 = index_of(QStringLiteral("The 2026 database"));
+    const int i2025 = index_of(m, QStringLiteral("The 2025 database"));
+    const int i2026 = index_of(m, QStringLiteral("The 2026 database"));
     ASSERT_GE(i2025, 0);
     ASSERT_GE(i2026, 0);
     const QString y2025 = path(QStringLiteral("cv2025.mdb")), y2026 = path(QStringLiteral("cv2026.mdb"));
