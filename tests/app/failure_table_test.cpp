@@ -15,7 +15,10 @@
 // The rows come from a walk of each work window's widget tree, opened from
 // the main window as a user opens it (support/control_walk.h): every button,
 // tick box, option button, tab and clickable list on every page a user can
-// reach, so a control added later is tried without anyone adding a row.
+// reach. The rows the walk finds are listed in failure_table_rows.txt beside
+// this file, so that the rows are named without walking as the program is
+// built; FailureTableRows walks and fails, naming the rows, when a control
+// added, taken away or reached in another state leaves the list behind.
 // A few rows are written by hand where a command needs a state the walk
 // cannot reach by itself (a chosen document, a designed list, a file chosen).
 #include "app/windows.h"
@@ -2520,6 +2523,32 @@ std::optional<std::tuple<Row, Gone>> named_case(const std::string& filter)
     return std::make_tuple(row, gone);
 }
 
+// The name of a row's test in one of its modes.
+std::string case_name(const Row& row, Gone gone)
+{
+    return row.name + (gone == Gone::Missing ? "_file_missing" : "_file_held");
+}
+
+}  // namespace
+
+// The list of the walked rows' test names, one a line, as the build takes it
+// from failure_table_rows.txt.
+extern const char kFailureTableRows[];
+
+namespace {
+
+// The walked rows' test names the list holds.
+std::vector<std::string> listed_rows()
+{
+    std::vector<std::string> out;
+    for (const QString& line : QString::fromUtf8(kFailureTableRows).split(QLatin1Char('\n'))) {
+        const QString name = line.trimmed();
+        if (!name.isEmpty() && !name.startsWith(QLatin1Char('#')))
+            out.push_back(name.toStdString());
+    }
+    return out;
+}
+
 std::vector<std::tuple<Row, Gone>> cases()
 {
     std::vector<std::tuple<Row, Gone>> out;
@@ -2536,15 +2565,17 @@ std::vector<std::tuple<Row, Gone>> cases()
         if (auto one = named_case(filter))
             return {*one};
     }
-    for (auto& c : walked_cases())
-        out.push_back(std::move(c));
+    // The walked rows, as listed (a name that names no row is told by
+    // FailureTableRows).
+    for (const std::string& name : listed_rows())
+        if (auto one = named_case(name))
+            out.push_back(std::move(*one));
     return out;
 }
 
 std::string row_name(const ::testing::TestParamInfo<std::tuple<Row, Gone>>& info)
 {
-    return std::get<0>(info.param).name +
-           (std::get<1>(info.param) == Gone::Missing ? "_file_missing" : "_file_held");
+    return case_name(std::get<0>(info.param), std::get<1>(info.param));
 }
 
 // The cells of a grid as shown_state() gives them: rows by line, cells by '|'.
@@ -3813,5 +3844,49 @@ TEST_F(FailureTableChecks, ARowFailsWhereTheCommandDoesNothingOrTheWindowShowsWh
 INSTANTIATE_TEST_SUITE_P(EveryCommand, FailureTable,
                          ::testing::ValuesIn(cases()),
                          row_name);
+
+// The list of walked rows is the rows a walk of every work window finds now,
+// each once, and each names a row. Where it is not, the test names the rows
+// the list lacks and those it holds that the walk no longer finds;
+// CORVALE_FAILURE_ROWS=<file> writes the walk's list to the file, as
+// tests/app/failure_table_rows.txt is written anew.
+TEST(FailureTableRows, TheListIsTheRowsTheWalkFindsNow)
+{
+    std::vector<std::string> walked;
+    for (const auto& [row, gone] : walked_cases())
+        walked.push_back(case_name(row, gone));
+    if (const QString to = qEnvironmentVariable("CORVALE_FAILURE_ROWS"); !to.isEmpty()) {
+        QFile out(to);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << to.toStdString();
+        out.write("# The failure table's walked rows (tests/app/failure_table_test.cpp), in the walk's\n"
+                  "# order, as FailureTableRows writes them with CORVALE_FAILURE_ROWS set.\n");
+        for (const std::string& name : walked)
+            out.write((name + "\n").c_str());
+    }
+    const std::vector<std::string> listed = listed_rows();
+    const std::set<std::string> walkedSet(walked.begin(), walked.end());
+    const std::set<std::string> listedSet(listed.begin(), listed.end());
+    EXPECT_EQ(walkedSet.size(), walked.size()) << "the walk names a row twice";
+    EXPECT_EQ(listedSet.size(), listed.size()) << "the list names a row twice";
+    for (const std::string& name : listed) {
+        const auto one = named_case(name);
+        EXPECT_TRUE(one && case_name(std::get<0>(*one), std::get<1>(*one)) == name)
+            << "listed, naming no row of a work window: " << name;
+    }
+    std::string lacking;
+    for (const std::string& name : walked)
+        if (!listedSet.count(name))
+            lacking += "\n  " + name;
+    std::string gone;
+    for (const std::string& name : listed)
+        if (!walkedSet.count(name))
+            gone += "\n  " + name;
+    EXPECT_TRUE(lacking.empty() && gone.empty())
+        << "tests/app/failure_table_rows.txt is not the rows the walk finds; write it anew with "
+           "CORVALE_FAILURE_ROWS=tests/app/failure_table_rows.txt "
+           "build/tests/app_failure_table_test --gtest_filter=FailureTableRows.*"
+        << (lacking.empty() ? "" : "\nrows the walk finds that the list lacks:") << lacking
+        << (gone.empty() ? "" : "\nrows listed that the walk no longer finds:") << gone;
+}
 
 }  // namespace
