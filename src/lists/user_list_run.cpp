@@ -154,8 +154,6 @@ struct Composer {
             list.settype(letter);
             auto rs = d->openRecordset(sql);
             for (; !rs->eof(); rs->moveNext()) {
-                if (onlyCurrent && !rs->field(2).yes())
-                    continue;
                 list.setrec(std::int32_t(rs->field(0).longOr(0)));
                 QString text = resolver_key(list) + rs->field(1).text();
                 if (students)
@@ -198,6 +196,8 @@ struct Composer {
             list.settype(QStringLiteral("E"));
             auto rs = d->openRecordset(sql);
             for (; !rs->eof(); rs->moveNext()) {
+                if (onlyCurrent && !rs->field(2).yes())
+                    continue;
                 list.setrec(std::int32_t(rs->field(0).longOr(0)));
                 entries.push_back({resolver_key(list) + rs->field(1).text() + u'|' + QString::number(y),
                                    rs->field(0).longOr(0), y});
