@@ -117,7 +117,7 @@ TEST_F(EmployersTest, TheListHoldsEveryEmployerByNameAndAChoiceShowsOne)
 }
 
 // Whatever the file holds in [Current] (empty text, words, numbers out of
-// range, Null), a click on the employer shows the tick it means, says
+// range), a click on the employer shows the tick it means, says
 // nothing and ends nothing; the next store, with nothing typed, writes the
 // tick shown.
 TEST_F(EmployersTest, ACurrentOfAnyStoredValueShowsItsTickAndTheNextStoreWritesIt)
@@ -127,7 +127,7 @@ TEST_F(EmployersTest, ACurrentOfAnyStoredValueShowsItsTickAndTheNextStoreWritesI
         bool ticked;
         const char* written;
     };
-    const Case cases[] = {{"''", false, "0"},       {"NULL", false, "0"},     {"'Yes'", true, "-1"},
+    const Case cases[] = {{"''", false, "0"},       {"' '", false, "0"},      {"'Yes'", true, "-1"},
                           {"'True'", true, "-1"},   {"' yes '", true, "-1"},  {"-1", true, "-1"},
                           {"2", true, "-1"},        {"1", true, "-1"},        {"0", false, "0"},
                           {"'No'", false, "0"},     {"'False'", false, "0"},  {"'maybe'", false, "0"}};

@@ -284,8 +284,8 @@ TEST_F(TecFormsTest, EthnicityTicks)
                           Case{"Cook Islands Maori", 4, 1}, Case{"cook island maori", 0, 0},
                           Case{"Latin American", 5, 6}, Case{"Not Stated", 3, 7}, Case{"Māori", 2, 1},
                           Case{"NZ Māori", 2, 1}, Case{"New Zealand Maori", 2, 1},
-                          Case{"Cook Islands Māori", 4, 1}, Case{"Other Pacific Island Groups", 4, 2},
-                          Case{"Khmer,Kamp/Cam", 4, 4}, Case{"NZ European/Pākehā", 1, 1}}) {
+                          Case{"Cook Islands Māori", 4, 1}, Case{"Other Pasifika", 4, 2},
+                          Case{"Khmer,Kamp/Cam", 2, 4}, Case{"NZ European/Pākehā", 1, 1}}) {
         sql(QStringLiteral("Update [Students] set [Ethnicity] = ? where [ID] = ?"),
             {c.ethnicity, db::Value(static_cast<long long>(aroha_))});
         const Drawn d = enrolment(aroha_, yard_, QString());

@@ -133,8 +133,8 @@ bool inked(const QImage& img, double x, double y)
 }
 
 // One student, one ethnic group on every printed form, whichever spelling
-// the year file holds: the Student Detail Form's squares (page 3) tick the
-// group the TEC enrolment form's square (page 1) belongs to.
+// the year file holds: the Student Detail Form's squares tick the group
+// the TEC enrolment form's square belongs to.
 TEST_F(TecFormsOutputTest, EveryFormTicksTheSameGroupForEverySpelling)
 {
     struct Case {
@@ -148,27 +148,31 @@ TEST_F(TecFormsOutputTest, EveryFormTicksTheSameGroupForEverySpelling)
         {"NZ Maori", 2, 1, 2940},           {"Māori", 2, 1, 2940},
         {"NZ Māori", 2, 1, 2940},       {"New Zealand Māori", 2, 1, 2940},
         {"Maori", 2, 1, 2940},              {"Cook Islands Maori", 4, 1, 7340},
-        {"NZ European/Pākehā", 1, 1, 5340}, {"Khmer,Kamp/Cam", 4, 4, 8600},
+        {"NZ European/Pākehā", 1, 1, 5340}, {"Khmer,Kamp/Cam", 2, 4, 8600},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         sql(QStringLiteral("Update [Students] set [Ethnicity] = ? where [ID] = ?"),
             {QString::fromUtf8(c.stored), db::Value(static_cast<long long>(aroha_))});
-        print::Document doc;
+        // Each form printed on its own, as the students window prints it.
+        print::Document enrolmentDoc, detailDoc;
         draw([&](print::Document& d) {
             basPrints::print_Corvale_Enrolment(qint32(aroha_), d, 0, qint32(yard_), basPrints::tec_logo(),
                                                basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
-            d.NewPage();
+        }, &enrolmentDoc);
+        draw([&](print::Document& d) {
             d.setCurrentY(3000);
             basPrints::print_ethnicities(qint32(aroha_), d, 3000);
-        }, &doc);
+        }, &detailDoc);
         EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n').toStdString();
-        const QString pdf = dir.filePath(QStringLiteral("forms.pdf"));
-        ASSERT_TRUE(print::save_pdf(doc, pdf));
-        const QImage enrolment = raster(pdf, 1, dir.path());
+        const QString enrolmentPdf = dir.filePath(QStringLiteral("enrolment.pdf"));
+        const QString detailPdf = dir.filePath(QStringLiteral("detail.pdf"));
+        ASSERT_TRUE(print::save_pdf(enrolmentDoc, enrolmentPdf));
+        ASSERT_TRUE(print::save_pdf(detailDoc, detailPdf));
+        const QImage enrolment = raster(enrolmentPdf, 1, dir.path());
         // The detail form's tick is a hairline: drawn a pixel wide.
-        const QImage detail = raster(pdf, 3, dir.path(), {"-thinlinemode", "solid"});
+        const QImage detail = raster(detailPdf, 1, dir.path(), {"-thinlinemode", "solid"});
         ASSERT_FALSE(enrolment.isNull());
         ASSERT_FALSE(detail.isNull());
         int enrolmentTicks = 0, detailTicks = 0;

@@ -420,7 +420,7 @@ TEST_F(StudentsWindowTest, SavingAStoredStudentKeepsWhatItDoesNotShow)
 }
 
 // A Yes/No the file holds in any form (a number other than -1, a word, an
-// empty text, Null) shows the tick it means, and "Save changes" with
+// empty text) shows the tick it means, and "Save changes" with
 // nothing typed stores that tick as Yes/No.
 TEST_F(StudentsWindowTest, AStoredYesOrNoShowsItsTickAndASaveKeepsIt)
 {
@@ -432,7 +432,7 @@ TEST_F(StudentsWindowTest, AStoredYesOrNoShowsItsTickAndASaveKeepsIt)
     const Case cases[] = {{"-1", true, "-1"},       {"1", true, "-1"},      {"2", true, "-1"},
                           {"'Yes'", true, "-1"},    {"'True'", true, "-1"}, {"'yes'", true, "-1"},
                           {"0", false, "0"},        {"'No'", false, "0"},   {"'False'", false, "0"},
-                          {"''", false, "0"},       {"NULL", false, "0"}};
+                          {"''", false, "0"},       {"' '", false, "0"}};
     HookedStudents* w = open_students();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -210,6 +210,8 @@ TEST_F(DbTest, AStoredYesOrNoIsReadOneWayWhateverItsForm)
     };
     for (const char* column : {"Done", "Name", "L"})
         for (const auto& [literal, yes] : cases) {
+            if (QLatin1String(column) == QLatin1String("Done") && QLatin1String(literal) == QLatin1String("NULL"))
+                continue;   // a Yes/No column holds no Null
             d->execute(QStringLiteral("delete from Kinds"));
             d->execute(QStringLiteral("insert into Kinds ([%1]) values (%2)").arg(QLatin1String(column), QLatin1String(literal)));
             auto rs = d->openRecordset(QStringLiteral("select * from Kinds"));
@@ -219,7 +221,7 @@ TEST_F(DbTest, AStoredYesOrNoIsReadOneWayWhateverItsForm)
     EXPECT_TRUE(Value(true).yes());
     EXPECT_FALSE(Value(false).yes());
     EXPECT_FALSE(Value().yes());
-    EXPECT_TRUE(Value(Currency{10000}).yes());
+    EXPECT_TRUE(Value(db::Currency{10000}).yes());
     EXPECT_FALSE(Value(QByteArray("1")).yes());
 }
 
