@@ -1,5 +1,6 @@
 // Corvale: the program starts on its logon window.
 #include "app/windows.h"
+#include "platform/errors/application.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/wheel.h"
@@ -17,7 +18,9 @@ int main(int argc, char** argv)
     // program reports as a full disk and undoes, rather than ending the
     // program part-way through the write.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication app(argc, argv);
+    // An error no handler of its own catches is reported and the program
+    // goes on.
+    errors::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvale"));
     QApplication::setApplicationVersion(QStringLiteral(CORVALE_VERSION));
     ui::load_application_fonts();

@@ -269,7 +269,7 @@ void EmployersPage::lstEmployers_Click()
         rtbEmpNotes->clear();
     else
         richtext::read_rtf(notes, rtbEmpNotes->document());
-    chkCurrent->setChecked(field(16).isNull() ? false : field(16).toBool());
+    chkCurrent->setChecked(field(16).yes());
     cmbCategory->setEditText(field(17).text());
 }
 

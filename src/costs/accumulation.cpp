@@ -25,7 +25,7 @@ void add_to(QString& text, const QString& addition)
 
 QString text_of(const db::Value& v) { return v.isNull() ? QString() : v.text(); }
 
-QString paid_text(const db::Value& v) { return !v.isNull() && v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No"); }
+QString paid_text(const db::Value& v) { return v.yes() ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 QString key_text(const db::Value& v) { return QString::number(v.longOr(0)); }
 

@@ -329,20 +329,11 @@ constexpr double kCaptionLeft[] = {600, 3080, 4970, 7150, 9260};
 constexpr double kCaptionWidth[] = {2200, 1600, 1600, 1900, 1600};
 constexpr double kSquareLeft[] = {2840, 4780, 6660, 9140, 10980};
 
-// Whether a stored ethnicity ticks a square: its own caption, and the few
-// other spellings the program's lists use for it.
+// Whether a stored ethnicity ticks a square: the square of the name it is
+// read as, whatever its spelling.
 bool ticks(const EthnicSquare& sq, const QString& ethnicity)
 {
-    const QString caption = QString::fromLatin1(sq.caption);
-    if (ethnicity == caption)
-        return true;
-    if (caption == QLatin1String("NZ European/Pakeha"))
-        return ethnicity == QLatin1String("European") || ethnicity == QLatin1String("NZ European");
-    if (caption == QLatin1String("Maori"))
-        return ethnicity == QLatin1String("NZ Maori");
-    if (caption == QLatin1String("Cook Islands Maori"))
-        return ethnicity == QLatin1String("Cook Island Maori") || ethnicity == QLatin1String("Cook Isl Maori");
-    return false;
+    return basCV::read_ethnicity(ethnicity).name == QLatin1String(sq.caption);
 }
 
 void enrolment_statistics(Sheet& s)

@@ -61,8 +61,8 @@ std::optional<StoredTemplate> read_template(db::Database& d, std::int64_t id)
     t.rtf = rs->field(2).text();
     for (int slot : {0, 1}) {
         t.logos[size_t(slot)] = rs->field(3 + slot).text();
-        const db::Value& a = rs->field(5 + slot);
-        const std::int64_t k = a.isNull() ? 0 : a.toLong();
+        // One the file holds as no number (an empty text) reads as none.
+        const std::int64_t k = rs->field(5 + slot).longOr(0);
         t.alignments[size_t(slot)] = k >= 0 && k <= 3 ? int(k) : 0;
     }
     rs->close();
@@ -76,7 +76,7 @@ Copies template_copies(db::Database& d, const QString& rtf, Recipients who, cons
         auto rs = d.openRecordset(QStringLiteral("Select * from [Employers] order by [ID]"));
         const int current = rs->fieldIndex(QStringLiteral("Current"));
         for (; !rs->eof(); rs->moveNext()) {
-            if (who == Recipients::CurrentEmployers && (current < 0 || !rs->field(current).toBool()))
+            if (who == Recipients::CurrentEmployers && (current < 0 || !rs->field(current).yes()))
                 continue;
             DocumentCopy c;
             c.kind = CopyKind::Employer;

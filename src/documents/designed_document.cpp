@@ -378,8 +378,8 @@ std::optional<DesignedTemplate> load_template(db::Database& year, const QString&
     t.topLogo = rs->field(3).text();
     t.bottomLogo = rs->field(4).text();
     const auto alignment = [&](int column) {
-        const db::Value& v = rs->field(column);
-        return v.isNull() ? 0 : int(qint16(v.toLong()));
+        // One the file holds as no number (an empty text) reads as none.
+        return int(qint16(rs->field(column).longOr(0)));
     };
     t.topLogoAlign = alignment(5);
     t.bottomLogoAlign = alignment(6);

@@ -239,7 +239,7 @@ QString student_field(Rows& r, int n, const RichEscape& rich_escape)
     case 21: return today_as(QStringLiteral("dd MMMM yyyy"));
     case 22: return text_of(s, 35);
     case 23: return text_of(s, 38);
-    case 24: return yes_no(basCV::val(text_of(s, 39)) != 0);
+    case 24: return yes_no(s.field(39).yes());
     case 81: return QStringLiteral("Photograph-L");
     case 82: return QStringLiteral("Photograph-C");
     case 83: return QStringLiteral("Photograph-R");
@@ -393,7 +393,7 @@ QString medical_field(Rows& r, int n, const RichEscape& rich_escape)
     }
     case 308: return rtbtext(text_of(s, 24), rich_escape);
     case 309: return rtbtext(text_of(s, 25), rich_escape);
-    case 310: return yes_no(basCV::val(text_of(s, 26)) != 0);
+    case 310: return yes_no(s.field(26).yes());
     case 311: return text_of(s, 27);
     case 312: return rtbtext(text_of(s, 28), rich_escape);
     case 313:

@@ -17,24 +17,9 @@ namespace {
 const char* const kModule = "cvList";
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool yes(const db::Value& v)
-{
-    switch (v.kind()) {
-    case db::Value::Kind::Integer:
-    case db::Value::Kind::Double:
-    case db::Value::Kind::Currency: return v.toDouble() != 0;
-    case db::Value::Kind::Text: {
-        const QString t = v.text().trimmed();
-        return t == u"-1" || t == u"1" || t.compare(u"True", Qt::CaseInsensitive) == 0 ||
-               t.compare(u"Yes", Qt::CaseInsensitive) == 0;
-    }
-    default: return false;
-    }
-}
-
 bool yes_at(const db::Recordset& rs, int position)
 {
-    return position < rs.fieldCount() && yes(rs.field(position));
+    return position < rs.fieldCount() && rs.field(position).yes();
 }
 
 QString yes_no(bool b) { return b ? QStringLiteral("Yes") : QStringLiteral("No"); }

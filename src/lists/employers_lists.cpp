@@ -50,7 +50,7 @@ void print_employers(Report& r, db::Database& dbYear, bool withPlacements, bool 
         // counts as current.
         if (!includeNonCurrent && current >= 0) {
             const db::Value c = employers->field(current);
-            if (!c.isNull() && !c.toBool())
+            if (!c.isNull() && !c.yes())
                 continue;
         }
         r.sTableformat = kEmployerFormat;

@@ -86,7 +86,7 @@ void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
             one_row_table(vsp, {4200, 4200, 1000, 1200, 4200},
                           {QStringLiteral("Medical conditions : ") + kCr + plain(24),
                            QStringLiteral("Medications :") + kCr + plain(25),
-                           students->field(26).toBool() ? QStringLiteral("Tetanus? : Yes")
+                           students->field(26).yes() ? QStringLiteral("Tetanus? : Yes")
                                                         : QStringLiteral("Tetanus? : No"),
                            QStringLiteral("Tetanus date : ") + kCr + text(27),
                            QStringLiteral("Other notes : ") + kCr + plain(28)});

@@ -48,7 +48,7 @@ void print_placement_documents(Report& r, db::Database& dbYear)
             // is part of it.
             QStringList cells{placements->field(kArea).text()};
             for (int c = kFirstFlag; c <= kLastFlag; ++c)
-                cells << (placements->field(c).toBool() ? QStringLiteral("Yes") : QStringLiteral("No"));
+                cells << (placements->field(c).yes() ? QStringLiteral("Yes") : QStringLiteral("No"));
             cells << placements->field(kTecDate).text();
             vsp.TableRow(r.sTableformat, cells);
         }

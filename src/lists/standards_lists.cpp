@@ -261,7 +261,7 @@ bool StandardsRun::printed(const db::Recordset& u, const Columns& c) const
         return doit;
     }
     case slOverdue: {
-        if (u.field(c.completed).toBool())
+        if (u.field(c.completed).yes())
             return false;
         const QDate due = basCV::read_date(u.field(c.due).text());
         return due.isValid() && basCV::today().daysTo(due) < 0;
@@ -285,7 +285,7 @@ void StandardsRun::standard(const db::Recordset& u, const Columns& c, const std:
             vsp_.TableRow(kSummaryRow, cells);
         } else {
             cells << result << u.field(c.given).text() << u.field(c.due).text()
-                  << (u.field(c.completed).toBool() ? QStringLiteral("Yes") : QStringLiteral("No"))
+                  << (u.field(c.completed).yes() ? QStringLiteral("Yes") : QStringLiteral("No"))
                   << u.field(c.sent).text() << u.field(c.resubmitted).text() << u.field(c.resent).text();
             progress_heading(cells);
             vsp_.TableRow(kProgressRow, cells);

@@ -175,8 +175,7 @@ void StudentDetails::personal_rows(const db::Recordset& s)
     }
     if (!text(s, 10).isEmpty())
         address += QLatin1Char(' ') + text(s, 10);
-    const db::Value& pass = s.field(39);
-    const bool hasPass = !pass.isNull() && pass.doubleOr(0) != 0;
+    const bool hasPass = s.field(39).yes();
     const QStringList cells = {
         nameAbove ? QStringLiteral("Personal details") : name,
         QStringLiteral("Year : ") + text(s, 4) + kCR + QStringLiteral("NSN : ") + text(s, 5),

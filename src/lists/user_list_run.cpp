@@ -187,14 +187,17 @@ struct Composer {
             // all as current.
             const bool marked = d->columnNames(QStringLiteral("Employers")).contains(QStringLiteral("Current"),
                                                                                       Qt::CaseInsensitive);
-            const QString sql = run.currentEmployers && marked
-                                    ? QStringLiteral("Select [ID],[Employer] from [Employers] where [Current] <> 0 "
-                                                     "order by [Employer]")
+            // The current ones are told apart as the employers page ticks them.
+            const bool onlyCurrent = run.currentEmployers && marked;
+            const QString sql = onlyCurrent
+                                    ? QStringLiteral("Select [ID],[Employer],[Current] from [Employers] order by [Employer]")
                                     : QStringLiteral("Select [ID],[Employer] from [Employers] order by [Employer]");
             cvList list(*d, records[y].get());
             list.settype(QStringLiteral("E"));
             auto rs = d->openRecordset(sql);
             for (; !rs->eof(); rs->moveNext()) {
+                if (onlyCurrent && !rs->field(2).yes())
+                    continue;
                 list.setrec(std::int32_t(rs->field(0).longOr(0)));
                 entries.push_back({resolver_key(list) + rs->field(1).text() + u'|' + QString::number(y),
                                    rs->field(0).longOr(0), y});

@@ -426,33 +426,80 @@ QString GetShellFolderPath(long csidl)
     }
 }
 
-QString ethnic_group(const QString& ethnicity)
+namespace {
+
+// The ethnicities the program lists, each under the name the students
+// window and the TEC enrolment form give it, with the other spellings the
+// school systems' exports and older year files use for it; then the texts
+// that name only a group.
+struct Known {
+    const char* name;
+    const char* group;
+    std::initializer_list<const char*> spellings;
+};
+
+const Known kKnown[] = {
+    {"Maori", "Maori", {"NZ Maori", "New Zealand Maori"}},
+    {"NZ European/Pakeha", "European", {"European", "NZ European"}},
+    {"British/Irish", "European", {}},
+    {"Dutch", "European", {}},
+    {"Greek", "European", {}},
+    {"Polish", "European", {}},
+    {"South Slav", "European", {"South Slav Gps"}},
+    {"Italian", "European", {}},
+    {"German", "European", {}},
+    {"Australian", "European", {}},
+    {"Other European", "European", {}},
+    {"Samoan", "Polynesian", {}},
+    {"Cook Islands Maori", "Polynesian", {"Cook Island Maori", "Cook Isl Maori"}},
+    {"Tongan", "Polynesian", {}},
+    {"Niuean", "Polynesian", {"Niue"}},
+    {"Tokelauan", "Polynesian", {}},
+    {"Fijian", "Polynesian", {}},
+    {"Other Pacific Peoples", "Polynesian", {"Other Pacific Island Groups", "Other Pasifika", "Other Pacific"}},
+    {"Polynesian", "Polynesian", {"Pasifika", "Pasifka", "Pacific Isl."}},
+    {"Sri Lankan", "Asian", {}},
+    {"Indian", "Asian", {}},
+    {"Chinese", "Asian", {}},
+    {"Japanese", "Asian", {}},
+    {"Korean", "Asian", {}},
+    {"Other Asian", "Asian", {}},
+    {"Filipino", "Asian", {}},
+    {"Cambodian", "Asian", {"Khymer", "Khymer/Kampuchean/Cambodian", "Khmer,Kamp/Cam"}},
+    {"Vietnamese", "Asian", {}},
+    {"Other Southeast Asian", "Asian", {"Other South East Asian", "SE Asian Other"}},
+    {"Taiwanese", "Asian", {}},
+    {"Asian", "Asian", {"Sth East Asian"}},
+};
+
+// Macrons as the school systems may spell Maori names: each long vowel
+// read as its plain letter.
+QString without_macrons(QString text)
 {
-    struct Group {
-        const char* name;
-        std::initializer_list<const char*> texts;
-    };
-    static const Group groups[] = {
-        {"Maori", {"Maori", "New Zealand Maori"}},
-        {"European",
-         {"European", "NZ European", "NZ European/Pakeha", "Australian", "British/Irish", "German", "Dutch", "Greek",
-          "Other European", "Italian", "Polish", "South Slav Gps", "South Slav"}},
-        {"Polynesian",
-         {"Polynesian", "Pasifka", "Niue", "Niuean", "Tongan", "Tokelauan", "Samoan", "Fijian", "Pacific Isl.",
-          "Other Pacific Island Groups", "Cook Isl Maori", "Cook Island Maori", "Other Pacific Peoples", "Other Pasifika",
-          "Other Pacific"}},
-        // The students window offers "Other Southeast Asian" too.
-        {"Asian",
-         {"Asian", "Chinese", "Indian", "Japanese", "SE Asian Other", "Other South East Asian", "Sri Lankan", "Vietnamese",
-          "Taiwanese", "Other Asian", "Filipino", "Khymer", "Khymer/Kampuchean/Cambodian", "Korean", "Sth East Asian",
-          "Khmer,Kamp/Cam", "Cambodian", "Other Southeast Asian"}},
-    };
-    for (const Group& g : groups)
-        for (const char* t : g.texts)
-            if (ethnicity == QLatin1String(t))
-                return QString::fromLatin1(g.name);
-    return QStringLiteral("Other");
+    static const char16_t pairs[][2] = {{u'\u0101', u'a'}, {u'\u0113', u'e'}, {u'\u012B', u'i'}, {u'\u014D', u'o'},
+                                        {u'\u016B', u'u'}, {u'\u0100', u'A'}, {u'\u0112', u'E'}, {u'\u012A', u'I'},
+                                        {u'\u014C', u'O'}, {u'\u016A', u'U'}};
+    for (const auto& p : pairs)
+        text.replace(QChar(p[0]), QChar(p[1]));
+    return text;
 }
+
+}  // namespace
+
+Ethnicity read_ethnicity(const QString& stored)
+{
+    const QString text = without_macrons(stored.trimmed());
+    for (const Known& k : kKnown) {
+        bool match = text == QLatin1String(k.name);
+        for (const char* spelling : k.spellings)
+            match = match || text == QLatin1String(spelling);
+        if (match)
+            return {QString::fromLatin1(k.name), QString::fromLatin1(k.group)};
+    }
+    return {text, QStringLiteral("Other")};
+}
+
+QString ethnic_group(const QString& ethnicity) { return read_ethnicity(ethnicity).group; }
 
 }  // namespace basCV
 

@@ -248,6 +248,19 @@ QString check_date(const QString& sText);
 QString sTidy(const QString& sTest);
 void ComboTypeAhead(QComboBox* combo);
 QString GetShellFolderPath(long csidl);
+// A student's ethnicity as every form reads it, whatever the spelling it
+// was stored or imported in (with or without macrons, blanks around it
+// ignored, letter case counting): the name the students window lists it
+// under ("NZ Maori" is "Maori", "Cook Island Maori" "Cook Islands Maori"),
+// and its group, one of "Maori", "European", "Polynesian", "Asian" and
+// "Other". A text the program does not know keeps its own name, group
+// "Other".
+struct Ethnicity {
+    QString name;
+    QString group;
+};
+Ethnicity read_ethnicity(const QString& stored);
+// The group of read_ethnicity.
 QString ethnic_group(const QString& ethnicity);
 
 // ---------------------------------------------------------------- print drawing

@@ -182,7 +182,7 @@ void employers_export(store::CsvWriter& out, const ExportRun& run, db::Database&
             const db::Value& v = rs->field(f.code - 100);
             QString text;
             if (f.code == 116)
-                text = !v.isNull() && v.longOr() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+                text = v.yes() ? QStringLiteral("Yes") : QStringLiteral("No");
             else
                 text = v.text().replace(QLatin1Char(','), QLatin1Char(' '));
             line.push_back({text, run.quoted});

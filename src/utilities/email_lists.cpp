@@ -9,7 +9,8 @@ EmailList gather_emails(int index)
     static const char* const queries[6] = {
         "Select [Email] from [Students]",
         "Select [Email] from [Employers]",
-        "Select [Email] from [Employers] where [Current] <> 0",
+        // The current ones, told apart as the employers page ticks them.
+        "Select [Email], [Current] from [Employers]",
         "Select [CG1Email] from [Students]",
         "Select [CG2Email] from [Students]",
         "Select [CG1Email],[CG2Email] from [Students]",
@@ -22,6 +23,8 @@ EmailList gather_emails(int index)
         auto rs = job->openRecordset(QString::fromLatin1(queries[index]));
         const int columns = index == 5 ? 2 : 1;
         for (; !rs->eof(); rs->moveNext()) {
+            if (index == 2 && !rs->field(1).yes())
+                continue;
             for (int c = 0; c < columns; ++c) {
                 const QString address = rs->field(c).text();
                 if (address.isEmpty())

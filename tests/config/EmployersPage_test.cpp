@@ -116,6 +116,43 @@ TEST_F(EmployersTest, TheListHoldsEveryEmployerByNameAndAChoiceShowsOne)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// Whatever the file holds in [Current] (empty text, words, numbers out of
+// range), a click on the employer shows the tick it means, says
+// nothing and ends nothing; the next store, with nothing typed, writes the
+// tick shown.
+TEST_F(EmployersTest, ACurrentOfAnyStoredValueShowsItsTickAndTheNextStoreWritesIt)
+{
+    struct Case {
+        const char* stored;   // as SQL
+        bool ticked;
+        const char* written;
+    };
+    const Case cases[] = {{"''", false, "0"},       {"' '", false, "0"},      {"'Yes'", true, "-1"},
+                          {"'True'", true, "-1"},   {"' yes '", true, "-1"},  {"-1", true, "-1"},
+                          {"2", true, "-1"},        {"1", true, "-1"},        {"0", false, "0"},
+                          {"'No'", false, "0"},     {"'False'", false, "0"},  {"'maybe'", false, "0"}};
+    std::vector<qint64> keys;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        keys.push_back(employer(QStringLiteral("Employer %1").arg(i + 10)));
+        sql(QStringLiteral("Update [Employers] set [Current] = %1 where [ID] = ?").arg(QLatin1String(cases[i].stored)),
+            {keys.back()});
+    }
+    auto p = page();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].stored);
+        choose(*p, QStringLiteral("Employer %1").arg(i + 10));
+        EXPECT_EQ(p->lCurremployer, keys[i]);
+        EXPECT_EQ(p->txtEmp[0]->text(), QStringLiteral("Employer %1").arg(i + 10));
+        EXPECT_EQ(p->chkCurrent->isChecked(), cases[i].ticked);
+        focus(p->txtEmp[1]);
+        focus(p->txtEmp[2]);   // leaving the contact box stores the page
+        EXPECT_EQ(testing_support::sqlite3_quoted(
+                      year_, QStringLiteral("select Current from Employers where ID = %1").arg(keys[i])),
+                  QLatin1String(cases[i].written));
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+}
+
 // ---------------------------------------------------------------- adding and the key walk
 
 TEST_F(EmployersTest, EnterAfterANameAddsTheEmployerAndTheKeysWalkTheFields)

@@ -282,7 +282,10 @@ TEST_F(TecFormsTest, EthnicityTicks)
                           Case{"Samoan, Maori", 0, 0}, Case{"Other", 0, 0}, Case{" Samoan ", 3, 1},
                           Case{"", 0, 0}, Case{"Cook Island Maori", 4, 1}, Case{"Cook Isl Maori", 4, 1},
                           Case{"Cook Islands Maori", 4, 1}, Case{"cook island maori", 0, 0},
-                          Case{"Latin American", 5, 6}, Case{"Not Stated", 3, 7}}) {
+                          Case{"Latin American", 5, 6}, Case{"Not Stated", 3, 7}, Case{"Māori", 2, 1},
+                          Case{"NZ Māori", 2, 1}, Case{"New Zealand Maori", 2, 1},
+                          Case{"Cook Islands Māori", 4, 1}, Case{"Other Pasifika", 4, 2},
+                          Case{"Khmer,Kamp/Cam", 2, 4}, Case{"NZ European/Pākehā", 1, 1}}) {
         sql(QStringLiteral("Update [Students] set [Ethnicity] = ? where [ID] = ?"),
             {c.ethnicity, db::Value(static_cast<long long>(aroha_))});
         const Drawn d = enrolment(aroha_, yard_, QString());

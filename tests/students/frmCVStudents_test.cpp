@@ -419,6 +419,37 @@ TEST_F(StudentsWindowTest, SavingAStoredStudentKeepsWhatItDoesNotShow)
     EXPECT_EQ(pick_names(w).size(), 4);
 }
 
+// A Yes/No the file holds in any form (a number other than -1, a word, an
+// empty text) shows the tick it means, and "Save changes" with
+// nothing typed stores that tick as Yes/No.
+TEST_F(StudentsWindowTest, AStoredYesOrNoShowsItsTickAndASaveKeepsIt)
+{
+    struct Case {
+        const char* stored;   // as SQL
+        bool yes;
+        const char* saved;    // the vehicle pass and tetanus after "Save changes"
+    };
+    const Case cases[] = {{"-1", true, "-1"},       {"1", true, "-1"},      {"2", true, "-1"},
+                          {"'Yes'", true, "-1"},    {"'True'", true, "-1"}, {"'yes'", true, "-1"},
+                          {"0", false, "0"},        {"'No'", false, "0"},   {"'False'", false, "0"},
+                          {"''", false, "0"},       {"' '", false, "0"}};
+    HookedStudents* w = open_students();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        sql(QStringLiteral("Update [Students] set [Vehical pass] = %1, [Tetanus] = %1 where [ID] = ?")
+                .arg(QLatin1String(c.stored)),
+            {obrien_});
+        pick(w, QStringLiteral("de Vries"));
+        pick(w, QStringLiteral("O'Brien"));
+        EXPECT_EQ(w->chkPass->isChecked(), c.yes);
+        EXPECT_EQ(w->opttetanus[0]->isChecked(), c.yes);
+        EXPECT_EQ(w->opttetanus[1]->isChecked(), !c.yes);
+        click(w->cmdSave);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Vehical pass], Tetanus from Students where ID = %1").arg(obrien_)),
+                  QStringLiteral("%1,%1").arg(QLatin1String(c.saved)));
+    }
+}
+
 TEST_F(StudentsWindowTest, ADuplicateIsRefusedAndNothingIsWrittenOverTheStoredStudent)
 {
     HookedStudents* w = open_students();

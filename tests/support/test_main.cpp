@@ -1,4 +1,7 @@
-// Entry point of every test program: a headless Qt application around GoogleTest.
+// Entry point of every test program: a headless Qt application, the
+// program's own, around GoogleTest.
+#include "platform/errors/application.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,7 +13,9 @@ int main(int argc, char** argv)
     // found there through its variable.
     if (qEnvironmentVariableIsEmpty("CORVALE_MDB_READER"))
         qputenv("CORVALE_MDB_READER", CORVALE_PROGRAM_DIR "/corvale-mdb-reader");
-    QApplication app(argc, argv);
+    // As the program does: an error that leaves an event handler is
+    // reported, and the test goes on.
+    errors::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -15,6 +15,7 @@
 #include "support/lock_holder.h"
 #include "support/other_account.h"
 #include "support/protected_regular.h"
+#include "support/sqlite3_tool.h"
 
 #include <QDate>
 #include <QDirIterator>
@@ -1043,10 +1044,12 @@ TEST_F(SharedFolderTest, StartsAtOneMomentReadThePreferredYearWhole)
 }
 
 // On a medium that takes neither hard links nor a rename that refuses to
-// replace, nor unnamed files (a FAT stick through FUSE), the program works
-// as anywhere else: a first run makes the year database from the template,
-// every member of staff's error reaches the log, and the preferred-year
-// file, a CSV file and an e-mailed document's PDF are written whole.
+// replace, nor unnamed files, nor a truncation that does not shorten a file
+// (a FAT stick through FUSE), the program works as anywhere else: a first
+// run makes the year database from the template, every member of staff's
+// error reaches the log, the preferred-year file, a CSV file (made, then
+// replaced by a shorter one) and an e-mailed document's PDF are written
+// whole, and a copy of the year is made and then replaced.
 TEST_F(SharedFolderTest, EverythingIsWrittenOnAMediumWithoutLinks)
 {
     if (::geteuid() != 0)
@@ -1063,6 +1066,7 @@ TEST_F(SharedFolderTest, EverythingIsWrittenOnAMediumWithoutLinks)
     const QProcessEnvironment fat = preloading(rule.environment(), QStringLiteral(CORVALE_FAT_MEDIUM));
     const QString csv = path(QStringLiteral("list.csv"));
     const QString pdf = path(QStringLiteral("Emailed documents/letter.pdf"));
+    const QString copy = path(QStringLiteral("copy of the year.mdb"));
     struct Step {
         uid_t account;
         QStringList args;
@@ -1073,8 +1077,10 @@ TEST_F(SharedFolderTest, EverythingIsWrittenOnAMediumWithoutLinks)
         {kSecond, {QStringLiteral("start"), dir_.path()}, QFileInfo(fresh).fileName() + QStringLiteral(" 1")},
         {kSecond, {QStringLiteral("prefer"), dir_.path(), year}, QStringLiteral("done")},
         {kFirst, {QStringLiteral("prefer"), dir_.path(), year}, QStringLiteral("done")},
-        {kFirst, {QStringLiteral("csv"), dir_.path(), QStringLiteral("list.csv"), QStringLiteral("Ngata")}, csv},
+        {kFirst, {QStringLiteral("csv"), dir_.path(), QStringLiteral("list.csv"), QStringLiteral("Ngata Whānau")}, csv},
         {kSecond, {QStringLiteral("csv"), dir_.path(), QStringLiteral("list.csv"), QStringLiteral("Hēmi")}, csv},
+        {kFirst, {QStringLiteral("copy-out"), fresh, copy}, QStringLiteral("ready\ndone")},
+        {kSecond, {QStringLiteral("copy-out"), fresh, copy}, QStringLiteral("ready\ndone")},
         {kSecond, {QStringLiteral("email-pdf"), dir_.path(), QStringLiteral("letter.pdf"), QStringLiteral("Kia ora")}, pdf},
         {kThird, {QStringLiteral("settings"), fresh, QStringLiteral("SavedByThird"), QStringLiteral("1")},
          QStringLiteral("1")},
@@ -1089,6 +1095,8 @@ TEST_F(SharedFolderTest, EverythingIsWrittenOnAMediumWithoutLinks)
                      {fresh}),
               QStringLiteral("ok 1"));
     EXPECT_EQ(python(kSavedSettings, {fresh}), QStringLiteral("SavedByThird1"));
+    EXPECT_EQ(testing_support::sqlite3_quoted(copy, QStringLiteral("PRAGMA integrity_check; select count(*) from Users;")),
+              QStringLiteral("'ok'\n1"));
     EXPECT_EQ(group_of(fresh), kStaff);
     EXPECT_EQ(bytes(cfg), year.toLatin1() + "\r\n");
     const QString logged = QString::fromUtf8(bytes(log));

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace db {
 
@@ -239,18 +240,48 @@ Currency Value::toCurrency() const
     return Currency::fromDouble(toDouble());
 }
 
+namespace {
+
+// A text naming Yes or No in words: "Yes"/"True", "No"/"False", in any
+// letters, blanks around ignored.
+std::optional<bool> yes_no_word(const QString& text)
+{
+    const QString s = text.trimmed();
+    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+        s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool Value::toBool() const
 {
-    if (kind() == Kind::Text) {
-        const QString s = std::get<QString>(v_).trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-            s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-            s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
-            return false;
-    }
+    if (kind() == Kind::Text)
+        if (const std::optional<bool> word = yes_no_word(std::get<QString>(v_)))
+            return *word;
     return toDouble() != 0.0;
+}
+
+bool Value::yes() const
+{
+    switch (kind()) {
+    case Kind::Integer: return std::get<std::int64_t>(v_) != 0;
+    case Kind::Double: return std::get<double>(v_) != 0.0;
+    case Kind::Currency: return std::get<db::Currency>(v_).toDouble() != 0.0;
+    case Kind::Text: {
+        const QString& t = std::get<QString>(v_);
+        if (const std::optional<bool> word = yes_no_word(t))
+            return *word;
+        bool number = false;
+        const double d = t.trimmed().toDouble(&number);
+        return number && d != 0.0;
+    }
+    default: return false;
+    }
 }
 
 QDateTime Value::toDateTime() const

@@ -356,7 +356,15 @@ bool write_over(int fd, const QByteArray& content)
             return false;
         done += w;
     }
-    return ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    // Only a longer file is cut to the new size: a medium that keeps no
+    // sparse files (a FAT stick through FUSE) refuses a truncation that
+    // would not shorten the file, even for its owner.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_size > size && ::ftruncate(fd, size) != 0)
+        return false;
+    return ::fsync(fd) == 0;
 }
 
 // Replaces the file path, whole, with content under a hidden name renamed

@@ -10,7 +10,7 @@ namespace students {
 namespace {
 
 QString text_of(const db::Value& v) { return v.text(); }
-QString yes_no(const db::Value& v) { return v.longOr(0) != 0 ? QStringLiteral("Yes") : QStringLiteral("No"); }
+QString yes_no(const db::Value& v) { return v.yes() ? QStringLiteral("Yes") : QStringLiteral("No"); }
 QString cost_of(const db::Value& v) { return basCV::shown_amount(v.text()); }
 
 // The student's rows of one course in a table.

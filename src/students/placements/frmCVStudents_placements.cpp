@@ -857,7 +857,7 @@ void frmCVStudents::load_employers(const QString& sCat)
     const bool all = sCat.isEmpty() || cmbEmpcat->currentText() == QLatin1String("Display all");
     for (; !rs->eof(); rs->moveNext()) {
         const db::Value& current = rs->field(16);
-        if (current.isNull() || current.longOr(0) == 0)
+        if (!current.yes())
             continue;
         if (!all && (rs->field(17).isNull() || rs->field(17).text() != sCat))
             continue;

@@ -231,7 +231,7 @@ std::optional<PlacementRow> read_placement(db::Database& d, std::int64_t key)
     const auto& forms = forms_columns();
     for (size_t i = 0; i < forms.size(); ++i) {
         const db::Value& v = forms[i] < rs->fieldCount() ? rs->field(forms[i]) : db::Value();
-        row.forms[i] = !v.isNull() && v.kind() == db::Value::Kind::Integer && v.longOr(0) != 0;
+        row.forms[i] = v.yes();
     }
     return row;
 }
@@ -348,7 +348,7 @@ const std::array<int, 19>& unit_grid_columns()
 QString unit_grid_text(size_t gridColumn, const db::Value& stored)
 {
     if (gridColumn == 11 || gridColumn == 16)
-        return !stored.isNull() && stored.longOr(0) != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+        return stored.yes() ? QStringLiteral("Yes") : QStringLiteral("No");
     if (gridColumn < unit_grid_columns().size() && unit_grid_columns()[gridColumn] == 12)
         return basCV::shown_amount(stored.text());
     return stored.text();

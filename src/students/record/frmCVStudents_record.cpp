@@ -280,7 +280,7 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
 
             richtext::read_rtf(col(24), rtbMedical->document());
             richtext::read_rtf(col(25), rtbMedications->document());
-            choose(grpTetanus, opttetanus, field(26).longOr(0) != 0 ? 0 : 1);
+            choose(grpTetanus, opttetanus, field(26).yes() ? 0 : 1);
             txtTetanus->setText(col(27));
             richtext::read_rtf(col(28), rtbOther->document());
             txtTec->setText(col(35));
@@ -302,7 +302,7 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             run("display_notes", [&] { display_notes(storedNotes_); });
 
             show_text(cmbLicense, col(38));
-            chkPass->setChecked(field(39).longOr(0) != 0);
+            chkPass->setChecked(field(39).yes());
             chkVP->setChecked(col(43) == QLatin1String("Y"));
             show_text(cmbIwi, col(44));
 

@@ -197,6 +197,34 @@ TEST_F(DbTest, ValuesKeepTheirKindsAndNullStaysApartFromEmptyText)
     EXPECT_EQ(out, QStringLiteral("ok"));
 }
 
+// A Yes/No as the file may hold it, written by other means, read one way
+// and never failing: the tick every window shows for it.
+TEST_F(DbTest, AStoredYesOrNoIsReadOneWayWhateverItsForm)
+{
+    make_kinds();
+    const std::pair<const char*, bool> cases[] = {
+        {"-1", true},       {"1", true},       {"2", true},          {"0", false},     {"0.5", true},
+        {"'Yes'", true},    {"'True'", true},  {"' yes '", true},    {"'TRUE'", true}, {"'-1'", true},
+        {"'No'", false},    {"'False'", false}, {"''", false},       {"' '", false},   {"'maybe'", false},
+        {"NULL", false},    {"'0'", false},
+    };
+    for (const char* column : {"Done", "Name", "L"})
+        for (const auto& [literal, yes] : cases) {
+            if (QLatin1String(column) == QLatin1String("Done") && QLatin1String(literal) == QLatin1String("NULL"))
+                continue;   // a Yes/No column holds no Null
+            d->execute(QStringLiteral("delete from Kinds"));
+            d->execute(QStringLiteral("insert into Kinds ([%1]) values (%2)").arg(QLatin1String(column), QLatin1String(literal)));
+            auto rs = d->openRecordset(QStringLiteral("select * from Kinds"));
+            EXPECT_EQ(rs->field(QLatin1String(column)).yes(), yes) << column << " = " << literal;
+        }
+    // Values made by the program read as they were made.
+    EXPECT_TRUE(Value(true).yes());
+    EXPECT_FALSE(Value(false).yes());
+    EXPECT_FALSE(Value().yes());
+    EXPECT_TRUE(Value(db::Currency{10000}).yes());
+    EXPECT_FALSE(Value(QByteArray("1")).yes());
+}
+
 TEST_F(DbTest, TextParametersAreStoredAsGiven)
 {
     make_kinds();

@@ -1,6 +1,8 @@
 // The error reporter: the dialog, the log, and leaving the procedure.
 #include "platform/errors/errors.h"
 
+#include "platform/errors/application.h"
+
 #include "platform/db/db.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
@@ -8,7 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +111,49 @@ TEST(ErrorReporter, ALogThatCannotBeWrittenIsToldOnce)
                             .arg(errors::log_path()));
     for (const int i : {0, 2, 3})
         EXPECT_TRUE(shown[i].contains(QStringLiteral("bad line"))) << i;
+    EXPECT_TRUE(unanswered.isEmpty());
+    ui::script::end();
+}
+
+// An error that leaves an event handler outside any guard (a click, a
+// timer) is reported like any other, under the receiving object's class,
+// and the program goes on: the next click is handled.
+TEST(ErrorReporter, AnErrorLeavingAnEventHandlerIsReportedAndTheProgramGoesOn)
+{
+    ASSERT_NE(dynamic_cast<errors::Application*>(QCoreApplication::instance()), nullptr)
+        << "the tests run in the program's own application object";
+    QTemporaryDir dir;
+    shell::set_program_folder(dir.path());
+    QStringList unanswered;
+    ui::script::begin([&](const QString& why) { unanswered << why; });
+    QPushButton button(QStringLiteral("Show"));
+    button.resize(120, 30);
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        if (++clicks == 1)
+            throw db::Error(db::errDataType, QStringLiteral("Type mismatch: '' is not a number"));
+    });
+    ui::script::answer(ui::vbOK);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(ui::script::messages().size(), 1);
+    for (const char* part : {"QPushButton", "Type mismatch"})
+        EXPECT_TRUE(ui::script::messages().front().contains(QString::fromUtf8(part))) << part;
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(ui::script::messages().size(), 1) << "the second click went well";
+
+    ui::script::answer(ui::vbOK);
+    bool later = false;
+    QTimer::singleShot(0, &button, [] { throw std::runtime_error("a timer's error"); });
+    QTimer::singleShot(0, &button, [&] { later = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later; }));
+    ASSERT_EQ(ui::script::messages().size(), 2);
+    EXPECT_TRUE(ui::script::messages().back().contains(QStringLiteral("a timer's error")));
+
+    QFile log(errors::log_path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QLatin1Char('\n')), 2);
     EXPECT_TRUE(unanswered.isEmpty());
     ui::script::end();
 }
