@@ -16,6 +16,18 @@ namespace {
 
 class MainWindowCloseDesktopTest : public students_desktop::StudentsDesktopTest {
 protected:
+    // One window manager for every case of the run: the display keeps it
+    // from the first case on, as a user's desktop does (a manager started
+    // again under the same program leaves its first window unmapped). It
+    // ends with the test's X server.
+    void SetUp() override
+    {
+        StudentsDesktopTest::SetUp();
+        static desktop::WindowManager* manager = new desktop::WindowManager;
+        ASSERT_TRUE(manager->running());
+        framed_ = true;
+    }
+
     // The main window's close, the way the user takes.
     enum class Close { TitleBar, WindowManager };
     static void close_main(frmCVMain* m, Close how)
@@ -30,11 +42,15 @@ protected:
     frmCVStudents* baker_edited()
     {
         frmCVStudents* s = open_students();
-        if (!s)
+        if (!s) {
+            ADD_FAILURE() << "the students window did not open";
             return nullptr;
+        }
         click_row(s, QStringLiteral("Baker"));
-        if (!desktop::wait_until([&] { return s->txtName->text() == QLatin1String("Baker"); }))
+        if (!desktop::wait_until([&] { return s->txtName->text() == QLatin1String("Baker"); })) {
+            ADD_FAILURE() << "Baker was not shown";
             return nullptr;
+        }
         add_digit(s, "9");
         return ui::back_colour(s->cmdSave) == ui::kLightRed ? s : nullptr;
     }
@@ -46,9 +62,6 @@ protected:
 // the window closes, with her edit stored or dropped.
 TEST_F(MainWindowCloseDesktopTest, YesOrNoClickedStoresOrDropsTheEditAndTheWindowCloses)
 {
-    desktop::WindowManager wm;
-    ASSERT_TRUE(wm.running());
-    framed_ = true;
     const struct {
         const char* name;
         Close how;
@@ -93,9 +106,6 @@ TEST_F(MainWindowCloseDesktopTest, YesOrNoClickedStoresOrDropsTheEditAndTheWindo
 // and the year file as it was; the edit is still hers to store.
 TEST_F(MainWindowCloseDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheWindowAndTheEdit)
 {
-    desktop::WindowManager wm;
-    ASSERT_TRUE(wm.running());
-    framed_ = true;
     frmCVStudents* s = baker_edited();
     ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
     frmCVMain* m = frmCVMain::instance();
