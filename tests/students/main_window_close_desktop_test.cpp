@@ -47,7 +47,7 @@ protected:
             return nullptr;
         }
         click_row(s, QStringLiteral("Baker"));
-        if (!desktop::wait_until([&] { return s->txtName->text() == QLatin1String("Baker"); })) {
+        if (!wait_for([&] { return s->txtName->text() == QLatin1String("Baker"); })) {
             ADD_FAILURE() << "Baker was not shown";
             return nullptr;
         }
@@ -92,7 +92,7 @@ TEST_F(MainWindowCloseDesktopTest, YesOrNoClickedStoresOrDropsTheEditAndTheWindo
                                        << desktop::describe_screen().toStdString();
             EXPECT_EQ(seen.texts, QStringList{question});
         }
-        EXPECT_TRUE(desktop::wait_until([&] { return m.isNull() || !m->isVisible(); }))
+        EXPECT_TRUE(wait_for([&] { return m.isNull() || !m->isVisible(); }))
             << desktop::describe_screen().toStdString();
         EXPECT_EQ(phones(), QString::fromLatin1(r.phones));
         delete m.data();
@@ -110,7 +110,6 @@ TEST_F(MainWindowCloseDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheWindowAndT
     ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
     frmCVMain* m = frmCVMain::instance();
 
-    enum class Way { Escape, CloseBox, WindowManager };
     const struct {
         const char* name;
         Close how;
@@ -125,35 +124,13 @@ TEST_F(MainWindowCloseDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheWindowAndT
         SCOPED_TRACE(r.name);
         desktop::DialogsSeen seen;
         desktop::User user;
-        QPointer<QMessageBox> box;
-        const auto framed = [&] {
-            box = desktop::message_box(question);
-            return desktop::on_screen(box) && desktop::close_box(box).x() >= 0;
-        };
-        const auto gone = [&] { return box.isNull() || !box->isVisible(); };
-        switch (r.way) {
-        case Way::Escape:
-            user.until(
-                QStringLiteral("Escape on the question"), [&] { return framed() && desktop::has_keyboard(box); },
-                [] { desktop::key(QStringLiteral("Escape")); }, gone);
-            break;
-        case Way::CloseBox:
-            user.until(
-                QStringLiteral("a click on the question's close box"), framed,
-                [&] { desktop::click_at(desktop::close_box(box)); }, gone);
-            break;
-        case Way::WindowManager:
-            user.until(
-                QStringLiteral("the window manager closes the question"), framed,
-                [&] { desktop::close_through_window_manager(box); }, gone);
-            break;
-        }
+        leave_question(user, question, r.way);
         user.sees_nothing_more(500);
-        ASSERT_TRUE(desktop::wait_until([&] { return desktop::close_box(m).x() >= 0 && !desktop::blocked(m); }));
+        ASSERT_TRUE(wait_for([&] { return desktop::close_box(m).x() >= 0 && !desktop::blocked(m); }));
         close_main(m, r.how);
         EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
                                    << desktop::describe_screen().toStdString();
-        EXPECT_TRUE(desktop::wait_until([] { return !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(wait_for([] { return !QApplication::activeModalWidget(); }));
         EXPECT_EQ(seen.texts, QStringList{question});
         ASSERT_EQ(frmCVMain::instance(), m);
         EXPECT_TRUE(m->isVisible());
@@ -172,7 +149,7 @@ TEST_F(MainWindowCloseDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheWindowAndT
         desktop::click(s->cmdSave);
         EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
     }
-    EXPECT_TRUE(desktop::wait_until([&] { return ui::back_colour(s->cmdSave) == ui::kButtonFace; }));
+    EXPECT_TRUE(wait_for([&] { return ui::back_colour(s->cmdSave) == ui::kButtonFace; }));
     EXPECT_EQ(phones(), QStringLiteral("'021 111'\n'021 1119'"));
 }
 

@@ -18,7 +18,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <functional>
+#include <memory>
 
 namespace students_desktop {
 
@@ -56,6 +60,42 @@ protected:
         DesktopTest::TearDown();
     }
 
+    // Waits until the condition holds; the bound is for a machine busy with
+    // other work, the wait ends as soon as the condition holds.
+    static bool wait_for(const std::function<bool()>& condition) { return desktop::wait_until(condition, 60000); }
+
+    // How the user leaves a question without an answer.
+    enum class Way { Escape, CloseBox, WindowManager };
+    // The user's step that leaves the question, once the window manager has
+    // framed it, the way given: Escape, a click on its title bar's close box,
+    // or the manager's close. The question must then go.
+    static void leave_question(desktop::User& user, const QString& question, Way way)
+    {
+        auto box = std::make_shared<QPointer<QMessageBox>>();
+        const auto framed = [box, question] {
+            *box = desktop::message_box(question);
+            return desktop::on_screen(*box) && desktop::close_box(*box).x() >= 0;
+        };
+        const auto gone = [box] { return box->isNull() || !(*box)->isVisible(); };
+        switch (way) {
+        case Way::Escape:
+            user.until(
+                QStringLiteral("Escape on the question"), [framed, box] { return framed() && desktop::has_keyboard(*box); },
+                [] { desktop::key(QStringLiteral("Escape")); }, gone);
+            break;
+        case Way::CloseBox:
+            user.until(
+                QStringLiteral("a click on the question's close box"), framed,
+                [box] { desktop::click_at(desktop::close_box(*box)); }, gone);
+            break;
+        case Way::WindowManager:
+            user.until(
+                QStringLiteral("the window manager closes the question"), framed,
+                [box] { desktop::close_through_window_manager(*box); }, gone);
+            break;
+        }
+    }
+
     // The students window as the main window's button opens it, by a click.
     frmCVStudents* open_students()
     {
@@ -68,13 +108,13 @@ protected:
         m->activateWindow();
         // Framed by the window manager first where one runs: the frame moves
         // the window.
-        if (!desktop::wait_until([&] {
+        if (!wait_for([&] {
                 return desktop::on_screen(m->cmdStudents) && (!framed_ || desktop::close_box(m).x() >= 0);
             }))
             return nullptr;
         desktop::click(m->cmdStudents);
         frmCVStudents* s = nullptr;
-        desktop::wait_until([&] {
+        wait_for([&] {
             for (QMdiSubWindow* sub : m->mdi->subWindowList())
                 if (auto* w = dynamic_cast<frmCVStudents*>(sub->widget()); w && desktop::on_screen(w))
                     s = w;
@@ -93,7 +133,7 @@ protected:
         ASSERT_GT(row, 0) << family.toStdString();
         if (!s->bListopen)
             desktop::click(s->Picture1);
-        ASSERT_TRUE(desktop::wait_until([&] { return s->bListopen && desktop::on_screen(s->vsfpickkids); }))
+        ASSERT_TRUE(wait_for([&] { return s->bListopen && desktop::on_screen(s->vsfpickkids); }))
             << desktop::describe_screen().toStdString();
         const auto cell = s->vsfpickkids->target(row, 1);
         ASSERT_TRUE(cell.widget);
@@ -104,10 +144,10 @@ protected:
     {
         const QString was = s->txtCellphone->text();
         desktop::click(s->txtCellphone, QPoint(s->txtCellphone->width() - 4, s->txtCellphone->height() / 2));
-        ASSERT_TRUE(desktop::wait_until([&] { return s->txtCellphone->hasFocus(); }));
+        ASSERT_TRUE(wait_for([&] { return s->txtCellphone->hasFocus(); }));
         desktop::key(QStringLiteral("End"));
         desktop::key(QString::fromLatin1(digit));
-        ASSERT_TRUE(desktop::wait_until([&] { return s->txtCellphone->text() == was + QLatin1String(digit); }))
+        ASSERT_TRUE(wait_for([&] { return s->txtCellphone->text() == was + QLatin1String(digit); }))
             << s->txtCellphone->text().toStdString();
     }
     // Slides the list back in by a click on its strip, so that the form's
@@ -117,7 +157,7 @@ protected:
         if (!s->bListopen)
             return;
         desktop::click(s->Picture1);
-        ASSERT_TRUE(desktop::wait_until([&] { return !s->bListopen; })) << desktop::describe_screen().toStdString();
+        ASSERT_TRUE(wait_for([&] { return !s->bListopen; })) << desktop::describe_screen().toStdString();
     }
     QString phones() const
     {

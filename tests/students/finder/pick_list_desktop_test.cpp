@@ -74,7 +74,6 @@ TEST_F(PickListDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheStudentAndHerEdit
     add_digit(s, "9");
     ASSERT_EQ(ui::back_colour(s->cmdSave), ui::kLightRed);
 
-    enum class Way { Escape, CloseBox, WindowManager };
     const struct {
         const char* name;
         std::function<void()> press;
@@ -92,30 +91,7 @@ TEST_F(PickListDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheStudentAndHerEdit
         SCOPED_TRACE(r.name);
         desktop::DialogsSeen seen;
         desktop::User user;
-        QPointer<QMessageBox> box;
-        // The question on the screen, framed by the window manager.
-        const auto framed = [&] {
-            box = desktop::message_box(question);
-            return desktop::on_screen(box) && desktop::close_box(box).x() >= 0;
-        };
-        const auto gone = [&] { return box.isNull() || !box->isVisible(); };
-        switch (r.way) {
-        case Way::Escape:
-            user.until(
-                QStringLiteral("Escape on the question"), [&] { return framed() && desktop::has_keyboard(box); },
-                [] { desktop::key(QStringLiteral("Escape")); }, gone);
-            break;
-        case Way::CloseBox:
-            user.until(
-                QStringLiteral("a click on the question's close box"), framed,
-                [&] { desktop::click_at(desktop::close_box(box)); }, gone);
-            break;
-        case Way::WindowManager:
-            user.until(
-                QStringLiteral("the window manager closes the question"), framed,
-                [&] { desktop::close_through_window_manager(box); }, gone);
-            break;
-        }
+        leave_question(user, question, r.way);
         r.press();
         EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
                                    << desktop::describe_screen().toStdString();
