@@ -209,12 +209,20 @@ void edit_pick_list(QWidget* caller, const PickListCall& call)
         editor->add_entry(e);
     editor->lblUpdate->setText(QStringLiteral("Maintenance of ") + sPopuplist);
     editor->lblNewdetail->setText(QStringLiteral("Enter a new ") + sPopupitem);
-    editor->exec();
-
-    const QString left = editor->txtNew->text();
-    if (!left.trimmed().isEmpty() &&
-        ui::MsgBox(QStringLiteral("Save ") + left + QStringLiteral("?"), ui::vbYesNo) == ui::vbYes)
-        editor->Save_entry(13, true);
+    // A text left in the entry box is offered for storing. Only No drops
+    // it: the question left by Escape or closed brings the editor back with
+    // the text as typed.
+    for (;;) {
+        editor->exec();
+        const QString left = editor->txtNew->text();
+        if (left.trimmed().isEmpty())
+            break;
+        const int answer = ui::MsgBox(QStringLiteral("Save ") + left + QStringLiteral("?"), ui::vbYesNo | ui::kEscapeCancels);
+        if (answer == ui::vbYes)
+            editor->Save_entry(13, true);
+        if (answer == ui::vbYes || answer == ui::vbNo)
+            break;
+    }
 
     if (call.reload)
         call.reload();

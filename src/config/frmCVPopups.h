@@ -84,7 +84,8 @@ struct PickListCall {
 
 // The caller's protocol: fills a fresh editor from the stored list, shows it
 // modally, offers ("Save " + text + "?") to store a text left in its entry
-// box, refills the window's boxes and gives them back their texts.
+// box (the question left without an answer shows the editor again, the text
+// still typed), refills the window's boxes and gives them back their texts.
 void edit_pick_list(QWidget* caller, const PickListCall& call);
 
 }  // namespace config

@@ -14,6 +14,7 @@
 #include "store/text_file.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -397,6 +398,8 @@ void frmCVMain::show_work_window(const QString& name)
     QWidget* w = shell::make_work_window(name);
     QMdiSubWindow* sub = mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (name == QLatin1String("frmCVStudents"))
+        sub->installEventFilter(this);
     sub->showMaximized();
     w->show();
 }
@@ -464,10 +467,43 @@ void frmCVMain::cmdExit_Click()
 {
     if (!check_for_changes())
         return;
+    bExiting = true;
     clear_buttons();
     unload_others();
     close();
     ui::end_program();
+}
+
+void frmCVMain::closeEvent(QCloseEvent* event)
+{
+    if (!bExiting) {
+        // Only No throws a student's edits away: the question left by Escape
+        // or closed, or a save refused, keeps the window open with them.
+        if (!check_for_changes()) {
+            event->ignore();
+            return;
+        }
+        bExiting = true;
+        clear_buttons();
+        unload_others();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool frmCVMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The students window closed by its own close box (not unloaded by the
+    // program, which has offered the student already or closes it without
+    // the offer, as the year switch does).
+    if (event->type() == QEvent::Close && !bUnloading && !bExiting) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (sub && !unloaded(sub) && sub->widget() && sub->widget()->objectName() == QLatin1String("frmCVStudents") &&
+            !check_for_changes()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmCVMain::load_utilities()

@@ -75,6 +75,14 @@ public:
     std::vector<QAction*> tec1;
     std::vector<QAction*> os;
 
+protected:
+    // Its own close box or the window manager's close ends the program as
+    // Exit does, a changed student offered for saving first.
+    void closeEvent(QCloseEvent* event) override;
+    // The students window's own close box offers a changed student for
+    // saving as well.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     explicit frmCVMain(QWidget* parent = nullptr);
     bool check_right(int position);
@@ -87,5 +95,7 @@ private:
     void show_export_age();
 
     bool bUnloading = false;
+    // Exit has offered the student and closes the window: nothing more to ask.
+    bool bExiting = false;
     QWidget* progress_ = nullptr;
 };

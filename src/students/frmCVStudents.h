@@ -623,6 +623,14 @@ public:
     void cmdProvider_Click();
 
     // The learning plan and the visits.
+    // Whether the goals and tasks grid holds edits not saved ("Save and
+    // close" light red).
+    bool plan_unsaved() const;
+    // Before another placement or student takes the place of the plan shown:
+    // its unsaved edits are offered for saving with the placement. False when
+    // the question was left by Escape or closed, or the save was refused or
+    // failed (told): the placement stays shown with them.
+    bool settle_plan();
     void Command6_Click();
     void Command7_Click(int Index);
     void vsfPlan_EnterCell();

@@ -6,6 +6,7 @@
 #include "config/categories.h"
 #include "config/picklist.h"
 #include "platform/ui/grid.h"
+#include "support/answers.h"
 #include "support/caption_fit.h"
 
 #include <QRegularExpression>
@@ -295,6 +296,61 @@ TEST_F(PickListTest, AFailedRewriteKeepsTheStoredListAndTheEditorsEntries)
     for (const ui::Shown& s : ui::script::shown())
         reports += s.title == QStringLiteral("Corvale error");
     EXPECT_EQ(reports, 2);
+}
+
+// A text left in the entry box is offered as "Save <entry>?": Yes stores it,
+// No drops it, and only No does. The question left by Escape or its close box
+// brings the editor back with the text as typed, to be stored or dropped by
+// the next answer.
+TEST_F(PickListTest, ATextLeftInTheEntryBoxIsDroppedOnlyByNo)
+{
+    using testing_support::Answer;
+    const struct {
+        std::vector<Answer> answers;   // to "Save Walk?", one each time the editor is left
+        QString stored;
+    } cases[] = {
+        {{Answer::Yes}, QStringLiteral("Bus|Walk|")},
+        {{Answer::No}, QStringLiteral("Bus|")},
+        {{Answer::Escape, Answer::Yes}, QStringLiteral("Bus|Walk|")},
+        {{Answer::Escape, Answer::No}, QStringLiteral("Bus|")},
+        {{Answer::Close, Answer::Yes}, QStringLiteral("Bus|Walk|")},
+        {{Answer::Close, Answer::Escape, Answer::No}, QStringLiteral("Bus|")},
+    };
+    for (const auto& c : cases) {
+        QStringList names;
+        for (Answer a : c.answers)
+            names << QString::fromLatin1(testing_support::answer_name(a));
+        SCOPED_TRACE(names.join(QStringLiteral(", ")).toStdString());
+        store(QStringLiteral("Transport"), QStringLiteral("Bus|"));
+        ui::script::clear_shown();
+        QComboBox box;
+        box.setEditable(true);
+        QStringList typedWhenShown;
+        // Each time the editor shows: what its entry box holds, then
+        // "Finished" with the text left there, and the answer to the question.
+        std::function<void(size_t)> leave = [&](size_t i) {
+            when_editor_shown([&, i](frmCVPopups* d) {
+                typedWhenShown << d->txtNew->text();
+                if (i == 0)
+                    d->txtNew->setText(QStringLiteral("Walk"));
+                EXPECT_EQ(sqlite3_reads(QStringLiteral("Transport")), QStringLiteral("Bus|"));
+                testing_support::give(c.answers[i]);
+                if (i + 1 < c.answers.size())
+                    leave(i + 1);
+                d->cmdFinished->click();
+            });
+        };
+        leave(0);
+        config::edit_pick_list(nullptr, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(), {&box},
+                                         [&] { box.clear(); box.addItems(*config::read_list(QStringLiteral("Transport"))); }});
+        QStringList expectTyped{QString()};
+        while (expectTyped.size() < qsizetype(c.answers.size()))
+            expectTyped << QStringLiteral("Walk");
+        EXPECT_EQ(typedWhenShown, expectTyped) << "the editor comes back with the text as typed";
+        EXPECT_EQ(message_boxes(), QStringList(qsizetype(c.answers.size()), QStringLiteral("Save Walk?")));
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("Transport")), c.stored);
+        EXPECT_EQ(items(&box), config::split_list(c.stored));
+    }
 }
 
 TEST(PickListText, SplittingAndJoining)

@@ -11,8 +11,11 @@
 #include "support/year_out_of_reach.h"
 
 #include <QDir>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QFile>
 #include <functional>
+#include <optional>
 
 using namespace basCV;
 using namespace students_testing;
@@ -1184,6 +1187,68 @@ TEST_F(StudentsWindowTest, EditsOfTheStudentAreOfferedWheneverTheWindowGoes)
     EXPECT_EQ(sDbpath, path(QStringLiteral("cv2025.mdb")));
     EXPECT_FALSE(students());
     EXPECT_EQ(first_names(), QStringLiteral("'Hemi'"));
+}
+
+// The main window's own close box (or the window manager's close) and the
+// students window's own close box ask as Exit does: Yes stores her edit and
+// No drops it, and the window closes; the question left by Escape or its
+// close box keeps the window open, the student shown with her edit. Nothing
+// typed, nothing is asked.
+TEST_F(StudentsWindowTest, ClosingTheMainOrTheStudentsWindowOffersHerEditAsExitDoes)
+{
+    using testing_support::Answer;
+    const auto first_names = [&] {
+        return sqlite3(QStringLiteral("select [First names] from Students where ID = %1").arg(obrien_));
+    };
+    const QString question = QStringLiteral("Save changes to the student?");
+    const struct {
+        const char* name;
+        bool mainWindow;   // else the students window
+    } closes[] = {{"the main window's close box", true}, {"the students window's close box", false}};
+    for (const auto& how : closes) {
+        for (const std::optional<Answer> a :
+             {std::optional<Answer>(), std::optional(Answer::Yes), std::optional(Answer::No),
+              std::optional(Answer::Escape), std::optional(Answer::Close)}) {
+            SCOPED_TRACE(testing::Message() << how.name << ", " << (a ? testing_support::answer_name(*a) : "nothing typed"));
+            sql(QStringLiteral("update Students set [First names] = 'Sean' where ID = ?"), {obrien_});
+            HookedStudents* w = open_students();
+            pick(w, QStringLiteral("O'Brien"));
+            if (a) {
+                type_into(w->txtFirstnames, QStringLiteral("Hemi"));
+                ASSERT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+                testing_support::give(*a);
+            }
+            QPointer<frmCVMain> m = main_window();
+            QPointer<QWidget> shown = w;
+            ui::script::clear_shown();
+            if (how.mainWindow) {
+                m->close();
+            } else {
+                auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                ASSERT_TRUE(sub);
+                sub->close();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(message_boxes(), a ? QStringList{question} : QStringList());
+            EXPECT_EQ(ui::script::pending(), 0);
+            EXPECT_EQ(first_names(), a == Answer::Yes ? QStringLiteral("'Hemi'") : QStringLiteral("'Sean'"));
+            const bool closed = !a || a == Answer::Yes || a == Answer::No;
+            EXPECT_EQ(shown.isNull(), closed);
+            EXPECT_EQ(m.isNull(), closed && how.mainWindow);
+            if (m)
+                EXPECT_TRUE(m->isVisible());
+            if (!closed) {
+                ASSERT_EQ(students(), w);
+                EXPECT_EQ(w->lCurrstudent, obrien_);
+                EXPECT_EQ(w->txtFirstnames->text(), QStringLiteral("Hemi"));
+                EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+                click(w->cmdSave);
+                EXPECT_EQ(first_names(), QStringLiteral("'Hemi'"));
+            }
+            delete frmCVMain::instance();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST_F(StudentsWindowTest, TheMainWindowsOfferSavesTheStudent)

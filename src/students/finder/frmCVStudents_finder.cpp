@@ -695,6 +695,8 @@ void frmCVStudents::txtSought_Change(int Index)
 
 void frmCVStudents::choose_hit(int line)
 {
+    if (!settle_plan())
+        return;
     const std::int32_t shown = lCurrstudent;
     lCurrstudent = std::int32_t(lstSought->item(line)->data(Qt::UserRole).toLongLong());
     if (!display_student(lCurrstudent)) {

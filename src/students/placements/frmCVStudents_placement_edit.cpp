@@ -253,6 +253,9 @@ void frmCVStudents::cmdAddplacement_Click()
         ui::MsgBox(QStringLiteral("Please select the student who is taking the new placement"), ui::vbOKOnly);
         return;
     }
+    // Goals typed in the learning plan are offered for saving first.
+    if (!settle_plan())
+        return;
     // The empty standards grid is laid out by settings of the year file,
     // read before the placement shown is emptied, and the rest within the
     // same read: a year file out of reach is told once and leaves the

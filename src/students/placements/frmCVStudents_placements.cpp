@@ -570,6 +570,14 @@ void frmCVStudents::vsfPlacements_Click()
     const QString keyText = vsfPlacements->TextMatrix(r, 0);
     if (val(keyText) <= 0)
         return;
+    // Goals typed in the learning plan are offered for saving first; kept,
+    // the placement shown stays and so does its row.
+    if (!settle_plan()) {
+        vsfPlacements->setRow(iCurrplacementrow > 0 && iCurrplacementrow < vsfPlacements->Rows() ? iCurrplacementrow : -1);
+        return;
+    }
+    // The save moves the grid's row to the placement it stored.
+    vsfPlacements->setRow(r);
     // The placement is read before its panels change, and the rest of the
     // showing reads within the same read of the file: a year file out of
     // reach is told once and leaves the panels, and the grid's current row,

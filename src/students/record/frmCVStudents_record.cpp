@@ -798,6 +798,8 @@ void frmCVStudents::keep_shown_in_list(std::int32_t shown)
 
 bool frmCVStudents::settle_unsaved()
 {
+    if (!settle_plan())
+        return false;
     if (!bUnsaved)
         return true;
     // Only No throws the edits away: the question left by Escape or closed

@@ -94,6 +94,27 @@ void frmCVStudents::setup_vsfplan()
 {
     lay_out_grid(vsfPlan, {{"Goal or Task", 7000}, {"Date completed", 1500}}, 20);
     vsfPlan->setFixedCols(0);
+    // The plan is laid out afresh: no edit of it is left unsaved.
+    if (Command6)
+        ui::set_back_colour(Command6, ui::kButtonFace);
+}
+
+bool frmCVStudents::plan_unsaved() const { return Command6 && ui::back_colour(Command6) == ui::kLightRed; }
+
+bool frmCVStudents::settle_plan()
+{
+    if (!plan_unsaved())
+        return true;
+    // Only No throws the goals away: the question left by Escape or closed
+    // keeps the placement shown with them, as a refused save does.
+    const int answer = ui::MsgBox(QStringLiteral("Save changes to the learning plan?"),
+                                  ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
+    if (answer == ui::vbNo)
+        return true;
+    if (answer != ui::vbYes)
+        return false;
+    cmdSaveplacement_Click();
+    return !plan_unsaved();
 }
 
 QString frmCVStudents::plan_text() const
@@ -123,9 +144,15 @@ void frmCVStudents::Picture9_Click()
         Picture8->raise();
         return;
     }
-    if (ui::back_colour(Command6) == ui::kLightRed &&
-        ui::MsgBox(QStringLiteral("Save changes?"), ui::vbYesNo | ui::vbQuestion) == ui::vbYes)
-        cmdSaveplacement_Click();
+    if (plan_unsaved()) {
+        // No closes the drawer with the edits kept in the grid; the question
+        // left by Escape or closed keeps the drawer open with them.
+        const int answer = ui::MsgBox(QStringLiteral("Save changes?"), ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
+        if (answer == ui::vbYes)
+            cmdSaveplacement_Click();
+        else if (answer != ui::vbNo)
+            return;
+    }
     Picture8->move(page->width() - Picture9->width(), kPlanTop);
     bPlanopen = 0;
 }

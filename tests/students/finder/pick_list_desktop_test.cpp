@@ -4,133 +4,17 @@
 // student with nothing marked unsaved, Yes stores the edit first. Escape,
 // the question's close box or the window manager's close leave the student
 // shown with her edit.
-#include "documents/students_window_printing.h"
-#include "platform/db/db.h"
-#include "platform/ui/ui.h"
-#include "shell/frmCVMain.h"
-#include "shell/workwindows.h"
-#include "store/basCV.h"
-#include "students/frmCVStudents.h"
-#include "support/desktop.h"
-#include "support/sqlite3_tool.h"
+#include "students/students_desktop_fixture.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <functional>
 
 using namespace basCV;
 
 namespace {
 
-class PickListDesktopTest : public testing_support::DesktopTest {
-protected:
-    void SetUp() override
-    {
-        DesktopTest::SetUp();
-        install_data_files();
-        year_ = prepared_year(2026);
-        sPrefyear = QStringLiteral("2026");
-        sLogon = QStringLiteral("admin");
-        sRights = QStringLiteral("11111100000000000000");
-        documents::register_students_window_printing();
-        shell::register_work_window(QStringLiteral("frmCVStudents"), [] {
-            auto* w = new frmCVStudents;
-            w->Form_Load();
-            return w;
-        });
-        QFile vps(path(QStringLiteral("vps.txt")));
-        ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
-        vps.close();
-        auto d = db::Database::open(year_);
-        for (const char* name : {"Able", "Baker"})
-            d->execute(QStringLiteral("Insert into [Students] ([Family name], [First names], [Year], [Cell phone]) "
-                                      "values (?, 'Ana', '12', '021 111')"),
-                       {QString::fromLatin1(name)});
-    }
-    void TearDown() override
-    {
-        delete frmCVMain::instance();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DesktopTest::TearDown();
-    }
-
-    // The students window as the main window's button opens it, by a click.
-    frmCVStudents* open_students()
-    {
-        frmCVMain* m = frmCVMain::create();
-        m->MDIForm_Load();
-        // A window manager's frame is kept within the screen: the window
-        // stands clear of the edges, where the frame leaves it.
-        m->setGeometry(framed_ ? QRect(10, 40, 1260, 960) : QRect(0, 0, 1280, 1000));
-        m->show();
-        m->activateWindow();
-        // Framed by the window manager first where one runs: the frame moves
-        // the window.
-        if (!desktop::wait_until([&] {
-                return desktop::on_screen(m->cmdStudents) && (!framed_ || desktop::close_box(m).x() >= 0);
-            }))
-            return nullptr;
-        desktop::click(m->cmdStudents);
-        frmCVStudents* s = nullptr;
-        desktop::wait_until([&] {
-            for (QMdiSubWindow* sub : m->mdi->subWindowList())
-                if (auto* w = dynamic_cast<frmCVStudents*>(sub->widget()); w && desktop::on_screen(w))
-                    s = w;
-            return s != nullptr;
-        });
-        return s;
-    }
-    // Clicks the student's row in the list, the list slid out by a click on
-    // its strip first.
-    void click_row(frmCVStudents* s, const QString& family)
-    {
-        int row = -1;
-        for (int r = 1; r < s->vsfpickkids->Rows(); ++r)
-            if (s->vsfpickkids->TextMatrix(r, 1) == family)
-                row = r;
-        ASSERT_GT(row, 0) << family.toStdString();
-        if (!s->bListopen)
-            desktop::click(s->Picture1);
-        ASSERT_TRUE(desktop::wait_until([&] { return s->bListopen && desktop::on_screen(s->vsfpickkids); }))
-            << desktop::describe_screen().toStdString();
-        const auto cell = s->vsfpickkids->target(row, 1);
-        ASSERT_TRUE(cell.widget);
-        desktop::click(cell.widget, cell.pos);
-    }
-    // Adds a digit at the end of the cell phone box, by a click and a key.
-    static void add_digit(frmCVStudents* s, const char* digit)
-    {
-        const QString was = s->txtCellphone->text();
-        desktop::click(s->txtCellphone, QPoint(s->txtCellphone->width() - 4, s->txtCellphone->height() / 2));
-        ASSERT_TRUE(desktop::wait_until([&] { return s->txtCellphone->hasFocus(); }));
-        desktop::key(QStringLiteral("End"));
-        desktop::key(QString::fromLatin1(digit));
-        ASSERT_TRUE(desktop::wait_until([&] { return s->txtCellphone->text() == was + QLatin1String(digit); }))
-            << s->txtCellphone->text().toStdString();
-    }
-    // Slides the list back in by a click on its strip, so that the form's
-    // buttons beneath it can be clicked.
-    static void close_list(frmCVStudents* s)
-    {
-        if (!s->bListopen)
-            return;
-        desktop::click(s->Picture1);
-        ASSERT_TRUE(desktop::wait_until([&] { return !s->bListopen; })) << desktop::describe_screen().toStdString();
-    }
-    QString phones() const
-    {
-        return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Cell phone] from Students order by ID"));
-    }
-
-    QString year_;
-    bool framed_ = false;  // a window manager runs
-};
+using PickListDesktopTest = students_desktop::StudentsDesktopTest;
 
 TEST_F(PickListDesktopTest, AnotherStudentClickedAsksAboutTheEditAndTheAnswerClickedDecides)
 {
@@ -190,7 +74,6 @@ TEST_F(PickListDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheStudentAndHerEdit
     add_digit(s, "9");
     ASSERT_EQ(ui::back_colour(s->cmdSave), ui::kLightRed);
 
-    enum class Way { Escape, CloseBox, WindowManager };
     const struct {
         const char* name;
         std::function<void()> press;
@@ -208,30 +91,7 @@ TEST_F(PickListDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheStudentAndHerEdit
         SCOPED_TRACE(r.name);
         desktop::DialogsSeen seen;
         desktop::User user;
-        QPointer<QMessageBox> box;
-        // The question on the screen, framed by the window manager.
-        const auto framed = [&] {
-            box = desktop::message_box(question);
-            return desktop::on_screen(box) && desktop::close_box(box).x() >= 0;
-        };
-        const auto gone = [&] { return box.isNull() || !box->isVisible(); };
-        switch (r.way) {
-        case Way::Escape:
-            user.until(
-                QStringLiteral("Escape on the question"), [&] { return framed() && desktop::has_keyboard(box); },
-                [] { desktop::key(QStringLiteral("Escape")); }, gone);
-            break;
-        case Way::CloseBox:
-            user.until(
-                QStringLiteral("a click on the question's close box"), framed,
-                [&] { desktop::click_at(desktop::close_box(box)); }, gone);
-            break;
-        case Way::WindowManager:
-            user.until(
-                QStringLiteral("the window manager closes the question"), framed,
-                [&] { desktop::close_through_window_manager(box); }, gone);
-            break;
-        }
+        leave_question(user, question, r.way);
         r.press();
         EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
                                    << desktop::describe_screen().toStdString();

@@ -985,17 +985,20 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
 }
 
 // The learning plan closed by its strip with edits unsaved asks "Save
-// changes?": every answer but Yes (No, Escape, the close box) stores
-// nothing and leaves the edit in the grid, still marked unsaved.
+// changes?": No closes the drawer and leaves the edit in the grid, still
+// marked unsaved; the question left by Escape or its close box keeps the
+// drawer open with the edit. Only Yes stores it.
 TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
 {
     using testing_support::Answer;
     HookedStudents* w = open_cafe();
     const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
     const QString before = sqlite3(query);
+    QWidget* page = w->Picture8->parentWidget();
     for (const Answer a : {Answer::No, Answer::Escape, Answer::Close}) {
         SCOPED_TRACE(testing_support::answer_name(a));
-        w->Picture9_Click();
+        if (!w->bPlanopen)
+            w->Picture9_Click();
         ASSERT_TRUE(w->bPlanopen);
         type_cell(w->vsfPlan, 1, 0, QStringLiteral("Sweep the floor"));
         ui::script::clear_shown();
@@ -1003,15 +1006,105 @@ TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
         w->Picture9_Click();
         EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes?")});
         EXPECT_EQ(ui::script::pending(), 0);
-        EXPECT_FALSE(w->bPlanopen);
+        const bool kept = a != Answer::No;
+        EXPECT_EQ(bool(w->bPlanopen), kept);
+        EXPECT_EQ(w->Picture8->x() + w->Picture8->width() == page->width(), kept) << "the drawer is not where it says";
         EXPECT_EQ(sqlite3(query), before);
         EXPECT_EQ(w->vsfPlan->TextMatrix(1, 0), QStringLiteral("Sweep the floor"));
         EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
     }
-    w->Picture9_Click();
+    ASSERT_TRUE(w->bPlanopen);
     ui::script::answer(ui::vbYes);
     w->Picture9_Click();
+    EXPECT_FALSE(w->bPlanopen);
     EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
+}
+
+// Goals typed in the learning plan and not saved (the drawer open, or closed
+// by No) are offered before another placement or student takes the plan's
+// place: Yes stores them with the placement, No drops them, and either way
+// the other one is shown. The question left by Escape or its close box keeps
+// the placement shown with its goals, still marked unsaved.
+TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedBeforeAnotherPlacementOrStudentIsShown)
+{
+    using testing_support::Answer;
+    const std::int32_t garage = placement(ngata_, QStringLiteral("Garage"));
+    const QString goal = QStringLiteral("Sweep the floor");
+    const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
+    const auto placement_row = [](HookedStudents* w, const QString& title) {
+        for (int r = 1; r < w->vsfPlacements->Rows(); ++r)
+            if (w->vsfPlacements->TextMatrix(r, 1) == title)
+                return r;
+        return -1;
+    };
+    const struct {
+        const char* name;
+        bool drawerOpen;   // else closed by No to its own question first
+        std::function<void(HookedStudents*)> press;
+        std::function<bool(HookedStudents*)> shownInstead;
+    } ways[] = {
+        {"another placement clicked", true,
+         [&](HookedStudents* w) { click_cell(w->vsfPlacements, placement_row(w, QStringLiteral("Garage")), 1); },
+         [&](HookedStudents* w) { return w->lCurrplacement == garage; }},
+        {"the placement shown clicked again", false,
+         [&](HookedStudents* w) { click_cell(w->vsfPlacements, placement_row(w, kCafe), 1); },
+         [&](HookedStudents* w) { return w->lCurrplacement == cafe_; }},
+        {"Add a new placement", false, [&](HookedStudents* w) { click(w->cmdAddplacement); },
+         [&](HookedStudents* w) { return w->lCurrplacement <= 0; }},
+        {"another student in the list", true, [&](HookedStudents* w) { pick(w, QStringLiteral("O'Brien")); },
+         [&](HookedStudents* w) { return w->txtName->text() == QLatin1String("O'Brien"); }},
+        {"Next", false, [&](HookedStudents* w) { click(w->Command2[1]); },
+         [&](HookedStudents* w) { return w->txtName->text() == QLatin1String("O'Brien"); }},
+        {"Add a new student", true, [&](HookedStudents* w) { click(w->cmdAddnew); },
+         [&](HookedStudents* w) { return w->lCurrstudent == 0; }},
+        {"another student found by the search", false,
+         [&](HookedStudents* w) {
+             click(w->cmdSearch);
+             type_into(w->txtSought[0], QStringLiteral("o'b"));
+             key(Qt::Key_Return);
+         },
+         [&](HookedStudents* w) { return w->txtName->text() == QLatin1String("O'Brien"); }},
+    };
+    const QString question = QStringLiteral("Save changes to the learning plan?");
+    for (const auto& way : ways) {
+        for (const Answer a : {Answer::Yes, Answer::No, Answer::Escape, Answer::Close}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", " << testing_support::answer_name(a));
+            sql(QStringLiteral("update [Placements] set [Tasks] = '' where [ID] = ?"), {cafe_});
+            HookedStudents* w = open_cafe();
+            w->Picture9_Click();
+            ASSERT_TRUE(w->bPlanopen);
+            type_cell(w->vsfPlan, 1, 0, goal);
+            ASSERT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+            if (!way.drawerOpen) {
+                ui::script::answer(ui::vbNo);   // "Save changes?"
+                w->Picture9_Click();
+                ASSERT_FALSE(w->bPlanopen);
+                ASSERT_EQ(ui::script::pending(), 0);
+            }
+            ui::script::clear_shown();
+            testing_support::give(a);
+            way.press(w);
+            EXPECT_EQ(message_boxes(), QStringList{question});
+            EXPECT_EQ(ui::script::pending(), 0);
+            EXPECT_EQ(sqlite3(query), a == Answer::Yes ? QStringLiteral("'Sweep the floor|~'") : QStringLiteral("''"));
+            if (a == Answer::Yes || a == Answer::No) {
+                EXPECT_TRUE(way.shownInstead(w));
+                EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed) << "a plan shown afresh is marked unsaved";
+                continue;
+            }
+            EXPECT_EQ(w->lCurrstudent, ngata_);
+            EXPECT_EQ(w->lCurrplacement, cafe_);
+            EXPECT_EQ(w->txtName->text(), QStringLiteral("Ngāta"));
+            EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Row(), 0), QString::number(cafe_));
+            EXPECT_EQ(w->vsfPlan->TextMatrix(1, 0), goal);
+            EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+            EXPECT_EQ(bool(w->bPlanopen), way.drawerOpen);
+            // Still hers to store.
+            click(w->cmdSaveplacement);
+            EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
+            EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed);
+        }
+    }
 }
 
 // A placement save that fails (the year file missing, or held by another
