@@ -31,6 +31,23 @@ protected:
         maori = course(QStringLiteral("M\u0101ori Performing Arts"));
     }
 
+    // The window on Barista, " or so" typed at the end of its times note
+    // while the file is held: told once, the costs' mark owed.
+    QLineEdit* note_typed_while_held()
+    {
+        open_window();
+        choose_course(QStringLiteral("Barista"));
+        QLineEdit* note = w()->txtCoursedef[4];
+        focus(note);
+        note->end(false);
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        EXPECT_TRUE(away.ready());
+        for (const QChar c : QStringLiteral(" or so"))
+            note->insert(c);
+        away.told_once(w(), errors_);
+        errors_.clear();
+        return note;
+    }
     void fill_entry(const QString& title, const QString& start, const QString& end, const QString& provider)
     {
         w()->txtCoursedef[0]->setText(title);
@@ -373,19 +390,7 @@ TEST_F(CourseWindow, ADateEditedWhileTheFileIsHeldIsToldOnce)
 // every key; the mark the file did not take is written with the course.
 TEST_F(CourseWindow, TypingWhileTheFileIsHeldIsToldOnceAndTheSaveStoresTheMark)
 {
-    open_window();
-    choose_course(QStringLiteral("Barista"));
-    QLineEdit* note = w()->txtCoursedef[4];
-    focus(note);
-    note->end(false);
-    {
-        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
-        ASSERT_TRUE(away.ready());
-        for (const QChar c : QStringLiteral(" or so"))
-            note->insert(c);
-        away.told_once(w(), errors_);
-        errors_.clear();
-    }
+    QLineEdit* note = note_typed_while_held();
     const QString mark = QStringLiteral("select [Detail] from [Defaults] where [Description] = 'Costs changed'");
     EXPECT_EQ(sqlite3_reads(mark), QString());
     note->insert(QStringLiteral("!"));
@@ -417,18 +422,7 @@ TEST_F(CourseWindow, ACourseSavedWithItsCostsMarkIsStoredWholeOrNotAtAll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Costs changed'"));
-        open_window();
-        choose_course(QStringLiteral("Barista"));
-        QLineEdit* note = w()->txtCoursedef[4];
-        focus(note);
-        note->end(false);
-        {
-            testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
-            ASSERT_TRUE(away.ready());
-            note->insert(QStringLiteral(" or so"));
-            away.told_once(w(), errors_);
-            errors_.clear();
-        }
+        note_typed_while_held();
         const QString before = testing_support::sqlite3_dump(year_);
         sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
                 .arg(QString::fromLatin1(c.refused)));
