@@ -5,6 +5,7 @@
 #include "courses/courses.h"
 #include "courses/frmCVSetcourses.h"
 #include "courses/frmCVSetcourses_parts.h"
+#include "platform/db/db.h"
 #include "platform/ui/focus.h"
 
 #include <optional>
@@ -220,13 +221,18 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
     if (lCourseid > 0 && lCourseid == shownCost_.course && e.def[5] == shownCost_.shown)
         kept.def[5] = shownCost_.stored;
     courses::Stored stored;
+    // The costs' mark the typing owes and the course are one transaction: a
+    // refusal of either leaves neither, and the mark stays owed.
     if (!run("cmdSavecoursechanges_Click", [&] {
+            db::Database& d = year_db();
+            db::Transaction tx(d);
             if (costsMarkOwed_)
-                basCV::save_global_detail(year_db(), QStringLiteral("Costs changed"), QStringLiteral("True"));
-            costsMarkOwed_ = false;
-            stored = courses::store_course(year_db(), lCourseid, kept);
+                basCV::save_global_detail(d, QStringLiteral("Costs changed"), QStringLiteral("True"));
+            stored = courses::store_course(d, lCourseid, kept);
+            tx.commit();
         }))
         return;
+    costsMarkOwed_ = false;
     if (stored.duplicate) {
         ui::MsgBox(QStringLiteral("You already have a course of this title defined.") + kCR +
                    QStringLiteral("If you wish to alter this course's details then please select the course in "

@@ -419,14 +419,19 @@ TEST_F(EmployersTest, DeletingIsRefusedForAnEmployerInUseAndAsksOtherwise)
     EXPECT_EQ(p->lCurremployer, 0);
     EXPECT_EQ(p->txtEmp[0]->text(), QString()) << "the page is emptied";
 
-    choose(*p, QStringLiteral("Gamma's Garage"));
-    ui::script::answer(ui::vbNo);
-    p->cmdDeleteemployer->click();
-    EXPECT_EQ(last_style(), ui::vbYesNo);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete Gamma's Garage?")});
-    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Employers] where [ID] = ?"), {gamma}), 1);
-    EXPECT_EQ(list(*p).size(), 3);
-    EXPECT_EQ(p->txtEmp[0]->text(), QString());
+    // No, Escape or the close box: nothing deleted.
+    for (const int answer : {int(ui::vbNo), ui::script::kEscape, ui::script::kCloseBox}) {
+        SCOPED_TRACE(answer);
+        choose(*p, QStringLiteral("Gamma's Garage"));
+        ui::script::answer(answer);
+        p->cmdDeleteemployer->click();
+        EXPECT_EQ(last_style(), ui::vbYesNo);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Are you SURE that you wish to delete Gamma's Garage?")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [Employers] where [ID] = ?"), {gamma}), 1);
+        EXPECT_EQ(list(*p).size(), 3);
+        EXPECT_EQ(p->txtEmp[0]->text(), QString());
+    }
 
     ui::script::answer(ui::vbYes);
     p->cmdDeleteemployer->click();

@@ -1,6 +1,7 @@
 // The student-related cost centres rebuilt from the students' records, on a
 // year database made from the template.
 #include "costs/accumulation.h"
+#include "costs/cost_centres.h"
 
 #include "store/basCV.h"
 #include "support/program_folder.h"
@@ -217,6 +218,69 @@ TEST_F(AccumulationTest, AFailedWriteLeavesEveryRowAsItWas)
     EXPECT_EQ(rows(QStringLiteral("WOther")), 0);
     EXPECT_EQ(sCostdetails[3], QString());
     EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+// Stands in for another copy of the program that, the first time this
+// copy lets go of the year file's write lock, changes a fare and counts the
+// costs again; every other call goes to the handler it replaced.
+class CopyAtRelease : public db::LockWaitHandler {
+public:
+    explicit CopyAtRelease(std::function<void()> act) : act_(std::move(act)) { before_ = db::set_lock_wait_handler(this); }
+    ~CopyAtRelease() override { db::set_lock_wait_handler(before_); }
+    bool waiting(qint64 ms) override { return before_ ? before_->waiting(ms) : true; }
+    void waitEnded() override
+    {
+        if (before_)
+            before_->waitEnded();
+    }
+    void processEvents() override
+    {
+        if (before_)
+            before_->processEvents();
+        else
+            db::LockWaitHandler::processEvents();
+    }
+    void writeLockReleased() override
+    {
+        if (before_)
+            before_->writeLockReleased();
+        if (acted)
+            return;
+        acted = true;
+        act_();
+    }
+    bool acted = false;
+
+private:
+    std::function<void()> act_;
+    db::LockWaitHandler* before_ = nullptr;
+};
+
+// The students' cost rows are written in the transaction that gathered
+// them: another copy that changes a fare and counts the costs again the
+// moment this one lets the file go never has its rows written over by
+// this copy's older count. The rows left are those of the fares as they
+// stand.
+TEST_F(AccumulationTest, TheRowsLeftAreThoseOfTheItemsAsTheyStand)
+{
+    const auto s = student(QStringLiteral("Family"), QStringLiteral("First"));
+    placement(s, QStringLiteral("One"), QStringLiteral("01/02/2026|Bus fare|12.50|Transport~"));
+    CopyAtRelease other([] {
+        auto d = db::Database::open(basCV::sDbpath);
+        db::Transaction tx(*d);
+        d->execute(QStringLiteral("update [Placements] set [Student costs] = '01/02/2026|Bus fare|14.00|Transport~'"));
+        write_student_rows(*d, gather_student_costs(*d));
+        tx.commit();
+    });
+    update_costs();
+    ASSERT_TRUE(other.acted);
+    EXPECT_EQ(sCostdetails[3], QStringLiteral("01/02/2026^12.50^Bus fare (Family, First)^^^"))
+        << "this copy counted the fare as it was";
+    EXPECT_EQ(row(QStringLiteral("WTransport")), QStringLiteral("01/02/2026^14.00^Bus fare (Family, First)^^^"));
+    auto d = db::Database::open(basCV::sDbpath);
+    const CategoryTexts now = gather_student_costs(*d);
+    for (int i = 0; i < kCategories; ++i)
+        EXPECT_EQ(read_row(*d, centre_type(i)), now[i]) << centre_type(i).toStdString();
 }
 
 // Another copy moves a fare between a student's placement and course, each

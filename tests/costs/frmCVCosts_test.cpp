@@ -217,15 +217,21 @@ TEST_F(EditorTest, PaidCyclesOnRowsWithAnAmountOnly)
 TEST_F(EditorTest, RightClickDeletesAfterAsking)
 {
     auto e = open(QStringLiteral("d^5^Taxi~d^6^Bus~"));
-    ui::script::answer(ui::vbNo);
-    click(*e, 1, 2, Qt::RightButton);
-    EXPECT_EQ(e->vsfCosts->TextMatrix(1, 2), QStringLiteral("Taxi"));
+    // No, Escape or the close box: the item stays.
+    const QString total = e->lblTotal->text();
+    for (const int answer : {int(ui::vbNo), ui::script::kEscape, ui::script::kCloseBox}) {
+        SCOPED_TRACE(answer);
+        ui::script::answer(answer);
+        click(*e, 1, 2, Qt::RightButton);
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(e->vsfCosts->TextMatrix(1, 2), QStringLiteral("Taxi"));
+        EXPECT_EQ(e->lblTotal->text(), total);
+    }
     ui::script::answer(ui::vbYes);
     click(*e, 1, 2, Qt::RightButton);
     EXPECT_EQ(e->vsfCosts->TextMatrix(1, 2), QStringLiteral("Bus"));
     EXPECT_EQ(e->lblTotal->text(), QStringLiteral("6.00"));
-    EXPECT_EQ(ui::script::messages(),
-              (QStringList{QStringLiteral("Delete this item from costs?"), QStringLiteral("Delete this item from costs?")}));
+    EXPECT_EQ(ui::script::messages(), QStringList(4, QStringLiteral("Delete this item from costs?")));
     // The title row is never deleted.
     click(*e, 0, 2, Qt::RightButton);
     EXPECT_EQ(e->vsfCosts->TextMatrix(0, 2), QStringLiteral("Detail"));

@@ -5,6 +5,8 @@
 #include "courses/frmCVas.h"
 #include "courses/standards.h"
 #include "courses_fixture.h"
+#include "support/answers.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QTimer>
@@ -614,6 +616,69 @@ TEST_F(CourseStandards, OtherAssessmentsGetCodesAndTheirCosts)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course others] where [Certificate] = 'IT'")), 0);
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course others] where [Certificate] = 'IT'")), 0);
     EXPECT_EQ(g->TextMatrix(3, 1), QString(49, QLatin1Char('x')));
+}
+
+// A removal asked about, of a standard or an assessment, taken by students
+// or by none: every answer but Yes (No, Escape, the close box) leaves the
+// row in the grid and the whole file as it was; Yes takes the row and the
+// students' copies out.
+TEST_F(CourseStandards, EveryAnswerButYesToARemovalKeepsTheRowAndTheFile)
+{
+    using testing_support::Answer;
+    struct Kind {
+        const char* what;
+        ui::FlexGrid* (*grid)(frmCVSetcourses*);
+        const char* table;
+        const char* copies;
+    };
+    const Kind kinds[] = {
+        {"a standard", [](frmCVSetcourses* w) { return w->vsfCourseunits; }, "Course units", "Student course units"},
+        {"an assessment", [](frmCVSetcourses* w) { return w->vsfCourseother; }, "Course others",
+         "Student course others"},
+    };
+    for (const Kind& k : kinds) {
+        for (const bool taken : {true, false}) {
+            for (const Answer a : {Answer::No, Answer::Escape, Answer::Close, Answer::Yes}) {
+                SCOPED_TRACE(testing::Message() << k.what << (taken ? ", taken" : ", taken by none") << ", "
+                                                << testing_support::answer_name(a));
+                for (const char* t : {"Course units", "Student course units", "Course others", "Student course others"})
+                    sql(QStringLiteral("Delete from [%1]").arg(QString::fromLatin1(t)));
+                if (QLatin1String(k.table) == QLatin1String("Course units")) {
+                    if (taken)
+                        stored_standard();
+                    else
+                        course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("2"), db::Value());
+                } else {
+                    course_other(first_aid, QStringLiteral("First aid"), QStringLiteral("FIR01"), db::Value());
+                    for (qint64 kid : kids)
+                        if (taken)
+                            insert(QStringLiteral("Insert into [Student course others] ([Student ID], [Course ID], "
+                                                  "[Certificate], [Abbreviation]) values (?, ?, 'First aid', 'FIR01')"),
+                                   {kid, first_aid});
+                }
+                open_window();
+                choose_course(QStringLiteral("First Aid"));
+                ui::FlexGrid* g = k.grid(w());
+                const QStringList shown = filled_rows(g);
+                ASSERT_EQ(shown.size(), 1);
+                const QString before = testing_support::sqlite3_dump(year_);
+                testing_support::give(a);
+                click_cell(g, 1, 1, Qt::RightButton);
+                ASSERT_EQ(messages().size(), 1);
+                EXPECT_EQ(ui::script::pending(), 0);
+                EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QStringLiteral(" / ")).toStdString();
+                const QString rows = QStringLiteral("Select count(*) from [%1]");
+                if (a != Answer::Yes) {
+                    EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+                    EXPECT_EQ(filled_rows(g), shown);
+                    continue;
+                }
+                EXPECT_EQ(count(rows.arg(QString::fromLatin1(k.table))), 0);
+                EXPECT_EQ(count(rows.arg(QString::fromLatin1(k.copies))), 0);
+                EXPECT_TRUE(filled_rows(g).isEmpty());
+            }
+        }
+    }
 }
 
 TEST_F(CourseStandards, AnAssessmentCostTypedWhileTheFileIsHeldIsToldOnce)

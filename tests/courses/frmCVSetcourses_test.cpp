@@ -31,6 +31,23 @@ protected:
         maori = course(QStringLiteral("M\u0101ori Performing Arts"));
     }
 
+    // The window on Barista, " or so" typed at the end of its times note
+    // while the file is held: told once, the costs' mark owed.
+    QLineEdit* note_typed_while_held()
+    {
+        open_window();
+        choose_course(QStringLiteral("Barista"));
+        QLineEdit* note = w()->txtCoursedef[4];
+        focus(note);
+        note->end(false);
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        EXPECT_TRUE(away.ready());
+        for (const QChar c : QStringLiteral(" or so"))
+            note->insert(c);
+        away.told_once(w(), errors_);
+        errors_.clear();
+        return note;
+    }
     void fill_entry(const QString& title, const QString& start, const QString& end, const QString& provider)
     {
         w()->txtCoursedef[0]->setText(title);
@@ -373,19 +390,7 @@ TEST_F(CourseWindow, ADateEditedWhileTheFileIsHeldIsToldOnce)
 // every key; the mark the file did not take is written with the course.
 TEST_F(CourseWindow, TypingWhileTheFileIsHeldIsToldOnceAndTheSaveStoresTheMark)
 {
-    open_window();
-    choose_course(QStringLiteral("Barista"));
-    QLineEdit* note = w()->txtCoursedef[4];
-    focus(note);
-    note->end(false);
-    {
-        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
-        ASSERT_TRUE(away.ready());
-        for (const QChar c : QStringLiteral(" or so"))
-            note->insert(c);
-        away.told_once(w(), errors_);
-        errors_.clear();
-    }
+    QLineEdit* note = note_typed_while_held();
     const QString mark = QStringLiteral("select [Detail] from [Defaults] where [Description] = 'Costs changed'");
     EXPECT_EQ(sqlite3_reads(mark), QString());
     note->insert(QStringLiteral("!"));
@@ -397,6 +402,49 @@ TEST_F(CourseWindow, TypingWhileTheFileIsHeldIsToldOnceAndTheSaveStoresTheMark)
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Times note] from Courses where ID = %1").arg(barista)),
               note->text().trimmed());
     EXPECT_TRUE(note->text().endsWith(QStringLiteral(" or so!")));
+}
+
+// The course saved with the costs' mark its typing owes (typed while the
+// file was held) is one write: the mark (its first write) or the course's
+// row (its last) refused leaves neither stored, is told once and keeps the
+// edit unsaved, the mark still owed; the save after stores both.
+TEST_F(CourseWindow, ACourseSavedWithItsCostsMarkIsStoredWholeOrNotAtAll)
+{
+    struct Case {
+        const char* what;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"the costs' mark, the first write", "before insert on [Defaults]"},
+        {"the course's row, the last write", "before update on [Courses]"},
+    };
+    const QString mark = QStringLiteral("select [Detail] from [Defaults] where [Description] = 'Costs changed'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Costs changed'"));
+        note_typed_while_held();
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QString::fromLatin1(c.refused)));
+        ui::script::answer(ui::vbOK);   // the error report
+        w()->cmdSavecoursechanges->click();
+        EXPECT_EQ(messages().size(), 1) << "told once";
+        EXPECT_EQ(errors_.size(), 1);
+        errors_.clear();
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+        EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
+
+        ui::script::answer(ui::vbNo);   // the change not carried to her students
+        w()->cmdSavecoursechanges->click();
+        EXPECT_EQ(messages().size(), 1) << messages().join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(errors_.isEmpty());
+        EXPECT_EQ(sqlite3_reads(mark), QStringLiteral("True"));
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Times note] from Courses where ID = %1").arg(barista)),
+                  QStringLiteral("Mondays or so"));
+        EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+        sql(QStringLiteral("Update [Courses] set [Times note] = 'Mondays' where ID = ?"), {barista});
+    }
 }
 
 TEST_F(CourseWindow, TheArrowsAndEnterWalkTheSixBoxes)
@@ -526,15 +574,28 @@ TEST_F(CourseWindow, YesCarriesTheChangedValuesToThatCoursesStudentsOnly)
     w()->cmdSavecoursechanges->click();
     EXPECT_TRUE(messages().isEmpty());
 
-    // No: the students keep their copies.
-    w()->txtCoursedef[0]->setText(QStringLiteral("Barista Level 2"));
-    ui::script::answer(ui::vbNo);
-    w()->cmdSavecoursechanges->click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("You have made one or more changes to this course.") + kCR +
-                                      QStringLiteral("Do you wish to apply these to all students already taking this "
-                                                     "course?")});
-    EXPECT_EQ(sqlite3_reads(QStringLiteral("select distinct [Start date] from [Student courses]")),
-              QStringLiteral("old start"));
+    // No, Escape or the close box: the course is saved, the students keep
+    // their copies.
+    const struct {
+        int answer;
+        const char* title;
+    } notCarried[] = {{ui::vbNo, "Barista Level 0"},
+                      {ui::script::kEscape, "Barista Level 1"},
+                      {ui::script::kCloseBox, "Barista Level 2"}};
+    for (const auto& c : notCarried) {
+        SCOPED_TRACE(c.title);
+        w()->txtCoursedef[0]->setText(QString::fromLatin1(c.title));
+        ui::script::answer(c.answer);
+        w()->cmdSavecoursechanges->click();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("You have made one or more changes to this course.") + kCR +
+                                          QStringLiteral("Do you wish to apply these to all students already taking "
+                                                         "this course?")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select distinct [Start date] || [Course cost] from [Student courses]")),
+                  QStringLiteral("old startold cost"));
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select Course from Courses where ID = %1").arg(barista)),
+                  QString::fromLatin1(c.title));
+    }
 
     // Yes after a change of the duration alone: all five columns, the
     // duration with its blanks.
@@ -756,11 +817,19 @@ TEST_F(CourseWindow, DeletingAsksWithTheNumberOfStudentsAndLeavesTheStandards)
         QStringList asked;
         bool deleted;
     };
+    using ui::script::kCloseBox;
+    using ui::script::kEscape;
     const Case cases[] = {
         {"Barista", {ui::vbNo}, {taken(3)}, false},
+        {"Barista", {kEscape}, {taken(3)}, false},
+        {"Barista", {kCloseBox}, {taken(3)}, false},
         {"Welding", {ui::vbYes, ui::vbNo}, {taken(1), sure}, false},
+        {"Welding", {ui::vbYes, kEscape}, {taken(1), sure}, false},
+        {"Welding", {ui::vbYes, kCloseBox}, {taken(1), sure}, false},
         {"Welding", {ui::vbYes, ui::vbYes}, {taken(1), sure}, true},
         {"animal care", {ui::vbNo}, {sure}, false},
+        {"animal care", {kEscape}, {sure}, false},
+        {"animal care", {kCloseBox}, {sure}, false},
         {"animal care", {ui::vbYes}, {sure}, true},
     };
     open_window();
@@ -814,33 +883,36 @@ TEST_F(CourseWindow, ALockedDeletionRemovesNothing)
     EXPECT_EQ(w()->lCourseid, barista) << "the course stays shown";
 }
 
-// Deleting a course takes its row and its students' rows in one write: the
-// students' rows refused after the course's row is deleted leave both, the
-// user told and the course still shown and listed.
-TEST_F(CourseWindow, ADeletionRefusedAtTheStudentsRowsRemovesNothing)
+// Deleting a course takes its row and its students' rows in one write: its
+// first write (the course's row) or its last (the students' rows) refused
+// leaves both, the user told once and the course still shown and listed.
+TEST_F(CourseWindow, ADeletionRefusedAtItsFirstOrLastWriteRemovesNothing)
 {
     takes(student(QStringLiteral("Ngata")), barista);
-    sql(QStringLiteral("Create trigger refuse before delete on [Student courses] begin select raise(abort, 'refused'); "
-                       "end"));
     open_window();
-    choose_course(QStringLiteral("Barista"));
     const QString rows = QStringLiteral("select ID, Course from Courses where ID = %1; "
                                         "select [Student ID] from [Student courses] where [Course ID] = %1")
                              .arg(barista);
-    const QString before = sqlite3_reads(rows);
-    ui::script::answer(ui::vbYes);
-    ui::script::answer(ui::vbYes);
-    ui::script::answer(ui::vbOK);   // the error's report
-    w()->cmdDeletethiscourse->click();
-    EXPECT_EQ(messages().size(), 3);
-    EXPECT_EQ(errors_.size(), 1);
-    errors_.clear();
-    EXPECT_EQ(sqlite3_reads(rows), before);
-    EXPECT_EQ(w()->lCourseid, barista) << "the course stays shown";
-    EXPECT_EQ(w()->txtCoursedef[0]->text(), QStringLiteral("Barista"));
-    EXPECT_TRUE(list_column(w()->vsfCurrentcourses, 1).contains(QStringLiteral("Barista")));
+    for (const char* refused : {"before delete on [Courses]", "before delete on [Student courses]"}) {
+        SCOPED_TRACE(refused);
+        choose_course(QStringLiteral("Barista"));
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QString::fromLatin1(refused)));
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);   // the error's report
+        w()->cmdDeletethiscourse->click();
+        EXPECT_EQ(messages().size(), 3);
+        EXPECT_EQ(errors_.size(), 1);
+        errors_.clear();
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+        EXPECT_EQ(w()->lCourseid, barista) << "the course stays shown";
+        EXPECT_EQ(w()->txtCoursedef[0]->text(), QStringLiteral("Barista"));
+        EXPECT_TRUE(list_column(w()->vsfCurrentcourses, 1).contains(QStringLiteral("Barista")));
+    }
 
-    sql(QStringLiteral("Drop trigger refuse"));
     ui::script::answer(ui::vbYes);
     ui::script::answer(ui::vbYes);
     w()->cmdDeletethiscourse->click();

@@ -369,6 +369,62 @@ TEST_F(TemplateDesignTest, ALoadThatCannotReadTheYearFileLeavesThePageAsItWas)
     EXPECT_EQ(d.txtDocname->text(), QStringLiteral("Notice"));
 }
 
+// A save that cannot reach the year file, missing or held, keeps what is
+// unsaved on show: the light red Save button, the editor's text and the
+// name; a later save, the file back, stores it and the mark goes. A stored
+// template edited and a new one alike.
+TEST_F(TemplateDesignTest, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheTemplate)
+{
+    add_template(QStringLiteral("Letter"), rtf_of(QStringLiteral("Dear whanau")), documents::kNoLogo,
+                 documents::kNoLogo, 0, 0);
+    auto w = design_window();
+    TemplateDesign& d = *w->templates;
+    struct Case {
+        const char* what;
+        QString name;
+        bool stored;
+    };
+    const Case cases[] = {{"a stored template", QStringLiteral("Letter"), true},
+                          {"a new template", QStringLiteral("Notice"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored) {
+            d.cmdLoad_Click();
+            load(d, c.name);
+        } else {
+            d.cmdStartdoc_Click();
+            d.txtDocname->setText(c.name);
+        }
+        const QString text = QStringLiteral("Kia ora, ") + c.name;
+        w->RichTextBox1->setPlainText(text);
+        ASSERT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed);
+        for (const testing_support::Gone gone : {testing_support::Gone::Missing, testing_support::Gone::Held}) {
+            SCOPED_TRACE(testing_support::gone_name(gone));
+            rows();   // the fixture's own connection let go
+            const QString before = testing_support::sqlite3_dump(basCV::sDbpath);
+            {
+                testing_support::YearOutOfReach away(basCV::sDbpath, gone);
+                ASSERT_TRUE(away.ready());
+                d.cmdSavedoc->click();
+                away.told_once(w.get(), reports_);
+                reports_.clear();
+            }
+            EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), before);
+            EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed) << "the edit is still unsaved";
+            EXPECT_EQ(w->RichTextBox1->toPlainText(), text);
+            EXPECT_EQ(d.txtDocname->text(), c.name);
+        }
+        ui::script::clear_shown();
+        d.cmdSavedoc->click();
+        EXPECT_TRUE(said().isEmpty());
+        EXPECT_TRUE(reports_.isEmpty());
+        EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+        const auto found = titled(c.name);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(richtext::rtf_to_plain(found[0].details), text);
+    }
+}
+
 TEST_F(TemplateDesignTest, TheSeededTemplatesComeBackByteForByteAfterLoadAndSave)
 {
     const std::vector<Row> before = rows();

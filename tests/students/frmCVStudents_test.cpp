@@ -563,24 +563,28 @@ TEST_F(StudentsWindowTest, DeletingAStudent)
     EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("No student selected")});
 
     const struct {
-        bool yes;
+        int answer;
         const char* typed;   // "" cancels the input box
         bool deletes;
-    } cases[] = {{false, "", false}, {true, "", false},    {true, "Y", false},
-                 {true, " yes", false}, {true, "No", false}, {true, "yes", true}};
+    } cases[] = {{ui::vbNo, "", false},      {ui::script::kEscape, "", false}, {ui::script::kCloseBox, "", false},
+                 {ui::vbYes, "", false},     {ui::vbYes, "Y", false},          {ui::vbYes, " yes", false},
+                 {ui::vbYes, "No", false},   {ui::vbYes, "yes", true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer << ", typed '" << c.typed << "'");
         pick(w, QStringLiteral("de Vries"));
         ui::script::clear_shown();
-        ui::script::answer(c.yes ? ui::vbYes : ui::vbNo);
-        if (c.yes)
+        const bool yes = c.answer == ui::vbYes;
+        ui::script::answer(c.answer);
+        if (yes)
             ui::script::answer_input(QString::fromLatin1(c.typed));
         click(w->cmdDelete);
+        EXPECT_EQ(ui::script::pending(), 0);
         EXPECT_EQ(rows_of(devries_), c.deletes ? 0 : 6) << c.typed;
         EXPECT_EQ(ui::script::shown().front().prompt,
                   QStringLiteral("Are you SURE that you wish to delete %1 Anna de Vries along with all of their "
                                  "placments and courses and standards?")
                       .arg(devries_));
-        if (c.yes)
+        if (yes)
             EXPECT_EQ(ui::script::shown().back().prompt, QStringLiteral("Please confirm the deletion by typing 'Yes' in full"));
     }
     EXPECT_EQ(w->lCurrstudent, 0);

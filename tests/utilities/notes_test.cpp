@@ -260,7 +260,7 @@ TEST_F(NotesTest, ManyNotesAllListedWithAnEmptyRowAfter)
     EXPECT_TRUE(p.vsfNotes->TextMatrix(151, 2).isEmpty());
 }
 
-TEST_F(NotesTest, RightClickDeletesAfterYes)
+TEST_F(NotesTest, RightClickDeletesAfterYesOnly)
 {
     sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first'), ('02/02/2016', 'second')"));
     NotesPage p;
@@ -271,12 +271,18 @@ TEST_F(NotesTest, RightClickDeletesAfterYes)
     click(p, 0, 1, Qt::RightButton);
     click(p, 5, 1, Qt::RightButton);
     EXPECT_TRUE(ui::script::shown().empty());
-    ui::script::answer(ui::vbNo);
-    click(p, 1, 1, Qt::RightButton);
-    EXPECT_EQ(stored().size(), 2);
+    // No, Escape or the close box: nothing deleted.
+    for (const int answer : {int(ui::vbNo), ui::script::kEscape, ui::script::kCloseBox}) {
+        SCOPED_TRACE(answer);
+        ui::script::answer(answer);
+        click(p, 1, 1, Qt::RightButton);
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(stored().size(), 2);
+        EXPECT_EQ(p.vsfNotes->TextMatrix(1, 2), QStringLiteral("first"));
+    }
     ui::script::answer(ui::vbYes);
     click(p, 1, 1, Qt::RightButton);
-    EXPECT_EQ(ui::script::messages(), (QStringList{QStringLiteral("Delete this entry?"), QStringLiteral("Delete this entry?")}));
+    EXPECT_EQ(ui::script::messages(), QStringList(4, QStringLiteral("Delete this entry?")));
     EXPECT_EQ(stored(), QStringList{QStringLiteral("02/02/2016|second|")});
     EXPECT_EQ(p.vsfNotes->Rows(), 99);
     EXPECT_EQ(p.vsfNotes->TextMatrix(1, 2), QStringLiteral("second"));

@@ -121,8 +121,9 @@ protected:
 // A run of the year writer, stopped before it starts.
 struct Writer {
     QProcess p;
-    bool start(const QStringList& args)
+    bool start(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        p.setProcessEnvironment(environment);
         p.start(QStringLiteral(CORVALE_YEAR_WRITER), args);
         if (!p.waitForStarted())
             return false;
@@ -289,6 +290,114 @@ TEST_F(SharedFolderTest, ALiveRunsFileIsNeverRemovedByAnother)
         EXPECT_EQ(w.said(), QStringLiteral("done"));
         EXPECT_EQ(hidden(live.folder), QStringList());
         EXPECT_EQ(notes_in(live.made), live.holds);
+    }
+}
+
+QProcessEnvironment preloading(QProcessEnvironment env, const QString& library,
+                               const std::vector<std::pair<QString, QString>>& more = {});
+
+// The hidden files a roll-over or a copy out makes its year file under.
+const QRegularExpression kTempName(QStringLiteral("^\\.cv201[67]\\.mdb\\.(rolling|copying)-[A-Za-z0-9]{6}$"));
+
+// A file given the year file's name by someone else while a roll-over or a
+// copy out makes its own (the live year file held by another program, so
+// that the run waits with its hidden file made) is never replaced: the run
+// ends without a file of its own left, telling that the file is there, on
+// an ordinary folder and on a medium that takes neither hard links nor a
+// rename that refuses to replace (a FAT stick through FUSE).
+TEST_F(SharedFolderTest, AFileMadeMeanwhileIsNeverReplaced)
+{
+    struct Run {
+        const char* name;
+        QStringList writerArgs;
+        QString folder;
+        QString made;
+        QString said;
+    };
+    const Run runs[] = {
+        {"roll-over", {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")}, dir_.path(), next_,
+         QStringLiteral("already done")},
+        {"copy out", {QStringLiteral("copy-out"), year_, there_}, stick_.path(), there_,
+         QStringLiteral("failed: '%1' already exists.").arg(there_)},
+    };
+    const struct {
+        const char* name;
+        QProcessEnvironment environment;
+    } media[] = {
+        {"an ordinary folder", QProcessEnvironment::systemEnvironment()},
+        {"a medium without links",
+         preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_FAT_MEDIUM))},
+    };
+    const QByteArray meanwhile = "made meanwhile by someone else";
+    for (const Run& run : runs) {
+        for (const auto& medium : media) {
+            SCOPED_TRACE(testing::Message() << run.name << " on " << medium.name);
+            remove_database_file(run.made);
+            Writer w;
+            {
+                testing_support::LockHolder other(year_);
+                ASSERT_TRUE(other.held);
+                ASSERT_TRUE(w.start(run.writerArgs, medium.environment));
+                w.go();
+                const QString temp = wait_for_file(run.folder, kTempName, w, [](const QFileInfo&) { return true; });
+                ASSERT_FALSE(temp.isEmpty()) << w.said().toStdString();
+                QFile f(run.made);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+                f.write(meanwhile);
+            }
+            EXPECT_EQ(w.said(), run.said);
+            EXPECT_EQ(bytes(run.made), meanwhile);
+            EXPECT_EQ(hidden(run.folder), QStringList());
+        }
+    }
+}
+
+// On a medium without locks (a share whose lock service is not running) no
+// run can tell whether another is still going: a second roll-over or copy
+// out, started while the first waits with its hidden file made, removes
+// nothing of it. Both end, one making the file whole and the other told
+// that it is there, and nothing of either is left.
+TEST_F(SharedFolderTest, OnAMediumWithoutLocksALiveRunsFileIsKept)
+{
+    const QProcessEnvironment noLocks =
+        preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_NO_LOCKS));
+    struct Run {
+        const char* name;
+        QStringList writerArgs;
+        QString folder;
+        QString made;
+        QStringList said;   // of the two runs, sorted
+        QString holds;      // integrity, notes and students of the file made
+    };
+    const Run runs[] = {
+        {"roll-over", {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")}, dir_.path(), next_,
+         {QStringLiteral("already done"), QStringLiteral("done")}, QStringLiteral("ok 0 0")},
+        {"copy out", {QStringLiteral("copy-out"), year_, there_}, stick_.path(), there_,
+         {QStringLiteral("done"), QStringLiteral("failed: '%1' already exists.").arg(there_)}, QStringLiteral("ok 60 1")},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        Writer first, second;
+        QString firsts;
+        {
+            testing_support::LockHolder other(year_);
+            ASSERT_TRUE(other.held);
+            ASSERT_TRUE(first.start(run.writerArgs, noLocks));
+            first.go();
+            firsts = wait_for_file(run.folder, kTempName, first, [](const QFileInfo&) { return true; });
+            ASSERT_FALSE(firsts.isEmpty()) << first.said().toStdString();
+            ASSERT_TRUE(second.start(run.writerArgs, noLocks));
+            second.go();
+            const QString seconds = wait_for_file(run.folder, kTempName, second,
+                                                  [&](const QFileInfo& f) { return f.absoluteFilePath() != firsts; });
+            ASSERT_FALSE(seconds.isEmpty()) << second.said().toStdString();
+            EXPECT_TRUE(QFileInfo::exists(firsts)) << "the second run removed the first one's file";
+        }
+        QStringList said{first.said(), second.said()};
+        said.sort();
+        EXPECT_EQ(said, run.said);
+        EXPECT_EQ(notes_in(run.made), run.holds);
+        EXPECT_EQ(hidden(run.folder), QStringList());
     }
 }
 
@@ -891,7 +1000,7 @@ TEST_F(SharedFolderTest, AFullDiskIsToldInTheUsersWords)
 // The environment with one more library loaded by LD_PRELOAD, after those
 // it loads already.
 QProcessEnvironment preloading(QProcessEnvironment env, const QString& library,
-                               const std::vector<std::pair<QString, QString>>& more = {})
+                               const std::vector<std::pair<QString, QString>>& more)
 {
     const QString before = env.value(QStringLiteral("LD_PRELOAD"));
     env.insert(QStringLiteral("LD_PRELOAD"), before.isEmpty() ? library : before + QLatin1Char(':') + library);

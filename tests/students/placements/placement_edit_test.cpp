@@ -592,15 +592,22 @@ TEST_F(PlacementEdit, AddingAndDeleting)
     EXPECT_EQ(message_boxes(), QStringList{});
     EXPECT_EQ(stored(), untouched);
 
-    // No: nothing written.
+    // No, Escape or the close box: nothing written.
     click_row(w, 2);
-    ui::script::answer(ui::vbNo);
-    click(w->cmdDeleteplacement);
-    EXPECT_EQ(message_boxes(), (QStringList{QStringLiteral("Are you SURE that you wish to remove this placement from "
-                                                           "this student rather than withdraw them?\rIf you do remove "
-                                                           "it then any standards and their results for this student "
-                                                           "will also be removed")}));
-    EXPECT_EQ(stored(), untouched);
+    for (const int answer : {int(ui::vbNo), ui::script::kEscape, ui::script::kCloseBox}) {
+        SCOPED_TRACE(answer);
+        ui::script::clear_shown();
+        ui::script::answer(answer);
+        click(w->cmdDeleteplacement);
+        EXPECT_EQ(message_boxes(),
+                  (QStringList{QStringLiteral("Are you SURE that you wish to remove this placement from "
+                                              "this student rather than withdraw them?\rIf you do remove "
+                                              "it then any standards and their results for this student "
+                                              "will also be removed")}));
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(stored(), untouched);
+        EXPECT_EQ(w->lCurrplacement, builder_);
+    }
 
     // Yes on the middle one of three: both grids lose that row alone.
     ui::script::answer(ui::vbYes);

@@ -303,14 +303,19 @@ TEST_F(StudentWrites, DeletionIsWholeOrNothing)
     };
     const int audit = count(QStringLiteral("select count(*) from [Audit Trail]"));
 
-    // A failure on the fifth statement: everything stays, no audit line.
-    d().execute(QStringLiteral("create trigger refuse before delete on [Student course others] "
-                               "begin select raise(abort, 'refused'); end"));
-    EXPECT_THROW(delete_student(d(), a, QStringLiteral("Ames, Ann"), QStringLiteral("admin")), db::Error);
-    EXPECT_EQ(rows_of(a), 6);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from [Audit Trail]")), audit);
+    // A failure on the first statement, part-way or on the audit line, the
+    // last write: everything stays, no audit line.
+    for (const char* refused : {"before delete on [Students]", "before delete on [Student course others]",
+                                "before insert on [Audit Trail]"}) {
+        SCOPED_TRACE(refused);
+        d().execute(QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                        .arg(QString::fromLatin1(refused)));
+        EXPECT_THROW(delete_student(d(), a, QStringLiteral("Ames, Ann"), QStringLiteral("admin")), db::Error);
+        d().execute(QStringLiteral("drop trigger refuse"));
+        EXPECT_EQ(rows_of(a), 6);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from [Audit Trail]")), audit);
+    }
 
-    d().execute(QStringLiteral("drop trigger refuse"));
     delete_student(d(), a, QStringLiteral("Ames, Ann"), QStringLiteral("admin"));
     EXPECT_EQ(rows_of(a), 0);
     EXPECT_EQ(rows_of(b), 6);

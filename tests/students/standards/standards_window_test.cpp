@@ -1107,11 +1107,11 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedBeforeAnotherPlacementOrStudentIsS
     }
 }
 
-// A placement save that fails (the year file missing, or held by another
-// program) leaves the edit shown as unsaved: the button that saves it stays
-// light red, the edit stays in the window, and the same button pressed once
-// the file is back stores it.
-TEST_F(StandardsWindow, AFailedPlacementSaveKeepsItsMarkAndALaterSaveStoresTheEdit)
+// A save of the students window that fails (the year file missing, or held
+// by another program) leaves the edit shown as unsaved: the button that
+// saves it stays light red, the edit stays in the window, and the same
+// button pressed once the file is back stores it.
+TEST_F(StandardsWindow, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheEdit)
 {
     struct Case {
         const char* name;
@@ -1148,12 +1148,22 @@ TEST_F(StandardsWindow, AFailedPlacementSaveKeepsItsMarkAndALaterSaveStoresTheEd
          },
          [](HookedStudents* w) -> QWidget* { return w->cmdSave; }, [](HookedStudents* w) { w->cmdSave_Click(); },
          "select [Preferred] from [Students] where [ID] = {student}", "'Hemi'"},
+        {"the missing standards' Save these",
+         [](HookedStudents* w) {
+             w->show_tab(9);
+             type_cell(w->vsfMissing, 1, 3, QStringLiteral("7"));
+         },
+         [](HookedStudents* w) -> QWidget* { return w->cmdKeep; }, [](HookedStudents* w) { w->cmdKeep->click(); },
+         "select [Level] from [Missing_Standards]", "'7'"},
     };
     for (const Case& c : cases) {
         for (const testing_support::Gone gone : {testing_support::Gone::Missing, testing_support::Gone::Held}) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << testing_support::gone_name(gone));
             sql(QStringLiteral("update [Placements] set [Tasks] = '', [Comment] = '' where [ID] = ?"), {cafe_});
             sql(QStringLiteral("update [Students] set [Preferred] = '' where [ID] = ?"), {ngata_});
+            sql(QStringLiteral("delete from [Missing_Standards]"));
+            sql(QStringLiteral("insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], "
+                               "[Credits], [Result]) values ('123456789', '1111', '1', '6', '3', 'A')"));
             HookedStudents* w = open_cafe();
             c.edit(w);
             ASSERT_EQ(ui::back_colour(c.mark(w)), ui::kLightRed);
