@@ -451,7 +451,7 @@ TEST_P(DesktopFailureTable, OneReportAnsweredByAClickThenWorksOnceTheFileIsBack)
             ASSERT_TRUE(other->held);
         }
         desktop::DialogsSeen seen;
-        desktop::User user(8000);
+        desktop::User user;
         if (gone == Gone::Held)
             user.clicks(ui::kLockWaitNotice, QStringLiteral("Cancel"));
         user.clicks(kReport, QStringLiteral("OK"));
@@ -477,7 +477,7 @@ TEST_P(DesktopFailureTable, OneReportAnsweredByAClickThenWorksOnceTheFileIsBack)
     desktop::DialogsSeen seen;
     ASSERT_TRUE(desktop::wait_until([&] { return desktop::on_screen(control); }));
     {
-        desktop::User user(8000);
+        desktop::User user;
         if (row.answerBack)
             row.answerBack(user, w);
         desktop::click(control);
@@ -508,7 +508,7 @@ TEST_F(DesktopYearTest, ACloseInsideSpecifyCoursesWaitsOnANoticeTheUserCanAnswer
         desktop::DialogsSeen seen;
         QString courseWindowText;
         {
-            desktop::User user(8000);
+            desktop::User user;
             auto course = std::make_shared<QPointer<frmCVSetcourses>>();
             user.until(
                 QStringLiteral("hold the year file, then click Close on the Specify Courses window"),

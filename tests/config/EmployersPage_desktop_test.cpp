@@ -122,7 +122,7 @@ TEST_F(EmployersDesktopTest, AClickTakingTheFocusFromABoxNotStoredLeavesTheChoic
                     ASSERT_TRUE(other->held);
                 }
                 desktop::DialogsSeen seen;
-                desktop::User user(8000);
+                desktop::User user;
                 if (gone == Gone::Held)
                     answers(user, ui::kLockWaitNotice, QStringLiteral("Cancel"), w.get());
                 answers(user, kReport, QStringLiteral("OK"), w.get());
@@ -160,7 +160,7 @@ TEST_F(EmployersDesktopTest, AClickTakingTheFocusFromABoxNotStoredLeavesTheChoic
             // The file back: the delete asks about the employer shown.
             desktop::DialogsSeen seen;
             {
-                desktop::User user(8000);
+                desktop::User user;
                 answers(user, QStringLiteral("Are you SURE"), QStringLiteral("No"), w.get());
                 desktop::click(p->cmdDeleteemployer);
                 EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();

@@ -172,7 +172,7 @@ TEST_F(BatchDesktopTest, AReportUnderTheBatchIsAnsweredByAClickAndTheWindowGoesO
             desktop::click(print_button());
             EXPECT_TRUE(user.finish());
         }
-        EXPECT_TRUE(desktop::wait_until([] { return !progress_on_screen(); }, 2000)) << "a progress window left";
+        EXPECT_TRUE(desktop::wait_until([] { return !progress_on_screen(); })) << "a progress window left";
         EXPECT_FALSE(progressBesideReport) << "a progress window beside the report";
         EXPECT_EQ(reports.size(), 1) << reports.join(QLatin1Char('\n')).toStdString();
         if (trouble == Trouble::FileMissing)

@@ -58,7 +58,7 @@ TEST_F(MainWindowWaitTest, ACancelledWaitBringsNoSecondBoxAndTheNextClickOpensAM
     frmCVMain* m = frmCVMain::create();
     m->MDIForm_Load();
     {
-        desktop::User user(8000);
+        desktop::User user;
         user.clicks(kNoBackup, QStringLiteral("OK"));
         m->show();
         m->activateWindow();
@@ -70,7 +70,7 @@ TEST_F(MainWindowWaitTest, ACancelledWaitBringsNoSecondBoxAndTheNextClickOpensAM
 
     desktop::DialogsSeen seen;
     {
-        desktop::User user(8000);
+        desktop::User user;
         user.clicks(ui::kLockWaitNotice, QStringLiteral("Cancel"));
         user.clicks(QStringLiteral("cancelled"), QStringLiteral("OK"));
         user.sees_nothing_more(1500);
@@ -93,7 +93,7 @@ TEST_F(MainWindowWaitTest, ACancelledWaitBringsNoSecondBoxAndTheNextClickOpensAM
     // its menu, and once the menu is closed again nothing more is said.
     desktop::DialogsSeen after;
     {
-        desktop::User user(8000);
+        desktop::User user;
         user.until(
             QStringLiteral("click the Help menu on the main window's menu bar"),
             [&] { return !QApplication::activeModalWidget() && desktop::on_screen(m->menuBar()); },

@@ -124,7 +124,7 @@ TEST_F(LockWaitDesktopTest, TheNoticeTakesARealClickOrEscapeAndNothingElse)
         ASSERT_TRUE(desktop::wait_until([&] { return desktop::on_screen(work.button); }));
         ASSERT_TRUE(desktop::wait_until([&] { return QApplication::activeWindow() == &work.window; }));
 
-        desktop::User user(8000);
+        desktop::User user;
         auto shown = std::make_shared<QPointer<QDialog>>();
         // Aimed at the window the user was in: the notice is on top, the
         // statement still running there.
@@ -176,7 +176,7 @@ TEST_F(LockWaitDesktopTest, ReturnAndSpaceLeaveTheWaitGoingEscapeEndsIt)
     ASSERT_TRUE(desktop::wait_until([&] { return QApplication::activeWindow() == &work.window; }));
 
     KeysOnNotice keys;
-    desktop::User user(8000);
+    desktop::User user;
     auto shown = std::make_shared<QPointer<QDialog>>();
     auto sinceReceived = std::make_shared<QElapsedTimer>();
     user.when(
@@ -222,18 +222,21 @@ TEST_F(LockWaitDesktopTest, KeysTypedDuringAShortWaitArrive)
     DbJob job(QStringLiteral("test"));
     // A busy machine may stretch a try past the notice's second (starting
     // the key presses alone can take that long): that try was no short
-    // wait, and is made again.
+    // wait, and is made again, for as long as the test may take.
     bool shortWait = false;
-    for (int attempt = 1; attempt <= 5 && !shortWait; ++attempt) {
+    QElapsedTimer trying;
+    trying.start();
+    for (int attempt = 1; !shortWait && (attempt <= 5 || trying.elapsed() < desktop::kPatienceMs); ++attempt) {
         SCOPED_TRACE(testing::Message() << "try " << attempt);
         work.box->clear();
         const int before = rows_written(file_).toInt();
         desktop::DialogsSeen seen;
+        desktop::KeysThrough keys;
         LockHolder lock(file_);
         ASSERT_TRUE(lock.held);
         QElapsedTimer waiting;
         auto typed = std::make_shared<QElapsedTimer>();
-        desktop::User user(8000);
+        desktop::User user;
         // The user's timer first comes round inside the write's wait.
         user.when(
             QStringLiteral("type into the box while the write waits"), [&] { return waiting.isValid(); },
@@ -253,15 +256,17 @@ TEST_F(LockWaitDesktopTest, KeysTypedDuringAShortWaitArrive)
         EXPECT_EQ(rows_written(file_).toInt(), before + 1);
         if (!seen.texts.isEmpty()) {
             std::cerr << "the wait took " << waited << " ms and the notice came: tried again\n";
-            // Whatever the notice let through settles before the next try.
-            desktop::wait_until([] { return false; }, 500);
+            // The three keys come through (to the notice, or to the box once
+            // it is gone) before the next try clears the box.
+            EXPECT_TRUE(desktop::wait_until([&] { return keys.released() >= 3 && !notice(); }))
+                << keys.released() << " of the three keys came through";
             continue;
         }
         shortWait = true;
-        EXPECT_TRUE(desktop::wait_until([&] { return work.box->text() == QStringLiteral("abc"); }, 3000))
+        EXPECT_TRUE(desktop::wait_until([&] { return work.box->text() == QStringLiteral("abc"); }))
             << "the box holds \"" << work.box->text().toStdString() << "\"";
     }
-    EXPECT_TRUE(shortWait) << "no try of five waited less than the notice takes to come";
+    EXPECT_TRUE(shortWait) << "no try waited less than the notice takes to come";
 }
 
 // A dialog the program raises while the notice is up (a timer's question)
@@ -274,7 +279,7 @@ TEST_F(LockWaitDesktopTest, ADialogRaisedInsideTheWaitAnswersAClick)
 
     const QString question = QStringLiteral("Send the reminders now?");
     int answer = 0;
-    desktop::User user(8000);
+    desktop::User user;
     user.when(
         QStringLiteral("the notice: a timer of the program asks a question"),
         [] { return desktop::on_screen(notice()); },

@@ -21,6 +21,10 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 namespace desktop {
 
 namespace {
@@ -31,7 +35,7 @@ void xdotool(const QStringList& args)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("xdotool"), args);
-    const bool ended = p.waitForFinished(10000);
+    const bool ended = p.waitForFinished(kPatienceMs);
     if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         ADD_FAILURE() << "xdotool " << args.join(QLatin1Char(' ')).toStdString()
                       << " failed (" << (ended ? "exit status " + std::to_string(p.exitCode()) : std::string("no end"))
@@ -105,6 +109,37 @@ void click(QWidget* w, QPoint at)
     click_at(w->mapToGlobal(at));
 }
 
+namespace {
+
+// The frame a window manager drew around the window, as the manager
+// announces it (left, right, top, bottom) once it has framed the window; none
+// before, or without a manager.
+std::optional<QMargins> announced_frame(const QWidget* window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("-notype"),
+                                      QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!p.waitForFinished(kPatienceMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    const QByteArray said = p.readAllStandardOutput();
+    const int eq = said.indexOf('=');
+    if (eq < 0)
+        return std::nullopt;
+    const QList<QByteArray> parts = said.mid(eq + 1).trimmed().split(',');
+    if (parts.size() != 4)
+        return std::nullopt;
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return QMargins(v[0], v[2], v[1], v[3]);
+}
+
+}  // namespace
+
 void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
 
 namespace {
@@ -115,7 +150,7 @@ bool window_manager_answers()
 {
     QProcess p;
     p.start(QStringLiteral("wmctrl"), {QStringLiteral("-m")});
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(kPatienceMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 }  // namespace
@@ -128,16 +163,37 @@ WindowManager::WindowManager() : process_(std::make_unique<QProcess>())
     }
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!process_->waitForStarted(10000)) {
+    if (!process_->waitForStarted(kPatienceMs)) {
         ADD_FAILURE() << "openbox did not start: " << process_->errorString().toStdString()
                       << " (scripts/install-deps.sh --tests installs it)";
         return;
     }
-    // Polled: the manager takes the display in its own time.
-    running_ = wait_until([this] { return process_->state() == QProcess::Running && window_manager_answers(); },
-                          30000);
+    // Polled: the manager takes the display in its own time. It names
+    // itself before it is through starting, and a window shown meanwhile
+    // may never come on the screen: the manager takes the request to show
+    // it and drops it unanswered. A window of the harness's own, shown anew
+    // until the manager frames one, tells that it frames what the test
+    // shows next.
+    running_ = wait_until([this] { return process_->state() == QProcess::Running && window_manager_answers(); });
+    if (running_) {
+        QElapsedTimer probing;
+        probing.start();
+        running_ = false;
+        while (!running_ && probing.elapsed() < kPatienceMs) {
+            QWidget probe;
+            probe.setWindowTitle(QStringLiteral("window manager probe"));
+            probe.setGeometry(0, 0, 40, 40);
+            probe.show();
+            // One not framed within a second is given up and another shown:
+            // a probe costs nothing, so a slow manager only takes more of
+            // them, and the wait as a whole is bounded by the patience.
+            running_ = wait_until([&] { return on_screen(&probe) && announced_frame(&probe).has_value(); }, 1000) ||
+                       (on_screen(&probe) && announced_frame(&probe).has_value());
+        }
+    }
     if (!running_)
-        ADD_FAILURE() << "openbox did not take the display: " << process_->readAll().toStdString();
+        ADD_FAILURE() << "openbox did not take the display: " << process_->readAll().toStdString()
+                      << describe_screen().toStdString();
 }
 
 WindowManager::~WindowManager()
@@ -145,9 +201,9 @@ WindowManager::~WindowManager()
     if (process_->state() == QProcess::NotRunning)
         return;
     process_->terminate();
-    if (!process_->waitForFinished(10000)) {
+    if (!process_->waitForFinished(kPatienceMs)) {
         process_->kill();
-        process_->waitForFinished(10000);
+        process_->waitForFinished(kPatienceMs);
     }
 }
 
@@ -157,24 +213,28 @@ void close_through_window_manager(QWidget* w)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("wmctrl"),
             {QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x%1").arg(w->window()->winId(), 0, 16)});
-    const bool ended = p.waitForFinished(10000);
+    const bool ended = p.waitForFinished(kPatienceMs);
     if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         ADD_FAILURE() << "wmctrl could not ask for the close: " << p.readAll().toStdString();
 }
 
 QPoint close_box(QWidget* w)
 {
-    const QWindow* handle = w->window()->windowHandle();
-    if (!handle)
+    QWidget* window = w->window();
+    if (!window->windowHandle())
         return QPoint(-1, -1);
+    // The frame as the manager announces it: the program's own record of
+    // its margins may have been taken before the manager framed the window.
     // The title bar is the frame's top margin less its border (the side
     // margin); its buttons are square, the close box the last at its right.
-    const QMargins m = handle->frameMargins();
-    const int bar = m.top() - m.left();
+    const std::optional<QMargins> m = announced_frame(window);
+    if (!m)
+        return QPoint(-1, -1);
+    const int bar = m->top() - m->left();
     if (bar <= 0)
         return QPoint(-1, -1);
-    const QRect frame = handle->frameGeometry();
-    return QPoint(frame.right() - m.right() - bar / 2, frame.top() + m.left() + bar / 2);
+    const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    return QPoint(inside.right() - bar / 2, inside.top() - m->top() + m->left() + bar / 2);
 }
 
 bool wait_until(const std::function<bool()>& condition, int withinMs)
@@ -188,7 +248,7 @@ bool has_keyboard(const QWidget* w)
         return false;
     QProcess p;
     p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+    if (!p.waitForFinished(kPatienceMs) || p.exitCode() != 0)
         return false;
     return p.readAllStandardOutput().trimmed().toULongLong() == w->window()->winId();
 }
@@ -280,6 +340,20 @@ bool screenshot(const QString& file)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen && screen->grabWindow(0).save(file, "PNG");
+}
+
+KeysThrough::KeysThrough() { QCoreApplication::instance()->installNativeEventFilter(this); }
+
+KeysThrough::~KeysThrough() { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+bool KeysThrough::nativeEventFilter(const QByteArray& type, void* message, qintptr*)
+{
+    // An X event's first byte is its type (the top bit marks one another
+    // client sent); 3 is a key let go of.
+    constexpr quint8 kKeyRelease = 3;
+    if (type == "xcb_generic_event_t" && (*static_cast<const quint8*>(message) & 0x7f) == kKeyRelease)
+        ++released_;
+    return false;
 }
 
 // ---------------------------------------------------------------- the user
@@ -440,9 +514,12 @@ void User::give_up(const QString& why)
     close_modal_dialogs();
 }
 
-bool User::finish(int withinMs)
+bool User::finish()
 {
-    if (!wait_until([this] { return steps_.empty(); }, withinMs))
+    // Each step gives up in its own time (to be ready, then to come to
+    // something): the steps left, twice over, bound the whole.
+    const qint64 within = 2 * qint64(stepMs_) * qint64(steps_.size() + 1);
+    if (!wait_until([this] { return steps_.empty(); }, int(std::min<qint64>(within, std::numeric_limits<int>::max()))))
         give_up(QStringLiteral("the user's steps were not through in time, the next: ") + steps_.front().what);
     return failures_.empty();
 }

@@ -12,6 +12,7 @@
 
 #include "support/program_folder.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -70,14 +71,21 @@ private:
 void close_through_window_manager(QWidget* w);
 // The point of the screen where the close box of the widget's window's
 // title bar is drawn (at its right end), or nothing when the window has no
-// title bar from a window manager.
+// title bar from a window manager (yet).
 QPoint close_box(QWidget* w);
 
 // ---------------------------------------------------------------- waiting
 
+// How long a test waits for what must come (a window, a dialog, a click's
+// effect): however long a busy machine, or the sanitizers' unoptimised
+// build, takes to bring it, well inside the test's own time limit. It is a
+// bound that turns a hang into a failure saying what was on the screen,
+// never a pause: every wait ends as soon as its condition holds.
+constexpr int kPatienceMs = 240000;
+
 // Processes events until the condition holds or the time is up (the
 // deadline is a bound, never a pause): returns whether it holds.
-bool wait_until(const std::function<bool()>& condition, int withinMs = 10000);
+bool wait_until(const std::function<bool()>& condition, int withinMs = kPatienceMs);
 
 // ---------------------------------------------------------------- what is on the screen
 
@@ -120,17 +128,36 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
+// The keys let go of that the window system brought to the program while an
+// object of this class lives, counted as they come off the display's
+// connection, whichever window they went to (a window a dialog blocks drops
+// them unseen by its widgets): a test knows that the keys it pressed have
+// come through and will not arrive later.
+class KeysThrough : public QAbstractNativeEventFilter {
+public:
+    KeysThrough();
+    ~KeysThrough() override;
+    int released() const { return released_; }
+
+protected:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    int released_ = 0;
+};
+
 // ---------------------------------------------------------------- the user
 
 // A user who answers what comes on the screen, step by step and in order,
 // while the program waits in its dialogs (a timer looks at the screen every
 // few milliseconds, also inside a dialog's event loop). A step that never
-// becomes ready within its time fails the test, saying what was on the
+// becomes ready within its time (kPatienceMs unless a test that checks the
+// giving up itself says less) fails the test, saying what was on the
 // screen, and the modal dialogs are then closed so that the test ends
 // instead of hanging.
 class User {
 public:
-    explicit User(int stepMs = 15000);
+    explicit User(int stepMs = kPatienceMs);
     ~User();
     User(const User&) = delete;
     User& operator=(const User&) = delete;
@@ -161,8 +188,9 @@ public:
     // Steps not yet taken, and the steps that failed.
     int pending() const { return int(steps_.size()); }
     const QStringList& failures() const { return failures_; }
-    // Waits until every step is taken (or failed).
-    bool finish(int withinMs = 60000);
+    // Waits until every step is taken (or failed): each step is bounded by
+    // its own time, so the wait is too.
+    bool finish();
 
 private:
     struct Step {
