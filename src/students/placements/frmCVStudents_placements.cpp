@@ -764,6 +764,7 @@ void frmCVStudents::clear_placement()
         FlagSet forms(bLoadingforms);
         for (int i = 0; i <= 8; ++i)
             chkForms[size_t(i)]->setChecked(false);
+        newPlacementForms_.fill(false);
         clear_placement_vps();
     }
     setup_vsfStudentunits();
