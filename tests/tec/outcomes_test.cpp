@@ -56,6 +56,20 @@ protected:
         close_year();
         return v;
     }
+    // The page shown and active, its grid loaded as its tab button loads it.
+    static void show_loaded(OutcomesPage& page)
+    {
+        page.resize(1366, 700);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        page.cmdPrintOutcomes();
+    }
+    // A click on a cell (row 1 the first under the headings), as the user's.
+    static void click_cell(ui::FlexGrid& g, int row, int col)
+    {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(row - 1, col)).center());
+    }
     static int pdf_pages(const QString& file)
     {
         QProcess p;
@@ -543,15 +557,9 @@ TEST_F(OutcomesTest, TypedCellsKeepToTheirColumns)
 {
     add_students(2);
     OutcomesPage page;
-    page.resize(1366, 700);
-    page.show();
-    QApplication::setActiveWindow(&page);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    page.cmdPrintOutcomes();
+    show_loaded(page);
     ui::FlexGrid* g = page.vsfOutcomes;
-    const auto click = [&](int row, int col) {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, col)).center());
-    };
+    const auto click = [&](int row, int col) { click_cell(*g, row, col); };
     // Each key goes where the focus is, as the user's keys go: the grid's
     // first, which opens the cell's editor, then the editor's.
     const auto type = [&](const QString& text) {
@@ -619,15 +627,9 @@ TEST_F(OutcomesTest, AnOutcomeCodeOpenedAndLeftIsKept)
             {db::Value(QString::fromLatin1(cases[i].stored)), db::Value(101 + int(i))});
     close_year();
     OutcomesPage page;
-    page.resize(1366, 700);
-    page.show();
-    QApplication::setActiveWindow(&page);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    page.cmdPrintOutcomes();
+    show_loaded(page);
     ui::FlexGrid* g = page.vsfOutcomes;
-    const auto click = [&](int row, int col) {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, col)).center());
-    };
+    const auto click = [&](int row, int col) { click_cell(*g, row, col); };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const int row = 1 + int(i);
         SCOPED_TRACE(cases[i].stored);
@@ -636,8 +638,10 @@ TEST_F(OutcomesTest, AnOutcomeCodeOpenedAndLeftIsKept)
         click(row, 6);   // the code's list opens at once
         ASSERT_TRUE(g->isEditing());
         ASSERT_TRUE(QApplication::focusWidget());
-        if (cases[i].typed)
+        if (cases[i].typed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);   // over the code shown
             QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(cases[i].typed));
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_FALSE(g->isEditing());

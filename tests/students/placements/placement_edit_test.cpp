@@ -333,11 +333,9 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
     ASSERT_EQ(w->cmbEmployers->count(), 1);
     w->cmbEmployers->setCurrentIndex(0);
     Q_EMIT w->cmbEmployers->activated(0);
-    {
-        students_window::FlagSet quiet(w->bLoadingforms);
-        for (int i : {0, 3, 7, 10})
-            w->chkForms[size_t(i)]->setChecked(true);
-    }
+    // The forms ticked for the new placement (each hers at once as well).
+    for (int i : {0, 3, 7, 10})
+        w->chkForms[size_t(i)]->click();
     w->vsfStudentcosts[0]->setTextMatrix(1, 0, QStringLiteral("01/04/2026"));
     w->vsfStudentcosts[0]->setTextMatrix(1, 1, QStringLiteral("Knives"));
     w->vsfStudentcosts[0]->setTextMatrix(1, 2, QStringLiteral("55.50"));

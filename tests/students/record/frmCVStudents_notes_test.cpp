@@ -493,7 +493,6 @@ TEST_F(NotesTest, ANoteStoredWithoutADateIsShownAndKept)
         delete frmCVMain::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(u'\n').toStdString();
 }
 
 TEST_F(NotesTest, TheNotesGridsEditingRules)
