@@ -263,14 +263,14 @@ void EmployersPage::lstEmployers_Click()
     Loading loading(bLoadingemployer);
     for (int i = 0; i < 15; ++i)
         if (QLineEdit* t = txtEmp[size_t(i)])
-            t->setText(field(i + 1).text());
+            ui::show_whole(t, field(i + 1).text());
     const QString notes = field(10).text();
     if (notes.isEmpty())
         rtbEmpNotes->clear();
     else
         richtext::read_rtf(notes, rtbEmpNotes->document());
     chkCurrent->setChecked(field(16).yes());
-    cmbCategory->setEditText(field(17).text());
+    ui::show_whole(cmbCategory, field(17).text());
 }
 
 void EmployersPage::choose_listed(std::int32_t key)

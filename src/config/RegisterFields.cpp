@@ -54,9 +54,8 @@ bool same_code(const QString& a, const QString& b)
 
 void show_in_box(QLineEdit* box, const QString& text, int limit)
 {
-    const int room = limit > 0 ? std::max(limit, int(text.size())) : 32767;
-    box->setMaxLength(room);
-    box->setText(text);
+    box->setMaxLength(limit > 0 ? limit : 32767);
+    ui::show_whole(box, text);
 }
 
 QString decimal_text(double value, int room)

@@ -7,6 +7,7 @@
 #include "courses/frmCVSetcourses_parts.h"
 #include "platform/db/db.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/ui.h"
 
 #include <optional>
 #include <vector>
@@ -118,11 +119,11 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
                 text = text.left(15).trimmed();
             else if (i == 5)
                 text = basCV::shown_amount(text);
-            txtCoursedef[size_t(i)]->setText(text);
+            ui::show_whole(txtCoursedef[size_t(i)], text);
         }
         // Setting the text picks nothing from the list: the labels show the
         // code and location stored with the course.
-        cmbCourseprovider->setEditText(course->at(7));
+        ui::show_whole(cmbCourseprovider, course->at(7));
         Label36[0]->setText(course->at(8));
         Label36[1]->setText(course->at(9));
         for (int i = 0; i < 6; ++i)

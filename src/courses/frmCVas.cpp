@@ -84,7 +84,7 @@ void frmCVas::set_box(int Index, const QString& text)
 {
     QWidget* w = txtAS[size_t(Index)];
     if (auto* t = qobject_cast<QLineEdit*>(w))
-        t->setText(text);
+        ui::show_whole(t, text);
     else
         static_cast<QPlainTextEdit*>(w)->setPlainText(text);
 }

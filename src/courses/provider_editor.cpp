@@ -100,7 +100,7 @@ void ProviderEditor::show_current_row() const
     if (r < 1)
         return;
     for (int i = 0; i < 15; ++i)
-        boxes[size_t(i)]->setText(list->TextMatrix(r, i + 1));
+        ui::show_whole(boxes[size_t(i)], list->TextMatrix(r, i + 1));
     kill->setEnabled(true);
     *current = std::int32_t(basCV::val(list->TextMatrix(r, 0)));
 }

@@ -221,7 +221,7 @@ void frmCVUsers::lstUsers_Click()
         txtLogon->setText(rs->field(1).text());
         loadedStored_ = rs->field(2).text();
         lblpword->setText(loadedStored_);
-        txtPassword->setText(password::decode(loadedStored_));
+        ui::show_whole(txtPassword, password::decode(loadedStored_));
         const QString rights = rs->field(3).text();
         const auto boxes = rights_boxes();
         for (int i = 0; i < users::kRights; ++i)

@@ -1144,5 +1144,8 @@ private:
     // ticked while the boxes were hers: while a placement is shown the boxes
     // hold its ticks, and her save stores these.
     std::array<bool, 12> studentForms_{};
+    // The ticks the user made for a placement not yet stored (boxes 0 to
+    // 11): its save stores these, none of another record's.
+    std::array<bool, 12> newPlacementForms_{};
     std::int16_t dayTyping_ = 0;       // the day's type-ahead is at work
 };

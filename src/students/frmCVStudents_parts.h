@@ -25,11 +25,12 @@ namespace students_window {
 
 inline const char* const kModule = "frmCVStudents";
 
-// A combo box's shown text set without choosing an entry of its list.
+// A combo box's shown text set without choosing an entry of its list, a
+// stored text shown whole.
 inline void show_text(QComboBox* box, const QString& text)
 {
     box->setCurrentIndex(-1);
-    box->setEditText(text);
+    ui::show_whole(box, text);
     box->update();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/print/print.h"
 #include "support/caption_fit.h"
 #include "support/lock_holder.h"
+#include "support/sqlite3_tool.h"
 #include "utilities/utilities_fixture.h"
 
 #include <QApplication>
@@ -54,6 +55,20 @@ protected:
         const QString v = rs->eof() ? QStringLiteral("<none>") : rs->field(0).isNull() ? QStringLiteral("<null>") : rs->field(0).text();
         close_year();
         return v;
+    }
+    // The page shown and active, its grid loaded as its tab button loads it.
+    static void show_loaded(OutcomesPage& page)
+    {
+        page.resize(1366, 700);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        page.cmdPrintOutcomes();
+    }
+    // A click on a cell (row 1 the first under the headings), as the user's.
+    static void click_cell(ui::FlexGrid& g, int row, int col)
+    {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.model()->index(row - 1, col)).center());
     }
     static int pdf_pages(const QString& file)
     {
@@ -542,15 +557,9 @@ TEST_F(OutcomesTest, TypedCellsKeepToTheirColumns)
 {
     add_students(2);
     OutcomesPage page;
-    page.resize(1366, 700);
-    page.show();
-    QApplication::setActiveWindow(&page);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    page.cmdPrintOutcomes();
+    show_loaded(page);
     ui::FlexGrid* g = page.vsfOutcomes;
-    const auto click = [&](int row, int col) {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, col)).center());
-    };
+    const auto click = [&](int row, int col) { click_cell(*g, row, col); };
     // Each key goes where the focus is, as the user's keys go: the grid's
     // first, which opens the cell's editor, then the editor's.
     const auto type = [&](const QString& text) {
@@ -593,6 +602,58 @@ TEST_F(OutcomesTest, TypedCellsKeepToTheirColumns)
     EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
     EXPECT_EQ(placement(101, QStringLiteral("FinalDestination")), QStringLiteral("Kōwhai Motors Ltd (apprentices"));
     EXPECT_EQ(placement(102, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// An outcome code the list holds in another letter case, or not at all, is
+// kept as stored when its cell is opened and left with Enter, and the row
+// printed: only a code chosen or typed is written.
+TEST_F(OutcomesTest, AnOutcomeCodeOpenedAndLeftIsKept)
+{
+    const struct Case {
+        const char* stored;
+        const char* typed;   // nothing: the cell opened and left with Enter
+        const char* kept;
+    } cases[] = {
+        {"unm", nullptr, "'unm'"},
+        {"Em1", nullptr, "'Em1'"},
+        {"zz", nullptr, "'zz'"},
+        {"UNM", nullptr, "'UNM'"},
+        {"unm", "cvy", "'CVY'"},
+    };
+    add_students(int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        sql(QStringLiteral("Update [Placements] set [Outcome code] = ? where [ID] = ?"),
+            {db::Value(QString::fromLatin1(cases[i].stored)), db::Value(101 + int(i))});
+    close_year();
+    OutcomesPage page;
+    show_loaded(page);
+    ui::FlexGrid* g = page.vsfOutcomes;
+    const auto click = [&](int row, int col) { click_cell(*g, row, col); };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int row = 1 + int(i);
+        SCOPED_TRACE(cases[i].stored);
+        ASSERT_EQ(g->TextMatrix(row, 6), QString::fromLatin1(cases[i].stored));
+        click(row, 2);   // the row chosen for the form
+        click(row, 6);   // the code's list opens at once
+        ASSERT_TRUE(g->isEditing());
+        ASSERT_TRUE(QApplication::focusWidget());
+        if (cases[i].typed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);   // over the code shown
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(cases[i].typed));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(g->isEditing());
+    }
+    QTest::mouseClick(page.cmdOutcomes, Qt::LeftButton);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(testing_support::sqlite3_quoted(
+                      year_, QStringLiteral("select [Outcome code] from Placements where ID = %1").arg(101 + int(i))),
+                  QString::fromLatin1(cases[i].kept))
+            << cases[i].stored;
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select count(*) from Placements where [Date Reported] = '14/09/2016'")),
+              QString::number(std::size(cases)));
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -49,6 +49,29 @@ QString editor_text(const QWidget* editor)
     return editor->property("text").toString();
 }
 
+// Enter in a list editor the user has not touched ends the edit with the
+// cell as it came: the list's own Enter would take the entry that matches
+// the text without regard to letter case, or add the text as an entry, and
+// so count as the user's choice.
+class UntouchedEnter : public QObject {
+public:
+    explicit UntouchedEnter(QWidget* editor) : QObject(editor), editor_(editor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && !editor_->property(kEditTouched).toBool()) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* editor_;
+};
+
 int button_code(Qt::MouseButtons b)
 {
     int code = 0;
@@ -532,6 +555,9 @@ public:
             }
             line = combo->lineEdit();
             editor = combo;
+            // The grid's own handling of Enter (which ends the edit) sees
+            // the key first: it is installed after this one.
+            combo->installEventFilter(new UntouchedEnter(combo));
         }
         const int limit = grid_->colMaxLength_[size_t(col)];
         if (line && limit > 0)
@@ -551,7 +577,10 @@ public:
     {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             const QString text = index.data(Qt::EditRole).toString();
-            const int at = combo->findText(text, Qt::MatchFixedString);
+            // A list that takes typing shows the cell's own text unless an
+            // entry is that text exactly; a plain list shows its nearest.
+            const int at = combo->findText(text, combo->isEditable() ? Qt::MatchFlags(Qt::MatchExactly | Qt::MatchCaseSensitive)
+                                                                   : Qt::MatchFlags(Qt::MatchFixedString));
             if (at >= 0)
                 combo->setCurrentIndex(at);
             else if (combo->isEditable())

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -499,6 +501,33 @@ QColor colour(std::uint32_t value)
         }
     }
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+namespace {
+constexpr const char* kTypingLimit = "corvale_typing_limit";
+constexpr const char* kWidenedLimit = "corvale_widened_limit";
+}  // namespace
+
+void show_whole(QLineEdit* box, const QString& text)
+{
+    // The typing limit is the box's own, unless this widened it last.
+    int limit = box->maxLength();
+    const QVariant widened = box->property(kWidenedLimit);
+    if (widened.isValid() && widened.toInt() == limit)
+        limit = box->property(kTypingLimit).toInt();
+    const int room = std::max(limit, int(text.size()));
+    box->setProperty(kTypingLimit, limit);
+    box->setProperty(kWidenedLimit, room);
+    box->setMaxLength(room);
+    box->setText(text);
+}
+
+void show_whole(QComboBox* box, const QString& text)
+{
+    if (QLineEdit* line = box->lineEdit())
+        show_whole(line, text);
+    else
+        box->setEditText(text);
 }
 
 void set_back_colour(QWidget* w, std::uint32_t value)

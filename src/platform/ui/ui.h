@@ -13,6 +13,8 @@
 #include <optional>
 
 class QAbstractButton;
+class QComboBox;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 
@@ -149,6 +151,15 @@ W* placed(W* w, const QString& name, int left, int top, int width, int height)
 {
     return placed_px(w, name, px(left), px(top), px(width), px(height));
 }
+
+// A box's length limit (QLineEdit::maxLength) is for typing: a text the
+// program shows in the box, a stored value, is shown whole however long it
+// is, and so kept by a save that reads the box back. The limit widens to
+// hold a longer text and returns to the typing limit for a shorter one;
+// typing stops at whichever is the larger.
+void show_whole(QLineEdit* box, const QString& text);
+// The same for the text of a combo box that takes typing, no entry chosen.
+void show_whole(QComboBox* box, const QString& text);
 
 // Breaks a button's caption onto more lines, word by word, where it is
 // wider than the button (at the button's font).

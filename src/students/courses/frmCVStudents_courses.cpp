@@ -657,9 +657,9 @@ void frmCVStudents::display_course(int iRow)
 
     if (shown.found) {
         for (int i = 0; i < 5; ++i)
-            txtCourse[size_t(i)]->setText(shown.details[size_t(i)]);
+            ui::show_whole(txtCourse[size_t(i)], shown.details[size_t(i)]);
         courseCostStored_ = shown.storedCost;
-        cmbAttachment->setEditText(shown.attachment);
+        ui::show_whole(cmbAttachment, shown.attachment);
         if (shown.courseFound) {
             label32[0]->setText(shown.title);
             label32[1]->setText(shown.provider);
@@ -762,7 +762,7 @@ void frmCVStudents::cmbCourses_Click()
         label32[0]->setText(e.title);
         label32[1]->setText(e.provider);
         for (int i = 0; i < 5; ++i)
-            txtCourse[size_t(i)]->setText(e.details[size_t(i)]);
+            ui::show_whole(txtCourse[size_t(i)], e.details[size_t(i)]);
         courseCostStored_ = e.details[4];
         // The new course is attached to no placement yet.
         cmbAttachment->setEditText(QString());

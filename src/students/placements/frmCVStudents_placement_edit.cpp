@@ -167,9 +167,11 @@ bool frmCVStudents::save_placement()
     f.set(students::pcDay, cmbDay->currentText());
     f.set(students::pcClothes, txtClothes->text());
     f.set(students::pcComment, txtComment->text());
+    // A new placement has the ticks the user made for it; the boxes may
+    // still show the student's own or another placement's.
     const auto& forms = students::forms_columns();
     for (size_t i = 0; i < forms.size(); ++i)
-        f.set(forms[i], db::Value(chkForms[i]->isChecked()));
+        f.set(forms[i], db::Value(stored ? chkForms[i]->isChecked() : newPlacementForms_[i]));
     f.set(students::pcTasks, plan_text());
     f.set(students::pcArrangements, rtbPlan->toPlainText());
     f.set(students::pcTransportTo, cmbTransport[0]->currentText());
@@ -203,6 +205,10 @@ bool frmCVStudents::save_placement()
     visitsOwed_ = false;
 
     if (!stored) {
+        // The boxes now show the new placement's own ticks.
+        FlagSet forms(bLoadingforms);
+        for (size_t i = 0; i < newPlacementForms_.size(); ++i)
+            chkForms[i]->setChecked(newPlacementForms_[i]);
         vsfPlacements->AddItem();
         vsfPlacementsO->AddItem();
         iCurrplacementrow = vsfPlacements->Rows() - 1;
@@ -265,6 +271,13 @@ void frmCVStudents::cmdAddplacement_Click()
     FlagSet loading(bLoadingplacement);
     clear_employer_frame();
     clear_placement();
+    {
+        // A new placement starts with no form ticked; the student's own
+        // ticks stay hers.
+        FlagSet forms(bLoadingforms);
+        for (int i = 9; i <= 11; ++i)
+            chkForms[size_t(i)]->setChecked(false);
+    }
     bLoadingplacement = -1;
     setup_vsfStudentunits();
     setup_vsfvisits();
@@ -314,10 +327,13 @@ void frmCVStudents::chkForms_Click(int Index)
         mark_placement_changed();
         return;
     }
-    // Without a stored placement the tick is the student's own; the other
-    // boxes may still show a placement's ticks, which stay its own.
-    if (Index >= 0 && Index < int(studentForms_.size()))
+    // Without a stored placement the tick is the student's own, and the
+    // placement's being typed; the other boxes may still show a placement's
+    // ticks, which stay its own.
+    if (Index >= 0 && Index < int(studentForms_.size())) {
         studentForms_[size_t(Index)] = chkForms[size_t(Index)]->isChecked();
+        newPlacementForms_[size_t(Index)] = chkForms[size_t(Index)]->isChecked();
+    }
     if (view_only())
         return;
     if (!txtName->text().isEmpty() && !txtYear->text().isEmpty())

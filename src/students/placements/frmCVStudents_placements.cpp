@@ -618,7 +618,7 @@ void frmCVStudents::show_placement(const students::PlacementRow& row, int gridRo
     lCurrplacement = static_cast<std::int32_t>(val(t[students::pcID]));
     iCurrplacementrow = gridRow;
 
-    txtPlacement->setText(t[students::pcTitle]);
+    ui::show_whole(txtPlacement, t[students::pcTitle]);
     Label41->setText(txtPlacement->text());
     Label53->hide();
     show_text(cmbArea, t[students::pcArea]);
@@ -626,14 +626,14 @@ void frmCVStudents::show_placement(const students::PlacementRow& row, int gridRo
     if (pathway == QLatin1String("Service Industries"))
         pathway = QStringLiteral("Services Industries");
     show_text(cmbPathways, pathway);
-    txtStartdate->setText(t[students::pcStart]);
-    txtEndDate->setText(t[students::pcEnd]);
-    txtDuration->setText(t[students::pcDuration]);
-    txtTimesnotes->setText(t[students::pcTimesNote]);
-    txtTECDate->setText(t[students::pcTECDate]);
+    ui::show_whole(txtStartdate, t[students::pcStart]);
+    ui::show_whole(txtEndDate, t[students::pcEnd]);
+    ui::show_whole(txtDuration, t[students::pcDuration]);
+    ui::show_whole(txtTimesnotes, t[students::pcTimesNote]);
+    ui::show_whole(txtTECDate, t[students::pcTECDate]);
     show_text(cmbDay, t[students::pcDay]);
-    txtClothes->setText(t[students::pcClothes]);
-    txtComment->setText(t[students::pcComment]);
+    ui::show_whole(txtClothes, t[students::pcClothes]);
+    ui::show_whole(txtComment, t[students::pcComment]);
     for (int i = 0; i < 12; ++i)
         chkForms[size_t(i)]->setChecked(row.forms[size_t(i)]);
 
@@ -648,10 +648,10 @@ void frmCVStudents::show_placement(const students::PlacementRow& row, int gridRo
     ucWithdrawn1->sDestination = t[students::pcDestination];
     ucWithdrawn1->sContact = t[students::pcContact];
     ucWithdrawn1->sPhone = t[students::pcPhone];
-    txtEmp2->setText(t[students::pcDestination]);
-    txtCon2->setText(t[students::pcContact]);
-    txtPhn2->setText(t[students::pcPhone]);
-    txtTimes->setText(t[students::pcTimes]);
+    ui::show_whole(txtEmp2, t[students::pcDestination]);
+    ui::show_whole(txtCon2, t[students::pcContact]);
+    ui::show_whole(txtPhn2, t[students::pcPhone]);
+    ui::show_whole(txtTimes, t[students::pcTimes]);
     Text1[0]->setPlainText(t[students::pcReportComment]);
     Text1[1]->setPlainText(t[students::pcEmployerComment]);
     ucTEC1->OCEmployment = t[students::pcOCEmployment];
@@ -757,14 +757,14 @@ void frmCVStudents::clear_placement()
     show_text(cmbArea, QStringLiteral("Select"));
     show_text(cmbPathways, QString());
     for (QLineEdit* b : {txtStartdate, txtEndDate, txtDuration, txtTimesnotes, txtTimes, txtTECDate})
-        b->clear();
+        ui::show_whole(b, QString());
     for (QLabel* l : lblStudentCosts)
         if (l)
             l->clear();
-    txtPlacement->clear();
+    ui::show_whole(txtPlacement, QString());
     show_text(cmbDay, QString());
-    txtClothes->clear();
-    txtComment->clear();
+    ui::show_whole(txtClothes, QString());
+    ui::show_whole(txtComment, QString());
     Label41->clear();
     Label53->hide();
     lCurrplacement = -999;
@@ -772,6 +772,7 @@ void frmCVStudents::clear_placement()
         FlagSet forms(bLoadingforms);
         for (int i = 0; i <= 8; ++i)
             chkForms[size_t(i)]->setChecked(false);
+        newPlacementForms_.fill(false);
         clear_placement_vps();
     }
     setup_vsfStudentunits();
@@ -793,9 +794,9 @@ void frmCVStudents::clear_placement()
         bPlanopen = 0;
     }
     show_text(cmbOutcome, QStringLiteral("Select"));
-    txtEmp2->clear();
-    txtCon2->clear();
-    txtPhn2->clear();
+    ui::show_whole(txtEmp2, QString());
+    ui::show_whole(txtCon2, QString());
+    ui::show_whole(txtPhn2, QString());
     empty_withdrawal();
     Text1[0]->clear();
     Text1[1]->clear();

@@ -248,7 +248,7 @@ int withdrawn_tick(const QString& stored)
 
 QString stored_cut(const QString& text, int n)
 {
-    return (text + QString(n, QLatin1Char(' '))).left(n).trimmed();
+    return text.trimmed().left(n).trimmed();
 }
 
 QString stored_outcome_code(const QString& boxText) { return (boxText + QStringLiteral("   ")).left(3); }

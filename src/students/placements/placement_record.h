@@ -123,9 +123,9 @@ struct PlacementFields {
     }
 };
 
-// The text that is stored for an industry or a duration: the first n
-// characters (blanks added to a shorter text), blanks then removed at both
-// ends.
+// The text that is stored for an industry or a duration: the text without
+// the blanks at its ends, then no more than its first n characters (without
+// a blank they leave at the end).
 QString stored_cut(const QString& text, int n);
 // The outcome code stored for the outcome box's text: its first three
 // characters, blanks added to a shorter text.

@@ -44,11 +44,11 @@ void ucTEC::setup()
         cmbTEC[size_t(i)]->addItems(*lists[i]);
     }
     cmbTEC[0]->setCurrentIndex(-1);
-    cmbTEC[0]->setEditText(OCEmployment);
+    ui::show_whole(cmbTEC[0], OCEmployment);
     if (OCEducation.isEmpty())
         OCEducation = QStringLiteral("School - Corvale");
     cmbTEC[1]->setCurrentIndex(-1);
-    cmbTEC[1]->setEditText(OCEducation);
+    ui::show_whole(cmbTEC[1], OCEducation);
     chkTPF->setChecked(TPF == QLatin1String("1"));
 }
 

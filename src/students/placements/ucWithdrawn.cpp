@@ -66,9 +66,7 @@ void ucWithdrawn::setup()
     chkWithdrawn->setChecked(iWithdrawn != 0);
     for (int i = 0; i < 5; ++i) {
         // A longer text set by the host is shown whole; typing stops at the limit.
-        const QString v = value(i);
-        box_[size_t(i)]->setMaxLength(std::max(kLongest[i], int(v.size())));
-        box_[size_t(i)]->setText(v);
+        ui::show_whole(box_[size_t(i)], value(i));
     }
 }
 

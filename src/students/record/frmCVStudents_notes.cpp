@@ -145,10 +145,14 @@ void frmCVStudents::display_notes(const QString& sTemp)
     if (notesDated_) {
         vsfNotes->setVisible(true);
         vsfNotes->setRows(1);
-        for (const students::NoteRow& row : students::read_dated_notes(sTemp)) {
+        // A record without "~" (a note alone) is marked, to be kept as it is.
+        std::vector<bool> whole;
+        const std::vector<students::NoteRow> rows = students::read_dated_notes(sTemp, &whole);
+        for (size_t i = 0; i < rows.size(); ++i) {
             const int r = vsfNotes->AddItem();
             for (int c = 0; c < 3; ++c)
-                vsfNotes->setTextMatrix(r, c, row[size_t(c)]);
+                vsfNotes->setTextMatrix(r, c, rows[i][size_t(c)]);
+            vsfNotes->setRowData(r, bool(whole[i]));
         }
         vsfNotes->AutoSize(2);
         // An earlier year's document stays in the column until a dated note
@@ -208,8 +212,12 @@ std::vector<students::LoanRow> frmCVStudents::loan_rows() const
 QString frmCVStudents::notes_text()
 {
     vsfNotes->FinishEditing();
-    if (notesDated_)
-        return students::notes_column(sStorednotes, note_rows());
+    if (notesDated_) {
+        std::vector<bool> whole;
+        for (int r = 1; r < vsfNotes->Rows(); ++r)
+            whole.push_back(vsfNotes->RowData(r).toBool());
+        return students::notes_column(sStorednotes, note_rows(), whole);
+    }
     return richtext::plain_text(rtb1->document()).isEmpty() ? QString() : richtext::write_rtf(rtb1->document());
 }
 

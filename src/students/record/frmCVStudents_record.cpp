@@ -241,7 +241,7 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
                                                    txtAddress1, txtAddress2,   txtAddress3,  txtAddress4, txtAddress5,
                                                    txtPostcode, txtHomephone,  txtCellphone, txtEmail};
             for (int i = 0; i < 14; ++i)
-                first[size_t(i)]->setText(col(i + 1));
+                ui::show_whole(first[size_t(i)], col(i + 1));
             choose(grpGender, optGender, students::shows_male(col(15)) ? 0 : 1);
             show_text(cmbEthnicity, students::shown_ethnicity(col(16)));
             lblLocalID->setText(col(17));
@@ -254,20 +254,20 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
                 all.mergeCharFormat(size);
                 rtb1->setFontPointSize(11);
             }
-            txtDoB->setText(col(29));
+            ui::show_whole(txtDoB, col(29));
 
-            txtRelat[0]->setText(col(19));
+            ui::show_whole(txtRelat[0], col(19));
             show_text(cmbRelationship[0], col(20));
-            txtRelat[1]->setText(col(21));
-            txtRelat[2]->setText(col(22));
-            txtRelat[3]->setText(col(12));
-            txtRelat[4]->setText(col(13));
-            txtRelat[7]->setText(col(31));
+            ui::show_whole(txtRelat[1], col(21));
+            ui::show_whole(txtRelat[2], col(22));
+            ui::show_whole(txtRelat[3], col(12));
+            ui::show_whole(txtRelat[4], col(13));
+            ui::show_whole(txtRelat[7], col(31));
             show_text(cmbRelationship[1], col(32));
-            txtRelat[5]->setText(col(33));
-            txtRelat[6]->setText(col(34));
-            txtRelat[10]->setText(col(41));
-            txtRelat[9]->setText(col(42));
+            ui::show_whole(txtRelat[5], col(33));
+            ui::show_whole(txtRelat[6], col(34));
+            ui::show_whole(txtRelat[10], col(41));
+            ui::show_whole(txtRelat[9], col(42));
 
             if (const std::int64_t doctor = students::doctor_number(col(23)); doctor > 0) {
                 auto d = year_db().openRecordset(QStringLiteral("Select * from [Doctors] where [Id] = ?"), {doctor});
@@ -281,10 +281,10 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             richtext::read_rtf(col(24), rtbMedical->document());
             richtext::read_rtf(col(25), rtbMedications->document());
             choose(grpTetanus, opttetanus, field(26).yes() ? 0 : 1);
-            txtTetanus->setText(col(27));
+            ui::show_whole(txtTetanus, col(27));
             richtext::read_rtf(col(28), rtbOther->document());
-            txtTec->setText(col(35));
-            txtRelat[8]->setText(col(36));
+            ui::show_whole(txtTec, col(35));
+            ui::show_whole(txtRelat[8], col(36));
 
             bLoadingforms = -1;
             studentForms_ = students::read_forms_flags(col(37));
@@ -360,14 +360,14 @@ void frmCVStudents::clear_student()
 
     for (QLineEdit* t : {txtName, txtFirstnames, txtPreferred, txtYear, txtNSN, txtAddress1, txtAddress2, txtAddress3,
                          txtAddress4, txtAddress5, txtPostcode, txtHomephone, txtCellphone, txtEmail})
-        t->clear();
+        ui::show_whole(t, QString());   // back to the typing limit too
 
     choose(grpGender, optGender,
            gender == QLatin1String("Male") ? 0 : gender == QLatin1String("Female") ? 1 : -1);
     show_text(cmbEthnicity, students::default_ethnicity(ethnicity));
 
     show_text(cmbIwi, QString());
-    txtTec->clear();
+    ui::show_whole(txtTec, QString());
     lblLocalID->clear();
     lblID->clear();
     rtb1->clear();
@@ -392,7 +392,7 @@ void frmCVStudents::clear_student()
     bLoadingplacement = -1;
 
     for (QLineEdit* t : txtRelat)
-        t->clear();
+        ui::show_whole(t, QString());
     // The forms a student signed are hers alone: the form emptied shows none
     // of them ticked, so that a new student saved from it stores none.
     bLoadingforms = -1;
@@ -409,8 +409,8 @@ void frmCVStudents::clear_student()
     rtbMedications->clear();
     rtbOther->clear();
     choose(grpTetanus, opttetanus, 1);
-    txtTetanus->clear();
-    txtDoB->clear();
+    ui::show_whole(txtTetanus, QString());
+    ui::show_whole(txtDoB, QString());
     chkPass->setChecked(false);
     show_text(cmbLicense, QString());
     for (QComboBox* c : cmbTransport)

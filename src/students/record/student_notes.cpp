@@ -66,14 +66,18 @@ QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>&
     return out;
 }
 
-std::vector<NoteRow> read_dated_notes(const QString& text)
+std::vector<NoteRow> read_dated_notes(const QString& text, std::vector<bool>* whole)
 {
     std::vector<NoteRow> rows;
+    if (whole)
+        whole->clear();
     if (richtext::is_rtf(text))
         return rows;
     for (const QString& record : records(text)) {
         NoteRow row;
         const qsizetype first = record.indexOf(kFieldSep);
+        if (whole)
+            whole->push_back(first < 0);
         if (first < 0) {
             row[2] = record;
         } else {
@@ -93,18 +97,22 @@ std::vector<NoteRow> read_dated_notes(const QString& text)
 
 bool kept_note(const NoteRow& row) { return !row[0].trimmed().isEmpty() && !row[2].isEmpty(); }
 
-QString dated_notes_text(const std::vector<NoteRow>& rows)
+QString dated_notes_text(const std::vector<NoteRow>& rows, const std::vector<bool>& whole)
 {
     QString out;
-    for (const NoteRow& row : rows)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const NoteRow& row = rows[i];
         if (kept_note(row))
             out += row[0] + kFieldSep + row[1] + kFieldSep + row[2] + kRecordEnd;
+        else if (i < whole.size() && whole[i] && row[0].trimmed().isEmpty() && !row[2].isEmpty())
+            out += row[2] + kRecordEnd;
+    }
     return out;
 }
 
-QString notes_column(const QString& stored, const std::vector<NoteRow>& rows)
+QString notes_column(const QString& stored, const std::vector<NoteRow>& rows, const std::vector<bool>& whole)
 {
-    const QString notes = dated_notes_text(rows);
+    const QString notes = dated_notes_text(rows, whole);
     if (notes.isEmpty() && richtext::is_rtf(stored))
         return stored;
     return notes;

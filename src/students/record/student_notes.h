@@ -43,17 +43,20 @@ QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>&
 
 // The dated notes read back: Date, Who, then everything else (further "~"
 // included) as the note; a record of one "~" is Date and Notes; a record
-// without one is a note alone. A rich-text document (an earlier year's
-// notes) gives no rows.
-std::vector<NoteRow> read_dated_notes(const QString& text);
+// without one is a note alone, and `whole` (when given) tells for each row
+// whether it came from such a record. A rich-text document (an earlier
+// year's notes) gives no rows.
+std::vector<NoteRow> read_dated_notes(const QString& text, std::vector<bool>* whole = nullptr);
 // Whether a row is a note the save keeps: a Date (trimmed) and a note.
 bool kept_note(const NoteRow& row);
-// The dated notes text of the kept rows.
-QString dated_notes_text(const std::vector<NoteRow>& rows);
+// The dated notes text of the kept rows. A row without a Date that came from
+// a record without "~" (whole[i]) is written back as that record, its note
+// alone, so that nothing stored is lost to a save; emptied, it goes.
+QString dated_notes_text(const std::vector<NoteRow>& rows, const std::vector<bool>& whole = {});
 // What column 18 holds after a save from 2011: the dated notes text, except
 // that a rich-text document stored before is kept as it is while no note is
 // kept, so that notes never carried into the grid are not lost.
-QString notes_column(const QString& stored, const std::vector<NoteRow>& rows);
+QString notes_column(const QString& stored, const std::vector<NoteRow>& rows, const std::vector<bool>& whole = {});
 
 // A cell's text as it can be stored: "~" becomes "-" and "|" becomes "/".
 QString storable_cell(QString text);

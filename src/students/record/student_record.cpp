@@ -235,7 +235,7 @@ const QStringList& forms_captions()
 
 // ================================================================ the row
 
-QString cut(const QString& text, int n) { return text.left(n).trimmed(); }
+QString cut(const QString& text, int n) { return text.trimmed().left(n).trimmed(); }
 
 QString forms_flags(const std::array<bool, 12>& ticked)
 {

@@ -42,7 +42,8 @@ struct StudentFields {
     QString typedDob;
 };
 
-// The first n characters of a text, blanks then removed at both ends.
+// A text without the blanks at its ends, then no more than its first n
+// characters (without a blank they leave at the end): " 12" cut to 2 is "12".
 QString cut(const QString& text, int n);
 
 // The twelve forms flags of column 37: "1" for a ticked box, "0" for another.

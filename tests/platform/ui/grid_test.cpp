@@ -482,6 +482,65 @@ TEST_F(GridTest, OnlyWhatTheUserDidInTheEditorIsAnEdit)
     }
 }
 
+// A list's entry that differs from the cell's text only in letter case, or a
+// text the list does not hold, is no choice of the user's: a cell opened and
+// left by any key or click keeps its text, in a list that takes typing and in
+// one that does not. Typing is still matched to the list's entry.
+TEST_F(GridTest, AListCellLeftAsItCameKeepsItsText)
+{
+    doctors({{"7", "Dr A", "", ""}, {"8", "Dr B", "", ""}});
+    grid->setEditable(true);
+    show();
+    std::vector<QString> edits;
+    QObject::connect(grid.get(), &FlexGrid::AfterEdit, grid.get(),
+                     [&](int r, int c) { edits.push_back(grid->TextMatrix(r, c)); });
+    const auto key = [](Qt::Key k) {
+        return [k] {
+            ASSERT_TRUE(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), k);
+        };
+    };
+    const struct Case {
+        const char* what;
+        const char* list;
+        const char* held;
+        std::function<void()> act;
+        const char* kept;
+        std::vector<QString> reported;
+    } cases[] = {
+        {"typing list, Enter, lower case", "|EM1|UNM", "unm", key(Qt::Key_Return), "unm", {}},
+        {"typing list, Enter, mixed case", "|EM1|UNM", "Em1", key(Qt::Key_Enter), "Em1", {}},
+        {"typing list, Enter, a text not listed", "|EM1|UNM", "zz", key(Qt::Key_Return), "zz", {}},
+        {"typing list, Tab", "|EM1|UNM", "unm", key(Qt::Key_Tab), "unm", {}},
+        {"typing list, a click elsewhere", "|EM1|UNM", "unm", [&] { click(2, 1); }, "unm", {}},
+        {"plain list, Enter", "EM1|UNM|", "unm", key(Qt::Key_Return), "unm", {}},
+        {"plain list, a click elsewhere", "EM1|UNM|", "unm", [&] { click(2, 1); }, "unm", {}},
+        {"typing list, the code typed and Enter", "|EM1|UNM", "",
+         [&] {
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("unm"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         "UNM", {QStringLiteral("UNM")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edits.clear();
+        grid->setColComboList(3, QString::fromLatin1(c.list));
+        grid->setTextMatrix(1, 3, QString::fromLatin1(c.held));
+        grid->setFocus();
+        grid->setRow(1);
+        grid->setCol(3);
+        QTest::keyClick(grid.get(), Qt::Key_Return);   // Enter opens the cell
+        ASSERT_TRUE(grid->isEditing());
+        c.act();
+        QApplication::processEvents();
+        if (grid->isEditing())
+            grid->FinishEditing(true);
+        EXPECT_EQ(grid->TextMatrix(1, 3), QString::fromLatin1(c.kept));
+        EXPECT_EQ(edits, c.reported);
+    }
+}
+
 TEST_F(GridTest, EditCellOpensTheCurrentCellOnlyBelowTheHeadings)
 {
     doctors({{"7", "Dr A", "", ""}});

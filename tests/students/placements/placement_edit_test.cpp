@@ -333,11 +333,9 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
     ASSERT_EQ(w->cmbEmployers->count(), 1);
     w->cmbEmployers->setCurrentIndex(0);
     Q_EMIT w->cmbEmployers->activated(0);
-    {
-        students_window::FlagSet quiet(w->bLoadingforms);
-        for (int i : {0, 3, 7, 10})
-            w->chkForms[size_t(i)]->setChecked(true);
-    }
+    // The forms ticked for the new placement (each hers at once as well).
+    for (int i : {0, 3, 7, 10})
+        w->chkForms[size_t(i)]->click();
     w->vsfStudentcosts[0]->setTextMatrix(1, 0, QStringLiteral("01/04/2026"));
     w->vsfStudentcosts[0]->setTextMatrix(1, 1, QStringLiteral("Knives"));
     w->vsfStudentcosts[0]->setTextMatrix(1, 2, QStringLiteral("55.50"));
@@ -725,17 +723,18 @@ TEST_F(PlacementEdit, TicksFollowTheirRoute)
     // once, with her own ticks and the one just made (box 9 shows the
     // placement's tick, which is not hers).
     w->cmdAddplacement_Click();
-    EXPECT_TRUE(w->chkForms[9]->isChecked()) << "box 9 kept from the placement shown before";
+    EXPECT_FALSE(w->chkForms[9]->isChecked()) << "a new placement starts with no form ticked";
     EXPECT_FALSE(w->chkForms[2]->isChecked());
     ui::set_back_colour(w->cmdSaveplacement, ui::kButtonFace);
     w->chkForms[4]->click();
     EXPECT_EQ(flags(), QStringLiteral("'000010000000'"));
     EXPECT_FALSE(red(w->cmdSaveplacement));
-    // The new placement takes the ticks on screen, box 9 among them.
+    // The new placement takes the tick made for it, none of the placement
+    // shown before.
     fill(w, QStringLiteral("Waiter"), QStringLiteral("Mining"));
     save(w);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Print 5], [Print 10], [Print 1] from Placements where Title = 'Waiter'")),
-              QStringLiteral("-1,-1,0"));
+              QStringLiteral("-1,0,0"));
 
     // The year box empty: nothing is stored.
     w->cmdAddplacement_Click();
@@ -844,6 +843,78 @@ TEST_F(PlacementEdit, AStudentsSaveStoresHerOwnTicks)
         EXPECT_EQ(ticks(w).left(12), QString(c.flags).remove(QLatin1Char('\'')));
     }
     EXPECT_EQ(sqlite3(QStringLiteral("select [Cell phone] from Students where ID = %1").arg(kMere)), QStringLiteral("'021 777'"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A new placement stores the forms ticks the user made for it, none of the
+// student's own nor of the placement shown before; once stored, the drawer
+// shows its ticks. Ticks made meanwhile are hers as well.
+TEST_F(PlacementEdit, ANewPlacementHasOnlyTheTicksMadeForIt)
+{
+    add_mere();
+    const QString none = QStringLiteral("0,0,0,0,0,0,0,0,0,0,0,0");
+    struct Case {
+        const char* what;
+        bool kitchenShown;          // Mere's placement clicked before
+        bool added;                 // "Add a new placement" pressed
+        std::vector<int> ticked;    // boxes the user ticks for the new one
+        QString prints;             // the new placement's twelve flags
+        QString flags;              // [Print flags] of the student afterwards
+    };
+    const Case cases[] = {
+        {"no placement shown, a new one typed and saved", false, false, {}, none, QStringLiteral("'100000000111'")},
+        {"no placement shown, a box ticked for the new one", false, false, {2},
+         QStringLiteral("0,0,-1,0,0,0,0,0,0,0,0,0"), QStringLiteral("'101000000111'")},
+        {"added after a placement with the TEC forms ticked", true, true, {}, none, QStringLiteral("'100000000111'")},
+        {"added after it, two boxes ticked for the new one", true, true, {3, 10},
+         QStringLiteral("0,0,0,-1,0,0,0,0,0,0,-1,0"), QStringLiteral("'100100000111'")},
+        {"added with no placement shown before", false, true, {9},
+         QStringLiteral("0,0,0,0,0,0,0,0,0,-1,0,0"), QStringLiteral("'100000000111'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("delete from [Placements] where ID <> ?"), {kKitchen});
+        sql(QStringLiteral("update [Students] set [Print flags] = '100000000111' where ID = ?"), {kMere});
+        sql(QStringLiteral("update [Placements] set [Print 10] = -1, [Print 11] = -1, [Print 12] = -1, [Print 2] = -1 "
+                           "where ID = ?"),
+            {kKitchen});
+        HookedStudents* w = c.kitchenShown ? open_kitchen() : nullptr;
+        if (!w) {
+            if (frmCVMain::instance()) {
+                students()->close();
+                delete frmCVMain::instance();
+            }
+            w = open_with(QStringLiteral("Tapsell"));
+            ASSERT_EQ(w->lCurrplacement, -999);
+        }
+        if (c.added)
+            click(w->cmdAddplacement);
+        click_handle(w->Picture4);
+        ASSERT_TRUE(w->bFormsopen);
+        for (int box : c.ticked)
+            click(w->chkForms[size_t(box)]);
+        fill(w, QStringLiteral("Waiter"), QStringLiteral("Mining"));
+        save(w);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Print 1], [Print 2], [Print 3], [Print 4], [Print 5], [Print 6], "
+                                         "[Print 7], [Print 8], [Print 9], [Print 10], [Print 11], [Print 12] "
+                                         "from Placements where Title = 'Waiter'")),
+                  c.prints);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Print flags] from Students where ID = %1").arg(kMere)), c.flags);
+        // The drawer shows the stored placement's ticks, as it does when the
+        // placement is shown again.
+        const QString shown = QString(c.prints).replace(QStringLiteral("-1"), QStringLiteral("1")).remove(u',');
+        EXPECT_EQ(ticks(w).left(12), shown);
+        click_row(w, row_of(w, QStringLiteral("Waiter")));
+        EXPECT_EQ(ticks(w).left(12), shown);
+        // Saved again with nothing typed, it keeps them.
+        save(w);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Print 1], [Print 2], [Print 3], [Print 4], [Print 5], [Print 6], "
+                                         "[Print 7], [Print 8], [Print 9], [Print 10], [Print 11], [Print 12] "
+                                         "from Placements where Title = 'Waiter'")),
+                  c.prints);
+        EXPECT_EQ(kitchen_prints(), QStringLiteral("0,-1,0,0,0,0,0,0,0,-1,-1,-1"));
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

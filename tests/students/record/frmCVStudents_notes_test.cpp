@@ -443,6 +443,58 @@ TEST_F(NotesTest, CellsEnteredAndANoteGivenBackUnchangedChangeNothing)
     }
 }
 
+// A stored record without "~" is a note without a date: shown as such and
+// kept by a save as it is stored, until the user dates it, changes it or
+// empties it.
+TEST_F(NotesTest, ANoteStoredWithoutADateIsShownAndKept)
+{
+    const QString stored = QStringLiteral("12/03/2026~JB~Rang home|note with bar|");
+    const struct Case {
+        const char* what;
+        std::function<void(HookedStudents*)> act;
+        QString kept;
+    } cases[] = {
+        {"nothing typed", [](HookedStudents*) {}, stored},
+        {"the note changed", [](HookedStudents* w) {
+             click_cell(w->vsfNotes, 2, 2);
+             type_cell(w->vsfNotes, QStringLiteral("note changed"));
+         },
+         QStringLiteral("12/03/2026~JB~Rang home|note changed|")},
+        {"the note dated", [](HookedStudents* w) { click_cell(w->vsfNotes, 2, 0); },
+         QStringLiteral("12/03/2026~JB~Rang home|") + today() + QStringLiteral("~~note with bar|")},
+        {"the note emptied", [](HookedStudents* w) {
+             click_cell(w->vsfNotes, 2, 2);
+             ASSERT_TRUE(w->vsfNotes->isEditing());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             QCoreApplication::processEvents();
+         },
+         QStringLiteral("12/03/2026~JB~Rang home|")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("delete from [Students]"));
+        const std::int32_t id = add_ngata(stored);
+        HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(cells(w->vsfNotes, 1), QStringLiteral("12/03/2026/JB/Rang home"));
+        EXPECT_EQ(cells(w->vsfNotes, 2), QStringLiteral("//note with bar"));
+        c.act(w);
+        click(w->cmdSave);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Student notes] from Students where ID = %1").arg(id)),
+                  QStringLiteral("'%1'").arg(c.kept));
+        // Shown again and saved again, nothing more changes.
+        pick(w, QStringLiteral("Ngata"));
+        click(w->cmdSave);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Student notes] from Students where ID = %1").arg(id)),
+                  QStringLiteral("'%1'").arg(c.kept));
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(NotesTest, TheNotesGridsEditingRules)
 {
     add_ngata();

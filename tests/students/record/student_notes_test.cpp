@@ -104,6 +104,37 @@ TEST(StudentNotes, DatedNotesTextKeepsRowsWithDateAndNote)
     EXPECT_FALSE(kept_note(rows[3]));
 }
 
+// A record without "~" is read as a note without a date, marked, and written
+// back as it was; a row of its own kind begun in the grid is not marked.
+TEST(StudentNotes, ANoteStoredWithoutADateIsWrittenBackAsItWas)
+{
+    const struct {
+        const char* stored;
+        std::vector<bool> whole;
+    } cases[] = {
+        {"note alone|", {true}},
+        {"dated~01/02/2026|note with bar|", {false, true}},
+        {"12/03/2021~JB~Rang|kept between|13/03/2021~~Seen|", {false, true, false}},
+        {"|", {true}},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        std::vector<bool> whole;
+        const std::vector<NoteRow> rows = read_dated_notes(stored, &whole);
+        EXPECT_EQ(whole, c.whole) << c.stored;
+        // The one-"~" record is written in full, Who empty; an empty record
+        // holds nothing to keep.
+        QString expected = stored;
+        expected.replace(QStringLiteral("dated~01/02/2026|"), QStringLiteral("dated~~01/02/2026|"));
+        if (stored == QStringLiteral("|"))
+            expected.clear();
+        EXPECT_EQ(dated_notes_text(rows, whole), expected) << c.stored;
+        EXPECT_EQ(notes_column(stored, rows, whole), expected) << c.stored;
+        // Without the marks (a row typed in the grid), a note without a date goes.
+        EXPECT_FALSE(dated_notes_text(rows).contains(QStringLiteral("note alone"))) << c.stored;
+    }
+}
+
 // An older rich-text document stays in the column until a note is kept.
 TEST(StudentNotes, OldDocumentKeptUntilANoteIsKept)
 {
