@@ -56,6 +56,14 @@ protected:
         w->cmdPages_Click();
         return w;
     }
+    // The same, on the screen for clicks.
+    std::unique_ptr<frmCVPrints> shown_design_window()
+    {
+        auto w = design_window();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
     // The rows of [Documents] read by the sqlite3 program, in key order.
     std::vector<Row> rows()
     {
@@ -1097,9 +1105,11 @@ std::vector<int> ticked(const std::array<QRadioButton*, 4>& group)
     return out;
 }
 
-// A click on a template's entry in the design list, as the user gives it.
+// "Load existing document" pressed and the template's entry in the design
+// list clicked, as the user does.
 void click_entry(TemplateDesign& d, const QString& title)
 {
+    QTest::mouseClick(d.cmdLoad, Qt::LeftButton);
     const auto found = d.lstDocsdesign->findItems(title, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << title.toStdString();
     d.lstDocsdesign->scrollToItem(found[0]);
@@ -1131,15 +1141,11 @@ TEST_F(TemplateDesignTest, AnotherTemplateClickedShowsAndKeepsItsOwnAlignments)
         db_.reset();
         const QString before = stored_row(id);
         ASSERT_FALSE(before.isEmpty());
-        auto w = design_window();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        auto w = shown_design_window();
         TemplateDesign& d = *w->templates;
         ui::script::clear_shown();
-        QTest::mouseClick(d.cmdLoad, Qt::LeftButton);
         click_entry(d, one);
         ASSERT_EQ(d.txtDocname->text(), one);
-        QTest::mouseClick(d.cmdLoad, Qt::LeftButton);
         click_entry(d, two);
         ASSERT_EQ(d.txtDocname->text(), two);
         EXPECT_EQ(ticked(d.optLogo1), std::vector<int>{c.second[0]}) << "one top option, the template's";
@@ -1185,17 +1191,13 @@ TEST_F(TemplateDesignTest, StoredAlignmentsOfNoOptionLoadAndAreKeptByAnUntouched
                                              c.bottom);
         db_.reset();
         const QString before = stored_row(id);
-        auto w = design_window();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        auto w = shown_design_window();
         TemplateDesign& d = *w->templates;
-        QTest::mouseClick(d.cmdLoad, Qt::LeftButton);
         click_entry(d, QStringLiteral("Before"));
         ASSERT_EQ(ticked(d.optLogo1), std::vector<int>{3});
         for (int i = 0; i < c.messages.size(); ++i)
             ui::script::answer(ui::vbOK);
         ui::script::clear_shown();
-        QTest::mouseClick(d.cmdLoad, Qt::LeftButton);
         click_entry(d, title);
         EXPECT_EQ(said(), c.messages);
         EXPECT_TRUE(reports_.isEmpty());
@@ -1244,11 +1246,8 @@ TEST_F(TemplateDesignTest, AFailedSaveKeepsTheTemplateMarkedUnsaved)
                           {"Hide", Gone::Held}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << ", the file " << testing_support::gone_name(c.gone));
-        auto w = design_window();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        auto w = shown_design_window();
         TemplateDesign& d = *w->templates;
-        QTest::mouseClick(d.cmdLoad, Qt::LeftButton);
         click_entry(d, QStringLiteral("Letter"));
         ASSERT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
         w->RichTextBox1->setFocus();
