@@ -61,9 +61,8 @@ std::optional<StoredTemplate> read_template(db::Database& d, std::int64_t id)
     t.rtf = rs->field(2).text();
     for (int slot : {0, 1}) {
         t.logos[size_t(slot)] = rs->field(3 + slot).text();
-        // One the file holds as no number (an empty text) reads as none.
-        const std::int64_t k = rs->field(5 + slot).longOr(0);
-        t.alignments[size_t(slot)] = k >= 0 && k <= 3 ? int(k) : 0;
+        const int k = stored_logo_align(rs->field(5 + slot)).value_or(alignNone);
+        t.alignments[size_t(slot)] = k >= 0 && k <= 3 ? k : alignNone;
     }
     rs->close();
     return t;

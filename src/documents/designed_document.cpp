@@ -10,6 +10,7 @@
 #include "store/basCV.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -319,6 +320,18 @@ struct Layout {
 
 bool names_logo(const QString& file) { return !file.isEmpty() && file != kNoLogo; }
 
+std::optional<int> stored_logo_align(const db::Value& v)
+{
+    const QString text = v.text().trimmed();
+    if (text.isEmpty())
+        return alignNone;
+    bool number = false;
+    const double k = text.toDouble(&number);
+    if (!number || k != std::trunc(k) || std::fabs(k) > 32767)
+        return std::nullopt;
+    return int(k);
+}
+
 double logo_left(const print::Document& doc, double width, int align)
 {
     const double printable = doc.PageWidth() - doc.MarginLeft() - doc.MarginRight();
@@ -377,10 +390,7 @@ std::optional<DesignedTemplate> load_template(db::Database& year, const QString&
     t.details = rs->field(2).text();
     t.topLogo = rs->field(3).text();
     t.bottomLogo = rs->field(4).text();
-    const auto alignment = [&](int column) {
-        // One the file holds as no number (an empty text) reads as none.
-        return int(qint16(rs->field(column).longOr(0)));
-    };
+    const auto alignment = [&](int column) { return stored_logo_align(rs->field(column)).value_or(alignNone); };
     t.topLogoAlign = alignment(5);
     t.bottomLogoAlign = alignment(6);
     return t;

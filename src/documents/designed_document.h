@@ -25,6 +25,7 @@
 
 namespace db {
 class Database;
+class Value;
 }
 
 namespace documents {
@@ -36,6 +37,10 @@ inline const QString kNoLogo = QStringLiteral("Click here to select your logo");
 // Logo alignments as the designer stores them: 0 "No logo", 1 left,
 // 2 centre, 3 right. Any code but 1 and 2 places the logo at the right.
 enum LogoAlign : int { alignNone = 0, alignLeft = 1, alignCentre = 2, alignRight = 3 };
+
+// A logo alignment as [Documents] holds it: a whole number as it stands,
+// 0 for an empty one (as older year files hold), none for anything else.
+std::optional<int> stored_logo_align(const db::Value& v);
 
 // One template as [Documents] holds it.
 struct DesignedTemplate {

@@ -6,6 +6,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -75,15 +76,22 @@ void TemplateDesign::build_logo_panel()
     const int topWidth[4] = {1065, 1065, 1275, 1065};
     const int bottomLeft[4] = {180, 1455, 2835, 4230};
     const int bottomWidth[4] = {1080, 1080, 1260, 1080};
+    // The top options and the holder of the bottom ones share the panel:
+    // each group is a group of its own, so that choosing a top option
+    // never clears a bottom one or leaves a second top one chosen.
+    for (int slot : {0, 1}) {
+        logoGroups_[size_t(slot)] = new QButtonGroup(this);
+        logoGroups_[size_t(slot)]->setExclusive(true);
+    }
     for (int i = 0; i < 4; ++i) {
         optLogo1[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(kCaptions[i]), panel),
                                          name_at("optLogo1", i), topLeft[i], 990, topWidth[i], 270);
         optLogo2[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(kCaptions[i]), Picture2),
                                          name_at("optLogo2", i), bottomLeft[i], 45, bottomWidth[i], 270);
-        for (QRadioButton* o : {optLogo1[size_t(i)], optLogo2[size_t(i)]}) {
+        for (QRadioButton* o : {optLogo1[size_t(i)], optLogo2[size_t(i)]})
             o->setLayoutDirection(Qt::RightToLeft);   // the caption stands left of the button
-            o->setAutoExclusive(true);
-        }
+        logoGroups_[0]->addButton(optLogo1[size_t(i)], i);
+        logoGroups_[1]->addButton(optLogo2[size_t(i)], i);
         connect(optLogo1[size_t(i)], &QRadioButton::clicked, this, [this, i] { optLogo1_Click(i); });
         connect(optLogo2[size_t(i)], &QRadioButton::clicked, this, [this, i] { optLogo2_Click(i); });
     }
@@ -167,8 +175,15 @@ void TemplateDesign::set_logo_alignment(int slot, int index) { choose_option(slo
 
 void TemplateDesign::choose_option(int slot, int index)
 {
-    if (index < 0 || index > 3)
+    QButtonGroup* options = logoGroups_[size_t(slot)];
+    if (index < 0 || index > 3) {
+        // An exclusive group keeps its choice: it lets go while it is emptied.
+        options->setExclusive(false);
+        for (QRadioButton* o : group(slot))
+            o->setChecked(false);
+        options->setExclusive(true);
         return;
+    }
     group(slot)[size_t(index)]->setChecked(true);
     if (slot == 0)
         optLogo1_Click(index);

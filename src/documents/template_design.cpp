@@ -294,27 +294,31 @@ void TemplateDesign::lstDocsdesign_Click()
     QListWidgetItem* item = lstDocsdesign->currentItem();
     if (!item || !item->isSelected())
         return;
+    const std::int64_t key = item->data(Qt::UserRole).toLongLong();
     // The row is read whole before the page changes: a year file out of
     // reach is told once and leaves the editor, the name and the logos as
     // they were, so that a save afterwards stores only what the user sees.
     std::optional<TemplateRow> row;
     const bool read = errors::guard(kModule, "lstDocsdesign_Click", [&] {
         DbJob job(QStringLiteral("Printing"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ") +
-                                     QString::number(item->data(Qt::UserRole).toLongLong()));
+        auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ") + QString::number(key));
         if (!rs->eof()) {
-            // An alignment outside the four options reads as none.
+            // An empty alignment reads as "No logo". One that names none of
+            // the four options chooses none, and a save keeps it as stored.
             const auto index = [](const db::Value& v) {
-                const std::int64_t k = v.isNull() ? 0 : v.toLong();
-                return k >= 0 && k <= 3 ? int(k) : 0;
+                const int k = stored_logo_align(v).value_or(-1);
+                return k >= 0 && k <= 3 ? k : -1;
             };
             row = TemplateRow{rs->field(1).text(), rs->field(2).text(), rs->field(3).text(),
                               rs->field(4).text(), index(rs->field(5)), index(rs->field(6))};
         }
         rs->close();
     });
-    if (!read)
+    if (!read) {
+        // The entry of the template still shown is the one highlighted.
+        highlight_shown();
         return;
+    }
     if (!row) {
         // Deleted by another copy since the list was read: the entry goes,
         // and the page keeps what it holds.
@@ -347,8 +351,22 @@ void TemplateDesign::lstDocsdesign_Click()
             ui::MsgBox(QStringLiteral("Logo not found"), ui::vbOKOnly);
         }
     }
+    shownKey_ = key;
     set_unsaved(false);
     picDocs->hide();
+}
+
+void TemplateDesign::highlight_shown()
+{
+    for (int i = 0; i < lstDocsdesign->count(); ++i) {
+        QListWidgetItem* entry = lstDocsdesign->item(i);
+        if (shownKey_ != 0 && entry->data(Qt::UserRole).toLongLong() == shownKey_) {
+            lstDocsdesign->setCurrentItem(entry);
+            return;
+        }
+    }
+    lstDocsdesign->setCurrentItem(nullptr);
+    lstDocsdesign->clearSelection();
 }
 
 void TemplateDesign::cmdLoad_Click()
@@ -408,6 +426,7 @@ void TemplateDesign::cmdSavedoc_Click()
         const std::int64_t key = store_template(job.db(), row, &fresh);
         if (fresh)
             add_sorted(lstDocsdesign, name, key);
+        shownKey_ = key;
     });
     if (saved)
         set_unsaved(false);
@@ -418,6 +437,7 @@ void TemplateDesign::cmdStartdoc_Click()
     editor()->clear();
     set_tab_stops();
     txtDocname->clear();
+    shownKey_ = 0;
     editor_focus();
 }
 

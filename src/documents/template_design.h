@@ -10,6 +10,7 @@
 #include "platform/db/db.h"
 #include "platform/print/print.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -126,7 +127,8 @@ public:
     void optLogo1_Click(int Index);
     void optLogo2_Click(int Index);
     void txtLogo_Click(int Index);
-    // The index of the chosen option of a slot's group, -1 for none.
+    // The index of the chosen option of a slot's group, -1 for none; set
+    // with the effect of a click on it (-1 leaves none chosen).
     int logo_alignment(int slot) const;
     void set_logo_alignment(int slot, int index);
 
@@ -196,11 +198,19 @@ private:
     void clear_preview(int slot);
     // The options of a slot's group.
     const std::array<QRadioButton*, 4>& group(int slot) const { return slot == 0 ? optLogo1 : optLogo2; }
-    // Selects an option from code, with the effect of a click on it.
+    // Selects an option from code, with the effect of a click on it; an
+    // index outside the four options leaves the group with none selected.
     void choose_option(int slot, int index);
     void editor_focus();
+    // Highlights the design list's entry of the template shown, none when
+    // the page shows no stored template.
+    void highlight_shown();
 
     DesignHost host_;
+    // Each logo's four options choose one among themselves alone.
+    std::array<QButtonGroup*, 2> logoGroups_{};
+    // The key of the stored template the page shows, 0 for none.
+    std::int64_t shownKey_ = 0;
     QColor lastColour_ = Qt::black;
     bool settingStops_ = false;   // the editor's changes are no edits
     bool listed_ = false;         // the tab coming forward is listed already

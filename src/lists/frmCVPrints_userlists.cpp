@@ -214,6 +214,9 @@ void UserListsPanel::setup_vsfuserlist()
     g->setTextMatrix(2, 0, QStringLiteral("Alignment"));
     g->setTextMatrix(3, 0, QStringLiteral("Process"));
     g->show();
+    storedHead_.reset();
+    storedTail_.clear();
+    storedRecords_.clear();
 }
 
 void UserListsPanel::load_user_lists()
@@ -255,6 +258,8 @@ void UserListsPanel::remove_column(int n)
         for (int r = 1; r <= 4; ++r)
             g->setTextMatrix(r, c, g->TextMatrix(r, c + 1));
     g->setCols(g->Cols() - 1);
+    if (n >= 1 && size_t(n) <= storedRecords_.size())
+        storedRecords_.erase(storedRecords_.begin() + (n - 1));
 }
 
 void UserListsPanel::catalogue_Click(int type)
@@ -323,7 +328,10 @@ ListDesign UserListsPanel::design() const
     const ui::FlexGrid* g = vsfUserlist;
     for (int n = 1; n < g->Cols(); ++n)
         listDesign.columns.push_back({g->TextMatrix(1, n), g->TextMatrix(2, n), g->TextMatrix(3, n), g->TextMatrix(4, n),
-                                g->ColWidth(n)});
+                                      g->ColWidth(n),
+                                      size_t(n) <= storedRecords_.size() ? storedRecords_[size_t(n - 1)] : std::nullopt});
+    listDesign.storedHead = storedHead_;
+    listDesign.storedTail = storedTail_;
     return listDesign;
 }
 
@@ -422,7 +430,10 @@ bool UserListsPanel::load_chosen_list()
                 else if (c.alignment == u"<")
                     g->setColAlignment(n, ui::FlexGrid::flexAlignLeftCenter);
                 g->setColWidth(n, std::max(c.width, 0));
+                storedRecords_.push_back(c.stored);
             }
+            storedHead_ = listDesign.storedHead;
+            storedTail_ = listDesign.storedTail;
         }
         vsfUserlist->setRow(-1);
         vsfUserlist->setCol(-1);

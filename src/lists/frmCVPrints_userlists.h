@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace lists {
 
@@ -97,6 +99,13 @@ private:
     bool load_chosen_list();
     void set_running(bool running);
     frmCVPrints& w_;
+    // What the saved list loaded last holds as stored: its first five
+    // characters, the text after its last record, and the record of each
+    // list column (none for a column added since), so that a save keeps
+    // whatever of it the design still shows as it was read.
+    std::optional<QString> storedHead_;
+    QString storedTail_;
+    std::vector<std::optional<QString>> storedRecords_;
     bool running_ = false;
     std::unique_ptr<ui::Busy> busy_;
 };

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace lists {
 
@@ -17,37 +19,70 @@ QString list_type_letter(int type)
 
 // ================================================================ saved text
 
+namespace {
+
+// The type and orientation of a saved text's first five characters.
+std::pair<int, bool> read_head(const QString& details)
+{
+    const QChar first = details.isEmpty() ? QChar() : details[0];
+    const int type = (first >= u'0' && first <= u'3') ? first.digitValue() : ltStudents;
+    return {type, details.mid(1, 4) == QStringLiteral("Land")};
+}
+
+// One column record, its fields read as far as they go.
+ListColumn read_column(const QString& record)
+{
+    const QStringList parts = record.split(u'~');
+    const auto part = [&](qsizetype i) { return i < parts.size() ? parts[i] : QString(); };
+    ListColumn c;
+    c.heading = part(0);
+    c.alignment = part(1);
+    c.process = part(2);
+    c.code = part(3);
+    const double width = parts.size() > 4 ? basCV::val(parts.mid(4).join(u'~')) : 0;
+    c.width = std::isfinite(width) && std::fabs(width) < 2e9 ? int(std::lround(width)) : 0;
+    c.stored = record;
+    return c;
+}
+
+// Whether a column still is what its stored record reads as.
+bool as_stored(const ListColumn& c)
+{
+    if (!c.stored)
+        return false;
+    const ListColumn read = read_column(*c.stored);
+    return read.heading == c.heading && read.alignment == c.alignment && read.process == c.process &&
+           read.code == c.code && std::max(read.width, 0) == std::max(c.width, 0);
+}
+
+}  // namespace
+
 QString write_list_design(const ListDesign& listDesign)
 {
-    QString out = QString::number(listDesign.type) + (listDesign.landscape ? QStringLiteral("Land") : QStringLiteral("Port"));
+    const bool headKept = listDesign.storedHead && listDesign.storedHead->size() == 5 &&
+                          read_head(*listDesign.storedHead) == std::pair{listDesign.type, listDesign.landscape};
+    QString out = headKept ? *listDesign.storedHead
+                           : QString::number(listDesign.type) +
+                                 (listDesign.landscape ? QStringLiteral("Land") : QStringLiteral("Port"));
     for (const ListColumn& c : listDesign.columns)
-        out += c.heading + u'~' + c.alignment + u'~' + c.process + u'~' + c.code + u'~' + QString::number(c.width) +
+        out += (as_stored(c) ? *c.stored
+                             : c.heading + u'~' + c.alignment + u'~' + c.process + u'~' + c.code + u'~' +
+                                   QString::number(c.width)) +
                u'|';
-    return out;
+    return out + listDesign.storedTail;
 }
 
 ListDesign read_list_design(const QString& details)
 {
     ListDesign listDesign;
-    const QChar first = details.isEmpty() ? QChar() : details[0];
-    listDesign.type = (first >= u'0' && first <= u'3') ? first.digitValue() : ltStudents;
-    listDesign.landscape = details.mid(1, 4) == QStringLiteral("Land");
+    std::tie(listDesign.type, listDesign.landscape) = read_head(details);
+    listDesign.storedHead = details.left(5);
     QString rest = details.mid(5);
     for (qsizetype bar = rest.indexOf(u'|'); bar >= 0; bar = rest.indexOf(u'|')) {
-        const QString record = rest.left(bar);
+        listDesign.columns.push_back(read_column(rest.left(bar)));
         rest = rest.mid(bar + 1);
-        const QStringList parts = record.split(u'~');
-        if (parts.size() < 5)
-            continue;
-        ListColumn c;
-        c.heading = parts[0];
-        c.alignment = parts[1];
-        c.process = parts[2];
-        c.code = parts[3];
-        const double width = basCV::val(parts.mid(4).join(u'~'));
-        c.width = std::isfinite(width) && std::fabs(width) < 2e9 ? int(std::lround(width)) : 0;
-        listDesign.columns.push_back(c);
     }
+    listDesign.storedTail = rest;
     return listDesign;
 }
 

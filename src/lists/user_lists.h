@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QListWidget;
@@ -30,22 +31,34 @@ struct ListColumn {
     QString process;     // "Sort", "Total", or none
     QString code;        // the column code as decimal text
     int width = 0;       // twips, relative to the other columns
+    // The column's record as a saved list holds it (without its "|"), for a
+    // column read from one; none for a column added in the design.
+    std::optional<QString> stored;
 };
 
 struct ListDesign {
     int type = ltStudents;
     bool landscape = false;
     std::vector<ListColumn> columns;
+    // As a saved list holds them: its type and orientation (the first five
+    // characters) and the text after its last "|".
+    std::optional<QString> storedHead;
+    QString storedTail;
 };
 
 // The saved text of a design: the type digit, "Port" or "Land", then one
-// record per column: heading~alignment~process~code~width|.
+// record per column: heading~alignment~process~code~width|. What a design
+// read from a saved text still holds as it was read is written as it was
+// stored: the type and orientation while they read as the design's, each
+// column's record while it reads as the column (its width as the design
+// grid holds it, never below 0), and the text after the last record.
 QString write_list_design(const ListDesign& listDesign);
 // Reads a saved text back. A type that is no digit 0 to 3 reads as students,
 // an orientation other than "Land" as portrait; text after the last "|" is
-// ignored, and so is a record with fewer than four "~" (a heading that once
-// held a separator); a width that is no number reads as 0, a fraction is
-// rounded.
+// ignored. A record's fields are read as far as it goes: the first "~" ends
+// the heading, the second the alignment, the third the process, the fourth
+// the code; what follows the fourth is the width (a width that is no number,
+// or none, reads as 0, a fraction is rounded).
 ListDesign read_list_design(const QString& details);
 
 // The characters a design cannot hold: they separate its saved text.

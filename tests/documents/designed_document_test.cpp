@@ -411,24 +411,29 @@ TEST_F(DesignedDocumentTest, EachCompositionStartsClean)
     }
 }
 
-// Templates from older year files hold no value in the alignment columns:
-// they read as 0, and the template prints with its logo at the right as a 0
-// places it.
-TEST_F(DesignedDocumentTest, NullLogoAlignmentsReadAsNone)
+// Templates from older year files hold no value in the alignment columns,
+// or an empty text: they read as 0, and the template prints with its logo at
+// the right as a 0 places it.
+TEST_F(DesignedDocumentTest, EmptyLogoAlignmentsReadAsNone)
 {
-    insert("Documents", {{"Title", QStringLiteral("Old letter")}, {"Details", make_template(QStringLiteral("Body"))},
-                         {"Top logo", QStringLiteral("top.png")}, {"Bottom logo", QString()},
-                         {"Top logo alignment", db::Value()}, {"Bottom logo alignment", db::Value()}});
-    std::optional<documents::DesignedTemplate> t;
-    ASSERT_NO_THROW(t = documents::load_template(*basCV::dbYear, QStringLiteral("Old letter")));
-    ASSERT_TRUE(t);
-    EXPECT_EQ(t->topLogoAlign, 0);
-    EXPECT_EQ(t->bottomLogoAlign, 0);
-    ASSERT_TRUE(documents::compose_designed(doc_, *t, {tamati_, garage_, 0}, false));
-    doc_.EndDoc();
-    const auto pictures = drawn(doc_, "picture");
-    ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].left, 11906 - 3000 - 800);
+    const std::pair<const char*, db::Value> cases[] = {
+        {"Old letter", db::Value()}, {"Empty letter", QString()}, {"Blank letter", QStringLiteral("  ")}};
+    for (const auto& [title, alignment] : cases) {
+        SCOPED_TRACE(title);
+        insert("Documents", {{"Title", QString::fromLatin1(title)}, {"Details", make_template(QStringLiteral("Body"))},
+                             {"Top logo", QStringLiteral("top.png")}, {"Bottom logo", QString()},
+                             {"Top logo alignment", alignment}, {"Bottom logo alignment", alignment}});
+        std::optional<documents::DesignedTemplate> t;
+        ASSERT_NO_THROW(t = documents::load_template(*basCV::dbYear, QString::fromLatin1(title)));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->topLogoAlign, 0);
+        EXPECT_EQ(t->bottomLogoAlign, 0);
+        ASSERT_TRUE(documents::compose_designed(doc_, *t, {tamati_, garage_, 0}, false));
+        doc_.EndDoc();
+        const auto pictures = drawn(doc_, "picture");
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].left, 11906 - 3000 - 800);
+    }
 }
 
 TEST_F(DesignedDocumentTest, TemplatesAreFoundByTheirExactTitle)

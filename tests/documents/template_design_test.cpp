@@ -56,6 +56,14 @@ protected:
         w->cmdPages_Click();
         return w;
     }
+    // The same, on the screen for clicks.
+    std::unique_ptr<frmCVPrints> shown_design_window()
+    {
+        auto w = design_window();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
     // The rows of [Documents] read by the sqlite3 program, in key order.
     std::vector<Row> rows()
     {
@@ -349,6 +357,10 @@ TEST_F(TemplateDesignTest, ALoadThatCannotReadTheYearFileLeavesThePageAsItWas)
         EXPECT_FALSE(static_cast<QLabel*>(d.picLogo[0])->pixmap().isNull()) << "the logo's preview stays";
         EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
         EXPECT_EQ(entries(d.lstDocsdesign), listed) << "the list as it was";
+        ASSERT_NE(d.lstDocsdesign->currentItem(), nullptr);
+        EXPECT_EQ(d.lstDocsdesign->currentItem()->text(), QStringLiteral("Letter"))
+            << "the entry highlighted is the template shown";
+        EXPECT_EQ(d.lstDocsdesign->selectedItems().size(), 1);
         ui::script::clear_shown();
         reports_.clear();
         d.cmdSavedoc_Click();
@@ -1129,3 +1141,201 @@ TEST_F(TemplateDesignTest, EveryTypedOrPastedLinePrintsWhereTheEditorShowsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The stored row of a template as the sqlite3 tool prints it.
+QString stored_row(std::int64_t id)
+{
+    return testing_support::sqlite3_quoted(basCV::sDbpath,
+                                           QStringLiteral("select * from [Documents] where [ID] = %1").arg(id));
+}
+
+// The options of a logo chosen on screen, by index.
+std::vector<int> ticked(const std::array<QRadioButton*, 4>& group)
+{
+    std::vector<int> out;
+    for (int i = 0; i < 4; ++i)
+        if (group[size_t(i)]->isChecked())
+            out.push_back(i);
+    return out;
+}
+
+// "Load existing document" pressed and the template's entry in the design
+// list clicked, as the user does.
+void click_entry(TemplateDesign& d, const QString& title)
+{
+    QTest::mouseClick(d.cmdLoad, Qt::LeftButton);
+    const auto found = d.lstDocsdesign->findItems(title, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << title.toStdString();
+    d.lstDocsdesign->scrollToItem(found[0]);
+    QTest::mouseClick(d.lstDocsdesign->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      d.lstDocsdesign->visualItemRect(found[0]).center());
+}
+
+}  // namespace
+
+// One template clicked, then another: each logo shows the second one's
+// alignment alone, and "Save this document" with nothing typed stores the
+// second template as it was.
+TEST_F(TemplateDesignTest, AnotherTemplateClickedShowsAndKeepsItsOwnAlignments)
+{
+    struct Case {
+        int first[2];
+        int second[2];
+    };
+    const Case cases[] = {{{1, 2}, {3, 0}}, {{3, 0}, {1, 2}}, {{2, 3}, {0, 1}}, {{0, 1}, {2, 3}}, {{3, 3}, {1, 1}}};
+    const QString text = rtf_of(QStringLiteral("Dear whanau"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.first[0] << ", " << c.first[1] << ") then (" << c.second[0]
+                                        << ", " << c.second[1] << ")");
+        const QString one = QStringLiteral("First %1%2").arg(c.first[0]).arg(c.first[1]);
+        const QString two = QStringLiteral("Second %1%2").arg(c.second[0]).arg(c.second[1]);
+        add_template(one, text, documents::kNoLogo, documents::kNoLogo, c.first[0], c.first[1]);
+        const std::int64_t id = add_template(two, text, documents::kNoLogo, documents::kNoLogo, c.second[0],
+                                             c.second[1]);
+        db_.reset();
+        const QString before = stored_row(id);
+        ASSERT_FALSE(before.isEmpty());
+        auto w = shown_design_window();
+        TemplateDesign& d = *w->templates;
+        ui::script::clear_shown();
+        click_entry(d, one);
+        ASSERT_EQ(d.txtDocname->text(), one);
+        click_entry(d, two);
+        ASSERT_EQ(d.txtDocname->text(), two);
+        EXPECT_EQ(ticked(d.optLogo1), std::vector<int>{c.second[0]}) << "one top option, the template's";
+        EXPECT_EQ(ticked(d.optLogo2), std::vector<int>{c.second[1]}) << "one bottom option, the template's";
+        QTest::mouseClick(d.cmdSavedoc, Qt::LeftButton);
+        EXPECT_TRUE(said().isEmpty());
+        EXPECT_TRUE(reports_.isEmpty());
+        EXPECT_EQ(stored_row(id), before);
+        EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+    }
+}
+
+// Alignments that name none of the four options: the template loads (after
+// another one, whose choices go), no option of that logo is chosen, the
+// logo's name stays, and a save with nothing typed keeps the row as it was.
+// An empty alignment reads as "No logo".
+TEST_F(TemplateDesignTest, StoredAlignmentsOfNoOptionLoadAndAreKeptByAnUntouchedSave)
+{
+    add_template(QStringLiteral("Before"), rtf_of(QStringLiteral("Earlier words")), documents::kNoLogo,
+                 documents::kNoLogo, 3, 2);
+    const QString text = rtf_of(QStringLiteral("Kia ora"));
+    const QString prompt = QStringLiteral("'") + documents::kNoLogo + QStringLiteral("'");
+    struct Case {
+        const char* what;
+        db::Value top, bottom;
+        int shownTop, shownBottom;   // -1: no option chosen
+        QStringList messages;
+        QString storedLogos;   // the row's logo columns after the save ("" as before)
+    };
+    const QString notFound = QStringLiteral("Logo not found");
+    const std::vector<Case> cases{
+        {"99 and -1", 99, -1, -1, -1, {notFound}, QString()},
+        {"-1 and 99", -1, 99, -1, -1, {notFound}, QString()},
+        {"a fraction and a word", 2.5, QStringLiteral("left"), -1, -1, {notFound}, QString()},
+        {"a fit top and 4 below", 1, 4, 1, -1, {notFound}, QString()},
+        // Empty reads as "No logo": that logo's name goes, the prompt shows.
+        {"both empty", QStringLiteral(""), QStringLiteral(""), 0, 0, {}, prompt + u',' + prompt + QStringLiteral(",0,0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString title = QStringLiteral("Odd ") + QString::fromLatin1(c.what);
+        const std::int64_t id = add_template(title, text, documents::kNoLogo, QStringLiteral("crest.jpg"), c.top,
+                                             c.bottom);
+        db_.reset();
+        const QString before = stored_row(id);
+        auto w = shown_design_window();
+        TemplateDesign& d = *w->templates;
+        click_entry(d, QStringLiteral("Before"));
+        ASSERT_EQ(ticked(d.optLogo1), std::vector<int>{3});
+        for (int i = 0; i < c.messages.size(); ++i)
+            ui::script::answer(ui::vbOK);
+        ui::script::clear_shown();
+        click_entry(d, title);
+        EXPECT_EQ(said(), c.messages);
+        EXPECT_TRUE(reports_.isEmpty());
+        EXPECT_EQ(d.txtDocname->text(), title) << "the template clicked is the one shown";
+        EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Kia ora"));
+        EXPECT_EQ(d.lstDocsdesign->currentItem()->text(), title);
+        const auto one = [](int k) { return k < 0 ? std::vector<int>{} : std::vector<int>{k}; };
+        EXPECT_EQ(ticked(d.optLogo1), one(c.shownTop));
+        EXPECT_EQ(ticked(d.optLogo2), one(c.shownBottom));
+        ui::script::clear_shown();
+        QTest::mouseClick(d.cmdSavedoc, Qt::LeftButton);
+        EXPECT_TRUE(said().isEmpty());
+        EXPECT_TRUE(reports_.isEmpty());
+        if (c.storedLogos.isEmpty()) {
+            EXPECT_EQ(stored_row(id), before);
+        } else {
+            const auto columns = [&](const char* which) {
+                return testing_support::sqlite3_quoted(
+                    basCV::sDbpath,
+                    QStringLiteral("select %1 from [Documents] where [ID] = %2").arg(QLatin1String(which)).arg(id));
+            };
+            const char* const logos =
+                "[Top logo], [Bottom logo], [Top logo alignment], [Bottom logo alignment]";
+            EXPECT_EQ(columns(logos), c.storedLogos);
+            EXPECT_TRUE(before.startsWith(columns("[ID], [Title], [Details]"))) << "the rest as it was";
+        }
+    }
+}
+
+// A save the year file refuses (missing, or held by another program and the
+// wait cancelled), from "Save this document" or from the logo panel's
+// "Hide": told once, nothing written, and the template still marked
+// unsaved; once the file is back a save stores what was typed.
+TEST_F(TemplateDesignTest, AFailedSaveKeepsTheTemplateMarkedUnsaved)
+{
+    using testing_support::Gone;
+    const std::int64_t id = add_template(QStringLiteral("Letter"), rtf_of(QStringLiteral("Dear whanau")),
+                                         documents::kNoLogo, documents::kNoLogo, 0, 0);
+    struct Case {
+        const char* button;
+        Gone gone;
+    };
+    const Case cases[] = {{"Save this document", Gone::Missing},
+                          {"Save this document", Gone::Held},
+                          {"Hide", Gone::Missing},
+                          {"Hide", Gone::Held}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << ", the file " << testing_support::gone_name(c.gone));
+        auto w = shown_design_window();
+        TemplateDesign& d = *w->templates;
+        click_entry(d, QStringLiteral("Letter"));
+        ASSERT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+        w->RichTextBox1->setFocus();
+        w->RichTextBox1->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w->RichTextBox1, QStringLiteral(", kia ora"));
+        const bool hide = QByteArray(c.button) == "Hide";
+        if (hide)
+            QTest::mouseClick(d.cmdLogos, Qt::LeftButton);
+        ASSERT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed);
+        QPushButton* press = hide ? d.cmdHidelogo : d.cmdSavedoc;
+        db_.reset();
+        reports_.clear();
+        const QString before = testing_support::sqlite3_dump(basCV::sDbpath);
+        {
+            testing_support::YearOutOfReach away(basCV::sDbpath, c.gone);
+            ASSERT_TRUE(away.ready());
+            QTest::mouseClick(press, Qt::LeftButton);
+            away.told_once(w.get(), reports_);
+        }
+        reports_.clear();
+        EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), before);
+        EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kLightRed) << "the typing is still unsaved";
+        EXPECT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Dear whanau, kia ora"));
+        ui::script::clear_shown();
+        QTest::mouseClick(d.cmdSavedoc, Qt::LeftButton);
+        EXPECT_TRUE(said().isEmpty());
+        EXPECT_EQ(ui::back_colour(d.cmdSavedoc), ui::kButtonFace);
+        const auto stored = titled(QStringLiteral("Letter"));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].id, id);
+        EXPECT_EQ(richtext::rtf_to_plain(stored[0].details), QStringLiteral("Dear whanau, kia ora"));
+        sql(QStringLiteral("Update [Documents] set [Details] = ? where [ID] = ?"),
+            {rtf_of(QStringLiteral("Dear whanau")), id});
+    }
+}

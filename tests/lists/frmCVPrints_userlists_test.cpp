@@ -482,6 +482,71 @@ TEST_F(UserListsPageTest, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheList)
     }
 }
 
+// A saved list clicked and saved again with nothing changed ("Replace it?"
+// answered Yes) is stored as it was: a record with fewer fields, a negative
+// or fractional width or one that is no number, a list type or orientation
+// the page cannot show, text after the last record. What the user changes
+// is written afresh, the rest kept.
+TEST_F(UserListsPageTest, AnUntouchedSaveStoresASavedListAsItWas)
+{
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    enum class Change { None, Landscape, ColumnAdded };
+    struct Case {
+        const char* details;
+        Change change;
+        const char* after;   // "" as it was; %1 the added column's width
+    };
+    const Case cases[] = {
+        {"0Portshort~rec|Year~^~~105~600|", Change::None, ""},
+        {"0PortFamily name~<~Sort~101~-500|Year~^~~105~600|", Change::None, ""},
+        {"9PortFamily name~<~~101~1000|", Change::None, ""},
+        {"0LandA~<~~101~100~extra|B~>~Total~102~300.4|", Change::None, ""},
+        {"1XxxxEmployer~<~~201~900|left after the last", Change::None, ""},
+        {"2Port|Name~<~ ~301~wide|", Change::None, ""},
+        {"9Portshort~rec|Year~^~~105~600|", Change::Landscape, "0Landshort~rec|Year~^~~105~600|"},
+        {"0PortFamily name~<~Sort~101~-500|", Change::ColumnAdded,
+         "0PortFamily name~<~Sort~101~-500|First names~<~~102~%1|"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.details);
+        const QString title = QStringLiteral("Kept %1").arg(++number);
+        sql(QStringLiteral("Insert into [User lists] ([Title], [Details]) values (?, ?)"),
+            {title, QString::fromUtf8(c.details)});
+        const std::int64_t id = year().lastInsertKey();
+        db_.reset();
+        w_->cmdUDLists_Click();
+        const auto found = page_->lstUserlists->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        page_->lstUserlists->scrollToItem(found[0]);
+        QTest::mouseClick(page_->lstUserlists->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          page_->lstUserlists->visualItemRect(found[0]).center());
+        ASSERT_EQ(page_->txtListname->text(), title);
+        QString after = QString::fromUtf8(c.after);
+        if (c.change == Change::Landscape) {
+            QTest::mouseClick(page_->optPformat[1], Qt::LeftButton);
+            ASSERT_TRUE(page_->optPformat[1]->isChecked());
+        } else if (c.change == Change::ColumnAdded) {
+            click(0, 1);
+            after = after.arg(page_->vsfUserlist->ColWidth(page_->vsfUserlist->Cols() - 1));
+        }
+        if (after.isEmpty())
+            after = QString::fromUtf8(c.details);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbYes);
+        QTest::mouseClick(page_->cmdListsave, Qt::LeftButton);
+        EXPECT_EQ(said(), QStringList{QStringLiteral("You already have a list of this name?\rReplace it?")});
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_TRUE(reports_.isEmpty());
+        EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath,
+                                                  QStringLiteral("select [ID], [Title], [Details] from [User lists] "
+                                                                 "where [Title] = '%1'")
+                                                      .arg(title)),
+                  QStringLiteral("%1,'%2','%3'").arg(id).arg(title, after));
+    }
+}
+
 TEST_F(UserListsPageTest, GeneratesAndExportsFromThePage)
 {
     ui::script::answer(ui::vbOK);

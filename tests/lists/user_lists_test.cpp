@@ -36,8 +36,11 @@ TEST(UserListDesign, ReadsSavedTexts)
         {"0PortA~<~~101~100|B~<~~102~200", 0, false, "A/<//101/100"},
         // a fractional width is rounded, one that is no number reads as 0
         {"0PortA~<~~101~600.6|B~<~~102~wide|", 0, false, "A/<//101/601;B/<//102/0"},
-        // a record with fewer than four separators is skipped
-        {"0PortA~<~101|B~>~Total~102~300|", 0, false, "B/>/Total/102/300"},
+        // a record with fewer separators is read as far as it goes
+        {"0PortA~<~101|B~>~Total~102~300|", 0, false, "A/</101//0;B/>/Total/102/300"},
+        {"0Portshort|", 0, false, "short////0"},
+        // one separator too many: the width is read up to it
+        {"0PortA~<~~101~100~x|", 0, false, "A/<//101/100"},
         // a single blank process is kept as it stands
         {"2PortName~<~ ~301~900|", 2, false, "Name/</ /301/900"},
         {"", 0, false, ""},
@@ -63,6 +66,25 @@ TEST(UserListDesign, WriterAndReaderAgree)
     EXPECT_EQ(back.type, s.type);
     EXPECT_TRUE(back.landscape);
     EXPECT_EQ(columns_of(back), columns_of(s));
+}
+
+// A saved text read and written again, the design unchanged, is the text
+// as it was stored; what the design changes is written afresh.
+TEST(UserListDesign, WhatTheDesignKeepsIsWrittenAsStored)
+{
+    for (const char* details : {"0Portshort~rec|Year~^~~105~600|", "9PortA~<~~101~-500|", "0XxxxA~<~~101~1e3~x|tail",
+                                "2Port|Name~<~ ~301~wide|", "3Land"}) {
+        const QString text = QString::fromUtf8(details);
+        EXPECT_EQ(write_list_design(read_list_design(text)), text);
+    }
+    ListDesign s = read_list_design(QStringLiteral("9XxxxA~<~~101~-500|B~>~~102~600.4|tail"));
+    s.columns[1].heading = QStringLiteral("Bee");
+    EXPECT_EQ(write_list_design(s), QStringLiteral("9XxxxA~<~~101~-500|Bee~>~~102~600|tail"));
+    s.landscape = true;
+    s.columns[0].width = 0;   // as the design grid holds a negative width
+    EXPECT_EQ(write_list_design(s), QStringLiteral("0LandA~<~~101~-500|Bee~>~~102~600|tail"));
+    s.columns[0].width = 700;
+    EXPECT_EQ(write_list_design(s), QStringLiteral("0LandA~<~~101~700|Bee~>~~102~600|tail"));
 }
 
 TEST(UserListCatalogues, OfferTheirColumnsInOrder)
