@@ -203,11 +203,31 @@ struct Table {
 };
 using Snapshot = std::map<QString, Table>;
 
+// A row of two quoted texts, 'name','json', as the sqlite3 tool prints
+// it: a table's name holds no quote.
+std::optional<std::pair<QString, QString>> pair(const QString& l)
+{
+    const qsizetype split = l.indexOf(QStringLiteral("','"));
+    if (!l.startsWith(QLatin1Char('\'')) || !l.endsWith(QLatin1Char('\'')) || split < 0)
+        return std::nullopt;
+    QString second = l.mid(split + 3).chopped(1);
+    return std::pair{l.mid(1, split - 1), second.replace(QStringLiteral("''"), QStringLiteral("'"))};
+}
+
+Snapshot read_tables(const QString& file, const QString& query, Snapshot out);
+
 // The whole file as the stock sqlite3 tool reads it: every table (the
 // schema and the key counters among them), row by row.
 Snapshot snapshot(const QString& file)
 {
     Snapshot out;
+    // The query that reads every table, made once for the file: a table
+    // made or changed since shows in sqlite_master's rows, which it reads.
+    static std::map<QString, std::pair<QString, Snapshot>> made;
+    if (const auto known = made.find(file); known != made.end()) {
+        out = known->second.second;
+        return read_tables(file, known->second.first, out);
+    }
     const QString listed = testing_support::sqlite3_quoted(
         file, QStringLiteral("SELECT m.name, json_group_array(p.name) FROM sqlite_master m, pragma_table_info(m.name) p "
                              "WHERE m.type = 'table' GROUP BY m.name"));
@@ -215,14 +235,6 @@ Snapshot snapshot(const QString& file)
                                        "sql)) FROM sqlite_master")};
     out[QStringLiteral("sqlite_master")].columns = {QStringLiteral("type"), QStringLiteral("name"),
                                                    QStringLiteral("tbl_name"), QStringLiteral("sql")};
-    // A row of two quoted texts, 'name','json': a name holds no quote.
-    const auto pair = [](const QString& l) -> std::optional<std::pair<QString, QString>> {
-        const qsizetype split = l.indexOf(QStringLiteral("','"));
-        if (!l.startsWith(QLatin1Char('\'')) || !l.endsWith(QLatin1Char('\'')) || split < 0)
-            return std::nullopt;
-        QString second = l.mid(split + 3).chopped(1);
-        return std::pair{l.mid(1, split - 1), second.replace(QStringLiteral("''"), QStringLiteral("'"))};
-    };
     for (const QString& l : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const auto m = pair(l);
         if (!m) {
@@ -244,7 +256,15 @@ Snapshot snapshot(const QString& file)
         selects << QStringLiteral("SELECT '%1', json_group_array(json_array(rowid, %2)) FROM \"%3\"")
                        .arg(literal, quoted.join(QStringLiteral(", ")), ident);
     }
-    const QString all = testing_support::sqlite3_quoted(file, selects.join(QStringLiteral(" UNION ALL ")));
+    const QString query = selects.join(QStringLiteral(" UNION ALL "));
+    made[file] = {query, out};
+    return read_tables(file, query, out);
+}
+
+// The rows of every table the query reads, into `out` (its columns named).
+Snapshot read_tables(const QString& file, const QString& query, Snapshot out)
+{
+    const QString all = testing_support::sqlite3_quoted(file, query);
     for (const QString& l : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const auto m = pair(l);
         if (!m) {
