@@ -57,6 +57,7 @@
 #include "support/lock_holder.h"
 #include "support/program_folder.h"
 #include "support/sqlite3_tool.h"
+#include "support/work_windows.h"
 #include "tec/frmCVUtilities_tec.h"
 #include "tec/outcomes.h"
 #include "utilities/frmCVUtilities_copy.h"
@@ -1909,44 +1910,14 @@ std::vector<Row> rows()
 
 // ------------------------------------------------------------ the walk
 
-// The work windows the main window's buttons open.
-struct WorkWindow {
-    const char* name;
-    QPushButton* frmCVMain::*button;
-    const char* objectName;
-};
-const WorkWindow kWorkWindows[] = {
-    {"students", &frmCVMain::cmdStudents, "frmCVStudents"},
-    {"configuration", &frmCVMain::cmdConfig, "frmCVConfig"},
-    {"print_lists", &frmCVMain::cmdPrints, "frmCVPrints"},
-    {"progress", &frmCVMain::cmdProgress, "frmCVProgress"},
-    {"utilities", &frmCVMain::cmdUtilities, "frmCVUtilities"},
-    {"users", &frmCVMain::cmdUsers, "frmCVUsers"},
-};
-
-const WorkWindow* work_window_named(const QString& name)
-{
-    for (const WorkWindow& w : kWorkWindows)
-        if (name == QLatin1String(w.name))
-            return &w;
-    return nullptr;
-}
+using testing_support::WorkWindow;
+using testing_support::kWorkWindows;
+using testing_support::work_window_named;
 
 // The main window opened, and its button for the work window pressed.
 QWidget* open_work_window(FailureTable& t, const WorkWindow& which)
 {
-    frmCVMain* m = frmCVMain::create();
-    m->MDIForm_Load();
-    t.keep(m);
-    QPushButton* button = m->*which.button;
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    QApplication::processEvents();
-    QWidget* w = m->work_window(QString::fromLatin1(which.objectName));
-    if (w && w->isWindow()) {
-        w->resize(1366, 700);
-        QApplication::processEvents();
-    }
-    return w;
+    return testing_support::open_work_window(which, [&t](frmCVMain* m) { t.keep(m); });
 }
 
 // The controls left out, and the controls whose failure is known, by

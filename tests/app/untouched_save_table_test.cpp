@@ -1,0 +1,724 @@
+// Every save a user makes with nothing typed keeps what the year file holds.
+// A year is seeded with odd but plausible stored values in every table a
+// window shows: empty texts and NULLs, Yes/No held as text or as -1, 2 and
+// 'Yes', numbers out of range, keys of records deleted since, odd dates and
+// amounts, separators, texts longer than their box takes, a relationship or
+// a category that no list offers, records of a list with one field too few
+// or too many. Then, for each window and kind of record (one case each):
+// every record of its list is shown as a user shows it (clicked in the
+// list), every save-like control of the page (a button whose caption starts
+// "Save", and the case's own OK, Finished or Close) pressed with nothing
+// typed, and the whole file compared before and after; then the window is
+// opened afresh and the same done again, which must change nothing more.
+//
+// Each change found names the window, the record and the control, and the
+// table and column; it fails the case unless a row of
+// untouched_save_by_design.inc says why the window means it (a trim, a NULL
+// stored as the empty text, a date the window fills in), or a row of
+// untouched_save_pending.inc names the mend that is on its way (the case is
+// then skipped, naming it).
+//
+// The controls are found as the case runs (support/control_walk.h): a save
+// button added to a page later is pressed without anyone adding a row.
+#include "app/windows.h"
+#include "platform/db/db.h"
+#include "platform/errors/errors.h"
+#include "platform/print/print.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "store/basCV.h"
+#include "support/control_walk.h"
+#include "support/keys_of_their_own.h"
+#include "support/program_folder.h"
+#include "support/sqlite3_tool.h"
+#include "support/work_windows.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <vector>
+
+namespace {
+
+using testing_support::Control;
+
+// ------------------------------------------------------------ the cases
+
+// A list whose rows are records: the steps that bring it forward (control
+// ids, as the walk names them: a tab "<tabs>_tab<n>", a button), then each
+// of its rows clicked in turn.
+struct Records {
+    QStringList steps;
+    QString list;
+};
+
+struct Case {
+    std::string name;        // the window and the kind of record
+    const char* window;      // the work window the main window opens
+    QStringList steps;       // from the window as it opens to the page
+    // The lists of records, each within a record of the one before (a
+    // student's placements): every record of the last is saved.
+    std::vector<Records> records;
+    // Controls pressed after the saves, by id: an OK, a Finished, a Close,
+    // a tab left, that stores what the page shows.
+    QStringList closing = {};
+    // A program dialog (its objectName) the last step opens: the records
+    // are shown and saved in it, and it is closed as a user closes it.
+    QString dialog = {};
+    // The page stores a record as it is left (another record shown, the
+    // page left): it has no save button.
+    bool leaves = false;
+    // Grids whose cells take an edit: each cell of each row opened and
+    // left with Enter, nothing typed.
+    QStringList cells = {};
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+QStringList ids(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* id : list)
+        out << QString::fromLatin1(id);
+    return out;
+}
+
+Records rows_of(std::initializer_list<const char*> steps, const char* list = "")
+{
+    return {ids(steps), QString::fromLatin1(list)};
+}
+
+// One case for each window and kind of record a user saves.
+std::vector<Case> cases()
+{
+    const Records student = rows_of({}, "vsfpickkids");
+    return {
+        {"students_student", "students", {}, {student}},
+        {"students_contacts", "students", {}, {student, rows_of({"vsiStudent_tab7"})}},
+        {"students_placement", "students", {}, {student, rows_of({"vsiStudent_tab1"}, "vsfPlacements")}},
+        {"students_placement_outcome", "students", {},
+         {student, rows_of({"vsiStudent_tab1"}, "vsfPlacements"), rows_of({"vsiPlacement_tab2"})}},
+        {"students_placement_tec", "students", {},
+         {student, rows_of({"vsiStudent_tab1"}, "vsfPlacements"), rows_of({"vsiPlacement_tab6"})}},
+        {"students_course", "students", {}, {student, rows_of({"vsiStudent_tab0"}, "vsfCoursesO")}, {}, {}, true},
+        {"students_notes", "students", {}, {student, rows_of({"vsiStudent_tab6"})}},
+        {"students_missing_standards", "students", {}, {student, rows_of({"vsiStudent_tab9"})}},
+        {"students_employers", "students", ids({"vsfpickkids", "vsiStudent_tab1", "vsfPlacements", "cmdEmployers"}),
+         {rows_of({}, "lstEmployers")}, ids({"cmdClose"}), QStringLiteral("frmCVEmployers"), true},
+        {"students_course_setup", "students", ids({"vsfpickkids", "vsiStudent_tab2", "cmdSetupcourses"}),
+         {rows_of({}, "vsfCurrentcourses")}, {}, QStringLiteral("frmCVSetcourses")},
+        {"configuration_settings", "configuration", {}, {rows_of({})}, ids({"vsiConfig_tab1"}), {}, true},
+        {"configuration_employers", "configuration", {}, {rows_of({"vsiConfig_tab1", "lstPopups"}, "lstEmployers")},
+         ids({"vsiConfig_tab0"}), {}, true},
+        {"configuration_providers", "configuration", {},
+         {rows_of({"vsiConfig_tab1", "lstPopups_row1"}, "vsfProviders")}, ids({"vsiConfig_tab0"}), {}, true},
+        {"configuration_assessors", "configuration", {},
+         {rows_of({"vsiConfig_tab1", "lstPopups_row2"}, "vsfAssessors")}, ids({"vsiConfig_tab0"}), {}, true},
+        {"configuration_doctors", "configuration", {},
+         {rows_of({"vsiConfig_tab1", "lstPopups_row3"}, "vsfDoctors")}, ids({"vsiConfig_tab0"}), {}, true},
+        {"configuration_relationships", "configuration", {}, {rows_of({"vsiConfig_tab1", "lstPopups_row4"})},
+         ids({"vsiConfig_tab0"}), {}, true},
+        {"configuration_overheads", "configuration", {}, {rows_of({"vsiConfig_tab2"})}, ids({"vsiConfig_tab0"}), {},
+         true},
+        {"configuration_management", "configuration", {}, {rows_of({"vsiConfig_tab3"})}, ids({"vsiConfig_tab0"}), {},
+         true},
+        {"print_lists_user_list", "print_lists", {}, {rows_of({"cmdUDLists"}, "lstUserlists")}},
+        {"print_lists_template", "print_lists", {}, {rows_of({"cmdPages", "cmdLoad"}, "lstDocsdesign")}},
+        {"print_lists_outcomes", "print_lists", {}, {rows_of({"cmdPrintOutcomes"})}, ids({"cmdKids"}), {}, true,
+         ids({"vsfOutcomes"})},
+        {"utilities_export", "utilities", {}, {rows_of({"cmdExport"}, "lstFormats")}},
+        {"utilities_notes", "utilities", {}, {rows_of({"cmdNotes"})}, ids({"cmdExport"}), {}, true, ids({"vsfNotes"})},
+        {"users_user", "users", {}, {rows_of({}, "lstUsers")}},
+    };
+}
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+// ------------------------------------------------------------ listed rows
+
+// A change a window makes on purpose, or one whose mend is on its way: the
+// case (a regular expression over its name), where it comes (over the
+// record's and the control's names, "<record>/<control>"), and the column
+// ("<table>.<column>", or "<table>.(row)" for a row added or taken away),
+// and the value before and after ("<was> -> <now>", each as the sqlite3
+// tool quotes it), each whole. A pending row whose column is "" names a
+// press that is not made until its mend lands (it ends the program).
+struct Listed {
+    const char* cases;
+    const char* where;
+    const char* column;
+    const char* values;
+    const char* why;
+};
+struct Pending {
+    const char* cases;
+    const char* where;
+    const char* column;
+    const char* values;
+    const char* item;
+    const char* what;
+};
+
+const Listed kByDesign[] = {
+#include "untouched_save_by_design.inc"
+    {"", "", "", "", ""},   // the end: the list may be empty
+};
+const Pending kPending[] = {
+#include "untouched_save_pending.inc"
+    {"", "", "", "", "", ""},   // the end: the list may be empty
+};
+
+bool whole(const char* pattern, const QString& text)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(pattern)))
+        .match(text)
+        .hasMatch();
+}
+
+// ------------------------------------------------------------ the file
+
+// One row of a table as the sqlite3 tool reads it, each value as JSON (a
+// text quoted, a number bare, NULL as null), by column.
+struct Table {
+    QStringList columns;
+    std::map<qint64, QJsonArray> rows;   // by rowid
+};
+using Snapshot = std::map<QString, Table>;
+
+// A row of two quoted texts, 'name','json', as the sqlite3 tool prints
+// it: a table's name holds no quote.
+std::optional<std::pair<QString, QString>> pair(const QString& l)
+{
+    const qsizetype split = l.indexOf(QStringLiteral("','"));
+    if (!l.startsWith(QLatin1Char('\'')) || !l.endsWith(QLatin1Char('\'')) || split < 0)
+        return std::nullopt;
+    QString second = l.mid(split + 3).chopped(1);
+    return std::pair{l.mid(1, split - 1), second.replace(QStringLiteral("''"), QStringLiteral("'"))};
+}
+
+Snapshot read_tables(const QString& file, const QString& query, Snapshot out);
+
+// The whole file as the stock sqlite3 tool reads it: every table (the
+// schema and the key counters among them), row by row.
+Snapshot snapshot(const QString& file)
+{
+    Snapshot out;
+    // The query that reads every table, made once for the file: a table
+    // made or changed since shows in sqlite_master's rows, which it reads.
+    static std::map<QString, std::pair<QString, Snapshot>> made;
+    if (const auto known = made.find(file); known != made.end()) {
+        out = known->second.second;
+        return read_tables(file, known->second.first, out);
+    }
+    const QString listed = testing_support::sqlite3_quoted(
+        file, QStringLiteral("SELECT m.name, json_group_array(p.name) FROM sqlite_master m, pragma_table_info(m.name) p "
+                             "WHERE m.type = 'table' GROUP BY m.name"));
+    QStringList selects{QStringLiteral("SELECT 'sqlite_master', json_group_array(json_array(rowid, type, name, tbl_name, "
+                                       "sql)) FROM sqlite_master")};
+    out[QStringLiteral("sqlite_master")].columns = {QStringLiteral("type"), QStringLiteral("name"),
+                                                   QStringLiteral("tbl_name"), QStringLiteral("sql")};
+    for (const QString& l : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto m = pair(l);
+        if (!m) {
+            ADD_FAILURE() << "the sqlite3 tool lists the tables as " << l.toStdString();
+            continue;
+        }
+        const QString name = m->first;
+        QStringList columns;
+        QStringList quoted;
+        for (const QJsonValue c : QJsonDocument::fromJson(m->second.toUtf8()).array()) {
+            columns << c.toString();
+            quoted << QStringLiteral("\"%1\"").arg(c.toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        }
+        out[name].columns = columns;
+        QString literal = name;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        QString ident = name;
+        ident.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        selects << QStringLiteral("SELECT '%1', json_group_array(json_array(rowid, %2)) FROM \"%3\"")
+                       .arg(literal, quoted.join(QStringLiteral(", ")), ident);
+    }
+    const QString query = selects.join(QStringLiteral(" UNION ALL "));
+    made[file] = {query, out};
+    return read_tables(file, query, out);
+}
+
+// The rows of every table the query reads, into `out` (its columns named).
+Snapshot read_tables(const QString& file, const QString& query, Snapshot out)
+{
+    const QString all = testing_support::sqlite3_quoted(file, query);
+    for (const QString& l : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const auto m = pair(l);
+        if (!m) {
+            ADD_FAILURE() << "the sqlite3 tool reads a table as " << l.left(200).toStdString();
+            continue;
+        }
+        Table& t = out[m->first];
+        for (const QJsonValue r : QJsonDocument::fromJson(m->second.toUtf8()).array()) {
+            QJsonArray values = r.toArray();
+            const qint64 rowid = values.takeAt(0).toInteger();
+            t.rows[rowid] = values;
+        }
+    }
+    return out;
+}
+
+QString shown_value(const QJsonValue& v)
+{
+    if (v.isNull() || v.isUndefined())
+        return QStringLiteral("NULL");
+    if (v.isString())
+        return QStringLiteral("'%1'").arg(v.toString());
+    return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// A value the file holds changed: its table and column, the row's key, and
+// the value before and after ("" in `column`: the row added or taken away).
+struct Change {
+    QString table;
+    QString column;
+    qint64 rowid = 0;
+    QString was;
+    QString now;
+    QString values() const { return was + QStringLiteral(" -> ") + now; }
+    QString column_name() const { return table + QLatin1Char('.') + (column.isEmpty() ? QStringLiteral("(row)") : column); }
+    QString told() const
+    {
+        return QStringLiteral("%1 of row %2: %3 -> %4").arg(column_name()).arg(rowid).arg(was, now);
+    }
+};
+
+std::vector<Change> changes(const Snapshot& was, const Snapshot& now)
+{
+    std::vector<Change> out;
+    std::set<QString> tables;
+    for (const auto& [name, t] : was)
+        tables.insert(name);
+    for (const auto& [name, t] : now)
+        tables.insert(name);
+    static const Table none;
+    for (const QString& name : tables) {
+        const Table& a = was.count(name) ? was.at(name) : none;
+        const Table& b = now.count(name) ? now.at(name) : none;
+        const QStringList& columns = b.columns.isEmpty() ? a.columns : b.columns;
+        for (const auto& [rowid, row] : a.rows)
+            if (!b.rows.count(rowid)) {
+                out.push_back({name, {}, rowid, QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)),
+                               QStringLiteral("(gone)")});
+            } else {
+                const QJsonArray& after = b.rows.at(rowid);
+                for (qsizetype c = 0; c < std::max(row.size(), after.size()); ++c)
+                    if (row.at(c) != after.at(c))
+                        out.push_back({name, c < columns.size() ? columns[c] : QString::number(c), rowid,
+                                       shown_value(row.at(c)), shown_value(after.at(c))});
+            }
+        for (const auto& [rowid, row] : b.rows)
+            if (!a.rows.count(rowid))
+                out.push_back({name, {}, rowid, QStringLiteral("(none)"),
+                               QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact))});
+    }
+    return out;
+}
+
+// ------------------------------------------------------------ the seed
+
+// A year of odd stored values, each table's keys its own, written by the
+// stock sqlite3 tool as another program would have written them: it holds
+// no text to its column's size, nor a Yes/No to -1 and 0.
+void seed(const QString& file)
+{
+    QStringList statements;
+    const auto sql = [&statements](const char* statement) { statements << QString::fromUtf8(statement); };
+#include "untouched_save_seed.inc"
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    p.write(QStringLiteral("BEGIN;\n%1;\nCOMMIT;\n").arg(statements.join(QStringLiteral(";\n"))).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+// ------------------------------------------------------------ the table
+
+class UntouchedSave : public testing_support::ProgramFolderTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        year_ = prepared_year(2016);
+        install_data_files();
+        testing_support::keys_of_their_own(year_);
+        seed(year_);
+        basCV::sPrefyear = QStringLiteral("2016");
+        basCV::sSchoolname = QStringLiteral("Te Kura");
+        basCV::sLogon = QStringLiteral("admin");
+        basCV::sRights = QStringLiteral("11111100000000000000");
+        basCV::set_today(QDate(2016, 9, 14));
+        errors::set_observer([this](const errors::Report& r) {
+            reports_ << QStringLiteral("%1.%2: %3").arg(r.module, r.procedure, r.description);
+        });
+        // Every question a save asks is answered as a user going on with it
+        // answers; a message with OK alone is kept, a file chooser cancelled.
+        ui::script::set_unanswered_handler([this](const QString& why) {
+            if (why.startsWith(QStringLiteral("A message box came that no test answered")))
+                told_ << why;
+            else if (!QRegularExpression(QStringLiteral("^An? (file-open dialog|file-save dialog|folder chooser|colour "
+                                                        "choice) came that no test"))
+                          .match(why)
+                          .hasMatch())
+                ADD_FAILURE() << why.toStdString();
+        });
+        ui::script::agree(QStringLiteral("x"));
+        QDir().mkpath(path(QStringLiteral("printed")));
+        print::set_print_capture(path(QStringLiteral("printed")));
+        shell::set_shell_handler([](const QString&) { return true; });
+        app::register_windows();
+    }
+    void TearDown() override
+    {
+        main_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::script::agree(QString());
+        print::set_print_capture(QString());
+        basCV::set_today(QDate());
+        ProgramFolderTest::TearDown();
+    }
+
+    // One round: the window opened afresh, every record shown and saved.
+    void round(const Case& c, int number);
+    void records(const Case& c, QWidget* root, size_t level, const QString& record);
+    void saves(const Case& c, QWidget* root, const QString& record);
+    void cells(const Case& c, QWidget* root, const QString& record, const QString& grid);
+    // The control pressed (unless a pending row holds it back), and what it
+    // changed in the file taken in.
+    void press(const Case& c, const Control& control, const QString& where);
+    void take_in(const Case& c, const QString& where);
+    bool steps(QWidget* root, const QStringList& ids);
+
+    QString year_;
+    std::unique_ptr<QWidget> main_;
+    QStringList reports_;
+    QStringList told_;
+    Snapshot last_;
+    int round_ = 1;
+    // What the case found.
+    int shown_ = 0;
+    int pressed_ = 0;
+    QStringList failed_;
+    std::set<QString> pendingItems_;
+    std::map<int, int> changed_;   // the changes each round found
+};
+
+bool UntouchedSave::steps(QWidget* root, const QStringList& ids)
+{
+    static const QRegularExpression tab(QStringLiteral("^(.*)_tab(\\d+)$"));
+    for (const QString& id : ids) {
+        if (const auto m = tab.match(id); m.hasMatch())
+            if (auto* tabs = root->findChild<QTabWidget*>(m.captured(1)); tabs && tabs->currentIndex() == m.captured(2).toInt() &&
+                                                                           tabs->isVisible())
+                continue;
+        const auto control = testing_support::find_control(root, id);
+        if (!control) {
+            failed_ << QStringLiteral("round %1: no %2 to press on the way to the records").arg(round_).arg(id);
+            return false;
+        }
+        testing_support::press(*control);
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+void UntouchedSave::take_in(const Case& c, const QString& where)
+{
+    Snapshot now = snapshot(year_);
+    const QString name = QString::fromStdString(c.name);
+    const std::vector<Change> found = changes(last_, now);
+    changed_[round_] += int(found.size());
+    for (const Change& change : found) {
+        const QString told = QStringLiteral("round %1, %2: %3").arg(round_).arg(where, change.told());
+        bool pending = false;
+        for (const Pending& p : kPending)
+            if (*p.cases && whole(p.cases, name) && whole(p.where, where) && *p.column && whole(p.column, change.column_name()) &&
+                whole(p.values, change.values())) {
+                pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+                pending = true;
+                break;
+            }
+        if (pending)
+            continue;
+        bool meant = false;
+        // A second untouched save changes nothing at all, meant or not.
+        if (round_ == 1)
+            for (const Listed& l : kByDesign)
+                if (*l.cases && whole(l.cases, name) && whole(l.where, where) && whole(l.column, change.column_name()) &&
+                    whole(l.values, change.values())) {
+                    meant = true;
+                    break;
+                }
+        if (!meant)
+            failed_ << told;
+    }
+    for (const QString& r : reports_)
+        failed_ << QStringLiteral("round %1, %2: an error reported: %3").arg(round_).arg(where, r);
+    reports_.clear();
+    last_ = std::move(now);
+}
+
+void UntouchedSave::press(const Case& c, const Control& control, const QString& where)
+{
+    for (const Pending& p : kPending)
+        if (*p.cases && whole(p.cases, QString::fromStdString(c.name)) && whole(p.where, where) && !*p.column) {
+            pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+            return;
+        }
+    testing_support::press(control);
+    QApplication::processEvents();
+    ++pressed_;
+    take_in(c, where);
+}
+
+// A control a user takes for a save of what the page shows: a button whose
+// caption starts "Save", but not one that saves a printout as a file.
+bool saves_page(const Control& c)
+{
+    auto* b = qobject_cast<QAbstractButton*>(c.widget.data());
+    if (c.kind != Control::Kind::Button || !b)
+        return false;
+    const QString caption = b->text().remove(QLatin1Char('&')).trimmed();
+    return caption.startsWith(QStringLiteral("Save"), Qt::CaseInsensitive) &&
+           !caption.contains(QRegularExpression(QStringLiteral("pdf|desktop|file|screen"), QRegularExpression::CaseInsensitiveOption));
+}
+
+void UntouchedSave::saves(const Case& c, QWidget* root, const QString& record)
+{
+    QStringList done;
+    for (;;) {
+        std::optional<Control> next;
+        for (const Control& control : testing_support::controls_in(root))
+            if (saves_page(control) && !done.contains(control.id)) {
+                next = control;
+                break;
+            }
+        if (!next)
+            break;
+        done << next->id;
+        press(c, *next, record + QLatin1Char('/') + next->id);
+    }
+    for (const QString& id : c.cells)
+        cells(c, root, record, id);
+    for (const QString& id : c.closing) {
+        if (const auto control = testing_support::find_control(root, id))
+            press(c, *control, record + QLatin1Char('/') + id);
+        else
+            failed_ << QStringLiteral("round %1, %2: no %3 to press").arg(round_).arg(record, id);
+    }
+    if (done.isEmpty() && c.closing.isEmpty() && !c.leaves)
+        failed_ << QStringLiteral("round %1, %2: no save to press").arg(round_).arg(record);
+}
+
+// Each cell of the grid that opens an editor when clicked (or with F2),
+// left with Enter and nothing typed.
+void UntouchedSave::cells(const Case& c, QWidget* root, const QString& record, const QString& id)
+{
+    QPointer<ui::FlexGrid> g = root->findChild<ui::FlexGrid*>(id);
+    if (!g || !g->isVisible()) {
+        failed_ << QStringLiteral("round %1, %2: the grid %3 is not shown").arg(round_).arg(record, id);
+        return;
+    }
+    int opened = 0;
+    for (int row = g->FixedRows(); g && row < g->Rows(); ++row)
+        for (int col = g->FixedCols(); g && col < g->Cols(); ++col) {
+            const auto cell = g->target(row, col);
+            if (!cell.widget)
+                continue;
+            const QString where = QStringLiteral("%1/%2[%3,%4]").arg(record, id).arg(row).arg(col);
+            bool held = false;
+            for (const Pending& p : kPending)
+                if (*p.cases && whole(p.cases, QString::fromStdString(c.name)) && whole(p.where, where) && !*p.column) {
+                    pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+                    held = true;
+                }
+            if (held)
+                continue;
+            QTest::mouseClick(cell.widget, Qt::LeftButton, Qt::NoModifier, cell.pos);
+            QApplication::processEvents();
+            if (g && !g->editor())
+                QTest::keyClick(g, Qt::Key_F2);
+            QApplication::processEvents();
+            if (!g || !g->editor())
+                continue;
+            ++opened;
+            QTest::keyClick(g->editor(), Qt::Key_Return);
+            QApplication::processEvents();
+            if (g && g->editor())
+                g->FinishEditing();
+            QApplication::processEvents();
+            ++pressed_;
+            take_in(c, where);
+        }
+    if (!opened)
+        failed_ << QStringLiteral("round %1, %2: no cell of %3 opens").arg(round_).arg(record, id);
+}
+
+// The text a user reads a list's row by: its first cell that holds one.
+QString row_label(QAbstractItemView* v, int row)
+{
+    if (auto* g = qobject_cast<ui::FlexGrid*>(v)) {
+        for (int c = g->FixedCols(); c < g->Cols(); ++c)
+            if (!g->TextMatrix(row, c).trimmed().isEmpty())
+                return g->TextMatrix(row, c).trimmed();
+        return QStringLiteral("row %1").arg(row);
+    }
+    const QString text = v->model()->index(row, 0, v->rootIndex()).data().toString().trimmed();
+    return text.isEmpty() ? QStringLiteral("row %1").arg(row) : text;
+}
+
+void UntouchedSave::records(const Case& c, QWidget* root, size_t level, const QString& record)
+{
+    if (level == c.records.size()) {
+        saves(c, root, record);
+        return;
+    }
+    const Records& here = c.records[level];
+    if (!steps(root, here.steps))
+        return;
+    const QString inside = record.isEmpty() ? QString() : record + QLatin1Char('/');
+    if (here.list.isEmpty()) {
+        records(c, root, level + 1, record);
+        return;
+    }
+    auto* view = root->findChild<QAbstractItemView*>(here.list);
+    if (!view || !view->isVisible()) {
+        failed_ << QStringLiteral("round %1, %2: the list %3 is not shown").arg(round_).arg(record, here.list);
+        return;
+    }
+    auto* grid = qobject_cast<ui::FlexGrid*>(view);
+    const int first = grid ? grid->FixedRows() : 0;
+    const int count = grid ? grid->Rows() : view->model()->rowCount(view->rootIndex());
+    // A record of the list before may have none of these (a student
+    // without a placement); the case fails where it shows none at all.
+    for (int row = first; row < count; ++row) {
+        // The page as the record before left it: back to the list.
+        if (row > first && !steps(root, here.steps))
+            return;
+        QPointer<QAbstractItemView> at = root->findChild<QAbstractItemView*>(here.list);
+        if (!at || !at->isVisible())
+            break;
+        const int rows = grid ? static_cast<ui::FlexGrid*>(at.data())->Rows() : at->model()->rowCount(at->rootIndex());
+        if (row >= rows)
+            break;
+        const QString label = row_label(at, row);
+        if (grid && label.startsWith(QStringLiteral("row ")))
+            continue;   // a blank row of the grid: no record
+        Control click;
+        click.kind = Control::Kind::List;
+        click.widget = at.data();
+        click.index = row;
+        click.id = here.list;
+        const QString shown = inside + label;
+        ++shown_;
+        press(c, click, shown + QStringLiteral("/show"));
+        records(c, root, level + 1, shown);
+    }
+}
+
+void UntouchedSave::round(const Case& c, int number)
+{
+    round_ = number;
+    const testing_support::WorkWindow* which = testing_support::work_window_named(QString::fromLatin1(c.window));
+    ASSERT_TRUE(which) << c.window;
+    QWidget* w = testing_support::open_work_window(*which, [this](frmCVMain* m) {
+        main_.reset(m);
+        m->resize(1366, 700);
+        m->show();
+        QApplication::processEvents();
+    });
+    ASSERT_TRUE(w) << "the " << c.window << " window did not open";
+    take_in(c, QStringLiteral("open"));
+    if (c.dialog.isEmpty()) {
+        // A dialog a press opens that the case does not work in is closed
+        // as a user closes it.
+        const testing_support::DialogCloser closer;
+        if (steps(w, c.steps))
+            records(c, w, 0, QString());
+    } else {
+        // The last step opens the dialog: its records are shown and saved
+        // while it is up, then it is closed.
+        bool ran = false;
+        QTimer finder;
+        finder.setInterval(5);
+        QObject::connect(&finder, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (ran || !modal || modal->objectName() != c.dialog)
+                return;
+            ran = true;
+            finder.stop();
+            {
+                testing_support::DialogCloser closer;
+                closer.spare(modal);
+                records(c, modal, 0, QString());
+            }
+            testing_support::close_dialog(modal);
+        });
+        finder.start();
+        QStringList before = c.steps;
+        const QString opener = before.takeLast();
+        if (steps(w, before) && steps(w, {opener}) && !ran)
+            failed_ << QStringLiteral("round %1: %2 did not open %3").arg(number).arg(opener, c.dialog);
+    }
+    QApplication::processEvents();
+    main_.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    take_in(c, QStringLiteral("closed"));
+}
+
+TEST_P(UntouchedSave, EveryRecordSavedWithNothingTypedKeepsTheFile)
+{
+    const Case& c = GetParam();
+    last_ = snapshot(year_);
+    const QString before = testing_support::sqlite3_dump(year_);
+    ASSERT_FALSE(before.isEmpty()) << "the sqlite3 tool dumps nothing";
+    round(c, 1);
+    const QString afterFirst = testing_support::sqlite3_dump(year_);
+    round(c, 2);
+    const QString afterSecond = testing_support::sqlite3_dump(year_);
+    // What the rows show of the file is the whole of it: a round that
+    // changed no row leaves the file's dump as it was.
+    if (!changed_[1])
+        EXPECT_TRUE(afterFirst == before) << "the file's dump changed where no row did";
+    if (!changed_[2])
+        EXPECT_TRUE(afterSecond == afterFirst) << "the file's dump changed where no row did";
+    std::cout << "[ table    ] " << c.name << ": " << shown_ << " records shown, " << pressed_
+              << " presses (two rounds)" << std::endl;
+    EXPECT_GT(pressed_, 0) << "the case pressed nothing";
+    for (const QString& f : failed_)
+        ADD_FAILURE() << f.toStdString();
+    if (!told_.isEmpty())
+        std::cout << "[ told     ] " << told_.join(QStringLiteral("\n             ")).toStdString() << std::endl;
+    if (!HasFailure() && !pendingItems_.empty()) {
+        QStringList items(pendingItems_.begin(), pendingItems_.end());
+        GTEST_SKIP() << "pending: " << items.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, UntouchedSave, ::testing::ValuesIn(cases()), case_name);
+
+}  // namespace
