@@ -193,7 +193,7 @@ WindowManager::WindowManager() : process_(std::make_unique<QProcess>())
     }
     if (!running_)
         ADD_FAILURE() << "openbox did not take the display: " << process_->readAll().toStdString()
-                      << describe_screen().toStdString();
+                      << "\nOn the screen:\n" << describe_screen().toStdString();
 }
 
 WindowManager::~WindowManager()
