@@ -128,6 +128,23 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Mere's placement stored with the plan `tasks`, shown, its drawer opened.
+    HookedStudents* open_plan(const QString& tasks)
+    {
+        sql(QStringLiteral("update [Placements] set [Tasks] = ? where ID = ?"), {tasks, kKitchen});
+        HookedStudents* w = open_kitchen();
+        click_handle(w->Picture9);
+        return w;
+    }
+    // The plan grid's first rows, goal "|" date.
+    static QStringList plan_rows(HookedStudents* w, int n)
+    {
+        QStringList shown;
+        for (int r = 1; r <= n; ++r)
+            shown << w->vsfPlan->TextMatrix(r, 0) + QLatin1Char('|') + w->vsfPlan->TextMatrix(r, 1);
+        return shown;
+    }
+
     QStringList reports_;
 };
 
@@ -996,14 +1013,9 @@ TEST_F(PlacementEdit, APlanRecordWithoutItsBarIsShownAndKept)
     const QString query = QStringLiteral("select [Tasks] from Placements where ID = %1").arg(kKitchen);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tasks.toStdString());
-        sql(QStringLiteral("update [Placements] set [Tasks] = ? where ID = ?"), {c.tasks, kKitchen});
-        HookedStudents* w = open_kitchen();
-        click_handle(w->Picture9);
+        HookedStudents* w = open_plan(c.tasks);
         ASSERT_TRUE(w->bPlanopen);
-        QStringList shown;
-        for (int r = 1; r <= int(c.shown.size()); ++r)
-            shown << w->vsfPlan->TextMatrix(r, 0) + QLatin1Char('|') + w->vsfPlan->TextMatrix(r, 1);
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(plan_rows(w, int(c.shown.size())), c.shown);
         save(w);
         EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.tasks));
         // Row 1 clicked into and out of, moved down a row, saved.
@@ -1039,14 +1051,9 @@ TEST_F(PlacementEdit, APlanTailAfterTheLastTildeIsShownAndKept)
     const QString query = QStringLiteral("select [Tasks] from Placements where ID = %1").arg(kKitchen);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tasks.toStdString());
-        sql(QStringLiteral("update [Placements] set [Tasks] = ? where ID = ?"), {c.tasks, kKitchen});
-        HookedStudents* w = open_kitchen();
-        click_handle(w->Picture9);
+        HookedStudents* w = open_plan(c.tasks);
         ASSERT_TRUE(w->bPlanopen);
-        QStringList shown;
-        for (int r = 1; r <= int(c.shown.size()); ++r)
-            shown << w->vsfPlan->TextMatrix(r, 0) + QLatin1Char('|') + w->vsfPlan->TextMatrix(r, 1);
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(plan_rows(w, int(c.shown.size())), c.shown);
         // Saved twice with nothing typed: stored as it was.
         save(w);
         EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.tasks));
