@@ -1130,6 +1130,8 @@ private:
 
     int shownTab_ = 0;
     int empcatShown_ = -1;             // the category whose employers the list shows
+    QString keptEmployer_;             // the stored employer key of the placement shown
+                                       // when no employer row has it; kept until one is chosen
     bool loaded_ = false;
     bool unloaded_ = false;
     QString sOldresult;                // a summary result as its editor opened

@@ -79,6 +79,7 @@ void frmCVStudents::cmbEmployers_Click()
     const int i = cmbEmployers->currentIndex();
     if (i < 0)
         return;
+    keptEmployer_.clear();
     lblEmplID->setText(QString::number(cmbEmployers->itemData(i).toLongLong()));
     auto rs = year_db().openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"),
                                       {key_value(cmbEmployers->itemData(i).toLongLong())});
@@ -153,7 +154,9 @@ bool frmCVStudents::save_placement()
     const QString costText = cost_items_text(0);
 
     students::PlacementFields f;
-    f.set(students::pcEmployer, key_value(static_cast<std::int64_t>(val(lblEmplID->text()))));
+    // No employer chosen keeps the key of one since deleted.
+    const QString employerKey = lblEmplID->text().isEmpty() ? keptEmployer_ : lblEmplID->text();
+    f.set(students::pcEmployer, key_value(static_cast<std::int64_t>(val(employerKey))));
     f.set(students::pcTitle, title);
     f.set(students::pcArea, students::stored_cut(area, 40));
     f.set(students::pcStart, txtStartdate->text());

@@ -678,8 +678,13 @@ void frmCVStudents::show_employer(std::int64_t key)
 {
     auto rs = year_db().openRecordset(QStringLiteral("Select * from [Employers] where [ID] = ?"),
                                       {db::Value(static_cast<long long>(key))});
-    if (rs->eof())
+    if (rs->eof()) {
+        // An employer since deleted: the box shows none, and the key stays
+        // stored until the user chooses an employer.
+        if (key != 0)
+            keptEmployer_ = QString::number(key);
         return;
+    }
     lblEmplID->setText(rs->field(0).text());
     show_text(cmbEmployers, rs->field(1).text());
     show_employer_details(*rs);
@@ -705,7 +710,8 @@ void frmCVStudents::show_plan(const QString& title, const QString& tasks, const 
     setup_vsfplan();
     if (!tasks.isEmpty()) {
         std::vector<bool> whole;
-        const auto rows = students::read_plan(tasks, &whole);
+        QString open;
+        const auto rows = students::read_plan(tasks, &whole, &open);
         // A plan of more records than rows gets rows for the rest.
         if (int(rows.size()) >= vsfPlan->Rows())
             vsfPlan->setRows(int(rows.size()) + 1);
@@ -716,6 +722,10 @@ void frmCVStudents::show_plan(const QString& title, const QString& tasks, const 
             if (whole[j])
                 vsfPlan->setRowData(int(j) + 1, true);
         }
+        // The text after the last "~" is held by its row, to be written
+        // back as it is while the row is untouched.
+        if (!open.isEmpty())
+            vsfPlan->setRowData(int(rows.size()), open);
     }
     vsfPlan->setRow(-1);
     vsfPlan->setCol(-1);
@@ -823,6 +833,7 @@ void frmCVStudents::clear_employer_frame()
     for (int i : {1, 2, 3, 6, 7, 4, 8})
         Label14[size_t(i)]->clear();
     lblEmplID->clear();
+    keptEmployer_.clear();
 }
 
 void frmCVStudents::clear_placement_vps()

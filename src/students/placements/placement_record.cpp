@@ -114,33 +114,72 @@ QStringList records(const QString& text)
 
 }  // namespace
 
-std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole)
+namespace {
+
+// One record of a plan as a row: goal and date, or the whole record as the
+// date when it holds no "|" (`whole`).
+PlanRow plan_row(const QString& r, bool* whole)
+{
+    const qsizetype bar = r.indexOf(QLatin1Char('|'));
+    *whole = bar < 0;
+    if (bar < 0)
+        return {QString(), r};
+    return {r.left(bar), r.mid(bar + 1)};
+}
+
+}  // namespace
+
+std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QString* open)
 {
     std::vector<PlanRow> rows;
     if (whole)
         whole->clear();
-    for (const QString& r : records(text)) {
-        const qsizetype bar = r.indexOf(QLatin1Char('|'));
-        if (bar < 0)
-            rows.push_back({QString(), r});
-        else
-            rows.push_back({r.left(bar), r.mid(bar + 1)});
+    QStringList all = text.split(QLatin1Char('~'));
+    const QString last = all.takeLast();
+    if (open)
+        *open = last;
+    // Text after the last "~" is read as one more record.
+    if (!last.isEmpty())
+        all.push_back(last);
+    for (const QString& r : all) {
+        bool w = false;
+        rows.push_back(plan_row(r, &w));
         if (whole)
-            whole->push_back(bar < 0);
+            whole->push_back(w);
     }
     return rows;
 }
 
-QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole)
+QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole, const QString& open,
+                   int openRow)
 {
-    QString out;
+    QStringList records;
+    bool openLast = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         const PlanRow& r = rows[i];
+        if (!open.isEmpty() && int(i) == openRow) {
+            bool w = false;
+            if (r == plan_row(open, &w)) {
+                records << open;
+                openLast = true;
+                continue;
+            }
+        }
         if (!r[0].isEmpty())
-            out += r[0] + QLatin1Char('|') + r[1] + QLatin1Char('~');
+            records << r[0] + QLatin1Char('|') + r[1];
         else if (i < whole.size() && whole[i] && !r[1].isEmpty())
-            out += r[1] + QLatin1Char('~');
+            records << r[1];
+        else
+            continue;
+        openLast = false;
     }
+    QString out;
+    for (const QString& r : records)
+        out += r + QLatin1Char('~');
+    // The record that followed the last "~", untouched and still last, ends
+    // as it was stored: without one.
+    if (openLast)
+        out.chop(1);
     return out;
 }
 

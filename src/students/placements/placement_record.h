@@ -44,15 +44,20 @@ QString weekday_name(const QString& date);
 
 // The learning plan ([Placements] "Tasks"): records ended by "~", each the
 // goal or task, "|", the date it was completed. Reading: text after the last
-// "~" is not read; a record without "|" gives a row with an empty goal and
-// the whole record as its date, and `whole` (when given) tells for each row
-// whether it came from such a record.
+// "~" is read as one more record, and `open` (when given) is set to that
+// text (empty when the plan ends with "~"); a record without "|" gives a row
+// with an empty goal and the whole record as its date, and `whole` (when
+// given) tells for each row whether it came from such a record.
 using PlanRow = std::array<QString, 2>;
-std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole = nullptr);
+std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole = nullptr, QString* open = nullptr);
 // Writing: one record for each row whose goal is filled; a row without a
 // goal that came from a record without "|" (whole[i]) is written back as
-// that record, so that nothing stored is lost to a save.
-QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole = {});
+// that record, so that nothing stored is lost to a save. The row openRow,
+// read from the text `open` after the last "~", is written back as that
+// text while it still reads as it did; with no record written after it, it
+// ends without a "~", as it was stored.
+QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole = {}, const QString& open = {},
+                   int openRow = -1);
 
 // The visits ([Placements] "Visits"): records ended by "~"; a record that
 // begins with "*" holds who, date, visited and comment joined by "|"; an

@@ -121,11 +121,22 @@ QString frmCVStudents::plan_text() const
 {
     std::vector<students::PlanRow> rows;
     std::vector<bool> whole;
+    QString open;
+    int openRow = -1;
     for (int r = 1; r < vsfPlan->Rows(); ++r) {
         rows.push_back({vsfPlan->TextMatrix(r, 0), vsfPlan->TextMatrix(r, 1)});
-        whole.push_back(vsfPlan->RowData(r).toBool());
+        // A row holds true for a record without "|", or the text that
+        // followed the plan's last "~".
+        const QVariant data = vsfPlan->RowData(r);
+        if (data.typeId() == QMetaType::QString) {
+            open = data.toString();
+            openRow = r - 1;
+            whole.push_back(!open.contains(QLatin1Char('|')));
+        } else {
+            whole.push_back(data.toBool());
+        }
     }
-    return students::write_plan(rows, whole);
+    return students::write_plan(rows, whole, open, openRow);
 }
 
 void frmCVStudents::Picture9_Click()

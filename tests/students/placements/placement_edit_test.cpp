@@ -12,6 +12,7 @@
 #include "support/year_out_of_reach.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QProcess>
 #include <optional>
 #include <algorithm>
@@ -125,6 +126,23 @@ protected:
         ASSERT_TRUE(t.widget) << row << "," << col;
         QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
         QCoreApplication::processEvents();
+    }
+
+    // Mere's placement stored with the plan `tasks`, shown, its drawer opened.
+    HookedStudents* open_plan(const QString& tasks)
+    {
+        sql(QStringLiteral("update [Placements] set [Tasks] = ? where ID = ?"), {tasks, kKitchen});
+        HookedStudents* w = open_kitchen();
+        click_handle(w->Picture9);
+        return w;
+    }
+    // The plan grid's first rows, goal "|" date.
+    static QStringList plan_rows(HookedStudents* w, int n)
+    {
+        QStringList shown;
+        for (int r = 1; r <= n; ++r)
+            shown << w->vsfPlan->TextMatrix(r, 0) + QLatin1Char('|') + w->vsfPlan->TextMatrix(r, 1);
+        return shown;
     }
 
     QStringList reports_;
@@ -1002,14 +1020,9 @@ TEST_F(PlacementEdit, APlanRecordWithoutItsBarIsShownAndKept)
     const QString query = QStringLiteral("select [Tasks] from Placements where ID = %1").arg(kKitchen);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tasks.toStdString());
-        sql(QStringLiteral("update [Placements] set [Tasks] = ? where ID = ?"), {c.tasks, kKitchen});
-        HookedStudents* w = open_kitchen();
-        click_handle(w->Picture9);
+        HookedStudents* w = open_plan(c.tasks);
         ASSERT_TRUE(w->bPlanopen);
-        QStringList shown;
-        for (int r = 1; r <= int(c.shown.size()); ++r)
-            shown << w->vsfPlan->TextMatrix(r, 0) + QLatin1Char('|') + w->vsfPlan->TextMatrix(r, 1);
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(plan_rows(w, int(c.shown.size())), c.shown);
         save(w);
         EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.tasks));
         // Row 1 clicked into and out of, moved down a row, saved.
@@ -1017,6 +1030,88 @@ TEST_F(PlacementEdit, APlanRecordWithoutItsBarIsShownAndKept)
         click(w->Command7[1]);
         save(w);
         EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.moved));
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// The text after the plan's last "~" (a plan with no "~" at all, or a tail
+// after the last record) is shown as a row, kept byte for byte by untouched
+// saves, and written as any record once its row is typed over.
+TEST_F(PlacementEdit, APlanTailAfterTheLastTildeIsShownAndKept)
+{
+    add_mere();
+    struct Case {
+        QString tasks;
+        QStringList shown;   // the grid's first rows, goal "|" date
+        int open;            // the row of the tail
+        QString typed;       // the file after "Typed" is typed as the tail's goal
+    };
+    const Case cases[] = {
+        {QStringLiteral("one task only"), {QStringLiteral("|one task only"), QStringLiteral("|")}, 1,
+         QStringLiteral("Typed|one task only~")},
+        {QStringLiteral("Goal 1|~tail"), {QStringLiteral("Goal 1|"), QStringLiteral("|tail"), QStringLiteral("|")}, 2,
+         QStringLiteral("Goal 1|~Typed|tail~")},
+        {QStringLiteral("no bar~x|y"), {QStringLiteral("|no bar"), QStringLiteral("x|y"), QStringLiteral("|")}, 2,
+         QStringLiteral("no bar~Typed|y~")},
+    };
+    const QString query = QStringLiteral("select [Tasks] from Placements where ID = %1").arg(kKitchen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tasks.toStdString());
+        HookedStudents* w = open_plan(c.tasks);
+        ASSERT_TRUE(w->bPlanopen);
+        EXPECT_EQ(plan_rows(w, int(c.shown.size())), c.shown);
+        // Saved twice with nothing typed: stored as it was.
+        save(w);
+        EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.tasks));
+        save(w);
+        EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.tasks));
+        // The tail's goal typed over: written as a record.
+        click_cell(w->vsfPlan, c.open, 0);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(line) << "no editor on the tail's goal";
+        line->selectAll();
+        line->insert(QStringLiteral("Typed"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        save(w);
+        EXPECT_EQ(sqlite3(query), QStringLiteral("'%1'").arg(c.typed));
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A placement's employer key is changed only by the user's choice: one whose
+// employer was deleted shows no employer and keeps its key through untouched
+// saves.
+TEST_F(PlacementEdit, AnUntouchedSaveKeepsTheEmployerKey)
+{
+    add_mere();
+    struct Case {
+        std::int64_t stored;
+        QString box;   // the employer box as shown
+    };
+    const Case cases[] = {
+        {4999, QStringLiteral("Select")},
+        {0, QStringLiteral("Select")},
+        {smith2_, QStringLiteral("Smith Builders")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        sql(QStringLiteral("update [Placements] set [Employer ID] = ? where ID = ?"), {c.stored, kKitchen});
+        HookedStudents* w = open_kitchen();
+        EXPECT_EQ(w->cmbEmployers->currentText(), c.box);
+        save(w);
+        EXPECT_EQ(column(kKitchen, "Employer ID"), QString::number(c.stored));
+        save(w);
+        EXPECT_EQ(column(kKitchen, "Employer ID"), QString::number(c.stored));
+        // The user's choice is stored.
+        const int harbour = w->cmbEmployers->findData(QVariant(qlonglong(harbour_)));
+        ASSERT_GE(harbour, 0);
+        w->cmbEmployers->setCurrentIndex(harbour);
+        Q_EMIT w->cmbEmployers->activated(harbour);
+        save(w);
+        EXPECT_EQ(column(kKitchen, "Employer ID"), QString::number(harbour_));
         EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();

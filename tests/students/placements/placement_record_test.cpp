@@ -19,15 +19,20 @@ namespace {
 TEST(PlacementTexts, PlanAndVisitsReadAndWritten)
 {
     std::vector<bool> whole;
-    const auto plan = students::read_plan(QStringLiteral("Goal one|01/02/2015~Goal two|~no bar~~trailing"), &whole);
-    ASSERT_EQ(plan.size(), 4u);
+    QString open;
+    const auto plan = students::read_plan(QStringLiteral("Goal one|01/02/2015~Goal two|~no bar~~trailing"), &whole, &open);
+    ASSERT_EQ(plan.size(), 5u);
     EXPECT_EQ(plan[0], (students::PlanRow{QStringLiteral("Goal one"), QStringLiteral("01/02/2015")}));
     EXPECT_EQ(plan[1], (students::PlanRow{QStringLiteral("Goal two"), QString()}));
     EXPECT_EQ(plan[2], (students::PlanRow{QString(), QStringLiteral("no bar")})) << "a record without | shown whole as the date";
     EXPECT_EQ(plan[3], (students::PlanRow{}));
-    EXPECT_EQ(whole, (std::vector<bool>{false, false, true, true}));
-    // Written back: the record without | as it was read, the empty one dropped.
-    EXPECT_EQ(students::write_plan(plan, whole), QStringLiteral("Goal one|01/02/2015~Goal two|~no bar~"));
+    EXPECT_EQ(plan[4], (students::PlanRow{QString(), QStringLiteral("trailing")})) << "the text after the last ~ read";
+    EXPECT_EQ(whole, (std::vector<bool>{false, false, true, true, true}));
+    EXPECT_EQ(open, QStringLiteral("trailing"));
+    // Written back: the record without | as it was read, the empty one
+    // dropped, the text after the last ~ as stored.
+    EXPECT_EQ(students::write_plan(plan, whole, open, 4),
+              QStringLiteral("Goal one|01/02/2015~Goal two|~no bar~trailing"));
     EXPECT_EQ(students::write_plan({{QStringLiteral("G"), QStringLiteral("d")}, {QString(), QStringLiteral("lost")},
                                     {QStringLiteral("H"), QString()}}),
               QStringLiteral("G|d~H|~"));
