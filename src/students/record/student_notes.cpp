@@ -73,7 +73,12 @@ std::vector<NoteRow> read_dated_notes(const QString& text, std::vector<bool>* wh
         whole->clear();
     if (richtext::is_rtf(text))
         return rows;
-    for (const QString& record : records(text)) {
+    // Text after the last "|" is a note whose "|" was lost: it is shown and
+    // kept like any other, not dropped.
+    QStringList pieces = text.split(kRecordEnd);
+    if (pieces.last().trimmed().isEmpty())
+        pieces.removeLast();
+    for (const QString& record : pieces) {
         NoteRow row;
         const qsizetype first = record.indexOf(kFieldSep);
         if (whole)

@@ -116,6 +116,8 @@ TEST(StudentNotes, ANoteStoredWithoutADateIsWrittenBackAsItWas)
         {"dated~01/02/2026|note with bar|", {false, true}},
         {"12/03/2021~JB~Rang|kept between|13/03/2021~~Seen|", {false, true, false}},
         {"|", {true}},
+        {"no separators at all", {true}},
+        {"12/03/2021~JB~Rang|tail without its bar", {false, true}},
     };
     for (const auto& c : cases) {
         const QString stored = QString::fromUtf8(c.stored);
@@ -128,6 +130,9 @@ TEST(StudentNotes, ANoteStoredWithoutADateIsWrittenBackAsItWas)
         expected.replace(QStringLiteral("dated~01/02/2026|"), QStringLiteral("dated~~01/02/2026|"));
         if (stored == QStringLiteral("|"))
             expected.clear();
+        // A last note that lost its "|" is kept, written with it.
+        else if (!expected.endsWith(u'|'))
+            expected += u'|';
         EXPECT_EQ(dated_notes_text(rows, whole), expected) << c.stored;
         EXPECT_EQ(notes_column(stored, rows, whole), expected) << c.stored;
         // Without the marks (a row typed in the grid), a note without a date goes.
