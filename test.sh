@@ -6,10 +6,15 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh --tests
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
+# A header compiled ahead (CORVALE_PCH) halves the reading of Qt's headers
+# where a few compilers run at once; with more, they spend longer loading
+# it, side by side, than reading the headers themselves.
+pch=ON
+[ "$jobs" -gt 4 ] && pch=OFF
 
 # Line tables only: a failing test's backtrace keeps its file and line, and
 # the build takes a fifth less time than with full debugging information.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built while the main tests run:
 # many of those wait on locks, X servers and timers rather than on the
@@ -19,7 +24,7 @@ sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_me
 # Not optimised, with line tables only: the sanitizer's reports keep their
 # file and line, and the compiler, which takes twice as long over each file
 # with the sanitizers optimising, takes half the time.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
 
