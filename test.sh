@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh --tests
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-# A header compiled ahead (CORVALE_PCH) halves the reading of Qt's headers
+# A header compiled ahead (CORVALE_PCH) takes a third off a file's compiling
 # where a few compilers run at once; with more, they spend longer loading
 # it, side by side, than reading the headers themselves.
 pch=ON
