@@ -14,9 +14,9 @@ namespace config {
 namespace {
 
 // Typing limits of the boxes, the widths of their columns.
-constexpr std::array<int, 14> kLimits{20, 10, 30, 30, 30, 50, 50, 50, 50, 50, 50, 50, 50, 50};
+constexpr std::array<int, 14> kAssessorLimits{20, 10, 30, 30, 30, 50, 50, 50, 50, 50, 50, 50, 50, 50};
 // Grid columns filled from a row: the key and the fourteen boxes' columns.
-constexpr int kCells = 15;
+constexpr int kAssessorCells = 15;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ AssessorsPage::AssessorsPage(QWidget* parent) : GridRegisterPage(parent)
     cmdAddassessor = page_button(this, QStringLiteral("Add a new assessor"), "cmdAddassessor", 240, 1700);
     cmdDeleteassessor = page_button(this, QStringLiteral("Delete this assessor"), "cmdDeleteassessor", 2140, 1700);
 
-    make_boxes(vsfAssessors, cmdDeleteassessor, txtAssessor, Label23, kLimits,
+    make_boxes(vsfAssessors, cmdDeleteassessor, txtAssessor, Label23, kAssessorLimits,
                {.name = "txtAssessor",
                 .captionLeft = 4200,
                 .captionWidth = 2000,
@@ -62,7 +62,7 @@ void AssessorsPage::load_assessors()
         // "Number" takes 39 pixels in Tahoma 8.25: 630 twips hold it with the
         // grid's margins, 600 would cut its last letter.
         static constexpr Heading heads[] = {{"ID", 0}, {"Name", 2400}, {"Number", 630}};
-        fill_grid(job.db(), QStringLiteral("Assessors"), heads, kCells);
+        fill_grid(job.db(), QStringLiteral("Assessors"), heads, kAssessorCells);
     });
 }
 
@@ -111,7 +111,7 @@ void AssessorsPage::txtAssessor_LostFocus(int)
         }
         rs->update();
         // Stored: now the grid and the page name the row.
-        const std::vector<QString> cells = row_cells(*rs, kCells);
+        const std::vector<QString> cells = row_cells(*rs, kAssessorCells);
         rs->close();
         const Shown at = show_stored(cells, isNew);
         lCurrassessor = at.key;

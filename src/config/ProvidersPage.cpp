@@ -13,9 +13,9 @@ namespace config {
 namespace {
 
 // Typing limits of the boxes; 0 none. The name box takes what its column holds.
-constexpr std::array<int, 15> kLimits{50, 4, 1, 30, 30, 30, 50, 50, 50, 50, 50, 50, 50, 50, 50};
+constexpr std::array<int, 15> kProviderLimits{50, 4, 1, 30, 30, 30, 50, 50, 50, 50, 50, 50, 50, 50, 50};
 // Grid columns filled from a row: the key and the fifteen boxes' columns.
-constexpr int kCells = 16;
+constexpr int kProviderCells = 16;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ ProvidersPage::ProvidersPage(QWidget* parent) : GridRegisterPage(parent)
     cmdAddone = page_button(this, QStringLiteral("Add a new provider"), "cmdAddone", 240, 1900);
     cmdKillit = page_button(this, QStringLiteral("Delete this provider"), "cmdKillit", 2540, 1900);
 
-    make_boxes(vsfProviders, cmdKillit, txtProvider, Label23, kLimits,
+    make_boxes(vsfProviders, cmdKillit, txtProvider, Label23, kProviderLimits,
                {.name = "txtProvider",
                 .captionLeft = 4800,
                 .captionWidth = 2300,
@@ -56,7 +56,7 @@ void ProvidersPage::load_providers()
     errors::guard("frmCVConfig", "load_providers", [&] {
         DbJob job(QStringLiteral("Load providers"));
         static constexpr Heading heads[] = {{"ID", 0}, {"Provider", 2400}, {"Code", 600}, {"Loc.", 500}};
-        fill_grid(job.db(), QStringLiteral("Providers"), heads, kCells);
+        fill_grid(job.db(), QStringLiteral("Providers"), heads, kProviderCells);
     });
 }
 
@@ -132,7 +132,7 @@ void ProvidersPage::save_provider()
             }
             rs->update();
             tx.commit();
-            cells = row_cells(*rs, kCells);
+            cells = row_cells(*rs, kProviderCells);
             rs->close();
         }
         // Stored: now the grid and the page name the row.

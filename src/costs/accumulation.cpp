@@ -27,8 +27,6 @@ QString text_of(const db::Value& v) { return v.isNull() ? QString() : v.text(); 
 
 QString paid_text(const db::Value& v) { return v.yes() ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
-QString key_text(const db::Value& v) { return QString::number(v.longOr(0)); }
-
 // One item closed by "~": date, amount, detail, order, paid, invoice.
 QString closed_item(const QString& amount, const QString& detail, const QString& order, const QString& paid,
                     const QString& invoice)

@@ -65,17 +65,11 @@ std::vector<QStringList> details_items(const QString& details)
     return items;
 }
 
-namespace {
-
-// A sum of amounts held wide; brought back to money at the end, clamped to
-// its range.
 db::Currency clamp_money(__int128 v)
 {
     const __int128 hi = std::numeric_limits<std::int64_t>::max();
     return db::Currency{std::int64_t(v > hi ? hi : v < -hi ? -hi : v)};
 }
-
-}  // namespace
 
 db::Currency details_sum(const QString& details)
 {

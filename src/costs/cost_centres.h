@@ -50,4 +50,8 @@ struct PageTotals {
 };
 PageTotals page_totals(const QStringList& shownTotals, const QString& income, const QString& carried);
 
+// A sum of amounts held wide, brought back to money at the end, clamped to
+// its range.
+db::Currency clamp_money(__int128 v);
+
 }  // namespace costs

@@ -1,10 +1,10 @@
 #include "costs/cost_editor.h"
 
+#include "costs/cost_centres.h"
 #include "store/basCV.h"
 
 #include <QStringList>
 #include <cstdint>
-#include <limits>
 
 namespace costs {
 
@@ -23,13 +23,6 @@ QString take_field(QString& rest)
     QString field = rest.left(at);
     rest = rest.mid(at + 1);
     return field;
-}
-
-// A sum held wide, brought back to money, clamped to its range.
-db::Currency clamp_sum(__int128 v)
-{
-    const __int128 hi = std::numeric_limits<std::int64_t>::max();
-    return db::Currency{std::int64_t(v > hi ? hi : v < -hi ? -hi : v)};
 }
 
 }  // namespace
@@ -80,7 +73,7 @@ EditorItems read_editor_items(const QString& details)
             row[colDetail] += QStringLiteral(" (") + row[colOrder] + QLatin1Char(')');
             row[colOrder].clear();
         }
-    out.total = clamp_sum(sum);
+    out.total = clamp_money(sum);
     out.totalText = out.total.scaled > 0 ? basCV::format_amount(out.total) : QString();
     return out;
 }
@@ -100,7 +93,7 @@ RebuiltItems rebuild_items(const std::vector<EditorRow>& rows, const std::vector
         out.details += fields.join(QLatin1Char('^')) + QLatin1Char('~');
         sum += basCV::cent_amount(row[colAmount]).scaled;
     }
-    out.budget = basCV::format_amount(clamp_sum(sum));
+    out.budget = basCV::format_amount(clamp_money(sum));
     return out;
 }
 

@@ -7,17 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace costs {
 
 namespace {
-
-db::Currency clamp_sum(__int128 v)
-{
-    const __int128 hi = std::numeric_limits<std::int64_t>::max();
-    return db::Currency{std::int64_t(v > hi ? hi : v < -hi ? -hi : v)};
-}
 
 void write_line(store::CsvWriter* csv, const QStringList& cells)
 {
@@ -136,13 +129,13 @@ AnalysisTotals compose_costs_analysis(db::Database& d, bool byCentre, print::Doc
         }
         grand += sub;
         if (byCentre) {
-            const QStringList total{QStringLiteral("Total"), analysis_money(clamp_sum(sub))};
+            const QStringList total{QStringLiteral("Total"), analysis_money(clamp_money(sub))};
             doc.TableRow(kAnalysisFormat, total);
             write_line(csv, total);
         }
     }
     AnalysisTotals totals;
-    totals.grand = clamp_sum(grand);
+    totals.grand = clamp_money(grand);
     if (byCentre) {
         doc.Text(QStringLiteral("\r"));
         const QStringList line{QStringLiteral("Grand Total"), analysis_money(totals.grand)};

@@ -19,7 +19,7 @@ namespace costs {
 
 namespace {
 
-const char* const kModule = "frmCVConfig";
+const char* const kConfigModule = "frmCVConfig";
 
 // Columns of the pages' lines, in twips.
 constexpr int kLabelLeft = 120, kLabelWidth = 5200;
@@ -247,7 +247,7 @@ void ExpenditurePages::tab_management_chosen()
     // One use of the year database for the whole page: when it cannot be
     // had, that is told once and the page is left as it was.
     std::optional<basCV::DbJob> job;
-    if (!errors::guard(kModule, "tab_management_chosen", [&] { job.emplace(QStringLiteral("expenditure")); }))
+    if (!errors::guard(kConfigModule, "tab_management_chosen", [&] { job.emplace(QStringLiteral("expenditure")); }))
         return;
     load_overhead_costs();
     load_costs();
@@ -261,7 +261,7 @@ void ExpenditurePages::load_overhead_costs()
 {
     // Read first: the page changes only once every centre has been read.
     std::array<QString, kCategories> texts;
-    const bool read = errors::guard(kModule, "load_overhead_costs", [&] {
+    const bool read = errors::guard(kConfigModule, "load_overhead_costs", [&] {
         basCV::DbJob job(QStringLiteral("expenditure"));
         for (int i = 0; i < kCategories; ++i) {
             auto rs = job->openRecordset(QStringLiteral("Select [Details] from [Costs] where [Type] = '") +
@@ -289,7 +289,7 @@ void ExpenditurePages::load_overhead_costs()
 
 void ExpenditurePages::load_costs()
 {
-    errors::guard(kModule, "load_costs", [&] {
+    errors::guard(kConfigModule, "load_costs", [&] {
         loading([&] {
             basCV::DbJob job(QStringLiteral("expenditure"));
             for (int i = 0; i < kCategories; ++i) {
@@ -317,7 +317,7 @@ void ExpenditurePages::load_costs()
 
 bool ExpenditurePages::save_overhead_costs()
 {
-    const bool stored = errors::guard(kModule, "save_overhead_costs", [&] {
+    const bool stored = errors::guard(kConfigModule, "save_overhead_costs", [&] {
         PageRows::Boxes boxes;
         for (int i = 0; i < kCategories; ++i)
             boxes.push_back({centre_type(kCategories + i), txtDetails[size_t(kCategories + i)]->text()});
@@ -330,7 +330,7 @@ bool ExpenditurePages::save_overhead_costs()
 
 bool ExpenditurePages::save_costs()
 {
-    const bool stored = errors::guard(kModule, "save_costs", [&] {
+    const bool stored = errors::guard(kConfigModule, "save_costs", [&] {
         PageRows::Boxes boxes;
         for (int i = 0; i < kCategories; ++i)
             boxes.push_back({centre_type(i), txtDetails[size_t(i)]->text()});
@@ -373,7 +373,7 @@ void ExpenditurePages::update_cost_totals()
 
 void ExpenditurePages::get_costs()
 {
-    const bool done = errors::guard(kModule, "get_costs", [&] { update_costs(); });
+    const bool done = errors::guard(kConfigModule, "get_costs", [&] { update_costs(); });
     if (!done)
         return;
     for (int i = 0; i < kCategories; ++i) {
@@ -395,7 +395,7 @@ void ExpenditurePages::txtDetails_Click(int index)
     QLineEdit* box = txtDetails[size_t(index)];
     const QString before = box->text();
     const QString total = lblCosts[size_t(index)]->text();
-    errors::guard(kModule, "txtDetails_Click", [&] {
+    errors::guard(kConfigModule, "txtDetails_Click", [&] {
         frmCVCosts editor(window_);
         // An editor that could not load (the year file out of reach, told
         // once) does not come up.

@@ -10,7 +10,7 @@ using namespace costs;
 
 namespace {
 
-const char* const kModule = "frmCVCosts";
+const char* const kCostsModule = "frmCVCosts";
 
 const char* const kTitles[kEditorCols] = {"Date", "Amount", "Detail", "Order No", "Paid?", "Inv No"};
 const int kWidths[kEditorCols] = {1200, 1200, 4400, 1200, 600, 1200};
@@ -84,7 +84,7 @@ int frmCVCosts::show_modal()
 
 void frmCVCosts::Form_Load()
 {
-    loaded_ = errors::guard(kModule, "Form_Load", [&] {
+    loaded_ = errors::guard(kCostsModule, "Form_Load", [&] {
         vsfCosts->Clear();
         vsfCosts->setCols(kEditorCols);
         vsfCosts->setRows(1);
@@ -103,7 +103,7 @@ void frmCVCosts::Form_Load()
 
 void frmCVCosts::Form_Activate()
 {
-    errors::guard(kModule, "Form_Activate", [&] {
+    errors::guard(kCostsModule, "Form_Activate", [&] {
         const EditorItems items = read_editor_items(sDetails);
         read_ = items.rows;
         vsfCosts->setRows(1);
@@ -157,7 +157,7 @@ void frmCVCosts::vsfCosts_BeforeEdit(int row, int col, bool&)
 
 void frmCVCosts::vsfCosts_AfterEdit(int row, int col)
 {
-    errors::guard(kModule, "vsfCosts_AfterEdit", [&] {
+    errors::guard(kCostsModule, "vsfCosts_AfterEdit", [&] {
         if (row < 1)
             return;
         const QString text = vsfCosts->TextMatrix(row, col);
@@ -184,7 +184,7 @@ void frmCVCosts::vsfCosts_EnterCell()
 
 void frmCVCosts::vsfCosts_MouseDown(int button)
 {
-    errors::guard(kModule, "vsfCosts_MouseDown", [&] {
+    errors::guard(kCostsModule, "vsfCosts_MouseDown", [&] {
         const int row = vsfCosts->MouseRow();
         const int col = vsfCosts->MouseCol();
         if (row < 1 || row >= vsfCosts->Rows())
@@ -233,7 +233,7 @@ void frmCVCosts::compose_print()
 
 void frmCVCosts::cmdPrint_Click()
 {
-    errors::guard(kModule, "cmdPrint_Click", [&] {
+    errors::guard(kCostsModule, "cmdPrint_Click", [&] {
         compose_print();
         // No printer, or one that refused the list: the user is told plainly.
         if (!vsp1.PrintDoc(0))
@@ -244,7 +244,7 @@ void frmCVCosts::cmdPrint_Click()
 
 void frmCVCosts::Command1_Click(int index)
 {
-    errors::guard(kModule, "Command1_Click", [&] {
+    errors::guard(kCostsModule, "Command1_Click", [&] {
         if (vsfCosts->isEditing())
             vsfCosts->FinishEditing(index != 0);
         accumulate();

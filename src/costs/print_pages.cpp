@@ -20,7 +20,7 @@ namespace costs {
 
 namespace {
 
-const char* const kModule = "frmCVPrints";
+const char* const kPrintsModule = "frmCVPrints";
 // The settings the TEC returns page's three boxes are stored under.
 const char* const kReturnKeys[3] = {"Schoolnumber", "Advisor", "Submitter"};
 
@@ -94,7 +94,7 @@ void ReturnsPage::prepare()
     if (!basCV::setting_is_one(basCV::get_global_default(QStringLiteral("Accumulate costs"))))
         return;
     ui::hourglass(true);
-    errors::guard(kModule, "get_costs", [&] { get_costs(); });
+    errors::guard(kPrintsModule, "get_costs", [&] { get_costs(); });
     ui::hourglass(false);
 }
 
@@ -118,7 +118,7 @@ void ReturnsPage::txtReturns_LostFocus(int index)
     }
     std::array<bool, 3> which{};
     which[size_t(index)] = true;
-    errors::guard(kModule, "txtReturns_LostFocus", [&] { store_boxes(which); });
+    errors::guard(kPrintsModule, "txtReturns_LostFocus", [&] { store_boxes(which); });
 }
 
 void ReturnsPage::generate_left()
@@ -128,7 +128,7 @@ void ReturnsPage::generate_left()
     if (!leftUnclicked_)
         return;
     leftUnclicked_ = false;
-    errors::guard(kModule, "txtReturns_LostFocus", [&] { store_boxes(leftForGenerate_); });
+    errors::guard(kPrintsModule, "txtReturns_LostFocus", [&] { store_boxes(leftForGenerate_); });
 }
 
 void ReturnsPage::cmdGenerateFunding_Click(int)
@@ -142,7 +142,7 @@ void ReturnsPage::cmdGenerateFunding_Click(int)
             which[size_t(i)] = true;
     if (host_.set_pdf_caption)
         host_.set_pdf_caption(QStringLiteral("Save to desktop as pdf"));
-    const bool done = errors::guard(kModule, "cmdGenerateFunding_Click", [&] {
+    const bool done = errors::guard(kPrintsModule, "cmdGenerateFunding_Click", [&] {
         ReturnHeader header;
         header.school = basCV::sSchoolname;
         header.schoolNo = txtReturns[0]->text();
@@ -187,7 +187,7 @@ void AnalysisPage::cmdprintcosts_Click(int index)
     const QString folder = shell::program_folder();
     bool written = false;
     ui::hourglass(true);
-    const bool done = errors::guard(kModule, "cmdprintcosts_Click", [&] {
+    const bool done = errors::guard(kPrintsModule, "cmdprintcosts_Click", [&] {
         if (host_.set_table)
             host_.set_table(kAnalysisFormat, kAnalysisHead, 2);
         if (host_.start_report)

@@ -16,8 +16,6 @@ using namespace setcourses;
 
 namespace {
 
-const QChar kCR = QLatin1Char('\r');
-
 const QString kNoCourse = QStringLiteral("No course selected");
 const QString kSureDelete = QStringLiteral("Are you sure that you wish to delete this copurse definition?");
 
@@ -235,7 +233,7 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
         return;
     costsMarkOwed_ = false;
     if (stored.duplicate) {
-        ui::MsgBox(QStringLiteral("You already have a course of this title defined.") + kCR +
+        ui::MsgBox(QStringLiteral("You already have a course of this title defined.") + basCV::kCr +
                    QStringLiteral("If you wish to alter this course's details then please select the course in "
                                   "question before making changes"));
         return;
@@ -256,7 +254,7 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
     for (int i = 0; i < 6; ++i)
         changed = changed || e.def[size_t(i)] != sStoredcoursedef[size_t(i)];
     if (changed &&
-        ui::MsgBox(QStringLiteral("You have made one or more changes to this course.") + kCR +
+        ui::MsgBox(QStringLiteral("You have made one or more changes to this course.") + basCV::kCr +
                        QStringLiteral("Do you wish to apply these to all students already taking this course?"),
                    ui::vbYesNo) == ui::vbYes) {
         if (!run("cmdSavecoursechanges_Click",
@@ -280,7 +278,7 @@ void frmCVSetcourses::cmdDeletethiscourse_Click()
         db::Database& d = year_db();
         const int n = courses::count_course_students(d, lCourseid);
         if (n > 0 && ui::MsgBox(QStringLiteral("This course is currently taken by ") + QString::number(n) +
-                                    QStringLiteral(" students.") + kCR + kSureDelete + kCR +
+                                    QStringLiteral(" students.") + basCV::kCr + kSureDelete + basCV::kCr +
                                     QStringLiteral("Students taking the course will have it removed from their record"),
                                 ui::vbYesNo) != ui::vbYes)
             return;
@@ -305,7 +303,7 @@ void frmCVSetcourses::Command12_Click()
     }
     // No rows for a student who is not yet stored.
     if (lcurrid < 1) {
-        ui::MsgBox(QStringLiteral("This student has not yet been saved.") + kCR +
+        ui::MsgBox(QStringLiteral("This student has not yet been saved.") + basCV::kCr +
                    QStringLiteral("Please save the student before attaching standards to the student."));
         return;
     }

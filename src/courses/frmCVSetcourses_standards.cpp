@@ -19,8 +19,6 @@ using namespace setcourses;
 
 namespace {
 
-const QChar kCR = QLatin1Char('\r');
-
 // Course standards grid columns.
 enum UnitCol { cID = 0, cUnit = 1, cVer = 2, cTitle = 3, cLevel = 4, cCreds = 5, cAssessor = 6, cCost = 7 };
 // Other-assessments grid columns.
@@ -47,7 +45,7 @@ void save_asking_cost(const QString& what, bool& asked, const std::function<void
     try {
         save(asked ? courses::CostAnswer::Keep : courses::CostAnswer::Ask);
     } catch (const courses::CostQuestion&) {
-        const bool yes = ui::MsgBox(what + kCR + QStringLiteral("Do you wish to change it on students taking this course?"),
+        const bool yes = ui::MsgBox(what + basCV::kCr + QStringLiteral("Do you wish to change it on students taking this course?"),
                                     ui::vbYesNo) == ui::vbYes;
         asked = true;
         save(yes ? courses::CostAnswer::Apply : courses::CostAnswer::Keep);
@@ -237,9 +235,9 @@ void frmCVSetcourses::vsfCourseunits_MouseDown(int Button, int, float, float)
         const int n = courses::count_unit_takers(d, lCourseid, unit, version);
         const QString ask = QStringLiteral("Remove standard ") + unit + QStringLiteral(" from this course?");
         const int answer =
-            n > 0 ? ui::MsgBox(ask + kCR + QStringLiteral("Please note that ") + QString::number(n) +
+            n > 0 ? ui::MsgBox(ask + basCV::kCr + QStringLiteral("Please note that ") + QString::number(n) +
                                    QStringLiteral(" students are currently taking this unit as part of this course") +
-                                   kCR + QStringLiteral("If you proceed then their entries will be deleted"),
+                                   basCV::kCr + QStringLiteral("If you proceed then their entries will be deleted"),
                                ui::vbYesNo + ui::vbCritical)
                   : ui::MsgBox(ask, ui::vbYesNo);
         if (answer != ui::vbYes)
@@ -356,10 +354,10 @@ void frmCVSetcourses::vsfCourseother_MouseDown(int Button, int, float, float)
         const int n = courses::count_other_takers(d, lCourseid, objective);
         const QString ask = QStringLiteral("Remove assessment ") + objective + QStringLiteral(" from this course?");
         const int answer =
-            n > 0 ? ui::MsgBox(ask + kCR + QStringLiteral("Please note that ") + QString::number(n) +
+            n > 0 ? ui::MsgBox(ask + basCV::kCr + QStringLiteral("Please note that ") + QString::number(n) +
                                    QStringLiteral(" students are currently taking this assessment as part of this "
                                                   "course") +
-                                   kCR + QStringLiteral("If you proceed then their entries will be deleted"),
+                                   basCV::kCr + QStringLiteral("If you proceed then their entries will be deleted"),
                                ui::vbYesNo + ui::vbCritical)
                   : ui::MsgBox(ask, ui::vbYesNo);
         if (answer != ui::vbYes)

@@ -10,16 +10,14 @@
 
 namespace basPrints {
 
-namespace {
-
-constexpr const char* kModule = "basPrints";
-
 db::Database& year()
 {
     if (!basCV::dbYear || !basCV::dbYear->isOpen())
         throw db::Error(db::errGeneral, QStringLiteral("The year database is not open."));
     return *basCV::dbYear;
 }
+
+namespace {
 
 bool student_exists(qint32 lStudent)
 {

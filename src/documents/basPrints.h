@@ -26,7 +26,16 @@
 
 #include <QtGlobal>
 
+namespace db {
+class Database;
+}
+
 namespace basPrints {
+
+// The name the printouts report their errors under.
+inline constexpr const char* kModule = "basPrints";
+// The open year database the printouts read; an error when none is open.
+db::Database& year();
 
 // ---------------------------------------------------------------- standards lists
 

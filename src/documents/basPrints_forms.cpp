@@ -14,15 +14,7 @@ namespace basPrints {
 
 namespace {
 
-constexpr const char* kModule = "basPrints";
 constexpr std::uint32_t kOfficeGrey = print::RGB(230, 230, 230);
-
-db::Database& year()
-{
-    if (!basCV::dbYear || !basCV::dbYear->isOpen())
-        throw db::Error(db::errGeneral, QStringLiteral("The year database is not open."));
-    return *basCV::dbYear;
-}
 
 QString student_text(const QString& column, qint32 lStudent)
 {

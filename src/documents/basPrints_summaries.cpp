@@ -8,6 +8,7 @@
 #include "platform/errors/errors.h"
 #include "store/basCV.h"
 #include "students/courses/cost_items.h"
+#include "students/pathways/pathways.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@
 namespace basPrints {
 
 namespace {
-
-const char* const kModule = "basPrints";
 
 db::Database& year_db()
 {
@@ -257,11 +256,6 @@ const QString kStandardsFormat = QStringLiteral("1200|1000|4000|1000|1000|1000|1
 const QString kOutcomesFormat = QStringLiteral("9200|>1200;");
 const QString kTotalsFormat = QStringLiteral("1300|1300|1300|1300|1300|1300|1300|1300;");
 
-bool achieved(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
-}
-
 struct Counters {
     qint64 studied = 0;
     qint64 passed = 0;
@@ -287,7 +281,7 @@ void draw_standards(print::Document& vsp, db::Recordset& rs, int resultColumn, b
         const QString result = rs.field(resultColumn).text();
         ++n.studied;
         n.sought.add(credits);
-        const bool got = achieved(result);
+        const bool got = pathways::achieved(result);
         vsp.TableRow(kStandardsFormat, {rs.field(3).text(), rs.field(4).text(), rs.field(5).text().trimmed(),
                                         rs.field(6).text(), credits, result, got ? credits : QString()});
         if (got) {

@@ -16,11 +16,6 @@ namespace documents {
 
 namespace {
 
-QString name_at(const char* name, int index)
-{
-    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
-}
-
 // Clicks on a logo's file-name box choose its file.
 class ClickWatch : public QObject {
 public:
@@ -54,7 +49,7 @@ QString jpg_patterns()
 
 void TemplateDesign::build_logo_panel()
 {
-    QWidget* panel = ui::placed(new QWidget(picWP1), name_at("picLogo", 2), 0, 0, 6840, 6420);
+    QWidget* panel = ui::placed(new QWidget(picWP1), ui::name_at("picLogo", 2), 0, 0, 6840, 6420);
     picLogo[2] = panel;
     panel->setAutoFillBackground(true);
     auto* l18 = ui::placed(new QLabel(QStringLiteral("Document logos"), panel), QStringLiteral("Label18"), 195, 195,
@@ -65,9 +60,9 @@ void TemplateDesign::build_logo_panel()
     l18->setFont(f);
     ui::placed(new QLabel(QStringLiteral("(N.B.  Logos will only be visible when the document is printed)"), panel),
                QStringLiteral("Label20"), 1920, 210, 4800, 255);   // wider than designed: the fonts here are
-    ui::placed(new QLabel(QStringLiteral("1.   Logo at the top of the document"), panel), name_at("Label19", 0), 210,
+    ui::placed(new QLabel(QStringLiteral("1.   Logo at the top of the document"), panel), ui::name_at("Label19", 0), 210,
                675, 3600, 240);
-    ui::placed(new QLabel(QStringLiteral("2.   Logo at the bottom of the document"), panel), name_at("Label19", 1), 195,
+    ui::placed(new QLabel(QStringLiteral("2.   Logo at the bottom of the document"), panel), ui::name_at("Label19", 1), 195,
                3360, 3600, 240);
     Picture2 = ui::placed(new QWidget(panel), QStringLiteral("Picture2"), 720, 3705, 5565, 390);
 
@@ -85,9 +80,9 @@ void TemplateDesign::build_logo_panel()
     }
     for (int i = 0; i < 4; ++i) {
         optLogo1[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(kCaptions[i]), panel),
-                                         name_at("optLogo1", i), topLeft[i], 990, topWidth[i], 270);
+                                         ui::name_at("optLogo1", i), topLeft[i], 990, topWidth[i], 270);
         optLogo2[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(kCaptions[i]), Picture2),
-                                         name_at("optLogo2", i), bottomLeft[i], 45, bottomWidth[i], 270);
+                                         ui::name_at("optLogo2", i), bottomLeft[i], 45, bottomWidth[i], 270);
         for (QRadioButton* o : {optLogo1[size_t(i)], optLogo2[size_t(i)]})
             o->setLayoutDirection(Qt::RightToLeft);   // the caption stands left of the button
         logoGroups_[0]->addButton(optLogo1[size_t(i)], i);
@@ -95,10 +90,10 @@ void TemplateDesign::build_logo_panel()
         connect(optLogo1[size_t(i)], &QRadioButton::clicked, this, [this, i] { optLogo1_Click(i); });
         connect(optLogo2[size_t(i)], &QRadioButton::clicked, this, [this, i] { optLogo2_Click(i); });
     }
-    txtLogo[0] = ui::placed(new QLineEdit(kNoLogo, panel), name_at("txtLogo", 0), 705, 1470, 5595, 360);
-    txtLogo[1] = ui::placed(new QLineEdit(kNoLogo, panel), name_at("txtLogo", 1), 690, 4140, 5595, 360);
-    picLogo[0] = ui::placed(new QLabel(panel), name_at("picLogo", 0), 705, 1875, 5610, 1110);
-    picLogo[1] = ui::placed(new QLabel(panel), name_at("picLogo", 1), 690, 4560, 5610, 1110);
+    txtLogo[0] = ui::placed(new QLineEdit(kNoLogo, panel), ui::name_at("txtLogo", 0), 705, 1470, 5595, 360);
+    txtLogo[1] = ui::placed(new QLineEdit(kNoLogo, panel), ui::name_at("txtLogo", 1), 690, 4140, 5595, 360);
+    picLogo[0] = ui::placed(new QLabel(panel), ui::name_at("picLogo", 0), 705, 1875, 5610, 1110);
+    picLogo[1] = ui::placed(new QLabel(panel), ui::name_at("picLogo", 1), 690, 4560, 5610, 1110);
     cmdHidelogo = ui::placed(new QPushButton(QStringLiteral("Hide"), panel), QStringLiteral("cmdHidelogo"), 5355, 5760,
                              1005, 420);
     for (int slot : {0, 1}) {

@@ -13,15 +13,6 @@ using namespace basCV;
 
 namespace documents {
 
-namespace {
-
-QString name_at(const char* name, int index)
-{
-    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
-}
-
-}  // namespace
-
 IndividualForms::IndividualForms(const FormsHost& host, QObject* parent) : QObject(parent), host_(host)
 {
     QWidget* p = host_.page;
@@ -40,14 +31,14 @@ IndividualForms::IndividualForms(const FormsHost& host, QObject* parent) : QObje
     const int kTops[4] = {1320, 1620, 1920, 4260};
     for (int i = 0; i < 4; ++i)
         chkIndividuals[size_t(i)] = ui::placed(new QCheckBox(QString::fromLatin1(kForms[i]), Frame1),
-                                               name_at("chkIndividuals", i), 480, kTops[i], 3600, 270);
+                                               ui::name_at("chkIndividuals", i), 480, kTops[i], 3600, 270);
     auto* titles = new QWidget(Frame1);
     titles->setObjectName(QStringLiteral("fraTitles"));
     titles->setGeometry(ui::px(480), ui::px(2220), ui::px(6480), ui::px(300));
     optTitles[0] = ui::placed(new QRadioButton(QStringLiteral("Include placement/course titles"), titles),
-                              name_at("optTitles", 0), 240, 0, 3000, 270);
+                              ui::name_at("optTitles", 0), 240, 0, 3000, 270);
     optTitles[1] = ui::placed(new QRadioButton(QStringLiteral("Exclude placement/course titles"), titles),
-                              name_at("optTitles", 1), 3360, 0, 3000, 270);
+                              ui::name_at("optTitles", 1), 3360, 0, 3000, 270);
     optTitles[0]->setChecked(true);
     Frame3 = ui::placed(new QGroupBox(QStringLiteral(" Printing option "), Frame1), QStringLiteral("Frame3"), 480,
                         2640, 6480, 700);
@@ -61,9 +52,9 @@ IndividualForms::IndividualForms(const FormsHost& host, QObject* parent) : QObje
     detail->setGeometry(ui::px(480), ui::px(4620), ui::px(6480), ui::px(300));
     Label24 = ui::placed(new QLabel(QStringLiteral("Levels, results and credits gained"), detail),
                          QStringLiteral("Label24"), 240, 0, 3000, 270);
-    Option2[0] = ui::placed(new QRadioButton(QStringLiteral("Exclude "), detail), name_at("Option2", 0), 3360, 0, 1200,
+    Option2[0] = ui::placed(new QRadioButton(QStringLiteral("Exclude "), detail), ui::name_at("Option2", 0), 3360, 0, 1200,
                             270);
-    Option2[1] = ui::placed(new QRadioButton(QStringLiteral("Include"), detail), name_at("Option2", 1), 4680, 0, 1200,
+    Option2[1] = ui::placed(new QRadioButton(QStringLiteral("Include"), detail), ui::name_at("Option2", 1), 4680, 0, 1200,
                             270);
     Option2[0]->setChecked(true);
     cmdGenerate_individuals = ui::placed(new QPushButton(QStringLiteral("Generate forms"), p),

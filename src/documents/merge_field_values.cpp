@@ -2,6 +2,7 @@
 
 #include "platform/richtext/richtext.h"
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,11 +28,6 @@ QString trim_blanks(const QString& s)
 
 QString yes_no(bool yes) { return yes ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
-bool achieved(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
-}
-
 // The standards of a placement or of a student's course, counted.
 struct StandardsCount {
     qint64 standards = 0;
@@ -47,7 +43,7 @@ StandardsCount count_standards(db::Recordset& rs, int credits_column, int result
         const QString credits = text_of(rs, credits_column);
         ++c.standards;
         c.credits.add(credits);
-        if (achieved(text_of(rs, result_column))) {
+        if (pathways::achieved(text_of(rs, result_column))) {
             ++c.achieved;
             c.credits_achieved.add(credits);
         }

@@ -34,11 +34,6 @@ namespace {
 
 constexpr const char* kModule = "frmCVPrints";
 
-QString name_at(const char* name, int index)
-{
-    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
-}
-
 // Adds an entry where a sorted list keeps it (letter case aside).
 void add_sorted(QListWidget* list, const QString& text, std::int64_t key)
 {
@@ -105,7 +100,7 @@ void TemplateDesign::build_design_page()
     };
     for (const Face f : {Face{0, "B", 2400}, Face{1, "I", 2760}, Face{2, "&U", 3120}, Face{3, "", 5340},
                          Face{4, "", 5700}, Face{5, "", 6060}, Face{6, "", 6435}, Face{8, "", 6795}}) {
-        auto* b = ui::placed(new QPushButton(QString::fromLatin1(f.caption), p), name_at("cmdWPButs", f.index), f.left,
+        auto* b = ui::placed(new QPushButton(QString::fromLatin1(f.caption), p), ui::name_at("cmdWPButs", f.index), f.left,
                              435, 315, 330);
         cmdWPButs[size_t(f.index)] = b;
         connect(b, &QPushButton::clicked, this, [this, i = f.index] { cmdWPButs_Click(i); });
@@ -185,7 +180,7 @@ void TemplateDesign::build_printing_page()
     QWidget* p = picWP2;
     lblWP2 = ui::placed(new QLabel(QStringLiteral("Word Processing - document printing"), p),
                         QStringLiteral("lblWP2"), 120, 60, 5000, 255);
-    lblStep1[0] = ui::placed(new QLabel(QStringLiteral("Step 1   Select the document"), p), name_at("lblStep1", 0),
+    lblStep1[0] = ui::placed(new QLabel(QStringLiteral("Step 1   Select the document"), p), ui::name_at("lblStep1", 0),
                              120, 360, 4500, 255);
     lstDocsprint = ui::placed(new QListWidget(p), QStringLiteral("lstDocsprint"), 120, 660, 4500, 3000);
     lstDocsprint->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -197,7 +192,7 @@ void TemplateDesign::build_printing_page()
     lblStep1[2] = ui::placed(new QLabel(QStringLiteral("Alternatively, you can print one or more of the pre-defined "
                                                        "documents listed below."),
                                         p),
-                             name_at("lblStep1", 2), 120, 4260, 4500, 480);
+                             ui::name_at("lblStep1", 2), 120, 4260, 4500, 480);
     lblStep1[2]->setWordWrap(true);
     lstOthers = ui::placed(new QListWidget(p), QStringLiteral("lstOthers"), 120, 4560, 4500, 900);
     lstOthers->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -212,28 +207,28 @@ void TemplateDesign::build_printing_page()
             ui::placed(head, head->objectName(), 4860, 360, 4500, 255);
     }
     cmdAllstudents[0] = ui::placed(new QPushButton(QStringLiteral("Select all students"), p),
-                                   name_at("cmdAllstudents", 0), 4860, 5520, 2400, 330);
+                                   ui::name_at("cmdAllstudents", 0), 4860, 5520, 2400, 330);
     if (host_.formsPage)
         cmdAllstudents[1] = ui::placed(new QPushButton(QStringLiteral("Select all students"), host_.formsPage),
-                                       name_at("cmdAllstudents", 1), 240, 6000, 2400, 330);
-    lblStep1[3] = ui::placed(new QLabel(QStringLiteral("Or select employers"), p), name_at("lblStep1", 3), 9600, 360,
+                                       ui::name_at("cmdAllstudents", 1), 240, 6000, 2400, 330);
+    lblStep1[3] = ui::placed(new QLabel(QStringLiteral("Or select employers"), p), ui::name_at("lblStep1", 3), 9600, 360,
                              3000, 255);
-    Option1[0] = ui::placed(new QRadioButton(QStringLiteral("Select all employers"), p), name_at("Option1", 0), 9600,
+    Option1[0] = ui::placed(new QRadioButton(QStringLiteral("Select all employers"), p), ui::name_at("Option1", 0), 9600,
                             660, 3000, 270);
     Option1[1] = ui::placed(new QRadioButton(QStringLiteral("Select just current employers"), p),
-                            name_at("Option1", 1), 9600, 960, 3000, 270);
-    Option1[2] = ui::placed(new QRadioButton(QStringLiteral("Select students"), p), name_at("Option1", 2), 9600, 1260,
+                            ui::name_at("Option1", 1), 9600, 960, 3000, 270);
+    Option1[2] = ui::placed(new QRadioButton(QStringLiteral("Select students"), p), ui::name_at("Option1", 2), 9600, 1260,
                             3000, 270);
     Option1[2]->hide();
     Option1[2]->setChecked(true);
-    lblFinally[1] = ui::placed(new QLabel(QStringLiteral("Step 3"), p), name_at("lblFinally", 1), 120, 6000, 900, 255);
+    lblFinally[1] = ui::placed(new QLabel(QStringLiteral("Step 3"), p), ui::name_at("lblFinally", 1), 120, 6000, 900, 255);
     ucCheckbox1 = ui::placed(new QCheckBox(QStringLiteral("Print multiple copies where a document is found to have "
                                                           "references to placments or courses and the student has "
                                                           "more than one placment or course"),
                                            p),
                              QStringLiteral("ucCheckbox1"), 1080, 5940, 8280, 480);
     ui::wrap_caption(ucCheckbox1);
-    lblFinally[0] = ui::placed(new QLabel(QStringLiteral("Step 4"), p), name_at("lblFinally", 0), 120, 6600, 900, 255);
+    lblFinally[0] = ui::placed(new QLabel(QStringLiteral("Step 4"), p), ui::name_at("lblFinally", 0), 120, 6600, 900, 255);
     cmdGeneratedocs = ui::placed(new QPushButton(QStringLiteral("Print the documents"), p),
                                  QStringLiteral("cmdGeneratedocs"), 1080, 6540, 2400, 420);
     connect(cmdGeneratedocs, &QPushButton::clicked, this, [this] { cmdGeneratedocs_Click(); });

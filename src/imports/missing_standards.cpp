@@ -9,7 +9,7 @@ namespace imports {
 namespace {
 
 // Column positions of [Missing_Standards].
-enum : int { cID = 0, cNSN = 1, cStandard = 2, cVersion = 3, cLevel = 4, cCredits = 5, cResult = 6 };
+enum : int { colID = 0, colNSN = 1, colStandard = 2, colVersion = 3, colLevel = 4, colCredits = 5, colResult = 6 };
 
 db::Value text_or_null(const QString& s) { return s.isNull() ? db::Value() : db::Value(s); }
 
@@ -78,9 +78,9 @@ MissingStandards::MissingStandards(db::Database& d) : db_(d)
     auto rs = d.openRecordset(QStringLiteral("Select * from [Missing_Standards]"));
     for (; !rs->eof(); rs->moveNext()) {
         Row r;
-        r.id = rs->field(cID).toLong();
-        r.m = {rs->field(cNSN).text(),     rs->field(cStandard).text(), rs->field(cVersion).text(),
-               rs->field(cLevel).text(),   rs->field(cCredits).text(),  rs->field(cResult).text()};
+        r.id = rs->field(colID).toLong();
+        r.m = {rs->field(colNSN).text(),     rs->field(colStandard).text(), rs->field(colVersion).text(),
+               rs->field(colLevel).text(),   rs->field(colCredits).text(),  rs->field(colResult).text()};
         const QString k = key(r.m.nsn, r.m.standard, r.m.version);
         if (!byTriple_.contains(k))
             byTriple_.insert(k, rows_.size());
@@ -129,7 +129,7 @@ QString MissingStandards::fit(int column, const QString& value) const
 
 MissingStandards::Row* MissingStandards::find(const QString& nsn, const QString& standard, const QString& version)
 {
-    auto it = byTriple_.constFind(key(fit(cNSN, nsn), fit(cStandard, standard), fit(cVersion, version)));
+    auto it = byTriple_.constFind(key(fit(colNSN, nsn), fit(colStandard, standard), fit(colVersion, version)));
     return it == byTriple_.constEnd() ? nullptr : &rows_[*it];
 }
 
@@ -143,8 +143,8 @@ MissingStandards::Row& MissingStandards::add(const MissingStandard& m, bool late
 {
     Row r;
     r.id = 0;
-    r.m = {fit(cNSN, m.nsn),           fit(cStandard, m.standard), fit(cVersion, m.version),
-           fit(cLevel, m.level),       fit(cCredits, m.credits),   fit(cResult, m.result)};
+    r.m = {fit(colNSN, m.nsn),           fit(colStandard, m.standard), fit(colVersion, m.version),
+           fit(colLevel, m.level),       fit(colCredits, m.credits),   fit(colResult, m.result)};
     if (!later) {
         flush();   // the table's rows keep the order they were stored in
         db_.execute(QStringLiteral("Insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], "
@@ -209,10 +209,10 @@ void MissingStandards::store(const MissingStandard& row)
         add(m);
         return;
     }
-    r->m.version = fit(cVersion, m.version);
-    r->m.level = fit(cLevel, m.level);
-    r->m.credits = fit(cCredits, m.credits);
-    r->m.result = fit(cResult, m.result);
+    r->m.version = fit(colVersion, m.version);
+    r->m.level = fit(colLevel, m.level);
+    r->m.credits = fit(colCredits, m.credits);
+    r->m.result = fit(colResult, m.result);
     write(*r);
 }
 
@@ -236,9 +236,9 @@ void MissingStandards::store_result(const QString& nsn, const QString& standard,
         add(m, true);
         return;
     }
-    r->m.result = fit(cResult, m.result);
-    r->m.level = fit(cLevel, m.level);
-    r->m.credits = fit(cCredits, m.credits);
+    r->m.result = fit(colResult, m.result);
+    r->m.level = fit(colLevel, m.level);
+    r->m.credits = fit(colCredits, m.credits);
     write(*r);
 }
 

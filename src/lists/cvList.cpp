@@ -14,7 +14,7 @@ namespace lists {
 
 namespace {
 
-const char* const kModule = "cvList";
+const char* const kCvListModule = "cvList";
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool yes_at(const db::Recordset& rs, int position)
@@ -106,7 +106,7 @@ QString cvList::Listdata(std::int16_t lFieldid)
     if (!table)
         return {};
     QString result = QStringLiteral("Test data");
-    errors::guard(kModule, "Listdata", [&] {
+    errors::guard(kCvListModule, "Listdata", [&] {
         const db::Recordset* rs = nullptr;
         if (cache_ && cache_->type() == sRecordtype) {
             rs = cache_->seek(lRecord);

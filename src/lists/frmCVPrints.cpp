@@ -47,8 +47,6 @@ void register_prints_panel(int page, std::function<PrintsPanel*(frmCVPrints&)> m
 
 namespace {
 
-const char* const kModule = "frmCVPrints";
-
 // The panel of a page: pages 6 and 7 swap their panels.
 int panel_of(int page) { return page == 6 ? 7 : page == 7 ? 6 : page; }
 
@@ -101,7 +99,6 @@ int option_top(const Option& o)
     return (!o.right && o.row > 5) ? top + kLeftGap : top;
 }
 
-QString name_at(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
 
 }  // namespace
 
@@ -158,14 +155,14 @@ void frmCVPrints::build_pages()
 {
     for (int i = 0; i < 11; ++i) {
         picTabs[size_t(i)] = new QWidget;
-        picTabs[size_t(i)]->setObjectName(name_at("picTabs", i));
+        picTabs[size_t(i)]->setObjectName(ui::name_at("picTabs", i));
         picTabs[size_t(i)]->installEventFilter(this);
     }
 
     // page 1: individual student forms
     lblSelect = ui::placed(new QLabel(QStringLiteral("Select students"), picTabs[1]), QStringLiteral("lblSelect"), 240,
                            240, 3000, 255);
-    lstStudents[1] = ui::placed(new QListWidget(picTabs[1]), name_at("lstStudents", 1), 240, 540, 4500, 5400);
+    lstStudents[1] = ui::placed(new QListWidget(picTabs[1]), ui::name_at("lstStudents", 1), 240, 540, 4500, 5400);
 
     build_lists_page(picTabs[2]);
 
@@ -182,7 +179,7 @@ void frmCVPrints::build_pages()
     printing->setObjectName(QStringLiteral("vsiDocs_1"));
     lblStep2 = ui::placed(new QLabel(QStringLiteral("Step 2   Either select the students"), printing),
                           QStringLiteral("lblStep2"), 120, 120, 4000, 255);
-    lstStudents[0] = ui::placed(new QListWidget(printing), name_at("lstStudents", 0), 120, 420, 4500, 5000);
+    lstStudents[0] = ui::placed(new QListWidget(printing), ui::name_at("lstStudents", 0), 120, 420, 4500, 5000);
     vsiDocs->addTab(design, QStringLiteral("Document design"));
     vsiDocs->addTab(printing, QStringLiteral("Document printing"));
     for (QListWidget* l : lstStudents) {
@@ -217,7 +214,7 @@ void frmCVPrints::build_pages()
     // page 5: the TEC returns' header boxes
     for (int i = 0; i < 3; ++i)
         txtReturns[size_t(i)] =
-            ui::placed(new QLineEdit(picTabs[5]), name_at("txtReturns", i), 2400, 600 + 420 * i, 3000, 315);
+            ui::placed(new QLineEdit(picTabs[5]), ui::name_at("txtReturns", i), 2400, 600 + 420 * i, 3000, 315);
 
     build_preview_page(picTabs[7]);
 
@@ -252,7 +249,7 @@ void frmCVPrints::build_lists_page(QWidget* page)
         if (i == 8 || i == 9)
             width = 3240;   // the employers' check boxes stand beside them
         optStudents[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(o.caption), fraStudents),
-                                            name_at("optStudents", i), left, option_top(o), width, kRowHeight);
+                                            ui::name_at("optStudents", i), left, option_top(o), width, kRowHeight);
     }
     // The options form one group: at most one chosen, none at first.
     for (QRadioButton* o : optStudents)
@@ -262,10 +259,10 @@ void frmCVPrints::build_lists_page(QWidget* page)
     txtDays2 = ui::placed(new QLineEdit(QStringLiteral("7"), fraStudents), QStringLiteral("txtDays2"), 0, 0, 300, 285);
 
     const int below11 = option_top(kOptions[11]) + kRowStep;
-    txtOut[0] = ui::placed(new QLineEdit(fraStudents), name_at("txtOut", 0), 600, below11, 1200, 285);
+    txtOut[0] = ui::placed(new QLineEdit(fraStudents), ui::name_at("txtOut", 0), 600, below11, 1200, 285);
     lblAnd = ui::placed(new QLabel(QStringLiteral("and"), fraStudents), QStringLiteral("lblAnd"), 1890, below11 + 30,
                         390, 255);
-    txtOut[1] = ui::placed(new QLineEdit(fraStudents), name_at("txtOut", 1), 2340, below11, 1200, 285);
+    txtOut[1] = ui::placed(new QLineEdit(fraStudents), ui::name_at("txtOut", 1), 2340, below11, 1200, 285);
     chkVarious = ui::placed(new QCheckBox(QStringLiteral("Include 'Various'"), fraStudents),
                             QStringLiteral("chkVarious"), 600, below11 + 360, 3000, 285);
     chkVarious->setToolTip(
@@ -288,9 +285,9 @@ void frmCVPrints::build_lists_page(QWidget* page)
     }
 
     chkCurrent[0] = ui::placed(new QCheckBox(QStringLiteral("Include non-current employers"), fraStudents),
-                               name_at("chkCurrent", 0), 8760, option_top(kOptions[8]), 3600, kRowHeight);
+                               ui::name_at("chkCurrent", 0), 8760, option_top(kOptions[8]), 3600, kRowHeight);
     chkCurrent[1] = ui::placed(new QCheckBox(QStringLiteral("Include non-current"), fraStudents),
-                               name_at("chkCurrent", 1), 8760, option_top(kOptions[9]), 3600, kRowHeight);
+                               ui::name_at("chkCurrent", 1), 8760, option_top(kOptions[9]), 3600, kRowHeight);
 
     cmdGenerate_student_list = ui::placed(new QPushButton(QStringLiteral("Generate list"), page),
                                           QStringLiteral("cmdGenerate_student_list"), 240, 6060, 1800, 420);
@@ -351,7 +348,7 @@ void frmCVPrints::place_in_gap(QRadioButton* option, QLineEdit* box)
 
 void frmCVPrints::Form_Load()
 {
-    errors::guard(kModule, "Form_Load", [&] {
+    errors::guard(lists::kPrintsModule, "Form_Load", [&] {
         // No page of the window's own tab strips is chosen but by code.
         show_page(0);
         iListstate = 0;
@@ -467,7 +464,7 @@ bool frmCVPrints::prepare_panel(int page)
 {
     const errors::Watch preparing;
     if (lists::PrintsPanel* p = panel(page))
-        errors::guard(kModule, "prepare", [&] { p->prepare(); });
+        errors::guard(lists::kPrintsModule, "prepare", [&] { p->prepare(); });
     return !preparing.reported();
 }
 
@@ -553,7 +550,7 @@ bool frmCVPrints::list_students()
     // Read before the lists change: a year file out of reach leaves them as
     // they were, the students chosen in them too.
     std::vector<std::pair<QString, qint64>> listed;
-    if (!errors::guard(kModule, "list_students", [&] {
+    if (!errors::guard(lists::kPrintsModule, "list_students", [&] {
             DbJob job(QStringLiteral("list printing"));
             auto rs = job->openRecordset(QStringLiteral("Select * from [Students] order by [Family Name], [First names]"));
             for (; !rs->eof(); rs->moveNext())
@@ -575,7 +572,7 @@ void frmCVPrints::load_transport()
     cmbTransport->clear();
     cmbTransport->addItem(QStringLiteral("No - exclude transport"));
     cmbTransport->addItem(QStringLiteral("All transport details"));
-    errors::guard(kModule, "load_transport", [&] {
+    errors::guard(lists::kPrintsModule, "load_transport", [&] {
         DbJob job(QStringLiteral("list printing"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Defaults] where [Description] = 'Transport'"));
         if (!rs->eof()) {

@@ -36,6 +36,9 @@ class frmCVPrints;
 
 namespace lists {
 
+// The name the print-lists window reports its errors under.
+inline constexpr const char* kPrintsModule = "frmCVPrints";
+
 // A page's panel of another area, laid over its page.
 class PrintsPanel : public QWidget {
 public:

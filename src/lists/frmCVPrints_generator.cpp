@@ -25,12 +25,6 @@ void testdate(const QString& sdate, bool& bDoit, double iDays)
 
 }  // namespace lists
 
-namespace {
-
-const char* const kModule = "frmCVPrints";
-
-}  // namespace
-
 void frmCVPrints::cmdGenerate_student_list_Click()
 {
     cmdEmail->setText(QStringLiteral("Save as a pdf file"));
@@ -50,7 +44,7 @@ void frmCVPrints::cmdGenerate_student_list_Click()
     }
     // A run abandoned by an error gives the database and the pointer back,
     // and leaves its document unended and the preview as it was.
-    const bool ran = errors::guard(kModule, "cmdGenerate_student_list_Click", [&] {
+    const bool ran = errors::guard(lists::kPrintsModule, "cmdGenerate_student_list_Click", [&] {
         start_report();
         DbJob job(QStringLiteral("list printing"));
         // Once the list has the year database, the window takes no clicks

@@ -18,8 +18,6 @@ namespace lists {
 
 namespace {
 
-const char* const kModule = "frmCVPrints";
-
 QFont tahoma(bool bold)
 {
     QFont f(QStringLiteral("Tahoma"));
@@ -64,7 +62,7 @@ PathwaySummariesPanel::PathwaySummariesPanel(frmCVPrints& window) : PrintsPanel(
     cmdWhichkids = ui::placed(new QPushButton(QStringLiteral("Select all students"), this),
                               QStringLiteral("cmdWhichkids"), 210, 7020, 3945, 375);
     connect(cmdWhichkids, &QPushButton::clicked, this,
-            [this] { errors::guard(kModule, "cmdWhichkids_Click", [&] { cmdWhichkids_Click(); }); });
+            [this] { errors::guard(lists::kPrintsModule, "cmdWhichkids_Click", [&] { cmdWhichkids_Click(); }); });
 
     Label28 = ui::placed(new QLabel(QStringLiteral("Select years"), this), QStringLiteral("Label28"), 180, 7500, 1395,
                          375);
@@ -113,7 +111,7 @@ PathwaySummariesPanel::PathwaySummariesPanel(frmCVPrints& window) : PrintsPanel(
 void PathwaySummariesPanel::prepare()
 {
     w_.bLoading = true;
-    errors::guard(kModule, "cmdPathways_Click", [&] {
+    errors::guard(lists::kPrintsModule, "cmdPathways_Click", [&] {
         const bool corvale = basCV::get_global_default(QStringLiteral("Summary kids")) == QLatin1String("1");
         optKids[corvale ? 1 : 0]->setChecked(true);
         const bool explain = basCV::get_global_default(QStringLiteral("Just Summary")) == QLatin1String("1");
@@ -158,7 +156,7 @@ void PathwaySummariesPanel::load_students()
     // ones it shows.
     std::vector<PathwayKid> kids;
     bool fromClassroom = false;
-    const bool listed = errors::guard(kModule, "load_students", [&] {
+    const bool listed = errors::guard(lists::kPrintsModule, "load_students", [&] {
         if (optKids[1]->isChecked() || optKids[2]->isChecked()) {
             basCV::DbJob job(QStringLiteral("Listing"));
             kids = corvale_kids(job.db(), optKids[2]->isChecked(), filter);
@@ -237,7 +235,7 @@ void PathwaySummariesPanel::cmdWhichkids_Click()
 
 void PathwaySummariesPanel::cmdGenerateSummaries_Click()
 {
-    errors::guard(kModule, "cmdGenerateSummaries_Click", [&] {
+    errors::guard(lists::kPrintsModule, "cmdGenerateSummaries_Click", [&] {
         w_.iListstate = 30;
         basCV::save_global_detail(QStringLiteral("Summary kids"),
                                   optKids[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));

@@ -25,8 +25,6 @@ namespace lists {
 
 namespace {
 
-const char* const kModule = "frmCVPrints";
-
 QString at(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
 
 // The list design box as the page was designed (twips): its width, the
@@ -187,7 +185,7 @@ void UserListsPanel::fit_design_box()
 
 void UserListsPanel::prepare()
 {
-    errors::guard(kModule, "cmdUDLists_Click", [&] {
+    errors::guard(lists::kPrintsModule, "cmdUDLists_Click", [&] {
         // The saved lists first: a year file out of reach leaves the page
         // as it was.
         load_user_lists();
@@ -246,7 +244,7 @@ void UserListsPanel::choose_type(int Index)
 
 void UserListsPanel::optListtype_Click(int Index)
 {
-    errors::guard(kModule, "optListtype_Click", [&] { choose_type(Index); });
+    errors::guard(lists::kPrintsModule, "optListtype_Click", [&] { choose_type(Index); });
 }
 
 // ================================================================ designing
@@ -264,7 +262,7 @@ void UserListsPanel::remove_column(int n)
 
 void UserListsPanel::catalogue_Click(int type)
 {
-    errors::guard(kModule, "lstStudent_Click", [&] {
+    errors::guard(lists::kPrintsModule, "lstStudent_Click", [&] {
         QListWidgetItem* item = picLists[size_t(type)]->currentItem();
         if (!item || !item->isSelected())
             return;
@@ -348,7 +346,7 @@ void UserListsPanel::cmdListstart_Click()
 
 void UserListsPanel::cmdListsave_Click()
 {
-    errors::guard(kModule, "cmdListsave_Click", [&] {
+    errors::guard(lists::kPrintsModule, "cmdListsave_Click", [&] {
         // A name of blanks alone would be stored as no name at all.
         if (txtListname->text().trimmed().isEmpty()) {
             ui::MsgBox(QStringLiteral("Please give your list a name"));
@@ -400,7 +398,7 @@ bool UserListsPanel::load_chosen_list()
     QListWidgetItem* item = lstUserlists->currentItem();
     if (!item || !item->isSelected())
         return true;
-    return errors::guard(kModule, "lstUserlists_Click", [&] {
+    return errors::guard(lists::kPrintsModule, "lstUserlists_Click", [&] {
         DbJob job(QStringLiteral("Load user lists"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [User lists] where [Id] = ?"),
                                      {db::Value(item->data(Qt::UserRole).toLongLong())});
@@ -442,7 +440,7 @@ bool UserListsPanel::load_chosen_list()
 
 void UserListsPanel::cmdListdelete_Click()
 {
-    errors::guard(kModule, "cmdListdelete_Click", [&] {
+    errors::guard(lists::kPrintsModule, "cmdListdelete_Click", [&] {
         const QString name = txtListname->text();
         if (name.isEmpty()) {
             ui::MsgBox(QStringLiteral("No list selected"));
@@ -545,7 +543,7 @@ void UserListsPanel::cmdGenerateUserlists_Click()
     run.csvPath = keep ? sCsvfile : QString();
     run.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 
-    const bool done = errors::guard(kModule, "cmdGenerateUserlists_Click", [&] {
+    const bool done = errors::guard(lists::kPrintsModule, "cmdGenerateUserlists_Click", [&] {
         // The window is held once the run has the year database, and given
         // back before any report of the run.
         DbJob job(QStringLiteral("User list"));

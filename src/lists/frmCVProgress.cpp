@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kModule = "frmCVProgress";
+const char* const kProgressModule = "frmCVProgress";
 
 // The label beside each box, by row: the labels' indexes run 0, 1, 2, 5, 6,
 // 3, 4, 7, 8 down the window.
@@ -55,7 +55,7 @@ void frmCVProgress::Form_Activate()
     // The figures are counted first: one that cannot be counted leaves the
     // boxes showing what they showed, and the database's use given back.
     QStringList texts;
-    const bool counted = errors::guard(kModule, "Form_Activate", [&] {
+    const bool counted = errors::guard(kProgressModule, "Form_Activate", [&] {
         lists::ProgressFigures f;
         {
             basCV::DbJob job(QStringLiteral("Progress Report"));
@@ -86,7 +86,7 @@ QStringList frmCVProgress::figures() const
 
 void frmCVProgress::Command1_Click()
 {
-    errors::guard(kModule, "Command1_Click", [this] {
+    errors::guard(kProgressModule, "Command1_Click", [this] {
         // The printer's own font and margins: the surface's defaults stand
         // for them.
         print::Document doc;

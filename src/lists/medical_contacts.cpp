@@ -12,8 +12,6 @@ namespace lists {
 
 namespace {
 
-constexpr QChar kCr(u'\r');
-
 // A table of one row, its cells given column by column.
 void one_row_table(print::Document& vsp, const std::vector<double>& widths, const QStringList& cells)
 {
@@ -51,7 +49,7 @@ void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
         const auto text = [&](int c) { return students->field(c).text(); };
         vsp.setFontSize(10);
         vsp.setFontBold(true);
-        vsp.Paragraph(text(1) + QStringLiteral(", ") + text(2) + kCr + kCr);
+        vsp.Paragraph(text(1) + QStringLiteral(", ") + text(2) + basCV::kCr + basCV::kCr);
         vsp.setFontSize(8);
         vsp.setFontBold(false);
 
@@ -60,11 +58,11 @@ void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
             if (text(first).isEmpty())
                 continue;   // a contact without a name is left out whole
             if (!contacts.isEmpty())
-                contacts += kCr;
-            contacts += text(first) + kCr + text(first + 1);
+                contacts += basCV::kCr;
+            contacts += text(first) + basCV::kCr + text(first + 1);
             if (!phones.isEmpty())
-                phones += kCr;
-            phones += QStringLiteral("Phone : ") + text(first + 2) + kCr + QStringLiteral("Cell : ") + text(first + 3);
+                phones += basCV::kCr;
+            phones += QStringLiteral("Phone : ") + text(first + 2) + basCV::kCr + QStringLiteral("Cell : ") + text(first + 3);
         }
         QString name, address, phone;
         if (const qint64 key = doctor_key(students->field(23)); key > 0) {
@@ -78,20 +76,20 @@ void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
         }
         one_row_table(vsp, {2300, 2200, 2200, 2300, 3000, 2800},
                       {QStringLiteral("Emergency contacts"), contacts, phones, QStringLiteral("Doctor : ") + name,
-                       QStringLiteral("Doctor address : ") + kCr + address, QStringLiteral("Doctor phone : ") + phone});
+                       QStringLiteral("Doctor address : ") + basCV::kCr + address, QStringLiteral("Doctor phone : ") + phone});
 
         if (withDetails) {
             // Notes kept as rich text print as their words.
             const auto plain = [&](int c) { return richtext::rtf_to_plain(text(c)); };
             one_row_table(vsp, {4200, 4200, 1000, 1200, 4200},
-                          {QStringLiteral("Medical conditions : ") + kCr + plain(24),
-                           QStringLiteral("Medications :") + kCr + plain(25),
+                          {QStringLiteral("Medical conditions : ") + basCV::kCr + plain(24),
+                           QStringLiteral("Medications :") + basCV::kCr + plain(25),
                            students->field(26).yes() ? QStringLiteral("Tetanus? : Yes")
                                                         : QStringLiteral("Tetanus? : No"),
-                           QStringLiteral("Tetanus date : ") + kCr + text(27),
-                           QStringLiteral("Other notes : ") + kCr + plain(28)});
+                           QStringLiteral("Tetanus date : ") + basCV::kCr + text(27),
+                           QStringLiteral("Other notes : ") + basCV::kCr + plain(28)});
         }
-        vsp.Paragraph(QString(kCr));
+        vsp.Paragraph(QString(basCV::kCr));
     }
 }
 

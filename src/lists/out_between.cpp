@@ -13,8 +13,6 @@ namespace lists {
 
 namespace {
 
-constexpr QChar kCr(u'\r');
-
 const QString kFormat = QStringLiteral("<2200|<2200|3000|<3000;");
 const QString kHead = QStringLiteral("Student|Placement|Employer|Time note");
 const QString kTransportFormat = QStringLiteral("<2000|<2000|2500|<2500|2200|2200;");
@@ -152,8 +150,8 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
         auto rs = dbYear.openRecordset(QStringLiteral("Select * from [Employers] where [Id] = ?"), {key});
         QString text;
         if (!rs->eof())
-            text = rs->field(1).text() + kCr + QStringLiteral("Contact : ") + rs->field(2).text() + kCr +
-                   QStringLiteral("Phone : ") + rs->field(7).text() + kCr + QStringLiteral("Cell : ") +
+            text = rs->field(1).text() + basCV::kCr + QStringLiteral("Contact : ") + rs->field(2).text() + basCV::kCr +
+                   QStringLiteral("Phone : ") + rs->field(7).text() + basCV::kCr + QStringLiteral("Cell : ") +
                    rs->field(8).text();
         employers.insert(k, text);
         return text;
@@ -172,9 +170,9 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
         CourseText text;
         // A course that is gone gives empty title and provider texts.
         if (!rs->eof())
-            text = {rs->field(1).text(), rs->field(7).text() + kCr + QStringLiteral("Contact : ") +
-                                             rs->field(10).text() + kCr + QStringLiteral("Phone : ") +
-                                             rs->field(11).text() + kCr + QStringLiteral("Cell : ") +
+            text = {rs->field(1).text(), rs->field(7).text() + basCV::kCr + QStringLiteral("Contact : ") +
+                                             rs->field(10).text() + basCV::kCr + QStringLiteral("Phone : ") +
+                                             rs->field(11).text() + basCV::kCr + QStringLiteral("Cell : ") +
                                              rs->field(12).text()};
         courses.insert(k, text);
         return text;
@@ -187,7 +185,7 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
         const auto heading = [&](const QStringList& firstRow) {
             if (headed)
                 return;
-            const QString text = kCr + QStringLiteral("Out on ") + short_date(d) + kCr + kCr;
+            const QString text = basCV::kCr + QStringLiteral("Out on ") + short_date(d) + basCV::kCr + basCV::kCr;
             vsp.setFontBold(true);
             const double height = vsp.ParagraphHeight(text);
             vsp.setFontBold(false);
@@ -201,7 +199,7 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
             for (const Placement& p : s.placements) {
                 if (!p.when.on(d))
                     continue;
-                QStringList cells{s.name, QStringLiteral("Placement : ") + kCr + p.title, employer_text(p.employer),
+                QStringList cells{s.name, QStringLiteral("Placement : ") + basCV::kCr + p.title, employer_text(p.employer),
                                   p.timesNote};
                 bool shown = false;
                 if (request.transport == 1 ||
@@ -220,7 +218,7 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
                 if (!c.when.on(d))
                     continue;
                 const CourseText t = course_text(c.course);
-                const QStringList cells{s.name, QStringLiteral("Course :") + kCr + t.title, t.provider, c.timesNote};
+                const QStringList cells{s.name, QStringLiteral("Course :") + basCV::kCr + t.title, t.provider, c.timesNote};
                 heading(cells);
                 vsp.TableRow(r.sTableformat, cells);
             }
@@ -229,7 +227,7 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
             for (const Placement& p : s.placements) {
                 if (!p.when.within(d) || p.when.on(d) || p.day != QLatin1String("Various"))
                     continue;
-                const QStringList cells{s.name + QStringLiteral(" ***"), QStringLiteral("Placement : ") + kCr + p.title,
+                const QStringList cells{s.name + QStringLiteral(" ***"), QStringLiteral("Placement : ") + basCV::kCr + p.title,
                                         employer_text(p.employer), p.timesNote};
                 heading(cells);
                 vsp.TableRow(r.sTableformat, cells);
@@ -238,11 +236,11 @@ void print_students_out_between(Report& r, db::Database& dbYear, const OutBetwee
         }
     }
     if (variousPrinted) {
-        vsp.Paragraph(kCr + QStringLiteral("***  N.B.  The placement(s) with *** beside the student name occur on the "
+        vsp.Paragraph(basCV::kCr + QStringLiteral("***  N.B.  The placement(s) with *** beside the student name occur on the "
                                            "day : 'Various'") +
-                      kCr);
+                      basCV::kCr);
         vsp.Paragraph(QStringLiteral("         and may not actually occur between the dates requested. (") +
-                      request.from + QStringLiteral(" and ") + request.to + QStringLiteral(")") + kCr);
+                      request.from + QStringLiteral(" and ") + request.to + QStringLiteral(")") + basCV::kCr);
     }
 }
 

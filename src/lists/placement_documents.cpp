@@ -8,8 +8,8 @@
 namespace lists {
 
 namespace {
-const QString kFormat = QStringLiteral("<2700|<1400|<1400|<1400|<1400|<1400|<1400|<1400|<1400;");
-const QString kHead = QStringLiteral(
+const QString kDocumentsFormat = QStringLiteral("<2700|<1400|<1400|<1400|<1400|<1400|<1400|<1400|<1400;");
+const QString kDocumentsHead = QStringLiteral(
     "Placement|Student Contract signed|Placement Agreement|Agreement|Medical Declaration|Workplace Parent/ "
     "Guardian Consent|Programme Parent/ Caregiver Permission|Learning Plan|Form Sent to TEC");
 constexpr int kArea = 4, kTecDate = 9, kFirstFlag = 16, kLastFlag = 22;
@@ -21,8 +21,8 @@ void print_placement_documents(Report& r, db::Database& dbYear)
     start_list_document(r, print::orLandscape, QStringLiteral("Placement documents"));
     vsp.setFontBold(false);
     vsp.setFontSize(8);
-    r.sTableformat = kFormat;
-    r.sTablehead = kHead;
+    r.sTableformat = kDocumentsFormat;
+    r.sTablehead = kDocumentsHead;
     vsp.setFontBold(true);
     vsp.Table(r.sTableformat + r.sTablehead);
     vsp.setFontBold(false);

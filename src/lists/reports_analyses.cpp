@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 
 #include <array>
 #include <cmath>
@@ -98,11 +99,6 @@ private:
     EthnicityTally& t_;
     std::vector<std::array<Sum, 19>> sums_;
 };
-
-bool achieved(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
-}
 
 // The block of a year text: "11" and "12" as texts, 13 as a whole number
 // (blanks around it allowed); -1 for anything else, the empty text and a
@@ -204,7 +200,7 @@ EthnicityTally tally_gender_by_ethnicity(db::Database& dbYear)
             }
             // Credits to the nearest whole number, a half to the even one.
             const qint64 credits = qint64(std::nearbyint(basCV::val(u.credits)));
-            const bool ok = achieved(u.result);
+            const bool ok = pathways::achieved(u.result);
             tally.addin(4, 1);
             if (ok)
                 tally.addin(5, 1);

@@ -6,6 +6,7 @@
 #include "lists/frmCVPrints_report.h"
 #include "platform/db/db.h"
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace lists {
 
 namespace {
 
-constexpr QChar kCr(u'\r');
-
 const QString kSummaryFormat = QStringLiteral("<2600|<700|<600|<5400|<750|<750|<750|<850|1700|600;");
 const QString kSummaryHead =
     QStringLiteral("Placement / Course|Unit|Ver.|Title|Level|Credits|Result|Credits gained|Provider|Code");
@@ -33,7 +32,7 @@ const QString kSummaryRow = QStringLiteral("2600|700|600|5400|750|750|750|850|17
 const QString kProgressRow = QStringLiteral("2500|1000|600|2400|700|1200|1200|600|1200|1200|1200;");
 
 // Credits by level, elements 1 to 5 printed (0 takes nothing).
-struct Tally {
+struct CreditTally {
     std::array<std::int32_t, 6> attempted{};
     std::array<std::int32_t, 6> gained{};
 
@@ -58,11 +57,6 @@ void add_credits(std::int32_t& count, double credits)
     const double lo = std::numeric_limits<std::int32_t>::min();
     const double hi = std::numeric_limits<std::int32_t>::max();
     count = std::int32_t(std::nearbyint(std::clamp(sum, lo, hi)));
-}
-
-bool achieved(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
 }
 
 // Blanks off both ends (other white space stays).
@@ -123,7 +117,7 @@ private:
     db::Value studentId_;
     QString family_, first_;
     bool headed_ = false;
-    Tally student_, whole_;
+    CreditTally student_, whole_;
 };
 
 void StandardsRun::run()
@@ -156,7 +150,7 @@ void StandardsRun::run()
         family_ = students->field(1).text();
         first_ = students->field(2).text();
         headed_ = false;
-        student_ = Tally();
+        student_ = CreditTally();
         if (summary())
             summary_heading(*students);
         placement_section();
@@ -193,8 +187,8 @@ void StandardsRun::student_heading(const QString& text, bool withColumnHead, con
 
 void StandardsRun::summary_heading(const db::Recordset& student)
 {
-    student_heading(kCr + family_ + QStringLiteral(", ") + first_ + QStringLiteral("      NSN : ") +
-                        student.field(3).text() + kCr + kCr,
+    student_heading(basCV::kCr + family_ + QStringLiteral(", ") + first_ + QStringLiteral("      NSN : ") +
+                        student.field(3).text() + basCV::kCr + basCV::kCr,
                     list_ == slSummary, kSummaryRow, {});
 }
 
@@ -202,7 +196,7 @@ void StandardsRun::progress_heading(const QStringList& firstRow)
 {
     if (headed_)
         return;
-    student_heading(kCr + family_ + QStringLiteral(", ") + first_ + kCr + kCr, true, kProgressRow, firstRow);
+    student_heading(basCV::kCr + family_ + QStringLiteral(", ") + first_ + basCV::kCr + basCV::kCr, true, kProgressRow, firstRow);
     headed_ = true;
 }
 
@@ -275,7 +269,7 @@ void StandardsRun::standard(const db::Recordset& u, const Columns& c, const std:
     const QString result = u.field(c.result).text();
     if (result == QLatin1String("X"))
         return;   // left out: neither printed nor counted
-    const bool gained = achieved(result);
+    const bool gained = pathways::achieved(result);
     if (printed(u, c)) {
         const Source s = source();
         QStringList cells{s.name, u.field(c.unit).text(), u.field(c.version).text(), trim_blanks(u.field(c.title).text())};

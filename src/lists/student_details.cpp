@@ -6,6 +6,7 @@
 #include "platform/print/print.h"
 #include "store/basCV.h"
 #include "students/courses/cost_items.h"
+#include "students/pathways/pathways.h"
 
 #include <algorithm>
 #include <array>
@@ -104,11 +105,6 @@ private:
     LevelCredits studentCredits_;
     LevelCredits listCredits_;
 };
-
-bool achieved(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
-}
 
 void StudentDetails::count_standard(const QString& level, const QString& credits, bool isAchieved)
 {
@@ -267,10 +263,10 @@ void StudentDetails::placement_standards(const db::Value& studentId, const db::V
     for (; !units->eof(); units->moveNext()) {
         const QString credits = text(*units, 7);
         const QString result = text(*units, 11);
-        count_standard(text(*units, 6), credits, achieved(result));
+        count_standard(text(*units, 6), credits, pathways::achieved(result));
         print_row(vsp1_, Row{{2000, 1000, 5700, 1500, 1500, 1500, 1500}},
                   {QStringLiteral("Standard : ") + text(*units, 3), text(*units, 4), text(*units, 5), text(*units, 6),
-                   credits, result, achieved(result) ? credits : QString()});
+                   credits, result, pathways::achieved(result) ? credits : QString()});
     }
     units->close();
     empty_paragraph();
@@ -351,10 +347,10 @@ void StudentDetails::course_standards(const db::Value& studentId, const db::Valu
     for (; !units->eof(); units->moveNext()) {
         const QString credits = text(*units, 7);
         const QString result = text(*units, 8);
-        count_standard(text(*units, 6), credits, achieved(result));
+        count_standard(text(*units, 6), credits, pathways::achieved(result));
         print_row(vsp1_, Row{{2000, 1000, 5700, 1500, 1500, 1500, 1500}},
                   {QStringLiteral("Standard : ") + text(*units, 3), text(*units, 4), text(*units, 5), text(*units, 6),
-                   credits, result, achieved(result) ? credits : QString()});
+                   credits, result, pathways::achieved(result) ? credits : QString()});
     }
     units->close();
 

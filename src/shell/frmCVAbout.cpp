@@ -1,5 +1,6 @@
 #include "shell/frmCVAbout.h"
 
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "shell/weblinks.h"
 
@@ -17,14 +18,6 @@ const QString kContact = QStringLiteral("PO Box 0000, Wellington 6140, New Zeala
 }  // namespace about
 
 namespace {
-
-QFont tahoma(double points, bool bold = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QFont& font, int left, int top, int width,
               int height)
@@ -81,7 +74,7 @@ frmCVAbout::frmCVAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("About Corvale"));
     setFixedSize(ui::px(4680), ui::px(4305));
     set_background(this, 0xC0FFFF);
-    const QFont body = tahoma(8.25, true);
+    const QFont body = ui::tahoma(8.25, true);
 
     Label1 = label(this, "Label1", QStringLiteral("This package was developed by "), body, 240, 120, 4200, 255);
     Label2 = label(this, "Label2", about::kMaker, body, 0, 420, 4680, 495);
@@ -121,8 +114,8 @@ ProductPanel::ProductPanel(const Texts& t, int widthTwips, int heightTwips, bool
     setWindowTitle(t.caption);
     setFixedSize(ui::px(widthTwips), ui::px(heightTwips));
     set_background(this, 0xE0E0E0);
-    const QFont text = tahoma(9.75);
-    const QFont link = tahoma(11.25);
+    const QFont text = ui::tahoma(9.75);
+    const QFont link = ui::tahoma(11.25);
 
     Picture1 = new QLabel(this);
     int left = 240, top = 120, width = widthTwips - 480;

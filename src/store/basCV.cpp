@@ -521,6 +521,8 @@ QDate today()
 
 void set_today(const QDate& day) { fixed_today() = day; }
 
+QString today_text() { return today().toString(QStringLiteral("dd/MM/yyyy")); }
+
 QString english_date(const QDate& day, const QString& pattern)
 {
     return QLocale(QLocale::English, QLocale::NewZealand).toString(day, pattern);

@@ -217,10 +217,15 @@ private:
 // digits, no trailing zeros ("66.6666666666667", "75"); "0" when total is 0.
 QString success_rate(qint64 achieved, qint64 total);
 
+// The carriage return that breaks the lines of printed cells and messages.
+inline constexpr QChar kCr = u'\r';
+
 // Today's date for everything the program prints or stamps. Tests set a
 // fixed day with set_today; an invalid date goes back to the clock.
 QDate today();
 void set_today(const QDate& day);
+// Today as the program stamps it in notes and grids: dd/MM/yyyy.
+QString today_text();
 // A date as printouts spell it in English, whatever the locale: pattern as
 // QDate::toString takes it ("d MMMM yyyy", "dddd d MMMM yyyy").
 QString english_date(const QDate& day, const QString& pattern);

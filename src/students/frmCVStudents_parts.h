@@ -25,6 +25,9 @@ namespace students_window {
 
 inline const char* const kModule = "frmCVStudents";
 
+// The back colour of a result cell holding "X".
+inline constexpr std::uint32_t kResultX = 0xA0A0FA;   // RGB(250,160,160)
+
 // A combo box's shown text set without choosing an entry of its list, a
 // stored text shown whole.
 inline void show_text(QComboBox* box, const QString& text)

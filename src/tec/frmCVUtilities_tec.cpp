@@ -2,6 +2,7 @@
 
 #include "imports/progress_list.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "tec/tec_rows.h"
@@ -15,21 +16,13 @@ namespace {
 
 const char* const kModule = "frmCVUtilities";
 
-QFont tahoma(double size, bool bold = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height,
               bool bold = false)
 {
     auto* l = ui::placed(new QLabel(text, parent), name, left, top, width, height);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(tahoma(9.75, bold));
+    l->setFont(ui::tahoma(9.75, bold));
     return l;
 }
 
@@ -37,7 +30,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, i
                     int height)
 {
     auto* b = ui::placed(new QPushButton(text, parent), name, left, top, width, height);
-    b->setFont(tahoma(8.25));
+    b->setFont(ui::tahoma(8.25));
     ui::wrap_caption(b);
     return b;
 }
@@ -45,7 +38,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, i
 QPushButton* hint(QWidget* parent, const QString& name)
 {
     auto* b = ui::placed(new QPushButton(QStringLiteral("Hint"), parent), name, 8310, 1530, 1065, 1215);
-    b->setFont(tahoma(12, true));
+    b->setFont(ui::tahoma(12, true));
     ui::set_back_colour(b, 0xC0FFC0);
     return b;
 }
@@ -80,7 +73,7 @@ void SheetPicture::paintEvent(QPaintEvent*)
     const int rowHead = 30, rowH = 24, tabH = 24;
     const int gridBottom = height() - tabH;
     const int colW = (width() - rowHead) / std::max<int>(1, int(heads_.size()));
-    QFont small = tahoma(7);
+    QFont small = ui::tahoma(7);
     p.setFont(small);
     // Column letters and row numbers.
     p.fillRect(0, 0, width(), rowH, QColor(230, 230, 230));
@@ -122,7 +115,7 @@ void SheetPicture::paintEvent(QPaintEvent*)
         {{rowHead + colW / 2, headBottom + rowH + 12}, QStringLiteral("Right-click in this cell")},
         {{std::min(rowHead + 3 * colW + 20, width() - 240), headBottom + 2 * rowH + 12}, QStringLiteral("Select 'Paste' from the menu")},
     };
-    QFont bold = tahoma(8, true);
+    QFont bold = ui::tahoma(8, true);
     for (int i = 0; i < 4; ++i) {
         const QPoint c = steps[i].at;
         p.setPen(QPen(QColor(200, 0, 0), 2));
@@ -153,7 +146,7 @@ TecReportPage::TecReportPage(QWidget* parent) : imports::UtilityPanel(parent)
                        "progress."),
         150, 570, 9300, 795);
     Label24 = label(this, QStringLiteral("Label24"), QStringLiteral("Select your default TLA"), 3750, 210, 1845, 255);
-    Label24->setFont(tahoma(8.25));
+    Label24->setFont(ui::tahoma(8.25));
     cmbTLA = ui::placed(new QComboBox(this), QStringLiteral("cmbTLA"), 5580, 180, 3765, 315);
     cmbTLA->setEditable(true);
     cmbTLA->setInsertPolicy(QComboBox::NoInsert);

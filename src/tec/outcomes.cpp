@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
+#include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -20,8 +21,7 @@ const QString kOutcomeCodes =
 
 namespace {
 
-const char* const kModule = "frmCVPrints";
-const QChar kCr(13);
+const char* const kPrintsModule = "frmCVPrints";
 
 enum Col { cStudent = 0, cPlacement, cDate, cNsn, cName, cWithdrawn, cCode, cDestination, cContact, cPhone, cChanged };
 // The grid columns written back, with their [Placements] columns.
@@ -31,8 +31,6 @@ struct Written {
 };
 const Written kWritten[] = {{cWithdrawn, "Date withdrawn"}, {cCode, "Outcome code"},   {cDate, "Date Reported"},
                             {cDestination, "FinalDestination"}, {cContact, "FinalContact"}, {cPhone, "FinalPhone"}};
-
-QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
 // The grid row's texts, column by column.
 QStringList row_texts(const ui::FlexGrid& g, int row)
@@ -49,14 +47,6 @@ QString stored_value(int col, const QString& text)
     return col == cDestination ? text.left(30).trimmed() : text;
 }
 
-QFont tahoma(double size, bool bold = false)
-{
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    return f;
-}
-
 }  // namespace
 
 // ================================================================ the grid
@@ -71,14 +61,14 @@ void setup_vsfoutcomes(ui::FlexGrid& g)
     const int widths[] = {0, 0, 1000, 1000, 2000, 1000, 800, 3000, 1500, 1500, 0};
     const QString heads[] = {QStringLiteral("Student ID"),
                              QStringLiteral("Placement ID"),
-                             QStringLiteral("Date") + kCr + QStringLiteral("Included"),
+                             QStringLiteral("Date") + basCV::kCr + QStringLiteral("Included"),
                              QStringLiteral("NSN"),
-                             QStringLiteral("Student") + kCr + QStringLiteral("Name"),
-                             QStringLiteral("Withdrawal") + kCr + QStringLiteral("Date"),
-                             QStringLiteral("Outcome") + kCr + QStringLiteral("Code"),
-                             QStringLiteral("Employer/School") + kCr + QStringLiteral("Tertiary Education Organisation"),
-                             QStringLiteral("Contact") + kCr + QStringLiteral("Person"),
-                             QStringLiteral("Contact") + kCr + QStringLiteral("Number"),
+                             QStringLiteral("Student") + basCV::kCr + QStringLiteral("Name"),
+                             QStringLiteral("Withdrawal") + basCV::kCr + QStringLiteral("Date"),
+                             QStringLiteral("Outcome") + basCV::kCr + QStringLiteral("Code"),
+                             QStringLiteral("Employer/School") + basCV::kCr + QStringLiteral("Tertiary Education Organisation"),
+                             QStringLiteral("Contact") + basCV::kCr + QStringLiteral("Person"),
+                             QStringLiteral("Contact") + basCV::kCr + QStringLiteral("Number"),
                              QStringLiteral("Changed flag")};
     for (int c = 0; c < 11; ++c) {
         g.setColWidth(c, widths[c]);
@@ -144,7 +134,7 @@ void choose_outcome_row(ui::FlexGrid& g, int row, int col)
 {
     if (row < 1 || row >= g.Rows() || col != cDate)
         return;
-    const QString now = today_text();
+    const QString now = basCV::today_text();
     const QString text = g.TextMatrix(row, cDate);
     if (!text.isEmpty()) {
         if (text == now || !basCV::read_date(text).isValid())
@@ -175,7 +165,7 @@ void hide_or_show_outcomes(ui::FlexGrid& g, QPushButton& cmdHideem)
 
 int chosen_outcome_rows(const ui::FlexGrid& g)
 {
-    const QString now = today_text();
+    const QString now = basCV::today_text();
     int n = 0;
     for (int row = 1; row < g.Rows(); ++row)
         if (g.TextMatrix(row, cDate) == now)
@@ -204,7 +194,7 @@ bool write_back_outcomes(ui::FlexGrid& g)
     // a cell the database refused keeps its loaded text, to be written again.
     std::vector<std::pair<int, QStringList>> stored;
     std::optional<db::Error> refused;
-    const bool ok = errors::guard(kModule, "cmdOutcomes_Click", [&] {
+    const bool ok = errors::guard(kPrintsModule, "cmdOutcomes_Click", [&] {
         basCV::DbJob job(QStringLiteral("Outcomes"));
         db::Transaction tx(job.db());
         for (int row = 1; row < g.Rows(); ++row) {
@@ -371,7 +361,7 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
     // no form, and the rows stay chosen for the next try.
     if (!write_back_outcomes(g))
         return false;
-    const QString now = today_text();
+    const QString now = basCV::today_text();
     // The form starts from the surface's initial state, whatever an earlier
     // list left on it: its header and footer would print over the banner and
     // the declaration.
@@ -421,7 +411,7 @@ OutcomesPage::OutcomesPage(QWidget* parent) : lists::PrintsPanel(parent)
     setObjectName(QStringLiteral("OutcomesPage"));
     Label16 = ui::placed(new QLabel(QStringLiteral("Three Month Student Outcome form"), this), QStringLiteral("Label16"),
                          225, 75, 4320, 330);
-    Label16->setFont(tahoma(9.75, true));
+    Label16->setFont(ui::tahoma(9.75, true));
     Label17 = ui::placed(
         new QLabel(QStringLiteral("The following table shows students having a Date of Withdrawal on their "
                                   "placement(s). The table also indicates whether or not each has previous been "
@@ -437,27 +427,27 @@ OutcomesPage::OutcomesPage(QWidget* parent) : lists::PrintsPanel(parent)
                    this),
         QStringLiteral("Label21"), 6975, 525, 6255, 795);
     for (QLabel* l : {Label17, Label21}) {
-        l->setFont(tahoma(8.25));
+        l->setFont(ui::tahoma(8.25));
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setAutoFillBackground(true);
         ui::set_back_colour(l, 0x80FFFF);
     }
     vsfOutcomes = ui::placed(new ui::FlexGrid(this), QStringLiteral("vsfOutcomes"), 285, 1440, 11895, 5475);
-    vsfOutcomes->setFont(tahoma(8.25));
+    vsfOutcomes->setFont(ui::tahoma(8.25));
     vsfOutcomes->setScrollBars(2);
     vsfOutcomes->setAllowUserResizing(0);
     vsfOutcomes->setEditable(true);
     cmdHideem = ui::placed(new QPushButton(QStringLiteral("Hide previously printed"), this), QStringLiteral("cmdHideem"),
                            285, 7020, 1845, 315);
-    cmdHideem->setFont(tahoma(8.25));
+    cmdHideem->setFont(ui::tahoma(8.25));
     cmdOutcomes = ui::placed(new QPushButton(QStringLiteral("Print form"), this), QStringLiteral("cmdOutcomes"), 10200,
                              7020, 1755, 360);
     setup_vsfoutcomes(*vsfOutcomes);
 
     connect(cmdHideem, &QPushButton::clicked, this, [this] { cmdHideem_Click(); });
     connect(cmdOutcomes, &QPushButton::clicked, this,
-            [this] { errors::guard(kModule, "cmdOutcomes_Click", [&] { cmdOutcomes_Click(); }); });
+            [this] { errors::guard(kPrintsModule, "cmdOutcomes_Click", [&] { cmdOutcomes_Click(); }); });
     connect(vsfOutcomes, &ui::FlexGrid::MouseDown, this, [this] { vsfOutcomes_MouseDown(); });
     connect(vsfOutcomes, &ui::FlexGrid::EnterCell, this, [this] { vsfOutcomes_EnterCell(); });
     connect(vsfOutcomes, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool&) { vsfOutcomes_BeforeEdit(r, c); });
@@ -469,7 +459,7 @@ void OutcomesPage::cmdPrintOutcomes()
     // Read before the grid changes: a year file out of reach leaves the
     // grid as it was.
     std::vector<QStringList> rows;
-    if (!errors::guard(kModule, "load_outcomes", [&] { rows = outcome_rows(); }))
+    if (!errors::guard(kPrintsModule, "load_outcomes", [&] { rows = outcome_rows(); }))
         return;
     setup_vsfoutcomes(*vsfOutcomes);
     show_outcome_rows(*vsfOutcomes, rows);
@@ -487,7 +477,7 @@ void OutcomesPage::cmdOutcomes_Click()
 
 void OutcomesPage::vsfOutcomes_MouseDown()
 {
-    errors::guard(kModule, "vsfOutcomes_MouseDown",
+    errors::guard(kPrintsModule, "vsfOutcomes_MouseDown",
                   [&] { choose_outcome_row(*vsfOutcomes, vsfOutcomes->MouseRow(), vsfOutcomes->MouseCol()); });
 }
 

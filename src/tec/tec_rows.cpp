@@ -15,10 +15,6 @@ namespace tec {
 
 namespace {
 
-const QChar kCr(13);
-
-QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
-
 QString pathway_written(const QString& pathway)
 {
     return pathway == QLatin1String("Service Industries") ? QStringLiteral("Services Industries") : pathway;
@@ -71,14 +67,14 @@ bool print_list(const QString& title, const QString& intro, const QStringList& l
     doc.setFontSize(10);
     doc.setPreview(false);
     doc.StartDoc();
-    doc.setHeader(title + QStringLiteral("||Printed : ") + today_text());
+    doc.setHeader(title + QStringLiteral("||Printed : ") + basCV::today_text());
     QString text = intro;
     for (const QString& line : lines)
         text += line + QLatin1Char('\n');
     doc.Text(text);
     if (doc.EndDoc())
         return true;
-    ui::MsgBox(QStringLiteral("The transfer list could not be printed.") + kCr + doc.PrintError(), ui::vbExclamation);
+    ui::MsgBox(QStringLiteral("The transfer list could not be printed.") + basCV::kCr + doc.PrintError(), ui::vbExclamation);
     return false;
 }
 
@@ -298,7 +294,7 @@ bool report_summary_needed(const ReportCounts& c) { return c.missingData != 0 ||
 QString report_closing_message(const ReportCounts& c)
 {
     if (!report_summary_needed(c))
-        return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + kCr +
+        return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + basCV::kCr +
                QStringLiteral("Do you wish to print the list of students and their placements?");
     const QStringList lines{
         QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs").arg(c.studentsOmitted),
@@ -312,7 +308,7 @@ QString report_closing_message(const ReportCounts& c)
         QStringLiteral("You CAN proceed to paste into the Report spreadsheet but be aware that there is missing information."),
         QString(),
         QStringLiteral("Do you wish to print the list of students, errors and cautions found?")};
-    return lines.join(kCr);
+    return lines.join(basCV::kCr);
 }
 
 QString gather_report(imports::ProgressList& list, const QString& tla, int year)
@@ -325,7 +321,7 @@ QString gather_report(imports::ProgressList& list, const QString& tla, int year)
     }
     // The chooser's box also takes typing: only a name on the list goes to TEC.
     if (!tla_list().contains(tla)) {
-        ui::MsgBox(QStringLiteral("\"%1\" is not one of the TLAs on the list.").arg(tla) + kCr + choose);
+        ui::MsgBox(QStringLiteral("\"%1\" is not one of the TLAs on the list.").arg(tla) + basCV::kCr + choose);
         return QString();
     }
     ui::set_clipboard_text(QString());
@@ -425,7 +421,7 @@ ResultsRun results_rows(imports::ProgressList& list)
 QString results_closing_message(const ResultsCounts& c)
 {
     if (c.placementsOmitted == 0)
-        return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + kCr +
+        return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + basCV::kCr +
                QStringLiteral("Do you wish to print the list of students and their placements?");
     const QStringList lines{
         QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs").arg(c.studentsOmitted),
@@ -435,7 +431,7 @@ QString results_closing_message(const ResultsCounts& c)
         QStringLiteral("You CAN proceed to paste into the Report spreadsheet but be aware that there is missing information."),
         QString(),
         QStringLiteral("Do you wish to print the list of students, errors and cautions found?")};
-    return lines.join(kCr);
+    return lines.join(basCV::kCr);
 }
 
 QString gather_results(imports::ProgressList& list)

@@ -16,9 +16,7 @@ namespace utilities {
 
 namespace {
 
-const char* const kModule = "frmCVUtilities";
-
-QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
+const char* const kUtilitiesModule = "frmCVUtilities";
 
 }  // namespace
 
@@ -38,16 +36,16 @@ NotesPage::NotesPage(QWidget* parent) : imports::UtilityPanel(parent)
     cmdPrintnotes = ui::placed(new QPushButton(QStringLiteral("Print"), this), QStringLiteral("cmdPrintnotes"), 8385,
                                6760, 1200, 375);
     connect(vsfNotes, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
-        errors::guard(kModule, "vsfNotes_BeforeEdit", [&] { vsfNotes_BeforeEdit(r, c, cancel); });
+        errors::guard(kUtilitiesModule, "vsfNotes_BeforeEdit", [&] { vsfNotes_BeforeEdit(r, c, cancel); });
     });
     connect(vsfNotes, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfNotes_AfterEdit(r, c); });
     connect(vsfNotes, &ui::FlexGrid::Click, this,
-            [this] { errors::guard(kModule, "vsfNotes_Click", [this] { vsfNotes_Click(); }); });
+            [this] { errors::guard(kUtilitiesModule, "vsfNotes_Click", [this] { vsfNotes_Click(); }); });
     connect(vsfNotes, &ui::FlexGrid::MouseDown, this, [this](int b, int s, float x, float y) {
-        errors::guard(kModule, "vsfNotes_MouseDown", [&] { vsfNotes_MouseDown(b, s, x, y); });
+        errors::guard(kUtilitiesModule, "vsfNotes_MouseDown", [&] { vsfNotes_MouseDown(b, s, x, y); });
     });
     connect(cmdPrintnotes, &QPushButton::clicked, this,
-            [this] { errors::guard(kModule, "cmdPrintnotes_Click", [this] { cmdPrintnotes_Click(); }); });
+            [this] { errors::guard(kUtilitiesModule, "cmdPrintnotes_Click", [this] { cmdPrintnotes_Click(); }); });
     ui::on_resize(this, [this] { picUtils_Resize(); });
 }
 
@@ -69,7 +67,7 @@ void NotesPage::load_notes()
 {
     // Read first: the grid changes only once the notes have been read.
     std::vector<std::array<QString, 4>> notes;
-    const bool read = errors::guard(kModule, "load_notes", [&] {
+    const bool read = errors::guard(kUtilitiesModule, "load_notes", [&] {
         basCV::DbJob job(QStringLiteral("Load notes"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Notes] order by [ID]"));
         for (; !rs->eof(); rs->moveNext()) {
@@ -112,9 +110,9 @@ void NotesPage::vsfNotes_BeforeEdit(int Row, int Col, bool& /*Cancel*/)
         return;
     const bool hasDetail = !vsfNotes->TextMatrix(Row, 2).isEmpty();
     if (Col == 1 && !hasDetail)
-        vsfNotes->setTextMatrix(Row, 1, today_text());
+        vsfNotes->setTextMatrix(Row, 1, basCV::today_text());
     else if (Col == 3 && hasDetail)
-        vsfNotes->setTextMatrix(Row, 3, today_text());
+        vsfNotes->setTextMatrix(Row, 3, basCV::today_text());
 }
 
 void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
@@ -125,7 +123,7 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
     ui::MessagesAfter after;
     std::vector<int> goneRows;
     QStringList gone;
-    errors::guard(kModule, "vsfNotes_AfterEdit", [&] {
+    errors::guard(kUtilitiesModule, "vsfNotes_AfterEdit", [&] {
         struct Written {
             int row;
             QString key;
@@ -230,7 +228,7 @@ void NotesPage::cmdPrintnotes_Click()
     doc.setFontSize(10);
     doc.setPreview(false);
     doc.StartDoc();
-    doc.setHeader(QStringLiteral("Corvale Notes||Printed : ") + today_text());
+    doc.setHeader(QStringLiteral("Corvale Notes||Printed : ") + basCV::today_text());
     const QString format = QStringLiteral("1200|7000|1200;");
     doc.setFontBold(true);
     doc.Table(format + QStringLiteral("Date|Details|Completed"));

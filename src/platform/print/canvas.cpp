@@ -103,14 +103,24 @@ QPaintDevice* layout_device()
     return device;
 }
 
-struct LineRef {
-    double top, bottom;   // layout units
-    int start;            // document position of the line's first character
+}  // namespace
+
+struct RichTextLayout::Data {
+    struct Line {
+        double top, bottom;   // layout units
+        int start;            // document position of the line's first character
+    };
+    static std::vector<Line> all_lines(QTextDocument* doc);
+
+    std::shared_ptr<QTextDocument> doc;   // the copy, laid out
+    std::vector<Line> lines;              // in order, top to bottom
+    double width = 0;
+    int end = 0;
 };
 
-std::vector<LineRef> all_lines(QTextDocument* doc)
+std::vector<RichTextLayout::Data::Line> RichTextLayout::Data::all_lines(QTextDocument* doc)
 {
-    std::vector<LineRef> out;
+    std::vector<Line> out;
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QRectF br = layout->blockBoundingRect(b);
@@ -128,15 +138,6 @@ std::vector<LineRef> all_lines(QTextDocument* doc)
     return out;
 }
 
-}  // namespace
-
-struct RichTextLayout::Data {
-    std::shared_ptr<QTextDocument> doc;   // the copy, laid out
-    std::vector<LineRef> lines;           // in order, top to bottom
-    double width = 0;
-    int end = 0;
-};
-
 RichTextLayout::RichTextLayout(const QTextDocument& source, double widthTwips)
 {
     auto d = std::make_shared<Data>();
@@ -153,7 +154,7 @@ RichTextLayout::RichTextLayout(const QTextDocument& source, double widthTwips)
     doc->setTextWidth(widthTwips / 15.0);
     doc->documentLayout()->documentSize();   // lays the document out
     d->end = std::max(0, doc->characterCount() - 1);
-    d->lines = all_lines(doc);
+    d->lines = Data::all_lines(doc);
     data_ = std::move(d);
 }
 
@@ -174,7 +175,7 @@ RichTextResult Canvas::DrawRichText(const RichTextLayout& layout, int position, 
     result.bottom = rect.top();
     const RichTextLayout::Data& d = *layout.data_;
     const int end = d.end;
-    const std::vector<LineRef>& lines = d.lines;
+    const std::vector<RichTextLayout::Data::Line>& lines = d.lines;
     if (position >= end || lines.empty()) {
         result.done = true;
         result.next = end;
@@ -182,7 +183,7 @@ RichTextResult Canvas::DrawRichText(const RichTextLayout& layout, int position, 
     }
     // The line holding the position: the last that starts at or before it.
     const auto after = std::upper_bound(lines.begin(), lines.end(), position,
-                                        [](int p, const LineRef& l) { return p < l.start; });
+                                        [](int p, const RichTextLayout::Data::Line& l) { return p < l.start; });
     const std::size_t first = after == lines.begin() ? 0 : std::size_t(after - lines.begin()) - 1;
     const double top = lines[first].top;
     const double room = rect.height() / 15.0;

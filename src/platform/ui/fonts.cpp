@@ -30,4 +30,12 @@ QStringList load_application_fonts()
     return families;
 }
 
+QFont tahoma(double points, bool bold)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
 }  // namespace ui

@@ -5,6 +5,7 @@
 // fonts at start-up; where they are absent the windows fall back quietly.
 #pragma once
 
+#include <QFont>
 #include <QStringList>
 
 namespace ui {
@@ -13,5 +14,8 @@ namespace ui {
 // loaded. The program calls it at start-up, the tests before they build a
 // window, so both lay out captions with the same fonts.
 QStringList load_application_fonts();
+
+// Tahoma at a size in points, bold or not.
+QFont tahoma(double points, bool bold = false);
 
 }  // namespace ui

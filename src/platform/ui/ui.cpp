@@ -329,6 +329,11 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     return default_answer(style);
 }
 
+QString name_at(const char* name, int index)
+{
+    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
+}
+
 void hold_in_window(QWidget* control)
 {
     QWidget* window = control->parentWidget();

@@ -151,6 +151,8 @@ W* placed(W* w, const QString& name, int left, int top, int width, int height)
 {
     return placed_px(w, name, px(left), px(top), px(width), px(height));
 }
+// The name of one control of a control array, by its index: "Frame1_3".
+QString name_at(const char* name, int index);
 
 // A box's length limit (QLineEdit::maxLength) is for typing: a text the
 // program shows in the box, a stored value, is shown whole however long it

@@ -66,14 +66,14 @@ QPixmap strip_picture(QChar mark)
     return p;
 }
 
-struct PathwayLabel {
+struct PathwayCaption {
     const char* caption;
     std::uint32_t colour;
     int left;     // twips
     int width;
 };
 // Label23(0) lies on the place of Label23(1).
-const PathwayLabel kPathways[7] = {
+const PathwayCaption kPathways[7] = {
     {"No linked standards found", 0xFFFFFF, 1200, 2300},  {"Construction & Infrastructure", 0xD4E3F7, 1200, 2300},
     {"Creative Industries", 0x9FF9FF, 3560, 1800},        {"Manufacturing & Technology", 0xCCCAF4, 5420, 2300},
     {"Primary Industries", 0xD1F4E6, 7780, 1800},         {"Service Industries", 0xF4F0CC, 9640, 1800},
@@ -82,8 +82,6 @@ const PathwayLabel kPathways[7] = {
 
 const QString kCostTypes =
     QStringLiteral("Other|Transport|Assessment|Equipment|Resources|Coordadmin|Coord|Admin|Broker|Promotion|Capital|Relief|");
-
-QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
 // A hide setting holds when it reads as the number 1 by the rule the
 // configuration window ticks its box by ("1" or "1.0", not "yes", "1.5" or "2").
@@ -241,7 +239,7 @@ void frmCVStudents::build_courses_page()
     pathwaysFont.setBold(true);
     Label14_15->setFont(pathwaysFont);
     for (int i = 0; i < 7; ++i) {
-        const PathwayLabel& p = kPathways[i];
+        const PathwayCaption& p = kPathways[i];
         QLabel* l = label(QString::fromLatin1(p.caption), page, element("Label23", i), p.left, pathwaysTop - 30,
                           p.width, 285);
         l->setAlignment(Qt::AlignCenter);
@@ -1100,7 +1098,7 @@ void frmCVStudents::vsfStudentcourseunits_MouseDown(int Button, int, float, floa
                     return;
                 // Shown once stored: a date the file did not take leaves
                 // the cell empty.
-                const QString date = sMemoriseddate.isEmpty() ? today_text() : sMemoriseddate;
+                const QString date = sMemoriseddate.isEmpty() ? basCV::today_text() : sMemoriseddate;
                 students::write_course_unit(year_db(), lCurrstudent, lCurrcourse, unit, version, dateColumn, date);
                 sMemoriseddate = date;
                 g->setTextMatrix(r, c, date);
@@ -1240,7 +1238,7 @@ void frmCVStudents::vsfStudentcosts_BeforeEdit(int Index, int Row, int Col, bool
     if (Col == 0 && g->TextMatrix(Row, 0).isEmpty()) {
         // Shown, and stored once the user types in the row.
         students::CostRowOrigin origin = cost_row_origin(g, Row);
-        origin.filledDate = today_text();
+        origin.filledDate = basCV::today_text();
         g->setTextMatrix(Row, 0, origin.filledDate);
         set_cost_row_origin(g, Row, origin);
     }
@@ -1332,7 +1330,7 @@ QString frmCVStudents::cost_items_text(int Index)
         rows.push_back(item);
         origins.push_back(cost_row_origin(g, r));
     }
-    const QString text = students::write_cost_items(rows, today_text(), origins);
+    const QString text = students::write_cost_items(rows, basCV::today_text(), origins);
     // Undated items show the date they were stored with.
     for (int r = 1; r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);
@@ -1370,7 +1368,7 @@ void frmCVStudents::store_costs(int Index, bool costChanged)
     std::vector<students::CostRowOrigin> origins;
     for (const QString& cost : students::stored_item_costs(held))
         origins.push_back({cost, QString()});
-    const bool changed = owned && text != students::write_cost_items(shown, today_text(), origins);
+    const bool changed = owned && text != students::write_cost_items(shown, basCV::today_text(), origins);
     if (!changed && !costChanged)
         return;
     // The items and the mark that costs changed: both stored or neither.

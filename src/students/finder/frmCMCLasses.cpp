@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kModule = "frmCMCLasses";
+const char* const kClassesModule = "frmCMCLasses";
 constexpr int kLastColumn = 25;   // option-line columns; column 26 stays empty
 
 }  // namespace
@@ -57,9 +57,9 @@ frmCMCLasses::frmCMCLasses(QWidget* parent) : QDialog(parent)
     vsfoptions->setPalette(p);
 
     connect(vsfoptions, &ui::FlexGrid::Click, this,
-            [this] { errors::guard(kModule, "vsfoptions_Click", [&] { vsfoptions_Click(); }); });
+            [this] { errors::guard(kClassesModule, "vsfoptions_Click", [&] { vsfoptions_Click(); }); });
     connect(Command1, &QPushButton::clicked, this,
-            [this] { errors::guard(kModule, "Command1_Click", [&] { Command1_Click(); }); });
+            [this] { errors::guard(kClassesModule, "Command1_Click", [&] { Command1_Click(); }); });
 }
 
 frmCMCLasses::~frmCMCLasses() { Form_Unload(); }
@@ -68,7 +68,7 @@ void frmCMCLasses::showEvent(QShowEvent* event)
 {
     if (!loaded_) {
         loaded_ = true;
-        errors::guard(kModule, "Form_Load", [&] { Form_Load(); });
+        errors::guard(kClassesModule, "Form_Load", [&] { Form_Load(); });
     }
     QDialog::showEvent(event);
 }

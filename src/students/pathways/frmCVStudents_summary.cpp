@@ -29,7 +29,6 @@ QFont grid_font()
     return f;
 }
 
-constexpr std::uint32_t kResultX = print::RGB(250, 160, 160);
 constexpr int kSummaryResult = 6;
 constexpr int kSummaryGained = 7;
 constexpr int kSummaryLink = 8;

@@ -105,7 +105,7 @@ QString weekday_name(const QString& date)
 namespace {
 
 // The records of a "~"-ended text; what follows the last "~" is not read.
-QStringList records(const QString& text)
+QStringList tilde_records(const QString& text)
 {
     QStringList out = text.split(QLatin1Char('~'));
     out.removeLast();
@@ -188,7 +188,7 @@ std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older)
     std::vector<VisitRow> rows;
     if (older)
         older->clear();
-    for (const QString& r : records(text)) {
+    for (const QString& r : tilde_records(text)) {
         VisitRow row;
         const bool current = r.startsWith(QLatin1Char('*'));
         // Fields beyond the record's last column are not read.

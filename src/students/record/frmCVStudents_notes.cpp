@@ -26,8 +26,6 @@ constexpr int kEmptyRows = 15;
 constexpr int kOldNotesHeight = 110;
 constexpr int kOldNotesGap = 6;
 
-QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
-
 }  // namespace
 
 void frmCVStudents::build_notes_page()
@@ -255,7 +253,7 @@ void frmCVStudents::vsfLoaned_BeforeEdit(int Row, int Col, bool&)
     case 1:
     case 3:
         if (vsfLoaned->TextMatrix(Row, Col).isEmpty() && !vsfLoaned->TextMatrix(Row, 0).isEmpty())
-            vsfLoaned->setTextMatrix(Row, Col, today_text());
+            vsfLoaned->setTextMatrix(Row, Col, basCV::today_text());
         vsfLoaned->setComboList(QString());
         break;
     case 2: {
@@ -299,7 +297,7 @@ void frmCVStudents::vsfNotes_EnterCell()
     // in here, a note changed in the dialog, or an edit (AfterEdit).
     bool changed = false;
     if (col == 0 && vsfNotes->TextMatrix(row, 0).isEmpty()) {
-        vsfNotes->setTextMatrix(row, 0, today_text());
+        vsfNotes->setTextMatrix(row, 0, basCV::today_text());
         changed = true;
     } else if (col == 2 && !vsfNotes->TextMatrix(row, 0).isEmpty()) {
         frmCVComment dialog(this);

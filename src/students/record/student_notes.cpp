@@ -15,7 +15,7 @@ constexpr QChar kFieldSep = u'~';
 
 // The records of a stored text: each piece before a "|"; whatever follows
 // the last "|" is no record.
-QStringList records(const QString& text)
+QStringList note_records(const QString& text)
 {
     QStringList out = text.split(kRecordEnd);
     out.removeLast();
@@ -32,7 +32,7 @@ bool dated_notes_year(const QString& year) { return basCV::val(year) >= 2011; }
 std::vector<QString> stored_loan_values(const QString& text)
 {
     std::vector<QString> values;
-    for (const QString& record : records(text)) {
+    for (const QString& record : note_records(text)) {
         const QStringList fields = record.split(kFieldSep);
         values.push_back(fields.size() > 4 ? fields[4] : QString());
     }
@@ -42,7 +42,7 @@ std::vector<QString> stored_loan_values(const QString& text)
 std::vector<LoanRow> read_loans(const QString& text)
 {
     std::vector<LoanRow> rows;
-    for (const QString& record : records(text)) {
+    for (const QString& record : note_records(text)) {
         const QStringList fields = record.split(kFieldSep);
         LoanRow row;
         for (int c = 0; c < 5 && c < fields.size(); ++c)

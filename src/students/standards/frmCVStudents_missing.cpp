@@ -14,7 +14,7 @@ using namespace students_window;
 
 namespace {
 
-enum : int { cStandard = 1, cVersion = 2, cLevel = 3, cCredits = 4, cResult = 5, cFlag = 6 };
+enum : int { colStandard = 1, colVersion = 2, colLevel = 3, colCredits = 4, colResult = 5, colFlag = 6 };
 
 QLabel* wrapped(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height,
                 bool heading = false)
@@ -70,7 +70,7 @@ void frmCVStudents::build_missing_page()
     connect(vsfMissing, &ui::FlexGrid::EnterCell, this, [this] { vsfMissing_EnterCell(); });
     connect(vsfMissing, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
         // Only the level and credits of a row that holds a standard are edited.
-        cancel = r < 1 || (c != cLevel && c != cCredits) || vsfMissing->TextMatrix(r, cStandard).isEmpty();
+        cancel = r < 1 || (c != colLevel && c != colCredits) || vsfMissing->TextMatrix(r, colStandard).isEmpty();
     });
     connect(vsfMissing, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfMissing_AfterEdit(r, c); });
     connect(cmdKeep, &QPushButton::clicked, this, [this] { run("cmdKeep_Click", [&] { cmdKeep_Click(); }); });
@@ -90,7 +90,7 @@ std::vector<students::MissingRow> frmCVStudents::missing_rows() const
     std::vector<students::MissingRow> rows;
     for (int r = 1; r < vsfMissing->Rows(); ++r) {
         const auto cell = [&](int c) { return vsfMissing->TextMatrix(r, c); };
-        rows.push_back({cell(cStandard), cell(cVersion), cell(cLevel), cell(cCredits), cell(cResult), cell(cFlag)});
+        rows.push_back({cell(colStandard), cell(colVersion), cell(colLevel), cell(colCredits), cell(colResult), cell(colFlag)});
     }
     return rows;
 }
@@ -120,7 +120,7 @@ void frmCVStudents::vsfMissing_EnterCell()
     ui::FlexGrid* g = vsfMissing;
     const int r = g->Row();
     const int c = g->Col();
-    if (r < 1 || g->TextMatrix(r, cStandard).isEmpty() || (c != cLevel && c != cCredits))
+    if (r < 1 || g->TextMatrix(r, colStandard).isEmpty() || (c != colLevel && c != colCredits))
         return;
     sOldvalue = g->TextMatrix(r, c);
     g->EditCell();
@@ -133,7 +133,7 @@ void frmCVStudents::vsfMissing_AfterEdit(int Row, int Col)
     if (text == sOldvalue)
         return;
     if (students::level_or_credits_taken(text)) {
-        g->setTextMatrix(Row, cFlag, QStringLiteral("New"));
+        g->setTextMatrix(Row, colFlag, QStringLiteral("New"));
         ui::set_back_colour(cmdKeep, ui::kLightRed);
         return;
     }
@@ -152,7 +152,7 @@ void frmCVStudents::cmdKeep_Click()
     auto rows = missing_rows();
     students::store_marked(year_db(), txtNSN->text(), rows);
     for (size_t i = 0; i < rows.size(); ++i)
-        vsfMissing->setTextMatrix(int(i) + 1, cFlag, rows[i].flag);
+        vsfMissing->setTextMatrix(int(i) + 1, colFlag, rows[i].flag);
     ui::set_back_colour(cmdKeep, ui::kButtonFace);
 }
 

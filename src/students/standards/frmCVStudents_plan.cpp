@@ -20,8 +20,6 @@ namespace {
 // Texts the stored plan and visits divide their records and fields with.
 const QString kStoredDividers = QStringLiteral("|~");
 
-QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
-
 }  // namespace
 
 // The drawer at the page's right edge, closed to its handle.
@@ -210,7 +208,7 @@ void frmCVStudents::vsfPlan_BeforeEdit(int Row, int Col, bool&)
     if (Row > 0)
         sPlanbefore = vsfPlan->TextMatrix(Row, Col);
     if (Col == 1 && Row > 0 && vsfPlan->TextMatrix(Row, 1).isEmpty() && !vsfPlan->TextMatrix(Row, 0).isEmpty())
-        vsfPlan->setTextMatrix(Row, 1, today_text());
+        vsfPlan->setTextMatrix(Row, 1, basCV::today_text());
 }
 
 void frmCVStudents::vsfPlan_AfterEdit(int Row, int Col)
@@ -305,7 +303,7 @@ void frmCVStudents::vsfVisits_EnterCell()
     if (r < 1)
         return;
     if (g->Col() == 1 && g->TextMatrix(r, 1).isEmpty())
-        g->setTextMatrix(r, 1, today_text());
+        g->setTextMatrix(r, 1, basCV::today_text());
     g->EditCell();
 }
 

@@ -33,8 +33,6 @@ enum : int {
 
 bool date_column(int c) { return c == cGiven || c == cDue || c == cSent || c == cResubmitted || c == cResent; }
 
-constexpr std::uint32_t kResultX = 0xA0A0FA;   // RGB(250,160,160)
-
 const QString& date_hint()
 {
     static const QString hint =
@@ -43,8 +41,6 @@ const QString& date_hint()
         QLatin1Char('\r') + QStringLiteral("If you change a date then this will then become the currently memorised date");
     return hint;
 }
-
-QString today_text() { return basCV::today().toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -318,7 +314,7 @@ void frmCVStudents::vsfStudentunits_MouseDown(int Button, int, float, float)
             return;
         const QString memorised = sMemoriseddate;
         if (sMemoriseddate.isEmpty())
-            sMemoriseddate = today_text();
+            sMemoriseddate = basCV::today_text();
         g->setTextMatrix(r, c, sMemoriseddate);
         if (!save_placement_units()) {
             // Not stored (told): the cell is empty again, as the file has
