@@ -9,7 +9,7 @@ using namespace costs;
 
 namespace {
 
-QString money(db::Currency c) { return basCV::format_amount(c); }
+QString return_money(db::Currency c) { return basCV::format_amount(c); }
 
 TEST(ReturnItems, RecordsAndAmounts)
 {
@@ -25,7 +25,7 @@ TEST(ReturnItems, RecordsAndAmounts)
     for (const auto& c : cases) {
         db::Currency a;
         add_item_list(QString::fromUtf8(c.details), a, nullptr);
-        EXPECT_EQ(money(a), QString::fromUtf8(c.amount)) << c.details;
+        EXPECT_EQ(return_money(a), QString::fromUtf8(c.amount)) << c.details;
     }
     EXPECT_EQ(finish_other_note(QStringLiteral("12^a^^^")), QStringLiteral("12 a   "));
     EXPECT_EQ(finish_other_note(QString(400, QLatin1Char('x'))), QString(320, QLatin1Char('x')) + QStringLiteral(" ..."));
@@ -61,8 +61,8 @@ TEST_F(TecReturnTest, EmptyCostsGiveZeroEverywhere)
     for (const QString& c : f.category)
         EXPECT_EQ(c, QStringLiteral("0.00"));
     EXPECT_EQ(f.income, QStringLiteral("0.00"));
-    EXPECT_EQ(money(f.total), QStringLiteral("0.00"));
-    EXPECT_EQ(money(f.balance), QStringLiteral("0.00"));
+    EXPECT_EQ(return_money(f.total), QStringLiteral("0.00"));
+    EXPECT_EQ(return_money(f.balance), QStringLiteral("0.00"));
     EXPECT_EQ(f.otherNote, QString());
 }
 
@@ -80,8 +80,8 @@ TEST_F(TecReturnTest, BothRowsOfACategoryIncomeAndBalance)
     EXPECT_EQ(f.category[11], QStringLiteral("15.00"));
     EXPECT_EQ(f.income, QStringLiteral("5000.00"));
     EXPECT_EQ(f.carried, QStringLiteral("250.50"));
-    EXPECT_EQ(money(f.total), QStringLiteral("5961.00"));
-    EXPECT_EQ(money(f.balance), QStringLiteral("-710.50"));
+    EXPECT_EQ(return_money(f.total), QStringLiteral("5961.00"));
+    EXPECT_EQ(return_money(f.balance), QStringLiteral("-710.50"));
     EXPECT_EQ(f.otherNote, QStringLiteral("10.00 Stamps   , 5.00 Gift (A, B)   "));
 }
 
@@ -96,8 +96,8 @@ TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
     put(QStringLiteral("Income"), QString());
     const ReturnFigures f = figures();
     EXPECT_EQ(f.category[9], QStringLiteral("131100.01"));
-    EXPECT_EQ(money(f.total), QStringLiteral("131100.01"));
-    EXPECT_EQ(money(f.balance), QStringLiteral("-131100.01"));
+    EXPECT_EQ(return_money(f.total), QStringLiteral("131100.01"));
+    EXPECT_EQ(return_money(f.balance), QStringLiteral("-131100.01"));
 }
 
 // The income figure prints the nought the balance counts.
@@ -109,7 +109,7 @@ TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNought)
     }
     const ReturnFigures f = figures();
     EXPECT_EQ(f.income, QStringLiteral("0.00"));
-    EXPECT_EQ(money(f.funds), QStringLiteral("0.00"));
+    EXPECT_EQ(return_money(f.funds), QStringLiteral("0.00"));
 }
 
 }  // namespace
@@ -260,8 +260,8 @@ TEST_F(TecReturnTest, AnIncomeWithAnExponentCountsAsPrinted)
     const ReturnFigures f = figures();
     EXPECT_EQ(f.income, QStringLiteral("1000.00"));
     EXPECT_EQ(f.carried, QStringLiteral("25.00"));
-    EXPECT_EQ(money(f.funds), QStringLiteral("1025.00"));
-    EXPECT_EQ(money(f.balance), QStringLiteral("925.00"));
+    EXPECT_EQ(return_money(f.funds), QStringLiteral("1025.00"));
+    EXPECT_EQ(return_money(f.balance), QStringLiteral("925.00"));
     print::Document doc;
     draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
     const QString pdf = path(QStringLiteral("return.pdf"));

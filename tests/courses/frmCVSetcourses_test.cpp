@@ -13,7 +13,7 @@ using courses_testing::CoursesTest;
 
 namespace {
 
-const QString kCR = QStringLiteral("\r");
+const QString kReturn = QStringLiteral("\r");
 
 class CourseWindow : public CoursesTest {
 protected:
@@ -505,7 +505,7 @@ TEST_F(CourseWindow, SavingChecksTitleDatesAndProviderInThatOrder)
 
 TEST_F(CourseWindow, ATitleTakenWhateverItsLettersIsRefused)
 {
-    const QString duplicate = QStringLiteral("You already have a course of this title defined.") + kCR +
+    const QString duplicate = QStringLiteral("You already have a course of this title defined.") + kReturn +
                               QStringLiteral("If you wish to alter this course's details then please select the "
                                              "course in question before making changes");
     open_window();
@@ -587,7 +587,7 @@ TEST_F(CourseWindow, YesCarriesTheChangedValuesToThatCoursesStudentsOnly)
         w()->txtCoursedef[0]->setText(QString::fromLatin1(c.title));
         ui::script::answer(c.answer);
         w()->cmdSavecoursechanges->click();
-        EXPECT_EQ(messages(), QStringList{QStringLiteral("You have made one or more changes to this course.") + kCR +
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("You have made one or more changes to this course.") + kReturn +
                                           QStringLiteral("Do you wish to apply these to all students already taking "
                                                          "this course?")});
         EXPECT_EQ(ui::script::pending(), 0);
@@ -806,8 +806,8 @@ TEST_F(CourseWindow, DeletingAsksWithTheNumberOfStudentsAndLeavesTheStandards)
 
     const auto taken = [](int n) {
         return QStringLiteral("This course is currently taken by ") + QString::number(n) +
-               QStringLiteral(" students.") + kCR +
-               QStringLiteral("Are you sure that you wish to delete this copurse definition?") + kCR +
+               QStringLiteral(" students.") + kReturn +
+               QStringLiteral("Are you sure that you wish to delete this copurse definition?") + kReturn +
                QStringLiteral("Students taking the course will have it removed from their record");
     };
     const QString sure = QStringLiteral("Are you sure that you wish to delete this copurse definition?");
@@ -955,7 +955,7 @@ TEST_F(CourseWindow, TheStudentGetsEachMissingStandardOnce)
     w()->lcurrid = 0;
     ui::script::answer(ui::vbOK);
     w()->Command12->click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("This student has not yet been saved.") + kCR +
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This student has not yet been saved.") + kReturn +
                                       QStringLiteral("Please save the student before attaching standards to the "
                                                      "student.")});
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units] where [Student ID] = 0")), 0);

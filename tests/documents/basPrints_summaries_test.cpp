@@ -22,7 +22,7 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
+QString run_tool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -48,16 +48,16 @@ qint32 insert(const char* table, std::initializer_list<const char*> cols, const 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A word of pdftotext -bbox: its page and box, in points.
-struct Word {
+struct SummaryWord {
     int page = 0;
     double xMin = 0, yMin = 0, xMax = 0;
     QString text;
 };
 
-std::vector<Word> words_of(const QString& pdf)
+std::vector<SummaryWord> summary_words(const QString& pdf)
 {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    std::vector<Word> out;
+    const QString html = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<SummaryWord> out;
     int page = 0;
     static const QRegularExpression re(QStringLiteral(
         R"re((<page )|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
@@ -192,7 +192,7 @@ protected:
     }
     static QString layout_text(const QString& pdf)
     {
-        QString t = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QString t = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         // Trailing blanks of a line and the page feeds say nothing.
         t.replace(QRegularExpression(QStringLiteral("[ \f]+\n")), QStringLiteral("\n"));
         t.remove(QLatin1Char('\f'));
@@ -760,15 +760,15 @@ TEST_F(Summaries, AchievementsTableRunsPastTheMarginUnclipped)
 {
     const qint32 st = fixture();
     const QString file = pdf_of([&](print::Document& d) { achievements(st, d); }, QStringLiteral("wide"));
-    const std::vector<Word> words = words_of(file);
-    const auto gained = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "gained"; });
+    const std::vector<SummaryWord> words = summary_words(file);
+    const auto gained = std::find_if(words.begin(), words.end(), [](const SummaryWord& w) { return w.text == "gained"; });
     ASSERT_NE(gained, words.end());
     EXPECT_GT(gained->xMin, (1440 + 9200) / 20.0);
     EXPECT_LT(gained->xMax, (1440 + 10400) / 20.0);
     // The table's right border at 1440 + 10400 twips, a column of pixels at
     // 144 dpi (10 twips a pixel) through the heading row.
     const QString base = path(QStringLiteral("edge"));
-    run(QStringLiteral("pdftoppm"), {"-r", "144", "-gray", "-singlefile", "-f", "1", "-l", "1", file, base});
+    run_tool(QStringLiteral("pdftoppm"), {"-r", "144", "-gray", "-singlefile", "-f", "1", "-l", "1", file, base});
     const QImage img(base + QStringLiteral(".pgm"));
     ASSERT_FALSE(img.isNull());
     const int y = int(gained->yMin * 144 / 72) + 2;
@@ -841,17 +841,17 @@ TEST_F(Summaries, RightTextsAt350PointsInThePdf)
             basPrints::print_iSummary(st, d, printStarted, 1, studentStarted);
         },
         QStringLiteral("foot"));
-    const std::vector<Word> words = words_of(file);
+    const std::vector<SummaryWord> words = summary_words(file);
     const QStringList rightFirst = {"Start", "End", "Duration", "Phone", "Cell", "Standards", "Credits", "Passed"};
     int found = 0;
     std::set<int> pages;
-    for (const Word& r : words) {
+    for (const SummaryWord& r : words) {
         if (std::abs(r.xMin - 350) > 0.5)
             continue;
         ++found;
         pages.insert(r.page);
         EXPECT_TRUE(rightFirst.contains(r.text)) << r.text.toStdString();
-        const bool beside = std::any_of(words.begin(), words.end(), [&](const Word& l) {
+        const bool beside = std::any_of(words.begin(), words.end(), [&](const SummaryWord& l) {
             return l.page == r.page && l.xMin < 349 && std::abs(l.yMin - r.yMin) < 0.01;
         });
         EXPECT_TRUE(beside) << r.text.toStdString() << " on page " << r.page << " at " << r.yMin;
@@ -920,7 +920,7 @@ TEST_F(Summaries, TotalCostEqualsADecimalSumOfTheRows)
         "print(total.quantize(decimal.Decimal('0.01')))\n")
                                .arg(st);
     const QString expected =
-        run(QStringLiteral("python3"), {QStringLiteral("-c"), script, basCV::sDbpath}).trimmed();
+        run_tool(QStringLiteral("python3"), {QStringLiteral("-c"), script, basCV::sDbpath}).trimmed();
     ASSERT_FALSE(expected.isEmpty());
     ASSERT_FALSE(expected.endsWith(QLatin1Char('0'))) << "a total in cents, not tenths";
     const QString line = QStringLiteral("Total cost for Tama Rewi : $") + expected;

@@ -1,5 +1,5 @@
 // Batch printing of stored templates: which copies each template gives and in
-// which order, what the run tells the user, and that the design page's
+// which order, what the run_reader tells the user, and that the design page's
 // template is left as the user had it. Each copy is drawn by a recording
 // stand-in, so that the copies made are read straight from it.
 #include "documents/batch_documents.h"
@@ -25,7 +25,7 @@ using documents::Recipients;
 
 namespace {
 
-struct Drawn {
+struct BatchDrawn {
     QString title;
     DocumentCopy copy;
     std::int32_t employerDuringCopy = 0;
@@ -112,7 +112,7 @@ protected:
 
     std::int64_t none = 0, three = 0, two = 0;
     std::vector<qint32> placements, courses, employers;
-    std::vector<Drawn> drawn;
+    std::vector<BatchDrawn> drawn;
 };
 
 TEST_F(BatchTest, EachKindOfTemplateGivesItsCopies)
@@ -185,7 +185,7 @@ TEST_F(BatchTest, EmployerCopiesFollowTheTableAndEndWithNoEmployerSet)
         w->templates->Option1[size_t(option)]->setChecked(true);
         w->templates->cmdGeneratedocs_Click();
         std::vector<qint32> got, during;
-        for (const Drawn& d : drawn) {
+        for (const BatchDrawn& d : drawn) {
             got.push_back(d.copy.employer);
             during.push_back(d.employerDuringCopy);
         }
@@ -407,7 +407,7 @@ TEST_F(BatchTest, ThePreviewOfACancelledOrFailedBatchSaysWhatItHolds)
         ui::script::clear_shown();
         if (c.fails)
             for (int i = 0; i < 2; ++i)
-                expect_error_report();   // one for each template's run
+                expect_error_report();   // one for each template's run_reader
         w->templates->cmdGeneratedocs_Click();
         EXPECT_EQ(w->vsp1Preview->PageCount(), c.pages);
         EXPECT_EQ(w->lblBatch->text(), QString::fromUtf8(c.note));
@@ -471,7 +471,7 @@ TEST_F(ComposedBatchTest, TwoTemplatesForThreeStudentsPrintSixCopiesInOrder)
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
+QString run_reader(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -479,17 +479,17 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-struct Word {
+struct BatchWord {
     int page;
     QString text;
     double xMin, yMin, xMax, yMax;
 };
 
 // The words of a PDF with their pages and boxes (points from the top left).
-std::vector<Word> pdf_words(const QString& pdf)
+std::vector<BatchWord> batch_pdf_words(const QString& pdf)
 {
-    std::vector<Word> out;
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    std::vector<BatchWord> out;
+    const QString html = run_reader(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression token(QStringLiteral(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     int page = 0;
@@ -505,10 +505,10 @@ std::vector<Word> pdf_words(const QString& pdf)
     return out;
 }
 
-std::vector<Word> on_page(const std::vector<Word>& words, int page)
+std::vector<BatchWord> on_page(const std::vector<BatchWord>& words, int page)
 {
-    std::vector<Word> out;
-    for (const Word& w : words)
+    std::vector<BatchWord> out;
+    for (const BatchWord& w : words)
         if (w.page == page)
             out.push_back(w);
     return out;
@@ -522,7 +522,7 @@ struct Image {
 std::vector<Image> pdf_images(const QString& pdf)
 {
     std::vector<Image> out;
-    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    const QStringList lines = run_reader(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
     for (const QString& line : lines.mid(2)) {
         const QStringList f = line.simplified().split(QLatin1Char(' '));
         if (f.size() < 14)
@@ -535,7 +535,7 @@ std::vector<Image> pdf_images(const QString& pdf)
 // The fonts of one page as pdffonts lists them.
 QString page_fonts(const QString& pdf, int page)
 {
-    return run(QStringLiteral("pdffonts"),
+    return run_reader(QStringLiteral("pdffonts"),
                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
 }
 
@@ -543,7 +543,7 @@ QString page_fonts(const QString& pdf, int page)
 // the one in the page's upper half and the one in its lower half.
 std::pair<QRect, QRect> red_boxes(const QString& pdf, int page, const QString& prefix)
 {
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
+    run_reader(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"),
                                      QString::number(page), QStringLiteral("-l"), QString::number(page),
                                      QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
     const QImage image(prefix + QStringLiteral(".png"));
@@ -612,7 +612,7 @@ TEST_F(ComposedPdfTest, LongPartsAndPageBreaks)
     auto w = printing({QStringLiteral("A long letter"), QStringLiteral("B breaks")}, {two});
     w->templates->cmdGeneratedocs_Click();
     const QString pdf = saved(w->vsp1, QStringLiteral("long.pdf"));
-    const auto words = pdf_words(pdf);
+    const auto words = batch_pdf_words(pdf);
     // The long letter: pages 1 and 2; the breaks: pages 3 to 5.
     ASSERT_EQ(w->vsp1.PageCount(), 5);
     const auto page2 = on_page(words, 2);
@@ -624,7 +624,7 @@ TEST_F(ComposedPdfTest, LongPartsAndPageBreaks)
     // The first word of page 2 follows the last of page 1.
     const int last = page1.back().text == QStringLiteral("letter") ? page1[page1.size() - 4].text.mid(4).toInt() : 0;
     EXPECT_EQ(page2.front().text, QStringLiteral("Line%1").arg(last + 1));
-    // The bold run begins on page 1 and stays bold on page 2: every font
+    // The bold run_reader begins on page 1 and stays bold on page 2: every font
     // there is bold.
     EXPECT_TRUE(page_fonts(pdf, 1).contains(QStringLiteral("Bold")));
     const QStringList fonts2 = page_fonts(pdf, 2).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
@@ -729,7 +729,7 @@ TEST_F(ComposedPdfTest, LogosStandWhereTheCopiesPutThem)
     }
     EXPECT_EQ(pages, (std::vector<int>{1, 1, 3, 3, 5, 6}));
 
-    const auto words = pdf_words(pdf);
+    const auto words = batch_pdf_words(pdf);
     const auto [top, bottom] = red_boxes(pdf, 1, path(QStringLiteral("logos1")));
     EXPECT_NEAR(top.left(), 900 / 20.0, 1.5);
     EXPECT_NEAR(top.top(), 900 / 20.0, 1.5);
@@ -760,7 +760,7 @@ TEST_F(ComposedPdfTest, LogosStandWhereTheCopiesPutThem)
     EXPECT_TRUE(nothing.isNull());
     EXPECT_NEAR(logo.right() + 1, pageWidth - 40, 1.5);
     EXPECT_NEAR(logo.top(), (1440 + 100) / 20.0, 1.5);
-    const auto singleWords = pdf_words(single);
+    const auto singleWords = batch_pdf_words(single);
     ASSERT_FALSE(singleWords.empty());
     EXPECT_NEAR(singleWords.front().yMin, (1440 + 100) / 20.0 + 75 + 5, 2.5);
     EXPECT_NEAR(singleWords.front().xMin, 800 / 20.0, 1.5);
@@ -768,7 +768,7 @@ TEST_F(ComposedPdfTest, LogosStandWhereTheCopiesPutThem)
 
 // A photograph that is missing, or no picture, is left out of its copies
 // and named once at the end; the students after it still get theirs. The
-// design page's template is not touched by the run.
+// design page's template is not touched by the run_reader.
 TEST_F(ComposedPdfTest, AMissingPhotographIsLeftOutAndToldOnce)
 {
     const QString good = path(QStringLiteral("ana.png"));
@@ -865,7 +865,7 @@ TEST_F(ComposedPdfTest, EmployerCopiesInTableOrder)
         EXPECT_FALSE(pages[i].contains(QStringLiteral("Credits"))) << "no standards list";
         EXPECT_TRUE(pages[i].endsWith(QStringLiteral("End")));
     }
-    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+    const QString info = run_reader(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                          QStringLiteral("3"), path(QStringLiteral("batch.pdf"))});
     EXPECT_EQ(info.count(QStringLiteral("size:  595 x 842 pts (A4)")), 3) << info.toStdString();
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();

@@ -16,14 +16,14 @@
 
 namespace {
 
-struct Word {
+struct PageWord {
     int page;
     QString text;
     double xMin, yMin, xMax, yMax;
 };
 
 // The words of a PDF with their pages and boxes (points from the top left).
-std::vector<Word> pdf_words(const QString& pdf)
+std::vector<PageWord> page_pdf_words(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -31,7 +31,7 @@ std::vector<Word> pdf_words(const QString& pdf)
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression token(QStringLiteral(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<Word> out;
+    std::vector<PageWord> out;
     int page = 0;
     for (auto it = token.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -46,21 +46,21 @@ std::vector<Word> pdf_words(const QString& pdf)
 }
 
 // The first word of that text on or after a page (nullptr when none).
-const Word* find_word(const std::vector<Word>& words, const QString& text, int fromPage = 1)
+const PageWord* find_page_word(const std::vector<PageWord>& words, const QString& text, int fromPage = 1)
 {
-    for (const Word& w : words)
+    for (const PageWord& w : words)
         if (w.page >= fromPage && w.text == text)
             return &w;
     return nullptr;
 }
 
-bool overlap(const Word& a, const Word& b)
+bool overlap(const PageWord& a, const PageWord& b)
 {
     return a.page == b.page && a.xMin < b.xMax - 0.5 && b.xMin < a.xMax - 0.5 && a.yMin < b.yMax - 0.5 &&
            b.yMin < a.yMax - 0.5;
 }
 
-std::string describe(const Word& w)
+std::string describe(const PageWord& w)
 {
     return QStringLiteral("\"%1\" p%2 %3,%4-%5,%6")
         .arg(w.text)
@@ -107,7 +107,7 @@ protected:
     }
     // "Print the documents" for these templates and students, the words of
     // the PDF saved after.
-    std::vector<Word> print_documents(const QStringList& titles, const std::vector<std::int64_t>& kids,
+    std::vector<PageWord> print_documents(const QStringList& titles, const std::vector<std::int64_t>& kids,
                                       const QString& name)
     {
         auto w = open_window();
@@ -131,7 +131,7 @@ protected:
         const QString pdf = path(name);
         QString error;
         EXPECT_TRUE(print::save_pdf(w->vsp1, pdf, &error)) << error.toStdString();
-        return pdf_words(pdf);
+        return page_pdf_words(pdf);
     }
 
     std::int64_t student = 0, other = 0;
@@ -174,16 +174,16 @@ TEST_F(DesignedPagesTest, TheLearningPlanStandsWhereTheTextHasReachedInEveryCopy
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto words = print_documents({c.title}, {c.kid}, QStringLiteral("plan.pdf"));
-        const Word* before = find_word(words, c.before);
+        const PageWord* before = find_page_word(words, c.before);
         ASSERT_TRUE(before);
-        const Word* plan = find_word(words, QStringLiteral("LEARNING"), before->page);
+        const PageWord* plan = find_page_word(words, QStringLiteral("LEARNING"), before->page);
         ASSERT_TRUE(plan);
         EXPECT_TRUE(plan->page > before->page || plan->yMin >= before->yMax)
             << describe(*plan) << " against " << describe(*before);
-        for (const Word& w : words)
+        for (const PageWord& w : words)
             EXPECT_FALSE(&w != plan && overlap(w, *plan)) << describe(*plan) << " lies on " << describe(w);
-        const Word* last = find_word(words, QStringLiteral("Shared"), plan->page);
-        const Word* extras = find_word(words, QStringLiteral("ADDITIONAL"), plan->page);
+        const PageWord* last = find_page_word(words, QStringLiteral("Shared"), plan->page);
+        const PageWord* extras = find_page_word(words, QStringLiteral("ADDITIONAL"), plan->page);
         ASSERT_TRUE(last);
         ASSERT_TRUE(extras);
         EXPECT_TRUE(extras->page > last->page || extras->yMin >= last->yMax)
@@ -221,7 +221,7 @@ TEST_F(DesignedPagesTest, LongLinesBesideARightLogoEndLeftOfIt)
         SCOPED_TRACE(page);
         QStringList got;
         double widest = 0;
-        for (const Word& w : words) {
+        for (const PageWord& w : words) {
             if (w.page != page)
                 continue;
             got << w.text;
@@ -236,7 +236,7 @@ TEST_F(DesignedPagesTest, LongLinesBesideARightLogoEndLeftOfIt)
         EXPECT_GT(widest, logoLeft) << "below the logo the lines take the full width";
         EXPECT_LE(widest, textRight + 0.5);
         ASSERT_FALSE(got.isEmpty());
-        const Word* first = find_word(words, expected.first(), page);
+        const PageWord* first = find_page_word(words, expected.first(), page);
         EXPECT_NEAR(first->yMin, pt(800), 2.5) << "the text starts at the top margin, beside the logo";
         EXPECT_NEAR(first->xMin, pt(900), 1.5);
     }
@@ -254,7 +254,7 @@ TEST_F(DesignedPagesTest, TheSeededWithdrawalFormBesideItsLogo)
     ASSERT_GT(withLogo.size(), 20u);
     const double logoLeft = pt(11906) - 40 - 150;
     const double logoBottom = pt(800 + 100) + 75;
-    for (const Word& w : withLogo)
+    for (const PageWord& w : withLogo)
         if (w.page == 1 && w.yMin < logoBottom)
             EXPECT_LE(w.xMax, logoLeft - pt(100) + 0.5) << describe(w);
     sql(QStringLiteral("Update [Documents] set [Top logo] = ? where [Title] = 'Corvale Withdrawal'"),

@@ -472,19 +472,19 @@ TEST_F(DesignedDocumentTest, TheProvidedTemplatesLogosComeWithTheProgram)
 
 namespace {
 
-struct Word {
+struct DesignedWord {
     QString text;
     double xMin, yMin, xMax, yMax;
 };
 
-std::vector<Word> pdf_words(const QString& pdf)
+std::vector<DesignedWord> designed_pdf_words(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<Word> out;
+    std::vector<DesignedWord> out;
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -494,9 +494,9 @@ std::vector<Word> pdf_words(const QString& pdf)
     return out;
 }
 
-const Word* find_word(const std::vector<Word>& words, const QString& text, double minX = -1)
+const DesignedWord* find_designed_word(const std::vector<DesignedWord>& words, const QString& text, double minX = -1)
 {
-    for (const Word& w : words)
+    for (const DesignedWord& w : words)
         if (w.text == text && w.xMin >= minX)
             return &w;
     return nullptr;
@@ -517,21 +517,21 @@ TEST_F(DesignedDocumentTest, TheStudentDetailFormAsPdf)
     EXPECT_EQ(drawn(doc_, "picture").size(), 1u);
     const QString pdf = path(QStringLiteral("detail.pdf"));
     ASSERT_TRUE(print::save_pdf(doc_, pdf));
-    const auto words = pdf_words(pdf);
-    const Word* school = find_word(words, QStringLiteral("School"));
-    const Word* office = find_word(words, QStringLiteral("OFFICE"));
-    const Word* personal = find_word(words, QStringLiteral("PERSONAL"));
-    const Word* national = find_word(words, QStringLiteral("National"));
-    const Word* firstDigit = find_word(words, QStringLiteral("1"), 240);
+    const auto words = designed_pdf_words(pdf);
+    const DesignedWord* school = find_designed_word(words, QStringLiteral("School"));
+    const DesignedWord* office = find_designed_word(words, QStringLiteral("OFFICE"));
+    const DesignedWord* personal = find_designed_word(words, QStringLiteral("PERSONAL"));
+    const DesignedWord* national = find_designed_word(words, QStringLiteral("National"));
+    const DesignedWord* firstDigit = find_designed_word(words, QStringLiteral("1"), 240);
     ASSERT_TRUE(school && office && personal && national && firstDigit);
     // 20 twips to a point: the box's top 200 twips above the line.
     EXPECT_NEAR(office->yMin, school->yMin, 12);
     EXPECT_GT(office->xMin, 7600 / 20.0);
-    EXPECT_TRUE(find_word(words, QStringLiteral("DETAILS")));
+    EXPECT_TRUE(find_designed_word(words, QStringLiteral("DETAILS")));
     EXPECT_GT(personal->yMin, school->yMax);
     EXPECT_NEAR(firstDigit->yMin, national->yMin, 12);
     EXPECT_NEAR(firstDigit->xMin, (4800 + 100) / 20.0, 6);
-    EXPECT_TRUE(find_word(words, QStringLiteral("Tāmati")));
+    EXPECT_TRUE(find_designed_word(words, QStringLiteral("Tāmati")));
 
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),

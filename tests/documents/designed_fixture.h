@@ -9,6 +9,7 @@
 #pragma once
 
 #include "documents/basCV_merge.h"
+#include "documents/merge_fixture.h"
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
 #include "platform/richtext/richtext.h"
@@ -31,19 +32,8 @@ namespace designed_testing {
 
 using Field = std::pair<const char*, db::Value>;
 
-// A template whose plain text is `text` (lines at "\n"), as the designer's
-// rich-text box writes it, in Arial 10.
-inline QString make_template(const QString& text)
-{
-    QTextDocument doc;
-    QTextCursor cur(&doc);
-    QTextCharFormat f;
-    f.setFontFamilies({QStringLiteral("Arial")});
-    f.setFontPointSize(10);
-    cur.insertText(text, f);
-    return richtext::write_rtf(&doc);
-}
-inline QString F(int n) { return QStringLiteral("{cv.spec(%1)}").arg(n); }
+using merge_testing::F;
+using merge_testing::make_template;
 inline const QString kBreak = QStringLiteral("{Page---Break}");
 
 class DesignedTest : public testing_support::ProgramFolderTest {

@@ -19,8 +19,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-
 namespace merge_testing {
 
 // A template whose plain text is `text` (lines at "\n"), written as the

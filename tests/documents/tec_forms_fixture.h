@@ -20,8 +20,6 @@
 #include <initializer_list>
 #include <utility>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-
 namespace tec_testing {
 
 // A caption as the dump tells it, its box given back as the form gave it:

@@ -15,7 +15,7 @@ namespace {
 
 using namespace tec_testing;
 
-QString run(const QString& program, const QStringList& args)
+QString run_poppler(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -26,20 +26,20 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-struct Word {
+struct FormWord {
     int page;
     double xMin, yMin, xMax, yMax;
     QString text;
     double middle() const { return (yMin + yMax) / 2; }
 };
 
-std::vector<Word> words(const QString& pdf)
+std::vector<FormWord> words(const QString& pdf)
 {
-    std::vector<Word> out;
+    std::vector<FormWord> out;
     static const QRegularExpression re(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     int page = 0;
-    for (auto it = re.globalMatch(run("pdftotext", {"-bbox", pdf, "-"})); it.hasNext();) {
+    for (auto it = re.globalMatch(run_poppler("pdftotext", {"-bbox", pdf, "-"})); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0).startsWith("<page")) {
             ++page;
@@ -54,11 +54,11 @@ std::vector<Word> words(const QString& pdf)
 }
 
 // The word of that text on the page nearest to (x, y) points.
-const Word* nearest(const std::vector<Word>& all, int page, const QString& text, double x, double y)
+const FormWord* nearest(const std::vector<FormWord>& all, int page, const QString& text, double x, double y)
 {
-    const Word* best = nullptr;
+    const FormWord* best = nullptr;
     double distance = 1e9;
-    for (const Word& w : all)
+    for (const FormWord& w : all)
         if (w.page == page && w.text == text) {
             const double dd = std::abs(w.xMin - x) + std::abs(w.middle() - y);
             if (dd < distance) {
@@ -72,7 +72,7 @@ const Word* nearest(const std::vector<Word>& all, int page, const QString& text,
 QImage raster(const QString& pdf, int page, const QString& dir, const QStringList& more = {})
 {
     const QString base = QDir(dir).filePath(QStringLiteral("p%1").arg(page));
-    run("pdftoppm", more + QStringList{"-r", "150", "-f", QString::number(page), "-l", QString::number(page), "-png",
+    run_poppler("pdftoppm", more + QStringList{"-r", "150", "-f", QString::number(page), "-l", QString::number(page), "-png",
                                        "-singlefile", pdf, base});
     return QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
 }
@@ -208,7 +208,7 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
         QFile::copy(pdf, QStringLiteral("/tmp/tec-forms.pdf"));
 
     // Six A4 portrait pages.
-    const QString info = run("pdfinfo", {"-f", "1", "-l", "99", pdf});
+    const QString info = run_poppler("pdfinfo", {"-f", "1", "-l", "99", pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Pages:\s+6\n)"))) << info;
     static const QRegularExpression size(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
     int sizes = 0;
@@ -220,7 +220,7 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
     EXPECT_EQ(sizes, 6);
 
     // Liberation Sans faces only, every one embedded.
-    const QStringList fontLines = run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList fontLines = run_poppler("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fontLines.isEmpty());
     for (const QString& l : fontLines) {
         EXPECT_TRUE(l.contains("LiberationSans")) << l;
@@ -228,7 +228,7 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
     }
 
     // Anchor words: left = twips / 20 within 1 pt, middle = (top + 400) / 20 within 1.5 pt.
-    const std::vector<Word> all = words(pdf);
+    const std::vector<FormWord> all = words(pdf);
     struct Anchor { int page; const char* word; int left, top; };
     for (const Anchor& a : {
              Anchor{1, "Corvale", 900, 880}, {1, "Student", 900, 3600}, {1, "Statistical", 900, 6900},
@@ -239,7 +239,7 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
              {3, "Printed", 900, 16200}, {4, "Student", 900, 700}, {5, "Corvale", 900, 740},
              {5, "Withdrawal", 900, 5180}, {5, "Printed", 900, 16200}, {6, "Corvale", 900, 740},
              {6, "Printed", 900, 16200}, {6, "School", 900, 13860}}) {
-        const Word* w = nearest(all, a.page, QString::fromLatin1(a.word), a.left / 20.0, (a.top + 400) / 20.0);
+        const FormWord* w = nearest(all, a.page, QString::fromLatin1(a.word), a.left / 20.0, (a.top + 400) / 20.0);
         ASSERT_TRUE(w) << a.word << " on page " << a.page;
         EXPECT_NEAR(w->xMin, a.left / 20.0, 1.0) << a.word << " page " << a.page;
         EXPECT_NEAR(w->middle(), (a.top + 400) / 20.0, 1.5) << a.word << " page " << a.page;
@@ -250,13 +250,13 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
     // "Tongan" ends at the right edge of its box, 543 pt.
     EXPECT_NEAR(nearest(all, 1, "Tongan", 520, 395)->xMax, 543, 1.0);
     // "EDUCATION RESULTS:" centred on 300 pt.
-    const Word* education = nearest(all, 6, "EDUCATION", 250, 235);
-    const Word* results = nearest(all, 6, "RESULTS:", 300, 235);
+    const FormWord* education = nearest(all, 6, "EDUCATION", 250, 235);
+    const FormWord* results = nearest(all, 6, "RESULTS:", 300, 235);
     ASSERT_TRUE(education && results);
     EXPECT_NEAR((education->xMin + results->xMax) / 2, 300, 1.0);
     // "Office Use" reads upwards in its strip (8000 to 8500 twips across).
     for (int page : {1, 3, 5}) {
-        const Word* office = nearest(all, page, "Office", 407, 150);
+        const FormWord* office = nearest(all, page, "Office", 407, 150);
         ASSERT_TRUE(office) << page;
         EXPECT_GE(office->xMin, 400);
         EXPECT_LE(office->xMax, 425);
@@ -264,14 +264,14 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
     }
     {
         // Number and date digits in their boxes.
-        const Word* seven = nearest(all, 1, "7", 10900 / 20.0 + 5, 5180 / 20.0);
+        const FormWord* seven = nearest(all, 1, "7", 10900 / 20.0 + 5, 5180 / 20.0);
         ASSERT_TRUE(seven);
         EXPECT_GT(seven->xMin, 10900 / 20.0);
         EXPECT_LT(seven->xMax, 11200 / 20.0);
         const char digits[] = "05062016";
         const int boxes[] = {2600, 2900, 3260, 3560, 3920, 4220, 4520, 4820};
         for (int i = 0; i < 8; ++i) {
-            const Word* w = nearest(all, 5, QString(QLatin1Char(digits[i])), (boxes[i] + 80) / 20.0, 310);
+            const FormWord* w = nearest(all, 5, QString(QLatin1Char(digits[i])), (boxes[i] + 80) / 20.0, 310);
             ASSERT_TRUE(w) << i;
             EXPECT_GT(w->xMin, boxes[i] / 20.0) << i;
             EXPECT_LT(w->xMax, (boxes[i] + 300) / 20.0) << i;
@@ -281,12 +281,12 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
     }
 
     // The declarations word for word.
-    const QString page2 = run("pdftotext", {"-f", "2", "-l", "2", "-raw", pdf, "-"});
+    const QString page2 = run_poppler("pdftotext", {"-f", "2", "-l", "2", "-raw", pdf, "-"});
     for (const char* line : {"2. confirm crdits that I have or may achieve on the National Qualifications Framework, and/or",
                              "and obtaining my informed consent.",
                              "information relating to this leaner is true and correct."})
         EXPECT_TRUE(page2.simplified().contains(QString::fromLatin1(line))) << line;
-    const QString page4 = run("pdftotext", {"-f", "4", "-l", "4", "-raw", pdf, "-"}).simplified();
+    const QString page4 = run_poppler("pdftotext", {"-f", "4", "-l", "4", "-raw", pdf, "-"}).simplified();
     EXPECT_TRUE(page4.contains("2. confirm credits that I have")) << page4.toStdString();
     EXPECT_TRUE(page4.contains("any of my personal information provided"));
     EXPECT_TRUE(page4.contains("and obtaining my personal consent."));

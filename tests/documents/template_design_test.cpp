@@ -30,7 +30,7 @@ using documents::TemplateDesign;
 
 namespace {
 
-struct Row {
+struct DocumentRow {
     std::int64_t id = 0;
     QString title, details, top, bottom;
     QString topAlign, bottomAlign;   // as the database holds them ("" for null)
@@ -65,7 +65,7 @@ protected:
         return w;
     }
     // The rows of [Documents] read by the sqlite3 program, in key order.
-    std::vector<Row> rows()
+    std::vector<DocumentRow> rows()
     {
         db_.reset();
         QProcess p;
@@ -74,7 +74,7 @@ protected:
                  QStringLiteral("select * from [Documents] order by [ID]")});
         EXPECT_TRUE(p.waitForFinished(20000));
         const QByteArray out = p.readAllStandardOutput();
-        std::vector<Row> r;
+        std::vector<DocumentRow> r;
         const QJsonArray a = QJsonDocument::fromJson(out).array();
         for (const QJsonValue& v : a) {
             const QJsonObject o = v.toObject();
@@ -87,10 +87,10 @@ protected:
         }
         return r;
     }
-    std::vector<Row> titled(const QString& title)
+    std::vector<DocumentRow> titled(const QString& title)
     {
-        std::vector<Row> out;
-        for (const Row& r : rows())
+        std::vector<DocumentRow> out;
+        for (const DocumentRow& r : rows())
             if (r.title.compare(title, Qt::CaseInsensitive) == 0)
                 out.push_back(r);
         return out;
@@ -234,9 +234,9 @@ TEST_F(TemplateDesignTest, TwoCopiesSavingOneNewTitleMakeOneRow)
         EXPECT_FALSE(fresh) << "the other copy's row is found once its save is done";
     }
     ASSERT_TRUE(other.waitForFinished(30000));
-    const std::vector<Row> stored = rows();
+    const std::vector<DocumentRow> stored = rows();
     int named = 0;
-    for (const Row& r : stored)
+    for (const DocumentRow& r : stored)
         if (r.title == QLatin1String("Bus letter")) {
             ++named;
             EXPECT_EQ(r.details, QStringLiteral("ours"));
@@ -339,7 +339,7 @@ TEST_F(TemplateDesignTest, ALoadThatCannotReadTheYearFileLeavesThePageAsItWas)
     load(d, QStringLiteral("Letter"));
     const TemplateDesign::Current loaded = d.current();
     ASSERT_EQ(w->RichTextBox1->toPlainText(), QStringLiteral("Dear whanau"));
-    const std::vector<Row> before = rows();
+    const std::vector<DocumentRow> before = rows();
     const QStringList listed = entries(d.lstDocsdesign);
     for (Gone gone : {Gone::Missing, Gone::Held}) {
         SCOPED_TRACE(testing_support::gone_name(gone));
@@ -439,7 +439,7 @@ TEST_F(TemplateDesignTest, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheTemplate
 
 TEST_F(TemplateDesignTest, TheSeededTemplatesComeBackByteForByteAfterLoadAndSave)
 {
-    const std::vector<Row> before = rows();
+    const std::vector<DocumentRow> before = rows();
     auto w = design_window();
     TemplateDesign& d = *w->templates;
     for (const store::SeededTemplate& t : store::seeded_templates()) {
@@ -471,7 +471,7 @@ TEST_F(TemplateDesignTest, SwitchingPagesFillsOnlyThePageShown)
     EXPECT_EQ(d.lstDocsprint->count(), 0);
     EXPECT_EQ(entries(d.lstDocsdesign), [&] {
         QStringList t;
-        for (const Row& r : rows())
+        for (const DocumentRow& r : rows())
             t << r.title;
         t.sort(Qt::CaseInsensitive);
         return t;

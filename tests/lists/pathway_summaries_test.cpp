@@ -23,7 +23,7 @@ using pathways::SchoolResult;
 
 namespace {
 
-QString shared(const QString& rel) { return QStringLiteral(CORVALE_SHARED_DIR "/") + rel; }
+QString shared_path(const QString& rel) { return QStringLiteral(CORVALE_SHARED_DIR "/") + rel; }
 
 QString run_tool(const QString& program, const QStringList& args)
 {
@@ -244,7 +244,7 @@ TEST_F(PathwaySummariesTest, TheExportFilesStudentRecordsOnly)
 
 TEST(PathwayClassroomStudents, EveryStudentWithNamesYearAndAnNsnCell)
 {
-    imports::ClassroomManager cm(shared(QStringLiteral("fixtures/jet/classroom")),
+    imports::ClassroomManager cm(shared_path(QStringLiteral("fixtures/jet/classroom")),
                                  {QStringLiteral("Cells0"), QStringLiteral("Cells1"), QStringLiteral("Cells5")});
     std::vector<PathwayKid> kids =
         lists::classroom_kids(cm, lists::pathway_year_filter({true, true, true, true, true}));
@@ -305,7 +305,7 @@ TEST(PathwayExportMatch, TheNsnAsANumberThenNamesAndYear)
 
 TEST(PathwayExportIndex, EveryStudentGetsWhatOneStudentsReadingGives)
 {
-    // 2,000 students with some awkward neighbours: names shared by many, no
+    // 2,000 students with some awkward neighbours: names shared_path by many, no
     // NSN, a phone holding another student's NSN, a student's record twice in
     // a row (one block) and again later (never read), results "X" and lines
     // of other kinds between the records.
@@ -356,7 +356,7 @@ TEST(PathwayExportIndex, EveryStudentGetsWhatOneStudentsReadingGives)
 
 TEST(PathwayClassroomResults, CodesAsStandardAndVersionInTheFilesOrder)
 {
-    imports::ClassroomManager cm(shared(QStringLiteral("fixtures/jet/classroom")),
+    imports::ClassroomManager cm(shared_path(QStringLiteral("fixtures/jet/classroom")),
                                  {QStringLiteral("Cells5"), QStringLiteral("Cells9")});
     EXPECT_EQ(numbers_of(lists::classroom_results(cm, QStringLiteral("0123456789"))),
               (std::vector<QString>{"90857/2/A", "90857/2/M", "497/8/N", "24850/3/A"}));
@@ -651,7 +651,7 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchWithOneMessage)
     // A Classroom Manager file cut inside a page.
     QDir().mkpath(path(QStringLiteral("cut")));
     {
-        QFile in(shared(QStringLiteral("fixtures/jet/classroom/cm.mdb")));
+        QFile in(shared_path(QStringLiteral("fixtures/jet/classroom/cm.mdb")));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QFile out(path(QStringLiteral("cut/cm.mdb")));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -722,7 +722,7 @@ TEST_F(PathwaySummariesTest, ClassroomManagersResultsAndTheDamagedCopy)
         print::set_print_capture(path(QStringLiteral("printed")));
         told_.clear();
         lists::PathwayBatch b = batch(true);
-        b.link = {false, shared(QString::fromLatin1(folder)), {}};
+        b.link = {false, shared_path(QString::fromLatin1(folder)), {}};
         EXPECT_EQ(run({{"Ngāta", "Hēmi Wiremu", "12", "0123456789"}, {"Leota", "Tavita", "11", ""}}, b), 2);
         EXPECT_TRUE(told_.isEmpty());
         ASSERT_EQ(print::captured_files().size(), 4);

@@ -24,19 +24,19 @@ namespace {
 using lists_testing::Row;
 using lists_testing::paragraphs_of;
 
-std::vector<Row> rows_of(const print::Document& doc) { return lists_testing::rows_of(doc, true); }
+std::vector<Row> report_rows(const print::Document& doc) { return lists_testing::rows_of(doc, true); }
 
 // The cells of every row, one line per row, cells joined by " ; " (empty
 // trailing cells dropped).
 QStringList table_of(const print::Document& doc)
 {
     QStringList out;
-    for (const Row& r : rows_of(doc))
+    for (const Row& r : report_rows(doc))
         out << (r.bold ? QStringLiteral("*") : QString()) + r.cells.join(QStringLiteral(" ; "));
     return out;
 }
 
-QString run(const QString& program, const QStringList& args)
+QString run_reports_tool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -146,13 +146,13 @@ TEST_F(ReportsTest, ProvidersListEachStandardOnceUnderItsProvider)
         "Other assessment : Site Safe ; SS",
     };
     EXPECT_EQ(table_of(report_.vsp1), want);
-    const std::vector<Row> rows = rows_of(report_.vsp1);
+    const std::vector<Row> rows = report_rows(report_.vsp1);
     EXPECT_EQ(rows[0].widths, QStringLiteral("8000,1500,500"));
     EXPECT_EQ(rows[3].widths, QStringLiteral("1400,1000,6000,800,800"));
     EXPECT_EQ(report_.vsp1.pages().front().orientation, print::orPortrait);
 
     // Rows and their order as a reader sees them in the PDF.
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")});
+    const QString text = run_reports_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")});
     qsizetype at = 0;
     for (const char* s : {"Providers", "Aardvark Trust", "Builders' Academy", "U/S 410", "U/S 500", "Frame | walls",
                           "U/S 600", "First Aid", "U/S 700", "Site Safe", "10 Mar, 2016", "Year : 2016"}) {
@@ -242,18 +242,18 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
         }
         EXPECT_EQ(rows, want) << c.family;
     }
-    EXPECT_EQ(rows_of(report_.vsp1).front().widths, QStringLiteral("2500,2500,1400,2500,1200"));
+    EXPECT_EQ(report_rows(report_.vsp1).front().widths, QStringLiteral("2500,2500,1400,2500,1200"));
 }
 
 TEST_F(ReportsTest, LoanedItemsInThePdf)
 {
     student(QStringLiteral("Ad|ams"), QStringLiteral("Jo"), db::Value("Saw~01/02/2016~Wood~~20|Drill~d~c~~250.5|"));
     lists::loaned_items(report_, *d_);
-    const std::vector<Row> rows = rows_of(report_.vsp1);
+    const std::vector<Row> rows = report_rows(report_.vsp1);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].cells.value(0), QStringLiteral("Ad|ams, Jo"));
     EXPECT_EQ(rows[3].cells.value(4), QStringLiteral("270.50"));
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")});
+    const QString text = run_reports_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")});
     qsizetype at = 0;
     for (const char* s : {"Items loaned to students", "Student", "Value", "Ad|ams, Jo", "Saw", "Wood", "20.00", "Drill",
                           "250.50", "Total value", "270.50"}) {
@@ -275,7 +275,7 @@ TEST_F(ReportsTest, LoanValuesPrintTheFiguresTheTotalCounts)
     student(QStringLiteral("Adams"), QStringLiteral("Jo"), db::Value(loaned));
     lists::loaned_items(report_, *d_);
     const QStringList lines =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")}).split(u'\n');
+        run_reports_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")}).split(u'\n');
     QStringList printed;
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
@@ -339,7 +339,7 @@ TEST_F(ReportsTest, VisitsWindowRunsForwardFromToday)
         lists::start_report(report_);
         lists::placement_visits(report_, *d_, c.every, basCV::val(QString::fromUtf8(c.days)));
         report_.vsp1.EndDoc();
-        const std::vector<Row> rows = rows_of(report_.vsp1);
+        const std::vector<Row> rows = report_rows(report_.vsp1);
         QStringList visitors;
         for (std::size_t i = 1; i < rows.size(); ++i) {
             visitors << rows[i].cells.value(2);
@@ -362,7 +362,7 @@ TEST_F(ReportsTest, VisitsWindowRunsForwardFromToday)
     // The first record: date before visitor, the mark and comment after, no "*".
     lists::start_report(report_);
     lists::placement_visits(report_, *d_, true, 0);
-    EXPECT_EQ(rows_of(report_.vsp1)[1].cells, (QStringList{"Garage", d(0), "V0", "Yes", "today"}));
+    EXPECT_EQ(report_rows(report_.vsp1)[1].cells, (QStringList{"Garage", d(0), "V0", "Yes", "today"}));
 }
 
 // ---------------------------------------------------------------- placement details
@@ -420,7 +420,7 @@ TEST_F(ReportsTest, PlacementDetailsCells)
         };
         EXPECT_EQ(table_of(report_.vsp1), want) << (st.setting ? st.setting : "none");
     }
-    EXPECT_EQ(rows_of(report_.vsp1)[0].widths,
+    EXPECT_EQ(report_rows(report_.vsp1)[0].widths,
               QStringLiteral("1300,400,1400,1200,1200,1400,1600,1300,1200,1600,1000,800,800"));
 }
 
@@ -436,9 +436,9 @@ TEST_F(ReportsTest, PlacementDetailsHeadingOnEveryPageShadedLandscape)
     const QString pdf = save_pdf();
     const int pages = int(report_.vsp1.pages().size());
     ASSERT_GE(pages, 2);
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts")));
+    EXPECT_TRUE(run_reports_tool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts")));
     for (int p = 1; p <= pages; ++p) {
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+        const QString text = run_reports_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
                                                                QString::number(p), QStringLiteral("-l"),
                                                                QString::number(p), pdf, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(QStringLiteral("Cellphone"))) << p;
@@ -446,7 +446,7 @@ TEST_F(ReportsTest, PlacementDetailsHeadingOnEveryPageShadedLandscape)
     }
     // The heading's light grey shade on the last page.
     const QString png = path(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+    run_reports_tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
                                     QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"),
                                     QString::number(pages), QStringLiteral("-singlefile"), pdf, png});
     const QImage img(png + QStringLiteral(".png"));
@@ -491,14 +491,14 @@ TEST_F(ReportsTest, CourseListsOnePagePerCourse)
                  {2, "Carpentry      Start date : 01/02/2016    End Date : 01/03/2016   Duration : 4 weeks", 3},
                  {3, "Welding", 1}};
     for (const auto& p : pages) {
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p.page),
+        const QString text = run_reports_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(p.page),
                                                                QStringLiteral("-l"), QString::number(p.page), pdf,
                                                                QStringLiteral("-")});
         EXPECT_TRUE(text.simplified().contains(QString::fromUtf8(p.heading).simplified())) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Number of students : %1").arg(p.count))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Course lists")));
     }
-    EXPECT_EQ(rows_of(report_.vsp1)[0].widths, QStringLiteral("3500,6000"));
+    EXPECT_EQ(report_rows(report_.vsp1)[0].widths, QStringLiteral("3500,6000"));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ QString run_program(const QString& program, const QStringList& args)
 }
 
 // A standard as the test writes it: in a placement ("P") or a course ("C").
-struct Standard {
+struct ListedStandard {
     const char* where;
     const char* level;
     const char* credits;
@@ -67,7 +67,7 @@ protected:
             {Value(s), title, Value(withdrawn)});
         return year().lastInsertKey();
     }
-    void placement_unit(std::int64_t s, std::int64_t p, const QString& unit, const Standard& st,
+    void placement_unit(std::int64_t s, std::int64_t p, const QString& unit, const ListedStandard& st,
                         const QString& title = QStringLiteral(" Title "))
     {
         sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version], [Title], "
@@ -77,7 +77,7 @@ protected:
             {Value(s), Value(p), unit, title, st.level, st.credits, st.result, st.given, st.due, st.sent,
              Value(st.completed), st.resubmitted, st.resent});
     }
-    void course_unit(std::int64_t s, std::int64_t course, const QString& unit, const Standard& st,
+    void course_unit(std::int64_t s, std::int64_t course, const QString& unit, const ListedStandard& st,
                      const QString& title = QStringLiteral(" Title "))
     {
         sql(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], [Title], "
@@ -145,7 +145,7 @@ TEST_F(StandardsListsTest, WhichStandardsEachListPrintsAndCounts)
     const char* const eightDays = "13/06/2016";
     const char* const yesterday = "04/06/2016";
     const struct {
-        Standard st;
+        ListedStandard st;
         bool summary, progress, comingUp, overdue;
         int level, attempted, gained;   // the student's credit line
     } cases[] = {
@@ -176,7 +176,7 @@ TEST_F(StandardsListsTest, WhichStandardsEachListPrintsAndCounts)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto s = student(QStringLiteral("Case %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Kim"),
                                QString::number(i));
-        const Standard& st = cases[i].st;
+        const ListedStandard& st = cases[i].st;
         if (QLatin1String(st.where) == QLatin1String("P"))
             placement_unit(s, placement(s, QStringLiteral("Shop")), QStringLiteral("U%1").arg(i), st);
         else

@@ -8,6 +8,7 @@
 #include "platform/print/print.h"
 #include "store/basCV.h"
 #include "support/program_folder.h"
+#include "support/qt_print.h"
 #include "support/stored_amounts.h"
 
 #include <QDir>
@@ -19,13 +20,11 @@
 #include <map>
 #include <vector>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-
 namespace {
 
 using db::Value;
 
-QString run(const QString& program, const QStringList& args)
+QString run_pdftotext(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -497,7 +496,7 @@ TEST_F(StudentDetailsTest, CostColumnsPrintTheFiguresTheyCount)
         run_list(lists::sdCosts, &vsp1);
         ASSERT_TRUE(print::save_pdf(vsp1, pdf));
     }
-    const QString text = run("pdftotext", {"-layout", pdf, "-"});
+    const QString text = run_pdftotext("pdftotext", {"-layout", pdf, "-"});
     // The figures of one student's block, checked against each other; the
     // printed course cost and cost items total are given back.
     const auto block = [&](const QString& name, const QString& course) {
@@ -764,7 +763,7 @@ TEST_F(StudentDetailsTest, LargeSchoolTotalsMatchSqlite)
         tx.commit();
     }
     basCV::release_database();
-    const QStringList expected = run("python3", {"-c", QString::fromLatin1(kPythonTotals), file}).trimmed().split('\n');
+    const QStringList expected = run_pdftotext("python3", {"-c", QString::fromLatin1(kPythonTotals), file}).trimmed().split('\n');
     ASSERT_EQ(expected.size(), 3);
     EXPECT_GT(expected[0].toInt(), 32767);   // level 2 alone passes the 16-bit limit
 
@@ -786,7 +785,7 @@ std::vector<std::vector<Word>> pdf_words(const QString& pdf)
     std::vector<std::vector<Word>> pages;
     static const QRegularExpression re(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    const QString html = run("pdftotext", {"-bbox", pdf, "-"});
+    const QString html = run_pdftotext("pdftotext", {"-bbox", pdf, "-"});
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0) == QLatin1String("<page ")) {
@@ -817,9 +816,9 @@ TEST_F(StudentDetailsTest, RealPdfOfThePersonalAndCostsLists)
         QString error;
         ASSERT_TRUE(print::save_pdf(vsp1, pdf, &error)) << error;
     }
-    const QString info = run("pdfinfo", {pdf});
+    const QString info = run_pdftotext("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(R"(Page size:\s+842 x 595 pts \(A4\))"))) << info;
-    EXPECT_TRUE(run("pdffonts", {pdf}).contains(QRegularExpression(R"(LiberationSans\S*\s+\S+( \S+)?\s+\S+\s+yes)")));
+    EXPECT_TRUE(run_pdftotext("pdffonts", {pdf}).contains(QRegularExpression(R"(LiberationSans\S*\s+\S+( \S+)?\s+\S+\s+yes)")));
     const auto pages = pdf_words(pdf);
     ASSERT_GE(pages.size(), 2u);
     std::vector<double> headHeights;   // of "Name" in the head row, page by page
@@ -881,7 +880,7 @@ TEST_F(StudentDetailsTest, FirstPageEqualsItsGoldenPicture)
         ASSERT_TRUE(print::save_pdf(vsp1, pdf));
     }
     const QString base = path(QStringLiteral("page1"));
-    run("pdftoppm", {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
+    run_pdftotext("pdftoppm", {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
                      pdf, base});
     const QImage now = QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);

@@ -1,87 +1,146 @@
-# Run by CTest before the tests start (each program's include file, written
-# by tests/CMakeLists.txt): lists a test program's cases and writes one test
-# for each group of cases that run together in one process.
+# Run by CTest before the tests start (each test program's include file,
+# written by tests/CMakeLists.txt): lists a program's cases, each with the
+# file it is written in, and writes the tests of each of its files.
 #
-# Starting a test program costs more than most of its cases take to run
-# (loading Qt, the fonts, a year file made from the template), and on a
-# desktop a fresh X server and window manager as well. Each group is run by
-# a --gtest_filter naming its cases, so a failure names its program, its
-# group and, in gtest's own report, its case; one case is run alone with
+# A program holds the test files of one folder. CTest names a file's tests
+# by the file (lists_cvList_test), and each test runs the program with a
+# --gtest_filter naming its cases: a failure names its file, its group and,
+# in gtest's own report, its case. One case is run alone with
 #   build/tests/<program> --gtest_filter=<Suite.Case>
+#
+# SIZE above 0: a test for each group of up to SIZE cases of a file, named
+# file/1, file/2 ... (the file's name alone for one group). Starting a test
+# program costs more than most of its cases take to run (loading Qt, the
+# fonts, a year file made from the template), and on a desktop a fresh X
+# server and window manager as well. SIZE 0: one test for all the cases of
+# a file.
+#
+# FILES: one entry for each file, "name|source|platform|weight|lock|left out":
+# its platform (offscreen or xcb: an X server of its own, through XVFB), its
+# weight (a test's cost is its cases times its weight; the costliest start
+# first), the resource lock its tests hold, if any, and the prefix of the
+# cases it leaves to a test of their own, if any.
+cmake_policy(VERSION 3.24)
+
 function(corvale_write_shards)
-  cmake_parse_arguments(arg "" "NAME;EXECUTABLE;WORKING_DIRECTORY;FILTER;SIZE;WEIGHT;OUTPUT"
-    "EXECUTOR;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(arg "" "EXECUTABLE;XVFB;WORKING_DIRECTORY;SIZE;OUTPUT" "FILES" ${ARGN})
 
   # The cases are listed without a screen: listing makes no window.
   set(ENV{QT_QPA_PLATFORM} offscreen)
-  set(filter_arg "")
-  if(arg_FILTER)
-    set(filter_arg "--gtest_filter=${arg_FILTER}")
-  endif()
+  set(listing_file "${arg_OUTPUT}.json")
+  file(REMOVE "${listing_file}")
   execute_process(
-    COMMAND "${arg_EXECUTABLE}" --gtest_list_tests ${filter_arg}
+    COMMAND "${arg_EXECUTABLE}" --gtest_list_tests "--gtest_output=json:${listing_file}"
     WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}"
     TIMEOUT 300
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE errors)
-  if(NOT rc EQUAL 0)
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${listing_file}")
     message(FATAL_ERROR "${arg_EXECUTABLE} could not list its cases (${rc}):\n${listing}\n${errors}")
   endif()
+  file(READ "${listing_file}" json)
+  file(REMOVE "${listing_file}")
 
-  # gtest lists "Suite." lines, each followed by its indented cases; a
-  # parameterised case or suite carries a "# GetParam() = ..." comment.
-  string(REPLACE ";" "\\;" listing "${listing}")
-  string(REPLACE "\n" ";" lines "${listing}")
-  set(cases "")
-  set(suite "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "#.*" "" line "${line}")
-    if(line MATCHES "^[ ]+([^ ]+)")
-      list(APPEND cases "${suite}${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^([^ ]+\\.)")
-      set(suite "${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
-
-  list(LENGTH cases count)
-  set(script "")
-  if(count EQUAL 0)
-    file(WRITE "${arg_OUTPUT}" "")
-    return()
-  endif()
-  math(EXPR groups "(${count} + ${arg_SIZE} - 1) / ${arg_SIZE}")
-  # Groups as even as the count allows, in the order the program lists its
-  # cases.
-  math(EXPR per "${count} / ${groups}")
-  math(EXPR extra "${count} % ${groups}")
-  set(first 0)
-  foreach(group RANGE 1 ${groups})
-    set(size ${per})
-    if(group LESS_EQUAL extra)
-      math(EXPR size "${size} + 1")
-    endif()
-    list(SUBLIST cases ${first} ${size} members)
-    math(EXPR first "${first} + ${size}")
-    list(JOIN members ":" joined)
-    set(test "${arg_NAME}/${group}")
-    if(groups EQUAL 1)
-      set(test "${arg_NAME}")
-    endif()
-    set(command "")
-    foreach(word IN LISTS arg_EXECUTOR)
-      string(APPEND command " [==[${word}]==]")
+  # Each case under the file that holds it, in the order the program lists
+  # them (a parameterised case is named with its index: Prefix/Suite.Case/0).
+  set(sources "")
+  string(JSON suites LENGTH "${json}" testsuites)
+  if(suites GREATER 0)
+    math(EXPR last_suite "${suites} - 1")
+    foreach(i RANGE ${last_suite})
+      string(JSON suite GET "${json}" testsuites ${i})
+      string(JSON suite_name GET "${suite}" name)
+      string(JSON count LENGTH "${suite}" testsuite)
+      if(count EQUAL 0)
+        continue()
+      endif()
+      math(EXPR last_case "${count} - 1")
+      foreach(j RANGE ${last_case})
+        string(JSON case_name GET "${suite}" testsuite ${j} name)
+        string(JSON case_file GET "${suite}" testsuite ${j} file)
+        string(MD5 key "${case_file}")
+        if(NOT key IN_LIST sources)
+          list(APPEND sources ${key})
+          set(cases_${key} "")
+        endif()
+        list(APPEND cases_${key} "${suite_name}.${case_name}")
+      endforeach()
     endforeach()
-    math(EXPR cost "${size} * ${arg_WEIGHT}")
-    string(APPEND script
-      "add_test([==[${test}]==]${command} [==[${arg_EXECUTABLE}]==] [==[--gtest_filter=${joined}]==])\n"
-      "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==] COST ${cost}")
-    set(properties ${arg_PROPERTIES})
-    while(properties)
-      list(POP_FRONT properties key value)
-      string(APPEND script " ${key} [==[${value}]==]")
-    endwhile()
-    string(APPEND script ")\n")
+  endif()
+
+  set(script "")
+  foreach(entry IN LISTS arg_FILES)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 name)
+    list(GET fields 1 source)
+    list(GET fields 2 platform)
+    list(GET fields 3 weight)
+    list(GET fields 4 lock)
+    list(GET fields 5 left_out)
+    string(MD5 key "${source}")
+    set(cases "")
+    if(key IN_LIST sources)
+      set(cases ${cases_${key}})
+    endif()
+    if(left_out)
+      set(kept "")
+      foreach(case IN LISTS cases)
+        string(FIND "${case}" "${left_out}" at)
+        if(NOT at EQUAL 0)
+          list(APPEND kept "${case}")
+        endif()
+      endforeach()
+      set(cases ${kept})
+    endif()
+    list(LENGTH cases count)
+    if(count EQUAL 0)
+      # A file whose cases the program does not hold fails, rather than
+      # passing with nothing run.
+      string(APPEND script "add_test([==[${name}_HAS_NO_CASES]==] [==[${name}_HAS_NO_CASES]==])\n")
+      continue()
+    endif()
+    set(size ${arg_SIZE})
+    if(size EQUAL 0)
+      set(size ${count})
+    endif()
+    math(EXPR groups "(${count} + ${size} - 1) / ${size}")
+    # Groups as even as the count allows, in the order the program lists
+    # the cases.
+    math(EXPR per "${count} / ${groups}")
+    math(EXPR extra "${count} % ${groups}")
+    set(command "")
+    set(environment "QT_QPA_PLATFORM=${platform}")
+    if(platform STREQUAL "xcb")
+      set(command " [==[${arg_XVFB}]==]")
+    endif()
+    set(first 0)
+    foreach(group RANGE 1 ${groups})
+      set(n ${per})
+      if(group LESS_EQUAL extra)
+        math(EXPR n "${n} + 1")
+      endif()
+      list(SUBLIST cases ${first} ${n} members)
+      math(EXPR first "${first} + ${n}")
+      list(JOIN members ":" joined)
+      set(test "${name}/${group}")
+      if(groups EQUAL 1)
+        set(test "${name}")
+      endif()
+      if(arg_SIZE EQUAL 0)
+        math(EXPR cost "${weight} + ${n}")
+      else()
+        math(EXPR cost "${n} * ${weight}")
+      endif()
+      string(APPEND script
+        "add_test([==[${test}]==]${command} [==[${arg_EXECUTABLE}]==] [==[--gtest_filter=${joined}]==])\n"
+        "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==]"
+        " COST ${cost} TIMEOUT 900 ENVIRONMENT [==[${environment}]==]")
+      if(lock)
+        string(APPEND script " RESOURCE_LOCK [==[${lock}]==]")
+      endif()
+      string(APPEND script ")\n")
+    endforeach()
   endforeach()
   file(WRITE "${arg_OUTPUT}" "${script}")
 endfunction()

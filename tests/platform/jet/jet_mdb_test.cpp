@@ -428,7 +428,7 @@ QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArr
     return path;
 }
 
-QByteArray read_fixture(const char* name)
+QByteArray read_mdb_fixture(const char* name)
 {
     QFile f(fixture(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -455,8 +455,8 @@ TEST(JetMdb, MissingForeignAndDamagedFilesAreClearErrors)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray nwind = read_fixture("nwind.mdb");
-    const QByteArray jet4 = read_fixture("DateTestDatabase.mdb");
+    const QByteArray nwind = read_mdb_fixture("nwind.mdb");
+    const QByteArray jet4 = read_mdb_fixture("DateTestDatabase.mdb");
     QByteArray badHeader = nwind;
     badHeader.replace(4, 15, "Standard Foo DB");
     QByteArray badVersion = jet4;
@@ -618,7 +618,7 @@ TEST(JetMdb, WhatLibmdbSaysOfADamagedTableIsInTheReport)
 {
     // The first byte of the Doctors table's page map (its type) made one
     // libmdb does not know.
-    QByteArray cm = read_fixture("classroom/cm.mdb");
+    QByteArray cm = read_mdb_fixture("classroom/cm.mdb");
     const auto byte = [&](qsizetype at) { return std::uint32_t(static_cast<unsigned char>(cm[at])); };
     const qsizetype definition = 58 * 4096;   // the Doctors table's definition
     ASSERT_EQ(byte(definition), 2u);

@@ -14,7 +14,7 @@ using db::Value;
 
 // Classroom Manager's cells as a job meets them: a student's cells share a
 // Row; the NSN is in Cells5 Col 120001, the date of birth in Cells2 Col 23.
-const char* kCells = R"sql(
+const char* kCellsTable = R"sql(
     CREATE TABLE Cells5 (Row INTEGER, Col INTEGER, Data TEXT);
     INSERT INTO Cells5 VALUES (7, 120001, '0123456789'), (7, 1, 'x'), (9, 120001, '555'),
                               (11, 120001, '0123456789');
@@ -33,7 +33,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("cm.mdb"));
-        jet::create_sqlite_file(path, QString::fromUtf8(kCells));
+        jet::create_sqlite_file(path, QString::fromUtf8(kCellsTable));
     }
     QTemporaryDir dir;
     QString path;

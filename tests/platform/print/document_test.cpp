@@ -12,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <set>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-
 namespace {
 
 using print::Document;

@@ -25,8 +25,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
-
 namespace {
 
 using print::Document;

@@ -31,7 +31,7 @@ QString read_file(const QString& path)
 }
 
 // RTF is 7-bit text: its bytes are its characters.
-QString read_rtf_file(const QString& path)
+QString read_rtf_at(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -375,7 +375,7 @@ protected:
     void SetUp() override
     {
         const QString name = QString::fromLatin1(GetParam().name);
-        rtf = read_rtf_file(kFixtures + name + QStringLiteral(".rtf"));
+        rtf = read_rtf_at(kFixtures + name + QStringLiteral(".rtf"));
         ASSERT_FALSE(rtf.isEmpty()) << "missing fixture " << name.toStdString();
         loText = read_file(kFixtures + name + QStringLiteral(".lo.txt"));
         loText.remove(QChar(0xFEFF));
@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LibreOfficeFormatting, ::testing::ValuesIn(kF
 TEST(LibreOfficeFixtures, PngAndJpegPicturesShow)
 {
     QTextDocument doc;
-    richtext::read_rtf(read_rtf_file(kFixtures + QStringLiteral("table_picture.rtf")), &doc);
+    richtext::read_rtf(read_rtf_at(kFixtures + QStringLiteral("table_picture.rtf")), &doc);
     QList<QImage> images;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -491,7 +491,7 @@ TEST(LibreOfficeFixtures, PngAndJpegPicturesShow)
 TEST(LibreOfficeFixtures, SplitMergeFieldsBecomeOneRun)
 {
     QTextDocument doc;
-    const QString rtf = read_rtf_file(kFixtures + QStringLiteral("fields.rtf"));
+    const QString rtf = read_rtf_at(kFixtures + QStringLiteral("fields.rtf"));
     ASSERT_TRUE(rtf.contains(QStringLiteral("\\{cv.spec(}")));   // LibreOffice split the field
     richtext::read_rtf(rtf, &doc);
     const QTextBlock employer = doc.findBlockByNumber(1);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(CORVALE_TESTS_DIR "/platform/richtext/fixtures/");
+const QString kFuzzFixtures = QStringLiteral(CORVALE_TESTS_DIR "/platform/richtext/fixtures/");
 
 QStringList corpus()
 {
@@ -21,7 +21,7 @@ QStringList corpus()
     for (const store::SeededTemplate& t : store::seeded_templates())
         out << t.details;
     for (const char* name : {"formatting", "tabs_bullets", "table_picture", "fields"}) {
-        QFile f(kFixtures + QString::fromLatin1(name) + QStringLiteral(".rtf"));
+        QFile f(kFuzzFixtures + QString::fromLatin1(name) + QStringLiteral(".rtf"));
         if (f.open(QIODevice::ReadOnly))
             out << QString::fromLatin1(f.readAll());
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(CORVALE_TESTS_DIR "/platform/richtext/fixtures/");
+const QString kWriterFixtures = QStringLiteral(CORVALE_TESTS_DIR "/platform/richtext/fixtures/");
 
 QTextCharFormat arial(double points, bool bold = false)
 {
@@ -300,7 +300,7 @@ TEST(RtfWriter, ForeignDocumentsSurviveARoundTrip)
 {
     for (const char* name : {"formatting", "tabs_bullets", "table_picture", "fields"}) {
         SCOPED_TRACE(name);
-        QFile f(kFixtures + QString::fromLatin1(name) + QStringLiteral(".rtf"));
+        QFile f(kWriterFixtures + QString::fromLatin1(name) + QStringLiteral(".rtf"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QTextEdit first;
         richtext::read_rtf(QString::fromLatin1(f.readAll()), first.document());

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(CORVALE_TESTS_DIR "/platform/richtext/fixtures/");
+const QString kUnrtfFixtures = QStringLiteral(CORVALE_TESTS_DIR "/platform/richtext/fixtures/");
 
 struct Shown {
     QChar c;
@@ -306,7 +306,7 @@ TEST(UnrtfReadsWhatWeWrite, RewrittenLibreOfficeDocuments)
 {
     for (const char* name : {"formatting", "tabs_bullets", "fields"}) {
         SCOPED_TRACE(name);
-        QFile f(kFixtures + QString::fromLatin1(name) + QStringLiteral(".rtf"));
+        QFile f(kUnrtfFixtures + QString::fromLatin1(name) + QStringLiteral(".rtf"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QTextDocument doc;
         richtext::read_rtf(QString::fromLatin1(f.readAll()), &doc);

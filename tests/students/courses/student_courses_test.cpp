@@ -292,7 +292,7 @@ TEST(TypedValues, CostsResultsAndTheirRefusals)
         {"$", "", ""},                {"$$5", nullptr, "$$5"},
     };
     for (const auto& c : costs) {
-        const auto cost = typed_cost(QString::fromLatin1(c.typed));
+        const auto cost = students::typed_cost(QString::fromLatin1(c.typed));
         EXPECT_EQ(cost.has_value(), c.cost != nullptr) << c.typed;
         if (cost && c.cost)
             EXPECT_EQ(*cost, QString::fromLatin1(c.cost)) << c.typed;

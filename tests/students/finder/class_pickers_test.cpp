@@ -13,7 +13,7 @@ using imports_testing::s_line;
 
 namespace {
 
-const QString kClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+const QString kPickerClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
 
 class ClassPickersTest : public ImportsTest {
 protected:
@@ -40,7 +40,7 @@ protected:
 TEST_F(ClassPickersTest, TheOptionLinesOfTheCurrentBaseAsCellsToMark)
 {
     basCV::bExportlink = 0;
-    basCV::sCMPath = kClassroom;
+    basCV::sCMPath = kPickerClassroom;
     frmCMCLasses f;
     f.sSelected = QStringLiteral(" 112AB|1012ABC| 9NOSUCH|");
     show(f);
@@ -94,7 +94,7 @@ TEST_F(ClassPickersTest, NoClassroomManagerToReadOrNothingChosen)
     }
     // The close box leaves the selection as it was handed in.
     basCV::bExportlink = 0;
-    basCV::sCMPath = kClassroom;
+    basCV::sCMPath = kPickerClassroom;
     frmCMCLasses f;
     f.sSelected = QStringLiteral(" 212ENG|");
     show(f);

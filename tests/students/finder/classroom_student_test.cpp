@@ -8,7 +8,7 @@ using imports_testing::ImportsTest;
 
 namespace {
 
-const QString kClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+const QString kStudentClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
 
 QString shown(const std::optional<QString>& v) { return v ? *v : QStringLiteral("(absent)"); }
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ImportsTest::SetUp();
-        cm_ = std::make_unique<imports::ClassroomManager>(kClassroom, students::classroom_student_tables());
+        cm_ = std::make_unique<imports::ClassroomManager>(kStudentClassroom, students::classroom_student_tables());
     }
     students::ClassroomStudent read(int row, bool names = false) { return students::read_classroom_student(*cm_, row, names); }
     std::unique_ptr<imports::ClassroomManager> cm_;

@@ -19,7 +19,7 @@ using namespace students_testing;
 
 namespace {
 
-const QString kClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+const QString kSchoolClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
 
 // An S record from its fields 2 to 29, the classes last.
 QString s_record(const std::vector<std::pair<int, QString>>& fields, const QString& classes)
@@ -185,7 +185,7 @@ TEST_F(SchoolSystemTest, AMissingExportFileOrNoLinkAtAll)
 
 TEST_F(SchoolSystemTest, ClassroomManagersStudentsInTheList)
 {
-    link(0, kClassroom);
+    link(0, kSchoolClassroom);
     HookedStudents* w = open_students();
     EXPECT_FALSE(w->cmdClass->isHidden());
     click(w->cmdWhich[1]);
@@ -296,7 +296,7 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
 {
     save_global_detail(QStringLiteral("Gender"), QStringLiteral("Male"));
     save_global_detail(QStringLiteral("Ethnicity"), QStringLiteral("Asian"));
-    link(0, kClassroom);
+    link(0, kSchoolClassroom);
     HookedStudents* w = open_students();
     click(w->cmdWhich[1]);
     pick(w, QStringLiteral("O'Brien"));
@@ -372,7 +372,7 @@ TEST_F(SchoolSystemTest, AClassroomStudentThatCannotBeReadIsNotStored)
 {
     // The damaged copy lists its students (their cells are whole) but its
     // look-up tables are gone, and sm.mdb is missing.
-    link(0, kClassroom + QStringLiteral("/damaged"));
+    link(0, kSchoolClassroom + QStringLiteral("/damaged"));
     HookedStudents* w = open_students();
     click(w->cmdWhich[1]);
     ASSERT_GT(w->vsfpickkids->Rows(), 1);
@@ -398,7 +398,7 @@ TEST_F(SchoolSystemTest, ByClassNeedsTheSchoolSystemsDataLoadedFirst)
                                             "'Update data from Kamar/The Edge' and have\rrun the right hand routine to "
                                             "update existing data."}));
     bExportlink = 0;
-    sCMPath = kClassroom;
+    sCMPath = kSchoolClassroom;
     ui::script::answer(ui::vbOK);
     click(w->cmdClass);
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Before you can use this routine you must have first\rvisited "
@@ -504,7 +504,7 @@ TEST_F(SchoolSystemTest, AClassImportEndedPartWayShowsTheStudentsItStored)
 TEST_F(SchoolSystemTest, ClassesFromClassroomManager)
 {
     save_global_detail(QStringLiteral("Locals loaded"), QStringLiteral("True"));
-    link(0, kClassroom);
+    link(0, kSchoolClassroom);
     HookedStudents* w = open_students();
     w->dToday = [] { return QDate(2017, 8, 1); };
     // Closing the picker with its close box imports nothing.
@@ -532,7 +532,7 @@ TEST_F(SchoolSystemTest, ClassesFromClassroomManager)
     EXPECT_TRUE(reports_.isEmpty());
 
     // A damaged Classroom Manager fails before anything is stored.
-    sCMPath = kClassroom + QStringLiteral("/damaged");
+    sCMPath = kSchoolClassroom + QStringLiteral("/damaged");
     EXPECT_THROW(w->Attach(QStringLiteral(" 113XYZ|")), db::Error);
     EXPECT_EQ(number(QStringLiteral("select count(*) from Students")), 3);
 }

@@ -19,8 +19,6 @@ using namespace students_testing;
 
 namespace {
 
-const QString kClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
-
 class FinderTest : public StudentsTest {
 protected:
     void SetUp() override

@@ -14,7 +14,7 @@ using imports_testing::s_line;
 
 namespace {
 
-const QString kClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+const QString kListClassroom = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
 
 // A row's non-empty cells as "column=text", in column order.
 QStringList filled(const QStringList& row)
@@ -160,7 +160,7 @@ TEST_F(SchoolListTest, QuotedFieldsShortLinesAndTheFilesCharacterSets)
 
 TEST_F(SchoolListTest, ClassroomManagersStudentsWithAYearLevelInNameOrder)
 {
-    imports::ClassroomManager cm(kClassroom, students::classroom_list_tables());
+    imports::ClassroomManager cm(kListClassroom, students::classroom_list_tables());
     QStringList got;
     for (const auto& s : students::classroom_list(cm))
         got << QStringList{s.row, s.familyName, s.firstNames, s.yearLevel}.join(QLatin1Char('|'));
@@ -182,6 +182,6 @@ TEST_F(SchoolListTest, ClassroomManagersStudentsWithAYearLevelInNameOrder)
                        "303|Te Rangi-Walker|Mere Ana|13",
                    }));
 
-    imports::ClassroomManager empty(kClassroom + QStringLiteral("/empty"), students::classroom_list_tables());
+    imports::ClassroomManager empty(kListClassroom + QStringLiteral("/empty"), students::classroom_list_tables());
     EXPECT_TRUE(students::classroom_list(empty).empty());
 }

@@ -10,7 +10,7 @@ using namespace students_testing;
 
 namespace {
 
-constexpr int kContacts = 7;   // the tab of the medical box
+constexpr int kMedicalContacts = 7;   // the tab of the medical box
 
 class StoredTextsTest : public RecordPagesTest {};
 
@@ -35,7 +35,7 @@ TEST_F(StoredTextsTest, AStoredTextIsShownWholeAndKeptBySaveChanges)
         SCOPED_TRACE(std::string(c.column) + " '" + c.stored + "'");
         sql(QStringLiteral("update [Students] set [%1] = ? where ID = ?").arg(QLatin1String(c.column)),
             {db::Value(QString::fromLatin1(c.stored)), db::Value(id)});
-        HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+        HookedStudents* w = show_student(QStringLiteral("Ngata"), kMedicalContacts);
         ASSERT_TRUE(w);
         EXPECT_EQ((w->*c.box)->text(), QString::fromLatin1(c.stored));
         click(w->cmdSave);
@@ -57,7 +57,7 @@ TEST_F(StoredTextsTest, TypingStopsAtTheBoxsLimit)
 {
     add_ngata();
     add_student(QStringLiteral("Aperahama"), QStringLiteral("Rua"), {{"Tetanus date", QStringLiteral("01/02/2026 booster")}});
-    HookedStudents* w = show_student(QStringLiteral("Aperahama"), kContacts);
+    HookedStudents* w = show_student(QStringLiteral("Aperahama"), kMedicalContacts);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->txtTetanus->text(), QStringLiteral("01/02/2026 booster"));
     focus(w->txtTetanus);
