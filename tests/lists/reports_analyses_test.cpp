@@ -18,7 +18,7 @@ namespace {
 
 // Table rows as printed: cells joined by "|", trailing empty cells dropped;
 // "--" between pages.
-QStringList analysis_rows(const print::Document& doc)
+QStringList printed_analysis_rows(const print::Document& doc)
 {
     QStringList out;
     bool first = true;
@@ -185,7 +185,7 @@ TEST_F(AnalysesTest, GenderByEthnicityPrintsFourPagesAndTheOmittedOnce)
     EXPECT_EQ(messages, 1);
     ASSERT_EQ(report_.vsp1.pages().size(), 4u);
     EXPECT_EQ(report_.vsp1.pages().front().orientation, print::orLandscape);
-    const QStringList rows = analysis_rows(report_.vsp1);
+    const QStringList rows = printed_analysis_rows(report_.vsp1);
     EXPECT_EQ(rows.count(QStringLiteral("--")), 3);
     EXPECT_EQ(rows.value(0), QStringLiteral("Analysis item|European|Maori|Pasifika|Asian|Other|Totals"));
     EXPECT_EQ(rows.value(1), QStringLiteral("|Male|Female|Total").repeated(6));
@@ -318,7 +318,7 @@ print('omitted', omitted, units)
     ui::script::answer(ui::vbOK);
     lists::print_gender_by_ethnicity(report_, t);
     report_.vsp1.EndDoc();
-    const QStringList rows = analysis_rows(report_.vsp1);
+    const QStringList rows = printed_analysis_rows(report_.vsp1);
     QStringList want;
     for (int b = 0; b < 4; ++b) {
         if (b > 0)
@@ -372,7 +372,7 @@ TEST_F(AnalysesTest, PathwaysAreasMatchedAsPlacementsKeepThem)
                             "Creative Industries",
                             "Totals|0|0|0|0|3|3|0|0|0|0|0|0|0|0|0|0|3|3"};
     QStringList want = empty + QStringList{"--"} + counted + QStringList{"--"} + empty + QStringList{"--"} + counted;
-    EXPECT_EQ(analysis_rows(report_.vsp1), want);
+    EXPECT_EQ(printed_analysis_rows(report_.vsp1), want);
     const QString text = texts_of(report_.vsp1);
     EXPECT_TRUE(text.contains(QStringLiteral("Year 11")));
     EXPECT_TRUE(text.contains(QStringLiteral("All years")));
@@ -386,7 +386,7 @@ TEST_F(AnalysesTest, PathwaysPercentagesOverEveryStudent)
         student(QStringLiteral("10"), QStringLiteral("M"), QString());
     lists::vocation_pathways(report_, *d_, true, QStringLiteral("Retail|"));
     report_.vsp1.EndDoc();
-    const QStringList rows = analysis_rows(report_.vsp1);
+    const QStringList rows = printed_analysis_rows(report_.vsp1);
     EXPECT_TRUE(rows.contains(row("   Retail", {{1, "2.5%"}, {3, "2.5%"}, {16, "2.5%"}, {18, "2.5%"}})));
     EXPECT_TRUE(rows.contains(row("Totals", {{1, "2.5%"}, {3, "2.5%"}, {16, "2.5%"}, {18, "2.5%"}})));
     EXPECT_TRUE(rows.contains(QStringLiteral("Totals")));   // the year 12 block: nothing counted
@@ -397,7 +397,7 @@ TEST_F(AnalysesTest, PathwaysPercentagesOverEveryStudent)
     lists::vocation_pathways(report_, *d_, true, QStringLiteral("Retail|"));
     report_.vsp1.EndDoc();
     QStringList totals;
-    for (const QString& r : analysis_rows(report_.vsp1))
+    for (const QString& r : printed_analysis_rows(report_.vsp1))
         if (r.startsWith(QStringLiteral("Totals")))
             totals << r;
     EXPECT_EQ(totals, QStringList(4, QStringLiteral("Totals")));
@@ -411,7 +411,7 @@ TEST_F(AnalysesTest, PathwaysHundredPercentOnOneLine)
     placement(s, QStringLiteral("Retail"), QStringLiteral("Service Industries"));
     lists::vocation_pathways(report_, *d_, true, QStringLiteral("Retail|"));
     report_.vsp1.EndDoc();
-    ASSERT_TRUE(analysis_rows(report_.vsp1).contains(row("   Retail", {{1, "100.0%"}, {3, "100.0%"}, {16, "100.0%"},
+    ASSERT_TRUE(printed_analysis_rows(report_.vsp1).contains(row("   Retail", {{1, "100.0%"}, {3, "100.0%"}, {16, "100.0%"},
                                                                  {18, "100.0%"}})));
     const QString pdf = path(QStringLiteral("pathways.pdf"));
     ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
@@ -439,7 +439,7 @@ TEST_F(AnalysesTest, PathwaysLongListOfAreas)
     placement(s, QStringLiteral("Area 25"), QStringLiteral("Creative Industries"));
     lists::vocation_pathways(report_, *d_, false, areas);
     report_.vsp1.EndDoc();
-    const QStringList rows = analysis_rows(report_.vsp1);
+    const QStringList rows = printed_analysis_rows(report_.vsp1);
     EXPECT_EQ(rows.count(row("   Area 25", {{10, "1"}, {12, "1"}, {16, "1"}, {18, "1"}})), 2);
 
     sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Areas of Study'"));

@@ -24,14 +24,14 @@ namespace {
 using lists_testing::Row;
 using lists_testing::paragraphs_of;
 
-std::vector<Row> report_rows(const print::Document& doc) { return lists_testing::rows_of(doc, true); }
+std::vector<Row> printed_report_rows(const print::Document& doc) { return lists_testing::rows_of(doc, true); }
 
 // The cells of every row, one line per row, cells joined by " ; " (empty
 // trailing cells dropped).
 QStringList table_of(const print::Document& doc)
 {
     QStringList out;
-    for (const Row& r : report_rows(doc))
+    for (const Row& r : printed_report_rows(doc))
         out << (r.bold ? QStringLiteral("*") : QString()) + r.cells.join(QStringLiteral(" ; "));
     return out;
 }
@@ -146,7 +146,7 @@ TEST_F(ReportsTest, ProvidersListEachStandardOnceUnderItsProvider)
         "Other assessment : Site Safe ; SS",
     };
     EXPECT_EQ(table_of(report_.vsp1), want);
-    const std::vector<Row> rows = report_rows(report_.vsp1);
+    const std::vector<Row> rows = printed_report_rows(report_.vsp1);
     EXPECT_EQ(rows[0].widths, QStringLiteral("8000,1500,500"));
     EXPECT_EQ(rows[3].widths, QStringLiteral("1400,1000,6000,800,800"));
     EXPECT_EQ(report_.vsp1.pages().front().orientation, print::orPortrait);
@@ -242,14 +242,14 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
         }
         EXPECT_EQ(rows, want) << c.family;
     }
-    EXPECT_EQ(report_rows(report_.vsp1).front().widths, QStringLiteral("2500,2500,1400,2500,1200"));
+    EXPECT_EQ(printed_report_rows(report_.vsp1).front().widths, QStringLiteral("2500,2500,1400,2500,1200"));
 }
 
 TEST_F(ReportsTest, LoanedItemsInThePdf)
 {
     student(QStringLiteral("Ad|ams"), QStringLiteral("Jo"), db::Value("Saw~01/02/2016~Wood~~20|Drill~d~c~~250.5|"));
     lists::loaned_items(report_, *d_);
-    const std::vector<Row> rows = report_rows(report_.vsp1);
+    const std::vector<Row> rows = printed_report_rows(report_.vsp1);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].cells.value(0), QStringLiteral("Ad|ams, Jo"));
     EXPECT_EQ(rows[3].cells.value(4), QStringLiteral("270.50"));
@@ -339,7 +339,7 @@ TEST_F(ReportsTest, VisitsWindowRunsForwardFromToday)
         lists::start_report(report_);
         lists::placement_visits(report_, *d_, c.every, basCV::val(QString::fromUtf8(c.days)));
         report_.vsp1.EndDoc();
-        const std::vector<Row> rows = report_rows(report_.vsp1);
+        const std::vector<Row> rows = printed_report_rows(report_.vsp1);
         QStringList visitors;
         for (std::size_t i = 1; i < rows.size(); ++i) {
             visitors << rows[i].cells.value(2);
@@ -362,7 +362,7 @@ TEST_F(ReportsTest, VisitsWindowRunsForwardFromToday)
     // The first record: date before visitor, the mark and comment after, no "*".
     lists::start_report(report_);
     lists::placement_visits(report_, *d_, true, 0);
-    EXPECT_EQ(report_rows(report_.vsp1)[1].cells, (QStringList{"Garage", d(0), "V0", "Yes", "today"}));
+    EXPECT_EQ(printed_report_rows(report_.vsp1)[1].cells, (QStringList{"Garage", d(0), "V0", "Yes", "today"}));
 }
 
 // ---------------------------------------------------------------- placement details
@@ -420,7 +420,7 @@ TEST_F(ReportsTest, PlacementDetailsCells)
         };
         EXPECT_EQ(table_of(report_.vsp1), want) << (st.setting ? st.setting : "none");
     }
-    EXPECT_EQ(report_rows(report_.vsp1)[0].widths,
+    EXPECT_EQ(printed_report_rows(report_.vsp1)[0].widths,
               QStringLiteral("1300,400,1400,1200,1200,1400,1600,1300,1200,1600,1000,800,800"));
 }
 
@@ -498,7 +498,7 @@ TEST_F(ReportsTest, CourseListsOnePagePerCourse)
         EXPECT_TRUE(text.contains(QStringLiteral("Number of students : %1").arg(p.count))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Course lists")));
     }
-    EXPECT_EQ(report_rows(report_.vsp1)[0].widths, QStringLiteral("3500,6000"));
+    EXPECT_EQ(printed_report_rows(report_.vsp1)[0].widths, QStringLiteral("3500,6000"));
 }
 
 }  // namespace
