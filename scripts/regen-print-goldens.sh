@@ -7,14 +7,13 @@
 # them: the tests take them as right.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --build build --target platform_print_output_test documents_tec_forms_output_test lists_student_details_test \
-  lists_out_between_test
-CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/platform_print_output_test \
+cmake --build build --target platform_print_tests documents_tests lists_tests
+CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/platform_print_tests \
   --gtest_filter='PrintOutput.ColoursDottedLinesAndGoldenPages'
-CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/documents_tec_forms_output_test \
+CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/documents_tests \
   --gtest_filter='TecFormsOutputTest.GoldenPages'
-CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/lists_student_details_test \
+CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/lists_tests \
   --gtest_filter='StudentDetailsTest.FirstPageEqualsItsGoldenPicture'
-CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/lists_out_between_test \
+CORVALE_REGEN_GOLDENS=1 QT_QPA_PLATFORM=offscreen build/tests/lists_tests \
   --gtest_filter='OutBetweenTest.WithTransportEqualsItsGoldenPicture'
 ls -l tests/platform/print/golden/ tests/documents/golden/ tests/lists/golden/
