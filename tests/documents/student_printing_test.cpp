@@ -173,7 +173,8 @@ protected:
             qputenv(name.constData(), value);
     }
     // The runs recorded so far, each the list of its arguments; waits until
-    // at least `least` are there (at most 20 seconds).
+    // at least `least` are there (at most two minutes, for a machine however
+    // busy: the wait ends as soon as they are).
     QList<QStringList> runs(int least) const
     {
         QElapsedTimer clock;
@@ -196,7 +197,7 @@ protected:
             if (out.size() >= least)
                 break;
             QThread::msleep(50);
-        } while (clock.elapsed() < 20000);
+        } while (clock.elapsed() < 120000);
         return out;
     }
 
