@@ -228,6 +228,7 @@ private:
     bool unitsPressed_ = false;  // the left button went down on the standards grid
     QString unitsBefore_;        // the standards grid's cell as it was before its edit
     QString otherBefore_;        // the same for the other-assessments grid
+    QString providerShown_;      // the provider whose code and location the labels show
     int pendingFill_ = -1;       // a pathway asked for meanwhile
     int listedVps_ = 0;          // the pathway whose standards the picker lists
 

@@ -122,6 +122,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
         // Setting the text picks nothing from the list: the labels show the
         // code and location stored with the course.
         ui::show_whole(cmbCourseprovider, course->at(7));
+        providerShown_ = course->at(7);
         Label36[0]->setText(course->at(8));
         Label36[1]->setText(course->at(9));
         for (int i = 0; i < 6; ++i)
@@ -146,6 +147,7 @@ void frmCVSetcourses::clear_course_entry()
     for (QLineEdit* t : txtCoursedef)
         t->clear();
     cmbCourseprovider->setEditText(QStringLiteral("Select"));
+    providerShown_ = cmbCourseprovider->currentText();
     Label36[0]->clear();
     Label36[1]->clear();
     setup_vsfCourseunits();

@@ -30,6 +30,7 @@ void frmCVSetcourses::load_providers()
         cmbCourseprovider->addItem(g->TextMatrix(r, 1), QVariant::fromValue<qlonglong>(qlonglong(basCV::val(g->TextMatrix(r, 0)))));
     cmbCourseprovider->setCurrentIndex(-1);
     cmbCourseprovider->clearEditText();
+    providerShown_.clear();
     clear_providers();
 }
 
@@ -39,13 +40,26 @@ void frmCVSetcourses::cmbCourseprovider_Click()
     if (index < 0)
         return;
     const std::int32_t id = std::int32_t(cmbCourseprovider->itemData(index).toLongLong());
+    bool shown = false;
     run("cmbCourseprovider_Click", [&] {
         auto rs = year_db().openRecordset(QStringLiteral("Select * from [Providers] where [ID] = ?"), {id});
         if (rs->eof())
             return;
         Label36[0]->setText(rs->field(2).text());
         Label36[1]->setText(rs->field(3).text());
+        shown = true;
     });
+    // A provider whose code and location could not be read (told once), or
+    // one deleted meanwhile, is not chosen: the box goes back to the one the
+    // labels show, so that a save stores the three together. Its entry in
+    // the list is chosen with it, where it has one: a box left showing an
+    // entry's text otherwise chooses that entry as the focus leaves it.
+    if (!shown) {
+        cmbCourseprovider->setCurrentIndex(cmbCourseprovider->findText(providerShown_));
+        ui::show_whole(cmbCourseprovider, providerShown_);
+        return;
+    }
+    providerShown_ = cmbCourseprovider->currentText();
 }
 
 void frmCVSetcourses::cmdViewprovider_Click()

@@ -292,6 +292,41 @@ TEST_F(CourseWindow, ACourseThatCannotBeReadLeavesTheCourseShown)
     EXPECT_EQ(filled_rows(w()->vsfCourseunits, 0).size(), 1);
 }
 
+// A provider chosen for the course while another program holds the year
+// file: told once, and the box goes back to the provider whose code and
+// location the labels show, so that a save afterwards stores the three
+// together, never one provider's name with another's code. With the file
+// back the same choice takes.
+TEST_F(CourseWindow, AProviderThatCannotBeReadLeavesTheProviderShown)
+{
+    provider(QStringLiteral("Ara Institute"), 301, 3);
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    const int ara = w()->cmbCourseprovider->findText(QStringLiteral("Ara Institute"));
+    ASSERT_GE(ara, 0);
+    const auto shown = [this] {
+        return QStringList{w()->cmbCourseprovider->currentText(), w()->Label36[0]->text(), w()->Label36[1]->text()};
+    };
+    ASSERT_EQ(shown(), (QStringList{"Acme Training", "225", "1"}));
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        pick_provider(ara);
+        away.told_once(w(), errors_);
+        errors_.clear();
+    }
+    EXPECT_EQ(shown(), (QStringList{"Acme Training", "225", "1"}));
+    const QString stored = QStringLiteral("select Provider, Code, Location from Courses where ID = %1").arg(barista);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("Acme Training|225|1"));
+
+    pick_provider(ara);
+    EXPECT_EQ(shown(), (QStringList{"Ara Institute", "301", "3"}));
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("Ara Institute|301|3"));
+}
+
 TEST_F(CourseWindow, LeadingBlanksOfAStoredDurationAreNotShown)
 {
     sql(QStringLiteral("Update [Courses] set [Duration] = '  8 weeks' where [ID] = ?"), {welding});
