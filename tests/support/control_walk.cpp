@@ -685,6 +685,12 @@ DialogCloser::DialogCloser(std::function<void(QWidget*)> seen) : impl_(new Impl)
             return;
         if (!impl_->told.contains(modal)) {
             impl_->told.insert(modal);
+            // A dialog made later where this one stood in memory is another
+            // dialog: it is told of, and its closing starts afresh.
+            QObject::connect(modal, &QObject::destroyed, &impl_->timer, [impl = impl_, modal] {
+                impl->told.remove(modal);
+                impl->tries.erase(modal);
+            });
             if (impl_->seen)
                 impl_->seen(modal);
             return;   // closed at the next tick, its first events handled

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -302,6 +303,24 @@ TEST(ControlWalk, ListsAndGridsAreControlsOnlyWhereTheWindowAnswersThem)
 }
 
 
+// The windows the walk presses make each dialog afresh and free it once it is
+// closed, so a later dialog is often made where a closed one stood in memory:
+// it is another dialog all the same, told of before it is closed.
+TEST(ControlWalk, ADialogMadeWhereAClosedOneStoodIsToldOfBeforeItIsClosed)
+{
+    QStringList told;
+    testing_support::DialogCloser closer([&told](QWidget* modal) { told << modal->objectName(); });
+    alignas(QDialog) unsigned char place[sizeof(QDialog)];
+    for (const char* name : {"dlgFirst", "dlgSecond"}) {
+        auto* d = new (place) QDialog;
+        d->setObjectName(QString::fromLatin1(name));
+        d->exec();
+        d->~QDialog();
+    }
+    EXPECT_EQ(told.join(QStringLiteral(", ")).toStdString(), "dlgFirst, dlgSecond");
+}
+
+
 // A list whose rows each show a panel of their own, as the configuration's
 // kinds of register do: the controls of every panel are reached, each by its
 // row, and a row that shows nothing new leads nowhere. (The list takes the
@@ -533,14 +552,17 @@ TEST_F(ControlWalkEntries, TheWalkReachesTheEntriesThatUseTheYearFileAndPutsTheY
     // The button opens the dialog and reads nothing itself.
     EXPECT_FALSE(buttonUses);
     EXPECT_EQ(stored(), QString());
-    // The box and the combo box that store nothing.
+    // The box and the combo box that store nothing, and the dialog's box
+    // that stores nothing, pressed last on the dialog filled (each opening
+    // of the dialog stands where the one before stood).
     QStringList none;
     for (const testing_support::Reached& r : noFile) {
         none << (r.steps + QStringList{r.id}).join(QLatin1Char('>'));
         EXPECT_FALSE(r.usesFile) << r.id.toStdString();
     }
     none.sort();
-    EXPECT_EQ(none, (QStringList{QStringLiteral("cmbShown"), QStringLiteral("txtTyped")}));
+    EXPECT_EQ(none, (QStringList{QStringLiteral("cmbShown"), QStringLiteral("cmdDetail>in_frmDetail>fill>txtOther"),
+                                 QStringLiteral("txtTyped")}));
 }
 
 }  // namespace
