@@ -14,7 +14,9 @@ pch=ON
 
 # Line tables only: a failing test's backtrace keeps its file and line, and
 # the build takes a fifth less time than with full debugging information.
+# The benches are built beside the tests (below), not before them.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" \
+  -DCORVALE_BENCHES_IN_ALL=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built while the main tests run:
 # many of those wait on locks, X servers and timers rather than on the
@@ -50,10 +52,23 @@ asan_test_log="build-asan/test.log"
     ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$asan_test_log" 2>&1
 ) &
 asan_pass=$!
+# The benches, built at the lowest priority beside the tests too: a bench
+# that no longer builds fails the run.
+bench_log="build/bench-build.log"
+(
+  if ! nice -n 19 cmake --build build -j "$jobs" --target corvale_benches >"$bench_log" 2>&1; then
+    cat "$bench_log"
+    echo "The benches' build failed." >&2
+    exit 4
+  fi
+) &
+bench_pass=$!
 main_rc=0
 ctest --test-dir build --output-on-failure -j "$jobs" || main_rc=$?
 asan_rc=0
 wait "$asan_pass" || asan_rc=$?
+bench_rc=0
+wait "$bench_pass" || bench_rc=$?
 [ -f "$asan_test_log" ] && cat "$asan_test_log"
 if [ "$main_rc" -ne 0 ]; then
   echo "Some of the main tests failed (above)." >&2
@@ -61,5 +76,6 @@ if [ "$main_rc" -ne 0 ]; then
 fi
 if [ "$asan_rc" -ne 0 ]; then
   echo "Some of the tests under the sanitizers failed (above)." >&2
+  exit "$asan_rc"
 fi
-exit "$asan_rc"
+exit "$bench_rc"
