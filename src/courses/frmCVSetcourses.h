@@ -91,6 +91,7 @@ public:
 
     void load_providers();
     void cmbCourseprovider_Click();
+    void choose_shown_provider(const QString& name);
     void cmdViewprovider_Click();
     void cmdSetupProv_Click();
     void vsfProviders_Click();

@@ -119,12 +119,11 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
                 text = basCV::shown_amount(text);
             ui::show_whole(txtCoursedef[size_t(i)], text);
         }
-        // Setting the text picks nothing from the list: the labels show the
-        // code and location stored with the course.
-        ui::show_whole(cmbCourseprovider, course->at(7));
-        providerShown_ = course->at(7);
+        // The labels show the code and location stored with the course, and
+        // the box its provider, read from nowhere else.
         Label36[0]->setText(course->at(8));
         Label36[1]->setText(course->at(9));
+        choose_shown_provider(course->at(7));
         for (int i = 0; i < 6; ++i)
             sStoredcoursedef[size_t(i)] = txtCoursedef[size_t(i)]->text();
         shownCost_ = {lCourseid, course->at(6), txtCoursedef[5]->text()};

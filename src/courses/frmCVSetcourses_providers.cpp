@@ -51,15 +51,42 @@ void frmCVSetcourses::cmbCourseprovider_Click()
     });
     // A provider whose code and location could not be read (told once), or
     // one deleted meanwhile, is not chosen: the box goes back to the one the
-    // labels show, so that a save stores the three together. Its entry in
-    // the list is chosen with it, where it has one: a box left showing an
-    // entry's text otherwise chooses that entry as the focus leaves it.
+    // labels show, so that a save stores the three together.
     if (!shown) {
-        cmbCourseprovider->setCurrentIndex(cmbCourseprovider->findText(providerShown_));
-        ui::show_whole(cmbCourseprovider, providerShown_);
+        choose_shown_provider(providerShown_);
         return;
     }
     providerShown_ = cmbCourseprovider->currentText();
+}
+
+void frmCVSetcourses::choose_shown_provider(const QString& name)
+{
+    // The box's entry is chosen with the name it shows: an editable box left
+    // showing an entry's text with none chosen chooses the first entry of
+    // that text as the focus leaves it, which reads that provider's code and
+    // location. Two providers may share a name: the entry is the one whose
+    // code and location the labels show, else the first of the name.
+    const auto details_shown = [this](qint64 id) {
+        for (int r = 1; r < vsfProviders->Rows(); ++r)
+            if (qint64(basCV::val(vsfProviders->TextMatrix(r, 0))) == id)
+                return vsfProviders->TextMatrix(r, 2).trimmed() == Label36[0]->text().trimmed() &&
+                       vsfProviders->TextMatrix(r, 3).trimmed() == Label36[1]->text().trimmed();
+        return false;
+    };
+    int chosen = -1;
+    for (int i = 0; i < cmbCourseprovider->count(); ++i) {
+        if (cmbCourseprovider->itemText(i) != name)
+            continue;
+        if (chosen < 0)
+            chosen = i;
+        if (details_shown(cmbCourseprovider->itemData(i).toLongLong())) {
+            chosen = i;
+            break;
+        }
+    }
+    cmbCourseprovider->setCurrentIndex(chosen);
+    ui::show_whole(cmbCourseprovider, name);
+    providerShown_ = name;
 }
 
 void frmCVSetcourses::cmdViewprovider_Click()

@@ -327,6 +327,43 @@ TEST_F(CourseWindow, AProviderThatCannotBeReadLeavesTheProviderShown)
     EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("Ara Institute|301|3"));
 }
 
+// Two providers share a name; a course of the second shows its code and
+// location, and the focus passing through the provider box (Tab, a click)
+// chooses nothing: the course saved untouched keeps them. A choice of its
+// own that cannot be read goes back to that same provider.
+TEST_F(CourseWindow, TheProviderBoxPassedThroughKeepsACoursesProviderOfASharedName)
+{
+    const qint64 cafe = course(QStringLiteral("Cafe"), QStringLiteral("Acme Training"), QStringLiteral("226"));
+    sql(QStringLiteral("Update [Courses] set [Location] = '2' where [ID] = ?"), {cafe});
+    open_window();
+    choose_course(QStringLiteral("Cafe"));
+    const auto shown = [this] {
+        return QStringList{w()->cmbCourseprovider->currentText(), w()->Label36[0]->text(), w()->Label36[1]->text()};
+    };
+    const QStringList second{"Acme Training", "226", "2"};
+    ASSERT_EQ(shown(), second);
+    focus(w()->cmbCourseprovider);
+    focus(w()->txtCoursedef[0]);
+    EXPECT_EQ(shown(), second);
+    EXPECT_EQ(w()->cmbCourseprovider->itemData(w()->cmbCourseprovider->currentIndex()).toLongLong(), acme226);
+    const QString stored = QStringLiteral("select Provider, Code, Location from Courses where ID = %1").arg(cafe);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("Acme Training|226|2"));
+
+    {
+        testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
+        ASSERT_TRUE(away.ready());
+        pick_provider(w()->cmbCourseprovider->findText(QStringLiteral("St John's Training")));
+        away.told_once(w(), errors_);
+        errors_.clear();
+    }
+    focus(w()->cmbCourseprovider);
+    focus(w()->txtCoursedef[0]);
+    EXPECT_EQ(shown(), second);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(CourseWindow, LeadingBlanksOfAStoredDurationAreNotShown)
 {
     sql(QStringLiteral("Update [Courses] set [Duration] = '  8 weeks' where [ID] = ?"), {welding});
