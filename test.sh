@@ -32,6 +32,16 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_AS
 
 cmake --build build -j "$jobs"
 
+# A target built at the lowest priority, beside the tests: its output is
+# kept in a log, shown only when the build fails.
+build_beside() { # build folder, target, log, what is built
+  if ! nice -n 19 cmake --build "$1" -j "$jobs" --target "$2" >"$3" 2>&1; then
+    cat "$3"
+    echo "$4 failed." >&2
+    return 1
+  fi
+}
+
 # Only the chosen tests and what they reach: the folders above the students
 # window's printing (lists, costs, TEC, app) and the program itself are not built.
 # The rich-text reader takes files from other programs, and the windows own
@@ -43,32 +53,21 @@ cmake --build build -j "$jobs"
 asan_log="build-asan/build.log"
 asan_test_log="build-asan/test.log"
 (
-  if ! nice -n 19 cmake --build build-asan -j "$jobs" --target corvale_tests >"$asan_log" 2>&1; then
-    cat "$asan_log"
-    echo "The sanitizer build failed." >&2
-    exit 3
-  fi
+  build_beside build-asan corvale_tests "$asan_log" "The sanitizer build" || exit 3
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$asan_test_log" 2>&1
 ) &
 asan_pass=$!
-# The benches, built at the lowest priority beside the tests too: a bench
-# that no longer builds fails the run.
-bench_log="build/bench-build.log"
-(
-  if ! nice -n 19 cmake --build build -j "$jobs" --target corvale_benches >"$bench_log" 2>&1; then
-    cat "$bench_log"
-    echo "The benches' build failed." >&2
-    exit 4
-  fi
-) &
+# The benches, built beside the tests too: a bench that no longer builds
+# fails the run.
+build_beside build corvale_benches "build/bench-build.log" "The benches' build" &
 bench_pass=$!
 main_rc=0
 ctest --test-dir build --output-on-failure -j "$jobs" || main_rc=$?
 asan_rc=0
 wait "$asan_pass" || asan_rc=$?
 bench_rc=0
-wait "$bench_pass" || bench_rc=$?
+wait "$bench_pass" || bench_rc=4
 [ -f "$asan_test_log" ] && cat "$asan_test_log"
 if [ "$main_rc" -ne 0 ]; then
   echo "Some of the main tests failed (above)." >&2

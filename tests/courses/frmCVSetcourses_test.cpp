@@ -61,6 +61,16 @@ protected:
         w()->cmbCourseprovider->setCurrentIndex(index);
         Q_EMIT w()->cmbCourseprovider->activated(index);
     }
+    // The provider box and the code and location beside it, as shown; and
+    // the three as stored with a course.
+    QStringList provider_shown()
+    {
+        return QStringList{w()->cmbCourseprovider->currentText(), w()->Label36[0]->text(), w()->Label36[1]->text()};
+    }
+    QString provider_stored(qint64 course) const
+    {
+        return sqlite3_reads(QStringLiteral("select Provider, Code, Location from Courses where ID = %1").arg(course));
+    }
     QString courses_column(const QString& column) const
     {
         return sqlite3_reads(QStringLiteral("select \"%1\" from Courses order by ID").arg(column));
@@ -304,10 +314,7 @@ TEST_F(CourseWindow, AProviderThatCannotBeReadLeavesTheProviderShown)
     choose_course(QStringLiteral("Barista"));
     const int ara = w()->cmbCourseprovider->findText(QStringLiteral("Ara Institute"));
     ASSERT_GE(ara, 0);
-    const auto shown = [this] {
-        return QStringList{w()->cmbCourseprovider->currentText(), w()->Label36[0]->text(), w()->Label36[1]->text()};
-    };
-    ASSERT_EQ(shown(), (QStringList{"Acme Training", "225", "1"}));
+    ASSERT_EQ(provider_shown(), (QStringList{"Acme Training", "225", "1"}));
     {
         testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
         ASSERT_TRUE(away.ready());
@@ -315,16 +322,15 @@ TEST_F(CourseWindow, AProviderThatCannotBeReadLeavesTheProviderShown)
         away.told_once(w(), errors_);
         errors_.clear();
     }
-    EXPECT_EQ(shown(), (QStringList{"Acme Training", "225", "1"}));
-    const QString stored = QStringLiteral("select Provider, Code, Location from Courses where ID = %1").arg(barista);
+    EXPECT_EQ(provider_shown(), (QStringList{"Acme Training", "225", "1"}));
     w()->cmdSavecoursechanges->click();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("Acme Training|225|1"));
+    EXPECT_EQ(provider_stored(barista), QStringLiteral("Acme Training|225|1"));
 
     pick_provider(ara);
-    EXPECT_EQ(shown(), (QStringList{"Ara Institute", "301", "3"}));
+    EXPECT_EQ(provider_shown(), (QStringList{"Ara Institute", "301", "3"}));
     w()->cmdSavecoursechanges->click();
-    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("Ara Institute|301|3"));
+    EXPECT_EQ(provider_stored(barista), QStringLiteral("Ara Institute|301|3"));
 }
 
 // Two providers share a name; a course of the second shows its code and
@@ -337,19 +343,15 @@ TEST_F(CourseWindow, TheProviderBoxPassedThroughKeepsACoursesProviderOfASharedNa
     sql(QStringLiteral("Update [Courses] set [Location] = '2' where [ID] = ?"), {cafe});
     open_window();
     choose_course(QStringLiteral("Cafe"));
-    const auto shown = [this] {
-        return QStringList{w()->cmbCourseprovider->currentText(), w()->Label36[0]->text(), w()->Label36[1]->text()};
-    };
     const QStringList second{"Acme Training", "226", "2"};
-    ASSERT_EQ(shown(), second);
+    ASSERT_EQ(provider_shown(), second);
     focus(w()->cmbCourseprovider);
     focus(w()->txtCoursedef[0]);
-    EXPECT_EQ(shown(), second);
+    EXPECT_EQ(provider_shown(), second);
     EXPECT_EQ(w()->cmbCourseprovider->itemData(w()->cmbCourseprovider->currentIndex()).toLongLong(), acme226);
-    const QString stored = QStringLiteral("select Provider, Code, Location from Courses where ID = %1").arg(cafe);
     w()->cmdSavecoursechanges->click();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("Acme Training|226|2"));
+    EXPECT_EQ(provider_stored(cafe), QStringLiteral("Acme Training|226|2"));
 
     {
         testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
@@ -360,7 +362,7 @@ TEST_F(CourseWindow, TheProviderBoxPassedThroughKeepsACoursesProviderOfASharedNa
     }
     focus(w()->cmbCourseprovider);
     focus(w()->txtCoursedef[0]);
-    EXPECT_EQ(shown(), second);
+    EXPECT_EQ(provider_shown(), second);
     EXPECT_TRUE(messages().isEmpty());
 }
 
