@@ -167,4 +167,64 @@ TEST_F(ProgramCopy, AFileSizeLimitIsToldAsAFullDisk)
     EXPECT_EQ(sqlite3_tool(year, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
+// The copied program on a write-protected stick (everything in its folder
+// refused to be written, even to root). A year file the logon finds up to
+// date is only read: the logon goes through without a word. One that needs
+// the upgrade is told in one plain message, the logon goes no further, and
+// the file is as it was.
+TEST_F(ProgramCopy, AWriteProtectedStickIsReadAndToldPlainly)
+{
+    const QString year = year_beside();
+    struct Case {
+        const char* what;
+        bool upgradedFirst;
+    };
+    const Case cases[] = {{"up to date", true}, {"needing the upgrade", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(year);
+        ASSERT_TRUE(QFile::copy(QDir(copy_).filePath(QStringLiteral("cvbase.mdb")), year));
+        QFile::setPermissions(year, QFile::permissions(year) | QFile::WriteOwner);
+        // Twice: the audit trail's column is widened in the run after the
+        // one that made it.
+        for (int run = 0; c.upgradedFirst && run < 2; ++run) {
+            QProcess first;
+            probed(first);
+            const auto [out, err] = run_to_end(first);
+            ASSERT_TRUE(out.contains(QStringLiteral("logged on")) && !out.contains(QStringLiteral("not logged on")))
+                << out.toStdString() << err.toStdString();
+        }
+        QFile::remove(QDir(copy_).filePath(QStringLiteral("errors.log")));
+        const QString before = sqlite3_tool(year, QStringLiteral(".dump"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CORVALE_READ_ONLY_FOLDER"), copy_);
+        probed(p, env);
+        // The medium is loaded beside the probe.
+        QProcessEnvironment both = p.processEnvironment();
+        both.insert(QStringLiteral("LD_PRELOAD"),
+                    QStringLiteral(CORVALE_READ_ONLY_MEDIUM) + QLatin1Char(':') + QStringLiteral(CORVALE_LOGON_PROBE));
+        p.setProcessEnvironment(both);
+        const auto [out, err] = run_to_end(p);
+        QStringList notices;
+        for (const QString& line : err.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("message box: ")) || line.startsWith(QStringLiteral("dialog: ")))
+                notices << line;
+        if (c.upgradedFirst) {
+            EXPECT_FALSE(out.contains(QStringLiteral("not logged on"))) << out.toStdString() << err.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("logged on"))) << out.toStdString() << err.toStdString();
+            EXPECT_EQ(notices, QStringList()) << err.toStdString();
+        } else {
+            EXPECT_TRUE(out.contains(QStringLiteral("not logged on"))) << out.toStdString() << err.toStdString();
+            ASSERT_EQ(notices.size(), 1) << err.toStdString();
+            EXPECT_TRUE(notices.front().contains(QStringLiteral("The year database %1 cannot be written where it is")
+                                                     .arg(year)))
+                << notices.front().toStdString();
+        }
+        EXPECT_EQ(sqlite3_tool(year, QStringLiteral(".dump")), before) << "nothing of the file changed";
+        EXPECT_FALSE(QFileInfo::exists(year + QStringLiteral("-journal")));
+        EXPECT_FALSE(QFileInfo::exists(QDir(copy_).filePath(QStringLiteral("errors.log"))));
+    }
+}
+
 }  // namespace

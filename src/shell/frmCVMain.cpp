@@ -601,9 +601,10 @@ void frmCVMain::dbases_Click(int index)
     if (ui::MsgBox(QStringLiteral("Do you wish to make this your default year?") + QLatin1Char('\r') +
                        QStringLiteral("(i.e. the year which will be active each time you enter the package)"),
                    ui::vbYesNo) == ui::vbYes) {
-        if (!shell::write_preferred_year(year))
+        QString why;
+        if (!shell::write_preferred_year(year, &why))
             errors::report({QStringLiteral("frmCVMain"), QStringLiteral("dbases_Click"), 75,
-                            QStringLiteral("The preferred-year file could not be written."), {}});
+                            QStringLiteral("The preferred-year file could not be written. ") + why, {}});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/frmCVSplash.h"
 
 #include "platform/errors/errors.h"
+#include "platform/shell/media.h"
 #include "platform/shell/shared_files.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
@@ -129,6 +130,13 @@ void frmCVSplash::Form_Load()
     const QString lastYear = QString::number(QDate::currentDate().year() - 1);
     sDbpath = year_file(year);
     create_workspace();
+    // The year databases live in the program folder: on a medium that
+    // damages a file written in place none of them is opened, nor made.
+    if (shell::medium_damages_databases(sDbpath)) {
+        ui::MsgBox(shell::damaging_medium_message(sDbpath), ui::vbCritical);
+        ui::end_program();
+        return;
+    }
     // Hidden files that this account's killed runs left while they made the
     // staff's files.
     shell::remove_own_leftovers(shell::program_folder());
@@ -140,7 +148,8 @@ void frmCVSplash::Form_Load()
                        QLatin1Char('\r') +
                        QStringLiteral(" from last year. Please use 'Utilities \\ End of year process' to do so"));
             sPrefyear = lastYear;
-            if (!shell::write_preferred_year(lastYear)) {
+            QString why;
+            if (!shell::write_preferred_year(lastYear, &why)) {
                 // A preferred-year file this account may not replace (one
                 // another account made before the file was made for all the
                 // staff) ends nobody's start: this one goes on with last
@@ -153,7 +162,7 @@ void frmCVSplash::Form_Load()
                 }
                 if (!named)
                     ui::MsgBox(QStringLiteral("The file ") + shell::preferred_year_file() +
-                                   QStringLiteral(" could not be written.") + QLatin1Char('\r') +
+                                   QStringLiteral(" could not be written. ") + why + QLatin1Char('\r') +
                                    QStringLiteral("The database for ") + lastYear +
                                    QStringLiteral(" is used now. Please check that the program folder may be written to."),
                                ui::vbExclamation);
@@ -267,7 +276,24 @@ void frmCVSplash::cmdEnter_Click()
         logon_lookup(succeeded);
         if (ui::program_ended())
             return;
-        structure_tests();
+        try {
+            structure_tests();
+        } catch (const db::Error& e) {
+            // The checks write only what they change: a year file that
+            // needs a change it cannot take (a write-protected stick or
+            // folder) cannot be used, and the user is told why in one
+            // message.
+            if (e.number() != db::errReadOnly)
+                throw;
+            ui::MsgBox(QStringLiteral("The year database ") + sDbpath +
+                           QStringLiteral(" cannot be written where it is (a write-protected stick or folder, or a file "
+                                          "this account may only read), and this version of Corvale must bring it up to date before it can be used.") +
+                           QLatin1Char('\r') +
+                           QStringLiteral("Please copy it to a folder that may be written to, or remove the stick's "
+                                          "write protection, and start Corvale again."),
+                       ui::vbCritical);
+            return;
+        }
         if (!succeeded)
             return;
         loggedOn_ = true;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
@@ -16,12 +17,41 @@ namespace shell {
 
 QString preferred_year_file() { return program_file(QStringLiteral("{prefyear}.cfg")); }
 
-bool write_preferred_year(const QString& year)
+namespace {
+
+// Why the preferred-year file could not be written, from the system's error.
+QString preferred_year_failure(int error)
+{
+    const QString path = preferred_year_file();
+    switch (error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return QStringLiteral("The disk is full: there is no room for %1 in '%2'.")
+            .arg(QFileInfo(path).fileName(), QFileInfo(path).absolutePath());
+    case EROFS:
+        return QStringLiteral("The folder '%1' is on a medium that may only be read.").arg(QFileInfo(path).absolutePath());
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("This account may not write '%1'.").arg(path);
+    default:
+        return QStringLiteral("The system says: %1.").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+}  // namespace
+
+bool write_preferred_year(const QString& year, QString* reason)
 {
     // The file of every member of staff: replaced whole where the folder
     // lets this account, written over as it is (the line has one length)
     // where a folder with the sticky bit keeps another account's.
-    return write_shared_file(preferred_year_file(), year.toLatin1() + "\r\n", shared_model(), Holds::ProgramNotes);
+    if (write_shared_file(preferred_year_file(), year.toLatin1() + "\r\n", shared_model(), Holds::ProgramNotes))
+        return true;
+    const int error = errno;
+    if (reason)
+        *reason = preferred_year_failure(error);
+    return false;
 }
 
 std::optional<QString> read_preferred_year()

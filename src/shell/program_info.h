@@ -10,10 +10,12 @@ namespace shell {
 
 // The preferred-year file "{prefyear}.cfg" in the program folder.
 QString preferred_year_file();
-// Writes the year as the file's one line; false when it cannot be written.
-// The file is never seen empty or half written: it is replaced whole, or
-// where the folder keeps another account's file written over as it is.
-bool write_preferred_year(const QString& year);
+// Writes the year as the file's one line; false when it cannot be written,
+// with why in `reason` (a sentence for the user: a full disk, a medium that
+// may only be read ...). The file is never seen empty or half written: it
+// is replaced whole, or where the folder keeps another account's file
+// written over as it is.
+bool write_preferred_year(const QString& year, QString* reason = nullptr);
 // The first item of the preferred-year file: the text of its first line up
 // to a comma. nullopt when there is no file; std::runtime_error when it
 // cannot be read or holds nothing to read. The line is read whole: a writer

@@ -336,8 +336,17 @@ void run_entry(db::Database& d, const Entry& e)
             record_done(title, d);
         d.commitTrans();
     } catch (...) {
+        // A year file that may not be written ends the run whatever the
+        // step: every step after it would meet the same refusal.
+        bool readOnly = false;
+        try {
+            throw;
+        } catch (const db::Error& error) {
+            readOnly = error.number() == db::errReadOnly;
+        } catch (...) {
+        }
         std::optional<errors::Report> report;
-        if (e.reportsOwnErrors)
+        if (e.reportsOwnErrors && !readOnly)
             report = errors::describe_current(kModule, e.title);
         pendingNotices.resize(noticesBefore);
         const std::exception_ptr failure = std::current_exception();
@@ -568,15 +577,27 @@ void Check_course_others()
     // Rows of no course, and rows whose standard (number and version) or
     // other assessment (certificate) no course lists any more. A missing
     // text looks for the empty text.
-    d.execute(QStringLiteral("Delete from [Student course units] where ([Course ID] = 0 or [Course ID] = -999)"));
-    d.execute(QStringLiteral("Delete from [Student course others] where ([Course ID] = 0 or [Course ID] = -999)"));
-    d.execute(QStringLiteral(
-        "Delete from [Student course others] where not exists (select 1 from [Course others] c where "
-        "c.[Certificate] = ifnull([Student course others].[Certificate], ''))"));
-    d.execute(QStringLiteral(
-        "Delete from [Student course units] where not exists (select 1 from [Course units] c where "
-        "c.[Unit] = ifnull([Student course units].[Unit], '') and "
-        "c.[Version] = ifnull([Student course units].[Version], ''))"));
+    // Each runs only where it finds rows: a year file that needs nothing
+    // is not written, and so may be used where it may only be read.
+    const struct {
+        const char* table;
+        const char* condition;
+    } removals[] = {
+        {"Student course units", "([Course ID] = 0 or [Course ID] = -999)"},
+        {"Student course others", "([Course ID] = 0 or [Course ID] = -999)"},
+        {"Student course others",
+         "not exists (select 1 from [Course others] c where "
+         "c.[Certificate] = ifnull([Student course others].[Certificate], ''))"},
+        {"Student course units",
+         "not exists (select 1 from [Course units] c where "
+         "c.[Unit] = ifnull([Student course units].[Unit], '') and "
+         "c.[Version] = ifnull([Student course units].[Version], ''))"},
+    };
+    for (const auto& r : removals) {
+        const QString where = QStringLiteral(" from [%1] where %2").arg(QLatin1String(r.table), QLatin1String(r.condition));
+        if (d.scalar(QStringLiteral("Select exists (Select 1") + where + QStringLiteral(")")).toLong() != 0)
+            d.execute(QStringLiteral("Delete") + where);
+    }
 }
 
 void categories()
@@ -921,9 +942,12 @@ void update_standards()
 void update_pathways()
 {
     DbJob job(kJob);
-    // Rows already in that exact form are left as they are.
-    job->execute(QStringLiteral("Update [Placements] Set [Pathway] = 'Service Industries' where [Pathway] = "
-                                "'Service Industries' and [Pathway] <> 'Service Industries' collate binary"));
+    // Rows already in that exact form are left as they are, and a year file
+    // that holds none in another form is not written.
+    const QString where = QStringLiteral(" where [Pathway] = 'Service Industries' and [Pathway] <> 'Service Industries' "
+                                         "collate binary");
+    if (job->scalar(QStringLiteral("Select exists (Select 1 from [Placements]") + where + QStringLiteral(")")).toLong() != 0)
+        job->execute(QStringLiteral("Update [Placements] Set [Pathway] = 'Service Industries'") + where);
 }
 
 void Oct_2015_for_TEC()

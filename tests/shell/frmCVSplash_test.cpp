@@ -3,6 +3,7 @@
 #include "shell/frmCVSplash.h"
 
 #include "platform/errors/errors.h"
+#include "platform/shell/media.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QFileInfo>
 #include <QTextStream>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace basCV;
 
@@ -102,7 +105,8 @@ TEST_F(StartupTest, APreferredYearFileThatCannotBeWrittenEndsNoStart)
     ASSERT_EQ(ui::script::messages().size(), 2);
     EXPECT_EQ(ui::script::messages()[1],
               QStringLiteral("The file ") + path(QStringLiteral("{prefyear}.cfg")) +
-                  QStringLiteral(" could not be written.\rThe database for ") + kLastYear +
+                  QStringLiteral(" could not be written. The system says: Is a directory.\rThe database for ") +
+                  kLastYear +
                   QStringLiteral(" is used now. Please check that the program folder may be written to."));
     EXPECT_EQ(sDbpath, path(QStringLiteral("cv%1.mdb").arg(kLastYear)));
     EXPECT_EQ(sPrefyear, kLastYear);
@@ -188,6 +192,86 @@ TEST_F(StartupTest, AFailedCopyOfTheTemplateEndsWithAClearMessage)
     EXPECT_TRUE(ui::program_ended());
     ASSERT_EQ(ui::script::messages().size(), 1);
     EXPECT_TRUE(ui::script::messages()[0].contains(QStringLiteral("could not be made from the template")));
+}
+
+// A program folder on a FAT stick mounted through fusefat: no year file
+// there is opened or made, the user is told why and what to do, once, and
+// the program ends.
+TEST_F(StartupTest, AProgramFolderOnAMediumThatDamagesDatabasesOpensNoYear)
+{
+    struct Case {
+        const char* what;
+        bool yearThere;
+    };
+    const Case cases[] = {{"this year's file there", true}, {"a first run", false}};
+    const QString table = path(QStringLiteral("mountinfo"));
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("27 1 254:0 / / rw - ext4 /dev/vda rw\n41 27 0:40 / %1 rw,nosuid - fuse.fusefat fusefat rw\n")
+                    .arg(QDir(dir_.path()).canonicalPath())
+                    .toUtf8());
+    }
+    put_template();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString year = path(QStringLiteral("cv%1.mdb").arg(kThisYear));
+        QFile::remove(year);
+        if (c.yearThere)
+            copy_template(kThisYear.toInt());
+        const QByteArray before = read(QStringLiteral("cv%1.mdb").arg(kThisYear));
+        ui::script::reset_ended();
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        shell::set_mount_table_file(table);
+        {
+            frmCVSplash w;
+            w.Form_Load();
+        }
+        shell::set_mount_table_file(QString());
+        EXPECT_TRUE(ui::program_ended());
+        ASSERT_EQ(ui::script::messages().size(), 1);
+        EXPECT_EQ(ui::script::messages()[0],
+                  QStringLiteral("The year database %1 is on a FAT stick mounted through fusefat, which damages a "
+                                 "database that is saved in place. Corvale does not open the year database there.\r"
+                                 "Copy it to a folder on this computer's own disk and use it from there, or have the "
+                                 "stick mounted by the system itself.")
+                      .arg(year));
+        EXPECT_EQ(read(QStringLiteral("cv%1.mdb").arg(kThisYear)), before) << "the year file is as it was, or not made";
+        EXPECT_FALSE(QFileInfo::exists(year + QStringLiteral("-journal")));
+        EXPECT_EQ(iDbusers, 0);
+    }
+}
+
+// A preferred-year file that cannot be written for want of room: the user
+// is told so, in the words the year file's own writes use.
+TEST_F(StartupTest, APreferredYearFileOnAFullDiskIsToldWithItsReason)
+{
+    copy_template(kLastYear.toInt());
+    ui::script::answer(ui::vbOK);
+    ui::script::answer(ui::vbOK);
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const struct rlimit kept = limit;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    {
+        frmCVSplash w;
+        w.Form_Load();
+    }
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ui::program_ended());
+    ASSERT_EQ(ui::script::messages().size(), 2);
+    EXPECT_EQ(ui::script::messages()[1],
+              QStringLiteral("The file ") + path(QStringLiteral("{prefyear}.cfg")) +
+                  QStringLiteral(" could not be written. The disk is full: there is no room for {prefyear}.cfg in '") +
+                  QFileInfo(path(QStringLiteral("{prefyear}.cfg"))).absolutePath() +
+                  QStringLiteral("'.\rThe database for ") + kLastYear +
+                  QStringLiteral(" is used now. Please check that the program folder may be written to."));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("{prefyear}.cfg"))));
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv%1.mdb").arg(kLastYear)));
 }
 
 // ---------------------------------------------------------------- logon

@@ -1,6 +1,7 @@
 // The database layer over SQLite's C API (see db.h for the storage conventions).
 #include "platform/db/db.h"
 
+#include "platform/shell/media.h"
 #include "platform/shell/shared_files.h"
 #include "platform/text/collation.h"
 
@@ -927,6 +928,11 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
     QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists() || fi.isDir())
         throw Error(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    // A medium that damages a file written in place would destroy the
+    // database a few saves later, each of which seemed to work; reading a
+    // copy there (to bring it in) writes nothing.
+    if (!options.readOnly && shell::medium_damages_databases(path))
+        throw Error(errCannotOpen, shell::damaging_medium_message(path));
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;

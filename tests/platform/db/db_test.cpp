@@ -2,11 +2,13 @@
 // definitions, case-insensitive text, exact money and lock conflicts.
 #include "platform/db/db.h"
 #include "platform/db/dates.h"
+#include "platform/shell/media.h"
 #include "support/lock_holder.h"
 #include "support/qt_print.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,6 +119,47 @@ TEST_F(DbTest, AWriteToAFileMovedWhileOpenNamesTheFile)
     QString out;
     sqlite3_tool(QStringLiteral("select group_concat(X) from T"), &out);
     EXPECT_EQ(out, QStringLiteral("b"));
+}
+
+// On a medium that damages a file written in place (a FAT stick through
+// fusefat) a year database is not opened to be written, with the reason and
+// the remedy; opened only to be read (a copy brought in from the stick) it
+// is used as anywhere, and nothing of it changes.
+TEST_F(DbTest, AMediumThatDamagesDatabasesIsUsedOnlyToRead)
+{
+    d->execute(QStringLiteral("Create table [T] ([A] text)"));
+    d->execute(QStringLiteral("Insert into [T] values ('kept')"));
+    d.reset();
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    const QString table = dir.filePath(QStringLiteral("mountinfo"));
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("27 1 254:0 / / rw - ext4 /dev/vda rw\n41 27 0:40 / %1 rw - fuse.fusefat fusefat rw\n")
+                .arg(QDir(dir.path()).canonicalPath())
+                .toUtf8());
+    f.close();
+    shell::set_mount_table_file(table);
+    try {
+        db::Database::open(file);
+        ADD_FAILURE() << "opened to be written";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::errCannotOpen);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("fusefat"))) << e.description();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Copy it to a folder on this computer's own disk")))
+            << e.description();
+    }
+    {
+        auto reader = db::Database::open(file, db::OpenOptions{true});
+        EXPECT_EQ(reader->scalar(QStringLiteral("Select [A] from [T]")).text(), QStringLiteral("kept"));
+    }
+    shell::set_mount_table_file(QString());
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == bytes);
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
 }
 
 TEST(DbOpen, RefusesWhatIsNotAYearDatabase)
