@@ -231,7 +231,7 @@ private:
     std::vector<std::int64_t> pickerKeys_;
     bool filling_ = false;       // load_unit_standards is at work
     bool unitsPressed_ = false;  // the left button went down on the standards grid
-    bool unitsToldNoCourse_ = false;   // told there is no course, since the standards grid took the focus
+    bool unitsToldNoCourse_ = false;   // told of no course since the standards grid took the focus
     QString unitsBefore_;        // the standards grid's cell as it was before its edit
     QString otherBefore_;        // the same for the other-assessments grid
     QString providerShown_;      // the provider whose code and location the labels show

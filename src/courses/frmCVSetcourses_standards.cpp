@@ -122,8 +122,8 @@ void frmCVSetcourses::tell_no_course_for_units()
 }
 
 // Typing on the standards grid of a course not yet chosen or saved starts no
-// edit: the first key typed since the grid took the focus, or since the user
-// was last told, tells why, and the rest are passed over.
+// edit: the first key typed since the grid took the focus tells why, unless a
+// click or a cell entered has told it already; the keys are passed over.
 bool frmCVSetcourses::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == vsfCourseunits) {
