@@ -210,6 +210,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_main_panel();
@@ -217,6 +218,9 @@ private:
     void build_provider_panel();
     void wire();
     void wire_standards();
+    // The standards grid without a course: the user is told that a course
+    // must be chosen or saved first.
+    void tell_no_course_for_units();
     void unload();
     // Reads the year file once; false (told once) when it cannot be had.
     bool reach_year(const char* procedure);
@@ -227,6 +231,7 @@ private:
     std::vector<std::int64_t> pickerKeys_;
     bool filling_ = false;       // load_unit_standards is at work
     bool unitsPressed_ = false;  // the left button went down on the standards grid
+    bool unitsToldNoCourse_ = false;   // told of no course since the standards grid took the focus
     QString unitsBefore_;        // the standards grid's cell as it was before its edit
     QString otherBefore_;        // the same for the other-assessments grid
     QString providerShown_;      // the provider whose code and location the labels show

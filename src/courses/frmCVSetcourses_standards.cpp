@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <functional>
 
@@ -61,6 +62,7 @@ const std::pair<const char*, int> kPickerCols[] = {{"Code", 700}, {"Ver", 500}, 
 void frmCVSetcourses::wire_standards()
 {
     ui::FlexGrid* u = vsfCourseunits;
+    u->installEventFilter(this);
     connect(u, &ui::FlexGrid::Click, this, [this] { vsfCourseunits_Click(); });
     connect(u, &ui::FlexGrid::EnterCell, this, [this] { vsfCourseunits_EnterCell(); });
     connect(u, &ui::FlexGrid::BeforeEdit, this,
@@ -112,14 +114,44 @@ void frmCVSetcourses::load_assessors()
 
 // ================================================================ the course standards grid
 
+void frmCVSetcourses::tell_no_course_for_units()
+{
+    unitsToldNoCourse_ = true;
+    ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
+                              "before attempting to attach standards to the course."));
+}
+
+// Typing on the standards grid of a course not yet chosen or saved starts no
+// edit: the first key typed since the grid took the focus tells why, unless a
+// click or a cell entered has told it already; the keys are passed over.
+bool frmCVSetcourses::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == vsfCourseunits) {
+        if (event->type() == QEvent::FocusIn) {
+            // Back from a message box or another window is the same visit.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                unitsToldNoCourse_ = false;
+        } else if (event->type() == QEvent::KeyPress && !bLoading && no_course(lCourseid) &&
+                   !vsfCourseunits->isEditing()) {
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint()) {
+                if (!unitsToldNoCourse_)
+                    tell_no_course_for_units();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmCVSetcourses::vsfCourseunits_Click()
 {
     unitsPressed_ = false;
     if (bLoading)
         return;
     if (no_course(lCourseid)) {
-        ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
-                                  "before attempting to attach standards to the course."));
+        tell_no_course_for_units();
         return;
     }
     if (vsfCourseunits->MouseRow() >= 0)
@@ -133,8 +165,7 @@ void frmCVSetcourses::vsfCourseunits_EnterCell()
     if (no_course(lCourseid)) {
         // A cell entered by a click is reported by the click itself.
         if (!unitsPressed_)
-            ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
-                                      "before attempting to attach standards to the course."));
+            tell_no_course_for_units();
         return;
     }
     const int r = vsfCourseunits->MouseRow();

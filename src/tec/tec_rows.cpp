@@ -225,6 +225,7 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
     run.rows.reserve(qsizetype(std::min<qint64>(placementCount * 160, 64 << 20)));
     for (; !students->eof(); students->moveNext()) {
         const QString nsn = students->field(2).text();
+        ++c.students;
         list.add(student_line(students->field(0).text(), students->field(1).text(), nsn));
         const QString dob = usable_date(students->field(3).text());
         if (dob.isEmpty()) {
@@ -293,21 +294,32 @@ bool report_summary_needed(const ReportCounts& c) { return c.missingData != 0 ||
 
 QString report_closing_message(const ReportCounts& c)
 {
-    if (!report_summary_needed(c))
+    const bool nothing = c.madeIt == 0;
+    if (!nothing && !report_summary_needed(c))
         return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + basCV::kCr +
                QStringLiteral("Do you wish to print the list of students and their placements?");
-    const QStringList lines{
-        QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs").arg(c.studentsOmitted),
-        QStringLiteral("A total of %1 included students' placements were checked").arg(c.examined),
-        QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(c.missingData),
-        QStringLiteral("A total of %1 placements had missing End Dates (but were included if no other errors were found).")
-            .arg(c.noEndDate),
-        QStringLiteral("A total of %1 were omitted as they start in the third or fourth term.").arg(c.term),
-        QStringLiteral("A total of %1 placements made it through the testing process.").arg(c.madeIt),
-        QString(),
-        QStringLiteral("You CAN proceed to paste into the Report spreadsheet but be aware that there is missing information."),
-        QString(),
-        QStringLiteral("Do you wish to print the list of students, errors and cautions found?")};
+    QStringList lines;
+    if (nothing)
+        lines << QStringLiteral("No rows were made for the TEC spreadsheet: there is nothing to paste.");
+    if (nothing && c.students == 0) {
+        lines << QStringLiteral("There are no students in this year's database.");
+    } else {
+        lines << QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs")
+                     .arg(c.studentsOmitted)
+              << QStringLiteral("A total of %1 included students' placements were checked").arg(c.examined)
+              << QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(c.missingData)
+              << QStringLiteral("A total of %1 placements had missing End Dates (but were included if no other "
+                                "errors were found).")
+                     .arg(c.noEndDate)
+              << QStringLiteral("A total of %1 were omitted as they start in the third or fourth term.").arg(c.term)
+              << QStringLiteral("A total of %1 placements made it through the testing process.").arg(c.madeIt);
+    }
+    lines << QString();
+    if (!nothing)
+        lines << QStringLiteral("You CAN proceed to paste into the Report spreadsheet but be aware that there is "
+                                "missing information.")
+              << QString();
+    lines << QStringLiteral("Do you wish to print the list of students, errors and cautions found?");
     return lines.join(basCV::kCr);
 }
 

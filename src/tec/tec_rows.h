@@ -33,6 +33,7 @@ QString usable_date(const QString& text);
 
 // The counts of a Report run.
 struct ReportCounts {
+    qint64 students = 0;
     qint64 studentsOmitted = 0;
     qint64 examined = 0;
     qint64 missingData = 0;
@@ -49,7 +50,8 @@ struct ReportRun {
     ReportCounts counts;
 };
 ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year, const QDate& today);
-// The closing message of a Report run.
+// The closing message of a Report run: a run that made no row says so and
+// why, never that the rows are ready to paste.
 QString report_closing_message(const ReportCounts& c);
 bool report_summary_needed(const ReportCounts& c);
 

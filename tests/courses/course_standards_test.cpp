@@ -107,6 +107,66 @@ TEST_F(CourseStandards, WithoutACourseTheGridsTakeNoEdit)
     EXPECT_FALSE(w()->picStandards->isVisible());
 }
 
+// A standard typed on the grid of a course not yet chosen or saved is not
+// passed over without a word: the first key tells the user, once, that a
+// course is needed first, and nothing is stored.
+TEST_F(CourseStandards, TypingWithoutASavedCourseIsToldOnceAndStoresNothing)
+{
+    const QString told = QStringLiteral("Please either select a course or enter the basic course details and save "
+                                        "them before attempting to attach standards to the course.");
+    struct Case {
+        const char* what;
+        std::function<void()> reach;   // brings the focus to the standards grid
+        QStringList toldBefore;        // the messages of reaching it
+        const char* typed;
+        QStringList toldByTyping;
+    };
+    ui::FlexGrid* g = nullptr;
+    const Case cases[] = {
+        {"no course chosen, the grid reached with Tab", [&] { focus(g); }, {}, "12345", {told}},
+        {"a new course typed in, the grid reached with Tab",
+         [&] {
+             w()->cmdAddnewcourse->click();
+             type(QStringLiteral("Barista"));
+             focus(g);
+         },
+         {},
+         "28101",
+         {told}},
+        {"the grid left and reached again", [&] {
+             focus(w()->txtCoursedef[0]);
+             focus(g);
+         },
+         {}, "4", {told}},
+        {"told at the click already",
+         [&] {
+             ui::script::answer(ui::vbOK);
+             click_cell(g, 1, 1);
+         },
+         {told},
+         "497",
+         {}},
+    };
+    open_window();
+    g = w()->vsfCourseunits;
+    const QString courses = sqlite3_reads(QStringLiteral("select count(*) from [Courses]"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.reach();
+        EXPECT_EQ(messages(), c.toldBefore);
+        for (int i = 0; i < c.toldByTyping.size(); ++i)
+            ui::script::answer(ui::vbOK);
+        type(QString::fromLatin1(c.typed));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages(), c.toldByTyping);
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_FALSE(g->isEditing());
+        EXPECT_EQ(filled_rows(g), QStringList{});
+    }
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from [Course units]")), QStringLiteral("0"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from [Courses]")), courses);
+}
+
 TEST_F(CourseStandards, ATypedStandardIsLookedUpOnceItHasAVersion)
 {
     open_window();

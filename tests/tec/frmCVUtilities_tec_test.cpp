@@ -120,6 +120,75 @@ TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedThenAListNameAsked)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// A transfer that writes no row never tells the user the rows are ready to
+// paste: its closing message says nothing was made, and why.
+TEST_F(TecPanelsTest, ATransferThatMakesNoRowSaysSo)
+{
+    const QChar cr(13);
+    const QString nothing = QStringLiteral("No rows were made for the TEC spreadsheet: there is nothing to paste.");
+    const QString print = QStringLiteral("Do you wish to print the list of students, errors and cautions found?");
+    auto counts = [](int omitted, int term) {
+        return QStringList{
+            QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs").arg(omitted),
+            QStringLiteral("A total of 0 included students' placements were checked"),
+            QStringLiteral("A total of 0 placements were omitted due to missing data."),
+            QStringLiteral("A total of 0 placements had missing End Dates (but were included if no other errors were "
+                           "found)."),
+            QStringLiteral("A total of %1 were omitted as they start in the third or fourth term.").arg(term),
+            QStringLiteral("A total of 0 placements made it through the testing process.")};
+    };
+    struct Case {
+        const char* name;
+        QStringList statements;
+        QString message;
+    };
+    // The run is made in July of the open year, before the third term's rule ends.
+    const int year = database_year();
+    ASSERT_GT(year, 2000);
+    const QString student = QStringLiteral(
+        "Insert into [Students] ([ID], [Family name], [First names], [NSN], [DoB]) values (%1, '%2', 'Mere', '%3', "
+        "'1/2/2001')");
+    const Case cases[] = {
+        {"every student without an NSN",
+         {student.arg(1).arg(QStringLiteral("Rua")).arg(QString()), student.arg(2).arg(QStringLiteral("Tui")).arg(0)},
+         (QStringList{nothing} << counts(2, 0) << QString() << print).join(cr)},
+        {"the only placement started in the third term",
+         {student.arg(1).arg(QStringLiteral("Rua")).arg(123),
+          QStringLiteral("Insert into [Placements] ([Student ID], [Area of Study], [Start date], [End date], "
+                         "[Pathway], [Title]) values (1, 'Retail', '1/8/%1', '2/9/%1', 'Creative Industries', "
+                         "'Till')")
+              .arg(year)},
+         (QStringList{nothing} << counts(0, 1) << QString() << print).join(cr)},
+        {"no students at all",
+         {},
+         (QStringList{nothing, QStringLiteral("There are no students in this year's database."), QString(), print})
+             .join(cr)},
+    };
+    frmCVUtilities w;
+    auto* report = static_cast<TecReportPage*>(w.panel(11));
+    w.cmdTEC->click();
+    pick(report->cmbTLA, QStringLiteral("Nelson City"));
+    basCV::set_today(QDate(year, 7, 20));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("Delete from [Placements]"));
+        sql(QStringLiteral("Delete from [Students]"));
+        for (const QString& s : c.statements)
+            sql(s);
+        ui::script::clear_shown();
+        ui::set_clipboard_text(QStringLiteral("kept"));
+        ui::script::answer(ui::vbNo);
+        report->cmdGatherthem->click();
+        EXPECT_EQ(ui::script::messages(), QStringList{c.message});
+        EXPECT_FALSE(ui::script::messages().value(0).contains(QStringLiteral("ready to Paste")));
+        // The run empties the clipboard before it gathers, and puts no row on it.
+        EXPECT_EQ(ui::clipboard_text(), QString());
+        EXPECT_EQ(report->txtSpreadsheet->toPlainText(), QString());
+    }
+    basCV::set_today(QDate());
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TecPanelsTest, HintsAndCaptions)
 {
     frmCVUtilities w;

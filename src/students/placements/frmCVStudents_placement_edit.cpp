@@ -219,6 +219,11 @@ bool frmCVStudents::save_placement()
         show_placement_count();
     }
     lCurrplacement = static_cast<std::int32_t>(key);
+    // The drawers' headings name the placement as stored, as when it is
+    // shown afresh: a new one is no longer "Unspecified placement".
+    Label41->setText(title);
+    Label53->hide();
+    Label44->setText(QStringLiteral("Learning Plan Details for ") + title);
     if (area != cmbArea->currentText())
         show_text(cmbArea, area);
     // The frame shows the contact after its caption; the grid holds the

@@ -674,6 +674,56 @@ TEST_F(PlacementEdit, AddingAndDeleting)
     EXPECT_EQ(stored(), afterDelete) << "adding writes nothing";
 }
 
+// Once saved, a placement's title heads the forms-signed drawer and the
+// learning plan, as when the placement is shown afresh: a new placement no
+// longer reads "Unspecified placement", a renamed one no longer its old name.
+TEST_F(PlacementEdit, TheDrawersNameThePlacementOnceSaved)
+{
+    struct Case {
+        const char* what;
+        bool added;   // a new placement, else the stored "Builder" renamed
+        QString title;
+    };
+    const Case cases[] = {{"a new placement", true, QStringLiteral("Welder")},
+                          {"a stored placement renamed", false, QStringLiteral("Site hand")}};
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.added) {
+            click(w->cmdAddplacement);
+        } else {
+            click_row(w, row_of(w, QStringLiteral("Builder")));
+        }
+        click_handle(w->Picture4);
+        ASSERT_TRUE(w->bFormsopen);
+        EXPECT_EQ(w->Label41->text(), c.added ? QStringLiteral("Unspecified placement") : QStringLiteral("Builder"));
+        EXPECT_EQ(w->Label53->isVisibleTo(w->Picture3), c.added);
+
+        w->txtPlacement->selectAll();
+        QTest::keyClicks(w->txtPlacement, c.title);
+        if (c.added)
+            show_text(w->cmbArea, QStringLiteral("Manufacturing"));
+        save(w);
+        EXPECT_EQ(message_boxes(), QStringList{});
+        ASSERT_GT(w->lCurrplacement, 0);
+        EXPECT_EQ(column(w->lCurrplacement, "Title"), QLatin1Char('\'') + c.title + QLatin1Char('\''));
+
+        // The open drawer names it at once, without the notice.
+        EXPECT_EQ(w->Label41->text(), c.title);
+        EXPECT_FALSE(w->Label53->isVisibleTo(w->Picture3));
+        EXPECT_EQ(w->Label44->text(), QStringLiteral("Learning Plan Details for ") + c.title);
+        // Shut and opened again: still its title.
+        click_handle(w->Picture4);
+        EXPECT_FALSE(w->bFormsopen);
+        click_handle(w->Picture4);
+        EXPECT_TRUE(w->bFormsopen);
+        EXPECT_EQ(w->Label41->text(), c.title);
+        EXPECT_FALSE(w->Label53->isVisibleTo(w->Picture3));
+        click_handle(w->Picture4);
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 // Another copy of the program deletes the shown placement first: this
 // copy's delete then writes no second audit line and says no more than its
 // question, and the window shows the file as it is, without the placement.
