@@ -390,6 +390,7 @@ ResultsRun results_rows(imports::ProgressList& list)
         return r == QLatin1String("A") || r == QLatin1String("M") || r == QLatin1String("E");
     };
     for (; !students->eof(); students->moveNext()) {
+        ++c.students;
         const db::Value id = students->field(0);
         const QString nsn = students->field(3).text();
         list.add(student_line(students->field(1).text(), students->field(2).text(), nsn));
@@ -416,6 +417,7 @@ ResultsRun results_rows(imports::ProgressList& list)
                         continue;
                     const QString row = quoted_row({nsn, start, u.field(0).text(), written});
                     run.rows += row;
+                    ++c.rows;
                     // The list line is the row without its CR LF.
                     list.add(QStringLiteral("    ") + row.chopped(2));
                 }
@@ -432,6 +434,23 @@ ResultsRun results_rows(imports::ProgressList& list)
 
 QString results_closing_message(const ResultsCounts& c)
 {
+    // A run that put no row on the clipboard is never told as ready to
+    // paste: the user is told why nothing was made.
+    if (c.rows == 0) {
+        QStringList lines{QStringLiteral("No rows were made for the TEC spreadsheet: there is nothing to paste.")};
+        if (c.students == 0) {
+            lines << QStringLiteral("There are no students in this year's database.");
+        } else {
+            lines << QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs")
+                         .arg(c.studentsOmitted)
+                  << QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(c.placementsOmitted)
+                  << QStringLiteral("A total of %1 placements made it through the testing process.").arg(c.madeIt);
+            if (c.madeIt != 0)
+                lines << QStringLiteral("None of those placements has an achieved standard to transfer.");
+        }
+        lines << QString() << QStringLiteral("Do you wish to print the list of students, errors and cautions found?");
+        return lines.join(basCV::kCr);
+    }
     if (c.placementsOmitted == 0)
         return QStringLiteral("All done and ready to Paste to TEC spreadsheet") + basCV::kCr +
                QStringLiteral("Do you wish to print the list of students and their placements?");

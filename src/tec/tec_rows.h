@@ -60,6 +60,10 @@ struct ResultsCounts {
     qint64 studentsOmitted = 0;
     qint64 placementsOmitted = 0;
     qint64 madeIt = 0;
+    // The rows put on the clipboard (one for each achieved standard), and
+    // the students read.
+    qint64 rows = 0;
+    qint64 students = 0;
 };
 struct ResultsRun {
     QString rows;

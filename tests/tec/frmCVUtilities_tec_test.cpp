@@ -189,6 +189,70 @@ TEST_F(TecPanelsTest, ATransferThatMakesNoRowSaysSo)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// The results panel's transfer likewise: a run that puts no row on the
+// clipboard (no achieved standard among the placements it keeps) says so.
+TEST_F(TecPanelsTest, AResultsTransferThatMakesNoRowSaysSo)
+{
+    const QChar cr(13);
+    const QString nothing = QStringLiteral("No rows were made for the TEC spreadsheet: there is nothing to paste.");
+    const QString print = QStringLiteral("Do you wish to print the list of students, errors and cautions found?");
+    auto counts = [&](int students, int placements, int made) {
+        return QStringList{
+            QStringLiteral("A total of %1 students were omitted due to missing Dates of Birth and/or NSIDs").arg(students),
+            QStringLiteral("A total of %1 placements were omitted due to missing data.").arg(placements),
+            QStringLiteral("A total of %1 placements made it through the testing process.").arg(made)};
+    };
+    const QString student = QStringLiteral(
+        "Insert into [Students] ([ID], [Family name], [First names], [NSN]) values (1, 'Rua', 'Mere', '%1')");
+    const QString placement = QStringLiteral(
+        "Insert into [Placements] ([ID], [Student ID], [Start date], [Pathway], [Title]) values (7, 1, '1/3/2016', "
+        "'%1', 'Till')");
+    const QString unit = QStringLiteral(
+        "Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Result]) values (1, 7, '4321', '%1')");
+    struct Case {
+        const char* name;
+        QStringList statements;
+        QString message;
+    };
+    const Case cases[] = {
+        {"the only student without an NSN",
+         {student.arg(QString()), placement.arg(QStringLiteral("Creative Industries")), unit.arg(QStringLiteral("A"))},
+         (QStringList{nothing} << counts(1, 0, 0) << QString() << print).join(cr)},
+        {"the only placement without a pathway",
+         {student.arg(123), placement.arg(QString()), unit.arg(QStringLiteral("A"))},
+         (QStringList{nothing} << counts(0, 1, 0) << QString() << print).join(cr)},
+        {"a placement kept, with no standard achieved",
+         {student.arg(123), placement.arg(QStringLiteral("Creative Industries")), unit.arg(QStringLiteral("N"))},
+         (QStringList{nothing} << counts(0, 0, 1)
+                               << QStringLiteral("None of those placements has an achieved standard to transfer.")
+                               << QString() << print)
+             .join(cr)},
+        {"no students at all",
+         {},
+         (QStringList{nothing, QStringLiteral("There are no students in this year's database."), QString(), print})
+             .join(cr)},
+    };
+    frmCVUtilities w;
+    w.cmdTEC2->click();
+    auto* results = static_cast<TecResultsPage*>(w.panel(12));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("Delete from [Placement units]"));
+        sql(QStringLiteral("Delete from [Placements]"));
+        sql(QStringLiteral("Delete from [Students]"));
+        for (const QString& st : c.statements)
+            sql(st);
+        ui::script::clear_shown();
+        ui::set_clipboard_text(QStringLiteral("kept"));
+        ui::script::answer(ui::vbNo);
+        results->Command9->click();
+        EXPECT_EQ(ui::script::messages(), QStringList{c.message});
+        EXPECT_FALSE(ui::script::messages().value(0).contains(QStringLiteral("ready to Paste")));
+        EXPECT_EQ(ui::clipboard_text(), QString());
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TecPanelsTest, HintsAndCaptions)
 {
     frmCVUtilities w;

@@ -308,7 +308,7 @@ TEST_F(TecRowsTest, ResultsRowsAndLines)
                            QString(), QStringLiteral("Do you wish to print the list of students, errors and cautions found?")})
                   .join(kCr));
     // Students omitted alone keep the short message.
-    EXPECT_EQ(results_closing_message({2, 0, 3}),
+    EXPECT_EQ(results_closing_message({2, 0, 3, 5, 4}),
               QStringLiteral("All done and ready to Paste to TEC spreadsheet") + kCr +
                   QStringLiteral("Do you wish to print the list of students and their placements?"));
 }
