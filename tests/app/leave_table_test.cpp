@@ -18,11 +18,18 @@
 // The ways are found as the case runs (support/control_walk.h): a list, a
 // button or a year added later joins the table without a row written.
 #include "app/windows.h"
+#include "config/EmployersPage.h"
+#include "config/ProvidersPage.h"
+#include "config/frmCVConfig.h"
+#include "config/register_pages.h"
+#include "documents/template_design.h"
+#include "lists/frmCVPrints.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
+#include "shell/frmCVUsers.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents.h"
 #include "support/control_walk.h"
@@ -33,6 +40,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +49,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
@@ -157,6 +166,50 @@ bool choose_tab(QTabWidget* tabs, int index)
     return tabs->currentIndex() == index;
 }
 
+bool choose_tab(QTabWidget* tabs, const QString& caption)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == caption)
+            return choose_tab(tabs, i);
+    return false;
+}
+
+bool click_list_row(QListWidget* l, const QString& text)
+{
+    const auto found = l->findItems(text, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    l->scrollToItem(found.first());
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(found.first()).center());
+    QApplication::processEvents();
+    return l->currentItem() == found.first();
+}
+
+bool light_red(QWidget* button) { return ui::back_colour(button) == ui::kLightRed; }
+
+frmCVStudents* students(QWidget* w) { return dynamic_cast<frmCVStudents*>(w); }
+
+// The students window opened from the main window, the student Able shown:
+// one student before her in the list and one after.
+QWidget* open_students(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdStudents, Qt::LeftButton);
+    QApplication::processEvents();
+    frmCVStudents* w = students(m->work_window(QStringLiteral("frmCVStudents")));
+    if (!w)
+        return nullptr;
+    if (!w->bListopen)
+        QTest::mouseClick(w->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QApplication::processEvents();
+    int able = -1;
+    for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+        if (w->vsfpickkids->TextMatrix(r, 1) == QLatin1String("Able"))
+            able = r;
+    if (able != 2 || w->vsfpickkids->Rows() < 4 || !click_cell(w->vsfpickkids, able, 1) || w->lCurrstudent != 1002)
+        return nullptr;
+    return w;
+}
+
 // The first placement of the student shown, chosen in her placements grid.
 bool show_placement(frmCVStudents* w)
 {
@@ -165,40 +218,167 @@ bool show_placement(frmCVStudents* w)
     return w->vsfPlacements->Rows() > 1 && click_cell(w->vsfPlacements, 1, 1) && w->lCurrplacement > 0;
 }
 
-// A kind of record of the students window: how its edit is typed (false
-// when the page would not take it), whether the edit is still shown where
-// it was typed, and whether its unsaved mark stands.
+// Her first course, chosen in her courses grid.
+bool show_course(frmCVStudents* w)
+{
+    if (!choose_tab(w->vsiStudent, QStringLiteral("Courses")))
+        return false;
+    return w->vsfCourses->Rows() > 1 && click_cell(w->vsfCourses, 1, 1) && w->lCurrcourse > 0;
+}
+
+// The users window, the user "staff" shown.
+QWidget* open_users(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdUsers, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = dynamic_cast<frmCVUsers*>(m->work_window(QStringLiteral("frmCVUsers")));
+    return w && click_list_row(w->lstUsers, QStringLiteral("staff")) ? w : nullptr;
+}
+
+// The configuration window's "Popups" tab, the register of that place
+// chosen in its list of kinds.
+config::RegisterPage* open_register(frmCVMain* m, const QString& kind, int place)
+{
+    QTest::mouseClick(m->cmdConfig, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = dynamic_cast<frmCVConfig*>(m->work_window(QStringLiteral("frmCVConfig")));
+    if (!w || !choose_tab(w->vsiConfig, QStringLiteral("Popups")) || !click_list_row(w->lstPopups, kind))
+        return nullptr;
+    return w->shown_popup_page() == place ? w->register_page(place) : nullptr;
+}
+
+config::EmployersPage* employers_page(QWidget* w)
+{
+    auto* c = dynamic_cast<frmCVConfig*>(w);
+    return c ? dynamic_cast<config::EmployersPage*>(c->register_page(config::kEmployersPage)) : nullptr;
+}
+config::ProvidersPage* providers_page(QWidget* w)
+{
+    auto* c = dynamic_cast<frmCVConfig*>(w);
+    return c ? dynamic_cast<config::ProvidersPage*>(c->register_page(config::kProvidersPage)) : nullptr;
+}
+
+// The print-lists window's document design page, the template "Letter"
+// loaded from its list.
+QWidget* open_template(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdPrints, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = dynamic_cast<frmCVPrints*>(m->work_window(QStringLiteral("frmCVPrints")));
+    if (!w || !w->templates)
+        return nullptr;
+    QTest::mouseClick(w->cmdPages, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::mouseClick(w->templates->cmdLoad, Qt::LeftButton);
+    QApplication::processEvents();
+    if (!w->templates->lstDocsdesign->isVisible() ||
+        !click_list_row(w->templates->lstDocsdesign, QStringLiteral("Letter")))
+        return nullptr;
+    return w->RichTextBox1->toPlainText().contains(QStringLiteral("Dear parent")) ? w : nullptr;
+}
+frmCVPrints* prints(QWidget* w) { return dynamic_cast<frmCVPrints*>(w); }
+
+bool type_in_editor(QTextEdit* e, const QString& text)
+{
+    e->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != e)
+        return false;
+    QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(e, text);
+    QApplication::processEvents();
+    return true;
+}
+
+// A kind of record a window shows: the window, opened from the main window
+// with the record shown (null when it would not open or show it); how its
+// edit is typed (false when the page would not take it), whether the edit
+// is still shown where it was typed, and whether its unsaved mark stands.
 struct RecordKind {
     const char* name;
-    std::function<bool(frmCVStudents*)> edit;
-    std::function<bool(frmCVStudents*)> shown;
-    std::function<bool(frmCVStudents*)> marked;
+    const char* window;
+    std::function<QWidget*(frmCVMain*)> open;
+    std::function<bool(QWidget*)> edit;
+    std::function<bool(QWidget*)> shown;
+    std::function<bool(QWidget*)> marked;
 };
 
+// A record stored as each of its boxes or cells is left: it has no mark.
+bool no_mark(QWidget*) { return true; }
+
 const RecordKind kRecordKinds[] = {
-    {"student",
-     [](frmCVStudents* w) { return type_in_box(w->txtAddress1, kTyped); },
-     [](frmCVStudents* w) { return w->txtAddress1->text().contains(kTyped); },
-     [](frmCVStudents* w) { return ui::back_colour(w->cmdSave) == ui::kLightRed; }},
-    {"placement",
-     [](frmCVStudents* w) { return show_placement(w) && type_in_box(w->txtPlacement, kTyped); },
-     [](frmCVStudents* w) { return w->txtPlacement->text().contains(kTyped); },
-     [](frmCVStudents* w) { return ui::back_colour(w->cmdSaveplacement) == ui::kLightRed; }},
-    {"learning_plan",
-     [](frmCVStudents* w) {
+    {"student", "frmCVStudents", open_students,
+     [](QWidget* w) { return type_in_box(students(w)->txtAddress1, kTyped); },
+     [](QWidget* w) { return students(w)->txtAddress1->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(students(w)->cmdSave); }},
+    {"placement", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_placement(students(w)) && type_in_box(students(w)->txtPlacement, kTyped); },
+     [](QWidget* w) { return students(w)->txtPlacement->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(students(w)->cmdSaveplacement); }},
+    {"learning_plan", "frmCVStudents", open_students,
+     [](QWidget* p) {
+         frmCVStudents* w = students(p);
          if (!show_placement(w))
              return false;
          QTest::mouseClick(w->Picture9, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
          QApplication::processEvents();
          return w->bPlanopen != 0 && type_in_cell(w->vsfPlan, 1, 0, kTyped);
      },
-     [](frmCVStudents* w) { return grid_holds(w->vsfPlan, kTyped); },
-     [](frmCVStudents* w) { return ui::back_colour(w->Command6) == ui::kLightRed; }},
-    {"cost_item",
-     [](frmCVStudents* w) { return show_placement(w) && type_in_cell(w->vsfStudentcosts[0], 1, 1, kTyped); },
-     [](frmCVStudents* w) { return grid_holds(w->vsfStudentcosts[0], kTyped); },
-     // Its items are stored as each cell is left: it has no mark.
-     [](frmCVStudents*) { return true; }},
+     [](QWidget* w) { return grid_holds(students(w)->vsfPlan, kTyped); },
+     [](QWidget* w) { return light_red(students(w)->Command6); }},
+    {"cost_item", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_placement(students(w)) && type_in_cell(students(w)->vsfStudentcosts[0], 1, 1, kTyped); },
+     [](QWidget* w) { return grid_holds(students(w)->vsfStudentcosts[0], kTyped); },
+     no_mark},
+    {"student_course", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_course(students(w)) && type_in_box(students(w)->txtCourse[3], kTyped); },
+     [](QWidget* w) { return students(w)->txtCourse[3]->isVisible() && students(w)->txtCourse[3]->text().contains(kTyped); },
+     no_mark},
+    {"course_cost_item", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_course(students(w)) && type_in_cell(students(w)->vsfStudentcosts[1], 1, 1, kTyped); },
+     [](QWidget* w) { return grid_holds(students(w)->vsfStudentcosts[1], kTyped); },
+     no_mark},
+    {"contacts", "frmCVStudents", open_students,
+     [](QWidget* w) {
+         return choose_tab(students(w)->vsiStudent, QStringLiteral("Contacts and Medical")) &&
+                type_in_box(students(w)->txtRelat[0], kTyped);
+     },
+     [](QWidget* w) { return students(w)->txtRelat[0]->isVisible() && students(w)->txtRelat[0]->text().contains(kTyped); },
+     no_mark},
+    {"user", "frmCVUsers", open_users,
+     [](QWidget* w) { return type_in_box(dynamic_cast<frmCVUsers*>(w)->txtLogon, kTyped); },
+     [](QWidget* w) { return dynamic_cast<frmCVUsers*>(w)->txtLogon->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(dynamic_cast<frmCVUsers*>(w)->cmdSave); }},
+    {"employer", "frmCVConfig",
+     [](frmCVMain* m) -> QWidget* {
+         auto* p = dynamic_cast<config::EmployersPage*>(open_register(m, QStringLiteral("Employers"), config::kEmployersPage));
+         return p && click_list_row(p->lstEmployers, QStringLiteral("Acme Cafe")) ? m->work_window(QStringLiteral("frmCVConfig")) : nullptr;
+     },
+     [](QWidget* w) { return type_in_box(employers_page(w)->txtEmp[1], kTyped); },
+     [](QWidget* w) { return employers_page(w)->txtEmp[1]->isVisible() && employers_page(w)->txtEmp[1]->text().contains(kTyped); },
+     no_mark},
+    {"provider", "frmCVConfig",
+     [](frmCVMain* m) -> QWidget* {
+         auto* p = dynamic_cast<config::ProvidersPage*>(open_register(m, QStringLiteral("Providers"), config::kProvidersPage));
+         if (!p)
+             return nullptr;
+         for (int r = p->vsfProviders->FixedRows(); r < p->vsfProviders->Rows(); ++r)
+             for (int c = 0; c < p->vsfProviders->Cols(); ++c)
+                 if (p->vsfProviders->TextMatrix(r, c) == QLatin1String("Polytech"))
+                     return click_cell(p->vsfProviders, r, c) && p->txtProvider[0]->text() == QLatin1String("Polytech")
+                                ? m->work_window(QStringLiteral("frmCVConfig"))
+                                : nullptr;
+         return nullptr;
+     },
+     [](QWidget* w) { return type_in_box(providers_page(w)->txtProvider[0], kTyped); },
+     [](QWidget* w) {
+         return providers_page(w)->txtProvider[0]->isVisible() && providers_page(w)->txtProvider[0]->text().contains(kTyped);
+     },
+     no_mark},
+    {"template", "frmCVPrints", open_template,
+     [](QWidget* w) { return type_in_editor(prints(w)->RichTextBox1, kTyped); },
+     [](QWidget* w) { return prints(w)->RichTextBox1->toPlainText().contains(kTyped); },
+     [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},
 };
 
 // The ways, in groups, each group a case of its own for each kind.
@@ -221,8 +401,18 @@ std::vector<LeaveCase> leave_cases()
     std::vector<LeaveCase> out;
     for (const RecordKind& k : kRecordKinds)
         for (const auto& [g, name] : groups)
-            out.push_back({&k, g, std::string("students_") + k.name + "_" + name});
+            out.push_back({&k, g, QString::fromLatin1(k.window).mid(5).toLower().toStdString() + "_" + k.name + "_" + name});
     return out;
+}
+
+// A button of the window that closes it, by its caption.
+bool closes_window(const Control& c)
+{
+    auto* b = qobject_cast<QAbstractButton*>(c.widget.data());
+    if (c.kind != Control::Kind::Button || !b)
+        return false;
+    static const QRegularExpression caption(QStringLiteral("^(close|exit|finished)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return caption.match(b->text().remove(QLatin1Char('&')).trimmed()).hasMatch();
 }
 
 std::string leave_case_name(const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; }
@@ -234,7 +424,7 @@ bool replaces_record(const Control& c)
     auto* b = qobject_cast<QAbstractButton*>(c.widget.data());
     if (c.kind != Control::Kind::Button || !b)
         return false;
-    static const QRegularExpression caption(QStringLiteral("^(<|back\\b|next\\b|search|add\\b|new\\b|find\\b)"),
+    static const QRegularExpression caption(QStringLiteral("^(<|back\\b|next\\b|search|add\\b|new\\b|find\\b|start a new\\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
     return caption.match(b->text().remove(QLatin1Char('&')).trimmed()).hasMatch();
 }
@@ -303,6 +493,18 @@ protected:
             "(1002, 4001, 'Kitchen', 'Retail Trade', 'Wash up|~');\n"
             "Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study]) values "
             "(1003, 4001, 'Till', 'Retail Trade');\n"
+            "Insert into [Employers] ([Employer], [Current]) values ('Bay Motors', -1);\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Barista', 'Polytech', '225', '40');\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Welding', 'Polytech', '225', '60');\n"
+            "Insert into [Student courses] ([Student ID], [Course ID], [Student costs], [Course cost]) values "
+            "(1002, 3001, '01/05/2016^40^Fee~', '40');\n"
+            "Insert into [Student courses] ([Student ID], [Course ID], [Course cost]) values (1002, 3002, '60');\n"
+            "Insert into [Providers] ([Provider], [Provider code], [Location]) values ('Polytech', 225, 1);\n"
+            "Insert into [Providers] ([Provider], [Provider code], [Location]) values ('Wananga', 226, 2);\n"
+            "Insert into [Users] ([Logon], [Password], [Rights]) values ('staff', '', '11000000000000000000');\n"
+            "Insert into [Users] ([Logon], [Password], [Rights]) values ('visitor', '', '01000000000000000000');\n"
+            "Insert into [Documents] ([Title], [Details]) values ('Letter', '{\\rtf1\\ansi Dear parent\\par}');\n"
+            "Insert into [Documents] ([Title], [Details]) values ('Notice', '{\\rtf1\\ansi Notice\\par}');\n"
             "COMMIT;\n";
         QProcess p;
         p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), year_});
@@ -310,14 +512,18 @@ protected:
         p.closeWriteChannel();
         p.waitForFinished(30000);
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        // The file as each way begins with it.
+        seeded_ = path(QStringLiteral("leave_table_seed.db"));
+        ASSERT_TRUE(QFile::copy(year_, seeded_));
     }
 
-    // One round: the main window and the students window opened afresh,
-    // the first student shown, the edit typed. False (with why) when the
+    // One round: the main window and the kind's window opened afresh, its
+    // record shown, the edit typed. False (with why) when the
     // page would not take the edit.
     bool open_round(const RecordKind& kind)
     {
         close_round();
+        kind_ = &kind;
         use_database(year_);
         basCV::sPrefyear = QStringLiteral("2016");
         basCV::sSchoolname = QStringLiteral("Te Kura");
@@ -333,26 +539,12 @@ protected:
         m->show();
         QApplication::setActiveWindow(m);
         QApplication::processEvents();
-        QTest::mouseClick(m->cmdStudents, Qt::LeftButton);
-        QApplication::processEvents();
-        window_ = dynamic_cast<frmCVStudents*>(m->work_window(QStringLiteral("frmCVStudents")));
+        window_ = kind.open(m);
         if (!window_) {
-            failed_ << QStringLiteral("the students window did not open");
+            failed_ << QStringLiteral("the %1 could not be shown in %2").arg(QString::fromLatin1(kind.name), QString::fromLatin1(kind.window));
             return false;
         }
-        frmCVStudents* w = window_;
-        if (!w->bListopen)
-            QTest::mouseClick(w->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
-        QApplication::processEvents();
-        // A student with one before her in the list and one after.
-        int able = -1;
-        for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
-            if (w->vsfpickkids->TextMatrix(r, 1) == QLatin1String("Able"))
-                able = r;
-        if (able != 2 || w->vsfpickkids->Rows() < 4 || !click_cell(w->vsfpickkids, able, 1) || w->lCurrstudent != 1002) {
-            failed_ << QStringLiteral("the student could not be shown");
-            return false;
-        }
+        QWidget* w = window_;
         if (!kind.edit(w) || !kind.shown(w) || !kind.marked(w)) {
             failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
             return false;
@@ -407,13 +599,16 @@ protected:
             for (const Control& c : testing_support::controls_in(window_))
                 if (c.kind == Control::Kind::List || c.kind == Control::Kind::ListDouble)
                     out << c.id;
+            // Another template, from the list "Load existing document" shows.
+            if (prints(window_) && prints(window_)->templates->cmdLoad->isVisible())
+                out << QStringLiteral("load/Notice");
             break;
         case WayGroup::Buttons:
             for (const Control& c : testing_support::controls_in(window_))
                 if (replaces_record(c))
                     out << c.id;
             // The search, a student found by the start of her name and chosen.
-            if (window_->cmdSearch->isVisible())
+            if (students(window_) && students(window_)->cmdSearch->isVisible())
                 out << QStringLiteral("search/Baker");
             break;
         case WayGroup::MainWindow:
@@ -425,7 +620,12 @@ protected:
                     out << QStringLiteral("main/year/") + a->text();
             break;
         case WayGroup::CloseBoxes:
-            out << QStringLiteral("close_box/students") << QStringLiteral("close_box/main");
+            // The window's own Close or Exit button, its close box, the main
+            // window's.
+            for (const Control& c : testing_support::controls_in(window_))
+                if (closes_window(c))
+                    out << c.id;
+            out << QStringLiteral("close_box/window") << QStringLiteral("close_box/main");
             break;
         }
         return out;
@@ -435,31 +635,46 @@ protected:
     bool take(const QString& way)
     {
         const testing_support::DialogCloser closer;
-        if (way == QLatin1String("close_box/students")) {
+        if (way == QLatin1String("close_box/window")) {
             auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
-            if (!sub) {
-                failed_ << QStringLiteral("the students window has no frame of its own");
+            if (sub)
+                sub->close();
+            else if (window_->isWindow())
+                window_->close();
+            else {
+                failed_ << QStringLiteral("the window has no frame of its own");
                 return false;
             }
-            sub->close();
         } else if (way == QLatin1String("close_box/main")) {
             main_->close();
         } else if (way.startsWith(QLatin1String("search/"))) {
-            QTest::mouseClick(window_->cmdSearch, Qt::LeftButton);
+            frmCVStudents* w = students(window_);
+            QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
             QApplication::processEvents();
-            if (!window_->txtSought[0]->isVisible()) {
+            if (!w->txtSought[0]->isVisible()) {
                 failed_ << way + QStringLiteral(": the search shows no box to type in");
                 return false;
             }
-            window_->txtSought[0]->setFocus(Qt::MouseFocusReason);
-            QTest::keyClicks(window_->txtSought[0], way.mid(7, 3));
+            w->txtSought[0]->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(w->txtSought[0], way.mid(7, 3));
             QApplication::processEvents();
-            if (window_->lstSought->count() < 1) {
+            if (w->lstSought->count() < 1) {
                 failed_ << way + QStringLiteral(": the search finds no student");
                 return false;
             }
-            QListWidget* l = window_->lstSought;
+            QListWidget* l = w->lstSought;
             QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(0)).center());
+        } else if (way.startsWith(QLatin1String("load/"))) {
+            documents::TemplateDesign* t = prints(window_)->templates;
+            QTest::mouseClick(t->cmdLoad, Qt::LeftButton);
+            QApplication::processEvents();
+            const auto found = t->lstDocsdesign->findItems(way.mid(5), Qt::MatchExactly);
+            if (!t->lstDocsdesign->isVisible() || found.isEmpty()) {
+                failed_ << way + QStringLiteral(": the template is not offered");
+                return false;
+            }
+            QListWidget* l = t->lstDocsdesign;
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(found.first()).center());
         } else if (way.startsWith(QLatin1String("main/year/"))) {
             const QString text = way.mid(10);
             QAction* found = nullptr;
@@ -521,11 +736,19 @@ protected:
         return "?";
     }
 
+    void restore_file()
+    {
+        QFile::remove(year_);
+        QFile::remove(year_ + QStringLiteral("-journal"));
+        if (!QFile::copy(seeded_, year_))
+            failed_ << QStringLiteral("the seeded year file could not be put back");
+    }
+
     bool stored() { return testing_support::sqlite3_dump(year_).contains(kTyped); }
     bool window_there() const
     {
-        return main_ && main_->isVisible() && window_ &&
-               main_->work_window(QStringLiteral("frmCVStudents")) == window_.data() && window_->isVisible();
+        return main_ && main_->isVisible() && window_ && kind_ &&
+               main_->work_window(QString::fromLatin1(kind_->window)) == window_.data() && window_->isVisible();
     }
 
     // A fault of the way, unless a pending row names its mend.
@@ -553,7 +776,9 @@ protected:
     QString year_;
     QString other_;
     QPointer<frmCVMain> main_;
-    QPointer<frmCVStudents> window_;
+    QPointer<QWidget> window_;
+    const RecordKind* kind_ = nullptr;
+    QString seeded_;
     Answer answer_ = Answer::Escape;
     int asked_ = 0;
     QStringList questions_;
@@ -568,6 +793,10 @@ protected:
 void LeaveTable::try_way(const RecordKind& kind, const QString& way)
 {
     const auto said = [&](Answer a) { return QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(a))); };
+    // Each way begins on the file as seeded: a way that kept the record may
+    // have stored the edit all the same.
+    close_round();
+    restore_file();
     // Escape first: a way that asks nothing and keeps the edit shown with
     // its mark did not leave the record.
     if (!open_round(kind))
@@ -633,22 +862,6 @@ void LeaveTable::try_way(const RecordKind& kind, const QString& way)
         else if (stored() != (a == Answer::Yes))
             fault(kind, way, said(a) + (a == Answer::Yes ? QStringLiteral(": the edit was not stored") : QStringLiteral(": the edit was stored")));
     }
-    // The file as the table's other ways find it.
-    if (stored()) {
-        close_round();
-        const QString typed = kTyped;
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {year_});
-        p.write(QStringLiteral("Update [Students] set [Address1] = replace([Address1], '%1', '');\n"
-                               "Update [Placements] set [Title] = replace([Title], '%1', ''), [Tasks] = "
-                               "replace([Tasks], '%1', ''), [Student costs] = replace([Student costs], '%1', '');\n")
-                    .arg(typed)
-                    .toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(30000);
-        if (stored())
-            failed_ << way + QStringLiteral(": the stored edit could not be taken out for the next way");
-    }
 }
 
 TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
@@ -675,6 +888,6 @@ TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StudentsWindow, LeaveTable, ::testing::ValuesIn(leave_cases()), leave_case_name);
+INSTANTIATE_TEST_SUITE_P(Windows, LeaveTable, ::testing::ValuesIn(leave_cases()), leave_case_name);
 
 }  // namespace
