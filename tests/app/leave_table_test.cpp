@@ -1,0 +1,893 @@
+// Every way a shown record is left, in one table. For each kind of record a
+// window shows, an edit is typed into it as a user types; then each way the
+// window offers of replacing or closing it is taken: another row of any
+// list the page shows, the window's buttons that show another record or a
+// new one (Back, Next, the search, "Add a new ..."), each button of the main
+// window (its work buttons and Exit), its year switch, the window's own
+// close box and the main window's.
+//
+// A way that leaves the record asks its question, and then: Yes stores the
+// edit, No drops it, and Escape and the question's close box keep the
+// window with the edit shown and its unsaved mark standing. A way that
+// shows the edit and the mark as they were, and asked nothing, did not
+// leave the record. One that left it without a question fails the case,
+// unless a row of leave_table_by_design.inc says why the window means it
+// (it stores the edit as it is left), or a row of leave_table_pending.inc
+// names the mend that is on its way (the case is then skipped, naming it).
+//
+// The ways are found as the case runs (support/control_walk.h): a list, a
+// button or a year added later joins the table without a row written.
+#include "app/windows.h"
+#include "config/EmployersPage.h"
+#include "config/ProvidersPage.h"
+#include "config/frmCVConfig.h"
+#include "config/register_pages.h"
+#include "documents/template_design.h"
+#include "lists/frmCVPrints.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/activation.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "shell/frmCVUsers.h"
+#include "store/basCV.h"
+#include "students/frmCVStudents.h"
+#include "support/control_walk.h"
+#include "support/keys_of_their_own.h"
+#include "support/program_folder.h"
+#include "support/sqlite3_tool.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <vector>
+
+namespace {
+
+using testing_support::Control;
+
+// The text every edit types: the file holds the edit where its dump holds it.
+const QString kTyped = QStringLiteral("Qzleft");
+
+// ------------------------------------------------------------ listed rows
+
+// A leave the window means (`why`), or one whose mend is on its way
+// (`item` names it, "none" where no item does yet): the kind of record and
+// the way, each a regular expression over the whole name.
+struct LeaveByDesign {
+    const char* kind;
+    const char* way;
+    const char* why;
+};
+struct LeavePending {
+    const char* kind;
+    const char* way;
+    const char* item;
+    const char* what;
+};
+
+const LeaveByDesign kLeaveByDesign[] = {
+#include "leave_table_by_design.inc"
+    {"", "", ""},   // the end: the list may be empty
+};
+const LeavePending kLeavePending[] = {
+#include "leave_table_pending.inc"
+    {"", "", "", ""},   // the end: the list may be empty
+};
+
+bool matches_whole(const char* pattern, const QString& text)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(pattern))).match(text).hasMatch();
+}
+
+// ------------------------------------------------------------ the kinds
+
+// The questions a window asks before it drops an edit.
+bool leave_question(const QString& prompt)
+{
+    static const QRegularExpression q(QStringLiteral("^Save\\b[^\\r\\n]*\\?\\s*$"));
+    return q.match(prompt).hasMatch();
+}
+
+// Clicks a grid's cell as a user does; false when it is not on the screen.
+bool click_cell(ui::FlexGrid* g, int row, int col)
+{
+    const auto t = g->target(row, col);
+    if (!t.widget)
+        return false;
+    QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+    QApplication::processEvents();
+    return true;
+}
+
+// Types the text at the end of a cell's own text, and Enter.
+bool type_in_cell(ui::FlexGrid* g, int row, int col, const QString& text)
+{
+    if (!click_cell(g, row, col))
+        return false;
+    if (!g->editor())
+        QTest::keyClick(g, Qt::Key_F2);
+    QApplication::processEvents();
+    QWidget* e = g->editor();
+    if (!e)
+        return false;
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+    return !g->editor();
+}
+
+bool type_in_box(QLineEdit* box, const QString& text)
+{
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != box)
+        return false;
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, text);
+    QApplication::processEvents();
+    return true;
+}
+
+bool grid_holds(const ui::FlexGrid* g, const QString& text)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        for (int c = 0; c < g->Cols(); ++c)
+            if (g->TextMatrix(r, c).contains(text))
+                return true;
+    return false;
+}
+
+bool choose_tab(QTabWidget* tabs, int index)
+{
+    if (tabs->currentIndex() == index)
+        return true;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    QApplication::processEvents();
+    return tabs->currentIndex() == index;
+}
+
+bool choose_tab(QTabWidget* tabs, const QString& caption)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == caption)
+            return choose_tab(tabs, i);
+    return false;
+}
+
+bool click_list_row(QListWidget* l, const QString& text)
+{
+    const auto found = l->findItems(text, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    l->scrollToItem(found.first());
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(found.first()).center());
+    QApplication::processEvents();
+    return l->currentItem() == found.first();
+}
+
+bool light_red(QWidget* button) { return ui::back_colour(button) == ui::kLightRed; }
+
+frmCVStudents* students(QWidget* w) { return dynamic_cast<frmCVStudents*>(w); }
+
+// The students window opened from the main window, the student Able shown:
+// one student before her in the list and one after.
+QWidget* open_students(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdStudents, Qt::LeftButton);
+    QApplication::processEvents();
+    frmCVStudents* w = students(m->work_window(QStringLiteral("frmCVStudents")));
+    if (!w)
+        return nullptr;
+    if (!w->bListopen)
+        QTest::mouseClick(w->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QApplication::processEvents();
+    int able = -1;
+    for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
+        if (w->vsfpickkids->TextMatrix(r, 1) == QLatin1String("Able"))
+            able = r;
+    if (able != 2 || w->vsfpickkids->Rows() < 4 || !click_cell(w->vsfpickkids, able, 1) || w->lCurrstudent != 1002)
+        return nullptr;
+    return w;
+}
+
+// The first placement of the student shown, chosen in her placements grid.
+bool show_placement(frmCVStudents* w)
+{
+    if (!choose_tab(w->vsiStudent, 1))
+        return false;
+    return w->vsfPlacements->Rows() > 1 && click_cell(w->vsfPlacements, 1, 1) && w->lCurrplacement > 0;
+}
+
+// Her first course, chosen in her courses grid.
+bool show_course(frmCVStudents* w)
+{
+    if (!choose_tab(w->vsiStudent, QStringLiteral("Courses")))
+        return false;
+    return w->vsfCourses->Rows() > 1 && click_cell(w->vsfCourses, 1, 1) && w->lCurrcourse > 0;
+}
+
+// The users window, the user "staff" shown.
+QWidget* open_users(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdUsers, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = dynamic_cast<frmCVUsers*>(m->work_window(QStringLiteral("frmCVUsers")));
+    return w && click_list_row(w->lstUsers, QStringLiteral("staff")) ? w : nullptr;
+}
+
+// The configuration window's "Popups" tab, the register of that place
+// chosen in its list of kinds.
+config::RegisterPage* open_register(frmCVMain* m, const QString& kind, int place)
+{
+    QTest::mouseClick(m->cmdConfig, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = dynamic_cast<frmCVConfig*>(m->work_window(QStringLiteral("frmCVConfig")));
+    if (!w || !choose_tab(w->vsiConfig, QStringLiteral("Popups")) || !click_list_row(w->lstPopups, kind))
+        return nullptr;
+    return w->shown_popup_page() == place ? w->register_page(place) : nullptr;
+}
+
+config::EmployersPage* employers_page(QWidget* w)
+{
+    auto* c = dynamic_cast<frmCVConfig*>(w);
+    return c ? dynamic_cast<config::EmployersPage*>(c->register_page(config::kEmployersPage)) : nullptr;
+}
+config::ProvidersPage* providers_page(QWidget* w)
+{
+    auto* c = dynamic_cast<frmCVConfig*>(w);
+    return c ? dynamic_cast<config::ProvidersPage*>(c->register_page(config::kProvidersPage)) : nullptr;
+}
+
+// The print-lists window's document design page, the template "Letter"
+// loaded from its list.
+QWidget* open_template(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdPrints, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = dynamic_cast<frmCVPrints*>(m->work_window(QStringLiteral("frmCVPrints")));
+    if (!w || !w->templates)
+        return nullptr;
+    QTest::mouseClick(w->cmdPages, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::mouseClick(w->templates->cmdLoad, Qt::LeftButton);
+    QApplication::processEvents();
+    if (!w->templates->lstDocsdesign->isVisible() ||
+        !click_list_row(w->templates->lstDocsdesign, QStringLiteral("Letter")))
+        return nullptr;
+    return w->RichTextBox1->toPlainText().contains(QStringLiteral("Dear parent")) ? w : nullptr;
+}
+frmCVPrints* prints(QWidget* w) { return dynamic_cast<frmCVPrints*>(w); }
+
+bool type_in_editor(QTextEdit* e, const QString& text)
+{
+    e->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != e)
+        return false;
+    QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(e, text);
+    QApplication::processEvents();
+    return true;
+}
+
+// A kind of record a window shows: the window, opened from the main window
+// with the record shown (null when it would not open or show it); how its
+// edit is typed (false when the page would not take it), whether the edit
+// is still shown where it was typed, and whether its unsaved mark stands.
+struct RecordKind {
+    const char* name;
+    const char* window;
+    std::function<QWidget*(frmCVMain*)> open;
+    std::function<bool(QWidget*)> edit;
+    std::function<bool(QWidget*)> shown;
+    std::function<bool(QWidget*)> marked;
+};
+
+// A record stored as each of its boxes or cells is left: it has no mark.
+bool no_mark(QWidget*) { return true; }
+
+const RecordKind kRecordKinds[] = {
+    {"student", "frmCVStudents", open_students,
+     [](QWidget* w) { return type_in_box(students(w)->txtAddress1, kTyped); },
+     [](QWidget* w) { return students(w)->txtAddress1->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(students(w)->cmdSave); }},
+    {"placement", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_placement(students(w)) && type_in_box(students(w)->txtPlacement, kTyped); },
+     [](QWidget* w) { return students(w)->txtPlacement->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(students(w)->cmdSaveplacement); }},
+    {"learning_plan", "frmCVStudents", open_students,
+     [](QWidget* p) {
+         frmCVStudents* w = students(p);
+         if (!show_placement(w))
+             return false;
+         QTest::mouseClick(w->Picture9, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+         QApplication::processEvents();
+         return w->bPlanopen != 0 && type_in_cell(w->vsfPlan, 1, 0, kTyped);
+     },
+     [](QWidget* w) { return grid_holds(students(w)->vsfPlan, kTyped); },
+     [](QWidget* w) { return light_red(students(w)->Command6); }},
+    {"cost_item", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_placement(students(w)) && type_in_cell(students(w)->vsfStudentcosts[0], 1, 1, kTyped); },
+     [](QWidget* w) { return grid_holds(students(w)->vsfStudentcosts[0], kTyped); },
+     no_mark},
+    {"student_course", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_course(students(w)) && type_in_box(students(w)->txtCourse[3], kTyped); },
+     [](QWidget* w) { return students(w)->txtCourse[3]->isVisible() && students(w)->txtCourse[3]->text().contains(kTyped); },
+     no_mark},
+    {"course_cost_item", "frmCVStudents", open_students,
+     [](QWidget* w) { return show_course(students(w)) && type_in_cell(students(w)->vsfStudentcosts[1], 1, 1, kTyped); },
+     [](QWidget* w) { return grid_holds(students(w)->vsfStudentcosts[1], kTyped); },
+     no_mark},
+    {"contacts", "frmCVStudents", open_students,
+     [](QWidget* w) {
+         return choose_tab(students(w)->vsiStudent, QStringLiteral("Contacts and Medical")) &&
+                type_in_box(students(w)->txtRelat[0], kTyped);
+     },
+     [](QWidget* w) { return students(w)->txtRelat[0]->isVisible() && students(w)->txtRelat[0]->text().contains(kTyped); },
+     no_mark},
+    {"user", "frmCVUsers", open_users,
+     [](QWidget* w) { return type_in_box(dynamic_cast<frmCVUsers*>(w)->txtLogon, kTyped); },
+     [](QWidget* w) { return dynamic_cast<frmCVUsers*>(w)->txtLogon->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(dynamic_cast<frmCVUsers*>(w)->cmdSave); }},
+    {"employer", "frmCVConfig",
+     [](frmCVMain* m) -> QWidget* {
+         auto* p = dynamic_cast<config::EmployersPage*>(open_register(m, QStringLiteral("Employers"), config::kEmployersPage));
+         return p && click_list_row(p->lstEmployers, QStringLiteral("Acme Cafe")) ? m->work_window(QStringLiteral("frmCVConfig")) : nullptr;
+     },
+     [](QWidget* w) { return type_in_box(employers_page(w)->txtEmp[1], kTyped); },
+     [](QWidget* w) { return employers_page(w)->txtEmp[1]->isVisible() && employers_page(w)->txtEmp[1]->text().contains(kTyped); },
+     no_mark},
+    {"provider", "frmCVConfig",
+     [](frmCVMain* m) -> QWidget* {
+         auto* p = dynamic_cast<config::ProvidersPage*>(open_register(m, QStringLiteral("Providers"), config::kProvidersPage));
+         if (!p)
+             return nullptr;
+         for (int r = p->vsfProviders->FixedRows(); r < p->vsfProviders->Rows(); ++r)
+             for (int c = 0; c < p->vsfProviders->Cols(); ++c)
+                 if (p->vsfProviders->TextMatrix(r, c) == QLatin1String("Polytech"))
+                     return click_cell(p->vsfProviders, r, c) && p->txtProvider[0]->text() == QLatin1String("Polytech")
+                                ? m->work_window(QStringLiteral("frmCVConfig"))
+                                : nullptr;
+         return nullptr;
+     },
+     [](QWidget* w) { return type_in_box(providers_page(w)->txtProvider[0], kTyped); },
+     [](QWidget* w) {
+         return providers_page(w)->txtProvider[0]->isVisible() && providers_page(w)->txtProvider[0]->text().contains(kTyped);
+     },
+     no_mark},
+    {"template", "frmCVPrints", open_template,
+     [](QWidget* w) { return type_in_editor(prints(w)->RichTextBox1, kTyped); },
+     [](QWidget* w) { return prints(w)->RichTextBox1->toPlainText().contains(kTyped); },
+     [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},
+};
+
+// The ways, in groups, each group a case of its own for each kind.
+enum class WayGroup { Lists, Buttons, MainWindow, CloseBoxes };
+
+struct LeaveCase {
+    const RecordKind* kind;
+    WayGroup group;
+    std::string name;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<LeaveCase> leave_cases()
+{
+    const std::pair<WayGroup, const char*> groups[] = {{WayGroup::Lists, "lists"},
+                                                   {WayGroup::Buttons, "buttons"},
+                                                   {WayGroup::MainWindow, "main_window"},
+                                                   {WayGroup::CloseBoxes, "close_boxes"}};
+    std::vector<LeaveCase> out;
+    for (const RecordKind& k : kRecordKinds)
+        for (const auto& [g, name] : groups)
+            out.push_back({&k, g, QString::fromLatin1(k.window).mid(5).toLower().toStdString() + "_" + k.name + "_" + name});
+    return out;
+}
+
+// A button of the window that closes it, by its caption.
+bool closes_window(const Control& c)
+{
+    auto* b = qobject_cast<QAbstractButton*>(c.widget.data());
+    if (c.kind != Control::Kind::Button || !b)
+        return false;
+    static const QRegularExpression caption(QStringLiteral("^(close|exit|finished)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return caption.match(b->text().remove(QLatin1Char('&')).trimmed()).hasMatch();
+}
+
+std::string leave_case_name(const ::testing::TestParamInfo<LeaveCase>& info) { return info.param.name; }
+
+// A button of the window that shows another record or a new one, by its
+// caption as a user reads it.
+bool replaces_record(const Control& c)
+{
+    auto* b = qobject_cast<QAbstractButton*>(c.widget.data());
+    if (c.kind != Control::Kind::Button || !b)
+        return false;
+    static const QRegularExpression caption(QStringLiteral("^(<|back\\b|next\\b|search|add\\b|new\\b|find\\b|start a new\\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return caption.match(b->text().remove(QLatin1Char('&')).trimmed()).hasMatch();
+}
+
+// ------------------------------------------------------------ the table
+
+class LeaveTable : public testing_support::ProgramFolderTest, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        install_data_files();
+        // A second year, for the year switch.
+        other_ = prepared_year(2015);
+        year_ = prepared_year(2016);
+        testing_support::keys_of_their_own(year_);
+        seed_students();
+        app::register_windows();
+        shell::set_shell_handler([](const QString&) { return true; });
+        QFile vps(path(QStringLiteral("vps.txt")));
+        ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+        vps.write("10000*X    X\r\n");
+        vps.close();
+        ui::script::set_unanswered_handler([this](const QString& why) {
+            if (why.startsWith(QStringLiteral("A message box came that no test answered")))
+                told_ << why;
+            else if (!why.contains(QStringLiteral("came that no test")))
+                failed_ << why;
+        });
+        // A question the table does not ask about is answered as a user
+        // going on; a leave question is answered as the round says.
+        ui::script::agree(QStringLiteral("x"));
+        ui::script::watch([this](const ui::Shown& s) {
+            if (s.kind != ui::Shown::Kind::Message || !leave_question(s.prompt))
+                return;
+            ++asked_;
+            questions_ << s.prompt;
+            give_answer();
+        });
+    }
+    void TearDown() override
+    {
+        close_round();
+        ui::script::watch({});
+        ui::script::agree(QString());
+        basCV::set_today(QDate());
+        ProgramFolderTest::TearDown();
+    }
+
+    // Students and placements, written as another program writes them.
+    void seed_students()
+    {
+        const char* statements =
+            "BEGIN;\n"
+            "Insert into [Students] ([Family name], [First names], [Year], [Address1]) values "
+            "('Aaron', 'Ari', '12', '3 Main St');\n"
+            "Insert into [Students] ([Family name], [First names], [Year], [Address1]) values "
+            "('Able', 'Ana', '12', '1 Main St');\n"
+            "Insert into [Students] ([Family name], [First names], [Year], [Address1]) values "
+            "('Baker', 'Ben', '12', '2 Main St');\n"
+            "Insert into [Employers] ([Employer], [Current]) values ('Acme Cafe', -1);\n"
+            "Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study], [Tasks], "
+            "[Student costs]) values (1002, 4001, 'Cafe', 'Retail Trade', 'Serve customers|~', "
+            "'01/01/2016|Bus|12.50||||~');\n"
+            "Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study], [Tasks]) values "
+            "(1002, 4001, 'Kitchen', 'Retail Trade', 'Wash up|~');\n"
+            "Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study]) values "
+            "(1003, 4001, 'Till', 'Retail Trade');\n"
+            "Insert into [Employers] ([Employer], [Current]) values ('Bay Motors', -1);\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Barista', 'Polytech', '225', '40');\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Welding', 'Polytech', '225', '60');\n"
+            "Insert into [Student courses] ([Student ID], [Course ID], [Student costs], [Course cost]) values "
+            "(1002, 3001, '01/05/2016^40^Fee~', '40');\n"
+            "Insert into [Student courses] ([Student ID], [Course ID], [Course cost]) values (1002, 3002, '60');\n"
+            "Insert into [Providers] ([Provider], [Provider code], [Location]) values ('Polytech', 225, 1);\n"
+            "Insert into [Providers] ([Provider], [Provider code], [Location]) values ('Wananga', 226, 2);\n"
+            "Insert into [Users] ([Logon], [Password], [Rights]) values ('staff', '', '11000000000000000000');\n"
+            "Insert into [Users] ([Logon], [Password], [Rights]) values ('visitor', '', '01000000000000000000');\n"
+            "Insert into [Documents] ([Title], [Details]) values ('Letter', '{\\rtf1\\ansi Dear parent\\par}');\n"
+            "Insert into [Documents] ([Title], [Details]) values ('Notice', '{\\rtf1\\ansi Notice\\par}');\n"
+            "COMMIT;\n";
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), year_});
+        p.write(statements);
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        // The file as each way begins with it.
+        seeded_ = path(QStringLiteral("leave_table_seed.db"));
+        ASSERT_TRUE(QFile::copy(year_, seeded_));
+    }
+
+    // One round: the main window and the kind's window opened afresh, its
+    // record shown, the edit typed. False (with why) when the
+    // page would not take the edit.
+    bool open_round(const RecordKind& kind)
+    {
+        close_round();
+        kind_ = &kind;
+        use_database(year_);
+        basCV::sPrefyear = QStringLiteral("2016");
+        basCV::sSchoolname = QStringLiteral("Te Kura");
+        basCV::sLogon = QStringLiteral("admin");
+        basCV::sRights = QStringLiteral("11111100000000000000");
+        basCV::set_today(QDate(2016, 9, 14));
+        ui::script::reset_ended();
+        ui::reset_activation();
+        frmCVMain* m = frmCVMain::create();
+        main_ = m;
+        m->MDIForm_Load();
+        m->resize(1450, 900);
+        m->show();
+        QApplication::setActiveWindow(m);
+        QApplication::processEvents();
+        window_ = kind.open(m);
+        if (!window_) {
+            failed_ << QStringLiteral("the %1 could not be shown in %2").arg(QString::fromLatin1(kind.name), QString::fromLatin1(kind.window));
+            return false;
+        }
+        QWidget* w = window_;
+        if (!kind.edit(w) || !kind.shown(w) || !kind.marked(w)) {
+            failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
+            return false;
+        }
+        ui::script::clear_shown();
+        asked_ = 0;
+        questions_.clear();
+        return true;
+    }
+
+    void close_round()
+    {
+        if (main_) {
+            ui::script::watch({});
+            ui::script::agree(QString());
+            const auto handler = ui::script::set_unanswered_handler([](const QString&) {});
+            delete main_.data();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ui::script::set_unanswered_handler(handler);
+            ui::script::agree(QStringLiteral("x"));
+            ui::script::watch([this](const ui::Shown& s) {
+                if (s.kind != ui::Shown::Kind::Message || !leave_question(s.prompt))
+                    return;
+                ++asked_;
+                questions_ << s.prompt;
+                give_answer();
+            });
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName().startsWith(QStringLiteral("frmCV")))
+                top->deleteLater();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_ = nullptr;
+    }
+
+    void give_answer()
+    {
+        switch (answer_) {
+        case Answer::Yes: ui::script::answer(ui::vbYes); break;
+        case Answer::No: ui::script::answer(ui::vbNo); break;
+        case Answer::Escape: ui::script::answer(ui::script::kEscape); break;
+        case Answer::CloseBox: ui::script::answer(ui::script::kCloseBox); break;
+        }
+    }
+
+    // The ways of the group as the window stands: each by its name.
+    QStringList ways(WayGroup group)
+    {
+        QStringList out;
+        switch (group) {
+        case WayGroup::Lists:
+            for (const Control& c : testing_support::controls_in(window_))
+                if (c.kind == Control::Kind::List || c.kind == Control::Kind::ListDouble)
+                    out << c.id;
+            // Another template, from the list "Load existing document" shows.
+            if (prints(window_) && prints(window_)->templates->cmdLoad->isVisible())
+                out << QStringLiteral("load/Notice");
+            break;
+        case WayGroup::Buttons:
+            for (const Control& c : testing_support::controls_in(window_))
+                if (replaces_record(c))
+                    out << c.id;
+            // The search, a student found by the start of her name and chosen.
+            if (students(window_) && students(window_)->cmdSearch->isVisible())
+                out << QStringLiteral("search/Baker");
+            break;
+        case WayGroup::MainWindow:
+            for (const Control& c : testing_support::controls_in(main_))
+                if (c.widget && !window_->isAncestorOf(c.widget) && c.kind == Control::Kind::Button)
+                    out << QStringLiteral("main/") + c.id;
+            for (QAction* a : main_->dbases)
+                if (a->isVisible() && a->text() != QStringLiteral("The 2016 database"))
+                    out << QStringLiteral("main/year/") + a->text();
+            break;
+        case WayGroup::CloseBoxes:
+            // The window's own Close or Exit button, its close box, the main
+            // window's.
+            for (const Control& c : testing_support::controls_in(window_))
+                if (closes_window(c))
+                    out << c.id;
+            out << QStringLiteral("close_box/window") << QStringLiteral("close_box/main");
+            break;
+        }
+        return out;
+    }
+
+    // Takes the way as a user does; false (with why) when it is not there.
+    bool take(const QString& way)
+    {
+        const testing_support::DialogCloser closer;
+        if (way == QLatin1String("close_box/window")) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
+            if (sub)
+                sub->close();
+            else if (window_->isWindow())
+                window_->close();
+            else {
+                failed_ << QStringLiteral("the window has no frame of its own");
+                return false;
+            }
+        } else if (way == QLatin1String("close_box/main")) {
+            main_->close();
+        } else if (way.startsWith(QLatin1String("search/"))) {
+            frmCVStudents* w = students(window_);
+            QTest::mouseClick(w->cmdSearch, Qt::LeftButton);
+            QApplication::processEvents();
+            if (!w->txtSought[0]->isVisible()) {
+                failed_ << way + QStringLiteral(": the search shows no box to type in");
+                return false;
+            }
+            w->txtSought[0]->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(w->txtSought[0], way.mid(7, 3));
+            QApplication::processEvents();
+            if (w->lstSought->count() < 1) {
+                failed_ << way + QStringLiteral(": the search finds no student");
+                return false;
+            }
+            QListWidget* l = w->lstSought;
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(0)).center());
+        } else if (way.startsWith(QLatin1String("load/"))) {
+            documents::TemplateDesign* t = prints(window_)->templates;
+            QTest::mouseClick(t->cmdLoad, Qt::LeftButton);
+            QApplication::processEvents();
+            const auto found = t->lstDocsdesign->findItems(way.mid(5), Qt::MatchExactly);
+            if (!t->lstDocsdesign->isVisible() || found.isEmpty()) {
+                failed_ << way + QStringLiteral(": the template is not offered");
+                return false;
+            }
+            QListWidget* l = t->lstDocsdesign;
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(found.first()).center());
+        } else if (way.startsWith(QLatin1String("main/year/"))) {
+            const QString text = way.mid(10);
+            QAction* found = nullptr;
+            for (QAction* a : main_->dbases)
+                if (a->isVisible() && a->text() == text)
+                    found = a;
+            if (!found) {
+                failed_ << way + QStringLiteral(": the year is not offered");
+                return false;
+            }
+            found->trigger();
+        } else {
+            QWidget* root = way.startsWith(QLatin1String("main/")) ? static_cast<QWidget*>(main_) : window_.data();
+            const QString id = way.startsWith(QLatin1String("main/")) ? way.mid(5) : way;
+            auto control = testing_support::find_control(root, id);
+            if (!control) {
+                failed_ << way + QStringLiteral(": not found on the window opened afresh");
+                return false;
+            }
+            if (control->kind == Control::Kind::List || control->kind == Control::Kind::ListDouble) {
+                // Another row than the one shown: one that holds a record.
+                auto* g = qobject_cast<ui::FlexGrid*>(control->widget.data());
+                auto* v = qobject_cast<QAbstractItemView*>(control->widget.data());
+                int other = -1;
+                if (g) {
+                    for (int r = g->FixedRows(); r < g->Rows() && other < 0; ++r)
+                        if (r != g->Row())
+                            for (int c = g->FixedCols(); c < g->Cols(); ++c)
+                                if (!g->TextMatrix(r, c).trimmed().isEmpty()) {
+                                    other = r;
+                                    break;
+                                }
+                } else if (v && v->model()) {
+                    for (int r = 0; r < v->model()->rowCount(v->rootIndex()) && other < 0; ++r)
+                        if (r != v->currentIndex().row())
+                            other = r;
+                }
+                if (other < 0) {
+                    ways_ << way + QStringLiteral(": no other row to choose");
+                    return false;
+                }
+                control->index = other;
+            }
+            testing_support::press(*control);
+        }
+        QApplication::processEvents();
+        return true;
+    }
+
+    enum class Answer { Yes, No, Escape, CloseBox };
+    static const char* answer_text(Answer a)
+    {
+        switch (a) {
+        case Answer::Yes: return "Yes";
+        case Answer::No: return "No";
+        case Answer::Escape: return "Escape";
+        case Answer::CloseBox: return "the question's close box";
+        }
+        return "?";
+    }
+
+    void restore_file()
+    {
+        QFile::remove(year_);
+        QFile::remove(year_ + QStringLiteral("-journal"));
+        if (!QFile::copy(seeded_, year_))
+            failed_ << QStringLiteral("the seeded year file could not be put back");
+    }
+
+    bool stored() { return testing_support::sqlite3_dump(year_).contains(kTyped); }
+    bool window_there() const
+    {
+        return main_ && main_->isVisible() && window_ && kind_ &&
+               main_->work_window(QString::fromLatin1(kind_->window)) == window_.data() && window_->isVisible();
+    }
+
+    // A fault of the way, unless a pending row names its mend.
+    void fault(const RecordKind& kind, const QString& way, const QString& what)
+    {
+        for (const LeavePending& p : kLeavePending)
+            if (*p.kind && matches_whole(p.kind, QString::fromLatin1(kind.name)) && matches_whole(p.way, way)) {
+                pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+                return;
+            }
+        failed_ << QStringLiteral("%1, %2: %3").arg(QString::fromLatin1(kind.name), way, what);
+    }
+    bool by_design(const RecordKind& kind, const QString& way) const
+    {
+        for (const LeaveByDesign& d : kLeaveByDesign)
+            if (*d.kind && matches_whole(d.kind, QString::fromLatin1(kind.name)) && matches_whole(d.way, way))
+                return true;
+        return false;
+    }
+
+    // The way taken with the answer; false when the round could not be
+    // made, or the way turned out not to leave the record.
+    void try_way(const RecordKind& kind, const QString& way);
+
+    QString year_;
+    QString other_;
+    QPointer<frmCVMain> main_;
+    QPointer<QWidget> window_;
+    const RecordKind* kind_ = nullptr;
+    QString seeded_;
+    Answer answer_ = Answer::Escape;
+    int asked_ = 0;
+    QStringList questions_;
+    QStringList told_;
+    QStringList ways_;
+    QStringList failed_;
+    std::set<QString> pendingItems_;
+    int leaves_ = 0;
+    int kept_ = 0;
+};
+
+void LeaveTable::try_way(const RecordKind& kind, const QString& way)
+{
+    const auto said = [&](Answer a) { return QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(a))); };
+    // Each way begins on the file as seeded: a way that kept the record may
+    // have stored the edit all the same.
+    close_round();
+    restore_file();
+    // Escape first: a way that asks nothing and keeps the edit shown with
+    // its mark did not leave the record.
+    if (!open_round(kind))
+        return;
+    answer_ = Answer::Escape;
+    if (!take(way))
+        return;
+    if (!asked_) {
+        const bool kept = window_there() && kind.shown(window_) && kind.marked(window_);
+        if (kept) {
+            ++kept_;
+            ways_ << way + QStringLiteral(": keeps the record");
+            return;
+        }
+        ways_ << way + QStringLiteral(": leaves without a question");
+        ++leaves_;
+        const bool inFile = stored();
+        if (by_design(kind, way)) {
+            if (!inFile)
+                fault(kind, way, QStringLiteral("left without a question, which stores the edit, and the file does not hold it"));
+            return;
+        }
+        fault(kind, way,
+              inFile ? QStringLiteral("the edit stored without a question") : QStringLiteral("the edit dropped without a question"));
+        return;
+    }
+    ++leaves_;
+    ways_ << way + QStringLiteral(": asks \"%1\"").arg(questions_.value(0));
+    // Escape, then the question's close box, keep the window with the edit
+    // and its mark, and store nothing.
+    for (Answer a : {Answer::Escape, Answer::CloseBox}) {
+        if (a == Answer::CloseBox) {
+            asked_ = 0;
+            answer_ = a;
+            if (!take(way))
+                return;
+            if (!asked_) {
+                fault(kind, way, QStringLiteral("asked once, then not again after %1").arg(said(Answer::Escape)));
+                return;
+            }
+        }
+        if (!window_there())
+            fault(kind, way, said(a) + QStringLiteral(": the window closed"));
+        else if (!kind.shown(window_))
+            fault(kind, way, said(a) + QStringLiteral(": the edit is no longer shown"));
+        else if (!kind.marked(window_))
+            fault(kind, way, said(a) + QStringLiteral(": the unsaved mark is gone"));
+        if (stored())
+            fault(kind, way, said(a) + QStringLiteral(": the edit was stored"));
+        if (!window_there() || !kind.shown(window_))
+            return;
+    }
+    // No drops it; Yes (on the window opened afresh) stores it.
+    for (Answer a : {Answer::No, Answer::Yes}) {
+        if (a == Answer::Yes && !open_round(kind))
+            return;
+        asked_ = 0;
+        answer_ = a;
+        if (!take(way))
+            return;
+        if (!asked_)
+            fault(kind, way, said(a) + QStringLiteral(": the question did not come"));
+        else if (stored() != (a == Answer::Yes))
+            fault(kind, way, said(a) + (a == Answer::Yes ? QStringLiteral(": the edit was not stored") : QStringLiteral(": the edit was stored")));
+    }
+}
+
+TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
+{
+    const LeaveCase& c = GetParam();
+    ASSERT_TRUE(open_round(*c.kind)) << failed_.join(QLatin1Char('\n')).toStdString();
+    const QStringList found = ways(c.group);
+    for (const QString& way : found) {
+        SCOPED_TRACE(way.toStdString());
+        try_way(*c.kind, way);
+    }
+    close_round();
+    std::cout << "[ table    ] " << c.name << ": " << found.size() << " ways, " << leaves_ << " leave the record, "
+              << kept_ << " keep it" << std::endl;
+    std::cout << "[ ways     ] " << ways_.join(QStringLiteral("\n             ")).toStdString() << std::endl;
+    EXPECT_FALSE(found.isEmpty()) << "no way found";
+    for (const QString& f : failed_)
+        ADD_FAILURE() << f.toStdString();
+    if (!told_.isEmpty())
+        std::cout << "[ told     ] " << told_.join(QStringLiteral("\n             ")).toStdString() << std::endl;
+    if (!HasFailure() && !pendingItems_.empty()) {
+        QStringList items(pendingItems_.begin(), pendingItems_.end());
+        GTEST_SKIP() << "pending: " << items.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LeaveTable, ::testing::ValuesIn(leave_cases()), leave_case_name);
+
+}  // namespace
