@@ -409,13 +409,19 @@ void frmCVSetcourses::save_others(bool costChanged)
     for (int r = 1; r < g->Rows(); ++r)
         rows.push_back({g->TextMatrix(r, oID), g->TextMatrix(r, oObjective), g->TextMatrix(r, oCode),
                         g->TextMatrix(r, oCost)});
-    // The mark that costs changed and the rows are one command: a file out
-    // of reach is told once.
+    // The mark that costs changed and the rows are one transaction: a file
+    // out of reach is told once, and a refusal of either stores neither. The
+    // question about the students' costs is put with neither held.
     run(costChanged ? "vsfCourseother_AfterEdit" : "save_others", [&] {
-        if (costChanged)
-            basCV::save_global_detail(year_db(), QStringLiteral("Costs changed"), QStringLiteral("True"));
         save_asking_cost(QStringLiteral("A course assessment cost has changed."), courses::bOthercostasked,
-                         [&](courses::CostAnswer a) { courses::save_others(year_db(), lCourseid, rows, a); });
+                         [&](courses::CostAnswer a) {
+                             db::Database& d = year_db();
+                             db::Transaction tx(d);
+                             if (costChanged)
+                                 basCV::save_global_detail(d, QStringLiteral("Costs changed"), QStringLiteral("True"));
+                             courses::save_others(d, lCourseid, rows, a);
+                             tx.commit();
+                         });
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = int(i) + 1;
             g->setTextMatrix(r, oID, rows[i].id);

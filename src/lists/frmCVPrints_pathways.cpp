@@ -237,10 +237,16 @@ void PathwaySummariesPanel::cmdGenerateSummaries_Click()
 {
     errors::guard(lists::kPrintsModule, "cmdGenerateSummaries_Click", [&] {
         w_.iListstate = 30;
-        basCV::save_global_detail(QStringLiteral("Summary kids"),
-                                  optKids[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-        basCV::save_global_detail(QStringLiteral("Just Summary"),
-                                  optSelect[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+        {
+            // The two options are remembered together or not at all.
+            basCV::DbJob options(QStringLiteral("Summary options"));
+            db::Transaction tx(options.db());
+            basCV::save_global_detail(options.db(), QStringLiteral("Summary kids"),
+                                      optKids[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+            basCV::save_global_detail(options.db(), QStringLiteral("Just Summary"),
+                                      optSelect[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+            tx.commit();
+        }
         std::vector<BatchStudent> chosen;
         for (int i = 0; i < vsfKids->SelectedRows(); ++i) {
             const int r = vsfKids->SelectedRow(i);

@@ -569,9 +569,9 @@ public:
     virtual void setup_vsfplan();
     virtual void display_visits(const QString& sVisits);
     // Stores the standards grid for the shown placement (a new placement is
-    // saved first); false when nothing could be stored (the reason shown or
-    // reported).
-    virtual bool save_placement_units();
+    // saved first), with the mark that costs changed when costChanged; false
+    // when nothing could be stored (the reason shown or reported).
+    virtual bool save_placement_units(bool costChanged = false);
     virtual void setup_vsfmissing();
     virtual void display_missing();
     void Picture9_Click();

@@ -767,6 +767,36 @@ TEST_F(CourseStandards, AnAssessmentCostTypedWhileTheFileIsHeldIsToldOnce)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// An assessment's cost typed stores the mark that costs changed and the
+// assessment's row as one write: its first write (the mark) or its last
+// (the row) refused stores neither and is told once; with the file taking
+// it the same edit stores both.
+TEST_F(CourseStandards, AnAssessmentCostAndItsCostsMarkAreStoredWholeOrNotAtAll)
+{
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* g = w()->vsfCourseother;
+    edit_cell(g, 1, 1, QStringLiteral("First aid certificate"));
+    const QString others = QStringLiteral("select Certificate, Abbreviation, Cost from [Course others] order by ID");
+    const QString costsChanged = QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'");
+    messages();
+    for (const char* refused : {"before insert on [Defaults]", "before update on [Course others]"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        ui::script::answer(ui::vbOK);   // the error's report
+        edit_cell(g, 1, 3, QStringLiteral("45.5"));
+        sql(QStringLiteral("Drop trigger refuse"));
+        expect_error_report();
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+    }
+    edit_cell(g, 1, 3, QStringLiteral("45.5"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(sqlite3_reads(others), QStringLiteral("First aid certificate|FIR01|45.5"));
+    EXPECT_EQ(count(costsChanged), 1);
+}
+
 TEST_F(CourseStandards, AnEditedObjectiveKeepsItsRowAndTheStudentsResults)
 {
     const qint64 id = course_other(first_aid, QStringLiteral("First aid"), QStringLiteral("FIR01"), db::Value());

@@ -6,6 +6,7 @@
 #include "platform/print/print.h"
 #include "platform/ui/grid.h"
 #include "prints_fixture.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QDir>
@@ -214,6 +215,42 @@ TEST_F(PathwaysPanelTest, GenerateStoresTheOptionsAndPrintsTheSelected)
     ASSERT_EQ(print::captured_files().size(), 4);
     EXPECT_EQ(p.lblWho->text(), QStringLiteral("Finished Printing "));
     EXPECT_EQ(p.vsfKids->SelectedRows(), 2) << "the selection stays";
+}
+
+// The two options are remembered together: the first of them (the
+// students' source) or the last (explanations or not) refused by the year
+// file stores neither, is told once and prints nothing; with the file
+// taking them both are stored.
+TEST_F(PathwaysPanelTest, TheTwoOptionsAreStoredTogetherOrNotAtAll)
+{
+    install_data_files();
+    set_default(QStringLiteral("Summary kids"), QStringLiteral("1"));
+    set_default(QStringLiteral("Just Summary"), QStringLiteral("1"));
+    lists::PathwaySummariesPanel& p = open();
+    p.optKids[0]->setChecked(true);
+    p.optSelect[0]->setChecked(true);
+    for (const char* refused : {"Summary kids", "Just Summary"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(basCV::sDbpath);
+        sql(QStringLiteral("Create trigger refuse before update on [Defaults] when old.[Description] = '%1' "
+                           "begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        ui::script::clear_shown();
+        reports_.clear();
+        p.lblWho->clear();
+        expect_error_report();
+        p.cmdGenerateSummaries->click();
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(basCV::sDbpath), before) << "nothing half-written";
+        EXPECT_EQ(reports_.size(), 1);
+        EXPECT_EQ(said().size(), 1) << said().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(p.lblWho->text().isEmpty()) << p.lblWho->text().toStdString();
+    }
+    ui::script::clear_shown();
+    p.cmdGenerateSummaries->click();
+    EXPECT_TRUE(said().isEmpty()) << said().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(basCV::get_global_default(QStringLiteral("Summary kids")), QStringLiteral("0"));
+    EXPECT_EQ(basCV::get_global_default(QStringLiteral("Just Summary")), QStringLiteral("0"));
 }
 
 TEST_F(PathwaysPanelTest, VocationalPathwaysStudentsComeBackAsCorvaleStudents)

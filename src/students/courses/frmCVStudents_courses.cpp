@@ -88,6 +88,18 @@ const QString kCostTypes =
 bool hide_setting(const char* key) { return setting_is_one(get_global_default(QString::fromLatin1(key))); }
 
 void costs_changed() { save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True")); }
+void costs_changed(db::Database& d) { save_global_detail(d, QStringLiteral("Costs changed"), QStringLiteral("True")); }
+
+// A cell's value and the mark that costs changed: both stored or neither.
+template <class Write>
+void write_with_costs_mark(Write&& write)
+{
+    db::Database& d = year_db();
+    db::Transaction tx(d);
+    write();
+    costs_changed(d);
+    tx.commit();
+}
 
 // The date columns of the course standards grid and the table columns they fill.
 int unit_date_column(int col)
@@ -954,7 +966,7 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
     }
     if (box->text() == sCoursein || view_only())
         return;
-    run("txtCourse_LostFocus", [&] {
+    const bool written = run("txtCourse_LostFocus", [&] {
         if (lCurrstudent > 0 && lCurrcourse > 0) {
             std::array<QString, 5> boxes;
             for (int i = 0; i < 5; ++i)
@@ -980,6 +992,14 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
         if (Index == 4)
             total_costs(1);
     });
+    // Not stored: the box shows again what the file holds, and leaving it
+    // after the next edit tries again.
+    if (!written) {
+        box->setText(sCoursein);
+        if (Index == 4)
+            total_costs(1);
+        return;
+    }
     sCoursein = box->text();
 }
 
@@ -1009,7 +1029,7 @@ void frmCVStudents::vsfStudentcourseunits_AfterEdit(int Row, int Col)
         ui::MsgBox(message);
         g->setTextMatrix(Row, Col, sOldvalue);
     };
-    run("vsfStudentcourseunits_AfterEdit", [&] {
+    const bool stored = run("vsfStudentcourseunits_AfterEdit", [&] {
         const int dateColumn = unit_date_column(Col);
         if (Col == 5) {
             const auto result = students::typed_unit_result(unit, typed);
@@ -1022,9 +1042,8 @@ void frmCVStudents::vsfStudentcourseunits_AfterEdit(int Row, int Col)
             if (!cost)
                 return refuse(QStringLiteral("Invalid cost - please re-enter"));
             g->setTextMatrix(Row, Col, *cost);
-            write(9, stored_cost(*cost));
+            write_with_costs_mark([&] { write(9, stored_cost(*cost)); });
             total_costs(1);
-            costs_changed();
         } else if (dateColumn >= 0) {
             // An emptied date clears the stored one.
             QString date;
@@ -1046,6 +1065,12 @@ void frmCVStudents::vsfStudentcourseunits_AfterEdit(int Row, int Col)
             write(19, assessor);
         }
     });
+    // Not stored: the cell shows again what the file holds.
+    if (!stored) {
+        g->setTextMatrix(Row, Col, sOldvalue);
+        if (Col == 7)
+            total_costs(1);
+    }
 }
 
 void frmCVStudents::vsfStudentcourseunits_EnterCell()
@@ -1158,7 +1183,7 @@ void frmCVStudents::vsfStudentcourseothers_AfterEdit(int Row, int Col)
         ui::MsgBox(message);
         g->setTextMatrix(Row, Col, sOldvalue);
     };
-    run("vsfStudentcourseothers_AfterEdit", [&] {
+    const bool stored = run("vsfStudentcourseothers_AfterEdit", [&] {
         if (Col == 2) {
             const auto result = students::typed_other_result(typed);
             if (!result)
@@ -1170,15 +1195,18 @@ void frmCVStudents::vsfStudentcourseothers_AfterEdit(int Row, int Col)
             if (!cost)
                 return refuse(QStringLiteral("Invalid cost - please re-enter"));
             g->setTextMatrix(Row, Col, *cost);
-            write(6, stored_cost(*cost));
+            write_with_costs_mark([&] { write(6, stored_cost(*cost)); });
             total_costs(1);
-            costs_changed();
         } else if (Col == 4 || Col == 6) {
-            write(Col + 3, typed);
+            write_with_costs_mark([&] { write(Col + 3, typed); });
             total_costs(1);
-            costs_changed();
         }
     });
+    // Not stored: the cell shows again what the file holds.
+    if (!stored) {
+        g->setTextMatrix(Row, Col, sOldvalue);
+        total_costs(1);
+    }
 }
 
 void frmCVStudents::vsfStudentcourseothers_Click()
@@ -1211,13 +1239,14 @@ void frmCVStudents::vsfStudentcourseothers_MouseDown(int Button, int, float, flo
             students::delete_course_other(year_db(), lCurrstudent, lCurrcourse, certificate, abbreviation);
             g->RemoveItem(r);
         } else if (g->MouseCol() == 5) {
-            if (!abbreviation.isEmpty()) {
-                const QString passed = toggled(g->TextMatrix(r, 5));
-                students::write_course_other(year_db(), lCurrstudent, lCurrcourse, certificate, abbreviation, 8,
-                                             passed == QLatin1String("Yes"));
+            const QString passed = toggled(g->TextMatrix(r, 5));
+            write_with_costs_mark([&] {
+                if (!abbreviation.isEmpty())
+                    students::write_course_other(year_db(), lCurrstudent, lCurrcourse, certificate, abbreviation, 8,
+                                                 passed == QLatin1String("Yes"));
+            });
+            if (!abbreviation.isEmpty())
                 g->setTextMatrix(r, 5, passed);
-            }
-            costs_changed();
         }
     });
 }

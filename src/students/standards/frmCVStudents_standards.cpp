@@ -157,7 +157,7 @@ void frmCVStudents::setup_vsfStudentunits()
             vsfStudentunits->setColWidth(c, 0);
 }
 
-bool frmCVStudents::save_placement_units()
+bool frmCVStudents::save_placement_units(bool costChanged)
 {
     if (view_only())
         return false;
@@ -181,7 +181,13 @@ bool frmCVStudents::save_placement_units()
             return false;
     }
     const bool stored = run("save_placement_units", [&] {
-        keys = students::store_placement_units(year_db(), lCurrstudent, lCurrplacement, rows, keys);
+        // The standards and the mark that costs changed: both stored or neither.
+        db::Database& d = year_db();
+        db::Transaction tx(d);
+        keys = students::store_placement_units(d, lCurrstudent, lCurrplacement, rows, keys);
+        if (costChanged)
+            save_global_detail(d, QStringLiteral("Costs changed"), QStringLiteral("True"));
+        tx.commit();
         for (size_t i = 0; i < keys.size() && int(i) + 1 < vsfStudentunits->Rows(); ++i)
             if (keys[i] > 0)
                 vsfStudentunits->setRowData(int(i) + 1, QVariant::fromValue<qint64>(keys[i]));
@@ -408,8 +414,9 @@ void frmCVStudents::vsfStudentunits_AfterEdit(int Row, int Col)
     }
     if (Col == cCost) {
         g->setTextMatrix(Row, Col, students::typed_standard_cost(text));
-        save_placement_units();
-        save_global_detail(QStringLiteral("Costs changed"), QStringLiteral("True"));
+        // Not stored: the cell shows again what the file holds.
+        if (!save_placement_units(true))
+            g->setTextMatrix(Row, Col, sBeforeedit);
         total_costs(0);
         return;
     }

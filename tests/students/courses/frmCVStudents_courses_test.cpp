@@ -1258,6 +1258,103 @@ TEST_F(CoursesPageTest, ACostItemNotStoredShowsTheFilesItems)
     }
 }
 
+// Every change on the page that stores more than one row or mark is one
+// write. Its first write or its last refused by the file: nothing is
+// stored, the user is told once (the error's report, no word of success),
+// and the page shows again what the file holds.
+TEST_F(CoursesPageTest, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* units = w->vsfStudentcourseunits;
+    ui::FlexGrid* others = w->vsfStudentcourseothers;
+    ui::FlexGrid* items = w->vsfStudentcosts[1];
+    units->resize(1250, units->height());   // every column in view
+    const int us = row_of(units, 0, QStringLiteral("6400"));
+    ASSERT_GT(us, 0);
+    ASSERT_FALSE(others->TextMatrix(1, 1).isEmpty());
+    const QString refuse = QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end");
+    auto page = [&] {
+        return cells(w->vsfCourses, 1) + u'#' + w->label32[0]->text() + u'#' + w->txtCourse[3]->text() + u'#' +
+               cells(units, us) + u'#' + cells(others, 1) + u'#' + cells(items, 1) + u'#' +
+               w->lblStudentCosts[1]->text();
+    };
+    // The mark that costs changed owed by the details: the box entered
+    // while the file refused the mark (told once), left and entered again.
+    auto owe_the_mark = [&] {
+        if (w->costsMarkOwed_)
+            return;
+        sql(refuse.arg(QLatin1String("before insert on [Defaults]")));
+        ui::script::answer(ui::vbOK);
+        focus(w->txtCourse[3]);
+        focus(w->txtCourse[4]);
+        sql(QStringLiteral("Drop trigger refuse"));
+        ui::script::clear_shown();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> act;
+        const char* first;   // the trigger that refuses its first write
+        const char* last;    // and its last
+        bool asks;           // a question answered Yes before it writes
+    } cases[] = {
+        {"a standard's cost typed", [] {}, [&] { type_cell(units, us, 7, QStringLiteral("25")); },
+         "before update on [Student course units]", "before insert on [Defaults]", false},
+        {"an assessment's cost typed", [] {}, [&] { type_cell(others, 1, 3, QStringLiteral("12")); },
+         "before update on [Student course others]", "before insert on [Defaults]", false},
+        {"an assessment's invoice number typed", [] {}, [&] { type_cell(others, 1, 6, QStringLiteral("INV7")); },
+         "before update on [Student course others]", "before insert on [Defaults]", false},
+        {"an assessment's pass ticked", [] {}, [&] { click_cell(others, 1, 5); },
+         "before update on [Student course others]", "before insert on [Defaults]", false},
+        {"a cost item typed", [] {}, [&] { type_cell(items, 1, 2, QStringLiteral("15")); },
+         "before update on [Student courses]", "before insert on [Defaults]", false},
+        {"the course's times note left with the mark owed", owe_the_mark,
+         [&] {
+             focus(w->txtCourse[3]);
+             key(Qt::Key_End);
+             QTest::keyClicks(w->txtCourse[3], QStringLiteral(" and Fridays"));
+             focus(w->txtCourse[4]);
+         },
+         "before update on [Student courses]", "before insert on [Defaults]", false},
+        {"a course added", [] {}, [&] { choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha")); },
+         "before insert on [Student courses]", "before insert on [Audit Trail]", false},
+        {"the course removed", [] {}, [&] { click(w->cmdDeletecourse); }, "before insert on [Audit Trail]",
+         "before delete on [Student courses]", true},
+        {"the course's standards reattached",
+         [&] {
+             sql(QStringLiteral("Delete from [Course units] where [Unit] = '90123'"));
+             course_unit(firstAid_, "27002", "1", QStringLiteral("Speak te reo well"), 0, QString());
+         },
+         [&] { click(w->Command13); }, "before delete on [Student course units]",
+         "before insert on [Student course units]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Costs changed'"));
+        c.setUp();
+        for (const char* refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused);
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QString shown = page();
+            sql(refuse.arg(QLatin1String(refused)));
+            if (c.asks)
+                ui::script::answer(ui::vbYes);
+            ui::script::answer(ui::vbOK);   // the error's report
+            c.act();
+            sql(QStringLiteral("Drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            int reports = 0;
+            for (const ui::Shown& s : ui::script::shown())
+                reports += s.title == QLatin1String("Corvale error");
+            EXPECT_EQ(reports, 1) << "told once";
+            EXPECT_EQ(message_boxes().size(), c.asks ? 2 : 1) << message_boxes().join(u'\n').toStdString();
+            ui::script::clear_shown();
+            EXPECT_EQ(page(), shown) << "the page shows what the file holds";
+        }
+    }
+}
+
 // ================================================================ totals, labels, strips, summary
 
 TEST_F(CoursesPageTest, TotalsAndTheirExplanations)

@@ -9,6 +9,7 @@
 #include "students/students_fixture.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QComboBox>
@@ -269,6 +270,42 @@ TEST_F(StandardsWindow, AResultTypedLeavesEveryOtherValueAsStored)
     EXPECT_TRUE(message_boxes().isEmpty());
     EXPECT_EQ(table(query), (QStringList{QStringLiteral("'12345','A','2.675',0,0"), before[1], before[2]}));
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
+}
+
+// A standard's cost typed is stored with the mark that costs changed as one
+// write: its first write (the standard's row) or its last (the mark)
+// refused stores nothing, is told once, and the cell and the total show
+// again what the file holds. With the file taking it, both are stored.
+TEST_F(StandardsWindow, AStandardsCostIsStoredWithItsCostsMarkWholeOrNotAtAll)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    ASSERT_EQ(g->TextMatrix(1, 0), QStringLiteral("9876"));
+    const QString cell = g->TextMatrix(1, 9);
+    const QString total = w->lblStudentCosts[0]->text();
+    ui::script::clear_shown();
+    for (const char* refused : {"before update on [Placement units]", "before insert on [Defaults]"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        ui::script::answer(ui::vbOK);   // the error's report
+        type_cell(g, 1, 9, QStringLiteral("40"));
+        sql(QStringLiteral("drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+        ASSERT_EQ(ui::script::shown().size(), 1u) << message_boxes().join(u'\n').toStdString();
+        EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+        ui::script::clear_shown();
+        EXPECT_EQ(g->TextMatrix(1, 9), cell);
+        EXPECT_EQ(w->lblStudentCosts[0]->text(), total);
+    }
+    type_cell(g, 1, 9, QStringLiteral("40"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    EXPECT_EQ(g->TextMatrix(1, 9), QStringLiteral("40.00"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Cost] from [Placement units] where [Unit] = '9876'")),
+              QStringLiteral("'40.00'"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Detail] from [Defaults] where [Description] = 'Costs changed'")),
+              QStringLiteral("'True'"));
 }
 
 TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
