@@ -320,6 +320,8 @@ void frmCVStudents::cmdDeleteplacement_Click()
     bLoadingplacement = -1;
     clear_placement();
     bLoadingplacement = 0;
+    // Its edits went with it.
+    drop_placement_edits();
 }
 
 // ================================================================ forms signed

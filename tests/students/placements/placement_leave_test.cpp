@@ -315,6 +315,27 @@ TEST_F(PlacementLeave, TheStudentAndHerPlacementAreSavedApart)
     }
 }
 
+// A placement deleted takes its edits with it: nothing stays marked.
+TEST_F(PlacementLeave, ADeletedPlacementLeavesNothingMarked)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    click_row(w, row_of(w, QStringLiteral("Builder")));
+    add_to_comment(w);
+    ASSERT_TRUE(red(w->cmdSaveplacement));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    click(w->cmdDeleteplacement);
+    EXPECT_EQ(message_boxes().size(), 1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Placements where ID = %1").arg(builder_)), 0);
+    EXPECT_EQ(w->lCurrplacement, -999);
+    EXPECT_FALSE(red(w->cmdSaveplacement));
+    // The empty panels ask nothing before another placement is shown.
+    ui::script::clear_shown();
+    click_row(w, row_of(w, QStringLiteral("Barista")));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    EXPECT_EQ(w->lCurrplacement, barista_);
+}
+
 // A Yes whose save is refused (the industry left at "Select") keeps the
 // placement shown with its edits, still marked, as Escape does.
 TEST_F(PlacementLeave, ARefusedSaveKeepsThePlacementShown)
