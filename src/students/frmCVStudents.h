@@ -487,6 +487,15 @@ public:
     void mark_placement_changed();
     // Whether the shown placement holds changes not saved (the button's colour).
     bool placement_unsaved() const;
+    // Before another placement or student takes the place of the placement
+    // shown: goals typed in its learning plan, then its other unsaved edits,
+    // are offered for saving ("Save changes to the placement?"). False when
+    // a question was left by Escape or closed, or the save was refused or
+    // failed (told): the placement stays shown with its edits.
+    bool settle_placement();
+    // The placement shown is gone from the panels with its edits: nothing of
+    // it is marked unsaved any more.
+    void drop_placement_edits();
 
     std::int16_t bFormsopen = 0;       // the forms-signed drawer is open
 

@@ -190,6 +190,78 @@ private:
     QTimer timer_;
 };
 
+// The student is shown afresh when the window closes: an edit of the
+// placement shown is offered for saving before the window opens, and only
+// No drops it; the question left opens nothing and keeps the edit.
+TEST_F(CourseWindowFromStudents, AnEditOfThePlacementShownIsOfferedForSavingFirst)
+{
+    QFile vps(path(QStringLiteral("vps.txt")));
+    ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+    vps.close();
+    const std::int32_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    sql(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Area of Study], [Comment]) "
+                       "values (?, 'Barista', 'Construction', 'Keen')"),
+        {kid});
+    const QString comment = QStringLiteral("select Comment from Placements");
+    const struct {
+        const char* name;
+        int answer;
+        bool opens;
+        const char* stored;
+    } cases[] = {
+        {"yes", ui::vbYes, true, "'Keen!'"},
+        {"no", ui::vbNo, true, "'Keen'"},
+        {"escape", ui::script::kEscape, false, "'Keen'"},
+        {"close box", ui::script::kCloseBox, false, "'Keen'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookedStudents* s = open_students();
+        pick(s, QStringLiteral("Ngata"));
+        s->show_tab(1);
+        QCoreApplication::processEvents();
+        const auto row = s->vsfPlacements->target(1, 1);
+        ASSERT_TRUE(row.widget);
+        QTest::mouseClick(row.widget, Qt::LeftButton, Qt::NoModifier, row.pos);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s->txtPlacement->text(), QStringLiteral("Barista"));
+        focus(s->txtComment);
+        key(Qt::Key_End);
+        QTest::keyClicks(s->txtComment, QStringLiteral("!"));
+        ASSERT_EQ(ui::back_colour(s->cmdSaveplacement), ui::kLightRed);
+        ui::script::clear_shown();
+        ui::script::answer(c.answer);
+        // The course window closed by its "Close" if it comes up.
+        bool opened = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* cw = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
+                opened = true;
+                poll.stop();
+                cw->cmdClosesetupcourses->click();
+            }
+        });
+        poll.start();
+        click(s->cmdSetupcourses);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Save changes to the placement?")});
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(sqlite3(comment), QString::fromLatin1(c.stored));
+        if (c.opens) {
+            EXPECT_EQ(s->lCurrplacement, -999);
+            EXPECT_NE(ui::back_colour(s->cmdSaveplacement), ui::kLightRed);
+        } else {
+            EXPECT_EQ(s->txtComment->text(), QStringLiteral("Keen!"));
+            EXPECT_EQ(ui::back_colour(s->cmdSaveplacement), ui::kLightRed);
+        }
+        sql(QStringLiteral("update Placements set Comment = 'Keen'"));
+        // A fresh program for the next case.
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // "Specify Courses" with the year file held by another program: one
 // message, and no course window. Its Close with the file held: one message,
 // and the window ends, the students window not read again. The students

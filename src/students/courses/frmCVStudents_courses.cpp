@@ -591,9 +591,9 @@ private:
 // stored yet is not shown again, and keeps what was typed.
 void frmCVStudents::cmdSetupcourses_Click()
 {
-    // The student is shown afresh at the end: goals typed in the learning
-    // plan are offered for saving too.
-    if (lCurrstudent >= 1 && (!settle_plan() || !offer_to_save()))
+    // The student is shown afresh at the end: the edits of the placement
+    // shown, its learning plan's among them, are offered for saving too.
+    if (lCurrstudent >= 1 && (!settle_placement() || !offer_to_save()))
         return;
     StudentsCaller caller(this);
     frmCVSetcourses w(this, &caller);

@@ -267,8 +267,9 @@ void frmCVStudents::cmdAddplacement_Click()
         ui::MsgBox(QStringLiteral("Please select the student who is taking the new placement"), ui::vbOKOnly);
         return;
     }
-    // Goals typed in the learning plan are offered for saving first.
-    if (!settle_plan())
+    // The edits of the placement shown, its learning plan's among them, are
+    // offered for saving first.
+    if (!settle_placement())
         return;
     // The empty standards grid is laid out by settings of the year file,
     // read before the placement shown is emptied, and the rest within the
@@ -279,6 +280,7 @@ void frmCVStudents::cmdAddplacement_Click()
     FlagSet loading(bLoadingplacement);
     clear_employer_frame();
     clear_placement();
+    drop_placement_edits();
     {
         // A new placement starts with no form ticked; the student's own
         // ticks stay hers.
@@ -323,6 +325,8 @@ void frmCVStudents::cmdDeleteplacement_Click()
     bLoadingplacement = -1;
     clear_placement();
     bLoadingplacement = 0;
+    // Its edits went with it.
+    drop_placement_edits();
 }
 
 // ================================================================ forms signed

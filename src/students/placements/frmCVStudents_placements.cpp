@@ -430,6 +430,26 @@ void frmCVStudents::colour_placement_changed() { ui::set_back_colour(cmdSaveplac
 
 bool frmCVStudents::placement_unsaved() const { return ui::back_colour(cmdSaveplacement) == ui::kLightRed; }
 
+bool frmCVStudents::settle_placement()
+{
+    if (!settle_plan())
+        return false;
+    // A user who may only view students has nothing she could store.
+    if (!placement_unsaved() || view_only())
+        return true;
+    // Only No throws the edits away: the question left by Escape or closed
+    // keeps the placement shown with them, as a refused save does.
+    const int answer = ui::MsgBox(QStringLiteral("Save changes to the placement?"), ui::vbYesNo | ui::kEscapeCancels);
+    if (answer == ui::vbNo)
+        return true;
+    if (answer != ui::vbYes)
+        return false;
+    cmdSaveplacement_Click();
+    return !placement_unsaved();
+}
+
+void frmCVStudents::drop_placement_edits() { ui::set_back_colour(cmdSaveplacement, ui::kButtonFace); }
+
 // ================================================================ lists
 
 void frmCVStudents::load_outcomes()
@@ -570,9 +590,10 @@ void frmCVStudents::vsfPlacements_Click()
     const QString keyText = vsfPlacements->TextMatrix(r, 0);
     if (val(keyText) <= 0)
         return;
-    // Goals typed in the learning plan are offered for saving first; kept,
-    // the placement shown stays and so does its row.
-    if (!settle_plan()) {
+    // The edits of the placement shown, its learning plan's among them, are
+    // offered for saving first; kept, the placement shown stays and so does
+    // its row.
+    if (!settle_placement()) {
         vsfPlacements->setRow(iCurrplacementrow > 0 && iCurrplacementrow < vsfPlacements->Rows() ? iCurrplacementrow : -1);
         return;
     }
@@ -592,6 +613,7 @@ void frmCVStudents::vsfPlacements_Click()
     // The flag is cleared on every way out, an error included.
     FlagSet loading(bLoadingplacement);
     clear_placement();
+    drop_placement_edits();
     clear_employer_frame();
     setup_vsfStudentunits();
     setup_vsfStudentcosts(0);

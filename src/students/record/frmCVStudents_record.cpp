@@ -225,6 +225,7 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
     bUnsaved = 0;
     bStudentchanged = 0;
     ui::set_back_colour(cmdSave, ui::kButtonFace);
+    drop_placement_edits();
 
     return run("display_student", [&] {
         clear_student();
@@ -673,6 +674,7 @@ void frmCVStudents::cmdAddnew_Click()
     bUnsaved = 0;
     bStudentchanged = 0;
     ui::set_back_colour(cmdSave, ui::kButtonFace);
+    drop_placement_edits();
     txtName->setFocus(Qt::OtherFocusReason);
 }
 
@@ -798,7 +800,8 @@ void frmCVStudents::keep_shown_in_list(std::int32_t shown)
 
 bool frmCVStudents::settle_unsaved()
 {
-    if (!settle_plan())
+    // The placement shown goes with her: its edits are offered first.
+    if (!settle_placement())
         return false;
     if (!bUnsaved)
         return true;

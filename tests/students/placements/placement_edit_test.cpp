@@ -248,6 +248,9 @@ TEST_F(PlacementEdit, SaveCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The placement a refused save left unsaved is dropped.
+        if (red(w->cmdSaveplacement))
+            ui::script::answer(ui::vbNo);
         w->cmdAddplacement_Click();
         c.fill();
         const int rows = w->vsfPlacements->Rows();
@@ -533,7 +536,9 @@ TEST_F(PlacementEdit, FailuresLeaveEverythingAsItWas)
     EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("ID = %1").arg(builder_)), 0) << "not added again";
     EXPECT_TRUE(red(w->cmdSaveplacement));
 
-    // No stored student: refused, and no row gets student 0.
+    // No stored student: refused, and no row gets student 0. The edit of
+    // the placement gone is dropped.
+    ui::script::answer(ui::vbNo);
     w->cmdAddnew_Click();
     w->lCurrplacement = -999;
     fill(w, QStringLiteral("Orphan"), QStringLiteral("Mining"));
