@@ -9,7 +9,9 @@
 // in the build's pdf_check folder (one per program and case filter, replaced
 // by the next run of the same filter):
 //   pdfs <n> pages <n> words <n> overlaps <n> known <n>
-// The suite's totals, after a run:
+// A file with words over words is kept in its failed folder, named by the
+// test that printed it. The suite's totals, after a run from an emptied
+// folder (the check's own test prints two overlaps on purpose):
 //   cat build/pdf_check/*.txt | awk '{for (i = 1; i < NF; i += 2) t[$i] += $(i + 1)}
 //                                    END {for (k in t) print k, t[k]}'
 #include "support/pdf_overlap.h"
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
@@ -38,7 +41,15 @@ struct KnownOverlap {
     const char* reason;
 };
 const KnownOverlap kKnownOverlaps[] = {
-    {nullptr, nullptr, nullptr},
+    // A made-up page, not one the program prints: two captions set over
+    // each other to show one centred and one cut at its box's edge (the cut
+    // letters are in the file, hidden by the clip, and pdftotext reads them).
+    {"Drawcaption.InAPdfWhiteOnBlueCentredAndClipped", nullptr, "captions placed to test centring and clipping"},
+    // The test's letter goes on after a heading field on the field's own
+    // line ("{cv.spec(407)}...End"); a heading gives back 200 twips for the
+    // line end a letter has after it, so the rest of that line stands on the
+    // heading bar.
+    {"ComposedPdfTest.EmployerCopiesInTableOrder", "End|PERSONAL", "text on a heading field's own line"},
 };
 
 std::atomic<int> g_paused{0};
@@ -64,7 +75,7 @@ bool matches_test(const char* pattern, const QString& test)
 bool known(const QString& test, const WordOverlap& o)
 {
     for (const KnownOverlap& k : kKnownOverlaps) {
-        if (!k.test || !matches_test(k.test, test))
+        if (!matches_test(k.test, test))
             continue;
         if (!k.word || !*k.word)
             return true;
@@ -115,7 +126,19 @@ void check_written_pdf(const QString& path)
         QString shown = faults.mid(0, kShown).join(QLatin1Char('\n'));
         if (faults.size() > kShown)
             shown += QStringLiteral("\n... and %1 more").arg(faults.size() - kShown);
-        ADD_FAILURE() << "Words printed over words in " << path.toStdString() << ":\n" << shown.toStdString();
+        // A copy to look at: the test's own folder goes with it.
+        const QDir failed(QStringLiteral(CORVALE_PDF_CHECK_DIR "/failed"));
+        QString copy;
+        if (failed.mkpath(QStringLiteral("."))) {
+            copy = failed.filePath((test.isEmpty() ? QStringLiteral("outside a test") : test) + u'-' +
+                                   QFileInfo(path).fileName());
+            QFile::remove(copy);
+            if (!QFile::copy(path, copy))
+                copy.clear();
+        }
+        ADD_FAILURE() << "Words printed over words in " << path.toStdString()
+                      << (copy.isEmpty() ? std::string() : " (kept as " + copy.toStdString() + ")") << ":\n"
+                      << shown.toStdString();
     }
 }
 
