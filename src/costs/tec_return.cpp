@@ -100,6 +100,7 @@ ReturnTexts tec_return_texts(int year)
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace costs {
 
@@ -108,14 +109,72 @@ namespace {
 struct Drawer {
     print::Document& doc;
     int dpi;
+    int px(int twips) const { return basCV::twips_to_device(twips, dpi); }
+    void caption(const QString& s, int leftPx, int top, int width, int height, int flags, float size, bool bold)
+    {
+        basCV::Drawcaption(s, doc.Canvas(), leftPx, px(top), px(width), px(height), flags, QStringLiteral("Arial"),
+                           size, bold ? -1 : 0, 0, 0);
+    }
     void text(const QString& s, int left, int top, int width, int height, int flags, float size, bool bold)
     {
-        basCV::Drawcaption(s, doc.Canvas(), basCV::twips_to_device(left, dpi), basCV::twips_to_device(top, dpi),
-                           basCV::twips_to_device(width, dpi), basCV::twips_to_device(height, dpi), flags,
-                           QStringLiteral("Arial"), size, bold ? -1 : 0, 0, 0);
+        caption(s, px(left), top, width, height, flags, size, bold);
+    }
+    // The width of a text as the canvas prints it, in device pixels.
+    int width(const QString& s, float size, bool bold)
+    {
+        print::CanvasFont font;
+        font.cellHeight = basCV::caption_font_height(size, doc.Canvas().Resolution());
+        font.weight = bold ? 1000 : 400;
+        return doc.Canvas().DrawText(s, QRect(0, 0, 1, 1), font, print::DT_CALCRECT).width();
+    }
+    // Where a text that follows another on its line begins, in device
+    // pixels: at its own place, or, where the text before it as printed (and
+    // a space, when `spaced`) reaches that place, just after them: a name
+    // that ends just short of its explanation would read as one word with it.
+    int after(const QString& before, int beforeLeft, float size, bool bold, int nextLeft, bool spaced)
+    {
+        const int end = px(beforeLeft) + width(spaced ? before + QLatin1Char(' ') : before, size, bold);
+        return std::max(px(nextLeft), end);
     }
     void label(const QString& s, int left, int top, bool bold) { text(s, left, top, 8000, 800, 0, 10, bold); }
+    // A category's bold name and, on the same line, its explanation.
+    void named(const QString& name, const QString& explanation, int explanationLeft, int top, bool boldExplanation)
+    {
+        label(name, 2200, top, true);
+        // One space between them, the name's own or the explanation's.
+        const bool spaced = !name.endsWith(QLatin1Char(' ')) && !explanation.startsWith(QLatin1Char(' '));
+        caption(explanation, after(name, 2200, 10, true, explanationLeft, spaced), top, 8000, 800, 0, 10, boldExplanation);
+    }
     void figure(const QString& s, int top) { text(s, 8700, top, 1000, 800, 2, 10, true); }
+    // A word-wrapped text cut, word by word from its end, to the lines that
+    // fit a height (twips), " ..." marking the cut.
+    QString fitted(const QString& s, int widthTwips, int heightTwips, float size, bool bold)
+    {
+        print::CanvasFont font;
+        font.cellHeight = basCV::caption_font_height(size, doc.Canvas().Resolution());
+        font.weight = bold ? 1000 : 400;
+        const auto height = [&](const QString& t) {
+            return doc.Canvas()
+                .DrawText(t, QRect(0, 0, px(widthTwips), 1), font, print::DT_CALCRECT | print::DT_WORDBREAK)
+                .height();
+        };
+        if (height(s) <= px(heightTwips))
+            return s;
+        QString kept = s;
+        while (!kept.isEmpty()) {
+            const qsizetype space = kept.lastIndexOf(QLatin1Char(' '));
+            kept = space > 0 ? kept.left(space) : QString();
+            const QString cut = kept.trimmed() + QStringLiteral(" ...");
+            if (height(cut) <= px(heightTwips))
+                return cut;
+        }
+        return QString();
+    }
+    // A raised reference mark after the text it belongs to.
+    void mark(const QString& word, int wordLeft, float wordSize, int left, int top, int width)
+    {
+        caption(QStringLiteral("2"), after(word, wordLeft, wordSize, false, left, false), top, width, 800, 0, 6, false);
+    }
 };
 
 }  // namespace
@@ -189,22 +248,21 @@ void draw_tec_return(print::Document& doc, const ReturnHeader& header, const Ret
         doc.DrawLine(2000, y, 10200, y);
     doc.DrawLine(8000, 5500, 8000, 11000);
     d.label(QStringLiteral("Co-ordinator / administration assistant salaries"), 2200, 5260, true);
-    d.label(QStringLiteral("Co-ordination costs "), 2200, 5520, true);
-    d.label(QStringLiteral("- i.e. professional development ; assessor"), 3800, 5520, false);
+    d.named(QStringLiteral("Co-ordination costs "), QStringLiteral("- i.e. professional development ; assessor"), 3800,
+            5520, false);
     d.label(QStringLiteral("training"), 2200, 5680, false);
-    d.label(QStringLiteral("Administration costs"), 2200, 5960, true);
-    d.label(QStringLiteral(" - e.g. phone, photocopying"), 3800, 5960, true);
-    d.label(QStringLiteral("Transport costs"), 2200, 6220, true);
-    d.label(QStringLiteral("- e.g. travel costs for students, co-ordinator and "), 3560, 6220, false);
+    d.named(QStringLiteral("Administration costs"), QStringLiteral(" - e.g. phone, photocopying"), 3800, 5960, true);
+    d.named(QStringLiteral("Transport costs"), QStringLiteral("- e.g. travel costs for students, co-ordinator and "), 3560,
+            6220, false);
     d.label(QStringLiteral("teachers; vehicle leasing and associated costs"), 2200, 6380, false);
     d.label(QStringLiteral("Purchase of learning and assessment resources"), 2200, 6660, true);
-    d.label(QStringLiteral("Assesment costs"), 2200, 6960, true);
-    d.label(QStringLiteral("- e.g. assessor expenses and fees; assessor travel"), 3580, 6960, false);
+    d.named(QStringLiteral("Assesment costs"), QStringLiteral("- e.g. assessor expenses and fees; assessor travel"), 3580,
+            6960, false);
     d.label(QStringLiteral("Purchase of equipment / clothing for student to use at"), 2200, 7220, true);
     d.label(QStringLiteral("their work placement"), 2200, 7380, true);
     d.label(QStringLiteral("Broker costs"), 2200, 7660, true);
-    d.label(QStringLiteral("Promotion costs"), 2200, 7920, true);
-    d.label(QStringLiteral("- e.g. production of promotional material; koha;"), 3580, 7920, false);
+    d.named(QStringLiteral("Promotion costs"), QStringLiteral("- e.g. production of promotional material; koha;"), 3580,
+            7920, false);
     d.label(QStringLiteral("hospitality"), 2200, 8080, false);
     d.label(QStringLiteral("Purchase of capital items"), 2200, 8360, true);
     d.label(QStringLiteral("Teacher relief"), 2200, 8660, true);
@@ -214,10 +272,10 @@ void draw_tec_return(print::Document& doc, const ReturnHeader& header, const Ret
     // Summary labels.
     d.text(t.sumHead, 2200, 10990, 2000, 800, 0, 12, true);
     d.text(QStringLiteral("GST Exclusive"), 8400, 10990, 15000, 800, 0, 12, false);
-    d.text(QStringLiteral("2"), 9800, 10940, 800, 800, 0, 6, false);
+    d.mark(QStringLiteral("GST Exclusive"), 8400, 12, 9800, 10940, 800);
     d.text(t.fundLabel, 2200, 11390, 15000, 800, 0, 12, false);
     d.text(QStringLiteral("(incl. establisment grant):"), 2200, 11590, 15000, 800, 0, 11, false);
-    d.text(QStringLiteral("2"), 4300, 11540, 15000, 800, 0, 6, false);
+    d.mark(QStringLiteral("(incl. establisment grant):"), 2200, 11, 4300, 11540, 15000);
     d.text(t.forwardLabel, 2200, 11990, 15000, 800, 0, 12, false);
     d.text(t.totalLabel, 2200, 12390, 15000, 800, 0, 12, false);
     d.text(QStringLiteral("Balance:"), 2200, 12790, 15000, 800, 0, 12, true);
@@ -244,7 +302,13 @@ void draw_tec_return(print::Document& doc, const ReturnHeader& header, const Ret
     const QString total = basCV::format_amount(figures.total);
     d.figure(total, 10460);
     d.figure(total, 12340);
-    d.text(figures.otherNote, 2200, 8740, 5600, 2800, 16, 10, true);
+    // The note is centred on its box; a longer one than the space between
+    // the rules of the "Other" row and the total's holds about that centre
+    // is cut to the lines that fit there, so that it never runs over the
+    // labels above and below it.
+    const int noteCentre = 8740 + 2800 / 2;
+    const int noteRoom = 2 * std::min(noteCentre - 9500, 10700 - noteCentre);
+    d.text(d.fitted(figures.otherNote, 5600, noteRoom, 10, true), 2200, 8740, 5600, 2800, 16, 10, true);
     d.figure(basCV::format_amount(figures.balance), 12740);
     doc.EndDoc();
 }

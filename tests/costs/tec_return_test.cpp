@@ -406,3 +406,126 @@ TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- words side by side
+
+#include "support/pdf_overlap.h"
+
+namespace {
+
+// The words of the printed line that begins with `first`, left of the figures
+// column, left to right.
+std::vector<testing_support::PdfWord> printed_line(const std::vector<testing_support::PdfWord>& words,
+                                                   const QString& first)
+{
+    const auto start = std::find_if(words.begin(), words.end(),
+                                    [&](const testing_support::PdfWord& w) { return w.text == first; });
+    if (start == words.end())
+        return {};
+    std::vector<testing_support::PdfWord> line;
+    for (const auto& w : words)
+        if (std::abs(w.yMax - start->yMax) < 1 && w.xMax < 400)
+            line.push_back(w);
+    std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+    return line;
+}
+
+// Each category's explanation begins after its bold name as printed, at its
+// own place where the name ends before it; the raised reference marks stand
+// after the words they follow. On the screen's canvas and on a printer's.
+TEST_F(TecReturnTest, ExplanationsAndMarksBeginAfterTheWordsBeforeThem)
+{
+    const struct {
+        const char* first;
+        const char* line;
+        double explanationAt;   // points: its own place
+    } lines[] = {
+        {"Co-ordination", "Co-ordination costs - i.e. professional development ; assessor", 190},
+        {"Administration", "Administration costs - e.g. phone, photocopying", 190},
+        {"Transport", "Transport costs - e.g. travel costs for students, co-ordinator and", 178},
+        {"Assesment", "Assesment costs - e.g. assessor expenses and fees; assessor travel", 179},
+        {"Promotion", "Promotion costs - e.g. production of promotional material; koha;", 179},
+    };
+    for (int dpi : {1440, 600}) {
+        SCOPED_TRACE(dpi);
+        print::Document doc;
+        doc.setCanvasResolution(dpi);
+        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
+        const QString pdf = path(QStringLiteral("return.pdf"));
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+        ASSERT_EQ(read.error, QString());
+        for (const auto& l : lines) {
+            SCOPED_TRACE(l.first);
+            const auto line = printed_line(read.words, QString::fromUtf8(l.first));
+            QStringList texts;
+            for (const auto& w : line)
+                texts << w.text;
+            ASSERT_EQ(texts.join(u' ').toStdString(), l.line);
+            for (std::size_t i = 1; i < line.size(); ++i)
+                EXPECT_GE(line[i].xMin, line[i - 1].xMax) << line[i - 1].text.toStdString() << " " << line[i].text.toStdString();
+            // The explanation's dash: a space's width after the name at
+            // least, and never left of its own place.
+            const auto dash = std::find_if(line.begin(), line.end(), [](const auto& w) { return w.text == u'-'; });
+            ASSERT_NE(dash, line.end());
+            EXPECT_GE(dash->xMin, (dash - 1)->xMax + 1.5);
+            EXPECT_GE(dash->xMin, l.explanationAt - 0.5);
+        }
+        for (const QString& word : {QStringLiteral("Exclusive"), QStringLiteral("grant):")}) {
+            SCOPED_TRACE(word.toStdString());
+            const auto before = std::find_if(read.words.begin(), read.words.end(),
+                                             [&](const auto& w) { return w.text == word; });
+            ASSERT_NE(before, read.words.end());
+            // The mark is the "2" nearest above the word's baseline.
+            const testing_support::PdfWord* mark = nullptr;
+            for (const auto& w : read.words)
+                if (w.text == u'2' && w.yMax < before->yMax && w.yMax > before->yMin &&
+                    (!mark || std::abs(w.xMin - before->xMax) < std::abs(mark->xMin - before->xMax)))
+                    mark = &w;
+            ASSERT_NE(mark, nullptr);
+            EXPECT_GE(mark->xMin, before->xMax);
+            // At its own place where the word ends short of it (after "GST
+            // Exclusive" on the screen), or just after the word.
+            const double place = word == QStringLiteral("Exclusive") ? 490 : 215;
+            EXPECT_NEAR(mark->xMin, std::max(place, before->xMax), 0.6);
+        }
+    }
+}
+
+// A long "Other" note is cut to the lines that fit between the rules of its
+// space, under the "Other" label and above the total's, and says so.
+TEST_F(TecReturnTest, ALongOtherNoteStaysInItsSpace)
+{
+    QString items;
+    for (int i = 0; i < 12; ++i)
+        items += QStringLiteral("01/03/2026^12.50^Workshop materials (Whangarei)^^^~");
+    put(QStringLiteral("Other"), items);
+    for (int dpi : {1440, 600}) {
+        SCOPED_TRACE(dpi);
+        print::Document doc;
+        doc.setCanvasResolution(dpi);
+        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
+        const QString pdf = path(QStringLiteral("return.pdf"));
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+        ASSERT_EQ(read.error, QString());
+        const auto other = printed_line(read.words, QStringLiteral("Other"));
+        const auto total = printed_line(read.words, QStringLiteral("Total"));
+        ASSERT_FALSE(other.empty());
+        ASSERT_FALSE(total.empty());
+        // The note's words: those at the label's left, between the two.
+        std::vector<testing_support::PdfWord> note;
+        for (const auto& w : read.words)
+            if (w.xMax < 400 && w.yMin > other[0].yMin + 1 && w.yMax < total[0].yMax - 1)
+                note.push_back(w);
+        ASSERT_FALSE(note.empty());
+        EXPECT_EQ(note.front().text, QStringLiteral("12.50"));
+        EXPECT_EQ(note.back().text, QStringLiteral("..."));
+        for (const auto& w : note) {
+            EXPECT_GE(w.yMin, 9500 / 20.0) << w.text.toStdString();
+            EXPECT_LE(w.yMax, 10700 / 20.0) << w.text.toStdString();
+        }
+    }
+}
+
+}  // namespace

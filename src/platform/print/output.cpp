@@ -1,4 +1,5 @@
 // Output of complete documents: PDF files, printers, and printing capture.
+#include "platform/print/pdf_observer.h"
 #include "platform/print/print_private.h"
 
 #include "platform/shell/shared_files.h"
@@ -66,6 +67,20 @@ QStringList& captured()
     return files;
 }
 
+std::function<void(const QString&)>& written_observer()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
+// The file is whole: the observer, if any, may read it.
+bool written(const QString& path)
+{
+    if (written_observer())
+        written_observer()(path);
+    return true;
+}
+
 void set_error(QString* error, const QString& why)
 {
     if (error)
@@ -118,13 +133,18 @@ bool save_pdf(const Pages& pages, const QString& path, QString* error)
                                  .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
             return false;
         }
-        return true;
+        return written(path);
     }
     if (saved.error() != QFileDevice::NoError || !saved.commit()) {
         set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), saved.errorString()));
         return false;
     }
-    return true;
+    return written(path);
+}
+
+void set_pdf_written_observer(std::function<void(const QString& path)> observer)
+{
+    written_observer() = std::move(observer);
 }
 
 bool save_pdf(const Document& doc, const QString& path, QString* error)
