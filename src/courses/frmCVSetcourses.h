@@ -218,9 +218,10 @@ private:
     void build_provider_panel();
     void wire();
     void wire_standards();
-    // The standards grid without a course: the user is told that a course
-    // must be chosen or saved first.
+    // The standards grid, or the other assessments', without a course: the
+    // user is told that a course must be chosen or saved first.
     void tell_no_course_for_units();
+    void tell_no_course_for_others();
     void unload();
     // Reads the year file once; false (told once) when it cannot be had.
     bool reach_year(const char* procedure);
@@ -232,6 +233,7 @@ private:
     bool filling_ = false;       // load_unit_standards is at work
     bool unitsPressed_ = false;  // the left button went down on the standards grid
     bool unitsToldNoCourse_ = false;   // told of no course since the standards grid took the focus
+    bool otherToldNoCourse_ = false;   // the same for the other assessments' grid
     QString unitsBefore_;        // the standards grid's cell as it was before its edit
     QString otherBefore_;        // the same for the other-assessments grid
     QString providerShown_;      // the provider whose code and location the labels show

@@ -76,6 +76,7 @@ void frmCVSetcourses::wire_standards()
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
 
     ui::FlexGrid* o = vsfCourseother;
+    o->installEventFilter(this);
     connect(o, &ui::FlexGrid::Click, this, [this] { vsfCourseother_Click(); });
     connect(o, &ui::FlexGrid::BeforeEdit, this,
             [this](int r, int c, bool& cancel) { vsfCourseother_BeforeEdit(r, c, cancel); });
@@ -121,23 +122,37 @@ void frmCVSetcourses::tell_no_course_for_units()
                               "before attempting to attach standards to the course."));
 }
 
-// Typing on the standards grid of a course not yet chosen or saved starts no
-// edit: the first key typed since the grid took the focus tells why, unless a
-// click or a cell entered has told it already; the keys are passed over.
+void frmCVSetcourses::tell_no_course_for_others()
+{
+    otherToldNoCourse_ = true;
+    ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
+                              "before attempting to attach other assessments to the course."));
+}
+
+// Typing on the standards grid, or the other assessments', of a course not
+// yet chosen or saved starts no edit: the first key typed since the grid
+// took the focus, or since the user was last told, tells why, and the rest
+// are passed over.
 bool frmCVSetcourses::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == vsfCourseunits) {
+    const bool units = watched == vsfCourseunits;
+    if (units || watched == vsfCourseother) {
+        ui::FlexGrid* grid = units ? vsfCourseunits : vsfCourseother;
+        bool& told = units ? unitsToldNoCourse_ : otherToldNoCourse_;
         if (event->type() == QEvent::FocusIn) {
             // Back from a message box or another window is the same visit.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                unitsToldNoCourse_ = false;
-        } else if (event->type() == QEvent::KeyPress && !bLoading && no_course(lCourseid) &&
-                   !vsfCourseunits->isEditing()) {
+                told = false;
+        } else if (event->type() == QEvent::KeyPress && !bLoading && no_course(lCourseid) && !grid->isEditing()) {
             const QString typed = static_cast<QKeyEvent*>(event)->text();
             if (!typed.isEmpty() && typed.at(0).isPrint()) {
-                if (!unitsToldNoCourse_)
-                    tell_no_course_for_units();
+                if (!told) {
+                    if (units)
+                        tell_no_course_for_units();
+                    else
+                        tell_no_course_for_others();
+                }
                 return true;
             }
         }
@@ -336,8 +351,7 @@ void frmCVSetcourses::vsfCourseother_Click()
     if (bLoading)
         return;
     if (no_course(lCourseid)) {
-        ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
-                                  "before attempting to attach other assessments to the course."));
+        tell_no_course_for_others();
         return;
     }
     if (vsfCourseother->MouseRow() >= 0)

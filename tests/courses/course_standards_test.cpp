@@ -112,58 +112,69 @@ TEST_F(CourseStandards, WithoutACourseTheGridsTakeNoEdit)
 // course is needed first, and nothing is stored.
 TEST_F(CourseStandards, TypingWithoutASavedCourseIsToldOnceAndStoresNothing)
 {
-    const QString told = QStringLiteral("Please either select a course or enter the basic course details and save "
-                                        "them before attempting to attach standards to the course.");
+    struct Grid {
+        const char* name;
+        ui::FlexGrid* frmCVSetcourses::*grid;
+        QString told;
+    };
+    const Grid grids[] = {
+        {"the standards grid", &frmCVSetcourses::vsfCourseunits,
+         QStringLiteral("Please either select a course or enter the basic course details and save them before "
+                        "attempting to attach standards to the course.")},
+        {"the other assessments' grid", &frmCVSetcourses::vsfCourseother,
+         QStringLiteral("Please either select a course or enter the basic course details and save them before "
+                        "attempting to attach other assessments to the course.")},
+    };
     struct Case {
         const char* what;
-        std::function<void()> reach;   // brings the focus to the standards grid
-        QStringList toldBefore;        // the messages of reaching it
+        std::function<void()> reach;   // brings the focus to the grid
+        bool toldBefore;               // reaching it tells
         const char* typed;
-        QStringList toldByTyping;
+        bool toldByTyping;
     };
     ui::FlexGrid* g = nullptr;
     const Case cases[] = {
-        {"no course chosen, the grid reached with Tab", [&] { focus(g); }, {}, "12345", {told}},
+        {"no course chosen, the grid reached with Tab", [&] { focus(g); }, false, "12345", true},
         {"a new course typed in, the grid reached with Tab",
          [&] {
              w()->cmdAddnewcourse->click();
              type(QStringLiteral("Barista"));
              focus(g);
          },
-         {},
-         "28101",
-         {told}},
+         false, "28101", true},
         {"the grid left and reached again", [&] {
              focus(w()->txtCoursedef[0]);
              focus(g);
          },
-         {}, "4", {told}},
+         false, "4", true},
         {"told at the click already",
          [&] {
              ui::script::answer(ui::vbOK);
              click_cell(g, 1, 1);
          },
-         {told},
-         "497",
-         {}},
+         true, "497", false},
     };
-    open_window();
-    g = w()->vsfCourseunits;
     const QString courses = sqlite3_reads(QStringLiteral("select count(*) from [Courses]"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.reach();
-        EXPECT_EQ(messages(), c.toldBefore);
-        for (int i = 0; i < c.toldByTyping.size(); ++i)
-            ui::script::answer(ui::vbOK);
-        type(QString::fromLatin1(c.typed));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(messages(), c.toldByTyping);
-        EXPECT_EQ(ui::script::pending(), 0);
-        EXPECT_FALSE(g->isEditing());
-        EXPECT_EQ(filled_rows(g), QStringList{});
+    for (const Grid& grid : grids) {
+        SCOPED_TRACE(grid.name);
+        open_window();
+        g = w()->*grid.grid;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.reach();
+            EXPECT_EQ(messages(), c.toldBefore ? QStringList{grid.told} : QStringList{});
+            if (c.toldByTyping)
+                ui::script::answer(ui::vbOK);
+            type(QString::fromLatin1(c.typed));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages(), c.toldByTyping ? QStringList{grid.told} : QStringList{});
+            EXPECT_EQ(ui::script::pending(), 0);
+            EXPECT_FALSE(g->isEditing());
+            EXPECT_EQ(filled_rows(g), QStringList{});
+        }
     }
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from [Course units]")), QStringLiteral("0"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from [Course others]")), QStringLiteral("0"));
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from [Courses]")), courses);
 }
 
