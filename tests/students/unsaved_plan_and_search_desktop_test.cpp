@@ -195,9 +195,11 @@ TEST_F(PlanAndSearchDesktopTest, EscapeOrTheQuestionsCloseBoxKeepsTheWindowAndTh
         Leave how;
         Way way;
     } rounds[] = {
-        {"Exit, Escape", Leave::Exit, Way::Escape},
+        // Exit comes last: without its question it would end this program
+        // itself, and the rounds before it make sure that questions come.
         {"the main window's close box, the question's close box", Leave::MainCloseBox, Way::CloseBox},
         {"the students window's close box, Escape", Leave::StudentsCloseBox, Way::Escape},
+        {"Exit, Escape", Leave::Exit, Way::Escape},
         {"Exit, the question's close box", Leave::Exit, Way::CloseBox},
     };
     for (const auto& r : rounds) {
