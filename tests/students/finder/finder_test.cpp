@@ -628,7 +628,12 @@ TEST_F(FinderTest, DigitsChooseHitsOnlyInTheSearchPanel)
     EXPECT_TRUE(w->picSearch->isVisible());
     ASSERT_TRUE(w->lstSought->item(1)->text().startsWith(QStringLiteral("2 Kerr, ")));
     const std::int32_t numbered2 = std::int32_t(w->lstSought->item(1)->data(Qt::UserRole).toLongLong());
+    // The year typed above is an edit of the form shown: asked about first,
+    // and dropped.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
     key(Qt::Key_2);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes ?")});
     EXPECT_FALSE(w->picSearch->isVisible());
     EXPECT_EQ(w->lCurrstudent, numbered2);
 }
