@@ -18,6 +18,11 @@ public:
     // Whether the student's own fields hold edits not saved yet (the
     // window's "Save changes" button shows them).
     virtual bool unsaved_changes() const = 0;
+    // Offers the learning plan's edits not saved yet ("Save changes to the
+    // learning plan?"): Yes stores them with the placement, No drops them.
+    // False when the question was left by Escape or closed, or the save was
+    // refused or failed (told): the plan stays as typed.
+    virtual bool settle_plan() = 0;
 };
 
 // What the main window asks of the utilities window.

@@ -635,11 +635,12 @@ public:
     // Whether the goals and tasks grid holds edits not saved ("Save and
     // close" light red).
     bool plan_unsaved() const;
-    // Before another placement or student takes the place of the plan shown:
-    // its unsaved edits are offered for saving with the placement. False when
-    // the question was left by Escape or closed, or the save was refused or
+    // Before another placement or student takes the place of the plan shown,
+    // or the window goes: its unsaved edits (a goal still in its editor
+    // included) are offered for saving with the placement. False when the
+    // question was left by Escape or closed, or the save was refused or
     // failed (told): the placement stays shown with them.
-    bool settle_plan();
+    bool settle_plan() override;
     void Command6_Click();
     void Command7_Click(int Index);
     void vsfPlan_EnterCell();

@@ -695,7 +695,10 @@ void frmCVStudents::txtSought_Change(int Index)
 
 void frmCVStudents::choose_hit(int line)
 {
-    if (!settle_plan())
+    // The plan and the edits of the student shown are offered for saving
+    // first, as the list, Back and Next do; kept, she stays shown and the
+    // panel stays for another choice.
+    if (!settle_unsaved())
         return;
     const std::int32_t shown = lCurrstudent;
     lCurrstudent = std::int32_t(lstSought->item(line)->data(Qt::UserRole).toLongLong());

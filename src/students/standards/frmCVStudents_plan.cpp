@@ -101,6 +101,10 @@ bool frmCVStudents::plan_unsaved() const { return Command6 && ui::back_colour(Co
 
 bool frmCVStudents::settle_plan()
 {
+    // A goal or date still in its editor is taken into the grid first: it
+    // was typed as much as one ended with Enter.
+    if (vsfPlan && vsfPlan->isEditing())
+        vsfPlan->FinishEditing();
     if (!plan_unsaved())
         return true;
     // Only No throws the goals away: the question left by Escape or closed

@@ -347,13 +347,14 @@ TEST_F(FinderTest, AChosenStudentThatCannotBeReadLeavesTheFormOnTheOneShown)
     EXPECT_EQ(w->txtName->text(), QStringLiteral("Baker"));
 }
 
-// Another student chosen in the list, Back, Next or "Add a new student",
-// while the one shown holds an edit not saved: asked first. No drops the
-// edit and shows the other student (or the empty form), nothing left marked
-// unsaved for a work button to ask about; Yes stores it first; a save the
-// checks refuse, or that cannot reach the year file, keeps her shown with
-// the edit, the list's row back on her; so does the question left by Escape
-// or its close box, the edit still there for "Save changes" to store.
+// Another student chosen in the list, Back, Next, "Add a new student" or a
+// hit of the search, while the one shown holds an edit not saved: asked
+// first. No drops the edit and shows the other student (or the empty form),
+// nothing left marked unsaved for a work button to ask about; Yes stores it
+// first; a save the checks refuse, or that cannot reach the year file, keeps
+// her shown with the edit, the list's row back on her and the search open on
+// its hits; so does the question left by Escape or its close box, the edit
+// still there for "Save changes" to store.
 TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
 {
     using testing_support::Gone;
@@ -368,11 +369,32 @@ TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
         std::function<void(HookedStudents*)> press;
         std::int32_t to;   // the student shown after the press: 0 for the empty form
         const char* shown;
+        // What comes before the press, with the year file at hand: the
+        // search's hits.
+        std::function<void(HookedStudents*)> before = {};
     } presses[] = {
         {"the list", [this](HookedStudents* w) { pick(w, QStringLiteral("Baker")); }, b, "Baker"},
         {"Add a new student", [](HookedStudents* w) { click(w->cmdAddnew); }, 0, ""},
         {"Back", [](HookedStudents* w) { click(w->Command2[0]); }, z, "Aaron"},
         {"Next", [](HookedStudents* w) { click(w->Command2[1]); }, b, "Baker"},
+        {"Enter on the search's one hit", [](HookedStudents*) { key(Qt::Key_Return); }, b, "Baker",
+         [](HookedStudents* w) {
+             click(w->cmdSearch);
+             type_into(w->txtSought[0], QStringLiteral("bak"));
+             ASSERT_EQ(w->lstSought->count(), 1);
+         }},
+        {"a click on the search's hit",
+         [](HookedStudents* w) {
+             const QRect r = w->lstSought->visualItemRect(w->lstSought->item(0));
+             QTest::mouseClick(w->lstSought->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+             QCoreApplication::processEvents();
+         },
+         b, "Baker",
+         [](HookedStudents* w) {
+             click(w->cmdSearch);
+             type_into(w->txtSought[0], QStringLiteral("b"));
+             ASSERT_EQ(w->lstSought->count(), 1);
+         }},
     };
     const struct {
         const char* name;
@@ -403,6 +425,8 @@ TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
             focus(w->txtCellphone);
             key(Qt::Key_End);
             QTest::keyClicks(w->txtCellphone, QStringLiteral("9"));
+            if (p.before)
+                p.before(w);
             w->calls.clear();
             if (c.emptyName)
                 w->txtName->clear();
@@ -443,6 +467,8 @@ TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
                 EXPECT_EQ(w->vsfpickkids->Row(), rowA);
                 EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
                 EXPECT_TRUE(w->calls.filter(QStringLiteral("display_")).isEmpty()) << w->calls.join(u' ').toStdString();
+                // The search stays open on its hits, for the same choice again.
+                EXPECT_EQ(w->picSearch->isVisible(), bool(p.before));
                 if (c.answer == ui::script::kEscape || c.answer == ui::script::kCloseBox) {
                     // Nothing else was asked, and the edit is hers to store.
                     EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes ?")});
@@ -602,7 +628,12 @@ TEST_F(FinderTest, DigitsChooseHitsOnlyInTheSearchPanel)
     EXPECT_TRUE(w->picSearch->isVisible());
     ASSERT_TRUE(w->lstSought->item(1)->text().startsWith(QStringLiteral("2 Kerr, ")));
     const std::int32_t numbered2 = std::int32_t(w->lstSought->item(1)->data(Qt::UserRole).toLongLong());
+    // The year typed above is an edit of the form shown: asked about first,
+    // and dropped.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
     key(Qt::Key_2);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes ?")});
     EXPECT_FALSE(w->picSearch->isVisible());
     EXPECT_EQ(w->lCurrstudent, numbered2);
 }

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QFile>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
@@ -1140,6 +1141,128 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedBeforeAnotherPlacementOrStudentIsS
             click(w->cmdSaveplacement);
             EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
             EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed);
+        }
+    }
+}
+
+// Goals typed in the learning plan and not saved are offered whenever the
+// students window goes: Exit, the main window's close box, the students
+// window's own close box, another work button or the students button again,
+// and the switch to another year. Yes stores them with the placement and No
+// drops them, and the window goes; the question left by Escape or its close
+// box keeps the program and the drawer open with the goals as typed, still
+// marked unsaved and still the user's to store. A goal still in its editor
+// is asked about as well.
+TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedWheneverTheWindowGoes)
+{
+    using testing_support::Answer;
+    // A second year to switch to, brought up to date beforehand.
+    prepared_year(2025);
+    use_database(year_);
+    const QString goal = QStringLiteral("Sweep the floor");
+    const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
+    const QString question = QStringLiteral("Save changes to the learning plan?");
+    const auto year_entry = [](frmCVMain* m, const QString& text) {
+        m->load_databases();
+        for (size_t i = 0; i < m->dbases.size(); ++i)
+            if (m->dbases[i]->text() == text)
+                return int(i);
+        return -1;
+    };
+    const struct {
+        const char* name;
+        std::function<void(frmCVMain*, HookedStudents*)> leave;
+        bool ends;           // the program ends with Yes or No
+        bool confirmed;      // a question of its own comes first, answered Yes
+    } ways[] = {
+        {"Exit", [](frmCVMain* m, HookedStudents*) { click(m->cmdExit); }, true, false},
+        {"the main window's close box", [](frmCVMain* m, HookedStudents*) { m->close(); }, true, false},
+        {"the students window's close box",
+         [](frmCVMain*, HookedStudents* w) {
+             auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+             ASSERT_TRUE(sub);
+             sub->close();
+         },
+         false, false},
+        {"another work button", [](frmCVMain* m, HookedStudents*) { click(m->cmdPrints); }, false, false},
+        {"the students button again", [](frmCVMain* m, HookedStudents*) { click(m->cmdStudents); }, false, false},
+        {"another year",
+         [&](frmCVMain* m, HookedStudents*) {
+             const int other = year_entry(m, QStringLiteral("The 2025 database"));
+             ASSERT_GE(other, 0);
+             m->dbases_Click(other);
+         },
+         false, true},
+    };
+    for (const auto& way : ways) {
+        for (const Answer a : {Answer::Yes, Answer::No, Answer::Escape, Answer::Close}) {
+            for (const bool editorOpen : {false, true}) {
+                SCOPED_TRACE(testing::Message() << way.name << ", " << testing_support::answer_name(a)
+                                                << (editorOpen ? ", the goal still in its editor" : ""));
+                use_database(year_);
+                sql(QStringLiteral("update [Placements] set [Tasks] = '' where [ID] = ?"), {cafe_});
+                HookedStudents* w = open_cafe();
+                w->Picture9_Click();
+                ASSERT_TRUE(w->bPlanopen);
+                if (editorOpen) {
+                    click_cell(w->vsfPlan, 1, 0);
+                    ASSERT_TRUE(w->vsfPlan->isEditing());
+                    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    ASSERT_TRUE(line);
+                    QTest::keyClicks(line, goal);
+                    ASSERT_NE(ui::back_colour(w->Command6), ui::kLightRed);
+                } else {
+                    type_cell(w->vsfPlan, 1, 0, goal);
+                    ASSERT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+                }
+                QPointer<frmCVMain> m = main_window();
+                QPointer<QWidget> shown = w;
+                ui::script::clear_shown();
+                if (way.confirmed)
+                    ui::script::answer(ui::vbYes);
+                testing_support::give(a);
+                const bool goes = a == Answer::Yes || a == Answer::No;
+                // The year switched to is not made the default one.
+                if (way.confirmed && goes)
+                    ui::script::answer(ui::vbNo);
+                way.leave(m, w);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                const QStringList asked = message_boxes();
+                EXPECT_EQ(asked.value(way.confirmed ? 1 : 0), question);
+                EXPECT_EQ(asked.size(), way.confirmed ? (goes ? 3 : 2) : 1) << asked.join(u'\n').toStdString();
+                EXPECT_EQ(ui::script::pending(), 0);
+                EXPECT_EQ(sqlite3(query), a == Answer::Yes ? QStringLiteral("'Sweep the floor|~'") : QStringLiteral("''"));
+                if (goes) {
+                    EXPECT_TRUE(shown.isNull()) << "the students window stayed";
+                    if (way.ends) {
+                        EXPECT_TRUE(ui::program_ended() || m.isNull());
+                    } else {
+                        EXPECT_FALSE(ui::program_ended());
+                        EXPECT_FALSE(m.isNull());
+                    }
+                    if (way.confirmed)
+                        EXPECT_EQ(sDbpath, path(QStringLiteral("cv2025.mdb")));
+                } else {
+                    EXPECT_FALSE(ui::program_ended());
+                    ASSERT_FALSE(m.isNull());
+                    EXPECT_TRUE(m->isVisible());
+                    EXPECT_EQ(sDbpath, year_);
+                    ASSERT_FALSE(shown.isNull());
+                    ASSERT_EQ(students(), w);
+                    EXPECT_FALSE(m->work_window(QStringLiteral("frmCVPrints")));
+                    EXPECT_EQ(w->lCurrplacement, cafe_);
+                    EXPECT_TRUE(w->bPlanopen);
+                    EXPECT_EQ(w->vsfPlan->TextMatrix(1, 0), goal);
+                    EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+                    // Still the user's to store, and nothing more is asked.
+                    click(w->Command6);
+                    EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
+                    EXPECT_EQ(message_boxes().size(), asked.size());
+                }
+                delete frmCVMain::instance();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ui::script::reset_ended();
+            }
         }
     }
 }
