@@ -312,9 +312,10 @@ bool frmCVMain::check_for_changes()
     // Changes left behind by a students window that has since closed went
     // with it: there is nothing to offer, and nothing to refuse.
     auto* students = dynamic_cast<shell::StudentsWindow*>(work_window(QStringLiteral("frmCVStudents")));
-    // A learning plan typed and not saved is asked about first, as the
-    // window itself does before another placement takes its place.
-    if (students && !students->settle_plan())
+    // A learning plan typed and not saved is asked about first, then the
+    // placement's own edits, as the window itself does before another
+    // placement takes their place.
+    if (students && !students->settle_placement())
         return false;
     // Edits of the student's own fields are asked about as well.
     if (students && (bStudentchanged == -1 || students->unsaved_changes())) {

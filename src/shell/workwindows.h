@@ -23,6 +23,12 @@ public:
     // False when the question was left by Escape or closed, or the save was
     // refused or failed (told): the plan stays as typed.
     virtual bool settle_plan() = 0;
+    // Offers the edits of the placement shown not saved yet, its learning
+    // plan's first ("Save changes to the placement?"): Yes stores them, No
+    // drops them. False when a question was left by Escape or closed, or
+    // the save was refused or failed (told): the placement stays shown with
+    // its edits.
+    virtual bool settle_placement() = 0;
 };
 
 // What the main window asks of the utilities window.

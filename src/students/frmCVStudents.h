@@ -492,7 +492,7 @@ public:
     // are offered for saving ("Save changes to the placement?"). False when
     // a question was left by Escape or closed, or the save was refused or
     // failed (told): the placement stays shown with its edits.
-    bool settle_placement();
+    bool settle_placement() override;
     // The placement shown is gone from the panels with its edits: nothing of
     // it is marked unsaved any more.
     void drop_placement_edits();
