@@ -1217,6 +1217,67 @@ TEST_F(PlacementEdit, AWithdrawalStoredInWordsIsShownTickedAndStoredAsOne)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// The Teen Parent Funding tick entered and left with Tab, nothing changed,
+// keeps the stored text; a tick the user changes is stored as 1 or 0.
+TEST_F(PlacementEdit, TheFundingTickPassedThroughKeepsWhatTheFileHolds)
+{
+    add_mere();
+    struct Case {
+        QString stored;
+        bool click;
+        QString saved;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Y"), false, QStringLiteral("'Y'")},  {QStringLiteral("N"), false, QStringLiteral("'N'")},
+        {QString(), false, QStringLiteral("''")},             {QStringLiteral("1"), false, QStringLiteral("'1'")},
+        {QStringLiteral("N"), true, QStringLiteral("'1'")},   {QStringLiteral("1"), true, QStringLiteral("'0'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString() + (c.click ? ", clicked" : ""));
+        sql(QStringLiteral("update [Placements] set [TPF] = ? where ID = ?"), {c.stored, kKitchen});
+        HookedStudents* w = open_kitchen();
+        w->vsiPlacement->setCurrentIndex(6);
+        QCoreApplication::processEvents();
+        QCheckBox* tick = w->ucTEC1->chkTPF;
+        ASSERT_TRUE(tick->isVisible());
+        if (c.click)
+            QTest::mouseClick(tick, Qt::LeftButton, Qt::NoModifier, QPoint(tick->width() - 8, tick->height() / 2));
+        tick->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(tick->hasFocus());
+        save(w);
+        EXPECT_EQ(column(kKitchen, "TPF"), c.saved);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A list's entry stored in other capitals is kept when its box is passed
+// through with Tab and the placement saved with nothing typed.
+TEST_F(PlacementEdit, AListEntryInOtherCapitalsPassedThroughIsKept)
+{
+    add_mere();
+    sql(QStringLiteral("update [Placements] set [Day] = 'monday', [Area of Study] = 'retail trade and accommodation' "
+                       "where ID = ?"),
+        {kKitchen});
+    HookedStudents* w = open_kitchen();
+    for (QComboBox* box : {w->cmbDay, w->cmbArea}) {
+        box->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(w->cmbDay->currentText(), QStringLiteral("monday"));
+    save(w);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Day], [Area of Study] from Placements where ID = %1").arg(kKitchen)),
+              QStringLiteral("'monday','retail trade and accommodation'"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---------------------------------------------------------------- pick lists
 
 TEST_F(PlacementEdit, PickListsOfferTheirEntries)
