@@ -962,9 +962,8 @@ void frmCVStudents::txtEndDate_LostFocus() { placement_date_left(txtEndDate, fal
 
 void frmCVStudents::cmbDay_Change()
 {
-    // The type-ahead sets the text itself: once is enough. A placement's
-    // day as stored is shown as it is, in whatever capitals.
-    if (bLoadingcourse || bLoadingplacement || dayTyping_)
+    // The type-ahead sets the text itself: once is enough.
+    if (bLoadingcourse || dayTyping_)
         return;
     FlagSet typing(dayTyping_);
     ComboTypeAhead(cmbDay);

@@ -1259,21 +1259,21 @@ TEST_F(PlacementEdit, TheFundingTickPassedThroughKeepsWhatTheFileHolds)
 TEST_F(PlacementEdit, AListEntryInOtherCapitalsPassedThroughIsKept)
 {
     add_mere();
-    sql(QStringLiteral("update [Placements] set [Day] = 'monday', [Area of Study] = 'retail trade and accommodation' "
-                       "where ID = ?"),
+    sql(QStringLiteral("update [Placements] set [Pathway] = 'creative industries', [Area of Study] = 'retail trade and "
+                       "accommodation' where ID = ?"),
         {kKitchen});
     HookedStudents* w = open_kitchen();
-    for (QComboBox* box : {w->cmbDay, w->cmbArea}) {
+    for (QComboBox* box : {w->cmbPathways, w->cmbArea}) {
         box->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(w->cmbDay->currentText(), QStringLiteral("monday"));
+    EXPECT_EQ(w->cmbPathways->currentText(), QStringLiteral("creative industries"));
     save(w);
-    EXPECT_EQ(sqlite3(QStringLiteral("select [Day], [Area of Study] from Placements where ID = %1").arg(kKitchen)),
-              QStringLiteral("'monday','retail trade and accommodation'"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Pathway], [Area of Study] from Placements where ID = %1").arg(kKitchen)),
+              QStringLiteral("'creative industries','retail trade and accommodation'"));
     EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
