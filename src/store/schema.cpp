@@ -499,6 +499,7 @@ const std::vector<ColumnForm>& column_forms()
         listed("Placements", "Outcome-Education", "University"),
         listed("Employers", "Category", "Hospitality"),
         listed("Students", "Emergency relationship 1", "Mother"),
+        listed("Students", "Ethnicity", "Samoan"),
         listed("Defaults", "TLA", "Tauranga City"),
     };
     return forms;
