@@ -227,8 +227,11 @@ void save_global_detail(db::Database& d, const QString& key, const QString& valu
     std::optional<db::Transaction> tx;
     begin_write(d, tx);
     auto rs = d.openRecordset(QStringLiteral("Select * from [Defaults]") + where);
-    recordset_action(*rs, rs->eof() ? rsAdd : rsEdit);
-    rs->set(1, key);
+    // A key found in other capitals keeps them: only the value is the save's.
+    const bool adding = rs->eof();
+    recordset_action(*rs, adding ? rsAdd : rsEdit);
+    if (adding)
+        rs->set(1, key);
     rs->set(2, value);
     recordset_action(*rs, rsUpdate);
     rs->close();

@@ -465,4 +465,61 @@ QStringList layout_faults(db::Database& d)
     return faults;
 }
 
+const std::vector<ColumnForm>& column_forms()
+{
+    using K = ColumnForm::Kind;
+    const auto records = [](const char* table, const char* column, char end, char field, const char* sample) {
+        return ColumnForm{QString::fromUtf8(table), QString::fromUtf8(column), K::Records, QLatin1Char(end),
+                          QLatin1Char(field), QString::fromUtf8(sample)};
+    };
+    const auto listed = [](const char* table, const char* column, const char* entry) {
+        return ColumnForm{QString::fromUtf8(table), QString::fromUtf8(column), K::Listed, {}, {}, QString::fromUtf8(entry)};
+    };
+    static const std::vector<ColumnForm> forms{
+        // Cost items: date, description, cost, centre, order, paid, invoice.
+        records("Placements", "Student costs", '~', '|', "01/06/2016|Bus|20.00|Transport|PO 1|Yes|88"),
+        records("Student courses", "Student costs", '~', '|', "01/06/2016|Bus|20.00|Transport|PO 1|Yes|88"),
+        // The learning plan: goal, date completed.
+        records("Placements", "Tasks", '~', '|', "Serve customers|01/03/2016"),
+        // Visits: "*", who, date, visited, comment.
+        records("Placements", "Visits", '~', '|', "*Hone|02/06/2016|Yes|fine"),
+        // Dated notes: date, done, text; loans: item, date, returned, note, value.
+        records("Students", "Student notes", '|', '~', "01/02/2016~~ring home"),
+        records("Students", "Loaned", '|', '~', "Laptop~01/02/2016~~~"),
+        // A user list's fields: name, alignment, format, field, width.
+        records("User lists", "Details", '|', '~', "0PortName~L~~102~2000"),
+        // An expenditure item: date, amount, description, order, paid, invoice.
+        records("Costs", "Details", '~', '^', "01/01/2016^12^Phone^A1^Yes^"),
+        // 1 for a withdrawal; other copies of the program stored Yes/No.
+        {QStringLiteral("Placements"), QStringLiteral("Withdrawn"), K::YesNo, {}, {}, {}},
+        listed("Placements", "Area of Study", "Retail Trade and Accommodation"),
+        listed("Placements", "Day", "Monday"),
+        listed("Placements", "Pathway", "Creative Industries"),
+        listed("Placements", "Outcome-Employment", "Part-Time Employment"),
+        listed("Placements", "Outcome-Education", "University"),
+        listed("Employers", "Category", "Hospitality"),
+        listed("Students", "Emergency relationship 1", "Mother"),
+        listed("Students", "Ethnicity", "Samoan"),
+        listed("Defaults", "TLA", "Tauranga City"),
+    };
+    return forms;
+}
+
+std::vector<std::pair<QString, QString>> yes_no_columns()
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const Table& t : template_tables())
+        for (const Column& c : t.columns)
+            if (c.type == Type::YesNo)
+                out.emplace_back(t.name, c.name);
+    for (const StepLayout& s : step_layouts())
+        for (const Column& c : s.columns)
+            if (c.type == Type::YesNo)
+                out.emplace_back(s.table, c.name);
+    for (const ColumnForm& f : column_forms())
+        if (f.kind == ColumnForm::Kind::YesNo)
+            out.emplace_back(f.table, f.column);
+    return out;
+}
+
 }  // namespace schema

@@ -68,6 +68,28 @@ const StepLayout* step_layout(const QString& title);
 // per table or column missing, none when it has them all.
 QStringList layout_faults(db::Database& d);
 
+// How the program reads a column, where its type does not tell: a text of
+// records, a Yes/No kept in a column of another type, or a text a window
+// shows in a box with a list. Kept here beside the columns, so that a column
+// read in such a form is described once with the others.
+struct ColumnForm {
+    enum class Kind { Records, YesNo, Listed };
+    QString table;
+    // The column; for [Defaults], the setting's key (its [Detail] is read).
+    QString column;
+    Kind kind = Kind::Records;
+    QChar end;        // Records: what ends each record
+    QChar field;      // Records: what joins a record's fields
+    // Records: one record as the program writes it, without its end;
+    // Listed: one entry of the box's list, as the list spells it.
+    QString sample;
+};
+const std::vector<ColumnForm>& column_forms();
+
+// Every column the program reads as Yes/No, by table and column: those of
+// type Yes/No in the layout, and the YesNo forms of column_forms().
+std::vector<std::pair<QString, QString>> yes_no_columns();
+
 // The key column every table starts with.
 db::Column key_column(const QString& name = QStringLiteral("ID"));
 

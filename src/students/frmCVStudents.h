@@ -676,6 +676,8 @@ public:
     QString sVisitbefore;              // a visits cell's text when its edit began
     QString sPlanbefore;               // a plan cell's text when its edit began
     std::vector<bool> bOldervisit;     // visits rows read from a record of the older form
+    QString visitsOpen_;               // the visits' text after their last "~", kept by its row
+    int visitsOpenRow_ = -1;           // that row of vsfVisits (-1: none)
     QString visitsShown_;              // the visits as the file holds them
     bool visitsOwed_ = false;          // the grid's last write failed (told)
 

@@ -11,6 +11,17 @@
 // typed, and the whole file compared before and after; then the window is
 // opened afresh and the same done again, which must change nothing more.
 //
+// The odd values are seeded twice over: by hand (untouched_save_seed.inc),
+// and derived from the forms the program reads its columns in
+// (schema::column_forms(), schema::yes_no_columns()): every column read as
+// records holds, in one record of its table, records whose last lost its
+// end, and in another an empty record between two; every column read as
+// Yes/No holds 'True', 'Yes', 2 and '' in four; every column shown in a box
+// with a list holds an entry of it in other capitals; and every setting's
+// key is stored in other capitals. A column given a form later joins the
+// seed by itself. Before the saves, every box of the page is entered and
+// left with Tab, nothing typed.
+//
 // Each change found names the window, the record and the control, and the
 // table and column; it fails the case unless a row of
 // untouched_save_by_design.inc says why the window means it (a trim, a NULL
@@ -29,6 +40,7 @@
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
+#include "store/schema.h"
 #include "support/control_walk.h"
 #include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
@@ -37,14 +49,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -145,6 +162,7 @@ std::vector<Case> cases()
         {"print_lists_outcomes", "print_lists", {}, {rows_of({"cmdPrintOutcomes"})}, ids({"cmdKids"}), {}, true,
          ids({"vsfOutcomes"})},
         {"utilities_export", "utilities", {}, {rows_of({"cmdExport"}, "lstFormats")}},
+        {"utilities_tec", "utilities", {}, {rows_of({"cmdTEC"})}, {}, {}, true},
         {"utilities_notes", "utilities", {}, {rows_of({"cmdNotes"})}, ids({"cmdExport"}), {}, true, ids({"vsfNotes"})},
         {"users_user", "users", {}, {rows_of({}, "lstUsers")}},
     };
@@ -340,6 +358,56 @@ std::vector<Change> changes(const Snapshot& was, const Snapshot& now)
 
 // ------------------------------------------------------------ the seed
 
+QString sql_text(QString value) { return QLatin1Char('\'') + value.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The row of a table at that place in its order of keys.
+QString nth_row(const QString& table, int n)
+{
+    return QStringLiteral("rowid = (select rowid from \"%1\" order by rowid limit 1 offset %2)").arg(table).arg(n);
+}
+
+// A text in other capitals than its own.
+QString other_capitals(const QString& text)
+{
+    return text == text.toLower() ? text.toUpper() : text.toLower();
+}
+
+// The values derived from the forms the program reads its columns in, over
+// the rows the hand seed made.
+QStringList derived_seed()
+{
+    QStringList out;
+    using Kind = schema::ColumnForm::Kind;
+    for (const schema::ColumnForm& f : schema::column_forms()) {
+        if (f.kind == Kind::Records) {
+            const QString end(f.end);
+            // The last record's end lost; an empty record between two.
+            const QString values[] = {f.sample + end + f.sample, f.sample + end + end + f.sample + end};
+            for (int i = 0; i < 2; ++i)
+                out << QStringLiteral("update \"%1\" set \"%2\" = %3 where %4")
+                           .arg(f.table, f.column, sql_text(values[i]), nth_row(f.table, i));
+        } else if (f.kind == Kind::Listed && f.table == QLatin1String("Defaults")) {
+            out << QStringLiteral("delete from [Defaults] where [Description] = %1").arg(sql_text(f.column))
+                << QStringLiteral("insert into [Defaults] ([Description], [Detail]) values (%1, %2)")
+                       .arg(sql_text(f.column), sql_text(other_capitals(f.sample)));
+        } else if (f.kind == Kind::Listed) {
+            out << QStringLiteral("update \"%1\" set \"%2\" = %3 where %4")
+                       .arg(f.table, f.column, sql_text(other_capitals(f.sample)), nth_row(f.table, 0));
+        }
+    }
+    // Each Yes/No of a table starts the four values at another row.
+    static const char* const kYesNo[] = {"'True'", "'Yes'", "2", "''"};
+    std::map<QString, int> before;
+    for (const auto& [table, column] : schema::yes_no_columns()) {
+        const int j = before[table]++;
+        for (int i = 0; i < 4; ++i)
+            out << QStringLiteral("update \"%1\" set \"%2\" = %3 where %4")
+                       .arg(table, column, QString::fromLatin1(kYesNo[(i + j) % 4]), nth_row(table, i));
+    }
+    out << QStringLiteral("update [Defaults] set [Description] = lower([Description])");
+    return out;
+}
+
 // A year of odd stored values, each table's keys its own, written by the
 // stock sqlite3 tool as another program would have written them: it holds
 // no text to its column's size, nor a Yes/No to -1 and 0.
@@ -348,6 +416,7 @@ void seed(const QString& file)
     QStringList statements;
     const auto sql = [&statements](const char* statement) { statements << QString::fromUtf8(statement); };
 #include "untouched_save_seed.inc"
+    statements << derived_seed();
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
     p.write(QStringLiteral("BEGIN;\n%1;\nCOMMIT;\n").arg(statements.join(QStringLiteral(";\n"))).toUtf8());
@@ -407,6 +476,7 @@ protected:
     void records(const Case& c, QWidget* root, size_t level, const QString& record);
     void saves(const Case& c, QWidget* root, const QString& record);
     void cells(const Case& c, QWidget* root, const QString& record, const QString& grid);
+    void tab_through(const Case& c, QWidget* root, const QString& record);
     // The control pressed (unless a pending row holds it back), and what it
     // changed in the file taken in.
     void press(const Case& c, const Control& control, const QString& where);
@@ -507,8 +577,57 @@ bool saves_page(const Control& c)
            !caption.contains(QRegularExpression(QStringLiteral("pdf|desktop|file|screen"), QRegularExpression::CaseInsensitiveOption));
 }
 
+// A box a user enters and leaves with Tab: one that takes typing or a
+// choice, shown and enabled, not a combo box's own text nor a grid's editor.
+bool tabbed_box(QWidget* root, QWidget* w)
+{
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w) &&
+        !qobject_cast<QTextEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w))
+        return false;
+    for (QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QAbstractItemView*>(p))
+            return false;
+    return true;
+}
+
+// A text box whose Tab key types a tab: left as a click elsewhere leaves it.
+bool types_tab(const QWidget* w)
+{
+    if (const auto* t = qobject_cast<const QTextEdit*>(w))
+        return !t->tabChangesFocus();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(w))
+        return !t->tabChangesFocus();
+    return false;
+}
+
+// Every box of the page entered and left with Tab, nothing typed.
+void UntouchedSave::tab_through(const Case& c, QWidget* root, const QString& record)
+{
+    QList<QPointer<QWidget>> boxes;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (tabbed_box(root, w))
+            boxes << w;
+    if (boxes.isEmpty())
+        return;
+    for (const QPointer<QWidget>& b : boxes) {
+        if (!b || !b->isVisible() || !b->isEnabled())
+            continue;
+        b->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QWidget* at = QApplication::focusWidget();
+        if (b && !types_tab(at ? at : b.data()))
+            QTest::keyClick(at ? at : b.data(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    ++pressed_;
+    take_in(c, record + QStringLiteral("/Tab"));
+}
+
 void UntouchedSave::saves(const Case& c, QWidget* root, const QString& record)
 {
+    tab_through(c, root, record);
     QStringList done;
     for (;;) {
         std::optional<Control> next;
@@ -649,6 +768,7 @@ void UntouchedSave::round(const Case& c, int number)
         main_.reset(m);
         m->resize(1366, 700);
         m->show();
+        m->activateWindow();
         QApplication::processEvents();
     });
     ASSERT_TRUE(w) << "the " << c.window << " window did not open";

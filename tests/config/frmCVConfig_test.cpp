@@ -5,6 +5,7 @@
 #include "config_fixture.h"
 #include "support/caption_fit.h"
 #include "support/shown_text.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include "config/AssessorsPage.h"
@@ -129,6 +130,37 @@ TEST_F(ConfigWindowTest, StoredSettingsAreShownAndReadAgainAtEachActivation)
     store(QStringLiteral("Schoolnumber"), QStringLiteral("999"));
     w->Form_Activate();
     EXPECT_EQ(w->txtSchoolno->text(), QStringLiteral("412"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// A setting stored under its key in other capitals (another program's
+// file) keeps its key when its box is passed through with Tab.
+TEST_F(ConfigWindowTest, PassingThroughABoxKeepsTheStoredKey)
+{
+    sql(QStringLiteral("Delete from [Defaults] where [Description] in ('Schoolnumber', 'Programme Number')"));
+    sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values ('schoolnumber', '412')"));
+    sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values ('PROGRAMME NUMBER', 'CP-17')"));
+    const QString query = QStringLiteral("select Description, Detail from Defaults where Description in "
+                                         "('schoolnumber', 'PROGRAMME NUMBER') order by Description");
+    const QString before = testing_support::sqlite3_quoted(year_, query);
+    ASSERT_EQ(before, QStringLiteral("'PROGRAMME NUMBER','CP-17'\n'schoolnumber','412'"));
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtSchoolno->text(), QStringLiteral("412"));
+    focus(w->txtSchoolno);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w->txtSchoolno) << "Tab left the box";
+    focus(w->txtProg);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, query), before);
+    // A value typed is stored under the key as the file holds it.
+    focus(w->txtSchoolno);
+    QTest::keyClicks(w->txtSchoolno, QStringLiteral("5"));
+    QTest::keyClick(w->txtSchoolno, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, query), QStringLiteral("'PROGRAMME NUMBER','CP-17'\n'schoolnumber','5'"));
     EXPECT_TRUE(message_boxes().isEmpty());
 }
 

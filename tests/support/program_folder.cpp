@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/choice_text.h"
 #include "platform/ui/wheel.h"
 #include "store/basCV.h"
 #include "store/structure_tests.h"
@@ -21,6 +22,8 @@ void ProgramFolderTest::SetUp()
     ui::load_application_fonts();
     // The wheel turns only the box that has the focus, as in the program.
     ui::guard_wheel();
+    // A choice box passed through keeps the text it shows, as in the program.
+    ui::keep_shown_choices();
     shell::set_program_folder(dir_.path());
     ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
     basCV::release_database();

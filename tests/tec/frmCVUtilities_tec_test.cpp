@@ -4,11 +4,13 @@
 
 #include "platform/ui/clipboard.h"
 #include "support/caption_fit.h"
+#include "support/sqlite3_tool.h"
 #include "tec/tec_rows.h"
 #include "utilities/utilities_fixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
 using namespace tec;
 
@@ -70,6 +72,37 @@ TEST_F(TecPanelsTest, ShowingFillsTheChooserAndStoresNothing)
     w.cmdTEC->click();
     EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("Marborough District"));
     EXPECT_EQ(basCV::iDbusers, 0);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A stored TLA in other capitals than the list's entry is kept when the
+// box is passed through with Tab; a pick from the list is stored.
+TEST_F(TecPanelsTest, PassingThroughTheChooserKeepsTheStoredText)
+{
+    sql(QStringLiteral("Insert into [Defaults] ([Description], [Detail]) values ('TLA', 'tauranga city')"));
+    frmCVUtilities w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* report = static_cast<TecReportPage*>(w.panel(11));
+    w.cmdTEC->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("tauranga city"));
+    report->cmbTLA->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(report->cmbTLA->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(report->cmbTLA->hasFocus());
+    EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("tauranga city"));
+    const QString query = QStringLiteral("select Description, Detail from Defaults where Description = 'TLA'");
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, query), QStringLiteral("'TLA','tauranga city'"));
+    // Entered again, and the entry picked from the list: stored.
+    report->cmbTLA->setFocus(Qt::TabFocusReason);
+    pick(report->cmbTLA, QStringLiteral("Tauranga City"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, query), QStringLiteral("'TLA','Tauranga City'"));
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -43,15 +43,26 @@ std::vector<QString> cost_item_costs(const QString& text)
 
 namespace {
 
-std::vector<CostItem> read_items(const QString& text, bool shown)
+// The items of a text; `open` (when given) is set to the text after the
+// last "~" when that text gives an item (the last one), else emptied.
+std::vector<CostItem> read_items(const QString& text, bool shown, QString* open = nullptr)
 {
     std::vector<CostItem> items;
+    if (open)
+        open->clear();
     qsizetype from = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(QLatin1Char('~'), from);
-        if (end < 0)
-            break;
+    for (bool last = false; !last;) {
+        qsizetype end = text.indexOf(QLatin1Char('~'), from);
+        // The text after the last "~" is an item whose "~" was lost.
+        if (end < 0) {
+            if (from >= text.size())
+                break;
+            end = text.size();
+            last = true;
+        }
         QString rest = text.mid(from, end - from);
+        if (last && open && rest.contains(QLatin1Char('|')))
+            *open = rest;
         from = end + 1;
         CostItem item;
         if (!next_field(rest, item[0]))
@@ -90,13 +101,37 @@ std::vector<QString> stored_item_costs(const QString& text)
     return costs;
 }
 
+std::vector<CostRowOrigin> cost_item_origins(const QString& text)
+{
+    QString open;
+    std::vector<CostRowOrigin> origins;
+    for (const CostItem& item : read_items(text, false, &open))
+        origins.push_back({item[2], QString(), QString()});
+    if (!origins.empty())
+        origins.back().open = open;
+    return origins;
+}
+
 QString write_cost_items(std::vector<CostItem>& rows, const QString& today, const std::vector<CostRowOrigin>& origins)
 {
     QString out;
     QString carried = today;
+    bool openLast = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         CostItem& row = rows[i];
         const CostRowOrigin origin = i < origins.size() ? origins[i] : CostRowOrigin{};
+        // The item read from the text after the last "~", still as it was
+        // read, is written back as it was stored.
+        if (!origin.open.isEmpty()) {
+            const std::vector<CostItem> read = read_items(origin.open + QLatin1Char('~'), true);
+            if (read.size() == 1 && read.front() == row) {
+                out += origin.open + QLatin1Char('~');
+                openLast = true;
+                if (!row[0].isEmpty())
+                    carried = row[0];
+                continue;
+            }
+        }
         if (row[0].isEmpty() && row[1].isEmpty() && row[2].isEmpty())
             continue;
         if (row[1].isEmpty() && row[2].isEmpty() && !origin.filledDate.isEmpty() && row[0] == origin.filledDate)
@@ -110,7 +145,12 @@ QString write_cost_items(std::vector<CostItem>& rows, const QString& today, cons
         }
         out += QLatin1Char('~');
         carried = row[0];
+        openLast = false;
     }
+    // With no item written after it, that item ends without its "~" as it
+    // was stored.
+    if (openLast)
+        out.chop(1);
     return out;
 }
 

@@ -14,8 +14,8 @@ namespace students {
 using CostItem = std::array<QString, 7>;
 
 // The items of a stored text as the cost grid shows them, the cost as
-// basCV::shown_amount shows a stored amount. Text after the
-// last "~" is not read; a record without "|" gives no item. A field is read
+// basCV::shown_amount shows a stored amount. Text after the last "~" is
+// read as one more item (its "~" lost); a record without "|" gives no item. A field is read
 // only up to a "|" that ends it: a record of three fields keeps its date and
 // description; one of four keeps its last field as the centre, as written;
 // from five fields on an empty centre reads "Equipment"; a record of more
@@ -30,10 +30,18 @@ std::vector<QString> stored_item_costs(const QString& text);
 // Where a grid row came from, for writing it back: the cost it was read
 // with ("" for a row begun in the grid), and the date the grid filled in
 // when the row's Date was entered empty ("" when none was filled in).
+// `open` is the text after the last "~" the row was read from ("" for
+// any other row).
 struct CostRowOrigin {
     QString storedCost;
     QString filledDate;
+    QString open;
 };
+
+// The origin of each item of a stored text, in the order of
+// read_cost_items: its stored cost, and for an item read from the text after
+// the last "~", that text.
+std::vector<CostRowOrigin> cost_item_origins(const QString& text);
 
 // The cost of each record as the printouts count it: for every record ended
 // by "~" that holds at least two "|", the text after the second "|" (the
@@ -47,8 +55,10 @@ std::vector<QString> cost_item_costs(const QString& text);
 // "" when no row counts. A counted row without a date takes the date of the
 // nearest counted row above it, or `today` ("dd/mm/yyyy") for the first; the
 // date is written into the row itself. With the rows' origins (same order):
-// a row holding nothing but the date the grid filled in is no item, and a
-// cost is written as basCV::written_amount writes what it was read from.
+// a row holding nothing but the date the grid filled in is no item, a
+// cost is written as basCV::written_amount writes what it was read from, and
+// a row read from the text after the last "~" that still reads as it did is
+// written back as that text, without a "~" when no item follows it.
 QString write_cost_items(std::vector<CostItem>& rows, const QString& today,
                          const std::vector<CostRowOrigin>& origins = {});
 

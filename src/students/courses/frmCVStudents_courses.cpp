@@ -42,12 +42,12 @@ constexpr int kWidenPixels = 200;
 students::CostRowOrigin cost_row_origin(const ui::FlexGrid* g, int row)
 {
     const QStringList kept = g->RowData(row).toStringList();
-    return {kept.value(0), kept.value(1)};
+    return {kept.value(0), kept.value(1), kept.value(2)};
 }
 
 void set_cost_row_origin(ui::FlexGrid* g, int row, const students::CostRowOrigin& origin)
 {
-    g->setRowData(row, QStringList{origin.storedCost, origin.filledDate});
+    g->setRowData(row, QStringList{origin.storedCost, origin.filledDate, origin.open});
 }
 
 // A strip's picture: light yellow with a column of marks.
@@ -1373,12 +1373,12 @@ void frmCVStudents::show_cost_items(int Index, const QString& text)
         return;
     costShown_[size_t(Index)] = text;
     g->setRows(1);
-    const std::vector<QString> stored = students::stored_item_costs(text);
+    const std::vector<students::CostRowOrigin> origins = students::cost_item_origins(text);
     size_t i = 0;
     for (const students::CostItem& item : students::read_cost_items(text)) {
         const int r = g->AddItem();
         put_row(g, r, item);
-        set_cost_row_origin(g, r, {stored[i++], QString()});
+        set_cost_row_origin(g, r, origins[i++]);
     }
     g->setRows(g->Rows() + 15);
 }
@@ -1394,9 +1394,7 @@ void frmCVStudents::store_costs(int Index, bool costChanged)
     // Items as the file holds them are not written again.
     const QString& held = costShown_[size_t(Index)];
     std::vector<students::CostItem> shown = students::read_cost_items(held);
-    std::vector<students::CostRowOrigin> origins;
-    for (const QString& cost : students::stored_item_costs(held))
-        origins.push_back({cost, QString()});
+    const std::vector<students::CostRowOrigin> origins = students::cost_item_origins(held);
     const bool changed = owned && text != students::write_cost_items(shown, basCV::today_text(), origins);
     if (!changed && !costChanged)
         return;

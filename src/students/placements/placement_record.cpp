@@ -183,12 +183,19 @@ QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& wh
     return out;
 }
 
-std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older)
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older, QString* open)
 {
     std::vector<VisitRow> rows;
     if (older)
         older->clear();
-    for (const QString& r : tilde_records(text)) {
+    QStringList records = tilde_records(text);
+    // Text after the last "~" is read as one more record.
+    const QString last = text.mid(text.lastIndexOf(QLatin1Char('~')) + 1);
+    if (open)
+        *open = last;
+    if (!last.isEmpty())
+        records << last;
+    for (const QString& r : records) {
         VisitRow row;
         const bool current = r.startsWith(QLatin1Char('*'));
         // Fields beyond the record's last column are not read.
@@ -203,17 +210,34 @@ std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older)
     return rows;
 }
 
-QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older)
+QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older, const QString& open,
+                     int openRow)
 {
     QString out;
+    bool openLast = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         const VisitRow& r = rows[i];
+        if (!open.isEmpty() && int(i) == openRow) {
+            const std::vector<VisitRow> read = read_visits(open + QLatin1Char('~'));
+            if (read.size() == 1 && read.front() == r) {
+                out += open + QLatin1Char('~');
+                openLast = true;
+                continue;
+            }
+        }
         if (!r[0].isEmpty())
             out += QLatin1Char('*') + r[0] + QLatin1Char('|') + r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') +
                    r[3] + QLatin1Char('~');
         else if (i < older.size() && older[i] && !(r[1].isEmpty() && r[2].isEmpty() && r[3].isEmpty()))
             out += r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') + r[3] + QLatin1Char('~');
+        else
+            continue;
+        openLast = false;
     }
+    // The record that followed the last "~", untouched and still last, ends
+    // as it was stored: without one.
+    if (openLast)
+        out.chop(1);
     return out;
 }
 
@@ -282,7 +306,7 @@ std::int64_t employer_key(const QString& stored)
 
 int withdrawn_tick(const QString& stored)
 {
-    return basCV::val(stored) != 0 ? 1 : 0;
+    return db::Value(stored).yes() ? 1 : 0;
 }
 
 QString stored_cut(const QString& text, int n)

@@ -63,13 +63,19 @@ QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& wh
 // begins with "*" holds who, date, visited and comment joined by "|"; an
 // older one without "*" holds date, visited and comment.
 // Fields beyond a record's last are not read. `older` (when given) tells
-// for each row whether it came from a record of the older form.
+// for each row whether it came from a record of the older form. Text after
+// the last "~" is read as one more record (its "~" lost), and `open` (when
+// given) is set to that text (empty when the text ends with "~").
 using VisitRow = std::array<QString, 4>;
-std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older = nullptr);
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older = nullptr, QString* open = nullptr);
 // Writing: one record for each row whose "Who" is filled; a row without a
 // visitor that came from an older record (older[i]) is written back in the
-// older form, so that visits recorded before visitors were kept stay.
-QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {});
+// older form, so that visits recorded before visitors were kept stay. The
+// row openRow, read from the text `open` after the last "~", is written
+// back as that text while it still reads as it did; with no record written
+// after it, it ends without a "~", as it was stored.
+QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {}, const QString& open = {},
+                     int openRow = -1);
 
 // An employer's address from its four lines as the frame shows it: line 1,
 // then ", " and line 2, then a carriage return, ", " and line 3, then ", "
@@ -110,8 +116,9 @@ std::optional<PlacementRow> read_placement(db::Database& d, std::int64_t key);
 // begins with, 0 for an empty or null value.
 std::int64_t employer_key(const QString& stored);
 
-// The withdrawal box's tick for a placement's stored "Withdrawn": 1 for any
-// number other than 0, else 0 (an empty or non-numeric value too). A date
+// The withdrawal box's tick for a placement's stored "Withdrawn": 1 for a
+// stored Yes as db::Value::yes reads one (any number other than 0, "Yes",
+// "True"), else 0. A date
 // withdrawn does not tick it: the box shows what the file holds, so that a
 // save with nothing touched writes back what it read.
 int withdrawn_tick(const QString& stored);

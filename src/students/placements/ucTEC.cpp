@@ -76,7 +76,9 @@ void ucTEC::take(int Index)
 
 void ucTEC::chkTPF_LostFocus()
 {
-    if (bLoading)
+    // A tick left as it was shown keeps the stored text (a "Y", an "N", an
+    // empty text): only a tick the user changed is taken.
+    if (bLoading || chkTPF->isChecked() == (TPF == QLatin1String("1")))
         return;
     TPF = chkTPF->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }

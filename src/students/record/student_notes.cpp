@@ -13,12 +13,14 @@ namespace {
 constexpr QChar kRecordEnd = u'|';
 constexpr QChar kFieldSep = u'~';
 
-// The records of a stored text: each piece before a "|"; whatever follows
-// the last "|" is no record.
-QStringList note_records(const QString& text)
+// The records of the loans text: each piece before a "|", and the text
+// after the last "|" when it holds more than blanks, a loan whose "|" was
+// lost: it is shown and kept like any other.
+QStringList loan_records(const QString& text)
 {
     QStringList out = text.split(kRecordEnd);
-    out.removeLast();
+    if (out.last().trimmed().isEmpty())
+        out.removeLast();
     return out;
 }
 
@@ -32,7 +34,7 @@ bool dated_notes_year(const QString& year) { return basCV::val(year) >= 2011; }
 std::vector<QString> stored_loan_values(const QString& text)
 {
     std::vector<QString> values;
-    for (const QString& record : note_records(text)) {
+    for (const QString& record : loan_records(text)) {
         const QStringList fields = record.split(kFieldSep);
         values.push_back(fields.size() > 4 ? fields[4] : QString());
     }
@@ -42,7 +44,7 @@ std::vector<QString> stored_loan_values(const QString& text)
 std::vector<LoanRow> read_loans(const QString& text)
 {
     std::vector<LoanRow> rows;
-    for (const QString& record : note_records(text)) {
+    for (const QString& record : loan_records(text)) {
         const QStringList fields = record.split(kFieldSep);
         LoanRow row;
         for (int c = 0; c < 5 && c < fields.size(); ++c)

@@ -238,6 +238,8 @@ void frmCVStudents::setup_vsfvisits()
     lay_out_grid(vsfVisits, {{"Who", 1200}, {"Date", 1200}, {"Visited", 800}, {"Comment", 400}}, 12);
     vsfVisits->setExtendLastCol(true);
     bOldervisit.assign(12, false);
+    visitsOpen_.clear();
+    visitsOpenRow_ = -1;
     visitsShown_ = visits_text();
     visitsOwed_ = false;
 }
@@ -247,8 +249,13 @@ void frmCVStudents::display_visits(const QString& sVisits)
     ui::FlexGrid* g = vsfVisits;
     g->setRows(1);
     std::vector<bool> older;
-    const auto rows = students::read_visits(sVisits, &older);
+    QString open;
+    const auto rows = students::read_visits(sVisits, &older, &open);
     bOldervisit.assign(1, false);
+    // The text after the last "~" is held for its row, the last visit, to be
+    // written back as it is while the row is untouched.
+    visitsOpen_ = open;
+    visitsOpenRow_ = open.isEmpty() ? -1 : int(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = g->AddItem();
         for (int c = 0; c < 4; ++c)
@@ -270,7 +277,7 @@ QString frmCVStudents::visits_text() const
                         vsfVisits->TextMatrix(r, 3)});
         older.push_back(size_t(r) < bOldervisit.size() && bOldervisit[size_t(r)]);
     }
-    return students::write_visits(rows, older);
+    return students::write_visits(rows, older, visitsOpen_, visitsOpenRow_ - 1);
 }
 
 void frmCVStudents::save_visits(bool leaving)

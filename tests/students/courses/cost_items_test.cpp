@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace students;
 
@@ -60,8 +61,10 @@ TEST(CostItems, RecordsOfEveryLength)
         const char* stored;
         QStringList items;
     } cases[] = {
-        // a record without "|" gives nothing; text after the last "~" is not read
-        {"no bars~03/05/2016|Bus~tail|x|y", {QStringLiteral("03/05/2016//////")}},
+        // a record without "|" gives nothing; text after the last "~" is one
+        // more record, whose "~" was lost
+        {"no bars~03/05/2016|Bus~tail|x|y", {QStringLiteral("03/05/2016//////"), QStringLiteral("tail/x/////")}},
+        {"03/05/2016|Bus~no bars", {QStringLiteral("03/05/2016//////")}},
         {"03/05/2016|Bus fare|15~", {QStringLiteral("03/05/2016/Bus fare/////")}},
         // four fields: the centre as written, even when empty
         {"03/05/2016|Bus fare|15|~", {QStringLiteral("03/05/2016/Bus fare/15.00////")}},
@@ -80,6 +83,35 @@ TEST(CostItems, RecordsOfEveryLength)
     };
     for (const auto& c : cases)
         EXPECT_EQ(loaded(c.stored), c.items) << c.stored;
+}
+
+// The item read from the text after the last "~" is written back as it was
+// stored while it reads as it did and stays last; changed, or followed by
+// another item, it is written whole.
+TEST(CostItems, AnItemWithoutItsTildeIsWrittenBackAsStored)
+{
+    const struct {
+        const char* stored;
+        std::function<void(std::vector<CostItem>&)> change;
+        const char* written;
+    } cases[] = {
+        {"01/06/2016|Bus|$20|Transport", {}, "01/06/2016|Bus|$20|Transport"},
+        {"03/05/2016|Fare|15|Other|||~01/06/2016|Bus|", {}, "03/05/2016|Fare|15.00|Other|||~01/06/2016|Bus|"},
+        {"01/06/2016|Bus|$20|Transport", [](std::vector<CostItem>& r) { r[0][1] = QStringLiteral("Van"); },
+         "01/06/2016|Van|20.00|Transport|||~"},
+        {"01/06/2016|Bus|5", [](std::vector<CostItem>& r) { r.push_back(item({"02/06/2016", "Taxi", "8.00"})); },
+         "01/06/2016|Bus|5~02/06/2016|Taxi|8.00||||~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString stored = QString::fromUtf8(c.stored);
+        std::vector<CostItem> rows = read_cost_items(stored);
+        std::vector<CostRowOrigin> origins = cost_item_origins(stored);
+        ASSERT_EQ(rows.size(), origins.size());
+        if (c.change)
+            c.change(rows);
+        EXPECT_EQ(write_cost_items(rows, QStringLiteral("12/12/2026"), origins), QString::fromUtf8(c.written));
+    }
 }
 
 TEST(CostItems, WhatIsStoredAndTheCarriedDates)

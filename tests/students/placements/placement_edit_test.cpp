@@ -1172,6 +1172,167 @@ TEST_F(PlacementEdit, AnUntouchedSaveKeepsTheEmployerKey)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// A cost item or a visit whose closing "~" was lost (the last record of its
+// text) is shown as far as it reads, and kept as stored by either save of
+// the placement with nothing typed: "Save placement changes", and the
+// learning plan's "Save and close".
+TEST_F(PlacementEdit, ARecordWithoutItsClosingTildeIsShownAndKept)
+{
+    add_mere();
+    struct Case {
+        const char* column;
+        QString stored;
+        int row;              // the grid row the last record shows in
+        QStringList shown;    // its first cells
+    };
+    const Case cases[] = {
+        {"Student costs", QStringLiteral("01/06/2016|Bus|$20|Transport"), 1,
+         {QStringLiteral("01/06/2016"), QStringLiteral("Bus")}},
+        {"Student costs", QStringLiteral("03/05/2016|Fare|15.00|Transport|PO 1|Yes|88~01/06/2016|Bus|$20|Transport"), 2,
+         {QStringLiteral("01/06/2016"), QStringLiteral("Bus")}},
+        {"Student costs", QStringLiteral("01/06/2016|Boots|"), 1, {QStringLiteral("01/06/2016"), QStringLiteral("Boots")}},
+        {"Visits", QStringLiteral("Hone|02/06/2016"), 1,
+         {QString(), QStringLiteral("Hone"), QStringLiteral("02/06/2016")}},
+        {"Visits", QStringLiteral("*Kim|03/05/2016|Yes|~*Hone|02/06/2016"), 2,
+         {QStringLiteral("Hone"), QStringLiteral("02/06/2016")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + ": " + c.stored.toStdString());
+        sql(QStringLiteral("update [Placements] set [%1] = ? where ID = ?").arg(QLatin1String(c.column)),
+            {c.stored, kKitchen});
+        const bool costs = QLatin1String(c.column) == QLatin1String("Student costs");
+        for (const bool drawer : {false, true}) {
+            HookedStudents* w = open_kitchen();
+            ui::FlexGrid* g = costs ? w->vsfStudentcosts[0] : w->vsfVisits;
+            QStringList shown;
+            for (int col = 0; col < int(c.shown.size()); ++col)
+                shown << g->TextMatrix(c.row, col);
+            EXPECT_EQ(shown, c.shown);
+            if (drawer) {
+                click_handle(w->Picture9);
+                ASSERT_TRUE(w->bPlanopen);
+                click(w->Command6);
+            } else {
+                save(w);
+            }
+            EXPECT_EQ(column(kKitchen, c.column), QStringLiteral("'%1'").arg(c.stored))
+                << (drawer ? "Save and close" : "Save placement changes");
+        }
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A visit read from the text after the last "~" and typed over is written
+// as any visit, with its "~".
+TEST_F(PlacementEdit, ALastVisitTypedOverIsWrittenWhole)
+{
+    add_mere();
+    sql(QStringLiteral("update [Placements] set [Visits] = ? where ID = ?"), {QStringLiteral("*Hone|02/06/2016"), kKitchen});
+    HookedStudents* w = open_kitchen();
+    click_handle(w->Picture9);
+    click_cell(w->vsfVisits, 1, 2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(line) << "no editor on the visit's Visited cell";
+    line->insert(QStringLiteral("Yes"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(kKitchen, "Visits"), QStringLiteral("'*Hone|02/06/2016|Yes|~'"));
+    save(w);
+    EXPECT_EQ(column(kKitchen, "Visits"), QStringLiteral("'*Hone|02/06/2016|Yes|~'"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A withdrawal stored as a Yes in words is shown ticked and stored as a
+// ticked withdrawal is.
+TEST_F(PlacementEdit, AWithdrawalStoredInWordsIsShownTickedAndStoredAsOne)
+{
+    add_mere();
+    struct Case {
+        QString stored;
+        bool ticked;
+        QString saved;
+    };
+    const Case cases[] = {
+        {QStringLiteral("True"), true, QStringLiteral("1")},   {QStringLiteral("Yes"), true, QStringLiteral("1")},
+        {QStringLiteral("yes "), true, QStringLiteral("1")},  {QStringLiteral("-1"), true, QStringLiteral("1")},
+        {QStringLiteral("No"), false, QStringLiteral("0")},   {QStringLiteral("False"), false, QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        sql(QStringLiteral("update [Placements] set [Withdrawn] = ? where ID = ?"), {c.stored, kKitchen});
+        HookedStudents* w = open_kitchen();
+        w->vsiPlacement->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->ucWithdrawn1->chkWithdrawn->isChecked(), c.ticked);
+        save(w);
+        EXPECT_EQ(column(kKitchen, "Withdrawn"), c.saved);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// The Teen Parent Funding tick entered and left with Tab, nothing changed,
+// keeps the stored text; a tick the user changes is stored as 1 or 0.
+TEST_F(PlacementEdit, TheFundingTickPassedThroughKeepsWhatTheFileHolds)
+{
+    add_mere();
+    struct Case {
+        QString stored;
+        bool click;
+        QString saved;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Y"), false, QStringLiteral("'Y'")},  {QStringLiteral("N"), false, QStringLiteral("'N'")},
+        {QString(), false, QStringLiteral("''")},             {QStringLiteral("1"), false, QStringLiteral("'1'")},
+        {QStringLiteral("N"), true, QStringLiteral("'1'")},   {QStringLiteral("1"), true, QStringLiteral("'0'")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString() + (c.click ? ", clicked" : ""));
+        sql(QStringLiteral("update [Placements] set [TPF] = ? where ID = ?"), {c.stored, kKitchen});
+        HookedStudents* w = open_kitchen();
+        w->vsiPlacement->setCurrentIndex(6);
+        QCoreApplication::processEvents();
+        QCheckBox* tick = w->ucTEC1->chkTPF;
+        ASSERT_TRUE(tick->isVisible());
+        if (c.click)
+            QTest::mouseClick(tick, Qt::LeftButton, Qt::NoModifier, QPoint(tick->width() - 8, tick->height() / 2));
+        tick->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(tick->hasFocus());
+        save(w);
+        EXPECT_EQ(column(kKitchen, "TPF"), c.saved);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A list's entry stored in other capitals is kept when its box is passed
+// through with Tab and the placement saved with nothing typed.
+TEST_F(PlacementEdit, AListEntryInOtherCapitalsPassedThroughIsKept)
+{
+    add_mere();
+    sql(QStringLiteral("update [Placements] set [Pathway] = 'creative industries', [Area of Study] = 'retail trade and "
+                       "accommodation' where ID = ?"),
+        {kKitchen});
+    HookedStudents* w = open_kitchen();
+    for (QComboBox* box : {w->cmbPathways, w->cmbArea}) {
+        box->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(w->cmbPathways->currentText(), QStringLiteral("creative industries"));
+    save(w);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Pathway], [Area of Study] from Placements where ID = %1").arg(kKitchen)),
+              QStringLiteral("'creative industries','retail trade and accommodation'"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---------------------------------------------------------------- pick lists
 
 TEST_F(PlacementEdit, PickListsOfferTheirEntries)

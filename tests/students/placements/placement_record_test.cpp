@@ -44,6 +44,22 @@ TEST(PlacementTexts, PlanAndVisitsReadAndWritten)
     EXPECT_EQ(visits[1], (students::VisitRow{QString(), QStringLiteral("2/2/2015"), QStringLiteral("No"),
                                              QStringLiteral("Old")}));
     EXPECT_EQ(students::write_visits(visits), QStringLiteral("*Anna|1/2/2015|Yes|Fine~"));
+
+    // The text after the last "~" is one more visit, written back as stored
+    // while it reads as it did and stays last.
+    std::vector<bool> older;
+    auto tail = students::read_visits(QStringLiteral("*Anna|1/2/2015|Yes|~*Hone|2/6/2016"), &older, &open);
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_EQ(tail[1], (students::VisitRow{QStringLiteral("Hone"), QStringLiteral("2/6/2016"), QString(), QString()}));
+    EXPECT_EQ(open, QStringLiteral("*Hone|2/6/2016"));
+    EXPECT_EQ(students::write_visits(tail, older, open, 1), QStringLiteral("*Anna|1/2/2015|Yes|~*Hone|2/6/2016"));
+    tail[1][2] = QStringLiteral("Yes");
+    EXPECT_EQ(students::write_visits(tail, older, open, 1), QStringLiteral("*Anna|1/2/2015|Yes|~*Hone|2/6/2016|Yes|~"));
+    tail[1][2].clear();
+    tail.push_back({QStringLiteral("Kim"), QString(), QString(), QString()});
+    EXPECT_EQ(students::write_visits(tail, older, open, 1),
+              QStringLiteral("*Anna|1/2/2015|Yes|~*Hone|2/6/2016~*Kim|||~"));
+    EXPECT_TRUE(students::read_visits(QStringLiteral("a|b~"), nullptr, &open).size() == 1 && open.isEmpty());
 }
 
 // The standards grid shows a standard's cost in the one form of a stored

@@ -495,6 +495,23 @@ TEST_F(NotesTest, ANoteStoredWithoutADateIsShownAndKept)
     }
 }
 
+// A last loan whose closing "|" was lost is shown and kept by the student's
+// save with nothing typed, stored with its "|" as every loan is.
+TEST_F(NotesTest, ALastLoanWithoutItsBarIsShownAndKept)
+{
+    const std::int32_t id = add_ngata({}, QStringLiteral("Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~"));
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(cells(w->vsfLoaned, 2), QStringLiteral("Boots/02/02/2016/Retail//"));
+    click(w->cmdSave);
+    const QString query = QStringLiteral("select [Loaned] from Students where ID = %1").arg(id);
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~|'"));
+    pick(w, QStringLiteral("Ngata"));
+    click(w->cmdSave);
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~|'"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+}
+
 TEST_F(NotesTest, TheNotesGridsEditingRules)
 {
     add_ngata();

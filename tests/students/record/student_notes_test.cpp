@@ -36,8 +36,10 @@ TEST(StudentNotes, LoanedItemsReadBack)
         {"", ""},
         {"Laptop~03/02/2021|", "Laptop/03/02/2021///"},
         {"Laptop~03/02/2021~Retail~~450.00~spare|Boots~~~~|", "Laptop/03/02/2021/Retail//450.00\nBoots////"},
-        {"Helmet~01/03/2021~Building~~35.00|half a record", "Helmet/01/03/2021/Building//35.00"},
-        {"no bar at all", ""},
+        // a last loan whose "|" was lost is read like any other
+        {"Helmet~01/03/2021~Building~~35.00|half a record", "Helmet/01/03/2021/Building//35.00\nhalf a record////"},
+        {"no bar at all", "no bar at all////"},
+        {"Saw~01/03/2021|  ", "Saw/01/03/2021///"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(loans_of(read_loans(QString::fromUtf8(c.stored))), QString::fromUtf8(c.rows)) << c.stored;
