@@ -294,21 +294,38 @@ void TemplateDesign::lstDocsdesign_Click()
     // reach is told once and leaves the editor, the name and the logos as
     // they were, so that a save afterwards stores only what the user sees.
     std::optional<TemplateRow> row;
-    const bool read = errors::guard(kModule, "lstDocsdesign_Click", [&] {
-        DbJob job(QStringLiteral("Printing"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ") + QString::number(key));
-        if (!rs->eof()) {
-            // An empty alignment reads as "No logo". One that names none of
-            // the four options chooses none, and a save keeps it as stored.
-            const auto index = [](const db::Value& v) {
-                const int k = stored_logo_align(v).value_or(-1);
-                return k >= 0 && k <= 3 ? k : -1;
-            };
-            row = TemplateRow{rs->field(1).text(), rs->field(2).text(), rs->field(3).text(),
-                              rs->field(4).text(), index(rs->field(5)), index(rs->field(6))};
+    const auto read_row = [&] {
+        row.reset();
+        return errors::guard(kModule, "lstDocsdesign_Click", [&] {
+            DbJob job(QStringLiteral("Printing"));
+            auto rs =
+                job->openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ") + QString::number(key));
+            if (!rs->eof()) {
+                // An empty alignment reads as "No logo". One that names none of
+                // the four options chooses none, and a save keeps it as stored.
+                const auto index = [](const db::Value& v) {
+                    const int k = stored_logo_align(v).value_or(-1);
+                    return k >= 0 && k <= 3 ? k : -1;
+                };
+                row = TemplateRow{rs->field(1).text(), rs->field(2).text(), rs->field(3).text(),
+                                  rs->field(4).text(), index(rs->field(5)), index(rs->field(6))};
+            }
+            rs->close();
+        });
+    };
+    // The template shown, edited, is stored or dropped before another takes
+    // its place; kept, it stays shown and highlighted. Stored, the row is
+    // read again: the save may have written the very template chosen.
+    bool read = read_row();
+    if (read && row) {
+        bool stored = false;
+        if (!offer_to_save(&stored)) {
+            highlight_shown();
+            return;
         }
-        rs->close();
-    });
+        if (stored)
+            read = read_row();
+    }
     if (!read) {
         // The entry of the template still shown is the one highlighted.
         highlight_shown();
@@ -429,11 +446,53 @@ void TemplateDesign::cmdSavedoc_Click()
 
 void TemplateDesign::cmdStartdoc_Click()
 {
+    if (!offer_to_save())
+        return;
+    start_new();
+}
+
+void TemplateDesign::start_new()
+{
     editor()->clear();
     set_tab_stops();
     txtDocname->clear();
     shownKey_ = 0;
+    // The empty document holds no edit: whatever the page showed has been
+    // stored or dropped.
+    set_unsaved(false);
     editor_focus();
+}
+
+bool TemplateDesign::unsaved() const { return ui::back_colour(cmdSavedoc) == ui::kLightRed; }
+
+bool TemplateDesign::offer_to_save(bool* stored)
+{
+    if (stored)
+        *stored = false;
+    if (!unsaved())
+        return true;
+    // Only No throws the edit away: the question left by Escape or closed
+    // keeps the template shown with it, as a refused save does.
+    const int answer = ui::MsgBox(QStringLiteral("Save changes to the document?"),
+                                  ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
+    if (answer == ui::vbNo)
+        return true;
+    if (answer != ui::vbYes)
+        return false;
+    cmdSavedoc_Click();
+    if (unsaved())
+        return false;
+    if (stored)
+        *stored = true;
+    return true;
+}
+
+bool TemplateDesign::settle_unsaved()
+{
+    if (!offer_to_save())
+        return false;
+    set_unsaved(false);
+    return true;
 }
 
 void TemplateDesign::cmdDeldoc_Click()
@@ -453,8 +512,7 @@ void TemplateDesign::cmdDeldoc_Click()
             rs->close();
         }
         list_documents(0);
-        cmdStartdoc_Click();
-        set_unsaved(false);
+        start_new();
     });
 }
 

@@ -92,6 +92,8 @@ public:
     void cmdLoad_Click();
     void Command1_Click();
     void cmdSavedoc_Click();
+    // Starts a new document, an edit of the template shown offered for
+    // saving first.
     void cmdStartdoc_Click();
     void cmdDeldoc_Click();
     void vsiDocs_Switch(int NewTab);
@@ -102,6 +104,15 @@ public:
     void cmdGeneratedocs_Click();
     void picWP1_Resize();
     void RichTextBox1_Change();
+    // Whether the template shown holds an edit not stored (the Save button
+    // light red).
+    bool unsaved() const;
+    // Offers an edit not stored for saving before the template shown is
+    // replaced or the page closed: Yes stores it as "Save this document"
+    // does, No drops it. True when the caller may go on, the mark then gone;
+    // false when the question was left by Escape or closed, or the save was
+    // refused or failed: the template stays shown with its edit and mark.
+    bool settle_unsaved();
     // Merges the template standing in the editor, with the logo panel's
     // logos, for one student, placement and course, as the next document of
     // the print run on the window's print document: a new page when a
@@ -194,6 +205,11 @@ private:
     void build_printing_page();
     QTextEdit* editor() const { return host_.RichTextBox1; }
     void set_unsaved(bool unsaved);
+    // The question of settle_unsaved, the mark left as it stands: true when
+    // the edit is stored (*stored then set) or may be dropped.
+    bool offer_to_save(bool* stored = nullptr);
+    // The editor and the name emptied for a new document, with no edit.
+    void start_new();
     void set_preview(int slot, const QString& path);
     void clear_preview(int slot);
     // The options of a slot's group.

@@ -12,6 +12,7 @@
 #include "store/basCV.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -389,6 +390,17 @@ void frmCVPrints::Form_Load()
     place_in_gap(optStudents[17], txtDays);
     place_in_gap(optStudents[19], txtDays2);
     Form_Resize();
+}
+
+bool frmCVPrints::settle_unsaved() { return !templates || templates->settle_unsaved(); }
+
+void frmCVPrints::closeEvent(QCloseEvent* event)
+{
+    if (!settle_unsaved()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmCVPrints::resizeEvent(QResizeEvent* event)

@@ -141,6 +141,13 @@ public:
     // The panel of a page, or none.
     lists::PrintsPanel* panel(int page) const;
 
+    // Before the window is closed or replaced: a template edited on the
+    // design page and not stored is offered for saving ("Save changes to the
+    // document?"). True when the caller may go on (nothing was unsaved, or
+    // it is stored or dropped); false when the user kept it or its save was
+    // refused, the template then still shown with its edit.
+    bool settle_unsaved();
+
     // tab buttons, top to bottom
     QPushButton* cmdKids;
     QPushButton* cmdStudents;
@@ -203,6 +210,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The close box offers an unsaved template first, and stays open when it
+    // is kept.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

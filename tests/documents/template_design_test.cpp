@@ -970,6 +970,7 @@ TEST_F(TemplateDesignTest, TabbedTextPrintsWhereTheEditorShowsIt)
         SCOPED_TRACE(startedAfresh);
         if (startedAfresh) {
             w->RichTextBox1->setPlainText(QStringLiteral("something else"));
+            ui::script::answer(ui::vbNo);   // the text typed is not kept
             d.cmdStartdoc_Click();
         }
         QTextCursor typing = w->RichTextBox1->textCursor();
