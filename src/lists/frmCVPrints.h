@@ -7,6 +7,7 @@
 #pragma once
 
 #include "lists/frmCVPrints_report.h"
+#include "shell/workwindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +81,7 @@ void register_list_routine(ListRoutine routine, ListRoutineFn run);
 
 }  // namespace lists
 
-class frmCVPrints : public QWidget, public lists::Report {
+class frmCVPrints : public QWidget, public lists::Report, public shell::UnsavedEdits {
     Q_OBJECT
 public:
     explicit frmCVPrints(QWidget* parent = nullptr);
@@ -146,7 +147,7 @@ public:
     // document?"). True when the caller may go on (nothing was unsaved, or
     // it is stored or dropped); false when the user kept it or its save was
     // refused, the template then still shown with its edit.
-    bool settle_unsaved();
+    bool settle_unsaved() override;
 
     // tab buttons, top to bottom
     QPushButton* cmdKids;

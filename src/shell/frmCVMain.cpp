@@ -311,7 +311,17 @@ bool frmCVMain::check_for_changes()
 {
     // Changes left behind by a students window that has since closed went
     // with it: there is nothing to offer, and nothing to refuse.
+    // The users window and the print-lists window ask about their own
+    // edits, as they do before another record takes the place of the one
+    // shown.
+    for (const char* name : {"frmCVUsers", "frmCVPrints"})
+        if (auto* w = dynamic_cast<shell::UnsavedEdits*>(work_window(QString::fromLatin1(name))))
+            if (!w->settle_unsaved())
+                return false;
     auto* students = dynamic_cast<shell::StudentsWindow*>(work_window(QStringLiteral("frmCVStudents")));
+    // A box that stores itself as it is left is left first.
+    if (students)
+        students->finish_typing();
     // A learning plan typed and not saved is asked about first, then the
     // placement's own edits, as the window itself does before another
     // placement takes their place.

@@ -29,6 +29,22 @@ public:
     // the save was refused or failed (told): the placement stays shown with
     // its edits.
     virtual bool settle_placement() = 0;
+    // Stores what a box that stores itself as it is left holds (the Courses
+    // and the Contacts and Medical pages), as a click elsewhere would: the
+    // focus leaves the window's box.
+    virtual void finish_typing() = 0;
+};
+
+// What the main window asks of a work window that may hold an edit not
+// saved yet (the users window, the print-lists window's document design)
+// before it closes the window.
+class UnsavedEdits {
+public:
+    virtual ~UnsavedEdits() = default;
+    // Offers the edit for saving: Yes stores it, No drops it. False when the
+    // question was left by Escape or closed, or the save was refused or
+    // failed (told): the window stays with the edit.
+    virtual bool settle_unsaved() = 0;
 };
 
 // What the main window asks of the utilities window.

@@ -10,6 +10,7 @@
 #include "students/placements/ucTEC.h"
 #include "students/placements/ucWithdrawn.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -223,6 +224,15 @@ void frmCVStudents::Form_Unload()
         return;
     unloaded_ = true;
     close_database(QStringLiteral("Students"));
+}
+
+void frmCVStudents::finish_typing()
+{
+    // The focus goes to the window itself, as a click on a bare part of it
+    // would take it: the box and the page around it are left.
+    QWidget* box = QApplication::focusWidget();
+    if (box && isAncestorOf(box))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void frmCVStudents::closeEvent(QCloseEvent* event)

@@ -493,6 +493,9 @@ public:
     // a question was left by Escape or closed, or the save was refused or
     // failed (told): the placement stays shown with its edits.
     bool settle_placement() override;
+    // A box of the window that holds the focus is left, so that one that
+    // stores itself as it is left stores what it holds.
+    void finish_typing() override;
     // The placement shown is gone from the panels with its edits: nothing of
     // it is marked unsaved any more.
     void drop_placement_edits();
