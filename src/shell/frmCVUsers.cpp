@@ -191,10 +191,13 @@ void frmCVUsers::closeEvent(QCloseEvent* event)
         QWidget::closeEvent(event);
         return;
     }
-    // The close is turned back and the question asked once it is over: the
-    // main window closes its work windows the same way when another one
-    // opens, at Exit and at the year switch (by then the year file may be
-    // another year's), and an edit it leaves behind is not offered then.
+    // The close is turned back and the question asked from the event loop,
+    // if the window is still in its place by then. The main window closes
+    // its work windows this same way as it opens another one, at Exit and at
+    // the year switch, and goes on whatever the window says (at the year
+    // switch the year file is already another year's, where no save may
+    // go): an edit it closes the window over is for it to offer first
+    // (settle_unsaved), not for this question.
     event->ignore();
     QMetaObject::invokeMethod(this, [this] { close_when_settled(); }, Qt::QueuedConnection);
 }

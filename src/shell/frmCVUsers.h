@@ -51,8 +51,6 @@ public:
     // The [ID] of the user shown; 0 for none or a new user.
     std::int32_t current_user() const { return lCurruser; }
 
-    // Whether the boxes hold an edit not saved yet (cmdSave light red).
-    bool unsaved_changes() const { return bUnsaved; }
     // Before the user shown gives way (another user, a new one, the window
     // closing): an edit not saved yet is offered for saving ("Save
     // changes ?"). Yes saves it as Save does, No drops it; true when the

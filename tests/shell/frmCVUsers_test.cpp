@@ -993,8 +993,9 @@ TEST_F(UsersTest, AnOfferedSaveThatIsRefusedKeepsTheUserShown)
     }
 }
 
-// The question the main window's ways will put: a window with nothing
-// unsaved lets the caller go on without asking; one with an edit asks.
+// The question a caller about to close the window puts through it: nothing
+// unsaved lets the caller go on without asking; an edit is asked about, and
+// once dropped is not asked about again.
 TEST_F(UsersTest, SettlingAsksOnlyAboutAnEdit)
 {
     w->show();
