@@ -7,6 +7,7 @@
 #include "store/basCV.h"
 #include "store/password.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -130,7 +131,12 @@ frmCVUsers::frmCVUsers(QWidget* parent) : QWidget(parent)
     // already chosen shows it afresh. The focus entering the list only marks
     // an entry (Qt makes the first one current): that chooses nobody.
     ui::on_list_click(lstUsers, [this] { lstUsers_Click(); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    // "Add a new user" offers the edit of the user shown first; a deletion,
+    // which also ends in the new-user state, has none left to offer.
+    connect(cmdAdd, &QPushButton::clicked, this, [this] {
+        if (settle_unsaved())
+            cmdAdd_Click();
+    });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(txtLogon, &QLineEdit::textChanged, this, [this] { changed(); });
@@ -151,7 +157,63 @@ std::array<QCheckBox*, users::kRights> frmCVUsers::rights_boxes() const
 void frmCVUsers::changed()
 {
     if (!bLoadinguser)
-        ui::set_back_colour(cmdSave, ui::kLightRed);
+        set_unsaved(true);
+}
+
+void frmCVUsers::set_unsaved(bool unsaved)
+{
+    bUnsaved = unsaved;
+    ui::set_back_colour(cmdSave, unsaved ? ui::kLightRed : ui::kButtonFace);
+}
+
+bool frmCVUsers::settle_unsaved()
+{
+    if (!bUnsaved)
+        return true;
+    // Only No throws the edit away: the question left by Escape or closed
+    // keeps the user shown with it, as a refused save does.
+    const int answer = ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo | ui::kEscapeCancels);
+    if (answer == ui::vbNo) {
+        set_unsaved(false);
+        return true;
+    }
+    if (answer != ui::vbYes)
+        return false;
+    cmdSave_Click();
+    // A save the checks or the user's answer refused, or that could not reach
+    // the year file, keeps the user where it is.
+    return !bUnsaved;
+}
+
+void frmCVUsers::closeEvent(QCloseEvent* event)
+{
+    if (!bUnsaved) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The close is turned back and the question asked from the event loop,
+    // if the window is still in its place by then. The main window closes
+    // its work windows this same way as it opens another one, at Exit and at
+    // the year switch, and goes on whatever the window says (at the year
+    // switch the year file is already another year's, where no save may
+    // go): an edit it closes the window over is for it to offer first
+    // (settle_unsaved), not for this question.
+    event->ignore();
+    QMetaObject::invokeMethod(this, [this] { close_when_settled(); }, Qt::QueuedConnection);
+}
+
+void frmCVUsers::close_when_settled()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    // Taken away by the program meanwhile.
+    if (sub ? !sub->mdiArea() || sub->isHidden() : isHidden())
+        return;
+    if (!settle_unsaved())
+        return;
+    if (sub)
+        sub->close();
+    else
+        close();
 }
 
 // ================================================================ loading and choosing
@@ -208,6 +270,21 @@ void frmCVUsers::lstUsers_Click()
     if (!item)
         return;
     const std::int64_t id = item->data(Qt::UserRole).toLongLong();
+    if (id != lCurruser) {
+        // Another user takes the place of the one shown (a click on the user
+        // shown shows it afresh): its edit is offered first. Kept, the
+        // list's choice goes back to the user shown.
+        if (!settle_unsaved()) {
+            choose_entry(lCurruser > 0 ? entry_of(lCurruser) : nullptr);
+            return;
+        }
+        // A new user saved joins the list and leaves nobody chosen: the
+        // entry chosen is found again by its row.
+        item = entry_of(id);
+        if (!item)
+            return;
+        choose_entry(item);
+    }
     bool gone = false;
     const bool read = errors::guard("frmCVUsers", "lstUsers_Click", [&] {
         DbJob job(QStringLiteral("Choose user"));
@@ -237,7 +314,7 @@ void frmCVUsers::lstUsers_Click()
         choose_entry(lCurruser > 0 ? entry_of(lCurruser) : nullptr);
         return;
     }
-    ui::set_back_colour(cmdSave, ui::kButtonFace);
+    set_unsaved(false);
     if (gone) {
         // Another copy of the program has removed the user since the list
         // was filled.
@@ -266,6 +343,8 @@ void frmCVUsers::cmdAdd_Click()
     txtLogon->clear();
     txtPassword->clear();
     txtLogon->setFocus();
+    // A new user: nothing typed yet.
+    set_unsaved(false);
 }
 
 void frmCVUsers::cmdDelete_Click()
@@ -399,7 +478,7 @@ void frmCVUsers::cmdSave_Click()
             if (lCurruser > 0)
                 loadedStored_ = *stored;
         }
-        ui::set_back_colour(cmdSave, ui::kButtonFace);
+        set_unsaved(false);
     });
 }
 

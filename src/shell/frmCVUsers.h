@@ -3,6 +3,8 @@
 // deleted by a user who holds the right to edit users.
 #pragma once
 
+#include "shell/workwindows.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,7 +30,7 @@ bool may_edit_users(const QString& rights);
 
 }  // namespace users
 
-class frmCVUsers : public QWidget {
+class frmCVUsers : public QWidget, public shell::UnsavedEdits {
     Q_OBJECT
 public:
     explicit frmCVUsers(QWidget* parent = nullptr);
@@ -50,6 +52,14 @@ public:
 
     // The [ID] of the user shown; 0 for none or a new user.
     std::int32_t current_user() const { return lCurruser; }
+
+    // Before the user shown gives way (another user, a new one, the window
+    // closing): an edit not saved yet is offered for saving ("Save
+    // changes ?"). Yes saves it as Save does, No drops it; true when the
+    // caller may go on. False when the question was left by Escape or
+    // closed, or the save was refused or failed (told): the user stays shown
+    // with the edit.
+    bool settle_unsaved() override;
 
     QLabel* Label3;
     QLabel* Label1;
@@ -73,10 +83,15 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
+    // The window's close box offers an unsaved edit first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::array<QCheckBox*, users::kRights> rights_boxes() const;
     void changed();
+    void set_unsaved(bool unsaved);
+    // The close box's question, asked once the close has been turned back.
+    void close_when_settled();
     // The list entry of a row, or null.
     QListWidgetItem* entry_of(std::int64_t id) const;
     void choose_entry(QListWidgetItem* item);
@@ -89,5 +104,7 @@ private:
 
     std::int32_t lCurruser = 0;
     bool bLoadinguser = false;
+    // An edit typed or ticked since the user was shown, added or saved.
+    bool bUnsaved = false;
     QString loadedStored_;
 };

@@ -31,6 +31,7 @@
 #include "shell/frmCVMain.h"
 #include "shell/frmCVUsers.h"
 #include "store/basCV.h"
+#include "store/password.h"
 #include "students/frmCVStudents.h"
 #include "support/control_walk.h"
 #include "support/keys_of_their_own.h"
@@ -477,7 +478,7 @@ protected:
     // Students and placements, written as another program writes them.
     void seed_students()
     {
-        const char* statements =
+        QByteArray statements =
             "BEGIN;\n"
             "Insert into [Students] ([Family name], [First names], [Year], [Address1]) values "
             "('Aaron', 'Ari', '12', '3 Main St');\n"
@@ -501,11 +502,15 @@ protected:
             "Insert into [Student courses] ([Student ID], [Course ID], [Course cost]) values (1002, 3002, '60');\n"
             "Insert into [Providers] ([Provider], [Provider code], [Location]) values ('Polytech', 225, 1);\n"
             "Insert into [Providers] ([Provider], [Provider code], [Location]) values ('Wananga', 226, 2);\n"
-            "Insert into [Users] ([Logon], [Password], [Rights]) values ('staff', '', '11000000000000000000');\n"
+            "Insert into [Users] ([Logon], [Password], [Rights]) values ('staff', 'STAFF_PW', '11000000000000000000');\n"
             "Insert into [Users] ([Logon], [Password], [Rights]) values ('visitor', '', '01000000000000000000');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Letter', '{\\rtf1\\ansi Dear parent\\par}');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Notice', '{\\rtf1\\ansi Notice\\par}');\n"
             "COMMIT;\n";
+        // The user the table edits has a password (its stored form), as the
+        // window's Save asks for one.
+        statements.replace("STAFF_PW",
+                           password::scramble(QStringLiteral("staff"))->replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8());
         QProcess p;
         p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), year_});
         p.write(statements);

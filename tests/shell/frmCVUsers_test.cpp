@@ -754,4 +754,265 @@ TEST_F(UsersTest, FocusAloneChoosesNobody)
     EXPECT_EQ(w->txtLogon->text(), QStringLiteral("admin"));
 }
 
+// ------------------------------------------------------------ leaving an edit
+
+// The ways a user leaves the user shown in the users window, opened from
+// the main window's button: another user chosen in the list, "Add a new
+// user", the window's own close box.
+enum class UsersLeaveWay { AnotherUser, AddNewUser, WindowCloseBox };
+// The answers to "Save changes ?": its buttons, Escape, its close box.
+enum class UsersLeaveAnswer { Yes, No, Escape, QuestionCloseBox };
+// Who holds the edit: a user chosen in the list and changed, or a new user
+// typed in after "Add a new user".
+enum class UsersLeaveHolder { ChosenUser, NewUser };
+
+struct UsersLeaveCase {
+    UsersLeaveHolder holder;
+    UsersLeaveWay way;
+    UsersLeaveAnswer answer;
+};
+
+std::string users_leave_name(const UsersLeaveCase& c)
+{
+    static const char* const holders[] = {"chosen_user", "new_user"};
+    static const char* const ways[] = {"another_user", "add_new_user", "window_close_box"};
+    static const char* const answers[] = {"yes", "no", "escape", "question_close_box"};
+    return std::string(holders[int(c.holder)]) + "_" + ways[int(c.way)] + "_" + answers[int(c.answer)];
+}
+std::string users_leave_case_name(const ::testing::TestParamInfo<UsersLeaveCase>& info)
+{
+    return users_leave_name(info.param);
+}
+void PrintTo(const UsersLeaveCase& c, std::ostream* out) { *out << users_leave_name(c); }
+
+std::vector<UsersLeaveCase> users_leave_cases()
+{
+    std::vector<UsersLeaveCase> out;
+    for (auto holder : {UsersLeaveHolder::ChosenUser, UsersLeaveHolder::NewUser})
+        for (auto way : {UsersLeaveWay::AnotherUser, UsersLeaveWay::AddNewUser, UsersLeaveWay::WindowCloseBox})
+            for (auto answer : {UsersLeaveAnswer::Yes, UsersLeaveAnswer::No, UsersLeaveAnswer::Escape,
+                                UsersLeaveAnswer::QuestionCloseBox})
+                out.push_back({holder, way, answer});
+    return out;
+}
+
+class UsersLeaveTest : public UsersTest, public ::testing::WithParamInterface<UsersLeaveCase> {
+protected:
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        mere_ = add_row(QStringLiteral("Mere"), *password::scramble(QStringLiteral("mere")), kNewUserRights);
+        kahu_ = add_row(QStringLiteral("Kahu"), *password::scramble(QStringLiteral("kahu")), kNewUserRights);
+        // The users window of the main window only: its button unloads
+        // every other.
+        w.reset();
+        app::register_windows();
+        m_ = frmCVMain::create();
+        m_->resize(1200, 800);
+        m_->show();
+        QApplication::setActiveWindow(m_);
+        QTest::mouseClick(m_->cmdUsers, Qt::LeftButton);
+        QApplication::processEvents();
+        u_ = qobject_cast<frmCVUsers*>(m_->work_window(QStringLiteral("frmCVUsers")));
+        ASSERT_NE(u_.data(), nullptr);
+    }
+
+    void click_entry(const QString& logon)
+    {
+        const auto found = u_->lstUsers->findItems(logon, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << logon.toStdString();
+        u_->lstUsers->scrollToItem(found[0]);
+        QTest::mouseClick(u_->lstUsers->viewport(), Qt::LeftButton, {},
+                          u_->lstUsers->visualItemRect(found[0]).center());
+        QApplication::processEvents();
+    }
+    void key_into(QLineEdit* box, const QString& text)
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, text);
+    }
+    // The selected entries of the list, by logon.
+    QStringList chosen() const
+    {
+        QStringList out;
+        for (QListWidgetItem* item : u_->lstUsers->selectedItems())
+            out << item->text();
+        return out;
+    }
+    QString users_table() const
+    {
+        return testing_support::sqlite3_quoted(basCV::sDbpath,
+                                               QStringLiteral("select ID, Logon, Rights from Users order by ID"));
+    }
+
+    frmCVMain* m_ = nullptr;
+    QPointer<frmCVUsers> u_;
+    qint64 mere_ = 0;
+    qint64 kahu_ = 0;
+};
+
+TEST_P(UsersLeaveTest, AnEditIsOfferedForSavingBeforeTheUserShownGivesWay)
+{
+    const UsersLeaveCase c = GetParam();
+    // The edit: Mere's logon lengthened and "Print lists" unticked, or a new
+    // user's logon and password typed in.
+    QString edited;
+    if (c.holder == UsersLeaveHolder::ChosenUser) {
+        click_entry(QStringLiteral("Mere"));
+        ASSERT_EQ(u_->current_user(), mere_);
+        key_into(u_->txtLogon, QStringLiteral(" Tane"));
+        u_->chkPrintlists->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(u_->chkPrintlists, Qt::Key_Space);
+        ASSERT_FALSE(u_->chkPrintlists->isChecked());
+        edited = QStringLiteral("%1,'Mere Tane','10101100000000000000'").arg(mere_);
+    } else {
+        QTest::mouseClick(u_->cmdAdd, Qt::LeftButton);
+        key_into(u_->txtLogon, QStringLiteral("Aroha"));
+        key_into(u_->txtPassword, QStringLiteral("kapa"));
+        u_->txtLogon->setFocus(Qt::TabFocusReason);
+        edited = QStringLiteral("%1,'Aroha','10111100000000000000'").arg(kahu_ + 1);
+    }
+    const QString typed = u_->txtLogon->text();
+    const QStringList chosenBefore = chosen();
+    const std::int32_t shownBefore = u_->current_user();
+    ASSERT_EQ(ui::back_colour(u_->cmdSave), ui::kLightRed);
+    const QString before = users_table();
+    ui::script::clear_shown();
+
+    switch (c.answer) {
+    case UsersLeaveAnswer::Yes: ui::script::answer(ui::vbYes); break;
+    case UsersLeaveAnswer::No: ui::script::answer(ui::vbNo); break;
+    case UsersLeaveAnswer::Escape: ui::script::answer(ui::script::kEscape); break;
+    case UsersLeaveAnswer::QuestionCloseBox: ui::script::answer(ui::script::kCloseBox); break;
+    }
+    switch (c.way) {
+    case UsersLeaveWay::AnotherUser: click_entry(QStringLiteral("Kahu")); break;
+    case UsersLeaveWay::AddNewUser: QTest::mouseClick(u_->cmdAdd, Qt::LeftButton); break;
+    case UsersLeaveWay::WindowCloseBox: qobject_cast<QMdiSubWindow*>(u_->parentWidget())->close(); break;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ui::script::messages().isEmpty(); }, 10000)) << "nothing was asked";
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Save changes ?")});
+
+    const bool goes = c.answer == UsersLeaveAnswer::Yes || c.answer == UsersLeaveAnswer::No;
+    if (!goes) {
+        // The user shown stays, with her edit and its mark, and the list's
+        // choice on her; nothing is written.
+        QApplication::processEvents();
+        ASSERT_FALSE(u_.isNull()) << "the window closed";
+        EXPECT_TRUE(u_->isVisible());
+        EXPECT_EQ(u_->txtLogon->text(), typed);
+        EXPECT_EQ(u_->current_user(), shownBefore);
+        EXPECT_EQ(chosen(), chosenBefore);
+        EXPECT_EQ(ui::back_colour(u_->cmdSave), ui::kLightRed);
+        EXPECT_EQ(users_table(), before);
+        return;
+    }
+    // Yes stores the edit, No drops it; either way the window moves on.
+    const QString after = users_table();
+    if (c.answer == UsersLeaveAnswer::Yes)
+        EXPECT_TRUE(after.split(QLatin1Char('\n')).contains(edited)) << after.toStdString();
+    else
+        EXPECT_EQ(after, before);
+    switch (c.way) {
+    case UsersLeaveWay::AnotherUser:
+        EXPECT_EQ(u_->current_user(), kahu_);
+        EXPECT_EQ(u_->txtLogon->text(), QStringLiteral("Kahu"));
+        EXPECT_EQ(chosen(), QStringList{QStringLiteral("Kahu")});
+        EXPECT_EQ(ui::back_colour(u_->cmdSave), ui::kButtonFace);
+        break;
+    case UsersLeaveWay::AddNewUser:
+        EXPECT_EQ(u_->current_user(), 0);
+        EXPECT_TRUE(u_->txtLogon->text().isEmpty());
+        EXPECT_TRUE(chosen().isEmpty());
+        EXPECT_EQ(ui::back_colour(u_->cmdSave), ui::kButtonFace) << "a new user, nothing typed yet";
+        break;
+    case UsersLeaveWay::WindowCloseBox:
+        EXPECT_TRUE(QTest::qWaitFor([this] { return u_.isNull(); }, 10000)) << "the window stayed open";
+        break;
+    }
+    if (c.answer == UsersLeaveAnswer::Yes && c.holder == UsersLeaveHolder::NewUser && !u_.isNull())
+        EXPECT_EQ(u_->lstUsers->findItems(QStringLiteral("Aroha"), Qt::MatchExactly).size(), 1) << "listed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UsersLeaveTest, ::testing::ValuesIn(users_leave_cases()), users_leave_case_name);
+
+// "Yes" whose save is refused (a logon another row holds, its own question
+// answered No) stores nothing, and the user shown stays with the edit.
+TEST_F(UsersTest, AnOfferedSaveThatIsRefusedKeepsTheUserShown)
+{
+    add_row(QStringLiteral("Kahu"), *password::scramble(QStringLiteral("kahu")), kNewUserRights);
+    w.reset();
+    app::register_windows();
+    frmCVMain* m = frmCVMain::create();
+    m->show();
+    QTest::mouseClick(m->cmdUsers, Qt::LeftButton);
+    QApplication::processEvents();
+    QPointer<frmCVUsers> u = qobject_cast<frmCVUsers*>(m->work_window(QStringLiteral("frmCVUsers")));
+    ASSERT_NE(u.data(), nullptr);
+    const QString before =
+        testing_support::sqlite3_quoted(basCV::sDbpath, QStringLiteral("select ID, Logon, Password, Rights from Users"));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"another user",
+         [&] {
+             QListWidget* l = u->lstUsers;
+             QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
+                               l->visualItemRect(l->findItems(QStringLiteral("Kahu"), Qt::MatchExactly)[0]).center());
+         }},
+        {"Add a new user", [&] { QTest::mouseClick(u->cmdAdd, Qt::LeftButton); }},
+        {"the window's close box", [&] { qobject_cast<QMdiSubWindow*>(u->parentWidget())->close(); }},
+    };
+    // A new user given the logon admin already has.
+    QTest::mouseClick(u->cmdAdd, Qt::LeftButton);
+    QTest::mouseClick(u->txtLogon, Qt::LeftButton);
+    QTest::keyClicks(u->txtLogon, QStringLiteral("ADMIN"));
+    QTest::mouseClick(u->txtPassword, Qt::LeftButton);
+    QTest::keyClicks(u->txtPassword, QStringLiteral("pw"));
+    for (const auto& [what, take] : ways) {
+        SCOPED_TRACE(what);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbYes);   // save changes
+        ui::script::answer(ui::vbNo);    // not over admin's entry
+        take();
+        ASSERT_TRUE(QTest::qWaitFor([] { return ui::script::messages().size() >= 2; }, 10000))
+            << ui::script::messages().join(QLatin1Char('|')).toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(ui::script::messages(),
+                  (QStringList{QStringLiteral("Save changes ?"),
+                               QStringLiteral("A logon already exists for ADMIN\rDo you wish to update the existing "
+                                              "entry?")}));
+        ASSERT_FALSE(u.isNull());
+        EXPECT_TRUE(u->isVisible());
+        EXPECT_EQ(u->txtLogon->text(), QStringLiteral("ADMIN"));
+        EXPECT_EQ(u->current_user(), 0);
+        EXPECT_TRUE(u->lstUsers->selectedItems().isEmpty());
+        EXPECT_EQ(ui::back_colour(u->cmdSave), ui::kLightRed);
+        EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath,
+                                                  QStringLiteral("select ID, Logon, Password, Rights from Users")),
+                  before);
+    }
+}
+
+// The question a caller about to close the window puts through it: nothing
+// unsaved lets the caller go on without asking; an edit is asked about, and
+// once dropped is not asked about again.
+TEST_F(UsersTest, SettlingAsksOnlyAboutAnEdit)
+{
+    w->show();
+    choose(QStringLiteral("admin"));
+    EXPECT_TRUE(w->settle_unsaved());
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+    w->txtLogon->setFocus();
+    QTest::keyClicks(w->txtLogon, QStringLiteral("x"));
+    ui::script::answer(ui::script::kEscape);
+    EXPECT_FALSE(w->settle_unsaved());
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    ui::script::answer(ui::vbNo);
+    EXPECT_TRUE(w->settle_unsaved());
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace) << "the edit dropped";
+    EXPECT_TRUE(w->settle_unsaved()) << "and not offered again";
+    EXPECT_EQ(ui::script::messages(), QStringList(2, QStringLiteral("Save changes ?")));
+    EXPECT_EQ(row(QStringLiteral("admin")).logon, QStringLiteral("admin"));
+}
+
 }  // namespace
