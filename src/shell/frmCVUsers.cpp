@@ -270,14 +270,14 @@ void frmCVUsers::lstUsers_Click()
     if (!item)
         return;
     const std::int64_t id = item->data(Qt::UserRole).toLongLong();
+    // Another user takes the place of the one shown, or a click on the user
+    // shown shows it afresh from the file: its edit is offered first. Kept,
+    // the list's choice goes back to the user shown.
+    if (!settle_unsaved()) {
+        choose_entry(lCurruser > 0 ? entry_of(lCurruser) : nullptr);
+        return;
+    }
     if (id != lCurruser) {
-        // Another user takes the place of the one shown (a click on the user
-        // shown shows it afresh): its edit is offered first. Kept, the
-        // list's choice goes back to the user shown.
-        if (!settle_unsaved()) {
-            choose_entry(lCurruser > 0 ? entry_of(lCurruser) : nullptr);
-            return;
-        }
         // A new user saved joins the list and leaves nobody chosen: the
         // entry chosen is found again by its row.
         item = entry_of(id);

@@ -29,9 +29,9 @@ public:
     // the save was refused or failed (told): the placement stays shown with
     // its edits.
     virtual bool settle_placement() = 0;
-    // Stores what a box that stores itself as it is left holds (the Courses
-    // and the Contacts and Medical pages), as a click elsewhere would: the
-    // focus leaves the window's box.
+    // Leaves a box that stores what it holds itself as it is left (a
+    // student's course's details, the contacts and medical notes), as a
+    // click elsewhere would: what was typed there is stored.
     virtual void finish_typing() = 0;
 };
 

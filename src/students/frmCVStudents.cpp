@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <vector>
 
 using namespace basCV;
 using namespace students_window;
@@ -228,11 +229,22 @@ void frmCVStudents::Form_Unload()
 
 void frmCVStudents::finish_typing()
 {
-    // The focus goes to the window itself, as a click on a bare part of it
-    // would take it: the box and the page around it are left.
+    // Only the boxes that store what they hold themselves as they are left
+    // (a student's course's details, the contacts and medical notes): the
+    // student's own fields wait for her save, and are offered with it.
     QWidget* box = QApplication::focusWidget();
-    if (box && isAncestorOf(box))
-        setFocus(Qt::OtherFocusReason);
+    if (!box || !isAncestorOf(box))
+        return;
+    std::vector<QWidget*> stores(txtCourse.begin(), txtCourse.end());
+    stores.insert(stores.end(), txtRelat.begin(), txtRelat.end());
+    stores.insert(stores.end(), {cmbAttachment, rtbMedical, rtbMedications, txtTetanus});
+    for (QWidget* w : stores)
+        if (w && (w == box || w->isAncestorOf(box))) {
+            // The focus goes to the window itself, as a click on a bare part
+            // of it would take it: the box is left.
+            setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void frmCVStudents::closeEvent(QCloseEvent* event)

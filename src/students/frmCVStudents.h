@@ -1128,6 +1128,11 @@ private:
     void show_employer(std::int64_t key);
     void show_employer_details(db::Recordset& rs);
     void show_plan(const QString& title, const QString& tasks, const QString& arrangements);
+    // The plan as it was last shown from the file, put back when its edits
+    // are dropped: a save of the placement that follows stores it as it was.
+    struct ShownPlan {
+        QString title, tasks, arrangements;
+    } shownPlan_;
     void show_placement_units();
     void placement_date_left(QLineEdit* box, bool start);
     void colour_placement_changed();

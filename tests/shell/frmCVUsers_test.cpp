@@ -227,6 +227,8 @@ TEST_F(UsersTest, TheSaveButtonShowsUnsavedChanges)
     EXPECT_EQ(row(QStringLiteral("admin")).rights, QStringLiteral("10101100000000000000"));
     w->txtPassword->setText(QStringLiteral("x"));
     EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    // Shown afresh, the edit dropped by No.
+    ui::script::answer(ui::vbNo);
     choose(QStringLiteral("admin"));
     EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
 }
@@ -436,6 +438,9 @@ TEST_F(UsersTest, ABoxIsLeftOnlyWhenTheFocusMovesWithinTheProgram)
         {Qt::PopupFocusReason, false},
     };
     for (const Case& c : cases) {
+        // The last round's edit is dropped, by No, as the user is shown afresh.
+        if (ui::back_colour(w->cmdSave) == ui::kLightRed)
+            ui::script::answer(ui::vbNo);
         choose(QStringLiteral("admin"));
         const QString storedBefore = w->lblpword->text();
         ui::script::clear_shown();
@@ -745,13 +750,22 @@ TEST_F(UsersTest, FocusAloneChoosesNobody)
     EXPECT_EQ(password::decode(rows()[1].stored), QStringLiteral("kapa"));
     EXPECT_EQ(w->cmdSave->grab().toImage().pixelColor(6, 6), face) << "painted back after the save";
 
-    // A click on an entry still chooses it, and a click on it again shows it afresh.
+    // A click on an entry still chooses it, and a click on it again shows it
+    // afresh: an edit typed meanwhile is offered first, and kept unless the
+    // answer is No.
     const QRect r = w->lstUsers->visualItemRect(w->lstUsers->findItems(QStringLiteral("admin"), Qt::MatchExactly)[0]);
     QTest::mouseClick(w->lstUsers->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(w->current_user(), rows()[0].id);
-    w->txtLogon->setText(QStringLiteral("changed"));
+    QTest::keyClicks(w->txtLogon, QStringLiteral("x"));
+    ui::script::clear_shown();
+    ui::script::answer(ui::script::kEscape);
     QTest::mouseClick(w->lstUsers->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(w->txtLogon->text(), QStringLiteral("admin"));
+    EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Save changes ?")});
+    EXPECT_EQ(w->txtLogon->text(), QStringLiteral("adminx")) << "kept by Escape";
+    ui::script::answer(ui::vbNo);
+    QTest::mouseClick(w->lstUsers->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(w->txtLogon->text(), QStringLiteral("admin")) << "dropped by No, shown afresh";
+    EXPECT_EQ(rows()[0].logon, QStringLiteral("admin"));
 }
 
 // ------------------------------------------------------------ leaving an edit

@@ -256,6 +256,8 @@ bool frmCVStudents::save_placement()
     ui::set_back_colour(cmdSaveplacement, ui::kButtonFace);
     if (Command6)
         ui::set_back_colour(Command6, ui::kButtonFace);
+    // The plan as stored now is the one its dropped edits go back to.
+    shownPlan_ = {title, plan_text(), rtbPlan->toPlainText()};
     return true;
 }
 

@@ -728,6 +728,7 @@ void frmCVStudents::show_employer_details(db::Recordset& rs)
 
 void frmCVStudents::show_plan(const QString& title, const QString& tasks, const QString& arrangements)
 {
+    shownPlan_ = {title, tasks, arrangements};
     Label44->setText(QStringLiteral("Learning Plan Details for ") + title);
     setup_vsfplan();
     if (!tasks.isEmpty()) {

@@ -111,8 +111,14 @@ bool frmCVStudents::settle_plan()
     // keeps the placement shown with them, as a refused save does.
     const int answer = ui::MsgBox(QStringLiteral("Save changes to the learning plan?"),
                                   ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
-    if (answer == ui::vbNo)
+    if (answer == ui::vbNo) {
+        // The goals go: the plan is shown again as the file holds it, so
+        // that a save of the placement's other edits that follows does not
+        // store them.
+        const ShownPlan shown = shownPlan_;
+        show_plan(shown.title, shown.tasks, shown.arrangements);
         return true;
+    }
     if (answer != ui::vbYes)
         return false;
     cmdSaveplacement_Click();

@@ -422,6 +422,9 @@ TEST_F(DocumentsPrinting, FormsPrintButtons)
         w->bLoadingforms = -1;
         w->chkForms[size_t(c.box)]->setChecked(false);
         w->bLoadingforms = 0;
+        // The tick is the placement's edit, offered as the next round's
+        // window takes this one's place: dropped here, as No would.
+        w->drop_placement_edits();
     }
 }
 
@@ -595,6 +598,9 @@ TEST_F(DocumentsPrinting, DetailFormStartsClean)
                 EXPECT_EQ(row->lines.front().font.size, 10);
         }
         EXPECT_GE(boxes, 10);
+        // The printed forms' ticks are the placement's edits, offered as the
+        // next round's window takes this one's place: dropped, as No would.
+        w->drop_placement_edits();
     }
 }
 

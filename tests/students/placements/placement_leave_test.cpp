@@ -358,3 +358,55 @@ TEST_F(PlacementLeave, ARefusedSaveKeepsThePlacementShown)
 }
 
 }  // namespace
+
+// Goals typed in the learning plan and dropped by No are not stored by the
+// placement's save that Yes to its own edits makes next: the plan goes back
+// to what the file holds, whichever way the placement is left.
+TEST_F(PlacementLeave, APlanDroppedIsNotStoredWithThePlacementsOtherEdits)
+{
+    const QString tasks = QStringLiteral("select Tasks from Placements where ID = %1").arg(barista_);
+    const QString storedTasks = sqlite3(tasks);
+    const struct Way {
+        const char* name;
+        std::function<void(HookedStudents*)> go;
+    } ways[] = {
+        {"another row clicked", [](HookedStudents* w) { click_row(w, row_of(w, QStringLiteral("Builder"))); }},
+        {"Add a new placement", [](HookedStudents* w) { click(w->cmdAddplacement); }},
+        {"a work button of the main window", [this](HookedStudents*) { main_window()->cmdUsers_Click(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        sql(QStringLiteral("update Placements set Comment = 'Keen' where ID = ?"), {barista_});
+        HookedStudents* w = open_with(QStringLiteral("Ngata"));
+        ASSERT_TRUE(w);
+        click_row(w, row_of(w, QStringLiteral("Barista")));
+        add_to_comment(w);
+        w->Picture9_Click();
+        ASSERT_TRUE(w->bPlanopen);
+        const auto cell = w->vsfPlan->target(1, 0);
+        ASSERT_TRUE(cell.widget);
+        QTest::mouseClick(cell.widget, Qt::LeftButton, Qt::NoModifier, cell.pos);
+        QCoreApplication::processEvents();
+        if (!w->vsfPlan->isEditing())
+            w->vsfPlan->EditCell();
+        QCoreApplication::processEvents();
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(line);
+        line->selectAll();
+        line->insert(QStringLiteral("Dropped goal"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(red(w->Command6));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbNo);    // the plan
+        ui::script::answer(ui::vbYes);   // the placement
+        way.go(w);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui::script::messages(),
+                  (QStringList{QStringLiteral("Save changes to the learning plan?"), kPlacementQuestion}));
+        EXPECT_EQ(comment_of(barista_), QStringLiteral("'Keen!'"));
+        EXPECT_EQ(sqlite3(tasks), storedTasks);
+        EXPECT_FALSE(sqlite3(tasks).contains(QStringLiteral("Dropped goal")));
+        fresh_program();
+    }
+}
