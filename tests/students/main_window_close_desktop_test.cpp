@@ -16,16 +16,10 @@ namespace {
 
 class MainWindowCloseDesktopTest : public students_desktop::StudentsDesktopTest {
 protected:
-    // One window manager for every case of the run: the display keeps it
-    // from the first case on, as a user's desktop does (a manager started
-    // again under the same program leaves its first window unmapped). It
-    // ends with the test's X server.
     void SetUp() override
     {
         StudentsDesktopTest::SetUp();
-        static desktop::WindowManager* manager = new desktop::WindowManager;
-        ASSERT_TRUE(manager->running());
-        framed_ = true;
+        ASSERT_NO_FATAL_FAILURE(use_window_manager());
     }
 
     // The main window's close, the way the user takes.
@@ -37,24 +31,6 @@ protected:
         else
             desktop::close_through_window_manager(m);
     }
-    // The students window open on Baker with a digit added to her cell
-    // phone, her "Save changes" light red.
-    frmCVStudents* baker_edited()
-    {
-        frmCVStudents* s = open_students();
-        if (!s) {
-            ADD_FAILURE() << "the students window did not open";
-            return nullptr;
-        }
-        click_row(s, QStringLiteral("Baker"));
-        if (!wait_for([&] { return s->txtName->text() == QLatin1String("Baker"); })) {
-            ADD_FAILURE() << "Baker was not shown";
-            return nullptr;
-        }
-        add_digit(s, "9");
-        return ui::back_colour(s->cmdSave) == ui::kLightRed ? s : nullptr;
-    }
-
     const QString question = QStringLiteral("Save changes to the student?");
 };
 
@@ -75,23 +51,10 @@ TEST_F(MainWindowCloseDesktopTest, YesOrNoClickedStoresOrDropsTheEditAndTheWindo
     };
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.name);
-        {
-            auto d = db::Database::open(year_);
-            d->execute(QStringLiteral("Update [Students] set [Cell phone] = '021 111'"));
-        }
         frmCVStudents* s = baker_edited();
         ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
         QPointer<frmCVMain> m = frmCVMain::instance();
-        {
-            desktop::DialogsSeen seen;
-            desktop::User user;
-            user.clicks(question, QString::fromLatin1(r.answer));
-            user.sees_nothing_more(500);
-            close_main(m, r.how);
-            EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
-                                       << desktop::describe_screen().toStdString();
-            EXPECT_EQ(seen.texts, QStringList{question});
-        }
+        answer_question(question, QString::fromLatin1(r.answer), [&] { close_main(m, r.how); });
         EXPECT_TRUE(wait_for([&] { return m.isNull() || !m->isVisible(); }))
             << desktop::describe_screen().toStdString();
         EXPECT_EQ(phones(), QString::fromLatin1(r.phones));
@@ -122,20 +85,7 @@ TEST_F(MainWindowCloseDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheWindowAndT
     };
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.name);
-        desktop::DialogsSeen seen;
-        desktop::User user;
-        leave_question(user, question, r.way);
-        user.sees_nothing_more(500);
-        ASSERT_TRUE(wait_for([&] { return desktop::close_box(m).x() >= 0 && !desktop::blocked(m); }));
-        close_main(m, r.how);
-        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
-                                   << desktop::describe_screen().toStdString();
-        EXPECT_TRUE(wait_for([] { return !QApplication::activeModalWidget(); }));
-        EXPECT_EQ(seen.texts, QStringList{question});
-        ASSERT_EQ(frmCVMain::instance(), m);
-        EXPECT_TRUE(m->isVisible());
-        ASSERT_EQ(m->work_window(QStringLiteral("frmCVStudents")), s);
-        EXPECT_TRUE(desktop::on_screen(s));
+        ASSERT_NO_FATAL_FAILURE(leave_question_after(m, s, question, r.way, [&] { close_main(m, r.how); }));
         EXPECT_EQ(s->txtName->text(), QStringLiteral("Baker"));
         EXPECT_EQ(s->txtCellphone->text(), QStringLiteral("021 1119"));
         EXPECT_EQ(ui::back_colour(s->cmdSave), ui::kLightRed);
@@ -143,13 +93,7 @@ TEST_F(MainWindowCloseDesktopTest, EscapeOrACloseOnTheQuestionKeepsTheWindowAndT
     }
 
     // The edit is still hers to store, and nothing is asked.
-    {
-        desktop::User user;
-        user.sees_nothing_more(500);
-        desktop::click(s->cmdSave);
-        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
-    }
-    EXPECT_TRUE(wait_for([&] { return ui::back_colour(s->cmdSave) == ui::kButtonFace; }));
+    click_save_unasked(s->cmdSave);
     EXPECT_EQ(phones(), QStringLiteral("'021 111'\n'021 1119'"));
 }
 

@@ -64,6 +64,17 @@ protected:
     // other work, the wait ends as soon as the condition holds.
     static bool wait_for(const std::function<bool()>& condition) { return desktop::wait_until(condition, 60000); }
 
+    // One window manager for every case of the run: the display keeps it
+    // from the first case on, as a user's desktop does (a manager started
+    // again under the same program leaves its first window unmapped). It
+    // ends with the test's X server. Windows are framed from here on.
+    void use_window_manager()
+    {
+        static desktop::WindowManager* manager = new desktop::WindowManager;
+        ASSERT_TRUE(manager->running());
+        framed_ = true;
+    }
+
     // How the user leaves a question without an answer.
     enum class Way { Escape, CloseBox, WindowManager };
     // The user's step that leaves the question, once the window manager has
@@ -159,6 +170,89 @@ protected:
         desktop::click(s->Picture1);
         ASSERT_TRUE(wait_for([&] { return !s->bListopen; })) << desktop::describe_screen().toStdString();
     }
+    // The students window open on Baker, chosen by a click on her row. Null,
+    // the failure told, where a step does not come about.
+    frmCVStudents* baker_shown()
+    {
+        frmCVStudents* s = open_students();
+        if (!s) {
+            ADD_FAILURE() << "the students window did not open";
+            return nullptr;
+        }
+        click_row(s, QStringLiteral("Baker"));
+        if (!wait_for([&] { return s->txtName->text() == QLatin1String("Baker"); })) {
+            ADD_FAILURE() << "Baker was not shown";
+            return nullptr;
+        }
+        return s;
+    }
+    // The same, the cell phones set back to '021 111' first, with a digit
+    // added to hers: her "Save changes" light red.
+    frmCVStudents* baker_edited()
+    {
+        {
+            auto d = db::Database::open(year_);
+            d->execute(QStringLiteral("Update [Students] set [Cell phone] = '021 111'"));
+        }
+        frmCVStudents* s = baker_shown();
+        if (!s)
+            return nullptr;
+        add_digit(s, "9");
+        return ui::back_colour(s->cmdSave) == ui::kLightRed ? s : nullptr;
+    }
+
+    // The user's step brings the question and nothing more: `reply` readies
+    // the user for it before the step is taken.
+    static void meet_question(const QString& question, const std::function<void(desktop::User&)>& reply,
+                              const std::function<void()>& step)
+    {
+        desktop::DialogsSeen seen;
+        desktop::User user;
+        reply(user);
+        user.sees_nothing_more(500);
+        step();
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
+                                   << desktop::describe_screen().toStdString();
+        EXPECT_EQ(seen.texts, QStringList{question});
+    }
+    // The same, the question answered by a click on the button named.
+    static void answer_question(const QString& question, const QString& button, const std::function<void()>& step)
+    {
+        meet_question(question, [&](desktop::User& user) { user.clicks(question, button); }, step);
+    }
+    // The user's step, taken once the main window is free and framed, brings
+    // the question and nothing more; the user leaves it the way given. The
+    // main window stays, the students window s in it on the screen.
+    static void leave_question_after(frmCVMain* m, frmCVStudents* s, const QString& question, Way way,
+                                     const std::function<void()>& step)
+    {
+        desktop::DialogsSeen seen;
+        desktop::User user;
+        leave_question(user, question, way);
+        user.sees_nothing_more(500);
+        ASSERT_TRUE(wait_for([&] { return desktop::close_box(m).x() >= 0 && !desktop::blocked(m); }));
+        step();
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
+                                   << desktop::describe_screen().toStdString();
+        EXPECT_TRUE(wait_for([] { return !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(seen.texts, QStringList{question});
+        ASSERT_EQ(frmCVMain::instance(), m);
+        EXPECT_TRUE(m->isVisible());
+        ASSERT_EQ(m->work_window(QStringLiteral("frmCVStudents")), s);
+        EXPECT_TRUE(desktop::on_screen(s));
+    }
+    // A click on the save button, nothing asked: its light goes back.
+    static void click_save_unasked(QWidget* button)
+    {
+        {
+            desktop::User user;
+            user.sees_nothing_more(500);
+            desktop::click(button);
+            EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
+        }
+        EXPECT_TRUE(wait_for([&] { return ui::back_colour(button) == ui::kButtonFace; }));
+    }
+
     QString phones() const
     {
         return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Cell phone] from Students order by ID"));

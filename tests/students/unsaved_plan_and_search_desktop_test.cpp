@@ -22,11 +22,7 @@ protected:
     void SetUp() override
     {
         StudentsDesktopTest::SetUp();
-        // One window manager for every case of the run, as the display keeps
-        // it (see main_window_close_desktop_test.cpp).
-        static desktop::WindowManager* manager = new desktop::WindowManager;
-        ASSERT_TRUE(manager->running());
-        framed_ = true;
+        ASSERT_NO_FATAL_FAILURE(use_window_manager());
         auto d = db::Database::open(year_);
         auto rs = d->openRecordset(QStringLiteral("Select [ID] from [Students] where [Family name] = 'Baker'"));
         ASSERT_FALSE(rs->eof());
@@ -49,16 +45,9 @@ protected:
             auto d = db::Database::open(year_);
             d->execute(QStringLiteral("Update [Placements] set [Tasks] = ''"));
         }
-        frmCVStudents* s = open_students();
-        if (!s) {
-            ADD_FAILURE() << "the students window did not open";
+        frmCVStudents* s = baker_shown();
+        if (!s)
             return nullptr;
-        }
-        click_row(s, QStringLiteral("Baker"));
-        if (!wait_for([&] { return s->txtName->text() == QLatin1String("Baker"); })) {
-            ADD_FAILURE() << "Baker was not shown";
-            return nullptr;
-        }
         close_list(s);
         QTabBar* tabs = s->vsiStudent->tabBar();
         desktop::click(tabs, tabs->tabRect(1).center());
@@ -160,16 +149,7 @@ TEST_F(PlanAndSearchDesktopTest, YesOrNoOnThePlanStoresOrDropsItAndTheWindowGoes
         ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
         QPointer<frmCVMain> m = frmCVMain::instance();
         QPointer<frmCVStudents> shown = s;
-        {
-            desktop::DialogsSeen seen;
-            desktop::User user;
-            user.clicks(planQuestion, QString::fromLatin1(r.answer));
-            user.sees_nothing_more(500);
-            leave(m, s, r.how);
-            EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
-                                       << desktop::describe_screen().toStdString();
-            EXPECT_EQ(seen.texts, QStringList{planQuestion});
-        }
+        answer_question(planQuestion, QString::fromLatin1(r.answer), [&] { leave(m, s, r.how); });
         EXPECT_TRUE(wait_for([&] { return shown.isNull() || !shown->isVisible(); }))
             << desktop::describe_screen().toStdString();
         if (r.how == Leave::StudentsCloseBox)
@@ -204,32 +184,13 @@ TEST_F(PlanAndSearchDesktopTest, EscapeOrTheQuestionsCloseBoxKeepsTheWindowAndTh
     };
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.name);
-        desktop::DialogsSeen seen;
-        desktop::User user;
-        leave_question(user, planQuestion, r.way);
-        user.sees_nothing_more(500);
-        ASSERT_TRUE(wait_for([&] { return desktop::close_box(m).x() >= 0 && !desktop::blocked(m); }));
-        leave(m, s, r.how);
-        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
-                                   << desktop::describe_screen().toStdString();
-        EXPECT_TRUE(wait_for([] { return !QApplication::activeModalWidget(); }));
-        EXPECT_EQ(seen.texts, QStringList{planQuestion});
-        ASSERT_EQ(frmCVMain::instance(), m);
-        EXPECT_TRUE(m->isVisible());
-        ASSERT_EQ(m->work_window(QStringLiteral("frmCVStudents")), s);
-        EXPECT_TRUE(desktop::on_screen(s));
+        ASSERT_NO_FATAL_FAILURE(leave_question_after(m, s, planQuestion, r.way, [&] { leave(m, s, r.how); }));
         EXPECT_TRUE(s->bPlanopen);
         EXPECT_EQ(s->vsfPlan->TextMatrix(1, 0), QStringLiteral("sweep"));
         EXPECT_EQ(ui::back_colour(s->Command6), ui::kLightRed);
         EXPECT_EQ(tasks(), QStringLiteral("''"));
     }
-    {
-        desktop::User user;
-        user.sees_nothing_more(500);
-        desktop::click(s->Command6);
-        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
-    }
-    EXPECT_TRUE(wait_for([&] { return ui::back_colour(s->Command6) == ui::kButtonFace; }));
+    click_save_unasked(s->Command6);
     EXPECT_EQ(tasks(), QStringLiteral("'sweep|~'"));
 }
 
@@ -250,35 +211,23 @@ TEST_F(PlanAndSearchDesktopTest, TheSearchAsksAboutTheEditOfTheStudentShown)
     };
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.name);
-        {
-            auto d = db::Database::open(year_);
-            d->execute(QStringLiteral("Update [Students] set [Cell phone] = '021 111'"));
-        }
-        frmCVStudents* s = open_students();
-        ASSERT_TRUE(s);
-        click_row(s, QStringLiteral("Baker"));
-        ASSERT_TRUE(wait_for([&] { return s->txtName->text() == QLatin1String("Baker"); }));
-        add_digit(s, "9");
-        ASSERT_EQ(ui::back_colour(s->cmdSave), ui::kLightRed);
+        frmCVStudents* s = baker_edited();
+        ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
         close_list(s);
         desktop::click(s->cmdSearch);
         ASSERT_TRUE(wait_for([&] { return desktop::on_screen(s->txtSought[0]) && s->txtSought[0]->hasFocus(); }))
             << desktop::describe_screen().toStdString();
         desktop::key(QStringLiteral("a"));
         ASSERT_TRUE(wait_for([&] { return s->lstSought->count() == 1; }));
-        {
-            desktop::DialogsSeen seen;
-            desktop::User user;
-            if (r.answer)
-                user.clicks(question, QString::fromLatin1(r.answer));
-            else
-                leave_question(user, question, Way::Escape);
-            user.sees_nothing_more(500);
-            desktop::key(QStringLiteral("Return"));
-            EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
-                                       << desktop::describe_screen().toStdString();
-            EXPECT_EQ(seen.texts, QStringList{question});
-        }
+        meet_question(
+            question,
+            [&](desktop::User& user) {
+                if (r.answer)
+                    user.clicks(question, QString::fromLatin1(r.answer));
+                else
+                    leave_question(user, question, Way::Escape);
+            },
+            [] { desktop::key(QStringLiteral("Return")); });
         EXPECT_EQ(phones(), QString::fromLatin1(r.phones));
         if (r.answer) {
             EXPECT_TRUE(wait_for([&] { return s->txtName->text() == QLatin1String("Able"); }));
