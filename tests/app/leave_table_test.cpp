@@ -17,6 +17,7 @@
 //
 // The ways are found as the case runs (support/control_walk.h): a list, a
 // button or a year added later joins the table without a row written.
+#include "app/table_findings.h"
 #include "app/windows.h"
 #include "config/EmployersPage.h"
 #include "config/ProvidersPage.h"
@@ -62,6 +63,7 @@
 
 namespace {
 
+using app_tables::matches_whole;
 using testing_support::Control;
 
 // The text every edit types: the file holds the edit where its dump holds it.
@@ -92,11 +94,6 @@ const LeavePending kLeavePending[] = {
 #include "leave_table_pending.inc"
     {"", "", "", ""},   // the end: the list may be empty
 };
-
-bool matches_whole(const char* pattern, const QString& text)
-{
-    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(pattern))).match(text).hasMatch();
-}
 
 // ------------------------------------------------------------ the kinds
 
@@ -511,12 +508,8 @@ protected:
         // window's Save asks for one.
         statements.replace("STAFF_PW",
                            password::scramble(QStringLiteral("staff"))->replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8());
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), year_});
-        p.write(statements);
-        p.closeWriteChannel();
-        p.waitForFinished(30000);
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const auto run = testing_support::sqlite3_run(year_, statements);
+        ASSERT_EQ(run.exit_code, 0) << run.errors;
         // The file as each way begins with it.
         seeded_ = path(QStringLiteral("leave_table_seed.db"));
         ASSERT_TRUE(QFile::copy(year_, seeded_));
@@ -761,7 +754,7 @@ protected:
     {
         for (const LeavePending& p : kLeavePending)
             if (*p.kind && matches_whole(p.kind, QString::fromLatin1(kind.name)) && matches_whole(p.way, way)) {
-                pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+                pendingItems_.insert(app_tables::pending_item(p.item, p.what));
                 return;
             }
         failed_ << QStringLiteral("%1, %2: %3").arg(QString::fromLatin1(kind.name), way, what);
@@ -883,14 +876,7 @@ TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
               << kept_ << " keep it" << std::endl;
     std::cout << "[ ways     ] " << ways_.join(QStringLiteral("\n             ")).toStdString() << std::endl;
     EXPECT_FALSE(found.isEmpty()) << "no way found";
-    for (const QString& f : failed_)
-        ADD_FAILURE() << f.toStdString();
-    if (!told_.isEmpty())
-        std::cout << "[ told     ] " << told_.join(QStringLiteral("\n             ")).toStdString() << std::endl;
-    if (!HasFailure() && !pendingItems_.empty()) {
-        QStringList items(pendingItems_.begin(), pendingItems_.end());
-        GTEST_SKIP() << "pending: " << items.join(QStringLiteral("; ")).toStdString();
-    }
+    app_tables::end_case(failed_, told_, pendingItems_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LeaveTable, ::testing::ValuesIn(leave_cases()), leave_case_name);

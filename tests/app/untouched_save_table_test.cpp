@@ -31,6 +31,7 @@
 //
 // The controls are found as the case runs (support/control_walk.h): a save
 // button added to a page later is pressed without anyone adding a row.
+#include "app/table_findings.h"
 #include "app/windows.h"
 #include "platform/db/db.h"
 #include "platform/errors/errors.h"
@@ -75,6 +76,7 @@
 
 namespace {
 
+using app_tables::matches_whole;
 using testing_support::Control;
 
 // ------------------------------------------------------------ the cases
@@ -203,13 +205,6 @@ const Pending kPending[] = {
 #include "untouched_save_pending.inc"
     {"", "", "", "", "", ""},   // the end: the list may be empty
 };
-
-bool whole(const char* pattern, const QString& text)
-{
-    return QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(pattern)))
-        .match(text)
-        .hasMatch();
-}
 
 // ------------------------------------------------------------ the file
 
@@ -417,12 +412,9 @@ void seed(const QString& file)
     const auto sql = [&statements](const char* statement) { statements << QString::fromUtf8(statement); };
 #include "untouched_save_seed.inc"
     statements << derived_seed();
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
-    p.write(QStringLiteral("BEGIN;\n%1;\nCOMMIT;\n").arg(statements.join(QStringLiteral(";\n"))).toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(30000);
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const auto run = testing_support::sqlite3_run(
+        file, QStringLiteral("BEGIN;\n%1;\nCOMMIT;\n").arg(statements.join(QStringLiteral(";\n"))).toUtf8());
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
 }
 
 // ------------------------------------------------------------ the table
@@ -526,9 +518,9 @@ void UntouchedSave::take_in(const Case& c, const QString& where)
         const QString told = QStringLiteral("round %1, %2: %3").arg(round_).arg(where, change.told());
         bool pending = false;
         for (const Pending& p : kPending)
-            if (*p.cases && whole(p.cases, name) && whole(p.where, where) && *p.column && whole(p.column, change.column_name()) &&
-                whole(p.values, change.values())) {
-                pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+            if (*p.cases && matches_whole(p.cases, name) && matches_whole(p.where, where) && *p.column &&
+                matches_whole(p.column, change.column_name()) && matches_whole(p.values, change.values())) {
+                pendingItems_.insert(app_tables::pending_item(p.item, p.what));
                 pending = true;
                 break;
             }
@@ -538,8 +530,8 @@ void UntouchedSave::take_in(const Case& c, const QString& where)
         // A second untouched save changes nothing at all, meant or not.
         if (round_ == 1)
             for (const Listed& l : kByDesign)
-                if (*l.cases && whole(l.cases, name) && whole(l.where, where) && whole(l.column, change.column_name()) &&
-                    whole(l.values, change.values())) {
+                if (*l.cases && matches_whole(l.cases, name) && matches_whole(l.where, where) &&
+                    matches_whole(l.column, change.column_name()) && matches_whole(l.values, change.values())) {
                     meant = true;
                     break;
                 }
@@ -555,8 +547,9 @@ void UntouchedSave::take_in(const Case& c, const QString& where)
 void UntouchedSave::press(const Case& c, const Control& control, const QString& where)
 {
     for (const Pending& p : kPending)
-        if (*p.cases && whole(p.cases, QString::fromStdString(c.name)) && whole(p.where, where) && !*p.column) {
-            pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+        if (*p.cases && matches_whole(p.cases, QString::fromStdString(c.name)) && matches_whole(p.where, where) &&
+            !*p.column) {
+            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
             return;
         }
     testing_support::press(control);
@@ -671,8 +664,9 @@ void UntouchedSave::cells(const Case& c, QWidget* root, const QString& record, c
             const QString where = QStringLiteral("%1/%2[%3,%4]").arg(record, id).arg(row).arg(col);
             bool held = false;
             for (const Pending& p : kPending)
-                if (*p.cases && whole(p.cases, QString::fromStdString(c.name)) && whole(p.where, where) && !*p.column) {
-                    pendingItems_.insert(QStringLiteral("item %1: %2").arg(QString::fromUtf8(p.item), QString::fromUtf8(p.what)));
+                if (*p.cases && matches_whole(p.cases, QString::fromStdString(c.name)) && matches_whole(p.where, where) &&
+                    !*p.column) {
+                    pendingItems_.insert(app_tables::pending_item(p.item, p.what));
                     held = true;
                 }
             if (held)
@@ -829,14 +823,7 @@ TEST_P(UntouchedSave, EveryRecordSavedWithNothingTypedKeepsTheFile)
     std::cout << "[ table    ] " << c.name << ": " << shown_ << " records shown, " << pressed_
               << " presses (two rounds)" << std::endl;
     EXPECT_GT(pressed_, 0) << "the case pressed nothing";
-    for (const QString& f : failed_)
-        ADD_FAILURE() << f.toStdString();
-    if (!told_.isEmpty())
-        std::cout << "[ told     ] " << told_.join(QStringLiteral("\n             ")).toStdString() << std::endl;
-    if (!HasFailure() && !pendingItems_.empty()) {
-        QStringList items(pendingItems_.begin(), pendingItems_.end());
-        GTEST_SKIP() << "pending: " << items.join(QStringLiteral("; ")).toStdString();
-    }
+    app_tables::end_case(failed_, told_, pendingItems_);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, UntouchedSave, ::testing::ValuesIn(cases()), case_name);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace testing_support {
 
@@ -29,6 +30,23 @@ inline QString sqlite3_dump(const QString& file)
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, QStringLiteral(".dump")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Statements run by the stock sqlite3 tool as another program writes the
+// file, stopping at the first that fails: how the tool ended, and what it
+// said of the failure.
+struct Sqlite3Run {
+    int exit_code = -1;
+    std::string errors;
+};
+inline Sqlite3Run sqlite3_run(const QString& file, const QByteArray& statements)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
+    p.write(statements);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return {p.exitCode(), p.readAllStandardError().toStdString()};
 }
 
 }  // namespace testing_support
