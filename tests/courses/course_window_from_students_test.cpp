@@ -48,6 +48,29 @@ private:
     static inline int tests_ = 0;
 };
 
+// Closes a course window by its "Close" as soon as it comes up, and tells
+// whether one came. (A timer of the case's own: it ends with the case, when
+// no window came, and looks at no case after it.)
+class CourseWindowCloser {
+public:
+    CourseWindowCloser()
+    {
+        poll_.setInterval(0);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* cw = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
+                opened = true;
+                poll_.stop();
+                cw->cmdClosesetupcourses->click();
+            }
+        });
+        poll_.start();
+    }
+    bool opened = false;
+
+private:
+    QTimer poll_;
+};
+
 TEST_F(CourseWindowFromStudents, TheWindowOpensForTheStudentShownAndShowsItAgain)
 {
     QFile vps(path(QStringLiteral("vps.txt")));
@@ -139,23 +162,11 @@ TEST_F(CourseWindowFromStudents, EditsOfAStoredStudentAreOfferedForSavingFirst)
         if (c.clearName)
             ui::script::answer(ui::vbOK);
         // The course window closed at once if it comes up.
-        // (A timer of the case's own: it ends with the case, when no window
-        // came, and looks at no case after it.)
-        bool opened = false;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* cw = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
-                opened = true;
-                poll.stop();
-                cw->cmdClosesetupcourses->click();
-            }
-        });
-        poll.start();
+        CourseWindowCloser closer;
         click(s->cmdSetupcourses);
         QCoreApplication::processEvents();
         EXPECT_EQ(ui::script::messages().value(0), QStringLiteral("Save changes to the student?")) << c.name;
-        EXPECT_EQ(opened, c.opens) << c.name;
+        EXPECT_EQ(closer.opened, c.opens) << c.name;
         EXPECT_EQ(sqlite3(QStringLiteral("select [First names] from Students where ID = %1").arg(kid)),
                   QString::fromLatin1(c.stored))
             << c.name;
@@ -232,21 +243,11 @@ TEST_F(CourseWindowFromStudents, AnEditOfThePlacementShownIsOfferedForSavingFirs
         ui::script::clear_shown();
         ui::script::answer(c.answer);
         // The course window closed by its "Close" if it comes up.
-        bool opened = false;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* cw = qobject_cast<frmCVSetcourses*>(QApplication::activeModalWidget())) {
-                opened = true;
-                poll.stop();
-                cw->cmdClosesetupcourses->click();
-            }
-        });
-        poll.start();
+        CourseWindowCloser closer;
         click(s->cmdSetupcourses);
         QCoreApplication::processEvents();
         EXPECT_EQ(ui::script::messages(), QStringList{QStringLiteral("Save changes to the placement?")});
-        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(closer.opened, c.opens);
         EXPECT_EQ(sqlite3(comment), QString::fromLatin1(c.stored));
         if (c.opens) {
             EXPECT_EQ(s->lCurrplacement, -999);
