@@ -1,7 +1,9 @@
 // The TEC expenditure return's figures from [Costs] on a year database.
 #include "costs/tec_return.h"
 
+#include "platform/print/print.h"
 #include "store/basCV.h"
+#include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/stored_amounts.h"
 
@@ -52,6 +54,18 @@ protected:
     {
         basCV::DbJob job(QStringLiteral("test"));
         return tec_return_figures(job.db());
+    }
+    // The return of the figures stored, for Kowhai College, printed to a
+    // PDF with its canvas at `dpi`, and the words read back from the file.
+    void print_and_read(int dpi, testing_support::PdfWords& read)
+    {
+        print::Document doc;
+        doc.setCanvasResolution(dpi);
+        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
+        const QString pdf = path(QStringLiteral("return.pdf"));
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        read = testing_support::read_pdf_words(pdf);
+        ASSERT_EQ(read.error, QString());
     }
 };
 
@@ -115,8 +129,6 @@ TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNought)
 }  // namespace
 
 // ---------------------------------------------------------------- the printed return
-
-#include "platform/print/print.h"
 
 #include <QFile>
 #include <QImage>
@@ -409,8 +421,6 @@ TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
 
 // ---------------------------------------------------------------- words side by side
 
-#include "support/pdf_overlap.h"
-
 namespace {
 
 // The words of the printed line that begins with `first`, left of the figures
@@ -448,13 +458,8 @@ TEST_F(TecReturnTest, ExplanationsAndMarksBeginAfterTheWordsBeforeThem)
     };
     for (int dpi : {1440, 600}) {
         SCOPED_TRACE(dpi);
-        print::Document doc;
-        doc.setCanvasResolution(dpi);
-        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
-        const QString pdf = path(QStringLiteral("return.pdf"));
-        ASSERT_TRUE(print::save_pdf(doc, pdf));
-        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
-        ASSERT_EQ(read.error, QString());
+        testing_support::PdfWords read;
+        ASSERT_NO_FATAL_FAILURE(print_and_read(dpi, read));
         for (const auto& l : lines) {
             SCOPED_TRACE(l.first);
             const auto line = printed_line(read.words, QString::fromUtf8(l.first));
@@ -502,13 +507,8 @@ TEST_F(TecReturnTest, ALongOtherNoteStaysInItsSpace)
     put(QStringLiteral("Other"), items);
     for (int dpi : {1440, 600}) {
         SCOPED_TRACE(dpi);
-        print::Document doc;
-        doc.setCanvasResolution(dpi);
-        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
-        const QString pdf = path(QStringLiteral("return.pdf"));
-        ASSERT_TRUE(print::save_pdf(doc, pdf));
-        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
-        ASSERT_EQ(read.error, QString());
+        testing_support::PdfWords read;
+        ASSERT_NO_FATAL_FAILURE(print_and_read(dpi, read));
         const auto other = printed_line(read.words, QStringLiteral("Other"));
         const auto total = printed_line(read.words, QStringLiteral("Total"));
         ASSERT_FALSE(other.empty());
