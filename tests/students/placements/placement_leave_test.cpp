@@ -47,6 +47,18 @@ protected:
         delete frmCVMain::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The way taken, the placement's question answered as given: it is the
+    // one message box the way brings. What the file held before, for the
+    // case to compare.
+    QString take_way(HookedStudents* w, const std::function<void(HookedStudents*)>& go, Answer answer) const
+    {
+        const QString before = stored();
+        ui::script::clear_shown();
+        testing_support::give(answer);
+        go(w);
+        EXPECT_EQ(message_boxes(), QStringList{kPlacementQuestion});
+        return before;
+    }
 };
 
 bool keeps_shown(Answer a) { return a == Answer::Escape || a == Answer::Close; }
@@ -80,11 +92,7 @@ TEST_F(PlacementLeave, AnotherPlacementAsksAboutTheEditAndTheAnswerDecides)
             add_to_comment(w);
             ASSERT_EQ(w->txtComment->text(), QStringLiteral("Keen!"));
             ASSERT_TRUE(red(w->cmdSaveplacement));
-            const QString before = stored();
-            ui::script::clear_shown();
-            testing_support::give(answer);
-            way.go(w);
-            EXPECT_EQ(message_boxes(), QStringList{kPlacementQuestion});
+            const QString before = take_way(w, way.go, answer);
             if (keeps_shown(answer)) {
                 EXPECT_EQ(stored(), before);
                 EXPECT_EQ(w->lCurrplacement, barista_);
@@ -224,11 +232,7 @@ TEST_F(PlacementLeave, AnotherStudentAsksAboutThePlacementEditFirst)
             add_to_comment(w);
             ASSERT_TRUE(red(w->cmdSaveplacement));
             w->calls.clear();
-            const QString before = stored();
-            ui::script::clear_shown();
-            testing_support::give(answer);
-            way.go(w);
-            EXPECT_EQ(message_boxes(), QStringList{kPlacementQuestion});
+            const QString before = take_way(w, way.go, answer);
             if (keeps_shown(answer)) {
                 EXPECT_EQ(stored(), before);
                 EXPECT_EQ(w->lCurrstudent, student);
