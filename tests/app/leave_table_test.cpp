@@ -455,13 +455,7 @@ protected:
         // A question the table does not ask about is answered as a user
         // going on; a leave question is answered as the round says.
         ui::script::agree(QStringLiteral("x"));
-        ui::script::watch([this](const ui::Shown& s) {
-            if (s.kind != ui::Shown::Kind::Message || !leave_question(s.prompt))
-                return;
-            ++asked_;
-            questions_ << s.prompt;
-            give_answer();
-        });
+        watch_leave_questions();
     }
     void TearDown() override
     {
@@ -563,13 +557,7 @@ protected:
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ui::script::set_unanswered_handler(handler);
             ui::script::agree(QStringLiteral("x"));
-            ui::script::watch([this](const ui::Shown& s) {
-                if (s.kind != ui::Shown::Kind::Message || !leave_question(s.prompt))
-                    return;
-                ++asked_;
-                questions_ << s.prompt;
-                give_answer();
-            });
+            watch_leave_questions();
         }
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName().startsWith(QStringLiteral("frmCV")))
@@ -578,6 +566,17 @@ protected:
         window_ = nullptr;
     }
 
+    // Each leave question shown is counted, and answered as the round says.
+    void watch_leave_questions()
+    {
+        ui::script::watch([this](const ui::Shown& s) {
+            if (s.kind != ui::Shown::Kind::Message || !leave_question(s.prompt))
+                return;
+            ++asked_;
+            questions_ << s.prompt;
+            give_answer();
+        });
+    }
     void give_answer()
     {
         switch (answer_) {
