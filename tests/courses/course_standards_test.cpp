@@ -16,6 +16,10 @@ using courses_testing::CoursesTest;
 namespace {
 
 const QString kCR = QStringLiteral("\r");
+// The course's other assessments as stored, and the marks that costs changed.
+const QString kOtherAssessments = QStringLiteral("select Certificate, Abbreviation, Cost from [Course others] order by ID");
+const QString kCostsChangedMarks =
+    QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'");
 
 class CourseStandards : public CoursesTest {
 protected:
@@ -55,6 +59,16 @@ protected:
                                "[Result], [Cost], [Date given], [Due for completion], [Inv No]) values ") +
                 QString::fromLatin1(rows[i]).arg(kids[i]).arg(first_aid));
         return id;
+    }
+    // The window on First Aid, the first of its other assessments named
+    // "First aid certificate": their grid.
+    ui::FlexGrid* first_aid_certificate_named()
+    {
+        open_window();
+        choose_course(QStringLiteral("First Aid"));
+        ui::FlexGrid* g = w()->vsfCourseother;
+        edit_cell(g, 1, 1, QStringLiteral("First aid certificate"));
+        return g;
     }
     QString copies(const QString& columns = QStringLiteral("[Student ID], Unit, Version, Result, Cost, [Date given], "
                                                            "[Due for completion], [Inv No]")) const
@@ -754,13 +768,8 @@ TEST_F(CourseStandards, EveryAnswerButYesToARemovalKeepsTheRowAndTheFile)
 
 TEST_F(CourseStandards, AnAssessmentCostTypedWhileTheFileIsHeldIsToldOnce)
 {
-    open_window();
-    choose_course(QStringLiteral("First Aid"));
-    ui::FlexGrid* g = w()->vsfCourseother;
-    edit_cell(g, 1, 1, QStringLiteral("First aid certificate"));
-    const QString others = QStringLiteral("select Certificate, Abbreviation, Cost from [Course others] order by ID");
-    const QString costsChanged = QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'");
-    const QString stored = sqlite3_reads(others);
+    ui::FlexGrid* g = first_aid_certificate_named();
+    const QString stored = sqlite3_reads(kOtherAssessments);
     {
         testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
         ASSERT_TRUE(away.ready());
@@ -768,13 +777,13 @@ TEST_F(CourseStandards, AnAssessmentCostTypedWhileTheFileIsHeldIsToldOnce)
         away.told_once(w(), errors_);
         errors_.clear();
     }
-    EXPECT_EQ(sqlite3_reads(others), stored);
-    EXPECT_EQ(count(costsChanged), 0);
+    EXPECT_EQ(sqlite3_reads(kOtherAssessments), stored);
+    EXPECT_EQ(count(kCostsChangedMarks), 0);
 
     // With the file back the same edit stores the cost and the mark.
     edit_cell(g, 1, 3, QStringLiteral("45.5"));
-    EXPECT_EQ(sqlite3_reads(others), QStringLiteral("First aid certificate|FIR01|45.5"));
-    EXPECT_EQ(count(costsChanged), 1);
+    EXPECT_EQ(sqlite3_reads(kOtherAssessments), QStringLiteral("First aid certificate|FIR01|45.5"));
+    EXPECT_EQ(count(kCostsChangedMarks), 1);
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -784,12 +793,7 @@ TEST_F(CourseStandards, AnAssessmentCostTypedWhileTheFileIsHeldIsToldOnce)
 // it the same edit stores both.
 TEST_F(CourseStandards, AnAssessmentCostAndItsCostsMarkAreStoredWholeOrNotAtAll)
 {
-    open_window();
-    choose_course(QStringLiteral("First Aid"));
-    ui::FlexGrid* g = w()->vsfCourseother;
-    edit_cell(g, 1, 1, QStringLiteral("First aid certificate"));
-    const QString others = QStringLiteral("select Certificate, Abbreviation, Cost from [Course others] order by ID");
-    const QString costsChanged = QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'");
+    ui::FlexGrid* g = first_aid_certificate_named();
     messages();
     for (const char* refused : {"before insert on [Defaults]", "before update on [Course others]"}) {
         SCOPED_TRACE(refused);
@@ -804,8 +808,8 @@ TEST_F(CourseStandards, AnAssessmentCostAndItsCostsMarkAreStoredWholeOrNotAtAll)
     }
     edit_cell(g, 1, 3, QStringLiteral("45.5"));
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(sqlite3_reads(others), QStringLiteral("First aid certificate|FIR01|45.5"));
-    EXPECT_EQ(count(costsChanged), 1);
+    EXPECT_EQ(sqlite3_reads(kOtherAssessments), QStringLiteral("First aid certificate|FIR01|45.5"));
+    EXPECT_EQ(count(kCostsChangedMarks), 1);
 }
 
 TEST_F(CourseStandards, AnEditedObjectiveKeepsItsRowAndTheStudentsResults)
