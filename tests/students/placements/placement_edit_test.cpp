@@ -9,6 +9,7 @@
 #include "students/frmCVStudents_parts.h"
 #include "students/placements_fixture.h"
 #include "support/lock_holder.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QDate>
@@ -580,24 +581,84 @@ TEST_F(PlacementEdit, ASaveWaitsForAnotherCopyWithTheNotice)
     EXPECT_FALSE(red(w->cmdSaveplacement));
 }
 
-TEST_F(PlacementEdit, ARefusedAuditLineLeavesOutOnlyItself)
+// Each write of the page that stores more than one row is whole or nothing:
+// its first write or its last refused by the file stores nothing of it, is
+// told once, and the page shows again what the file holds (the grids, the
+// courses' list of placements, the placement shown). With the file taking
+// it, the same act stores the whole.
+TEST_F(PlacementEdit, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
 {
     HookedStudents* w = open_with(QStringLiteral("Ngata"));
-    sql(QStringLiteral("create trigger refuse_audit before insert on [Audit Trail] begin select raise(abort, 'refused'); end"));
-    w->cmdAddplacement_Click();
-    fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
-    ui::script::answer(ui::vbOK);
-    save(w);
-    EXPECT_EQ(reports_.size(), 1);
-    ASSERT_GT(w->lCurrplacement, 0);
-    EXPECT_EQ(column(w->lCurrplacement, "Title"), QStringLiteral("'Porter'"));
-    EXPECT_FALSE(red(w->cmdSaveplacement));
-    ui::script::answer(ui::vbYes);
-    ui::script::answer(ui::vbOK);
-    click(w->cmdDeleteplacement);
-    EXPECT_EQ(reports_.size(), 2);
-    EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("[Title] = 'Porter'")), 0);
-    EXPECT_EQ(count(QStringLiteral("Audit Trail")), 0);
+    const QString refuse = QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end");
+    auto page = [&] {
+        QStringList shown;
+        for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO})
+            shown << column_of(g, 0).join(u',') << column_of(g, 1).join(u',');
+        for (int i = 0; i < w->cmbAttachment->count(); ++i)
+            shown << w->cmbAttachment->itemText(i);
+        shown << w->lblPlacements->text() << QString::number(w->lCurrplacement);
+        return shown.join(u'|');
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> act;
+        const char* first;   // the trigger that refuses its first write
+        const char* last;    // and its last
+        bool asks;           // a question answered Yes before it writes
+        QString whole;       // what the file holds of it once stored
+        QString query;
+    } cases[] = {
+        {"a new placement saved",
+         [&] {
+             click(w->cmdAddplacement);
+             fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
+         },
+         [&] { save(w); }, "before insert on [Placements]", "before insert on [Audit Trail]", false,
+         QStringLiteral("1\n1"),
+         QStringLiteral("select count(*) from Placements where Title = 'Porter'; "
+                        "select count(*) from [Audit Trail] where Action = 'Added placement Porter'")},
+        {"a placement deleted with its standards", [&] { click_row(w, row_of(w, QStringLiteral("Builder"))); },
+         [&] { click(w->cmdDeleteplacement); }, "before delete on [Placement units]",
+         "before insert on [Audit Trail]", true, QStringLiteral("0\n0\n1"),
+         QStringLiteral("select count(*) from Placements where Title = 'Builder'; "
+                        "select count(*) from [Placement units] where [Placement ID] = %1; "
+                        "select count(*) from [Audit Trail] where Action = 'Deleted placement Builder'")
+             .arg(builder_)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ui::script::clear_shown();
+        for (const char* refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused);
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QString shown = page();
+            sql(refuse.arg(QLatin1String(refused)));
+            if (c.asks)
+                ui::script::answer(ui::vbYes);
+            ui::script::answer(ui::vbOK);   // the error's report
+            c.act();
+            sql(QStringLiteral("drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            int reports = 0;
+            for (const ui::Shown& m : ui::script::shown())
+                reports += m.title == QLatin1String("Corvale error");
+            EXPECT_EQ(reports, 1) << "told once";
+            EXPECT_EQ(message_boxes().size(), c.asks ? 2 : 1) << message_boxes().join(u'\n').toStdString();
+            EXPECT_EQ(ui::script::pending(), 0);
+            ui::script::clear_shown();
+            EXPECT_EQ(page(), shown) << "the page shows what the file holds";
+        }
+        if (c.asks)
+            ui::script::answer(ui::vbYes);
+        c.act();
+        EXPECT_EQ(message_boxes().size(), c.asks ? 1 : 0) << message_boxes().join(u'\n').toStdString();
+        ui::script::clear_shown();
+        EXPECT_EQ(sqlite3(c.query), c.whole);
+    }
+    EXPECT_EQ(column_of(w->vsfPlacements, 1),
+              (QStringList{QStringLiteral("Barista"), QStringLiteral("Shop assistant"), QStringLiteral("Porter")}));
 }
 
 // ---------------------------------------------------------------- adding and deleting
