@@ -581,8 +581,9 @@ public:
     virtual void setup_vsfplan();
     virtual void display_visits(const QString& sVisits);
     // Stores the standards grid for the shown placement (a new placement is
-    // saved first), with the mark that costs changed when costChanged; false
-    // when nothing could be stored (the reason shown or reported).
+    // stored with them, both or neither), with the mark that costs changed
+    // when costChanged; false when nothing could be stored (the reason shown
+    // or reported).
     virtual bool save_placement_units(bool costChanged = false);
     virtual void setup_vsfmissing();
     virtual void display_missing();
@@ -1137,6 +1138,11 @@ private:
     void placement_date_left(QLineEdit* box, bool start);
     void colour_placement_changed();
     bool save_placement();
+    // Saves the new placement shown and then runs `more` (its standards), in
+    // one transaction: both stored or neither. Not stored (the failure told),
+    // the window is as before the save: the placement still new, no row of it
+    // in the grids or the courses' list, its button light red.
+    bool save_new_placement_with(const std::function<bool()>& more);
     // The standards drawer's parts (frmCVStudents_standards.cpp).
     void build_standards_controls();
     void build_plan_panel();

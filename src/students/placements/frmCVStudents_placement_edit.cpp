@@ -261,6 +261,34 @@ bool frmCVStudents::save_placement()
     return true;
 }
 
+bool frmCVStudents::save_new_placement_with(const std::function<bool()>& more)
+{
+    const int rows = vsfPlacements->Rows();
+    const int rowsO = vsfPlacementsO->Rows();
+    const int attached = cmbAttachment->count();
+    const std::int32_t row = iCurrplacementrow;
+    const std::int32_t shown = lCurrplacement;
+    bool stored = false;
+    run("save_placement", [&] {
+        db::Transaction tx(year_db());
+        if (cmdSaveplacement_Click() && more()) {
+            tx.commit();
+            stored = true;
+        }
+    });
+    if (!stored) {
+        vsfPlacements->setRows(rows);
+        vsfPlacementsO->setRows(rowsO);
+        show_placement_count();
+        while (cmbAttachment->count() > attached)
+            cmbAttachment->removeItem(cmbAttachment->count() - 1);
+        lCurrplacement = shown;
+        iCurrplacementrow = row;
+        colour_placement_changed();
+    }
+    return stored;
+}
+
 // ================================================================ adding and deleting
 
 void frmCVStudents::cmdAddplacement_Click()

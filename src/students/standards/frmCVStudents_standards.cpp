@@ -170,15 +170,13 @@ bool frmCVStudents::save_placement_units(bool costChanged)
         rows.push_back(row);
         keys.push_back(stored_row(r));
     }
-    // A placement not yet stored is saved first; the standards typed into it
-    // are then stored with it.
+    // A placement not yet stored is saved with the standards typed into it.
     if (lCurrplacement < 1) {
         if (txtPlacement->text().isEmpty() || cmbArea->currentText() == QLatin1String("Select")) {
             ui::MsgBox(QStringLiteral("Please 'Save changes' to this new placement before attaching units"), ui::vbOKOnly);
             return false;
         }
-        if (!cmdSaveplacement_Click())
-            return false;
+        return save_new_placement_with([&] { return save_placement_units(costChanged); });
     }
     const bool stored = run("save_placement_units", [&] {
         // The standards and the mark that costs changed: both stored or neither.

@@ -761,6 +761,97 @@ TEST_F(StandardsWindow, StandardsTypedIntoANewPlacementAreKept)
               QStringList{QStringLiteral("'Garage','9876'")});
 }
 
+// Each write of the standards that stores more than one row is whole or
+// nothing: its first write or its last refused by the file stores nothing
+// of it, is told once, and the placements shown (the grids, the courses'
+// list of placements, the placement's key) are what the file holds. With
+// the file taking it, the same act stores the whole.
+TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const QString refuse = QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end");
+    auto page = [&] {
+        QStringList shown;
+        for (ui::FlexGrid* p : {w->vsfPlacements, w->vsfPlacementsO})
+            for (int r = 1; r < p->Rows(); ++r)
+                shown << p->TextMatrix(r, 0) + u',' + p->TextMatrix(r, 1);
+        for (int i = 0; i < w->cmbAttachment->count(); ++i)
+            shown << w->cmbAttachment->itemText(i);
+        shown << w->lblPlacements->text() << QString::number(w->lCurrplacement);
+        return shown.join(u'|');
+    };
+    // The first standard of the list that the grid does not hold yet: its
+    // row in the list, and its number (the grid's last, so the last stored).
+    auto next_standard = [&] {
+        if (!w->picStandards->isVisible())
+            w->cmdSelectunit_Click(0);
+        ui::FlexGrid* list = w->vsfSelect;
+        for (int r = 1; r < list->Rows(); ++r) {
+            const QString number = list->TextMatrix(r, 0).trimmed();
+            bool held = false;
+            for (int u = 1; u < g->Rows() && !held; ++u)
+                held = g->TextMatrix(u, 0) == number;
+            if (!held)
+                return std::make_pair(r, number);
+        }
+        return std::make_pair(-1, QString());
+    };
+    // A standard chosen in the list and added as the user adds it.
+    auto add_next = [&] {
+        const auto [row, number] = next_standard();
+        ASSERT_GT(row, 0);
+        for (int r = 1; r < w->vsfSelect->Rows(); ++r)
+            w->vsfSelect->setIsSelected(r, r == row);
+        w->cmdAddem_Click();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        const char* first;   // the trigger that refuses its first write
+        QString last;        // and its last (%1: the standard added)
+        QString query;       // what the file holds of it once stored
+    } cases[] = {
+        {"a standard chosen for a new placement",
+         [&] {
+             click(w->cmdAddplacement);
+             type_into(w->txtPlacement, QStringLiteral("Garage"));
+             w->cmbArea->setCurrentIndex(1);
+         },
+         "before insert on [Placements]", QStringLiteral("before insert on [Placement units] when new.[Unit] = '%1'"),
+         QStringLiteral("select count(*) from [Placement units] u join [Placements] p on p.[ID] = u.[Placement ID] "
+                        "where p.[Title] = 'Garage'; select count(*) from [Audit Trail] where [Action] = 'Added placement Garage'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ui::script::clear_shown();
+        for (const bool last : {false, true}) {
+            const QString refused = last ? c.last.arg(next_standard().second) : QString::fromLatin1(c.first);
+            SCOPED_TRACE(refused.toStdString());
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QString shown = page();
+            sql(refuse.arg(refused));
+            ui::script::answer(ui::vbOK);   // the error's report
+            add_next();
+            sql(QStringLiteral("drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            ASSERT_EQ(ui::script::shown().size(), 1u) << message_boxes().join(u'\n').toStdString();
+            EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+            EXPECT_EQ(ui::script::pending(), 0);
+            ui::script::clear_shown();
+            EXPECT_EQ(page(), shown) << "the placements shown are what the file holds";
+        }
+        // The standards added while the file refused them stay in the grid,
+        // and are stored with the next.
+        add_next();
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        EXPECT_EQ(sqlite3(c.query), QStringLiteral("3\n1"));
+    }
+    EXPECT_GT(w->lCurrplacement, cafe_);
+    EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Rows() - 1, 1), QStringLiteral("Garage"));
+}
+
 // ---------------------------------------------------------------- choosing standards
 
 TEST_F(StandardsWindow, TheListAndAddingChosenStandards)
