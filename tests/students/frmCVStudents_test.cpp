@@ -606,6 +606,89 @@ TEST_F(StudentsWindowTest, DeletingAStudent)
     EXPECT_GT(w->lCurrstudent, desilva_);
 }
 
+// ================================================================ whole or nothing
+
+// Each write of a student that stores more than one row is whole or nothing:
+// its first write or its last refused by the file stores nothing of it, is
+// told once, and the window shows what the file holds (the pick list, the
+// student shown and her unsaved edits). With the file taking it, the same
+// act stores the whole.
+TEST_F(StudentsWindowTest, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
+{
+    HookedStudents* w = open_students();
+    const QString refuse = QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end");
+    auto page = [&] {
+        return pick_names(w).join(u',') + u'|' + w->lblKids->text() + u'|' + QString::number(w->lCurrstudent) + u'|' +
+               w->txtName->text() + u'|' + w->txtFirstnames->text() + u'|' +
+               (ui::back_colour(w->cmdSave) == ui::kLightRed ? QStringLiteral("unsaved") : QStringLiteral("saved"));
+    };
+    auto answer_questions = [](bool asks) {
+        if (!asks)
+            return;
+        ui::script::answer(ui::vbYes);
+        ui::script::answer_input(QStringLiteral("Yes"));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> act;
+        const char* first;   // the trigger that refuses its first write
+        const char* last;    // and its last
+        bool asks;           // the deletion's question and its typed Yes
+        QString query;       // what the file holds of it once stored
+        QString whole;
+    } cases[] = {
+        {"a new student saved",
+         [&] {
+             click(w->cmdAddnew);
+             type_into(w->txtName, QStringLiteral("Ngata"));
+             type_into(w->txtFirstnames, QStringLiteral("Aroha"));
+             type_into(w->txtYear, QStringLiteral("2013"));
+         },
+         [&] { click(w->cmdSave); }, "before insert on [Students]", "before insert on [Audit Trail]", false,
+         QStringLiteral("select count(*) from Students where [Family name] = 'Ngata'; "
+                        "select Action, Student from [Audit Trail]"),
+         QStringLiteral("1\n'Added','Ngata, Aroha'")},
+        {"a student deleted with her placements and courses", [&] { pick(w, QStringLiteral("de Vries")); },
+         [&] { click(w->cmdDelete); }, "before delete on [Students]", "before insert on [Audit Trail]", true,
+         QStringLiteral("select count(*) from [Audit Trail] where Action = 'Deleted' and Student = 'de Vries, Anna'"),
+         QStringLiteral("1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ui::script::clear_shown();
+        for (const char* refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused);
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QString shown = page();
+            sql(refuse.arg(QLatin1String(refused)));
+            answer_questions(c.asks);
+            ui::script::answer(ui::vbOK);   // the error's report
+            c.act();
+            sql(QStringLiteral("drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            int reports = 0;
+            for (const ui::Shown& m : ui::script::shown())
+                reports += m.title == QLatin1String("Corvale error");
+            EXPECT_EQ(reports, 1) << "told once";
+            EXPECT_EQ(ui::script::pending(), 0);
+            ui::script::clear_shown();
+            EXPECT_EQ(page(), shown) << "the window shows what the file holds";
+        }
+        answer_questions(c.asks);
+        c.act();
+        EXPECT_EQ(ui::script::pending(), 0);
+        for (const ui::Shown& m : ui::script::shown())
+            EXPECT_NE(m.title, QStringLiteral("Corvale error")) << m.prompt.toStdString();
+        ui::script::clear_shown();
+        EXPECT_EQ(sqlite3(c.query), c.whole);
+    }
+    EXPECT_EQ(rows_of(devries_), 0);
+    EXPECT_FALSE(pick_names(w).contains(QStringLiteral("de Vries")));
+    EXPECT_TRUE(pick_names(w).contains(QStringLiteral("Ngata")));
+}
+
 // ================================================================ field handlers and defaults
 
 TEST_F(StudentsWindowTest, EditsColourTheSaveButtonAndFillingDoesNot)
