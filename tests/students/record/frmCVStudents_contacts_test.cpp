@@ -5,6 +5,7 @@
 #include "config/frmCVPopups.h"
 #include "students/frmCVStudents.h"
 #include "students/record_pages_fixture.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QListWidget>
@@ -385,6 +386,73 @@ TEST_F(ContactsTest, DoctorsPanelClosedWhileTheYearFileIsOutOfReach)
         EXPECT_TRUE(entries(w->cmbDoctors).contains(QString::fromLatin1(c.doctor)));
         EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Smith"));
     }
+}
+
+// Each write of the page that stores more than one row is whole or nothing:
+// its first write or its last refused by the file stores nothing of it, is
+// told once, and the page shows what the file holds (the doctors offered,
+// the student's doctor) with the panel still up and what was typed kept.
+// With the file taking it, the same act stores the whole.
+TEST_F(ContactsTest, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
+{
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfDoctors;
+    const QString refuse = QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end");
+    auto page = [&] {
+        QStringList grid;
+        for (int r = 1; r <= 4; ++r)
+            grid << g->TextMatrix(r, 0) + u',' + g->TextMatrix(r, 1) + u',' + g->TextMatrix(r, 2);
+        return entries(w->cmbDoctors).join(u',') + u'|' + w->cmbDoctors->currentText() + u'|' +
+               w->Label39[0]->text() + u'|' + grid.join(u'|') + u'|' +
+               (w->picDoctors->isVisible() ? QStringLiteral("up") : QStringLiteral("closed"));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> act;
+        const char* first;   // the trigger that refuses its first write
+        const char* last;    // and its last
+        QString query;       // what the file holds of it once stored
+        QString whole;
+    } cases[] = {
+        {"the doctors panel closed with a doctor added",
+         [&] {
+             click(w->cmdDoctors);
+             ASSERT_TRUE(w->picDoctors->isVisible());
+             ASSERT_EQ(g->TextMatrix(4, 1), QString());
+             g->setTextMatrix(4, 1, QStringLiteral("Dr Brown"));
+             g->setTextMatrix(4, 2, QStringLiteral("Kauri Lane"));
+         },
+         [&] { click(w->cmdDocsdone); }, "before update on [Doctors]", "before insert on [Doctors]",
+         QStringLiteral("select Name, Address from Doctors order by ID"),
+         QStringLiteral("'Dr Smith','1 Main Street'\n'Dr Smith','9 High Street'\n'Dr Aho','Hospital Road'\n"
+                        "'Dr Brown','Kauri Lane'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ui::script::clear_shown();
+        for (const char* refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused);
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QString shown = page();
+            sql(refuse.arg(QLatin1String(refused)));
+            ui::script::answer(ui::vbOK);   // the error's report
+            c.act();
+            sql(QStringLiteral("drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            ASSERT_EQ(ui::script::shown().size(), 1u) << message_boxes().join(u'\n').toStdString();
+            EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+            ui::script::clear_shown();
+            EXPECT_EQ(page(), shown) << "the page shows what the file holds, and what was typed";
+        }
+        c.act();
+        EXPECT_TRUE(ui::script::shown().empty()) << message_boxes().join(u'\n').toStdString();
+        EXPECT_EQ(sqlite3(c.query), c.whole);
+    }
+    EXPECT_FALSE(w->picDoctors->isVisible());
+    EXPECT_TRUE(entries(w->cmbDoctors).contains(QStringLiteral("Dr Brown")));
 }
 
 // The panel opened while the register cannot be read: one message; the
