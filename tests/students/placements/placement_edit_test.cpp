@@ -581,86 +581,6 @@ TEST_F(PlacementEdit, ASaveWaitsForAnotherCopyWithTheNotice)
     EXPECT_FALSE(red(w->cmdSaveplacement));
 }
 
-// Each write of the page that stores more than one row is whole or nothing:
-// its first write or its last refused by the file stores nothing of it, is
-// told once, and the page shows again what the file holds (the grids, the
-// courses' list of placements, the placement shown). With the file taking
-// it, the same act stores the whole.
-TEST_F(PlacementEdit, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
-{
-    HookedStudents* w = open_with(QStringLiteral("Ngata"));
-    const QString refuse = QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end");
-    auto page = [&] {
-        QStringList shown;
-        for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO})
-            shown << column_of(g, 0).join(u',') << column_of(g, 1).join(u',');
-        for (int i = 0; i < w->cmbAttachment->count(); ++i)
-            shown << w->cmbAttachment->itemText(i);
-        shown << w->lblPlacements->text() << QString::number(w->lCurrplacement);
-        return shown.join(u'|');
-    };
-    const struct {
-        const char* what;
-        std::function<void()> setUp;
-        std::function<void()> act;
-        const char* first;   // the trigger that refuses its first write
-        const char* last;    // and its last
-        bool asks;           // a question answered Yes before it writes
-        QString whole;       // what the file holds of it once stored
-        QString query;
-    } cases[] = {
-        {"a new placement saved",
-         [&] {
-             click(w->cmdAddplacement);
-             fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
-         },
-         [&] { save(w); }, "before insert on [Placements]", "before insert on [Audit Trail]", false,
-         QStringLiteral("1\n1"),
-         QStringLiteral("select count(*) from Placements where Title = 'Porter'; "
-                        "select count(*) from [Audit Trail] where Action = 'Added placement Porter'")},
-        {"a placement deleted with its standards", [&] { click_row(w, row_of(w, QStringLiteral("Builder"))); },
-         [&] { click(w->cmdDeleteplacement); }, "before delete on [Placement units]",
-         "before insert on [Audit Trail]", true, QStringLiteral("0\n0\n1"),
-         QStringLiteral("select count(*) from Placements where Title = 'Builder'; "
-                        "select count(*) from [Placement units] where [Placement ID] = %1; "
-                        "select count(*) from [Audit Trail] where Action = 'Deleted placement Builder'")
-             .arg(builder_)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.setUp();
-        ui::script::clear_shown();
-        for (const char* refused : {c.first, c.last}) {
-            SCOPED_TRACE(refused);
-            const QString before = testing_support::sqlite3_dump(year_);
-            const QString shown = page();
-            sql(refuse.arg(QLatin1String(refused)));
-            if (c.asks)
-                ui::script::answer(ui::vbYes);
-            ui::script::answer(ui::vbOK);   // the error's report
-            c.act();
-            sql(QStringLiteral("drop trigger refuse"));
-            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
-            int reports = 0;
-            for (const ui::Shown& m : ui::script::shown())
-                reports += m.title == QLatin1String("Corvale error");
-            EXPECT_EQ(reports, 1) << "told once";
-            EXPECT_EQ(message_boxes().size(), c.asks ? 2 : 1) << message_boxes().join(u'\n').toStdString();
-            EXPECT_EQ(ui::script::pending(), 0);
-            ui::script::clear_shown();
-            EXPECT_EQ(page(), shown) << "the page shows what the file holds";
-        }
-        if (c.asks)
-            ui::script::answer(ui::vbYes);
-        c.act();
-        EXPECT_EQ(message_boxes().size(), c.asks ? 1 : 0) << message_boxes().join(u'\n').toStdString();
-        ui::script::clear_shown();
-        EXPECT_EQ(sqlite3(c.query), c.whole);
-    }
-    EXPECT_EQ(column_of(w->vsfPlacements, 1),
-              (QStringList{QStringLiteral("Barista"), QStringLiteral("Shop assistant"), QStringLiteral("Porter")}));
-}
-
 // ---------------------------------------------------------------- adding and deleting
 
 TEST_F(PlacementEdit, AddingAndDeleting)
@@ -1704,6 +1624,117 @@ protected:
 
 const QString kAsk = QStringLiteral("Do you wish to add the memorised placement to this student?");
 const QString kKeep = QStringLiteral("Do you wish to KEEP this placement memorised, to add it to another student?");
+
+// Each write of the page that stores more than one row is whole or nothing:
+// its first write or its last refused by the file stores nothing of it, is
+// told once, and the page shows what the file holds (the grids, the
+// courses' list of placements, the stored placement shown). With the file
+// taking it, the same act stores the whole.
+TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    const QString refuse = QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end");
+    auto page = [&] {
+        QStringList shown;
+        for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO})
+            shown << column_of(g, 0).join(u',') << column_of(g, 1).join(u',');
+        for (int i = 0; i < w->cmbAttachment->count(); ++i)
+            shown << w->cmbAttachment->itemText(i);
+        shown << w->lblPlacements->text()
+              << (w->lCurrplacement > 0 ? QString::number(w->lCurrplacement) : QStringLiteral("none stored"));
+        return shown.join(u'|');
+    };
+    // The paste goes to O'Brien, then (she has had the copy) to Kemp, then
+    // to O'Brien again; each is shown first, the copy declined, as the
+    // user finds her in the list.
+    const QString targets[] = {QStringLiteral("O'Brien"), QStringLiteral("Kemp"), QStringLiteral("O'Brien")};
+    int pastes = 0;
+    auto show_target = [&] {
+        if (red(w->cmdSaveplacement))
+            ui::script::answer(ui::vbNo);   // the failed paste's edits dropped
+        ui::script::answer(ui::vbNo);       // not pasted yet
+        pick(w, targets[pastes]);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;   // once
+        std::function<void()> arrange;   // before each try
+        std::function<void()> act;
+        const char* first;   // the trigger that refuses its first write
+        const char* last;    // and its last
+        bool asks;           // a question answered Yes before it writes
+        int boxes;           // the messages of a refused try, its report among them
+        QString query;       // what the file holds of it once stored
+        QString whole;
+    } cases[] = {
+        {"a new placement saved",
+         [&] {
+             click(w->cmdAddplacement);
+             fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
+         },
+         [] {}, [&] { save(w); }, "before insert on [Placements]", "before insert on [Audit Trail]", false, 1,
+         QStringLiteral("select count(*) from Placements where Title = 'Porter'; "
+                        "select count(*) from [Audit Trail] where Action = 'Added placement Porter'"),
+         QStringLiteral("1\n1")},
+        {"a placement deleted with its standards", [&] { click_row(w, row_of(w, QStringLiteral("Builder"))); },
+         [] {}, [&] { click(w->cmdDeleteplacement); }, "before delete on [Placement units]",
+         "before insert on [Audit Trail]", true, 2,
+         QStringLiteral("select count(*) from Placements where Title = 'Builder'; "
+                        "select count(*) from [Placement units] where [Placement ID] = %1; "
+                        "select count(*) from [Audit Trail] where Action = 'Deleted placement Builder'")
+             .arg(builder_),
+         QStringLiteral("0\n0\n1")},
+        {"a copied placement pasted with its three standards", [&] { copy(w, row_of(w, QStringLiteral("Barista"))); },
+         show_target,
+         [&] {
+             ui::script::answer(ui::vbYes);   // kept for another student
+             pick(w, targets[pastes++]);
+         },
+         "before insert on [Placements]",
+         "before insert on [Placement units] when (select count(*) from [Placement units] where [Placement ID] = "
+         "new.[Placement ID]) = 2",
+         true, 3,
+         QStringLiteral("select count(*) from [Placement units] u join Placements p on p.ID = u.[Placement ID] "
+                        "where p.Title = 'Barista' and p.[Student ID] = %1; "
+                        "select count(*) from [Audit Trail] where Action = 'Added placement Barista'")
+             .arg(obrien_),
+         QStringLiteral("3\n1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        for (const char* refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused);
+            c.arrange();
+            ui::script::clear_shown();
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QString shown = page();
+            sql(refuse.arg(QLatin1String(refused)));
+            if (c.asks)
+                ui::script::answer(ui::vbYes);
+            ui::script::answer(ui::vbOK);   // the error's report
+            c.act();
+            sql(QStringLiteral("drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            int reports = 0;
+            for (const ui::Shown& m : ui::script::shown())
+                reports += m.title == QLatin1String("Corvale error");
+            EXPECT_EQ(reports, 1) << "told once";
+            EXPECT_EQ(message_boxes().size(), c.boxes) << message_boxes().join(u'\n').toStdString();
+            EXPECT_EQ(ui::script::pending(), 0);
+            EXPECT_EQ(page(), shown) << "the page shows what the file holds";
+        }
+        c.arrange();
+        ui::script::clear_shown();
+        if (c.asks)
+            ui::script::answer(ui::vbYes);
+        c.act();
+        EXPECT_EQ(message_boxes().size(), c.boxes - 1) << message_boxes().join(u'\n').toStdString();
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(sqlite3(c.query), c.whole);
+    }
+    EXPECT_EQ(number(QStringLiteral("select count(*) from Placements where Title = 'Porter'")), 1);
+}
 
 TEST_F(PlacementCopy, PastedIntoOtherStudents)
 {
