@@ -128,6 +128,20 @@ protected:
         QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
         QCoreApplication::processEvents();
     }
+    // Types over a cell's text in the editor its click opens, ended by Enter.
+    static void type_cell(ui::FlexGrid* g, int row, int col, const QString& text)
+    {
+        click_cell(g, row, col);
+        if (!g->isEditing())
+            g->EditCell();
+        QCoreApplication::processEvents();
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(line) << "no editor on " << row << "," << col;
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
 
     // Mere's placement stored with the plan `tasks`, shown, its drawer opened.
     HookedStudents* open_plan(const QString& tasks)
@@ -1641,7 +1655,8 @@ TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
         for (int i = 0; i < w->cmbAttachment->count(); ++i)
             shown << w->cmbAttachment->itemText(i);
         shown << w->lblPlacements->text()
-              << (w->lCurrplacement > 0 ? QString::number(w->lCurrplacement) : QStringLiteral("none stored"));
+              << (w->lCurrplacement > 0 ? QString::number(w->lCurrplacement) : QStringLiteral("none stored"))
+              << w->vsfStudentcosts[0]->TextMatrix(1, 2) << w->lblStudentCosts[0]->text();
         return shown.join(u'|');
     };
     // The paste goes to O'Brien, then (she has had the copy) to Kemp, then
@@ -1684,6 +1699,17 @@ TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
                         "select count(*) from [Audit Trail] where Action = 'Deleted placement Builder'")
              .arg(builder_),
          QStringLiteral("0\n0\n1")},
+        {"a placement's cost item typed, with the mark that costs changed",
+         [&] {
+             click_row(w, row_of(w, QStringLiteral("Barista")));
+             sql(QStringLiteral("delete from [Defaults] where [Description] = 'Costs changed'"));
+         },
+         [] {}, [&] { type_cell(w->vsfStudentcosts[0], 1, 2, QStringLiteral("30")); },
+         "before update on [Placements]", "before insert on [Defaults]", false, 1,
+         QStringLiteral("select count(*) from Placements where ID = %1 and [Student costs] like '%|Apron|30.00|%'; "
+                        "select Detail from Defaults where Description = 'Costs changed'")
+             .arg(barista_),
+         QStringLiteral("1\n'True'")},
         {"a copied placement pasted with its three standards", [&] { copy(w, row_of(w, QStringLiteral("Barista"))); },
          show_target,
          [&] {
