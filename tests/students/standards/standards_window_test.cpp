@@ -768,6 +768,11 @@ TEST_F(StandardsWindow, StandardsTypedIntoANewPlacementAreKept)
 // the file taking it, the same act stores the whole.
 TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
 {
+    // Two standards missing from the student's record, on the page of
+    // missing standards.
+    sql(QStringLiteral("insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], [Credits], "
+                       "[Result]) values ('123456789', '1111', '1', '6', '3', 'A'), "
+                       "('123456789', '2222', '1', '6', '3', 'M')"));
     HookedStudents* w = open_cafe();
     ui::FlexGrid* g = w->vsfStudentunits;
     const QString refuse = QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end");
@@ -779,6 +784,9 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
         for (int i = 0; i < w->cmbAttachment->count(); ++i)
             shown << w->cmbAttachment->itemText(i);
         shown << w->lblPlacements->text() << QString::number(w->lCurrplacement);
+        for (int r = 1; r <= 2; ++r)
+            shown << row_text(w->vsfMissing, r, 7);
+        shown << (ui::back_colour(w->cmdKeep) == ui::kLightRed ? QStringLiteral("unsaved") : QStringLiteral("saved"));
         return shown.join(u'|');
     };
     // The first standard of the list that the grid does not hold yet: its
@@ -808,9 +816,11 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
     const struct {
         const char* what;
         std::function<void()> setUp;
+        std::function<void()> act;
         const char* first;   // the trigger that refuses its first write
         QString last;        // and its last (%1: the standard added)
         QString query;       // what the file holds of it once stored
+        QString whole;
     } cases[] = {
         {"a standard chosen for a new placement",
          [&] {
@@ -818,9 +828,25 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
              type_into(w->txtPlacement, QStringLiteral("Garage"));
              w->cmbArea->setCurrentIndex(1);
          },
-         "before insert on [Placements]", QStringLiteral("before insert on [Placement units] when new.[Unit] = '%1'"),
+         add_next, "before insert on [Placements]",
+         QStringLiteral("before insert on [Placement units] when new.[Unit] = '%1'"),
          QStringLiteral("select count(*) from [Placement units] u join [Placements] p on p.[ID] = u.[Placement ID] "
-                        "where p.[Title] = 'Garage'; select count(*) from [Audit Trail] where [Action] = 'Added placement Garage'")},
+                        "where p.[Title] = 'Garage'; select count(*) from [Audit Trail] where [Action] = 'Added "
+                        "placement Garage'"),
+         // The standards added while the file refused them stay in the
+         // grid, and are stored with the next.
+         QStringLiteral("3\n1")},
+        {"the missing standards kept, two of them edited",
+         [&] {
+             w->show_tab(9);
+             type_cell(w->vsfMissing, 1, 3, QStringLiteral("7"));
+             type_cell(w->vsfMissing, 2, 3, QStringLiteral("8"));
+             ASSERT_EQ(w->vsfMissing->TextMatrix(2, 6), QStringLiteral("New"));
+         },
+         [&] { click(w->cmdKeep); }, "before update on [Missing_Standards]",
+         QStringLiteral("before update on [Missing_Standards] when new.[Standard] = '2222'"),
+         QStringLiteral("select [Standard], [Level] from [Missing_Standards] order by [ID]"),
+         QStringLiteral("'1111','7'\n'2222','8'")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -833,7 +859,7 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
             const QString shown = page();
             sql(refuse.arg(refused));
             ui::script::answer(ui::vbOK);   // the error's report
-            add_next();
+            c.act();
             sql(QStringLiteral("drop trigger refuse"));
             EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
             ASSERT_EQ(ui::script::shown().size(), 1u) << message_boxes().join(u'\n').toStdString();
@@ -842,12 +868,11 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
             ui::script::clear_shown();
             EXPECT_EQ(page(), shown) << "the placements shown are what the file holds";
         }
-        // The standards added while the file refused them stay in the grid,
-        // and are stored with the next.
-        add_next();
+        c.act();
         EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
-        EXPECT_EQ(sqlite3(c.query), QStringLiteral("3\n1"));
+        EXPECT_EQ(sqlite3(c.query), c.whole);
     }
+    EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kButtonFace);
     EXPECT_GT(w->lCurrplacement, cafe_);
     EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Rows() - 1, 1), QStringLiteral("Garage"));
 }
