@@ -815,10 +815,13 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
     };
     const struct {
         const char* what;
-        std::function<void()> setUp;
+        std::function<void()> setUp;     // once
+        std::function<void()> arrange;   // before each try
         std::function<void()> act;
         const char* first;   // the trigger that refuses its first write
         QString last;        // and its last (%1: the standard added)
+        bool asks;           // a question answered Yes before it writes
+        int told;            // the messages that tell it stored
         QString query;       // what the file holds of it once stored
         QString whole;
     } cases[] = {
@@ -828,8 +831,8 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
              type_into(w->txtPlacement, QStringLiteral("Garage"));
              w->cmbArea->setCurrentIndex(1);
          },
-         add_next, "before insert on [Placements]",
-         QStringLiteral("before insert on [Placement units] when new.[Unit] = '%1'"),
+         [] {}, add_next, "before insert on [Placements]",
+         QStringLiteral("before insert on [Placement units] when new.[Unit] = '%1'"), false, 0,
          QStringLiteral("select count(*) from [Placement units] u join [Placements] p on p.[ID] = u.[Placement ID] "
                         "where p.[Title] = 'Garage'; select count(*) from [Audit Trail] where [Action] = 'Added "
                         "placement Garage'"),
@@ -843,37 +846,74 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
              type_cell(w->vsfMissing, 2, 3, QStringLiteral("8"));
              ASSERT_EQ(w->vsfMissing->TextMatrix(2, 6), QStringLiteral("New"));
          },
-         [&] { click(w->cmdKeep); }, "before update on [Missing_Standards]",
-         QStringLiteral("before update on [Missing_Standards] when new.[Standard] = '2222'"),
+         [] {}, [&] { click(w->cmdKeep); }, "before update on [Missing_Standards]",
+         QStringLiteral("before update on [Missing_Standards] when new.[Standard] = '2222'"), false, 0,
          QStringLiteral("select [Standard], [Level] from [Missing_Standards] order by [ID]"),
          QStringLiteral("'1111','7'\n'2222','8'")},
+        // Typed into the placement's first empty row (emptied again before
+        // each try) and copied to the two other students whose placements
+        // bear its title: three rows, the last refused when two are in.
+        {"a standard typed and copied to the other students",
+         [&] {
+             w->show_tab(1);
+             for (int r = 1; r < w->vsfPlacements->Rows(); ++r)
+                 if (w->vsfPlacements->TextMatrix(r, 1) == kCafe)
+                     click_cell(w->vsfPlacements, r, 1);
+             ASSERT_EQ(w->lCurrplacement, cafe_);
+         },
+         [&] {
+             for (int col = 0; col < g->Cols(); ++col)
+                 g->setTextMatrix(4, col, QString());
+         },
+         [&] {
+             type_cell(g, 4, 0, QStringLiteral("90857"));
+             type_cell(g, 4, 1, QStringLiteral("2"));
+         },
+         "before insert on [Placement units]",
+         QStringLiteral("before insert on [Placement units] when (select count(*) from [Placement units] where "
+                        "[Unit] = new.[Unit]) = 2"),
+         true, 1, QStringLiteral("select count(*) from [Placement units] where [Unit] = '90857'"),
+         QStringLiteral("3")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.setUp();
-        ui::script::clear_shown();
         for (const bool last : {false, true}) {
-            const QString refused = last ? c.last.arg(next_standard().second) : QString::fromLatin1(c.first);
+            c.arrange();
+            ui::script::clear_shown();
+            const QString refused = !last                       ? QString::fromLatin1(c.first)
+                                    : c.last.contains(u"%1") ? c.last.arg(next_standard().second)
+                                                               : c.last;
             SCOPED_TRACE(refused.toStdString());
             const QString before = testing_support::sqlite3_dump(year_);
             const QString shown = page();
             sql(refuse.arg(refused));
+            if (c.asks)
+                ui::script::answer(ui::vbYes);
             ui::script::answer(ui::vbOK);   // the error's report
             c.act();
             sql(QStringLiteral("drop trigger refuse"));
             EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
-            ASSERT_EQ(ui::script::shown().size(), 1u) << message_boxes().join(u'\n').toStdString();
-            EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+            ASSERT_EQ(message_boxes().size(), c.asks ? 2 : 1) << message_boxes().join(u'\n').toStdString();
+            EXPECT_EQ(ui::script::shown().back().title, QStringLiteral("Corvale error"));
             EXPECT_EQ(ui::script::pending(), 0);
             ui::script::clear_shown();
             EXPECT_EQ(page(), shown) << "the placements shown are what the file holds";
         }
+        c.arrange();
+        ui::script::clear_shown();
+        if (c.asks)
+            ui::script::answer(ui::vbYes);
+        for (int i = 0; i < c.told; ++i)
+            ui::script::answer(ui::vbOK);
         c.act();
-        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        EXPECT_EQ(message_boxes().size(), (c.asks ? 1 : 0) + c.told) << message_boxes().join(u'\n').toStdString();
+        for (const ui::Shown& m : ui::script::shown())
+            EXPECT_NE(m.title, QStringLiteral("Corvale error")) << m.prompt.toStdString();
+        EXPECT_EQ(ui::script::pending(), 0);
         EXPECT_EQ(sqlite3(c.query), c.whole);
     }
     EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kButtonFace);
-    EXPECT_GT(w->lCurrplacement, cafe_);
     EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Rows() - 1, 1), QStringLiteral("Garage"));
 }
 
