@@ -268,6 +268,10 @@ bool frmCVStudents::save_new_placement_with(const std::function<bool()>& more)
     const int attached = cmbAttachment->count();
     const std::int32_t row = iCurrplacementrow;
     const std::int32_t shown = lCurrplacement;
+    // The drawers' headings, which a stored placement's title takes.
+    const QString formsHeading = Label41->text();
+    const bool unspecified = !Label53->isHidden();
+    const QString planHeading = Label44->text();
     bool stored = false;
     run("save_placement", [&] {
         db::Transaction tx(year_db());
@@ -284,6 +288,9 @@ bool frmCVStudents::save_new_placement_with(const std::function<bool()>& more)
             cmbAttachment->removeItem(cmbAttachment->count() - 1);
         lCurrplacement = shown;
         iCurrplacementrow = row;
+        Label41->setText(formsHeading);
+        Label53->setHidden(!unspecified);
+        Label44->setText(planHeading);
         colour_placement_changed();
     }
     return stored;

@@ -783,7 +783,8 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
                 shown << p->TextMatrix(r, 0) + u',' + p->TextMatrix(r, 1);
         for (int i = 0; i < w->cmbAttachment->count(); ++i)
             shown << w->cmbAttachment->itemText(i);
-        shown << w->lblPlacements->text() << QString::number(w->lCurrplacement);
+        shown << w->lblPlacements->text() << QString::number(w->lCurrplacement) << w->Label41->text()
+              << (w->Label53->isHidden() ? QStringLiteral("stored") : QStringLiteral("unspecified"));
         for (int r = 1; r <= 2; ++r)
             shown << row_text(w->vsfMissing, r, 7);
         shown << (ui::back_colour(w->cmdKeep) == ui::kLightRed ? QStringLiteral("unsaved") : QStringLiteral("saved"));
