@@ -170,11 +170,12 @@ TEST_F(PhotoTest, ASizeNotStoredShowsTheFilesSize)
     EXPECT_EQ(w->picPhoto->size(), QSize(ui::px(1700), ui::px(2305)));
 }
 
-// The height and the width of the box are stored in one write: the width
-// refused after the height is written leaves neither stored, whether the
-// size was stored before or not; the user is told and the box takes again the
-// size the file holds. Once the file takes it, the sizing is stored whole.
-TEST_F(PhotoTest, ASizeRefusedAtItsWidthStoresNeitherMeasure)
+// The height and the width of the box are stored in one write: the height
+// (its first write) or the width (its last) refused leaves neither stored,
+// whether the size was stored before or not; the user is told and the box
+// takes again the size the file holds. Once the file takes it, the sizing
+// is stored whole.
+TEST_F(PhotoTest, ASizeRefusedAtEitherMeasureStoresNeither)
 {
     HookedStudents* w = open_students();
     ASSERT_TRUE(w);
@@ -192,24 +193,28 @@ TEST_F(PhotoTest, ASizeRefusedAtItsWidthStoresNeitherMeasure)
             click(w->Command8);
             ASSERT_EQ(sqlite3(stored), QStringLiteral("'Picheight','2305'\n'Picwidth','1710'"));
         }
-        const QString before = sqlite3(stored);
-        const QSize shown = w->picPhoto->size();
-        sql(QStringLiteral("create trigger refuse_in before insert on Defaults when new.Description = 'Picwidth' "
-                           "begin select raise(abort, 'refused'); end; "
-                           "create trigger refuse_up before update on Defaults when new.Description = 'Picwidth' "
-                           "begin select raise(abort, 'refused'); end"));
-        click(w->Command8);
-        click(w->Command9[1]);
-        click(w->Command9[3]);
-        ASSERT_NE(w->picPhoto->size(), shown);
-        ui::script::answer(ui::vbOK);   // the error reporter
-        click(w->Command8);
-        ASSERT_EQ(ui::script::shown().size(), 1u);
-        EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
-        ui::script::clear_shown();
-        EXPECT_EQ(sqlite3(stored), before);
-        EXPECT_EQ(w->picPhoto->size(), shown);
-        sql(QStringLiteral("drop trigger refuse_in; drop trigger refuse_up"));
+        for (const char* measure : {"Picheight", "Picwidth"}) {
+            SCOPED_TRACE(measure);
+            const QString before = sqlite3(stored);
+            const QSize shown = w->picPhoto->size();
+            sql(QStringLiteral("create trigger refuse_in before insert on Defaults when new.Description = '%1' "
+                               "begin select raise(abort, 'refused'); end; "
+                               "create trigger refuse_up before update on Defaults when new.Description = '%1' "
+                               "begin select raise(abort, 'refused'); end")
+                    .arg(QLatin1String(measure)));
+            click(w->Command8);
+            click(w->Command9[1]);
+            click(w->Command9[3]);
+            ASSERT_NE(w->picPhoto->size(), shown);
+            ui::script::answer(ui::vbOK);   // the error reporter
+            click(w->Command8);
+            ASSERT_EQ(ui::script::shown().size(), 1u);
+            EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+            ui::script::clear_shown();
+            EXPECT_EQ(sqlite3(stored), before);
+            EXPECT_EQ(w->picPhoto->size(), shown);
+            sql(QStringLiteral("drop trigger refuse_in; drop trigger refuse_up"));
+        }
     }
     click(w->Command8);
     click(w->Command9[2]);
