@@ -1,5 +1,6 @@
 #include "students/placements/placement_record.h"
 
+#include "platform/errors/errors.h"
 #include "store/basCV.h"
 #include "students/record/student_record.h"
 
@@ -317,6 +318,25 @@ QString stored_outcome_code(const QString& boxText) { return (boxText + QStringL
 
 namespace {
 
+// One audit line inside the caller's transaction, in a savepoint of its
+// own: a line the database refuses is reported and undoes only itself. Any
+// other failure (a full disk, the transaction undone) ends the caller's
+// write with nothing of it stored.
+void audit(db::Database& d, const QString& logon, const QString& action, const QString& student)
+{
+    try {
+        db::Transaction line(d);
+        save_to_audit(d, logon, action, student);
+        line.commit();
+    } catch (const db::Error& e) {
+        if (!e.refused())
+            throw;
+        errors::report(errors::describe_current("frmCVStudents", "save_to_audit"));
+    } catch (...) {
+        errors::report(errors::describe_current("frmCVStudents", "save_to_audit"));
+    }
+}
+
 db::Value key_value(std::int64_t key) { return db::Value(static_cast<long long>(key)); }
 
 // Inside the write's transaction, which holds the file's write lock: the
@@ -359,9 +379,8 @@ std::int64_t store_placement(db::Database& d, std::int64_t key, std::int64_t stu
     rs->update();
     const std::int64_t stored = isNew ? rs->lastModified() : key;
     rs->close();
-    // The row and its audit line: both stored or neither.
     if (isNew)
-        save_to_audit(d, logon, QStringLiteral("Added placement ") + fields.value[pcTitle].text(), auditStudent);
+        audit(d, logon, QStringLiteral("Added placement ") + fields.value[pcTitle].text(), auditStudent);
     tx.commit();
     return stored;
 }
@@ -375,9 +394,9 @@ bool delete_placement(db::Database& d, std::int64_t key, std::int64_t student, c
     const bool removed = d.execute(QStringLiteral("Delete from [Placements] where [ID] = ? and [Student ID] = ?"),
                                    {key_value(key), key_value(student)}) > 0;
     // A placement another copy of the program deleted first has its audit
-    // line from that copy. The line is stored with the deletion or neither is.
+    // line from that copy.
     if (removed)
-        save_to_audit(d, logon, QStringLiteral("Deleted placement ") + title, auditStudent);
+        audit(d, logon, QStringLiteral("Deleted placement ") + title, auditStudent);
     tx.commit();
     return removed;
 }

@@ -595,6 +595,26 @@ TEST_F(PlacementEdit, ASaveWaitsForAnotherCopyWithTheNotice)
     EXPECT_FALSE(red(w->cmdSaveplacement));
 }
 
+TEST_F(PlacementEdit, ARefusedAuditLineLeavesOutOnlyItself)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    sql(QStringLiteral("create trigger refuse_audit before insert on [Audit Trail] begin select raise(abort, 'refused'); end"));
+    w->cmdAddplacement_Click();
+    fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
+    ui::script::answer(ui::vbOK);
+    save(w);
+    EXPECT_EQ(reports_.size(), 1);
+    ASSERT_GT(w->lCurrplacement, 0);
+    EXPECT_EQ(column(w->lCurrplacement, "Title"), QStringLiteral("'Porter'"));
+    EXPECT_FALSE(red(w->cmdSaveplacement));
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    click(w->cmdDeleteplacement);
+    EXPECT_EQ(reports_.size(), 2);
+    EXPECT_EQ(count(QStringLiteral("Placements"), QStringLiteral("[Title] = 'Porter'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Audit Trail")), 0);
+}
+
 // ---------------------------------------------------------------- adding and deleting
 
 TEST_F(PlacementEdit, AddingAndDeleting)
@@ -1687,13 +1707,14 @@ TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
              click(w->cmdAddplacement);
              fill(w, QStringLiteral("Porter"), QStringLiteral("Mining"));
          },
-         [] {}, [&] { save(w); }, "before insert on [Placements]", "before insert on [Audit Trail]", false, 1,
+         // Its one row, refused before it is written and once it is in.
+         [] {}, [&] { save(w); }, "before insert on [Placements]", "after insert on [Placements]", false, 1,
          QStringLiteral("select count(*) from Placements where Title = 'Porter'; "
                         "select count(*) from [Audit Trail] where Action = 'Added placement Porter'"),
          QStringLiteral("1\n1")},
         {"a placement deleted with its standards", [&] { click_row(w, row_of(w, QStringLiteral("Builder"))); },
          [] {}, [&] { click(w->cmdDeleteplacement); }, "before delete on [Placement units]",
-         "before insert on [Audit Trail]", true, 2,
+         "before delete on [Placements]", true, 2,
          QStringLiteral("select count(*) from Placements where Title = 'Builder'; "
                         "select count(*) from [Placement units] where [Placement ID] = %1; "
                         "select count(*) from [Audit Trail] where Action = 'Deleted placement Builder'")

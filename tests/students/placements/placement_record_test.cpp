@@ -264,10 +264,10 @@ TEST_F(PlacementRow, APlacementDeletedTwiceIsAuditedOnce)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char(',')).toStdString();
 }
 
-// The audit line of a delete is stored with it or neither is: one the
-// database refuses, or a failure that undoes the whole transaction (as a
-// full disk does), deletes nothing and is left to the caller to report once.
-TEST_F(PlacementRow, AnAuditLineFailingUndoesTheDelete)
+// The audit line of a delete: one the database refuses is reported and the
+// delete goes on; a failure that undoes the whole transaction (as a full
+// disk does) deletes nothing and is left to the caller to report once.
+TEST_F(PlacementRow, AnAuditLineFailingUndoesTheDeleteOnlyWhenItIsNoRefusal)
 {
     struct Case {
         const char* what;
@@ -276,7 +276,7 @@ TEST_F(PlacementRow, AnAuditLineFailingUndoesTheDelete)
         int reports;
     };
     const Case cases[] = {
-        {"the line refused", "abort", false, 0},
+        {"the line refused", "abort", true, 1},
         {"the transaction undone", "rollback", false, 0},
     };
     for (const Case& c : cases) {

@@ -918,6 +918,41 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
     EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Rows() - 1, 1), QStringLiteral("Garage"));
 }
 
+// A standard chosen for a new placement stores the placement and the
+// standard together; an audit line the file refuses is told and leaves out
+// only itself: the placement and its standard are stored and shown as such.
+TEST_F(StandardsWindow, ARefusedAuditLineLeavesANewPlacementStoredWithItsStandards)
+{
+    HookedStudents* w = open_cafe();
+    click(w->cmdAddplacement);
+    type_into(w->txtPlacement, QStringLiteral("Garage"));
+    w->cmbArea->setCurrentIndex(1);
+    sql(QStringLiteral("create trigger refuse_audit before insert on [Audit Trail] begin select raise(abort, 'refused'); end"));
+    click(w->cmdSelectunit[0]);
+    ASSERT_TRUE(w->picStandards->isVisible());
+    ui::FlexGrid* list = w->vsfSelect;
+    int chosen = -1;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 0).trimmed() == QLatin1String("55555"))
+            chosen = r;
+    ASSERT_GT(chosen, 0);
+    list->setIsSelected(chosen, true);
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);   // the audit line's report
+    click(w->cmdAddem);
+    ASSERT_EQ(ui::script::shown().size(), 1u) << message_boxes().join(u'\n').toStdString();
+    EXPECT_EQ(ui::script::shown().front().title, QStringLiteral("Corvale error"));
+    EXPECT_EQ(ui::script::pending(), 0);
+    EXPECT_EQ(table(QStringLiteral("select p.[Title], u.[Unit] from [Placement units] u join [Placements] p on p.[ID] = "
+                                   "u.[Placement ID] where p.[Title] = 'Garage'")),
+              QStringList{QStringLiteral("'Garage','55555'")});
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0);
+    EXPECT_EQ(w->lCurrplacement, number(QStringLiteral("select [ID] from [Placements] where [Title] = 'Garage'")));
+    EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Rows() - 1, 1), QStringLiteral("Garage"));
+    EXPECT_EQ(w->Label41->text(), QStringLiteral("Garage"));
+    EXPECT_NE(ui::back_colour(w->cmdSaveplacement), ui::kLightRed);
+}
+
 // ---------------------------------------------------------------- choosing standards
 
 TEST_F(StandardsWindow, TheListAndAddingChosenStandards)
