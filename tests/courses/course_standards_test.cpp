@@ -10,6 +10,7 @@
 #include "support/year_out_of_reach.h"
 
 #include <QTimer>
+#include <tuple>
 
 using courses_testing::CoursesTest;
 
@@ -521,6 +522,40 @@ TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)
                   .arg(kids[1])
                   .arg(kids[2])
                   .arg(first_aid));
+}
+
+// Closing brings the students' copies to the course's version in one write:
+// its first write (a copy's row) or its last (the copies it replaces taken
+// out) refused changes no copy and is told once; the window closes all the
+// same, and the next closing realigns them.
+TEST_F(CourseStandards, ClosingsRealignmentRefusedAtItsFirstOrLastWriteChangesNoCopy)
+{
+    course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("3"), db::Value());
+    for (const auto& [kid, version, result] : {std::tuple{kids[0], "2", "M"}, std::tuple{kids[0], "3", ""},
+                                               std::tuple{kids[2], "2", ""}})
+        insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
+                              "[Result]) values (?, ?, '28101', ?, ?)"),
+               {kid, first_aid, QString::fromLatin1(version), QString::fromLatin1(result)});
+    for (const char* refused : {"before update on [Student course units]", "before delete on [Student course units]"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        open_window();
+        choose_course(QStringLiteral("First Aid"));
+        ui::script::answer(ui::vbOK);   // the error's report
+        w()->cmdClosesetupcourses->click();
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "no copy half-realigned";
+        expect_error_report();
+        EXPECT_FALSE(w()->isVisible());
+    }
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    w()->cmdClosesetupcourses->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(copies(QStringLiteral("[Student ID], Version, Result")),
+              QStringLiteral("%1|3|M / %2|3|").arg(kids[0]).arg(kids[2]));
 }
 
 TEST_F(CourseStandards, ClosingWithoutAStoredCourseChangesNoCopy)
