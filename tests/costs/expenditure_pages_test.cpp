@@ -380,6 +380,46 @@ TEST_F(ExpenditurePagesTest, TwoAmountsSavedTogetherAreStoredTogetherOrNotAtAll)
     EXPECT_EQ(stored(), QStringLiteral("'Income','6000.00'\n'Carried forward','250.00'"));
 }
 
+// The same pair refused at its first write, the income's row: neither is
+// stored, the user is told once, and leaving a box once the file takes them
+// stores both.
+TEST_F(ExpenditurePagesTest, TwoAmountsSavedTogetherRefusedAtTheFirstStoreNeither)
+{
+    cost(QStringLiteral("Income"), QStringLiteral("5000"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    const auto refuse = [](const QString& when) {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("Drop trigger if exists refuse"));
+        if (!when.isEmpty())
+            job->execute(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end").arg(when));
+    };
+    std::vector<errors::Report> reports;
+    errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });
+    // The carried-forward amount left unstored, so that the income goes with it.
+    refuse(QStringLiteral("before insert on [Costs] when new.[Type] = 'Carried forward'"));
+    ui::script::answer(ui::vbOK);
+    leave_income(1, QStringLiteral("250"));
+    ASSERT_EQ(reports.size(), 1u);
+    refuse(QString());
+    const QString before = testing_support::sqlite3_dump(year_);
+    refuse(QStringLiteral("before update on [Costs] when new.[Type] = 'Income'"));
+    reports.clear();
+    ui::script::answer(ui::vbOK);
+    leave_income(0, QStringLiteral("6000"));
+    refuse(QString());
+    errors::set_observer({});
+    EXPECT_EQ(reports.size(), 1u) << "told once";
+    EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+    EXPECT_EQ(ui::script::pending(), 0);
+
+    focus(p->txtIncome[0]);
+    focus(p->txtIncome[1]);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select Type, Details from Costs where Type in "
+                                                                    "('Income', 'Carried forward') order by ID")),
+              QStringLiteral("'Income','6000.00'\n'Carried forward','250.00'"));
+}
+
 // The students' costs gathered as the management page is chosen rewrite
 // every centre of the students' costs in one write: its first write (the
 // first centre's row) or its last (the last centre's) refused changes no row,
