@@ -392,7 +392,8 @@ TEST_F(ExpenditurePagesTest, TwoAmountsSavedTogetherRefusedAtTheFirstStoreNeithe
         basCV::DbJob job(QStringLiteral("test"));
         job->execute(QStringLiteral("Drop trigger if exists refuse"));
         if (!when.isEmpty())
-            job->execute(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end").arg(when));
+            job->execute(
+                QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end").arg(when));
     };
     std::vector<errors::Report> reports;
     errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });
