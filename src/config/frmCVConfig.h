@@ -181,7 +181,7 @@ private:
     void leave_expenditure_pages();
     template <class F>
     void in_window_year(F&& body);
-    static void end_first_run(frmCVConfig* old);
+    static void end_first_run(frmCVConfig* old, const QString& link);
 
     QString dbPath_;                    // the year database the window shows
     QObject* pendingBox_ = nullptr;     // a box entered and not yet left

@@ -6,6 +6,7 @@
 #include "config/frmCVConfig_shared.h"
 #include "config/frmCVPath.h"
 #include "config/picklist.h"
+#include "platform/db/db.h"
 #include "platform/errors/errors.h"
 #include "platform/jet/jet.h"
 #include "platform/shell/shell.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <memory>
+#include <optional>
 
 using namespace basCV;
 using namespace config::cfgwin;
@@ -137,15 +139,18 @@ void frmCVConfig::txtCMPath_Click()
     picker.reset();
 
     sCMPath = text;
-    save("txtCMPath_Click", QStringLiteral("CMPath"), text);
+    // A first run stores the link with the school's number it brings.
+    const bool firstRun = bFirstrun == -1;
+    if (!firstRun)
+        save("txtCMPath_Click", QStringLiteral("CMPath"), text);
     bExportlink = 0;
     if (!is_folder(sCMPath))
         sCMPath.clear();
-    if (bFirstrun == -1)
-        end_first_run(this);   // the window is gone afterwards
+    if (firstRun)
+        end_first_run(this, text);   // the window is gone afterwards
 }
 
-void frmCVConfig::end_first_run(frmCVConfig* old)
+void frmCVConfig::end_first_run(frmCVConfig* old, const QString& link)
 {
     bFirstrun = 0;
     frmCVMain* main = frmCVMain::instance();
@@ -181,6 +186,19 @@ void frmCVConfig::end_first_run(frmCVConfig* old)
         }
     }
 
+    // The link and the number are one write: either refused stores neither
+    // (told once), and the fresh window shows what the file holds. Without a
+    // number the stored one stays as it is.
+    const bool stored = errors::guard(kModule, "txtCMPath_Click", [&] {
+        DbJob job(QStringLiteral("First run"));
+        std::optional<db::Transaction> tx;
+        begin_write(job.db(), tx);
+        save_global_detail(job.db(), QStringLiteral("CMPath"), link);
+        if (number)
+            save_global_detail(job.db(), QStringLiteral("Schoolnumber"), *number);
+        tx->commit();
+    });
+
     // The window again, afresh.
     auto* fresh = new frmCVConfig;
     if (main) {
@@ -189,12 +207,11 @@ void frmCVConfig::end_first_run(frmCVConfig* old)
         sub->showMaximized();
     }
     fresh->show();
-    if (number) {
+    if (number && stored) {
         fresh->txtSchoolno->setText(*number);
         fresh->activateWindow();
         fresh->setFocus();
     }
-    save("txtCMPath_Click", QStringLiteral("Schoolnumber"), fresh->txtSchoolno->text());
 }
 
 void frmCVConfig::Command1_Click()

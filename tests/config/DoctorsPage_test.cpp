@@ -339,6 +339,63 @@ TEST_F(DoctorsImportTest, AClassroomManagerFolderGivesEachDoctorOnce)
     EXPECT_EQ(table(), doctors);
 }
 
+// Each save of the page that writes several rows is one write: its first
+// write or its last refused changes nothing, is told once and leaves the grid
+// showing what the file holds; the same act with the file taking it stores
+// the whole.
+TEST_F(DoctorsImportTest, EachSaveOfSeveralRowsIsStoredWholeOrNotAtAll)
+{
+    doctor(QStringLiteral("Dr Ana Lee"));
+    const qint64 hone = doctor(QStringLiteral("Dr Hone Heke"));
+    student(QStringLiteral("Parata"), hone);
+    student(QStringLiteral("Smith"), hone);
+    sCMPath = cm_folder({{"Dr Kim Tan", "555 1", "1 Main St"}, {"Dr Lou Reed", "555 2", "2 Bay Rd"}});
+    auto p = page();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* first;   // the trigger that refuses its first write
+        const char* last;    // and its last
+        bool asks;           // a question answered Yes before it writes
+        QStringList after;   // the doctors listed once it is stored
+    } cases[] = {
+        {"a doctor deleted with the links of the doctor's students", [&] { right_click(*p, 2); },
+         "before delete on [Doctors]", "before update of [Doctor ID] on [Students] when old.[Family name] = 'Smith'",
+         true, {"Dr Ana Lee"}},
+        {"Classroom Manager's doctors imported", [&] { p->cmdImport->click(); },
+         "before insert on [Doctors] when new.[Name] = 'Dr Kim Tan'",
+         "before insert on [Doctors] when new.[Name] = 'Dr Lou Reed'", false,
+         {"Dr Ana Lee", "Dr Kim Tan", "Dr Lou Reed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused);
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QStringList listed = names(*p);
+            sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                    .arg(QLatin1String(refused)));
+            if (c.asks)
+                ui::script::answer(ui::vbYes);
+            ui::script::answer(ui::vbOK);   // the error report
+            c.act();
+            sql(QStringLiteral("Drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            EXPECT_EQ(messages().size(), c.asks ? 2 : 1);
+            EXPECT_EQ(errors_.size(), 1) << "told once";
+            errors_.clear();
+            EXPECT_EQ(names(*p), listed);
+        }
+        if (c.asks)
+            ui::script::answer(ui::vbYes);
+        c.act();
+        EXPECT_EQ(messages().size(), c.asks ? 1 : 0);
+        EXPECT_TRUE(errors_.isEmpty());
+        EXPECT_EQ(names(*p), c.after);
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Students] where [Doctor ID] <> 0")), 0);
+}
+
 TEST_F(DoctorsImportTest, ADamagedClassroomManagerFileIsReportedAndAddsNothing)
 {
     // cm.mdb cut short: the pages of the Doctors table's rows are gone.

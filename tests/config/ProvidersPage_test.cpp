@@ -277,6 +277,50 @@ TEST_F(ProvidersTest, ARefusedStoreChangesNothingAndLeavesNothingPointingAtAMiss
     EXPECT_EQ(value(QStringLiteral("Select [Code] from [Placement units]")), QStringLiteral("0226"));
 }
 
+// A provider's number changed is stored with its placement standards' codes
+// in one write: its first write (a standard's code) or its last (the
+// provider's row) refused changes nothing, is told once and leaves the grid
+// showing the number the file holds; left again with the file taking it,
+// the box stores the whole.
+TEST_F(ProvidersTest, ANumberStoredWithItsStandardsCodesIsWholeOrNothing)
+{
+    const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
+    standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("1"));
+    standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("2"));
+    auto p = page();
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
+    focus(p->txtProvider[1]);
+    messages();
+    for (const char* refused : {"before update on [Placement units]", "before update on [Providers]"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        p->txtProvider[1]->setText(QStringLiteral("0226"));
+        ui::script::answer(ui::vbOK);   // the error report
+        focus(p->txtProvider[2]);
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+        EXPECT_EQ(messages().size(), 1);
+        EXPECT_EQ(errors_.size(), 1) << "told once";
+        errors_.clear();
+        EXPECT_EQ(p->vsfProviders->TextMatrix(1, 2), QStringLiteral("225"));
+        // Back to the box, the number as stored: leaving the next box
+        // rewrites the provider unchanged.
+        p->txtProvider[1]->setText(QStringLiteral("225"));
+        focus(p->txtProvider[1]);
+        ASSERT_EQ(testing_support::sqlite3_dump(year_), before);
+    }
+    p->txtProvider[1]->setText(QStringLiteral("0226"));
+    focus(p->txtProvider[2]);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(errors_.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("Select [Provider code] from [Providers] where [ID] = ?"), {army}),
+              QStringLiteral("226"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Code] from [Placement units] order by [ID]")),
+              (QStringList{"0226", "0226"}));
+}
+
 TEST_F(ProvidersTest, TheKeysWalkTheBoxesAndStoreAtEachStep)
 {
     const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);

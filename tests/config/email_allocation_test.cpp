@@ -6,6 +6,7 @@
 #include "config_fixture.h"
 
 #include "config/email_allocation.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QProcess>
@@ -223,6 +224,35 @@ TEST_F(EmailAllocationTest, AFailureLeavesEveryAddressAsItWas)
     ASSERT_EQ(ui::script::shown().size(), 1u);
     EXPECT_EQ(ui::script::shown()[0].title, QStringLiteral("Corvale error"));
     EXPECT_TRUE(w->cmdEmails->isVisible());
+}
+
+// The choice remembered and the addresses are one write: its first write
+// (the pattern's setting) or its last (the last student's address) refused
+// stores none of them and is told once, with no closing message; the same
+// click with the file taking it stores the whole.
+TEST_F(EmailAllocationTest, TheChoiceAndTheAddressesAreStoredWholeOrNotAtAll)
+{
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    for (const char* refused : {"before insert on [Defaults] when new.[Description] = 'Email format'",
+                                "before update of [Email] on [Students] when new.[Email] like 'aroha.%'"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        ui::script::answer(ui::vbOK);   // the error report
+        allocate(w, QStringLiteral("sally.bloggs"), QStringLiteral("kura.school.nz"));
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+        ASSERT_EQ(ui::script::shown().size(), 1u) << "told once";
+        EXPECT_EQ(ui::script::shown()[0].title, QStringLiteral("Corvale error"));
+        EXPECT_TRUE(w->cmdEmails->isVisible());
+    }
+    ui::script::answer(ui::vbOK);
+    allocate(w, QStringLiteral("sally.bloggs"), QStringLiteral("kura.school.nz"));
+    EXPECT_TRUE(message_boxes().value(0).startsWith(QStringLiteral("Process complete")));
+    EXPECT_EQ(emails().at("aroha"), QStringLiteral("aroha.tewhare@kura.school.nz"));
+    EXPECT_EQ(setting(QStringLiteral("Email format")), QStringLiteral("sally.bloggs"));
 }
 
 // The year file out of reach: the overwrite question first, then one

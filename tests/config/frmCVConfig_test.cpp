@@ -576,6 +576,44 @@ TEST_F(FirstRunTest, ADamagedClassroomManagerFileIsReportedAndTheWindowStillReop
     EXPECT_EQ(ui::script::shown().back().title, QStringLiteral("Corvale error"));
 }
 
+// The link chosen on a first run and the school's number it brings from
+// Classroom Manager are one write: its first write (the link) or its last
+// (the number) refused stores neither, is told once, and the fresh window
+// shows what the file holds; chosen again with the file taking them, both
+// are stored.
+TEST_F(FirstRunTest, TheLinkAndTheSchoolNumberItBringsAreStoredWholeOrNotAtAll)
+{
+    const QString cm = cm_folder(QStringLiteral("INSERT INTO Details VALUES ('412', 10, 0);"));
+    for (const char* refused : {"before insert on [Defaults] when new.[Description] = 'CMPath'",
+                                "before insert on [Defaults] when new.[Description] = 'Schoolnumber'"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        ui::script::clear_shown();
+        QPointer<frmCVConfig> fresh = first_run_choice(cm, 1);   // 1: the error report
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+        int reports = 0;
+        for (const ui::Shown& s : ui::script::shown())
+            reports += s.title == QLatin1String("Corvale error");
+        EXPECT_EQ(reports, 1) << "told once";
+        EXPECT_EQ(message_boxes().size(), 1);
+        ASSERT_FALSE(fresh.isNull());
+        EXPECT_EQ(fresh->txtSchoolno->text(), QString()) << "the fresh window shows what the file holds";
+        EXPECT_EQ(fresh->txtCMPath->text(), QString());
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ui::script::clear_shown();
+    QPointer<frmCVConfig> fresh = first_run_choice(cm);
+    ASSERT_FALSE(fresh.isNull());
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(setting(QStringLiteral("CMPath")), cm);
+    EXPECT_EQ(setting(QStringLiteral("Schoolnumber")), QStringLiteral("412"));
+    EXPECT_EQ(fresh->txtSchoolno->text(), QStringLiteral("412"));
+}
+
 TEST_F(FirstRunTest, ChoosingTheSchoolSystemAnswersTheFirstRunQuestion)
 {
     sRights = QStringLiteral("11110000000000000000");   // no configuration right

@@ -298,6 +298,39 @@ TEST_F(PickListTest, AFailedRewriteKeepsTheStoredListAndTheEditorsEntries)
     EXPECT_EQ(reports, 2);
 }
 
+// A list's rewrite is one write: its first write (the old row deleted) or its
+// last (the new row added) refused keeps the stored list whole, is told once
+// and leaves the editor's entries as stored; with the file taking it the
+// same entry is stored.
+TEST_F(PickListTest, ARewriteRefusedAtItsFirstOrLastWriteKeepsTheStoredList)
+{
+    for (const char* refused : {"before delete on [Defaults] when old.[Description] = 'Transport'",
+                                "before insert on [Defaults] when new.[Description] = 'Transport'"}) {
+        SCOPED_TRACE(refused);
+        sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Transport'"));
+        store(QStringLiteral("Transport"), QStringLiteral("Bus|Car|"));
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        ui::script::clear_shown();
+        when_editor_shown([&](frmCVPopups* d) {
+            ui::script::answer(ui::vbOK);   // the error report
+            type_entry(d, QStringLiteral("Walk"));
+            EXPECT_EQ(items(d->lstUpdate), (QStringList{"Bus", "Car"}));
+            EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Car|")});
+            sql(QStringLiteral("Drop trigger refuse"));
+            type_entry(d, QStringLiteral("Walk"));
+            EXPECT_EQ(items(d->lstUpdate), (QStringList{"Bus", "Car", "Walk"}));
+        });
+        config::edit_pick_list(nullptr, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(), {}, {}});
+        EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Car|Walk|")});
+        int reports = 0;
+        for (const ui::Shown& s : ui::script::shown())
+            reports += s.title == QStringLiteral("Corvale error");
+        EXPECT_EQ(reports, 1) << "told once";
+        EXPECT_EQ(ui::script::shown().size(), 1u);
+    }
+}
+
 // A text left in the entry box is offered as "Save <entry>?": Yes stores it,
 // No drops it, and only No does. The question left by Escape or its close box
 // brings the editor back with the text as typed, to be stored or dropped by

@@ -380,6 +380,98 @@ TEST_F(ExpenditurePagesTest, TwoAmountsSavedTogetherAreStoredTogetherOrNotAtAll)
     EXPECT_EQ(stored(), QStringLiteral("'Income','6000.00'\n'Carried forward','250.00'"));
 }
 
+// The same pair refused at its first write, the income's row: neither is
+// stored, the user is told once, and leaving a box once the file takes them
+// stores both.
+TEST_F(ExpenditurePagesTest, TwoAmountsSavedTogetherRefusedAtTheFirstStoreNeither)
+{
+    cost(QStringLiteral("Income"), QStringLiteral("5000"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    const auto refuse = [](const QString& when) {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("Drop trigger if exists refuse"));
+        if (!when.isEmpty())
+            job->execute(
+                QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end").arg(when));
+    };
+    std::vector<errors::Report> reports;
+    errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });
+    // The carried-forward amount left unstored, so that the income goes with it.
+    refuse(QStringLiteral("before insert on [Costs] when new.[Type] = 'Carried forward'"));
+    ui::script::answer(ui::vbOK);
+    leave_income(1, QStringLiteral("250"));
+    ASSERT_EQ(reports.size(), 1u);
+    refuse(QString());
+    const QString before = testing_support::sqlite3_dump(year_);
+    refuse(QStringLiteral("before update on [Costs] when new.[Type] = 'Income'"));
+    reports.clear();
+    ui::script::answer(ui::vbOK);
+    leave_income(0, QStringLiteral("6000"));
+    refuse(QString());
+    errors::set_observer({});
+    EXPECT_EQ(reports.size(), 1u) << "told once";
+    EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+    EXPECT_EQ(ui::script::pending(), 0);
+
+    focus(p->txtIncome[0]);
+    focus(p->txtIncome[1]);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select Type, Details from Costs where Type in "
+                                                                    "('Income', 'Carried forward') order by ID")),
+              QStringLiteral("'Income','6000.00'\n'Carried forward','250.00'"));
+}
+
+// The students' costs gathered as the management page is chosen rewrite
+// every centre of the students' costs in one write: its first write (the
+// first centre's row) or its last (the last centre's) refused changes no row,
+// is told once, and the page shows what the file holds; chosen again with
+// the file taking it, every centre is rewritten.
+TEST_F(ExpenditurePagesTest, TheStudentsCostsGatheredAreStoredWholeOrNotAtAll)
+{
+    const QString first = costs::centre_type(0);
+    const QString last = costs::centre_type(costs::kCategories - 1);
+    cost(first, QStringLiteral("typed^5^by hand~"));
+    cost(last, QStringLiteral("typed^7^by hand~"));
+    store(QStringLiteral("Accumulate costs"), QStringLiteral("1"));
+    ExpenditurePages* p = pages();
+    const auto shown = [&] {
+        return p->txtDetails[0]->text() + u'#' + p->lblCosts[0]->text() + u'#' +
+               p->txtDetails[costs::kCategories - 1]->text() + u'#' + p->lblCosts[costs::kCategories - 1]->text() +
+               u'#' + p->lblTotCosts[0]->text();
+    };
+    std::vector<errors::Report> reports;
+    errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });
+    for (const QString& type : {first, last}) {
+        SCOPED_TRACE(type.toStdString());
+        const QString before = testing_support::sqlite3_dump(year_);
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("Create trigger refuse before delete on [Costs] when old.[Type] = '%1' "
+                                        "begin select raise(abort, 'refused'); end")
+                             .arg(type));
+        }
+        reports.clear();
+        ui::script::answer(ui::vbOK);   // the error's report
+        choose_tab(3);
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("Drop trigger refuse"));
+        }
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "no centre half-written";
+        EXPECT_EQ(reports.size(), 1u) << "told once";
+        EXPECT_EQ(ui::script::pending(), 0);
+        EXPECT_EQ(shown(), QStringLiteral("typed^5^by hand~#5.00#typed^7^by hand~#7.00#12.00"))
+            << "the page shows what the file holds";
+    }
+    reports.clear();
+    choose_tab(3);
+    errors::set_observer({});
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(cost_row(first), QStringLiteral("<none>"));
+    EXPECT_EQ(cost_row(last), QStringLiteral("<none>"));
+    EXPECT_EQ(shown(), QStringLiteral("#0.00##0.00#0.00"));
+}
+
 // A click on a centre's items with the year file out of reach: one message,
 // no editor, nothing stored. An editor left by Cancel, or by Proceed with the
 // items as they were, stores nothing, so tells nothing while the file is out

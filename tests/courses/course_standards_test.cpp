@@ -10,6 +10,7 @@
 #include "support/year_out_of_reach.h"
 
 #include <QTimer>
+#include <tuple>
 
 using courses_testing::CoursesTest;
 
@@ -523,6 +524,40 @@ TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)
                   .arg(first_aid));
 }
 
+// Closing brings the students' copies to the course's version in one write:
+// its first write (a copy's row) or its last (the copies it replaces taken
+// out) refused changes no copy and is told once; the window closes all the
+// same, and the next closing realigns them.
+TEST_F(CourseStandards, ClosingsRealignmentRefusedAtItsFirstOrLastWriteChangesNoCopy)
+{
+    course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("3"), db::Value());
+    for (const auto& [kid, version, result] : {std::tuple{kids[0], "2", "M"}, std::tuple{kids[0], "3", ""},
+                                               std::tuple{kids[2], "2", ""}})
+        insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
+                              "[Result]) values (?, ?, '28101', ?, ?)"),
+               {kid, first_aid, QString::fromLatin1(version), QString::fromLatin1(result)});
+    for (const char* refused : {"before update on [Student course units]", "before delete on [Student course units]"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        open_window();
+        choose_course(QStringLiteral("First Aid"));
+        ui::script::answer(ui::vbOK);   // the error's report
+        w()->cmdClosesetupcourses->click();
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "no copy half-realigned";
+        expect_error_report();
+        EXPECT_FALSE(w()->isVisible());
+    }
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    w()->cmdClosesetupcourses->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(copies(QStringLiteral("[Student ID], Version, Result")),
+              QStringLiteral("%1|3|M / %2|3|").arg(kids[0]).arg(kids[2]));
+}
+
 TEST_F(CourseStandards, ClosingWithoutAStoredCourseChangesNoCopy)
 {
     insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version]) "
@@ -810,6 +845,97 @@ TEST_F(CourseStandards, AnAssessmentCostAndItsCostsMarkAreStoredWholeOrNotAtAll)
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(sqlite3_reads(kOtherAssessments), QStringLiteral("First aid certificate|FIR01|45.5"));
     EXPECT_EQ(count(kCostsChangedMarks), 1);
+}
+
+// Every edit of the two grids that writes several rows (the course's row and
+// its students' copies) is one write: its first write or its last refused
+// stores nothing of it, is told once and leaves a row that was to go in the
+// grid; the same edit with the file taking it stores the whole.
+TEST_F(CourseStandards, EachEditOfSeveralWritesIsStoredWholeOrNotAtAll)
+{
+    courses::bUnitcostasked = true;
+    courses::bOthercostasked = true;
+    stored_standard();
+    course_other(first_aid, QStringLiteral("First aid"), QStringLiteral("FIR01"), db::Value());
+    for (qint64 kid : kids)
+        insert(QStringLiteral("Insert into [Student course others] ([Student ID], [Course ID], [Certificate], "
+                              "[Abbreviation]) values (?, ?, 'First aid', 'FIR01')"),
+               {kid, first_aid});
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::FlexGrid* units = w()->vsfCourseunits;
+    ui::FlexGrid* others = w()->vsfCourseother;
+    const QString last = QStringLiteral("before %1 on [%2] when new.[Student ID] = %3");
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> act;
+        QString first;   // the trigger that refuses its first write
+        QString last;    // and its last
+        bool asks;       // a question answered Yes before it writes
+        QString stored;  // a query of what the edit stores, and its answer
+        QString holds;
+    } cases[] = {
+        {"a standard's cost typed", [] {}, [&] { edit_cell(units, 1, 7, QStringLiteral("20")); },
+         QStringLiteral("before update on [Course units]"),
+         last.arg(QLatin1String("update"), QLatin1String("Student course units")).arg(kids[2]), false,
+         QStringLiteral("select group_concat(Cost) from (select Cost from [Course units] union all select Cost from "
+                        "[Student course units] order by 1)"),
+         QStringLiteral("20,20,20,99")},
+        {"a standard added", [&] { edit_cell(units, 2, 1, QStringLiteral("497")); },
+         [&] { edit_cell(units, 2, 2, QStringLiteral("8")); }, QStringLiteral("before insert on [Course units]"),
+         last.arg(QLatin1String("insert"), QLatin1String("Student course units")).arg(kids[2]), false,
+         QStringLiteral("select count(*) from [Course units] where Unit = '497'; select count(*) from "
+                        "[Student course units] where Unit = '497'"),
+         QStringLiteral("1 / 3")},
+        {"an assessment's cost typed", [] {}, [&] { edit_cell(others, 1, 3, QStringLiteral("12")); },
+         QStringLiteral("before insert on [Defaults]"),
+         last.arg(QLatin1String("update"), QLatin1String("Student course others")).arg(kids[2]), false,
+         QStringLiteral("select group_concat(Cost) from (select Cost from [Course others] union all select Cost from "
+                        "[Student course others])"),
+         QStringLiteral("12,12,12,12")},
+        {"an assessment added", [] {}, [&] { edit_cell(others, 2, 1, QStringLiteral("Safe lifting")); },
+         QStringLiteral("before insert on [Course others]"),
+         last.arg(QLatin1String("insert"), QLatin1String("Student course others")).arg(kids[2]), false,
+         QStringLiteral("select count(*) from [Student course others] where Certificate = 'Safe lifting'"),
+         QStringLiteral("3")},
+        {"a standard removed", [] {}, [&] { click_cell(units, 1, 1, Qt::RightButton); },
+         QStringLiteral("before delete on [Course units]"), QStringLiteral("before delete on [Student course units]"),
+         true, QStringLiteral("select count(*) from [Student course units] where Unit = '28101'"),
+         QStringLiteral("0")},
+        {"an assessment removed", [] {}, [&] { click_cell(others, 1, 1, Qt::RightButton); },
+         QStringLiteral("before delete on [Course others]"), QStringLiteral("before delete on [Student course others]"),
+         true, QStringLiteral("select count(*) from [Student course others] where Certificate = 'First aid'"),
+         QStringLiteral("0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        messages();
+        for (const QString& refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused.toStdString());
+            const QString before = testing_support::sqlite3_dump(year_);
+            const QStringList shown = filled_rows(units) + filled_rows(others);
+            sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end").arg(refused));
+            if (c.asks)
+                ui::script::answer(ui::vbYes);
+            ui::script::answer(ui::vbOK);   // the error's report
+            c.act();
+            sql(QStringLiteral("Drop trigger refuse"));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            EXPECT_EQ(messages().size(), c.asks ? 2 : 1);
+            EXPECT_EQ(errors_.size(), 1) << "told once";
+            errors_.clear();
+            if (c.asks)
+                EXPECT_EQ(filled_rows(units) + filled_rows(others), shown) << "the row stays";
+        }
+        if (c.asks)
+            ui::script::answer(ui::vbYes);
+        c.act();
+        EXPECT_EQ(messages().size(), c.asks ? 1 : 0);
+        EXPECT_TRUE(errors_.isEmpty());
+        EXPECT_EQ(sqlite3_reads(c.stored), c.holds);
+    }
 }
 
 TEST_F(CourseStandards, AnEditedObjectiveKeepsItsRowAndTheStudentsResults)

@@ -844,6 +844,74 @@ TEST_F(CourseWindow, ACarryThatFailsPartWayChangesNoStudent)
     EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
 }
 
+// Each save of the window that writes several students' rows is one write:
+// its first write or its last refused stores none of them, is told once and
+// gives no word of success; the same act with the file taking it stores the
+// whole. The course's own row is a save of its own, stored before the
+// question whether its changes go to the students.
+TEST_F(CourseWindow, EachSaveOfSeveralStudentsRowsIsStoredWholeOrNotAtAll)
+{
+    const qint64 kid = student(QStringLiteral("Ngata"));
+    takes(kid, barista);
+    takes(student(QStringLiteral("Parata")), barista);
+    course_unit(barista, QStringLiteral("100"), QStringLiteral("1"), db::Value());
+    course_unit(barista, QStringLiteral("200"), QStringLiteral("3"), db::Value());
+    open_window(std::int32_t(kid));
+    choose_course(QStringLiteral("Barista"));
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* first;   // the trigger that refuses its first write
+        const char* last;    // and its last
+        const char* asks;    // a question answered Yes before it writes
+        const char* rows;    // the students' rows it writes, and what they hold after
+        const char* holds;
+    } cases[] = {
+        {"the course's changes carried to its students",
+         [&] {
+             w()->txtCoursedef[1]->setText(QStringLiteral("02/02/2026"));
+             w()->cmdSavecoursechanges->click();
+         },
+         "before update of [Start date] on [Student courses]", "before update of [Course cost] on [Student courses]",
+         "Do you wish to apply these", "select [Start date] from [Student courses] order by ID",
+         "02/02/2026 / 02/02/2026"},
+        {"the course's standards attached to the student", [&] { w()->Command12->click(); },
+         "before insert on [Student course units] when new.[Unit] = '100'",
+         "before insert on [Student course units] when new.[Unit] = '200'", nullptr,
+         "select Unit from [Student course units] order by Unit", "100 / 200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString rows = QString::fromLatin1(c.rows);
+        for (const char* refused : {c.first, c.last}) {
+            SCOPED_TRACE(refused);
+            const QString before = sqlite3_reads(rows);
+            sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                    .arg(QLatin1String(refused)));
+            if (c.asks)
+                ui::script::answer(ui::vbYes);
+            ui::script::answer(ui::vbOK);   // the error's report
+            c.act();
+            sql(QStringLiteral("Drop trigger refuse"));
+            EXPECT_EQ(sqlite3_reads(rows), before) << "no student's row half-written";
+            const QStringList shown = messages();
+            EXPECT_EQ(shown.size(), c.asks ? 2 : 1) << shown.join(QStringLiteral(" / ")).toStdString();
+            if (c.asks)
+                EXPECT_TRUE(shown.value(0).contains(QLatin1String(c.asks)));
+            EXPECT_EQ(errors_.size(), 1) << "told once";
+            errors_.clear();
+        }
+        if (c.asks)
+            ui::script::answer(ui::vbYes);
+        else
+            ui::script::answer(ui::vbOK);   // "All done."
+        c.act();
+        EXPECT_EQ(messages().size(), 1);
+        EXPECT_TRUE(errors_.isEmpty());
+        EXPECT_EQ(sqlite3_reads(rows), QString::fromLatin1(c.holds));
+    }
+}
+
 TEST_F(CourseWindow, ATextTooLongForItsColumnIsReportedAndNotStored)
 {
     open_window();

@@ -332,15 +332,16 @@ TEST_F(ProviderEditor, AfterASaveTheComboIsEmptyButTheCourseLabelsStay)
 }
 
 // A change carried on Yes is one write: the provider's row first, then its
-// placement standards, then its courses. A later write refused leaves the
-// earlier ones unstored; the user is told, the boxes keep the change, and the
-// next press stores all of it.
+// placement standards, then its courses. Any of them refused, the first or a
+// later one, leaves the others unstored; the user is told, the boxes keep
+// the change, and the next press stores all of it.
 TEST_F(ProviderEditor, ACarryRefusedPartWayStoresNothingOfTheChange)
 {
     const struct {
         const char* what;
         const char* table;
     } cases[] = {
+        {"the provider's row refused", "Providers"},
         {"the placement standards refused", "Placement units"},
         {"the courses refused", "Courses"},
     };

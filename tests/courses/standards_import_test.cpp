@@ -9,6 +9,7 @@
 #include "courses/standards_import.h"
 #include "shell/frmCVMain.h"
 #include "shell/workwindows.h"
+#include "support/sqlite3_tool.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -213,6 +214,39 @@ TEST_F(StandardsImport, AFailureLeavesTheOldCatalogueAndStamp)
         EXPECT_EQ(units(), before);
         EXPECT_EQ(units_date(), QStringLiteral("20250101"));
     }
+}
+
+// The import is one write: its first write (the old catalogue emptied) or
+// its last (the new list's date) refused leaves the old catalogue and its
+// date, told once and never as complete; the same import with the file
+// taking it stores the new list and its date.
+TEST_F(StandardsImport, AnImportRefusedAtItsFirstOrLastWriteLeavesTheOldCatalogue)
+{
+    write_file(standards(3, "old list 20250101"));
+    auto p = page();
+    ASSERT_TRUE(p->Command1_Click());
+    messages();
+    write_file(standards(60, "new list 20260301"));
+    for (const char* refused : {"before delete on [Units]",
+                                "before update on [Defaults] when new.[Description] = 'Units date'"}) {
+        SCOPED_TRACE(refused);
+        const QString before = testing_support::sqlite3_dump(year_);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        ui::script::answer(ui::vbOK);   // the error's report
+        EXPECT_FALSE(p->Command1_Click());
+        sql(QStringLiteral("Drop trigger refuse"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+        const QStringList shown = messages();
+        EXPECT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(errors_.size(), 1) << "told once";
+        errors_.clear();
+    }
+    EXPECT_TRUE(p->Command1_Click());
+    messages();
+    EXPECT_TRUE(errors_.isEmpty());
+    EXPECT_EQ(units_date(), QStringLiteral("20260301"));
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from Units")), QStringLiteral("60"));
 }
 
 TEST_F(StandardsImport, AFailedAutomaticRunClaimsNothingAndStaysOpen)

@@ -229,6 +229,47 @@ TEST_F(RollOverTest, ThePanelSaysWhenItWasDoneAndARepeatChangesNothing)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// A roll-over whose new file refuses its first write (the students emptied)
+// or its last (the new year's setting) leaves no file of next year and no
+// copy on the way, this year's file as it was, and says once that nothing
+// has been changed; once the file takes them the same click makes the year.
+TEST_F(RollOverTest, ARollOverRefusedAtItsFirstOrLastWriteLeavesNoFile)
+{
+    frmCVMain* main = frmCVMain::create();
+    main->cmbYear->setEditText(QStringLiteral("2016"));
+    YearEndPage page;
+    page.prepare();
+    for (const char* refused : {"before delete on [Students]",
+                                "before insert on [Defaults] when new.[Description] = 'Year'"}) {
+        SCOPED_TRACE(refused);
+        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
+                .arg(QLatin1String(refused)));
+        close_year();
+        const QStringList before = files();
+        const QByteArray held = bytes(year_);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        page.cmdEOY_Click();
+        const QStringList told = ui::script::messages();
+        ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The database for 2017 could not be made, and nothing has been "
+                                                      "changed.")))
+            << told[0].toStdString();
+        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(bytes(year_) == held) << "this year's file as it was";
+        sql(QStringLiteral("Drop trigger refuse"));
+        close_year();
+    }
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    page.cmdEOY_Click();
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("All done!\rThe database for 2017 may be accessed via the 'Change to another "
+                                         "year' menu")});
+    EXPECT_EQ(compare().split(QLatin1Char('\n')).value(1), QStringLiteral("Defaults +('Year', '2017') -0"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(UpdateDate, SameWeekdayNextYear)
 {
     struct Case {
