@@ -25,6 +25,7 @@
 #include "config/register_pages.h"
 #include "documents/template_design.h"
 #include "lists/frmCVPrints.h"
+#include "lists/frmCVPrints_userlists.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
@@ -301,6 +302,40 @@ struct RecordKind {
     std::function<bool(QWidget*)> marked;
 };
 
+// ------------------------------------------------ the print lists' designs
+
+lists::UserListsPanel* user_lists(QWidget* w)
+{
+    frmCVPrints* p = prints(w);
+    return p ? dynamic_cast<lists::UserListsPanel*>(p->panel(8)) : nullptr;
+}
+
+// The print-lists window's "User-defined Lists" page, the saved list "Class
+// list" loaded from its list.
+QWidget* open_user_list(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdPrints, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = prints(m->work_window(QStringLiteral("frmCVPrints")));
+    if (!w)
+        return nullptr;
+    QTest::mouseClick(w->cmdUDLists, Qt::LeftButton);
+    QApplication::processEvents();
+    lists::UserListsPanel* p = user_lists(w);
+    if (!p || !p->isVisible() || !click_list_row(p->lstUserlists, QStringLiteral("Class list")))
+        return nullptr;
+    return p->txtListname->text() == QLatin1String("Class list") && p->vsfUserlist->Cols() == 2 ? w : nullptr;
+}
+
+// A column added from the students' catalogue, its heading typed.
+bool design_user_list(QWidget* w)
+{
+    lists::UserListsPanel* p = user_lists(w);
+    if (!click_list_row(p->picLists[0], QStringLiteral("First names")) || p->vsfUserlist->Cols() != 3)
+        return false;
+    return type_in_cell(p->vsfUserlist, 1, 2, kTyped);
+}
+
 // A record stored as each of its boxes or cells is left: it has no mark.
 bool no_mark(QWidget*) { return true; }
 
@@ -376,7 +411,9 @@ const RecordKind kRecordKinds[] = {
     {"template", "frmCVPrints", open_template,
      [](QWidget* w) { return type_in_editor(prints(w)->RichTextBox1, kTyped); },
      [](QWidget* w) { return prints(w)->RichTextBox1->toPlainText().contains(kTyped); },
-     [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},
+     [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},    {"user_list", "frmCVPrints", open_user_list, design_user_list,
+     [](QWidget* w) { return user_lists(w)->isVisible() && grid_holds(user_lists(w)->vsfUserlist, kTyped); },
+     [](QWidget* w) { return light_red(user_lists(w)->cmdListsave); }},
 };
 
 // The ways, in groups, each group a case of its own for each kind.
@@ -497,6 +534,8 @@ protected:
             "Insert into [Users] ([Logon], [Password], [Rights]) values ('visitor', '', '01000000000000000000');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Letter', '{\\rtf1\\ansi Dear parent\\par}');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Notice', '{\\rtf1\\ansi Notice\\par}');\n"
+            "Insert into [User lists] ([Title], [Details]) values ('Class list', '0PortFamily name~<~~101~1500|');\n"
+            "Insert into [User lists] ([Title], [Details]) values ('Phone list', '0PortHome phone~<~~113~1500|');\n"
             "COMMIT;\n";
         // The user the table edits has a password (its stored form), as the
         // window's Save asks for one.
@@ -604,6 +643,14 @@ protected:
             for (const Control& c : testing_support::controls_in(window_))
                 if (replaces_record(c))
                     out << c.id;
+            // The list designer: its page's own button, which opens the page
+            // afresh, and each other list type, which starts a design of it.
+            if (lists::UserListsPanel* p = user_lists(window_); p && p->isVisible()) {
+                out << QStringLiteral("cmdUDLists");
+                for (QRadioButton* o : p->optListtype)
+                    if (!o->isChecked())
+                        out << o->objectName();
+            }
             // The search, a student found by the start of her name and chosen.
             if (students(window_) && students(window_)->cmdSearch->isVisible())
                 out << QStringLiteral("search/Baker");
