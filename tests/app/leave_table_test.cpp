@@ -22,6 +22,8 @@
 #include "config/EmployersPage.h"
 #include "config/ProvidersPage.h"
 #include "config/frmCVConfig.h"
+#include "config/frmCVEmployers.h"
+#include "config/frmCVPopups.h"
 #include "config/register_pages.h"
 #include "documents/template_design.h"
 #include "lists/frmCVPrints.h"
@@ -54,6 +56,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -300,6 +303,12 @@ struct RecordKind {
     std::function<bool(QWidget*)> edit;
     std::function<bool(QWidget*)> shown;
     std::function<bool(QWidget*)> marked;
+    // A modal dialog (`window` names it): the button of the window `open`
+    // shows that opens it, the edit typed in the dialog. None for a work
+    // window.
+    std::function<QAbstractButton*(QWidget*)> opens_dialog = {};
+    // Whether the window has buttons that show another record or a new one.
+    bool record_buttons = true;
 };
 
 // ------------------------------------------------ the print lists' designs
@@ -335,6 +344,31 @@ bool design_user_list(QWidget* w)
         return false;
     return type_in_cell(p->vsfUserlist, 1, 2, kTyped);
 }
+
+// ------------------------------------------------ the modal dialogs
+
+// The employers window, opened by the "..." beside the employer of the
+// student's first placement; in it the employer Acme Cafe chosen.
+QAbstractButton* employers_button(QWidget* w)
+{
+    frmCVStudents* s = students(w);
+    return s && show_placement(s) ? s->cmdEmployers : nullptr;
+}
+frmCVEmployers* employers_window(QWidget* w) { return qobject_cast<frmCVEmployers*>(w); }
+
+// The pick-list editor of the employers' categories, opened by the "..."
+// beside the category on the configuration window's employers page.
+QWidget* open_employers_page(frmCVMain* m)
+{
+    return open_register(m, QStringLiteral("Employers"), config::kEmployersPage) ? m->work_window(QStringLiteral("frmCVConfig"))
+                                                                                 : nullptr;
+}
+QAbstractButton* categories_button(QWidget* w)
+{
+    config::EmployersPage* p = employers_page(w);
+    return p ? p->cmdCategories : nullptr;
+}
+frmCVPopups* popups(QWidget* w) { return qobject_cast<frmCVPopups*>(w); }
 
 // A record stored as each of its boxes or cells is left: it has no mark.
 bool no_mark(QWidget*) { return true; }
@@ -414,6 +448,17 @@ const RecordKind kRecordKinds[] = {
      [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},    {"user_list", "frmCVPrints", open_user_list, design_user_list,
      [](QWidget* w) { return user_lists(w)->isVisible() && grid_holds(user_lists(w)->vsfUserlist, kTyped); },
      [](QWidget* w) { return light_red(user_lists(w)->cmdListsave); }},
+    {"employer", "frmCVEmployers", open_students,
+     [](QWidget* w) {
+         frmCVEmployers* d = employers_window(w);
+         return click_list_row(d->page->lstEmployers, QStringLiteral("Acme Cafe")) && type_in_box(d->page->txtEmp[1], kTyped);
+     },
+     [](QWidget* w) { return employers_window(w)->page->txtEmp[1]->text().contains(kTyped); },
+     no_mark, employers_button},
+    {"pick_list_entry", "frmCVPopups", open_employers_page,
+     [](QWidget* w) { return type_in_box(popups(w)->txtNew, kTyped); },
+     [](QWidget* w) { return popups(w)->txtNew->text().contains(kTyped); },
+     no_mark, categories_button, false},
 };
 
 // The ways, in groups, each group a case of its own for each kind.
@@ -436,7 +481,8 @@ std::vector<LeaveCase> leave_cases()
     std::vector<LeaveCase> out;
     for (const RecordKind& k : kRecordKinds)
         for (const auto& [g, name] : groups)
-            out.push_back({&k, g, QString::fromLatin1(k.window).mid(5).toLower().toStdString() + "_" + k.name + "_" + name});
+            if (g != WayGroup::Buttons || k.record_buttons)
+                out.push_back({&k, g, QString::fromLatin1(k.window).mid(5).toLower().toStdString() + "_" + k.name + "_" + name});
     return out;
 }
 
@@ -534,6 +580,7 @@ protected:
             "Insert into [Users] ([Logon], [Password], [Rights]) values ('visitor', '', '01000000000000000000');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Letter', '{\\rtf1\\ansi Dear parent\\par}');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Notice', '{\\rtf1\\ansi Notice\\par}');\n"
+            "Insert into [Defaults] ([Description], [Detail]) values ('Categories', 'Farming|Retail|');\n"
             "Insert into [User lists] ([Title], [Details]) values ('Class list', '0PortFamily name~<~~101~1500|');\n"
             "Insert into [User lists] ([Title], [Details]) values ('Phone list', '0PortHome phone~<~~113~1500|');\n"
             "COMMIT;\n";
@@ -576,6 +623,9 @@ protected:
             return false;
         }
         QWidget* w = window_;
+        // A dialog's edit is typed once the dialog is up (run_dialog()).
+        if (kind.opens_dialog)
+            return true;
         if (!kind.edit(w) || !kind.shown(w) || !kind.marked(w)) {
             failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
             return false;
@@ -657,7 +707,8 @@ protected:
             break;
         case WayGroup::MainWindow:
             for (const Control& c : testing_support::controls_in(main_))
-                if (c.widget && !window_->isAncestorOf(c.widget) && c.kind == Control::Kind::Button)
+                if (c.widget && !window_->isAncestorOf(c.widget) && !(opener_ && opener_->isAncestorOf(c.widget)) &&
+                    c.kind == Control::Kind::Button)
                     out << QStringLiteral("main/") + c.id;
             for (QAction* a : main_->dbases)
                 if (a->isVisible() && a->text() != QStringLiteral("The 2016 database"))
@@ -678,7 +729,10 @@ protected:
     // Takes the way as a user does; false (with why) when it is not there.
     bool take(const QString& way)
     {
-        const testing_support::DialogCloser closer;
+        testing_support::DialogCloser closer;
+        // The dialog the edit was typed in stays: the way is taken in it.
+        if (kind_ && kind_->opens_dialog)
+            closer.spare(window_);
         if (way == QLatin1String("close_box/window")) {
             auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
             if (sub)
@@ -817,6 +871,22 @@ protected:
     // made, or the way turned out not to leave the record.
     void try_way(const RecordKind& kind, const QString& way);
 
+    // A modal dialog's kind. The dialog opened from the window of the
+    // round, as a user opens it: each time it is up and ready, `step`
+    // runs (the dialog's edit first typed at the first); it says whether to
+    // wait for the dialog to be up again. Once the dialog has gone, or
+    // `step` ends, `step` runs with no dialog after the way it took (when
+    // it took one); a dialog still up is then closed as a user closes it,
+    // a question it brings answered No.
+    void run_dialog(const RecordKind& kind, const std::function<bool(QWidget* up)>& step);
+    QStringList dialog_ways(const RecordKind& kind, WayGroup group);
+    void try_dialog_way(const RecordKind& kind, const QString& way);
+    // The dialog shuts the main window out while it is up: a user cannot
+    // reach its buttons or its close box.
+    bool shutOut_ = false;
+    // The window the dialog was opened from, while the dialog is up.
+    QPointer<QWidget> opener_;
+
     QString year_;
     QString other_;
     QPointer<frmCVMain> main_;
@@ -908,14 +978,182 @@ void LeaveTable::try_way(const RecordKind& kind, const QString& way)
     }
 }
 
+void LeaveTable::run_dialog(const RecordKind& kind, const std::function<bool(QWidget* up)>& step)
+{
+    QAbstractButton* opener = window_ ? kind.opens_dialog(window_) : nullptr;
+    if (!opener || !opener->isVisible() || !opener->isEnabled()) {
+        failed_ << QStringLiteral("the %1's dialog has no button to open it").arg(QString::fromLatin1(kind.name));
+        return;
+    }
+    opener_ = window_;
+    bool came = false;
+    bool ended = false;
+    bool busy = false;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* up = QApplication::activeModalWidget();
+        if (busy || !up || up->objectName() != QLatin1String(kind.window) || !up->isVisible())
+            return;
+        busy = true;
+        window_ = up;
+        if (!came) {
+            came = true;
+            if (!kind.edit(up) || !kind.shown(up) || !kind.marked(up)) {
+                failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
+                ended = true;
+            }
+            ui::script::clear_shown();
+            asked_ = 0;
+            questions_.clear();
+        }
+        if (!ended)
+            ended = !step(up);
+        if (ended) {
+            answer_ = Answer::No;
+            testing_support::close_dialog(up);
+        }
+        busy = false;
+    });
+    driver.start();
+    QTest::mouseClick(opener, Qt::LeftButton);
+    QApplication::processEvents();
+    driver.stop();
+    opener_ = nullptr;
+    if (!came)
+        failed_ << QStringLiteral("the %1's dialog did not come up").arg(QString::fromLatin1(kind.name));
+    else if (!ended)
+        step(nullptr);
+}
+
+QStringList LeaveTable::dialog_ways(const RecordKind& kind, WayGroup group)
+{
+    QStringList out;
+    run_dialog(kind, [&](QWidget* up) {
+        if (!up)
+            return false;
+        out = ways(group);
+        const Qt::WindowModality modality = up->windowModality();
+        shutOut_ = QApplication::activeModalWidget() == up &&
+                   (modality == Qt::ApplicationModal ||
+                    (modality == Qt::WindowModal && up->parentWidget() && up->parentWidget()->window() == main_.data()));
+        return false;
+    });
+    return out;
+}
+
+void LeaveTable::try_dialog_way(const RecordKind& kind, const QString& way)
+{
+    const auto said = [&](Answer a) { return QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(a))); };
+    if (way.startsWith(QLatin1String("main/")) || way == QLatin1String("close_box/main")) {
+        if (!shutOut_) {
+            fault(kind, way, QStringLiteral("the main window is within reach while the dialog is up"));
+            return;
+        }
+        ++kept_;
+        ways_ << way + QStringLiteral(": out of reach while the dialog is up");
+        return;
+    }
+    // As try_way(): Escape, the question's close box and No in one opening
+    // of the dialog, Yes in another; each round on the file as seeded.
+    close_round();
+    restore_file();
+    if (!open_round(kind))
+        return;
+    enum class Stage { Escape, AfterEscape, AfterCloseBox, AfterNo };
+    Stage stage = Stage::Escape;
+    bool toYes = false;
+    run_dialog(kind, [&](QWidget* up) {
+        switch (stage) {
+        case Stage::Escape:
+            stage = Stage::AfterEscape;
+            asked_ = 0;
+            answer_ = Answer::Escape;
+            return up && take(way);
+        case Stage::AfterEscape:
+        case Stage::AfterCloseBox: {
+            const Answer a = stage == Stage::AfterEscape ? Answer::Escape : Answer::CloseBox;
+            if (!asked_ && a == Answer::CloseBox) {
+                fault(kind, way, QStringLiteral("asked once, then not again after %1").arg(said(Answer::Escape)));
+                return false;
+            }
+            if (!asked_) {
+                if (up && kind.shown(up) && kind.marked(up)) {
+                    ++kept_;
+                    ways_ << way + QStringLiteral(": keeps the record");
+                    return false;
+                }
+                ways_ << way + QStringLiteral(": leaves without a question");
+                ++leaves_;
+                const bool inFile = stored();
+                if (by_design(kind, way)) {
+                    if (!inFile)
+                        fault(kind, way, QStringLiteral("left without a question, which stores the edit, and the file does not hold it"));
+                    return false;
+                }
+                fault(kind, way,
+                      inFile ? QStringLiteral("the edit stored without a question") : QStringLiteral("the edit dropped without a question"));
+                return false;
+            }
+            if (a == Answer::Escape) {
+                ++leaves_;
+                ways_ << way + QStringLiteral(": asks \"%1\"").arg(questions_.value(0));
+            }
+            if (!up)
+                fault(kind, way, said(a) + QStringLiteral(": the window closed"));
+            else if (!kind.shown(up))
+                fault(kind, way, said(a) + QStringLiteral(": the edit is no longer shown"));
+            else if (!kind.marked(up))
+                fault(kind, way, said(a) + QStringLiteral(": the unsaved mark is gone"));
+            if (stored())
+                fault(kind, way, said(a) + QStringLiteral(": the edit was stored"));
+            if (!up || !kind.shown(up))
+                return false;
+            stage = a == Answer::Escape ? Stage::AfterCloseBox : Stage::AfterNo;
+            asked_ = 0;
+            answer_ = a == Answer::Escape ? Answer::CloseBox : Answer::No;
+            return take(way);
+        }
+        case Stage::AfterNo:
+            if (!asked_)
+                fault(kind, way, said(Answer::No) + QStringLiteral(": the question did not come"));
+            else if (stored())
+                fault(kind, way, said(Answer::No) + QStringLiteral(": the edit was stored"));
+            toYes = true;
+            return false;
+        }
+        return false;
+    });
+    if (!toYes || !open_round(kind))
+        return;
+    bool taken = false;
+    run_dialog(kind, [&](QWidget* up) {
+        if (!taken) {
+            taken = true;
+            asked_ = 0;
+            answer_ = Answer::Yes;
+            return up && take(way);
+        }
+        if (!asked_)
+            fault(kind, way, said(Answer::Yes) + QStringLiteral(": the question did not come"));
+        else if (!stored())
+            fault(kind, way, said(Answer::Yes) + QStringLiteral(": the edit was not stored"));
+        return false;
+    });
+}
+
 TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
 {
     const LeaveCase& c = GetParam();
     ASSERT_TRUE(open_round(*c.kind)) << failed_.join(QLatin1Char('\n')).toStdString();
-    const QStringList found = ways(c.group);
+    const bool dialog = bool(c.kind->opens_dialog);
+    const QStringList found = dialog ? dialog_ways(*c.kind, c.group) : ways(c.group);
     for (const QString& way : found) {
         SCOPED_TRACE(way.toStdString());
-        try_way(*c.kind, way);
+        if (dialog)
+            try_dialog_way(*c.kind, way);
+        else
+            try_way(*c.kind, way);
     }
     close_round();
     std::cout << "[ table    ] " << c.name << ": " << found.size() << " ways, " << leaves_ << " leave the record, "
