@@ -65,8 +65,8 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
         optListtype[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(types[i]), fmeListtype),
                                             at("optListtype", i), 120, 270 + 260 * i, 3600, 255);
         // Only a change of type starts a new design: a click on the type
-        // already chosen keeps the design as it is.
-        // A design not saved yet is offered first; kept, its type stays chosen.
+        // already chosen keeps the design as it is. A design not saved yet
+        // is offered first; kept, its type stays chosen.
         connect(optListtype[size_t(i)], &QRadioButton::clicked, this, [this, i] {
             if (list_type_letter(i) == sListtype)
                 return;

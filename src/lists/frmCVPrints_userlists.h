@@ -117,11 +117,11 @@ private:
     // list column (none for a column added since), so that a save keeps
     // whatever of it the design still shows as it was read.
     std::optional<QString> storedHead_;
+    QString storedTail_;
+    std::vector<std::optional<QString>> storedRecords_;
     // The saved list last chosen in lstUserlists (none: no list chosen), to
     // go back to when the user keeps the design shown.
     QPersistentModelIndex chosen_;
-    QString storedTail_;
-    std::vector<std::optional<QString>> storedRecords_;
     bool running_ = false;
     std::unique_ptr<ui::Busy> busy_;
 };
