@@ -15,6 +15,10 @@
 // (it stores the edit as it is left), or a row of leave_table_pending.inc
 // names the mend that is on its way (the case is then skipped, naming it).
 //
+// A modal dialog's record is typed and left inside the dialog, opened from
+// its window as a user opens it; while it is up the main window is out of
+// the user's reach (the dialog's modality is checked), and so are its ways.
+//
 // The ways are found as the case runs (support/control_walk.h): a list, a
 // button or a year added later joins the table without a row written.
 #include "app/table_findings.h"
@@ -311,6 +315,9 @@ struct RecordKind {
     bool record_buttons = true;
 };
 
+// A record stored as each of its boxes or cells is left: it has no mark.
+bool no_mark(QWidget*) { return true; }
+
 // ------------------------------------------------ the print lists' designs
 
 lists::UserListsPanel* user_lists(QWidget* w)
@@ -369,9 +376,6 @@ QAbstractButton* categories_button(QWidget* w)
     return p ? p->cmdCategories : nullptr;
 }
 frmCVPopups* popups(QWidget* w) { return qobject_cast<frmCVPopups*>(w); }
-
-// A record stored as each of its boxes or cells is left: it has no mark.
-bool no_mark(QWidget*) { return true; }
 
 const RecordKind kRecordKinds[] = {
     {"student", "frmCVStudents", open_students,
@@ -445,7 +449,8 @@ const RecordKind kRecordKinds[] = {
     {"template", "frmCVPrints", open_template,
      [](QWidget* w) { return type_in_editor(prints(w)->RichTextBox1, kTyped); },
      [](QWidget* w) { return prints(w)->RichTextBox1->toPlainText().contains(kTyped); },
-     [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},    {"user_list", "frmCVPrints", open_user_list, design_user_list,
+     [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},
+    {"user_list", "frmCVPrints", open_user_list, design_user_list,
      [](QWidget* w) { return user_lists(w)->isVisible() && grid_holds(user_lists(w)->vsfUserlist, kTyped); },
      [](QWidget* w) { return light_red(user_lists(w)->cmdListsave); }},
     {"employer", "frmCVEmployers", open_students,
