@@ -46,12 +46,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
@@ -299,6 +303,10 @@ struct RecordKind {
     std::function<bool(QWidget*)> edit;
     std::function<bool(QWidget*)> shown;
     std::function<bool(QWidget*)> marked;
+    // A window opened modally from another: `open` shows that other window,
+    // and this button of it (its name) opens the kind's window; the round's
+    // steps are taken while it is up.
+    const char* opener = nullptr;
 };
 
 // A record stored as each of its boxes or cells is left: it has no mark.
@@ -510,9 +518,10 @@ protected:
     }
 
     // One round: the main window and the kind's window opened afresh, its
-    // record shown, the edit typed. False (with why) when the
-    // page would not take the edit.
-    bool open_round(const RecordKind& kind)
+    // record shown, the edit typed; then `steps` are taken on it (a modal
+    // window's while it is up, the window ended after them when they left it
+    // up). False (with why) when the page would not take the edit.
+    bool open_round(const RecordKind& kind, const std::function<void()>& steps)
     {
         close_round();
         kind_ = &kind;
@@ -536,15 +545,55 @@ protected:
             failed_ << QStringLiteral("the %1 could not be shown in %2").arg(QString::fromLatin1(kind.name), QString::fromLatin1(kind.window));
             return false;
         }
-        QWidget* w = window_;
-        if (!kind.edit(w) || !kind.shown(w) || !kind.marked(w)) {
-            failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
+        const auto edited = [&] {
+            QWidget* w = window_;
+            if (!kind.edit(w) || !kind.shown(w) || !kind.marked(w)) {
+                failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
+                return false;
+            }
+            ui::script::clear_shown();
+            asked_ = 0;
+            questions_.clear();
+            return true;
+        };
+        if (!kind.opener) {
+            if (!edited())
+                return false;
+            steps();
+            return true;
+        }
+        // A modal window: its own loop runs until it ends, so the round is
+        // taken inside it, once it is up.
+        auto* opener = window_->findChild<QAbstractButton*>(QString::fromLatin1(kind.opener));
+        if (!opener || !opener->isVisible()) {
+            failed_ << QStringLiteral("%1 shows no %2").arg(window_->objectName(), QString::fromLatin1(kind.opener));
             return false;
         }
-        ui::script::clear_shown();
-        asked_ = 0;
-        questions_.clear();
-        return true;
+        window_ = nullptr;
+        bool up = false;
+        bool taken = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QPointer<QDialog> modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || modal->objectName() != QLatin1String(kind.window))
+                return;
+            poll.stop();
+            up = true;
+            window_ = modal.data();
+            if (edited()) {
+                steps();
+                taken = true;
+            }
+            if (modal && modal->isVisible())
+                modal->done(QDialog::Rejected);
+        });
+        poll.start();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QApplication::processEvents();
+        if (!up)
+            failed_ << QStringLiteral("%1 did not open %2").arg(QString::fromLatin1(kind.opener), QString::fromLatin1(kind.window));
+        return taken;
     }
 
     void close_round()
@@ -609,8 +658,11 @@ protected:
                 out << QStringLiteral("search/Baker");
             break;
         case WayGroup::MainWindow:
+            // The main window's own: a window under a modal one is no way
+            // of the main window's.
             for (const Control& c : testing_support::controls_in(main_))
-                if (c.widget && !window_->isAncestorOf(c.widget) && c.kind == Control::Kind::Button)
+                if (c.widget && !window_->isAncestorOf(c.widget) && !main_->mdi->isAncestorOf(c.widget) &&
+                    c.kind == Control::Kind::Button)
                     out << QStringLiteral("main/") + c.id;
             for (QAction* a : main_->dbases)
                 if (a->isVisible() && a->text() != QStringLiteral("The 2016 database"))
@@ -631,7 +683,12 @@ protected:
     // Takes the way as a user does; false (with why) when it is not there.
     bool take(const QString& way)
     {
-        const testing_support::DialogCloser closer;
+        testing_support::DialogCloser closer;
+        // The window of the round is not closed as a dialog that came.
+        closer.spare(window_);
+        if (QApplication::activeModalWidget() == window_.data() && window_ &&
+            (way.startsWith(QLatin1String("main/")) || way == QLatin1String("close_box/main")))
+            return take_under_modal(way);
         if (way == QLatin1String("close_box/window")) {
             auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
             if (sub)
@@ -721,6 +778,44 @@ protected:
         return true;
     }
 
+    // A way of the main window taken while the round's window is modal, as
+    // a user's click comes: through the window system, which turns it back
+    // at a window that the modal one blocks. The main window's close box
+    // likewise: Qt lets no close reach a window blocked so.
+    bool take_under_modal(const QString& way)
+    {
+        QWindow* handle = main_->windowHandle();
+        if (!handle) {
+            failed_ << way + QStringLiteral(": the main window has no window of its own");
+            return false;
+        }
+        if (way == QLatin1String("close_box/main")) {
+            if (QGuiApplication::modalWindow() && QGuiApplication::modalWindow()->modality() == Qt::ApplicationModal)
+                return true;
+            main_->close();
+        } else if (way.startsWith(QLatin1String("main/year/"))) {
+            // The year menu's title clicked in the menu bar.
+            QMenuBar* bar = main_->menuBar();
+            const QPoint at = bar->mapTo(main_.data(), bar->actionGeometry(main_->dbase0->menuAction()).center());
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+            QApplication::processEvents();
+            if (QApplication::activePopupWidget()) {
+                failed_ << way + QStringLiteral(": the year menu opened under the modal window");
+                QApplication::activePopupWidget()->close();
+            }
+        } else {
+            auto control = testing_support::find_control(main_, way.mid(5));
+            if (!control || !control->widget) {
+                failed_ << way + QStringLiteral(": not found on the window opened afresh");
+                return false;
+            }
+            QWidget* b = control->widget;
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, b->mapTo(main_.data(), b->rect().center()));
+        }
+        QApplication::processEvents();
+        return true;
+    }
+
     enum class Answer { Yes, No, Escape, CloseBox };
     static const char* answer_text(Answer a)
     {
@@ -766,9 +861,14 @@ protected:
         return false;
     }
 
-    // The way taken with the answer; false when the round could not be
-    // made, or the way turned out not to leave the record.
+    // The way taken with each answer, each on a round of its own where it
+    // must be.
     void try_way(const RecordKind& kind, const QString& way);
+    // Escape, the question's close box, then No, on one round; false when
+    // the way could not be taken, or turned out not to leave the record.
+    bool first_answers(const RecordKind& kind, const QString& way);
+    // The way taken with the answer; false when it could not be taken.
+    bool answered(const RecordKind& kind, const QString& way, Answer a);
 
     QString year_;
     QString other_;
@@ -789,24 +889,31 @@ protected:
 
 void LeaveTable::try_way(const RecordKind& kind, const QString& way)
 {
-    const auto said = [&](Answer a) { return QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(a))); };
     // Each way begins on the file as seeded: a way that kept the record may
     // have stored the edit all the same.
     close_round();
     restore_file();
+    // Escape, the question's close box and No on one round; Yes on the
+    // window opened afresh.
+    bool yesToo = false;
+    if (open_round(kind, [&] { yesToo = first_answers(kind, way); }) && yesToo)
+        open_round(kind, [&] { answered(kind, way, Answer::Yes); });
+}
+
+bool LeaveTable::first_answers(const RecordKind& kind, const QString& way)
+{
+    const auto said = [](Answer a) { return QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(a))); };
     // Escape first: a way that asks nothing and keeps the edit shown with
     // its mark did not leave the record.
-    if (!open_round(kind))
-        return;
     answer_ = Answer::Escape;
     if (!take(way))
-        return;
+        return false;
     if (!asked_) {
         const bool kept = window_there() && kind.shown(window_) && kind.marked(window_);
         if (kept) {
             ++kept_;
             ways_ << way + QStringLiteral(": keeps the record");
-            return;
+            return false;
         }
         ways_ << way + QStringLiteral(": leaves without a question");
         ++leaves_;
@@ -814,11 +921,11 @@ void LeaveTable::try_way(const RecordKind& kind, const QString& way)
         if (by_design(kind, way)) {
             if (!inFile)
                 fault(kind, way, QStringLiteral("left without a question, which stores the edit, and the file does not hold it"));
-            return;
+            return false;
         }
         fault(kind, way,
               inFile ? QStringLiteral("the edit stored without a question") : QStringLiteral("the edit dropped without a question"));
-        return;
+        return false;
     }
     ++leaves_;
     ways_ << way + QStringLiteral(": asks \"%1\"").arg(questions_.value(0));
@@ -829,10 +936,10 @@ void LeaveTable::try_way(const RecordKind& kind, const QString& way)
             asked_ = 0;
             answer_ = a;
             if (!take(way))
-                return;
+                return false;
             if (!asked_) {
                 fault(kind, way, QStringLiteral("asked once, then not again after %1").arg(said(Answer::Escape)));
-                return;
+                return false;
             }
         }
         if (!window_there())
@@ -844,28 +951,31 @@ void LeaveTable::try_way(const RecordKind& kind, const QString& way)
         if (stored())
             fault(kind, way, said(a) + QStringLiteral(": the edit was stored"));
         if (!window_there() || !kind.shown(window_))
-            return;
+            return false;
     }
-    // No drops it; Yes (on the window opened afresh) stores it.
-    for (Answer a : {Answer::No, Answer::Yes}) {
-        if (a == Answer::Yes && !open_round(kind))
-            return;
-        asked_ = 0;
-        answer_ = a;
-        if (!take(way))
-            return;
-        if (!asked_)
-            fault(kind, way, said(a) + QStringLiteral(": the question did not come"));
-        else if (stored() != (a == Answer::Yes))
-            fault(kind, way, said(a) + (a == Answer::Yes ? QStringLiteral(": the edit was not stored") : QStringLiteral(": the edit was stored")));
-    }
+    // No drops it.
+    return answered(kind, way, Answer::No);
+}
+
+bool LeaveTable::answered(const RecordKind& kind, const QString& way, Answer a)
+{
+    const QString said = QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(a)));
+    asked_ = 0;
+    answer_ = a;
+    if (!take(way))
+        return false;
+    if (!asked_)
+        fault(kind, way, said + QStringLiteral(": the question did not come"));
+    else if (stored() != (a == Answer::Yes))
+        fault(kind, way, said + (a == Answer::Yes ? QStringLiteral(": the edit was not stored") : QStringLiteral(": the edit was stored")));
+    return true;
 }
 
 TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
 {
     const LeaveCase& c = GetParam();
-    ASSERT_TRUE(open_round(*c.kind)) << failed_.join(QLatin1Char('\n')).toStdString();
-    const QStringList found = ways(c.group);
+    QStringList found;
+    ASSERT_TRUE(open_round(*c.kind, [&] { found = ways(c.group); })) << failed_.join(QLatin1Char('\n')).toStdString();
     for (const QString& way : found) {
         SCOPED_TRACE(way.toStdString());
         try_way(*c.kind, way);
