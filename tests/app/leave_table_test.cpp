@@ -23,6 +23,7 @@
 #include "config/ProvidersPage.h"
 #include "config/frmCVConfig.h"
 #include "config/register_pages.h"
+#include "courses/frmCVSetcourses.h"
 #include "documents/template_design.h"
 #include "lists/frmCVPrints.h"
 #include "platform/shell/shell.h"
@@ -312,6 +313,31 @@ struct RecordKind {
 // A record stored as each of its boxes or cells is left: it has no mark.
 bool no_mark(QWidget*) { return true; }
 
+// ------------------------------------------------------------ the course window
+
+// The students window on its Courses tab, whose "Specify Courses" opens the
+// course window modally.
+QWidget* open_students_courses(frmCVMain* m)
+{
+    auto* w = students(open_students(m));
+    return w && choose_tab(w->vsiStudent, QStringLiteral("Courses")) ? w : nullptr;
+}
+frmCVSetcourses* setcourses(QWidget* w) { return dynamic_cast<frmCVSetcourses*>(w); }
+
+// The course Barista chosen in the course list, and its times note typed.
+bool edit_course(QWidget* p)
+{
+    frmCVSetcourses* w = setcourses(p);
+    if (!w)
+        return false;
+    ui::FlexGrid* list = w->vsfCurrentcourses;
+    for (int r = 0; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1) == QLatin1String("Barista"))
+            return click_cell(list, r, 1) && w->txtCoursedef[0]->text() == QLatin1String("Barista") &&
+                   type_in_box(w->txtCoursedef[4], kTyped);
+    return false;
+}
+
 const RecordKind kRecordKinds[] = {
     {"student", "frmCVStudents", open_students,
      [](QWidget* w) { return type_in_box(students(w)->txtAddress1, kTyped); },
@@ -385,6 +411,9 @@ const RecordKind kRecordKinds[] = {
      [](QWidget* w) { return type_in_editor(prints(w)->RichTextBox1, kTyped); },
      [](QWidget* w) { return prints(w)->RichTextBox1->toPlainText().contains(kTyped); },
      [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},
+    {"course", "frmCVSetcourses", open_students_courses, edit_course,
+     [](QWidget* w) { return setcourses(w)->txtCoursedef[4]->isVisible() && setcourses(w)->txtCoursedef[4]->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(setcourses(w)->cmdSavecoursechanges); }, "cmdSetupcourses"},
 };
 
 // The ways, in groups, each group a case of its own for each kind.
@@ -494,8 +523,10 @@ protected:
             "Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study]) values "
             "(1003, 4001, 'Till', 'Retail Trade');\n"
             "Insert into [Employers] ([Employer], [Current]) values ('Bay Motors', -1);\n"
-            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Barista', 'Polytech', '225', '40');\n"
-            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Welding', 'Polytech', '225', '60');\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost], [Start date], [End date]) values "
+            "('Barista', 'Polytech', '225', '40', '01/02/2016', '30/11/2016');\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost], [Start date], [End date]) values "
+            "('Welding', 'Polytech', '225', '60', '01/02/2016', '30/11/2016');\n"
             "Insert into [Student courses] ([Student ID], [Course ID], [Student costs], [Course cost]) values "
             "(1002, 3001, '01/05/2016^40^Fee~', '40');\n"
             "Insert into [Student courses] ([Student ID], [Course ID], [Course cost]) values (1002, 3002, '60');\n"
