@@ -689,8 +689,8 @@ protected:
                 out << QStringLiteral("search/Baker");
             break;
         case WayGroup::MainWindow:
-            // The main window's own: a window under a modal one is no way
-            // of the main window's.
+            // The main window's own buttons: a work window's in its area
+            // (the one a modal window was opened from) are that window's.
             for (const Control& c : testing_support::controls_in(main_))
                 if (c.widget && !window_->isAncestorOf(c.widget) && !main_->mdi->isAncestorOf(c.widget) &&
                     c.kind == Control::Kind::Button)
