@@ -417,6 +417,9 @@ void frmCVSetcourses::cmdClosesetupcourses_Click()
         unload();
         return;
     }
+    // The course's typed edits are offered before the window goes.
+    if (!settle_course())
+        return;
     bLoading = -1;
     cross_check_students();
     bLoading = 0;

@@ -84,6 +84,12 @@ public:
     void txtCoursedef_LostFocus(int Index);
     void txtCoursedef_Change(int Index);
     void cmdSavecoursechanges_Click();
+    // Offers what was typed into the course boxes and not saved yet before
+    // another course, a new one or the closing takes its place: Yes saves
+    // the course, No drops the typing. False when the question was left by
+    // Escape or closed, or the save was refused or failed (told): the course
+    // stays shown with what was typed.
+    bool settle_course();
     void cmdDeletethiscourse_Click();
     void Command12_Click();
 
@@ -139,6 +145,7 @@ public:
 
     std::int16_t bLoading = 0;                  // -1 while the window's code fills its controls
     bool costsMarkOwed_ = false;                // "Costs changed" not taken by the file while typing
+    bool courseTyped_ = false;                  // the course boxes typed into since shown or saved
     std::int32_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
     std::array<QString, 6> sStoredcoursedef;    // the six box texts as last shown or saved
     // The cost of the course shown (its key), as the file holds it and as

@@ -63,7 +63,30 @@ void fill_course_grid(ui::FlexGrid* g, const std::vector<QStringList>& rows)
 
 void frmCVSetcourses::vsfCurrentcourses_Click()
 {
-    const int row = vsfCurrentcourses->Row();
+    // The course clicked is known by its key: saving the course shown first
+    // fills the list afresh.
+    int row = vsfCurrentcourses->Row();
+    const QString clicked = row >= 0 ? vsfCurrentcourses->TextMatrix(row, 0) : QString();
+    const auto back_to_shown = [this] {
+        int shown = -1;
+        for (int r = 0; r < vsfCurrentcourses->Rows() && lCourseid > 0; ++r)
+            if (std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(r, 0))) == lCourseid)
+                shown = r;
+        vsfCurrentcourses->setRow(shown);
+    };
+    if (!settle_course()) {
+        back_to_shown();
+        return;
+    }
+    if (row >= 0) {
+        row = -1;
+        for (int r = 0; r < vsfCurrentcourses->Rows() && row < 0; ++r)
+            if (vsfCurrentcourses->TextMatrix(r, 0) == clicked)
+                row = r;
+        vsfCurrentcourses->setRow(row);
+        if (row < 0)
+            return;
+    }
     if (row < 0) {
         clear_course_entry();
         bLoading = -1;
@@ -98,11 +121,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
                                      {key});
             others = course_grid_rows(*o, {0, 2, 3, 4}, {3});
         })) {
-        int shown = -1;
-        for (int r = 0; r < vsfCurrentcourses->Rows() && lCourseid > 0; ++r)
-            if (std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(r, 0))) == lCourseid)
-                shown = r;
-        vsfCurrentcourses->setRow(shown);
+        back_to_shown();
         return;
     }
     clear_course_entry();
@@ -136,6 +155,8 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
 
 void frmCVSetcourses::cmdAddnewcourse_Click()
 {
+    if (!settle_course())
+        return;
     clear_course_entry();
     txtCoursedef[0]->setFocus(Qt::OtherFocusReason);
 }
@@ -152,6 +173,9 @@ void frmCVSetcourses::clear_course_entry()
     setup_vsfCourseunits();
     setup_vsfCourseother();
     lCourseid = -999;
+    // What was typed went with the entry (asked about first, or deleted
+    // with its course).
+    courseTyped_ = false;
     bLoading = 0;
 }
 
@@ -180,6 +204,7 @@ void frmCVSetcourses::txtCoursedef_Change(int)
 {
     if (bLoading)
         return;
+    courseTyped_ = true;
     ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
     // A mark the file could not take (told once) is not tried again at every
     // key typed after it: it is written with the course when it is saved.
@@ -263,7 +288,28 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
             return;
     }
     ui::set_back_colour(cmdSavecoursechanges, ui::kButtonFace);
+    courseTyped_ = false;
     sStoredcoursedef = e.def;
+}
+
+bool frmCVSetcourses::settle_course()
+{
+    // Standards added from the picker colour the save button too, but they
+    // are stored as they are added: only typing is asked about.
+    if (!courseTyped_)
+        return true;
+    // Only No throws the typing away: the question left by Escape or closed
+    // keeps the course shown with it, as a refused save does.
+    const int answer = ui::MsgBox(QStringLiteral("Save changes to the course?"), ui::vbYesNo | ui::kEscapeCancels);
+    if (answer == ui::vbNo) {
+        courseTyped_ = false;
+        return true;
+    }
+    if (answer != ui::vbYes)
+        return false;
+    cmdSavecoursechanges_Click();
+    // Only a course stored is left.
+    return !courseTyped_;
 }
 
 // ================================================================ deleting

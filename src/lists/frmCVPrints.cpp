@@ -392,7 +392,15 @@ void frmCVPrints::Form_Load()
     Form_Resize();
 }
 
-bool frmCVPrints::settle_unsaved() { return !templates || templates->settle_unsaved(); }
+bool frmCVPrints::settle_unsaved()
+{
+    if (templates && !templates->settle_unsaved())
+        return false;
+    for (const auto& [page, panel] : panels_)
+        if (!panel->settle_unsaved())
+            return false;
+    return true;
+}
 
 void frmCVPrints::closeEvent(QCloseEvent* event)
 {

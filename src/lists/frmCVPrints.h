@@ -47,6 +47,11 @@ public:
     // The panel's own preparation, each time its tab button shows the page
     // (after the window's own).
     virtual void prepare() {}
+    // Offers an edit of the page not saved yet, before the window closes or
+    // the main window moves on: Yes stores it, No drops it. False when the
+    // question was left by Escape or closed, or the save did not happen:
+    // the page stays with the edit.
+    virtual bool settle_unsaved() { return true; }
 };
 
 // Registers the panel of a page (1, 3, 4, 5, 7 to 10); each window made from

@@ -65,10 +65,18 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
         optListtype[size_t(i)] = ui::placed(new QRadioButton(QString::fromLatin1(types[i]), fmeListtype),
                                             at("optListtype", i), 120, 270 + 260 * i, 3600, 255);
         // Only a change of type starts a new design: a click on the type
-        // already chosen keeps the design as it is.
+        // already chosen keeps the design as it is. A design not saved yet
+        // is offered first; kept, its type stays chosen.
         connect(optListtype[size_t(i)], &QRadioButton::clicked, this, [this, i] {
-            if (list_type_letter(i) != sListtype)
-                optListtype_Click(i);
+            if (list_type_letter(i) == sListtype)
+                return;
+            if (!offer_to_save()) {
+                for (int t = 0; t < 4; ++t)
+                    if (list_type_letter(t) == sListtype)
+                        optListtype[size_t(t)]->setChecked(true);
+                return;
+            }
+            optListtype_Click(i);
         });
     }
     optListtype[0]->setChecked(true);
@@ -185,6 +193,8 @@ void UserListsPanel::fit_design_box()
 
 void UserListsPanel::prepare()
 {
+    if (!offer_to_save())
+        return;
     errors::guard(lists::kPrintsModule, "cmdUDLists_Click", [&] {
         // The saved lists first: a year file out of reach leaves the page
         // as it was.
@@ -335,6 +345,9 @@ ListDesign UserListsPanel::design() const
 
 void UserListsPanel::cmdListstart_Click()
 {
+    if (!offer_to_save())
+        return;
+    chosen_ = QPersistentModelIndex();
     setup_vsfuserlist();
     txtListname->clear();
     const QSignalBlocker quiet(lstUserlists);
@@ -344,8 +357,11 @@ void UserListsPanel::cmdListstart_Click()
 
 // ================================================================ saved lists
 
-void UserListsPanel::cmdListsave_Click()
+void UserListsPanel::cmdListsave_Click() { save_list(); }
+
+bool UserListsPanel::save_list()
 {
+    bool written = false;
     errors::guard(lists::kPrintsModule, "cmdListsave_Click", [&] {
         // A name of blanks alone would be stored as no name at all.
         if (txtListname->text().trimmed().isEmpty()) {
@@ -368,6 +384,7 @@ void UserListsPanel::cmdListsave_Click()
                 rs->set(1, stored);
                 rs->set(2, details);
                 recordset_action(*rs, rsUpdate);
+                written = true;
                 const QSignalBlocker quiet(lstUserlists);
                 added = ui::add_in_text_order(lstUserlists, stored);
             } else if (ui::MsgBox(QStringLiteral("You already have a list of this name?\rReplace it?"), ui::vbYesNo) ==
@@ -375,21 +392,65 @@ void UserListsPanel::cmdListsave_Click()
                 recordset_action(*rs, rsEdit);
                 rs->set(2, details);
                 recordset_action(*rs, rsUpdate);
+                written = true;
             }
         }
+        // The design holds nothing unsaved now: loading it back asks nothing.
+        ui::set_back_colour(cmdListsave, ui::kButtonFace);
         if (added) {
             auto rs = job->openRecordset(select, {stored});
             if (!rs->eof())
                 added->setData(Qt::UserRole, qint64(rs->field(0).longOr(0)));
             lstUserlists->setCurrentItem(added);   // loads it back
         }
-        ui::set_back_colour(cmdListsave, ui::kButtonFace);
     });
+    return written;
 }
+
+bool UserListsPanel::unsaved() const { return ui::back_colour(cmdListsave) == ui::kLightRed; }
+
+bool UserListsPanel::offer_to_save()
+{
+    if (!unsaved())
+        return true;
+    // Only No throws the design away: the question left by Escape or
+    // closed keeps it shown, as a save that did not happen does.
+    const int answer =
+        ui::MsgBox(QStringLiteral("Save changes to the list?"), ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
+    if (answer == ui::vbNo) {
+        ui::set_back_colour(cmdListsave, ui::kButtonFace);
+        return true;
+    }
+    return answer == ui::vbYes && save_list() && !unsaved();
+}
+
+bool UserListsPanel::settle_unsaved() { return offer_to_save(); }
 
 void UserListsPanel::lstUserlists_Click()
 {
     bCsvexport = false;
+    QListWidgetItem* clicked = lstUserlists->currentItem();
+    const QPersistentModelIndex wanted(clicked ? lstUserlists->model()->index(lstUserlists->row(clicked), 0) : QModelIndex());
+    const bool offered = unsaved();
+    if (!offer_to_save()) {
+        // The design stays, and so does the choice of the list it came from.
+        const QSignalBlocker quiet(lstUserlists);
+        lstUserlists->clearSelection();
+        if (chosen_.isValid())
+            lstUserlists->setCurrentIndex(chosen_);
+        else
+            lstUserlists->setCurrentItem(nullptr);
+        return;
+    }
+    if (offered) {
+        // A save of a new list chose its own entry: the one clicked is loaded.
+        const QSignalBlocker quiet(lstUserlists);
+        if (wanted.isValid())
+            lstUserlists->setCurrentIndex(wanted);
+    }
+    QListWidgetItem* item = lstUserlists->currentItem();
+    chosen_ = item && item->isSelected() ? QPersistentModelIndex(lstUserlists->model()->index(lstUserlists->row(item), 0))
+                                       : QPersistentModelIndex();
     load_chosen_list();
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -27,8 +28,12 @@ class UserListsPanel : public PrintsPanel {
 public:
     explicit UserListsPanel(frmCVPrints& window);
 
-    // Opening the page: a new student design, the saved lists listed.
+    // Opening the page: a new student design, the saved lists listed. A
+    // design not saved yet is offered first, and kept when the question is
+    // left.
     void prepare() override;
+    // Offers the design not saved yet ("Save changes to the list?").
+    bool settle_unsaved() override;
 
     void setup_vsfuserlist();
     void load_user_lists();
@@ -97,6 +102,14 @@ private:
     // Loads the list chosen in lstUserlists into the design; false when it
     // could not be read (the failure has been reported).
     bool load_chosen_list();
+    // Whether the design holds changes not saved (the save button light red).
+    bool unsaved() const;
+    // Offers the design's unsaved changes before another design takes its
+    // place: Yes saves it, No drops it (the mark goes). False when the
+    // question was left by Escape or closed, or the design was not saved.
+    bool offer_to_save();
+    // Saves the design; true when it was written.
+    bool save_list();
     void set_running(bool running);
     frmCVPrints& w_;
     // What the saved list loaded last holds as stored: its first five
@@ -106,6 +119,9 @@ private:
     std::optional<QString> storedHead_;
     QString storedTail_;
     std::vector<std::optional<QString>> storedRecords_;
+    // The saved list last chosen in lstUserlists (none: no list chosen), to
+    // go back to when the user keeps the design shown.
+    QPersistentModelIndex chosen_;
     bool running_ = false;
     std::unique_ptr<ui::Busy> busy_;
 };

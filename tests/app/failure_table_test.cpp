@@ -2897,7 +2897,15 @@ bool FailureTable::in_dialog(const Row& row, QWidget* w, const std::function<voi
         if (d)
             inside(d);
         ui::script::agree(QStringLiteral("Walk"));
+        // Left as a user leaves it: what the row typed there and did not
+        // store is let go, No answered to the question that offers it.
+        ui::script::watch([this](const ui::Shown& shown) {
+            watcher_(shown);
+            if (shown.kind == ui::Shown::Kind::Message && shown.prompt.startsWith(QLatin1String("Save changes")))
+                ui::script::answer(ui::vbNo);
+        });
         EXPECT_TRUE(testing_support::close_dialog(d)) << "the dialog would not close";
+        ui::script::watch(watcher_);
     });
     wait.start();
     row.opener(w);

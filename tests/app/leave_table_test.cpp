@@ -15,6 +15,11 @@
 // (it stores the edit as it is left), or a row of leave_table_pending.inc
 // names the mend that is on its way (the case is then skipped, naming it).
 //
+// A record of a window opened modally (a dialog) is typed and left inside
+// it, the window opened from its owner as a user opens it. While it is up,
+// each way of the main window is taken as a user's click or close comes,
+// through the window system: the modal window must turn it back.
+//
 // The ways are found as the case runs (support/control_walk.h): a list, a
 // button or a year added later joins the table without a row written.
 #include "app/table_findings.h"
@@ -22,9 +27,13 @@
 #include "config/EmployersPage.h"
 #include "config/ProvidersPage.h"
 #include "config/frmCVConfig.h"
+#include "config/frmCVEmployers.h"
+#include "config/frmCVPopups.h"
 #include "config/register_pages.h"
+#include "courses/frmCVSetcourses.h"
 #include "documents/template_design.h"
 #include "lists/frmCVPrints.h"
+#include "lists/frmCVPrints_userlists.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
@@ -46,15 +55,20 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -183,6 +197,31 @@ bool click_list_row(QListWidget* l, const QString& text)
     return l->currentItem() == found.first();
 }
 
+// Whether the mouse pressed a widget while this watched it.
+class PressSeen : public QObject {
+public:
+    explicit PressSeen(QWidget* w) : watched_(w) { w->installEventFilter(this); }
+    ~PressSeen() override
+    {
+        if (watched_)
+            watched_->removeEventFilter(this);
+    }
+    PressSeen(const PressSeen&) = delete;
+    PressSeen& operator=(const PressSeen&) = delete;
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            pressed = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> watched_;
+};
+
 bool light_red(QWidget* button) { return ui::back_colour(button) == ui::kLightRed; }
 
 frmCVStudents* students(QWidget* w) { return dynamic_cast<frmCVStudents*>(w); }
@@ -299,10 +338,94 @@ struct RecordKind {
     std::function<bool(QWidget*)> edit;
     std::function<bool(QWidget*)> shown;
     std::function<bool(QWidget*)> marked;
+    // A window opened modally from another: `open` shows that other window,
+    // and this button of it (its name) opens the kind's window; the edit is
+    // typed and the round's steps are taken while it is up.
+    const char* opener = nullptr;
+    // Whether the window has buttons that show another record or a new one.
+    bool record_buttons = true;
 };
 
 // A record stored as each of its boxes or cells is left: it has no mark.
 bool no_mark(QWidget*) { return true; }
+
+// ------------------------------------------------ the print lists' designs
+
+lists::UserListsPanel* user_lists(QWidget* w)
+{
+    frmCVPrints* p = prints(w);
+    return p ? dynamic_cast<lists::UserListsPanel*>(p->panel(8)) : nullptr;
+}
+
+// The print-lists window's "User-defined Lists" page, the saved list "Class
+// list" loaded from its list.
+QWidget* open_user_list(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdPrints, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = prints(m->work_window(QStringLiteral("frmCVPrints")));
+    if (!w)
+        return nullptr;
+    QTest::mouseClick(w->cmdUDLists, Qt::LeftButton);
+    QApplication::processEvents();
+    lists::UserListsPanel* p = user_lists(w);
+    if (!p || !p->isVisible() || !click_list_row(p->lstUserlists, QStringLiteral("Class list")))
+        return nullptr;
+    return p->txtListname->text() == QLatin1String("Class list") && p->vsfUserlist->Cols() == 2 ? w : nullptr;
+}
+
+// A column added from the students' catalogue, its heading typed.
+bool design_user_list(QWidget* w)
+{
+    lists::UserListsPanel* p = user_lists(w);
+    if (!click_list_row(p->picLists[0], QStringLiteral("First names")) || p->vsfUserlist->Cols() != 3)
+        return false;
+    return type_in_cell(p->vsfUserlist, 1, 2, kTyped);
+}
+
+// ------------------------------------------------ the windows opened modally
+
+// The students window, her first placement shown: the "..." beside its
+// employer (cmdEmployers) opens the employers window, in which the employer
+// Acme Cafe is chosen.
+QWidget* open_students_placement(frmCVMain* m)
+{
+    auto* w = students(open_students(m));
+    return w && show_placement(w) ? w : nullptr;
+}
+frmCVEmployers* employers_window(QWidget* w) { return qobject_cast<frmCVEmployers*>(w); }
+
+// The configuration window's employers page: the "..." beside the category
+// (cmdCategories) opens the pick-list editor of the employers' categories.
+QWidget* open_employers_page(frmCVMain* m)
+{
+    return open_register(m, QStringLiteral("Employers"), config::kEmployersPage) ? m->work_window(QStringLiteral("frmCVConfig"))
+                                                                                 : nullptr;
+}
+frmCVPopups* popups(QWidget* w) { return qobject_cast<frmCVPopups*>(w); }
+
+// The students window on its Courses tab, whose "Specify Courses"
+// (cmdSetupcourses) opens the course window.
+QWidget* open_students_courses(frmCVMain* m)
+{
+    auto* w = students(open_students(m));
+    return w && choose_tab(w->vsiStudent, QStringLiteral("Courses")) ? w : nullptr;
+}
+frmCVSetcourses* setcourses(QWidget* w) { return dynamic_cast<frmCVSetcourses*>(w); }
+
+// The course Barista chosen in the course list, and its times note typed.
+bool edit_course(QWidget* p)
+{
+    frmCVSetcourses* w = setcourses(p);
+    if (!w)
+        return false;
+    ui::FlexGrid* list = w->vsfCurrentcourses;
+    for (int r = 0; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1) == QLatin1String("Barista"))
+            return click_cell(list, r, 1) && w->txtCoursedef[0]->text() == QLatin1String("Barista") &&
+                   type_in_box(w->txtCoursedef[4], kTyped);
+    return false;
+}
 
 const RecordKind kRecordKinds[] = {
     {"student", "frmCVStudents", open_students,
@@ -377,6 +500,24 @@ const RecordKind kRecordKinds[] = {
      [](QWidget* w) { return type_in_editor(prints(w)->RichTextBox1, kTyped); },
      [](QWidget* w) { return prints(w)->RichTextBox1->toPlainText().contains(kTyped); },
      [](QWidget* w) { return light_red(prints(w)->templates->cmdSavedoc); }},
+    {"user_list", "frmCVPrints", open_user_list, design_user_list,
+     [](QWidget* w) { return user_lists(w)->isVisible() && grid_holds(user_lists(w)->vsfUserlist, kTyped); },
+     [](QWidget* w) { return light_red(user_lists(w)->cmdListsave); }},
+    {"employer", "frmCVEmployers", open_students_placement,
+     [](QWidget* w) {
+         frmCVEmployers* d = employers_window(w);
+         return click_list_row(d->page->lstEmployers, QStringLiteral("Acme Cafe")) && type_in_box(d->page->txtEmp[1], kTyped);
+     },
+     [](QWidget* w) { return employers_window(w)->page->txtEmp[1]->text().contains(kTyped); },
+     no_mark, "cmdEmployers"},
+    // The editor has no buttons that show another entry.
+    {"pick_list_entry", "frmCVPopups", open_employers_page,
+     [](QWidget* w) { return type_in_box(popups(w)->txtNew, kTyped); },
+     [](QWidget* w) { return popups(w)->txtNew->text().contains(kTyped); },
+     no_mark, "cmdCategories", false},
+    {"course", "frmCVSetcourses", open_students_courses, edit_course,
+     [](QWidget* w) { return setcourses(w)->txtCoursedef[4]->isVisible() && setcourses(w)->txtCoursedef[4]->text().contains(kTyped); },
+     [](QWidget* w) { return light_red(setcourses(w)->cmdSavecoursechanges); }, "cmdSetupcourses"},
 };
 
 // The ways, in groups, each group a case of its own for each kind.
@@ -399,7 +540,8 @@ std::vector<LeaveCase> leave_cases()
     std::vector<LeaveCase> out;
     for (const RecordKind& k : kRecordKinds)
         for (const auto& [g, name] : groups)
-            out.push_back({&k, g, QString::fromLatin1(k.window).mid(5).toLower().toStdString() + "_" + k.name + "_" + name});
+            if (g != WayGroup::Buttons || k.record_buttons)
+                out.push_back({&k, g, QString::fromLatin1(k.window).mid(5).toLower().toStdString() + "_" + k.name + "_" + name});
     return out;
 }
 
@@ -486,8 +628,10 @@ protected:
             "Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study]) values "
             "(1003, 4001, 'Till', 'Retail Trade');\n"
             "Insert into [Employers] ([Employer], [Current]) values ('Bay Motors', -1);\n"
-            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Barista', 'Polytech', '225', '40');\n"
-            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost]) values ('Welding', 'Polytech', '225', '60');\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost], [Start date], [End date]) values "
+            "('Barista', 'Polytech', '225', '40', '01/02/2016', '30/11/2016');\n"
+            "Insert into [Courses] ([Course], [Provider], [Code], [Course cost], [Start date], [End date]) values "
+            "('Welding', 'Polytech', '225', '60', '01/02/2016', '30/11/2016');\n"
             "Insert into [Student courses] ([Student ID], [Course ID], [Student costs], [Course cost]) values "
             "(1002, 3001, '01/05/2016^40^Fee~', '40');\n"
             "Insert into [Student courses] ([Student ID], [Course ID], [Course cost]) values (1002, 3002, '60');\n"
@@ -497,6 +641,9 @@ protected:
             "Insert into [Users] ([Logon], [Password], [Rights]) values ('visitor', '', '01000000000000000000');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Letter', '{\\rtf1\\ansi Dear parent\\par}');\n"
             "Insert into [Documents] ([Title], [Details]) values ('Notice', '{\\rtf1\\ansi Notice\\par}');\n"
+            "Insert into [Defaults] ([Description], [Detail]) values ('Categories', 'Farming|Retail|');\n"
+            "Insert into [User lists] ([Title], [Details]) values ('Class list', '0PortFamily name~<~~101~1500|');\n"
+            "Insert into [User lists] ([Title], [Details]) values ('Phone list', '0PortHome phone~<~~113~1500|');\n"
             "COMMIT;\n";
         // The user the table edits has a password (its stored form), as the
         // window's Save asks for one.
@@ -510,9 +657,18 @@ protected:
     }
 
     // One round: the main window and the kind's window opened afresh, its
-    // record shown, the edit typed. False (with why) when the
-    // page would not take the edit.
-    bool open_round(const RecordKind& kind)
+    // record shown, the edit typed; then `step` runs with the window (null
+    // once it is gone) each time it stands after what the step before it
+    // did, for as long as `step` asks to go on. A window opened modally runs
+    // its own loop until it ends, so the round is taken inside it: `step`
+    // runs each time the window is up, shown afresh included (a window may
+    // ask its question once its loop has ended, and come up again when the
+    // question is left by Escape), and once more with none when the window
+    // has gone before `step` was done; a window still up when `step` is done
+    // is closed as a user closes it, a question it brings answered No.
+    // False (with why) when the window would not open or the page would not
+    // take the edit.
+    bool open_round(const RecordKind& kind, const std::function<bool(QWidget* up)>& step)
     {
         close_round();
         kind_ = &kind;
@@ -536,15 +692,67 @@ protected:
             failed_ << QStringLiteral("the %1 could not be shown in %2").arg(QString::fromLatin1(kind.name), QString::fromLatin1(kind.window));
             return false;
         }
-        QWidget* w = window_;
-        if (!kind.edit(w) || !kind.shown(w) || !kind.marked(w)) {
-            failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
+        const auto edited = [&] {
+            QWidget* w = window_;
+            if (!kind.edit(w) || !kind.shown(w) || !kind.marked(w)) {
+                failed_ << QStringLiteral("the %1's edit could not be typed, or shows no mark").arg(QString::fromLatin1(kind.name));
+                return false;
+            }
+            ui::script::clear_shown();
+            asked_ = 0;
+            questions_.clear();
+            return true;
+        };
+        if (!kind.opener) {
+            if (!edited())
+                return false;
+            while (step(window_there() ? window_.data() : nullptr)) {
+            }
+            return true;
+        }
+        QAbstractButton* opener = nullptr;
+        for (QAbstractButton* b : window_->findChildren<QAbstractButton*>(QString::fromLatin1(kind.opener)))
+            if (b->isVisible() && b->isEnabled())
+                opener = b;
+        if (!opener) {
+            failed_ << QStringLiteral("%1 shows no %2").arg(window_->objectName(), QString::fromLatin1(kind.opener));
             return false;
         }
-        ui::script::clear_shown();
-        asked_ = 0;
-        questions_.clear();
-        return true;
+        window_ = nullptr;
+        bool came = false;
+        bool typed = false;
+        bool ended = false;
+        bool busy = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            const QPointer<QWidget> up = QApplication::activeModalWidget();
+            if (busy || !up || up->objectName() != QLatin1String(kind.window) || !up->isVisible())
+                return;
+            busy = true;
+            window_ = up;
+            if (!came) {
+                came = true;
+                typed = edited();
+                ended = !typed;
+            }
+            if (!ended)
+                ended = !step(up);
+            if (ended) {
+                answer_ = Answer::No;
+                testing_support::close_dialog(up);
+            }
+            busy = false;
+        });
+        poll.start();
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QApplication::processEvents();
+        poll.stop();
+        if (!came)
+            failed_ << QStringLiteral("%1 did not open %2").arg(QString::fromLatin1(kind.opener), QString::fromLatin1(kind.window));
+        else if (!ended)
+            step(nullptr);
+        return typed;
     }
 
     void close_round()
@@ -604,13 +812,24 @@ protected:
             for (const Control& c : testing_support::controls_in(window_))
                 if (replaces_record(c))
                     out << c.id;
+            // The list designer: its page's own button, which opens the page
+            // afresh, and each other list type, which starts a design of it.
+            if (lists::UserListsPanel* p = user_lists(window_); p && p->isVisible()) {
+                out << QStringLiteral("cmdUDLists");
+                for (QRadioButton* o : p->optListtype)
+                    if (!o->isChecked())
+                        out << o->objectName();
+            }
             // The search, a student found by the start of her name and chosen.
             if (students(window_) && students(window_)->cmdSearch->isVisible())
                 out << QStringLiteral("search/Baker");
             break;
         case WayGroup::MainWindow:
+            // The main window's own buttons: a work window's in its area
+            // (the one a modal window was opened from) are that window's.
             for (const Control& c : testing_support::controls_in(main_))
-                if (c.widget && !window_->isAncestorOf(c.widget) && c.kind == Control::Kind::Button)
+                if (c.widget && !window_->isAncestorOf(c.widget) && !main_->mdi->isAncestorOf(c.widget) &&
+                    c.kind == Control::Kind::Button)
                     out << QStringLiteral("main/") + c.id;
             for (QAction* a : main_->dbases)
                 if (a->isVisible() && a->text() != QStringLiteral("The 2016 database"))
@@ -631,7 +850,13 @@ protected:
     // Takes the way as a user does; false (with why) when it is not there.
     bool take(const QString& way)
     {
-        const testing_support::DialogCloser closer;
+        testing_support::DialogCloser closer;
+        // The window of the round is not closed as a dialog that came.
+        closer.spare(window_);
+        turnedBack_ = false;
+        if (QApplication::activeModalWidget() == window_.data() && window_ &&
+            (way.startsWith(QLatin1String("main/")) || way == QLatin1String("close_box/main")))
+            return take_under_modal(way);
         if (way == QLatin1String("close_box/window")) {
             auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
             if (sub)
@@ -721,6 +946,68 @@ protected:
         return true;
     }
 
+    // A way of the main window taken while the round's window is modal. A
+    // main window the modal one does not block is within a user's reach: a
+    // fault of the way, and the way is not taken (what it would start under
+    // the modal window is no part of the table). A blocked one is clicked as
+    // a user's click comes, through the window system, which must turn it
+    // back (turnedBack_ then holds); its close box needs no trying, as Qt
+    // lets no close reach a window blocked so.
+    bool take_under_modal(const QString& way)
+    {
+        QWindow* handle = main_->windowHandle();
+        if (!handle) {
+            failed_ << way + QStringLiteral(": the main window has no window of its own");
+            return false;
+        }
+        const auto within_reach = [&] {
+            fault(*kind_, way, QStringLiteral("the main window is within reach while the modal window is up"));
+            return false;
+        };
+        if (!main_blocked())
+            return within_reach();
+        if (way.startsWith(QLatin1String("main/year/"))) {
+            // The year menu's title clicked in the menu bar.
+            QMenuBar* bar = main_->menuBar();
+            const QPoint at = bar->mapTo(main_.data(), bar->actionGeometry(main_->dbase0->menuAction()).center());
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+            QApplication::processEvents();
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                menu->close();
+                return within_reach();
+            }
+        } else if (way != QLatin1String("close_box/main")) {
+            auto control = testing_support::find_control(main_, way.mid(5));
+            if (!control || !control->widget) {
+                failed_ << way + QStringLiteral(": not found on the window opened afresh");
+                return false;
+            }
+            QWidget* b = control->widget;
+            const PressSeen seen(b);
+            QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, b->mapTo(main_.data(), b->rect().center()));
+            QApplication::processEvents();
+            if (seen.pressed)
+                return within_reach();
+        }
+        turnedBack_ = true;
+        return true;
+    }
+
+    // Whether the modal window up blocks the main window: modal to the whole
+    // program, or to a window of the main window's.
+    bool main_blocked() const
+    {
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || !main_)
+            return false;
+        if (modal->modality() == Qt::ApplicationModal)
+            return true;
+        for (const QWindow* w = modal->transientParent(); w; w = w->transientParent())
+            if (w == main_->windowHandle())
+                return modal->modality() == Qt::WindowModal;
+        return false;
+    }
+
     enum class Answer { Yes, No, Escape, CloseBox };
     static const char* answer_text(Answer a)
     {
@@ -766,9 +1053,16 @@ protected:
         return false;
     }
 
-    // The way taken with the answer; false when the round could not be
-    // made, or the way turned out not to leave the record.
+    // The way taken with each answer: Escape, the question's close box and
+    // No on one round, Yes on a round of its own.
     void try_way(const RecordKind& kind, const QString& way);
+    // What the way taken with the answer left, the round's window as it
+    // stands after it (`up`, null when it has gone); false when the way is
+    // done with (it turned out not to leave the record, or a fault ends it).
+    bool settled(const RecordKind& kind, const QString& way, Answer a, QWidget* up);
+    // The last way taken was the main window's, turned back by the modal
+    // window of the round.
+    bool turnedBack_ = false;
 
     QString year_;
     QString other_;
@@ -789,83 +1083,111 @@ protected:
 
 void LeaveTable::try_way(const RecordKind& kind, const QString& way)
 {
-    const auto said = [&](Answer a) { return QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(a))); };
     // Each way begins on the file as seeded: a way that kept the record may
     // have stored the edit all the same.
     close_round();
     restore_file();
     // Escape first: a way that asks nothing and keeps the edit shown with
-    // its mark did not leave the record.
-    if (!open_round(kind))
-        return;
-    answer_ = Answer::Escape;
-    if (!take(way))
-        return;
-    if (!asked_) {
-        const bool kept = window_there() && kind.shown(window_) && kind.marked(window_);
-        if (kept) {
-            ++kept_;
-            ways_ << way + QStringLiteral(": keeps the record");
-            return;
+    // its mark did not leave the record. Each answer is judged once the
+    // window stands after it, before the next is given.
+    const Answer first[] = {Answer::Escape, Answer::CloseBox, Answer::No};
+    size_t given = 0;
+    bool yesToo = false;
+    const bool made = open_round(kind, [&](QWidget* up) {
+        if (given > 0 && !settled(kind, way, first[given - 1], up))
+            return false;
+        if (given == std::size(first)) {
+            yesToo = true;
+            return false;
         }
-        ways_ << way + QStringLiteral(": leaves without a question");
-        ++leaves_;
-        const bool inFile = stored();
-        if (by_design(kind, way)) {
-            if (!inFile)
-                fault(kind, way, QStringLiteral("left without a question, which stores the edit, and the file does not hold it"));
-            return;
-        }
-        fault(kind, way,
-              inFile ? QStringLiteral("the edit stored without a question") : QStringLiteral("the edit dropped without a question"));
-        return;
-    }
-    ++leaves_;
-    ways_ << way + QStringLiteral(": asks \"%1\"").arg(questions_.value(0));
-    // Escape, then the question's close box, keep the window with the edit
-    // and its mark, and store nothing.
-    for (Answer a : {Answer::Escape, Answer::CloseBox}) {
-        if (a == Answer::CloseBox) {
-            asked_ = 0;
-            answer_ = a;
-            if (!take(way))
-                return;
-            if (!asked_) {
-                fault(kind, way, QStringLiteral("asked once, then not again after %1").arg(said(Answer::Escape)));
-                return;
-            }
-        }
-        if (!window_there())
-            fault(kind, way, said(a) + QStringLiteral(": the window closed"));
-        else if (!kind.shown(window_))
-            fault(kind, way, said(a) + QStringLiteral(": the edit is no longer shown"));
-        else if (!kind.marked(window_))
-            fault(kind, way, said(a) + QStringLiteral(": the unsaved mark is gone"));
-        if (stored())
-            fault(kind, way, said(a) + QStringLiteral(": the edit was stored"));
-        if (!window_there() || !kind.shown(window_))
-            return;
-    }
-    // No drops it; Yes (on the window opened afresh) stores it.
-    for (Answer a : {Answer::No, Answer::Yes}) {
-        if (a == Answer::Yes && !open_round(kind))
-            return;
+        if (!up)
+            return false;
         asked_ = 0;
-        answer_ = a;
-        if (!take(way))
-            return;
+        answer_ = first[given++];
+        return take(way);
+    });
+    if (!made || !yesToo)
+        return;
+    // Yes, on the window opened afresh, stores it.
+    bool taken = false;
+    open_round(kind, [&](QWidget* up) {
+        if (taken) {
+            settled(kind, way, Answer::Yes, up);
+            return false;
+        }
+        if (!up)
+            return false;
+        taken = true;
+        asked_ = 0;
+        answer_ = Answer::Yes;
+        return take(way);
+    });
+}
+
+bool LeaveTable::settled(const RecordKind& kind, const QString& way, Answer a, QWidget* up)
+{
+    const auto said = [](Answer b) { return QStringLiteral("answered %1").arg(QString::fromLatin1(answer_text(b))); };
+    switch (a) {
+    case Answer::Escape:
+        if (!asked_) {
+            if (up && kind.shown(up) && kind.marked(up)) {
+                ++kept_;
+                ways_ << way + (turnedBack_ ? QStringLiteral(": out of reach while the modal window is up")
+                                            : QStringLiteral(": keeps the record"));
+                return false;
+            }
+            ways_ << way + QStringLiteral(": leaves without a question");
+            ++leaves_;
+            const bool inFile = stored();
+            if (by_design(kind, way)) {
+                if (!inFile)
+                    fault(kind, way, QStringLiteral("left without a question, which stores the edit, and the file does not hold it"));
+                return false;
+            }
+            fault(kind, way,
+                  inFile ? QStringLiteral("the edit stored without a question") : QStringLiteral("the edit dropped without a question"));
+            return false;
+        }
+        ++leaves_;
+        ways_ << way + QStringLiteral(": asks \"%1\"").arg(questions_.value(0));
+        break;
+    case Answer::CloseBox:
+        if (!asked_) {
+            fault(kind, way, QStringLiteral("asked once, then not again after %1").arg(said(Answer::Escape)));
+            return false;
+        }
+        break;
+    case Answer::No:
+    case Answer::Yes:
+        // No drops the edit; Yes stores it.
         if (!asked_)
             fault(kind, way, said(a) + QStringLiteral(": the question did not come"));
         else if (stored() != (a == Answer::Yes))
             fault(kind, way, said(a) + (a == Answer::Yes ? QStringLiteral(": the edit was not stored") : QStringLiteral(": the edit was stored")));
+        return true;
     }
+    // Escape, then the question's close box, keep the window with the edit
+    // and its mark, and store nothing.
+    if (!up)
+        fault(kind, way, said(a) + QStringLiteral(": the window closed"));
+    else if (!kind.shown(up))
+        fault(kind, way, said(a) + QStringLiteral(": the edit is no longer shown"));
+    else if (!kind.marked(up))
+        fault(kind, way, said(a) + QStringLiteral(": the unsaved mark is gone"));
+    if (stored())
+        fault(kind, way, said(a) + QStringLiteral(": the edit was stored"));
+    return up && kind.shown(up);
 }
 
 TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
 {
     const LeaveCase& c = GetParam();
-    ASSERT_TRUE(open_round(*c.kind)) << failed_.join(QLatin1Char('\n')).toStdString();
-    const QStringList found = ways(c.group);
+    QStringList found;
+    ASSERT_TRUE(open_round(*c.kind, [&](QWidget* up) {
+        if (up)
+            found = ways(c.group);
+        return false;
+    })) << failed_.join(QLatin1Char('\n')).toStdString();
     for (const QString& way : found) {
         SCOPED_TRACE(way.toStdString());
         try_way(*c.kind, way);

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace courses_testing {
@@ -205,6 +206,16 @@ protected:
         return out;
     }
     // Chooses the course of that title in the list, with a click.
+    // A way of leaving the entry taken (`press`): what was typed into it
+    // and not stored is let go, No answered to the question that asks.
+    void letting_typing_go(const std::function<void()>& press)
+    {
+        const bool typed = w()->courseTyped_;
+        if (typed)
+            ui::script::answer(ui::vbNo);
+        press();
+        EXPECT_EQ(messages(), typed ? QStringList{QStringLiteral("Save changes to the course?")} : QStringList{});
+    }
     void choose_course(const QString& title)
     {
         ui::FlexGrid* g = w()->vsfCurrentcourses;

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <functional>
+#include <vector>
 
 using courses_testing::CoursesTest;
 
@@ -245,8 +246,10 @@ TEST_F(CourseWindow, ChoosingACourseShowsItsRowsFormattedWithoutMarkingAChange)
     EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Costs changed'")),
               QStringLiteral("True"));
 
-    // Another course, or a new one, keeps the colour.
-    choose_course(QStringLiteral("Barista"));
+    // Another course, or a new one, keeps the colour; the typing let go is
+    // asked about once.
+    letting_typing_go([&] { choose_course(QStringLiteral("Barista")); });
+    EXPECT_EQ(w()->txtCoursedef[4]->text(), QStringLiteral("Mondays"));
     EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
     w()->cmdAddnewcourse->click();
     EXPECT_EQ(w()->lCourseid, -999);
@@ -565,7 +568,7 @@ TEST_F(CourseWindow, SavingChecksTitleDatesAndProviderInThatOrder)
     open_window();
     const QString before = courses_column(QStringLiteral("Course"));
     for (const Case& c : cases) {
-        w()->cmdAddnewcourse->click();
+        letting_typing_go([&] { w()->cmdAddnewcourse->click(); });
         fill_entry(QString::fromLatin1(c.title), QString::fromLatin1(c.start), QString::fromLatin1(c.end),
                    QString::fromLatin1(c.provider));
         ui::script::answer(ui::vbOK);
@@ -585,7 +588,7 @@ TEST_F(CourseWindow, ATitleTakenWhateverItsLettersIsRefused)
     open_window();
     for (const QString& title : {QStringLiteral("BARISTA"), QStringLiteral("M\u0100ORI PERFORMING ARTS"),
                                  QStringLiteral("m\u0101ori performing arts")}) {
-        w()->cmdAddnewcourse->click();
+        letting_typing_go([&] { w()->cmdAddnewcourse->click(); });
         fill_entry(title, QStringLiteral("01/02/2026"), QStringLiteral("30/06/2026"), QStringLiteral("Acme Training"));
         ui::script::answer(ui::vbOK);
         w()->cmdSavecoursechanges->click();
@@ -595,7 +598,7 @@ TEST_F(CourseWindow, ATitleTakenWhateverItsLettersIsRefused)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses]")), 4);
 
     // A course saved again under its own title is no duplicate of itself.
-    choose_course(QStringLiteral("Barista"));
+    letting_typing_go([&] { choose_course(QStringLiteral("Barista")); });
     w()->cmdSavecoursechanges->click();
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
@@ -745,7 +748,7 @@ TEST_F(CourseWindow, AWriteLockLeavesCoursesAndStudentsUnchanged)
 
     // A new course whose first save failed stays new: the next press adds
     // one row.
-    w()->cmdAddnewcourse->click();
+    letting_typing_go([&] { w()->cmdAddnewcourse->click(); });
     fill_entry(QStringLiteral("Cooking"), QStringLiteral("01/02/2026"), QStringLiteral("30/06/2026"),
                QStringLiteral("Acme Training"));
     {
@@ -817,6 +820,54 @@ TEST_F(CourseWindow, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheEdit)
         EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
         EXPECT_EQ(count(QStringLiteral("Select count(*) from [Courses] where [Course] = ?"), {c.title}), 1);
         EXPECT_EQ(list_column(w()->vsfCurrentcourses, 1).count(c.title), 1) << "the list shows it";
+    }
+}
+
+// Typing not saved is offered before another course takes its place: Yes
+// stores it and shows the course clicked, No lets it go, and Escape, or a
+// save that refuses, keeps the course shown with what was typed and the
+// list on it.
+TEST_F(CourseWindow, TypingNotSavedIsOfferedBeforeAnotherCourseIsShown)
+{
+    struct Case {
+        const char* name;
+        bool titleEmptied;   // the save refuses: no title
+        std::vector<int> answers;
+        QStringList asked;
+        bool moves;          // Welding shown afterwards
+        const char* stored;  // Barista's times note in the file
+    };
+    const QString question = QStringLiteral("Save changes to the course?");
+    const Case cases[] = {
+        {"no", false, {ui::vbNo}, {question}, true, "Mondays"},
+        {"escape", false, {ui::script::kEscape}, {question}, false, "Mondays"},
+        {"yes, the save refused", true, {ui::vbYes, ui::vbOK}, {question, QStringLiteral("No course title specified")},
+         false, "Mondays"},
+        {"yes", false, {ui::vbYes, ui::vbNo}, {question, QStringLiteral("You have made one or more changes to this course.") + kReturn +
+                                                          QStringLiteral("Do you wish to apply these to all students already taking this course?")},
+         true, "Mondays or so"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_window();
+        choose_course(QStringLiteral("Barista"));
+        focus(w()->txtCoursedef[4]);
+        w()->txtCoursedef[4]->end(false);
+        type(QStringLiteral(" or so"));
+        if (c.titleEmptied)
+            w()->txtCoursedef[0]->clear();
+        for (const int a : c.answers)
+            ui::script::answer(a);
+        choose_course(QStringLiteral("Welding"));
+        EXPECT_EQ(messages(), c.asked);
+        const qint64 shown = c.moves ? welding : barista;
+        EXPECT_EQ(w()->lCourseid, shown);
+        ui::FlexGrid* list = w()->vsfCurrentcourses;
+        ASSERT_GE(list->Row(), 0);
+        EXPECT_EQ(list->TextMatrix(list->Row(), 0).toLongLong(), shown) << "the list on the course shown";
+        EXPECT_EQ(w()->txtCoursedef[4]->text(), c.moves ? QStringLiteral("Mondays") : QStringLiteral("Mondays or so"));
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Times note] from Courses where ID = %1").arg(barista)),
+                  QString::fromLatin1(c.stored));
     }
 }
 

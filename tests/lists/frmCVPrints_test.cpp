@@ -348,6 +348,9 @@ TEST_F(PrintsWindowTest, AListOrBatchThatCannotBeComposedLeavesTheWindowOnItsPag
     } cases[] = {
         {"a user list's Generate",
          [&] {
+             // The design of the round before, never saved, is dropped.
+             if (ui::back_colour(userLists->cmdListsave) == ui::kLightRed)
+                 ui::script::answer(ui::vbNo);
              click(w->cmdUDLists);
              userLists->picLists[0]->setCurrentRow(0);
              userLists->catalogue_Click(0);

@@ -181,6 +181,8 @@ TEST_F(UserListsPageTest, OnlyAChangeOfTypeStartsANewDesign)
     EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Kept"));
     EXPECT_EQ(page_->sListtype, QStringLiteral("S"));
 
+    // The design not saved is offered first; No drops it.
+    ui::script::answer(ui::vbNo);
     page_->optListtype[1]->click();
     EXPECT_EQ(page_->vsfUserlist->Cols(), 1);
     EXPECT_TRUE(page_->txtListname->text().isEmpty());
@@ -190,7 +192,69 @@ TEST_F(UserListsPageTest, OnlyAChangeOfTypeStartsANewDesign)
     page_->optListtype[1]->click();
     EXPECT_EQ(page_->vsfUserlist->Cols(), 2);
     EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Employers"));
-    EXPECT_TRUE(said().isEmpty());
+    EXPECT_EQ(said(), QStringList{QStringLiteral("Save changes to the list?")});
+}
+
+// A design not saved is offered before a saved list chosen in the list
+// takes its place: Escape keeps the design and the choice of the list it
+// came from; Yes saves it (a new design as a list of its own) and loads
+// the list clicked; No drops it.
+TEST_F(UserListsPageTest, ADesignNotSavedIsOfferedBeforeASavedListIsLoaded)
+{
+    w_->show();
+    click(0, 0);
+    save_as(QStringLiteral("Kept"));
+    page_->cmdListstart_Click();
+    click(0, 1);
+    save_as(QStringLiteral("Other"));
+    page_->cmdListstart_Click();
+    ui::script::clear_shown();
+    QListWidget* lists = page_->lstUserlists;
+    const auto choose = [&](const QString& name) {
+        const auto found = lists->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(lists->viewport(), Qt::LeftButton, Qt::NoModifier, lists->visualItemRect(found.first()).center());
+        QCoreApplication::processEvents();
+    };
+    const auto chosen = [&] {
+        QListWidgetItem* item = lists->currentItem();
+        return item && item->isSelected() ? item->text() : QString();
+    };
+    const auto marked = [&] { return ui::back_colour(page_->cmdListsave) == ui::kLightRed; };
+
+    // A new design, named and not saved.
+    click(0, 2);
+    page_->txtListname->setText(QStringLiteral("Fresh"));
+    ui::script::answer(ui::script::kEscape);
+    choose(QStringLiteral("Kept"));
+    EXPECT_EQ(chosen(), QString());
+    EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Fresh"));
+    EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("103")});
+    EXPECT_TRUE(marked());
+
+    ui::script::answer(ui::vbYes);
+    choose(QStringLiteral("Kept"));
+    EXPECT_EQ(chosen(), QStringLiteral("Kept"));
+    EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Kept"));
+    EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("101")});
+    EXPECT_FALSE(marked());
+    const QStringList stored = saved();
+    EXPECT_EQ(stored.size(), 3);
+    EXPECT_TRUE(stored.value(2).startsWith(QStringLiteral("Fresh=0Port"))) << stored.value(2).toStdString();
+
+    // The list loaded and changed: Escape keeps it chosen, No loads the other.
+    click(0, 1);
+    ui::script::answer(ui::script::kEscape);
+    choose(QStringLiteral("Other"));
+    EXPECT_EQ(chosen(), QStringLiteral("Kept"));
+    EXPECT_EQ(grid_row(4), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    ui::script::answer(ui::vbNo);
+    choose(QStringLiteral("Other"));
+    EXPECT_EQ(chosen(), QStringLiteral("Other"));
+    EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("102")});
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(saved(), stored);
+    EXPECT_EQ(said(), QStringList(4, QStringLiteral("Save changes to the list?")));
 }
 
 TEST_F(UserListsPageTest, SavedListsStandInTheProgramsTextOrder)
