@@ -11,11 +11,15 @@ export QT_QPA_PLATFORM=offscreen
 # it, side by side, than reading the headers themselves.
 pch=ON
 [ "$jobs" -gt 4 ] && pch=OFF
+# Batches of 32 files rather than the 8 an edited file is rebuilt in: the
+# headers are read once for four times as much code, which takes a seventh
+# off both builds' processor time.
+batch=32
 
 # Line tables only: a failing test's backtrace keeps its file and line, and
 # the build takes a fifth less time than with full debugging information.
 # The benches are built beside the tests (below), not before them.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" -DCORVALE_UNITY_BATCH="$batch" \
   -DCORVALE_BENCHES_IN_ALL=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built while the main tests run:
@@ -26,7 +30,7 @@ sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_me
 # Not optimised, with line tables only: the sanitizer's reports keep their
 # file and line, and the compiler, which takes twice as long over each file
 # with the sanitizers optimising, takes half the time.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" -DCORVALE_UNITY_BATCH="$batch" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
 
