@@ -24,9 +24,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built while the main tests run:
 # many of those wait on locks, X servers and timers rather than on the
-# processor. It and its tests take longer than the main tests, so its
-# compiler shares the processor with them equally; its output is shown only
-# when it fails.
+# processor. Its compiler runs at the lowest priority, so the tests keep the
+# processor they need (at equal priority both took longer), and its output
+# is shown only when it fails.
 sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_merge_fuzz'
 # Not optimised, with line tables only: the sanitizer's reports keep their
 # file and line, and the compiler, which takes twice as long over each file
@@ -60,7 +60,7 @@ build_beside() { # niceness, build folder, target, log, what is built
 asan_log="build-asan/build.log"
 asan_test_log="build-asan/test.log"
 (
-  build_beside 0 build-asan corvale_tests "$asan_log" "The sanitizer build" || exit 3
+  build_beside 19 build-asan corvale_tests "$asan_log" "The sanitizer build" || exit 3
   # A freed block waits in a quarantine of 64 MB (a quarter of the default)
   # before it is handed out again: a use soon after the free still finds it,
   # and the tests, which free and allocate widgets by the thousand, spend a
@@ -69,8 +69,8 @@ asan_test_log="build-asan/test.log"
     ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$asan_test_log" 2>&1
 ) &
 asan_pass=$!
-# The benches, built beside the tests too, at the lowest priority: a bench
-# that no longer builds fails the run.
+# The benches, built beside the tests too: a bench that no longer builds
+# fails the run.
 build_beside 19 build corvale_benches "build/bench-build.log" "The benches' build" &
 bench_pass=$!
 main_rc=0
