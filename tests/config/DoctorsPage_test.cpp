@@ -10,6 +10,7 @@
 #include "support/grid_drag.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -373,8 +374,7 @@ TEST_F(DoctorsImportTest, EachSaveOfSeveralRowsIsStoredWholeOrNotAtAll)
             SCOPED_TRACE(refused);
             const QString before = testing_support::sqlite3_dump(year_);
             const QStringList listed = names(*p);
-            sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                    .arg(QLatin1String(refused)));
+            sql(testing_support::refusing_trigger(QLatin1String(refused)));
             if (c.asks)
                 ui::script::answer(ui::vbYes);
             ui::script::answer(ui::vbOK);   // the error report

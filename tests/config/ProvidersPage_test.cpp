@@ -8,6 +8,7 @@
 #include "support/caption_fit.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <functional>
 
@@ -294,8 +295,7 @@ TEST_F(ProvidersTest, ANumberStoredWithItsStandardsCodesIsWholeOrNothing)
     for (const char* refused : {"before update on [Placement units]", "before update on [Providers]"}) {
         SCOPED_TRACE(refused);
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         p->txtProvider[1]->setText(QStringLiteral("0226"));
         ui::script::answer(ui::vbOK);   // the error report
         focus(p->txtProvider[2]);

@@ -8,6 +8,7 @@
 #include "config/email_allocation.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QProcess>
 #include <map>
@@ -238,8 +239,7 @@ TEST_F(EmailAllocationTest, TheChoiceAndTheAddressesAreStoredWholeOrNotAtAll)
                                 "before update of [Email] on [Students] when new.[Email] like 'aroha.%'"}) {
         SCOPED_TRACE(refused);
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         ui::script::answer(ui::vbOK);   // the error report
         allocate(w, QStringLiteral("sally.bloggs"), QStringLiteral("kura.school.nz"));
         sql(QStringLiteral("Drop trigger refuse"));

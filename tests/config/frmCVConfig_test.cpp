@@ -7,6 +7,7 @@
 #include "support/shown_text.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include "config/AssessorsPage.h"
 #include "config/DoctorsPage.h"
@@ -588,16 +589,12 @@ TEST_F(FirstRunTest, TheLinkAndTheSchoolNumberItBringsAreStoredWholeOrNotAtAll)
                                 "before insert on [Defaults] when new.[Description] = 'Schoolnumber'"}) {
         SCOPED_TRACE(refused);
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         ui::script::clear_shown();
         QPointer<frmCVConfig> fresh = first_run_choice(cm, 1);   // 1: the error report
         sql(QStringLiteral("Drop trigger refuse"));
         EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
-        int reports = 0;
-        for (const ui::Shown& s : ui::script::shown())
-            reports += s.title == QLatin1String("Corvale error");
-        EXPECT_EQ(reports, 1) << "told once";
+        EXPECT_EQ(testing_support::error_reports(), 1) << "told once";
         EXPECT_EQ(message_boxes().size(), 1);
         ASSERT_FALSE(fresh.isNull());
         EXPECT_EQ(fresh->txtSchoolno->text(), QString()) << "the fresh window shows what the file holds";

@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/refused_write.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -292,10 +293,7 @@ TEST_F(PickListTest, AFailedRewriteKeepsTheStoredListAndTheEditorsEntries)
     });
     config::edit_pick_list(nullptr, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(), {}, {}});
     EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Car|")});
-    int reports = 0;
-    for (const ui::Shown& s : ui::script::shown())
-        reports += s.title == QStringLiteral("Corvale error");
-    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(testing_support::error_reports(), 2);
 }
 
 // A list's rewrite is one write: its first write (the old row deleted) or its
@@ -309,8 +307,7 @@ TEST_F(PickListTest, ARewriteRefusedAtItsFirstOrLastWriteKeepsTheStoredList)
         SCOPED_TRACE(refused);
         sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Transport'"));
         store(QStringLiteral("Transport"), QStringLiteral("Bus|Car|"));
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         ui::script::clear_shown();
         when_editor_shown([&](frmCVPopups* d) {
             ui::script::answer(ui::vbOK);   // the error report
@@ -323,10 +320,7 @@ TEST_F(PickListTest, ARewriteRefusedAtItsFirstOrLastWriteKeepsTheStoredList)
         });
         config::edit_pick_list(nullptr, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(), {}, {}});
         EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Car|Walk|")});
-        int reports = 0;
-        for (const ui::Shown& s : ui::script::shown())
-            reports += s.title == QStringLiteral("Corvale error");
-        EXPECT_EQ(reports, 1) << "told once";
+        EXPECT_EQ(testing_support::error_reports(), 1) << "told once";
         EXPECT_EQ(ui::script::shown().size(), 1u);
     }
 }

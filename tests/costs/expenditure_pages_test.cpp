@@ -12,6 +12,7 @@
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QTest>
 
@@ -393,7 +394,7 @@ TEST_F(ExpenditurePagesTest, TwoAmountsSavedTogetherRefusedAtTheFirstStoreNeithe
         job->execute(QStringLiteral("Drop trigger if exists refuse"));
         if (!when.isEmpty())
             job->execute(
-                QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end").arg(when));
+                testing_support::refusing_trigger(when));
     };
     std::vector<errors::Report> reports;
     errors::set_observer([&](const errors::Report& r) { reports.push_back(r); });

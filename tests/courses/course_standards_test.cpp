@@ -8,6 +8,7 @@
 #include "support/answers.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QTimer>
 #include <tuple>
@@ -539,8 +540,7 @@ TEST_F(CourseStandards, ClosingsRealignmentRefusedAtItsFirstOrLastWriteChangesNo
     for (const char* refused : {"before update on [Student course units]", "before delete on [Student course units]"}) {
         SCOPED_TRACE(refused);
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         open_window();
         choose_course(QStringLiteral("First Aid"));
         ui::script::answer(ui::vbOK);   // the error's report
@@ -833,8 +833,7 @@ TEST_F(CourseStandards, AnAssessmentCostAndItsCostsMarkAreStoredWholeOrNotAtAll)
     for (const char* refused : {"before insert on [Defaults]", "before update on [Course others]"}) {
         SCOPED_TRACE(refused);
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         ui::script::answer(ui::vbOK);   // the error's report
         edit_cell(g, 1, 3, QStringLiteral("45.5"));
         sql(QStringLiteral("Drop trigger refuse"));
@@ -916,7 +915,7 @@ TEST_F(CourseStandards, EachEditOfSeveralWritesIsStoredWholeOrNotAtAll)
             SCOPED_TRACE(refused.toStdString());
             const QString before = testing_support::sqlite3_dump(year_);
             const QStringList shown = filled_rows(units) + filled_rows(others);
-            sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end").arg(refused));
+            sql(testing_support::refusing_trigger(refused));
             if (c.asks)
                 ui::script::answer(ui::vbYes);
             ui::script::answer(ui::vbOK);   // the error's report

@@ -5,6 +5,7 @@
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QTest>
 #include <functional>
@@ -501,8 +502,7 @@ TEST_F(CourseWindow, ACourseSavedWithItsCostsMarkIsStoredWholeOrNotAtAll)
         sql(QStringLiteral("Delete from [Defaults] where [Description] = 'Costs changed'"));
         note_typed_while_held();
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QString::fromLatin1(c.refused)));
+        sql(testing_support::refusing_trigger(QString::fromLatin1(c.refused)));
         ui::script::answer(ui::vbOK);   // the error report
         w()->cmdSavecoursechanges->click();
         EXPECT_EQ(messages().size(), 1) << "told once";
@@ -937,8 +937,7 @@ TEST_F(CourseWindow, EachSaveOfSeveralStudentsRowsIsStoredWholeOrNotAtAll)
         for (const char* refused : {c.first, c.last}) {
             SCOPED_TRACE(refused);
             const QString before = sqlite3_reads(rows);
-            sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                    .arg(QLatin1String(refused)));
+            sql(testing_support::refusing_trigger(QLatin1String(refused)));
             if (c.asks)
                 ui::script::answer(ui::vbYes);
             ui::script::answer(ui::vbOK);   // the error's report
@@ -1090,8 +1089,7 @@ TEST_F(CourseWindow, ADeletionRefusedAtItsFirstOrLastWriteRemovesNothing)
         SCOPED_TRACE(refused);
         choose_course(QStringLiteral("Barista"));
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QString::fromLatin1(refused)));
+        sql(testing_support::refusing_trigger(QString::fromLatin1(refused)));
         ui::script::answer(ui::vbYes);
         ui::script::answer(ui::vbYes);
         ui::script::answer(ui::vbOK);   // the error's report

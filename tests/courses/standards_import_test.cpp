@@ -10,6 +10,7 @@
 #include "shell/frmCVMain.h"
 #include "shell/workwindows.h"
 #include "support/sqlite3_tool.h"
+#include "support/refused_write.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -231,8 +232,7 @@ TEST_F(StandardsImport, AnImportRefusedAtItsFirstOrLastWriteLeavesTheOldCatalogu
                                 "before update on [Defaults] when new.[Description] = 'Units date'"}) {
         SCOPED_TRACE(refused);
         const QString before = testing_support::sqlite3_dump(year_);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         ui::script::answer(ui::vbOK);   // the error's report
         EXPECT_FALSE(p->Command1_Click());
         sql(QStringLiteral("Drop trigger refuse"));

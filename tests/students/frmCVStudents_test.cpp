@@ -9,6 +9,7 @@
 #include "support/caption_fit.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QDir>
 #include <QMdiSubWindow>
@@ -668,10 +669,7 @@ TEST_F(StudentsWindowTest, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
             c.act();
             sql(QStringLiteral("drop trigger refuse"));
             EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
-            int reports = 0;
-            for (const ui::Shown& m : ui::script::shown())
-                reports += m.title == QLatin1String("Corvale error");
-            EXPECT_EQ(reports, 1) << "told once";
+            EXPECT_EQ(testing_support::error_reports(), 1) << "told once";
             EXPECT_EQ(ui::script::pending(), 0);
             ui::script::clear_shown();
             EXPECT_EQ(page(), shown) << "the window shows what the file holds";

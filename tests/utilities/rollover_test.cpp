@@ -7,6 +7,7 @@
 #include "utilities/frmCVUtilities_yearend.h"
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
+#include "support/refused_write.h"
 
 #include <QFileInfo>
 
@@ -242,8 +243,7 @@ TEST_F(RollOverTest, ARollOverRefusedAtItsFirstOrLastWriteLeavesNoFile)
     for (const char* refused : {"before delete on [Students]",
                                 "before insert on [Defaults] when new.[Description] = 'Year'"}) {
         SCOPED_TRACE(refused);
-        sql(QStringLiteral("Create trigger refuse %1 begin select raise(abort, 'refused'); end")
-                .arg(QLatin1String(refused)));
+        sql(testing_support::refusing_trigger(QLatin1String(refused)));
         close_year();
         const QStringList before = files();
         const QByteArray held = bytes(year_);

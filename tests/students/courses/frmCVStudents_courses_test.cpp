@@ -11,6 +11,7 @@
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QDate>
 
@@ -1344,10 +1345,7 @@ TEST_F(CoursesPageTest, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
             c.act();
             sql(QStringLiteral("Drop trigger refuse"));
             EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
-            int reports = 0;
-            for (const ui::Shown& s : ui::script::shown())
-                reports += s.title == QLatin1String("Corvale error");
-            EXPECT_EQ(reports, 1) << "told once";
+            EXPECT_EQ(testing_support::error_reports(), 1) << "told once";
             EXPECT_EQ(message_boxes().size(), c.asks ? 2 : 1) << message_boxes().join(u'\n').toStdString();
             ui::script::clear_shown();
             EXPECT_EQ(page(), shown) << "the page shows what the file holds";

@@ -11,6 +11,7 @@
 #include "support/lock_holder.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/refused_write.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -1763,10 +1764,7 @@ TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
             c.act();
             sql(QStringLiteral("drop trigger refuse"));
             EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
-            int reports = 0;
-            for (const ui::Shown& m : ui::script::shown())
-                reports += m.title == QLatin1String("Corvale error");
-            EXPECT_EQ(reports, 1) << "told once";
+            EXPECT_EQ(testing_support::error_reports(), 1) << "told once";
             EXPECT_EQ(message_boxes().size(), c.boxes) << message_boxes().join(u'\n').toStdString();
             EXPECT_EQ(ui::script::pending(), 0);
             EXPECT_EQ(page(), shown) << "the page shows what the file holds";
