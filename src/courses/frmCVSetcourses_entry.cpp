@@ -298,18 +298,15 @@ bool frmCVSetcourses::settle_course()
     // are stored as they are added: only typing is asked about.
     if (!courseTyped_)
         return true;
-    // Only No throws the typing away: the question left by Escape or closed
-    // keeps the course shown with it, as a refused save does.
-    const int answer = ui::MsgBox(QStringLiteral("Save changes to the course?"), ui::vbYesNo | ui::kEscapeCancels);
-    if (answer == ui::vbNo) {
-        courseTyped_ = false;
-        return true;
-    }
-    if (answer != ui::vbYes)
-        return false;
-    cmdSavecoursechanges_Click();
-    // Only a course stored is left.
-    return !courseTyped_;
+    // Kept, the course stays shown with the typing, as a refused save leaves it.
+    return ui::offer_to_save(
+        QStringLiteral("Save changes to the course?"),
+        [this] {
+            cmdSavecoursechanges_Click();
+            // Only a course stored is left.
+            return !courseTyped_;
+        },
+        [this] { courseTyped_ = false; });
 }
 
 // ================================================================ deleting

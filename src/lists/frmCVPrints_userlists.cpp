@@ -413,15 +413,10 @@ bool UserListsPanel::offer_to_save()
 {
     if (!unsaved())
         return true;
-    // Only No throws the design away: the question left by Escape or
-    // closed keeps it shown, as a save that did not happen does.
-    const int answer =
-        ui::MsgBox(QStringLiteral("Save changes to the list?"), ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
-    if (answer == ui::vbNo) {
-        ui::set_back_colour(cmdListsave, ui::kButtonFace);
-        return true;
-    }
-    return answer == ui::vbYes && save_list() && !unsaved();
+    // Kept, the design stays shown, as a save that did not happen leaves it.
+    return ui::offer_to_save(
+        QStringLiteral("Save changes to the list?"), [this] { return save_list() && !unsaved(); },
+        [this] { ui::set_back_colour(cmdListsave, ui::kButtonFace); }, ui::vbQuestion);
 }
 
 bool UserListsPanel::settle_unsaved() { return offer_to_save(); }

@@ -309,15 +309,14 @@ bool frmCVMain::check_right(int position)
 
 bool frmCVMain::check_for_changes()
 {
-    // Changes left behind by a students window that has since closed went
-    // with it: there is nothing to offer, and nothing to refuse.
-    // The users window and the print-lists window ask about their own
-    // edits, as they do before another record takes the place of the one
-    // shown.
-    for (const char* name : {"frmCVUsers", "frmCVPrints"})
-        if (auto* w = dynamic_cast<shell::UnsavedEdits*>(work_window(QString::fromLatin1(name))))
+    // Every work window that holds edits of its own asks about them, as it
+    // does before another record takes the place of the one shown.
+    for (const QString& name : work_window_names())
+        if (auto* w = dynamic_cast<shell::UnsavedEdits*>(work_window(name)))
             if (!w->settle_unsaved())
                 return false;
+    // Changes left behind by a students window that has since closed went
+    // with it: there is nothing to offer, and nothing to refuse.
     auto* students = dynamic_cast<shell::StudentsWindow*>(work_window(QStringLiteral("frmCVStudents")));
     // A box that stores itself as it is left is left first.
     if (students)

@@ -170,19 +170,16 @@ bool frmCVUsers::settle_unsaved()
 {
     if (!bUnsaved)
         return true;
-    // Only No throws the edit away: the question left by Escape or closed
-    // keeps the user shown with it, as a refused save does.
-    const int answer = ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo | ui::kEscapeCancels);
-    if (answer == ui::vbNo) {
-        set_unsaved(false);
-        return true;
-    }
-    if (answer != ui::vbYes)
-        return false;
-    cmdSave_Click();
-    // A save the checks or the user's answer refused, or that could not reach
-    // the year file, keeps the user where it is.
-    return !bUnsaved;
+    // Kept, the user stays shown with the edit, as a refused save leaves it.
+    return ui::offer_to_save(
+        QStringLiteral("Save changes ?"),
+        [this] {
+            cmdSave_Click();
+            // A save the checks or the user's answer refused, or that could
+            // not reach the year file, keeps the user where it is.
+            return !bUnsaved;
+        },
+        [this] { set_unsaved(false); });
 }
 
 void frmCVUsers::closeEvent(QCloseEvent* event)

@@ -36,7 +36,7 @@ public:
 };
 
 // What the main window asks of a work window that may hold an edit not
-// saved yet (the users window, the print-lists window's document design)
+// saved yet (the users window, the print-lists window's designs)
 // before it closes the window.
 class UnsavedEdits {
 public:

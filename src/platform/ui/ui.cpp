@@ -329,6 +329,16 @@ int MsgBox(const QString& prompt, int style, const QString& title)
     return default_answer(style);
 }
 
+bool offer_to_save(const QString& prompt, const std::function<bool()>& save, const std::function<void()>& drop, int style)
+{
+    const int answer = MsgBox(prompt, vbYesNo | kEscapeCancels | style);
+    if (answer == vbNo) {
+        drop();
+        return true;
+    }
+    return answer == vbYes && save();
+}
+
 QString name_at(const char* name, int index)
 {
     return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);

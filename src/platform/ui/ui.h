@@ -54,6 +54,13 @@ inline const QString kDefaultTitle = QStringLiteral("Corvale");
 // (Cancel with kEscapeCancels); Abort, Retry and Ignore wait for a button.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
 
+// Offers an edit not saved yet before it is left, with Yes and No (`style`
+// adds an icon): No runs `drop` and gives true; Yes gives what `save` gives
+// (true once the edit is stored). Only No throws the edit away: the question
+// left by Escape or closed gives false, and the edit stays as it is.
+bool offer_to_save(const QString& prompt, const std::function<bool()>& save, const std::function<void()>& drop,
+                   int style = 0);
+
 // Messages that only tell (OK alone, error reports too) raised while an
 // object of this class lives are shown when the outermost one ends. Declared
 // before a transaction, it shows them after the commit or rollback, so that
