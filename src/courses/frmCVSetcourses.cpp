@@ -264,6 +264,12 @@ void frmCVSetcourses::wire()
     }
 
     connect(cmbCourseprovider, &QComboBox::activated, this, [this] { cmbCourseprovider_Click(); });
+    // A provider's name typed into the box is what a save stores: it is an
+    // edit of the course, as the six boxes' typing is.
+    connect(cmbCourseprovider->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (!bLoading)
+            mark_course_typed();
+    });
     connect(cmdViewprovider, &QPushButton::clicked, this, [this] { cmdViewprovider_Click(); });
     connect(cmdSetupProv, &QPushButton::clicked, this, [this] { cmdSetupProv_Click(); });
     connect(vsfProviders, &ui::FlexGrid::Click, this, [this] { vsfProviders_Click(); });

@@ -90,6 +90,8 @@ public:
     // Escape or closed, or the save was refused or failed (told): the course
     // stays shown with what was typed.
     bool settle_course();
+    // Marks the course shown as holding an edit not saved: the save button light red.
+    void mark_course_typed();
     void cmdDeletethiscourse_Click();
     void Command12_Click();
 
@@ -145,7 +147,7 @@ public:
 
     std::int16_t bLoading = 0;                  // -1 while the window's code fills its controls
     bool costsMarkOwed_ = false;                // "Costs changed" not taken by the file while typing
-    bool courseTyped_ = false;                  // the course boxes typed into since shown or saved
+    bool courseTyped_ = false;                  // the course boxes typed into (or its provider picked) since shown or saved
     std::int32_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
     std::array<QString, 6> sStoredcoursedef;    // the six box texts as last shown or saved
     // The cost of the course shown (its key), as the file holds it and as

@@ -174,8 +174,10 @@ void frmCVSetcourses::clear_course_entry()
     setup_vsfCourseother();
     lCourseid = -999;
     // What was typed went with the entry (asked about first, or deleted
-    // with its course).
+    // with its course), and its mark with it: the mark stands only on a
+    // course that holds an edit not saved.
     courseTyped_ = false;
+    ui::set_back_colour(cmdSavecoursechanges, ui::kButtonFace);
     bLoading = 0;
 }
 
@@ -204,8 +206,7 @@ void frmCVSetcourses::txtCoursedef_Change(int)
 {
     if (bLoading)
         return;
-    courseTyped_ = true;
-    ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
+    mark_course_typed();
     // A mark the file could not take (told once) is not tried again at every
     // key typed after it: it is written with the course when it is saved.
     if (costsMarkOwed_)
@@ -292,10 +293,17 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
     sStoredcoursedef = e.def;
 }
 
+void frmCVSetcourses::mark_course_typed()
+{
+    courseTyped_ = true;
+    ui::set_back_colour(cmdSavecoursechanges, ui::kLightRed);
+}
+
 bool frmCVSetcourses::settle_course()
 {
     // Standards added from the picker colour the save button too, but they
-    // are stored as they are added: only typing is asked about.
+    // are stored as they are added: only typing and a provider picked are
+    // asked about.
     if (!courseTyped_)
         return true;
     // Kept, the course stays shown with the typing, as a refused save leaves it.

@@ -40,6 +40,7 @@ void frmCVSetcourses::cmbCourseprovider_Click()
     if (index < 0)
         return;
     const std::int32_t id = std::int32_t(cmbCourseprovider->itemData(index).toLongLong());
+    const QStringList before{providerShown_, Label36[0]->text(), Label36[1]->text()};
     bool shown = false;
     run("cmbCourseprovider_Click", [&] {
         auto rs = year_db().openRecordset(QStringLiteral("Select * from [Providers] where [ID] = ?"), {id});
@@ -57,6 +58,10 @@ void frmCVSetcourses::cmbCourseprovider_Click()
         return;
     }
     providerShown_ = cmbCourseprovider->currentText();
+    // Another provider picked is an edit of the course; the one shown
+    // picked again is none.
+    if (!bLoading && QStringList{providerShown_, Label36[0]->text(), Label36[1]->text()} != before)
+        mark_course_typed();
 }
 
 void frmCVSetcourses::choose_shown_provider(const QString& name)

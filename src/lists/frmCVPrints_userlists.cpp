@@ -164,6 +164,8 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
     connect(cmdListsave, &QPushButton::clicked, this, [this] { cmdListsave_Click(); });
     connect(cmdListdelete, &QPushButton::clicked, this, [this] { cmdListdelete_Click(); });
     connect(lstUserlists, &QListWidget::itemSelectionChanged, this, [this] { lstUserlists_Click(); });
+    // The name the design is saved under, typed, is a change of it too.
+    connect(txtListname, &QLineEdit::textEdited, this, [this] { mark_unsaved(); });
     connect(vsfUserlist, &ui::FlexGrid::Click, this, [this] { vsfUserlist_Click(); });
     connect(vsfUserlist, &ui::FlexGrid::BeforeEdit, this,
             [this](int r, int c, bool& cancel) { vsfUserlist_BeforeEdit(r, c, cancel); });
@@ -298,7 +300,7 @@ void UserListsPanel::catalogue_Click(int type)
             g->setCol(n);
             g->EditCell();
         }
-        ui::set_back_colour(cmdListsave, ui::kLightRed);
+        mark_unsaved();
     });
 }
 
@@ -308,8 +310,9 @@ void UserListsPanel::vsfUserlist_Click()
         vsfUserlist->EditCell();
 }
 
-void UserListsPanel::vsfUserlist_BeforeEdit(int Row, int, bool&)
+void UserListsPanel::vsfUserlist_BeforeEdit(int Row, int Col, bool&)
 {
+    editedWas_ = vsfUserlist->TextMatrix(Row, Col);
     if (Row == 2)
         vsfUserlist->setComboList(QStringLiteral("|>|^|<"));
     else if (Row == 3)
@@ -320,6 +323,10 @@ void UserListsPanel::vsfUserlist_BeforeEdit(int Row, int, bool&)
 
 void UserListsPanel::vsfUserlist_AfterEdit(int Row, int Col)
 {
+    // A heading, an alignment or a process typed is a change of the design,
+    // as a column added is: offered before another design takes its place.
+    if (vsfUserlist->TextMatrix(Row, Col) != editedWas_)
+        mark_unsaved();
     if (Row != 1 || Col < 1 || !vsfUserlist->TextMatrix(Row, Col).isEmpty())
         return;
     if (ui::MsgBox(QStringLiteral("Delete this column?"), ui::vbYesNo) == ui::vbYes)
@@ -408,6 +415,8 @@ bool UserListsPanel::save_list()
 }
 
 bool UserListsPanel::unsaved() const { return ui::back_colour(cmdListsave) == ui::kLightRed; }
+
+void UserListsPanel::mark_unsaved() { ui::set_back_colour(cmdListsave, ui::kLightRed); }
 
 bool UserListsPanel::offer_to_save()
 {

@@ -104,6 +104,8 @@ private:
     bool load_chosen_list();
     // Whether the design holds changes not saved (the save button light red).
     bool unsaved() const;
+    // Marks the design as holding changes not saved.
+    void mark_unsaved();
     // Offers the design's unsaved changes before another design takes its
     // place: Yes saves it, No drops it (the mark goes). False when the
     // question was left by Escape or closed, or the design was not saved.
@@ -122,6 +124,9 @@ private:
     // The saved list last chosen in lstUserlists (none: no list chosen), to
     // go back to when the user keeps the design shown.
     QPersistentModelIndex chosen_;
+    // The text of the design's cell as its editor opened: an edit that
+    // leaves it as it was is no change.
+    QString editedWas_;
     bool running_ = false;
     std::unique_ptr<ui::Busy> busy_;
 };

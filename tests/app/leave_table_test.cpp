@@ -348,6 +348,11 @@ struct RecordKind {
 
 // A record stored as each of its boxes or cells is left: it has no mark.
 bool no_mark(QWidget*) { return true; }
+bool has_mark(const RecordKind& kind)
+{
+    const auto* f = kind.marked.target<bool (*)(QWidget*)>();
+    return !(f && *f == no_mark);
+}
 
 // ------------------------------------------------ the print lists' designs
 
@@ -1159,11 +1164,14 @@ bool LeaveTable::settled(const RecordKind& kind, const QString& way, Answer a, Q
         break;
     case Answer::No:
     case Answer::Yes:
-        // No drops the edit; Yes stores it.
+        // No drops the edit; Yes stores it. Either way no edit is left
+        // unsaved, and no mark says one is.
         if (!asked_)
             fault(kind, way, said(a) + QStringLiteral(": the question did not come"));
         else if (stored() != (a == Answer::Yes))
             fault(kind, way, said(a) + (a == Answer::Yes ? QStringLiteral(": the edit was not stored") : QStringLiteral(": the edit was stored")));
+        else if (up && has_mark(kind) && kind.marked(up))
+            fault(kind, way, said(a) + QStringLiteral(": the unsaved mark still stands, on a record that holds no edit"));
         return true;
     }
     // Escape, then the question's close box, keep the window with the edit

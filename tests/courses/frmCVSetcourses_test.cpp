@@ -247,11 +247,11 @@ TEST_F(CourseWindow, ChoosingACourseShowsItsRowsFormattedWithoutMarkingAChange)
     EXPECT_EQ(value(QStringLiteral("Select [Detail] from [Defaults] where [Description] = 'Costs changed'")),
               QStringLiteral("True"));
 
-    // Another course, or a new one, keeps the colour; the typing let go is
-    // asked about once.
+    // Another course asks once about the typing; let go, its mark goes with
+    // it: the course now shown holds no edit.
     letting_typing_go([&] { choose_course(QStringLiteral("Barista")); });
     EXPECT_EQ(w()->txtCoursedef[4]->text(), QStringLiteral("Mondays"));
-    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
     w()->cmdAddnewcourse->click();
     EXPECT_EQ(w()->lCourseid, -999);
     EXPECT_EQ(w()->cmbCourseprovider->currentText(), QStringLiteral("Select"));
@@ -868,6 +868,57 @@ TEST_F(CourseWindow, TypingNotSavedIsOfferedBeforeAnotherCourseIsShown)
         EXPECT_EQ(w()->txtCoursedef[4]->text(), c.moves ? QStringLiteral("Mondays") : QStringLiteral("Mondays or so"));
         EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Times note] from Courses where ID = %1").arg(barista)),
                   QString::fromLatin1(c.stored));
+    }
+}
+
+// The course's provider, picked from the list or typed, is an edit of the
+// course as typing in its boxes is: marked, and offered before another
+// course takes its place. The provider shown picked again is no edit.
+TEST_F(CourseWindow, AProviderPickedOrTypedIsOfferedBeforeAnotherCourseIsShown)
+{
+    const QString question = QStringLiteral("Save changes to the course?");
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        int answer;          // 0: no question comes
+        bool marked;
+        const char* stored;  // Barista's provider in the file afterwards
+    } cases[] = {
+        {"another picked, no",
+         [&] { pick_provider(w()->cmbCourseprovider->findText(QStringLiteral("St John's Training"))); }, ui::vbNo,
+         true, "Acme Training|225|1"},
+        {"another picked, yes",
+         [&] { pick_provider(w()->cmbCourseprovider->findText(QStringLiteral("St John's Training"))); }, ui::vbYes,
+         true, "St John's Training|225|1"},
+        {"a name typed, yes",
+         [&] {
+             focus(w()->cmbCourseprovider);
+             w()->cmbCourseprovider->lineEdit()->end(false);
+             type(QStringLiteral(" Ltd"));
+         },
+         ui::vbYes, true, "Acme Training Ltd|225|1"},
+        {"the one shown picked again", [&] { pick_provider(w()->cmbCourseprovider->currentIndex()); }, 0, false,
+         "Acme Training|225|1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("Update [Courses] set [Provider] = 'Acme Training', [Code] = '225', [Location] = '1' "
+                           "where [ID] = ?"),
+            {barista});
+        open_window();
+        choose_course(QStringLiteral("Barista"));
+        ASSERT_EQ(provider_shown(), (QStringList{"Acme Training", "225", "1"}));
+        c.edit();
+        EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges) == ui::kLightRed, c.marked);
+        if (c.answer)
+            ui::script::answer(c.answer);
+        choose_course(QStringLiteral("Welding"));
+        EXPECT_EQ(messages(), c.answer ? QStringList{question} : QStringList{});
+        EXPECT_EQ(w()->lCourseid, welding);
+        EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kButtonFace);
+        EXPECT_EQ(provider_stored(barista), QString::fromLatin1(c.stored));
+        choose_course(QStringLiteral("Barista"));
+        EXPECT_EQ(provider_shown().join(u'|'), QString::fromLatin1(c.stored)) << "shown as stored";
     }
 }
 

@@ -257,6 +257,111 @@ TEST_F(UserListsPageTest, ADesignNotSavedIsOfferedBeforeASavedListIsLoaded)
     EXPECT_EQ(said(), QStringList(4, QStringLiteral("Save changes to the list?")));
 }
 
+// Every change typed into a loaded list's design, not only a column added,
+// is offered before another saved list takes its place: a heading, an
+// alignment, a process, the list's name. No drops it, Yes stores it; a cell
+// opened and left as it was, or typed back as it was, is no change.
+TEST_F(UserListsPageTest, EachChangeTypedIntoADesignIsOfferedBeforeAnotherListIsLoaded)
+{
+    w_->show();
+    click(0, 0);
+    save_as(QStringLiteral("Kept"));
+    page_->cmdListstart_Click();
+    click(0, 1);
+    save_as(QStringLiteral("Other"));
+    ui::script::clear_shown();
+    const QString question = QStringLiteral("Save changes to the list?");
+    QListWidget* lists = page_->lstUserlists;
+    const auto choose = [&](const QString& name) {
+        const auto found = lists->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(lists->viewport(), Qt::LeftButton, Qt::NoModifier, lists->visualItemRect(found.first()).center());
+        QCoreApplication::processEvents();
+    };
+    // Keys typed into a cell of the design's only column, through its editor.
+    ui::FlexGrid* g = page_->vsfUserlist;
+    const auto type_in_cell = [&](int row, const QString& keys, bool clearFirst) {
+        g->setRow(row);
+        g->setCol(1);
+        g->EditCell();
+        QWidget* e = g->editor();
+        ASSERT_NE(e, nullptr);
+        if (clearFirst) {
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(e, Qt::Key_End);
+        }
+        QTest::keyClicks(e, keys);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const QStringList before = saved();
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        int answer;           // 0: no question comes
+        const char* stored;   // what Kept's design then holds in the file, when it changes
+    } cases[] = {
+        {"a heading", [&] { type_in_cell(1, QStringLiteral(" now"), false); }, ui::vbNo, nullptr},
+        {"a heading, kept (its list replaced)", [&] { type_in_cell(1, QStringLiteral(" now"), false); }, ui::vbYes,
+         " now~"},
+        {"an alignment", [&] { type_in_cell(2, QStringLiteral(">"), true); }, ui::vbNo, nullptr},
+        {"a process", [&] { type_in_cell(3, QStringLiteral("Sort"), true); }, ui::vbNo, nullptr},
+        {"the name",
+         [&] {
+             page_->txtListname->setFocus();
+             QTest::keyClick(page_->txtListname, Qt::Key_End);
+             QTest::keyClicks(page_->txtListname, QStringLiteral("s"));
+         },
+         ui::vbNo, nullptr},
+        {"a heading typed back as it was",
+         [&] {
+             const QString was = g->TextMatrix(1, 1);
+             type_in_cell(1, was, true);
+         },
+         0, nullptr},
+        {"a cell opened and left",
+         [&] {
+             g->setRow(1);
+             g->setCol(1);
+             g->EditCell();
+             g->FinishEditing();
+         },
+         0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(QStringLiteral("Kept"));
+        ASSERT_EQ(page_->txtListname->text(), QStringLiteral("Kept"));
+        ui::script::clear_shown();
+        const QStringList was = saved();
+        c.edit();
+        EXPECT_EQ(ui::back_colour(page_->cmdListsave) == ui::kLightRed, c.answer != 0);
+        QStringList asked;
+        if (c.answer) {
+            asked << question;
+            ui::script::answer(c.answer);
+        }
+        if (c.answer == ui::vbYes) {
+            asked << QStringLiteral("You already have a list of this name?\rReplace it?");
+            ui::script::answer(ui::vbYes);
+        }
+        choose(QStringLiteral("Other"));
+        EXPECT_EQ(said(), asked);
+        EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Other"));
+        EXPECT_NE(ui::back_colour(page_->cmdListsave), ui::kLightRed);
+        const QStringList now = saved();
+        if (c.stored) {
+            ASSERT_EQ(now.size(), was.size());
+            EXPECT_TRUE(now.value(0).contains(QLatin1String(c.stored))) << now.value(0).toStdString();
+        } else {
+            EXPECT_EQ(now, was);
+        }
+    }
+    EXPECT_EQ(saved().value(1), before.value(1)) << "the other list untouched";
+}
+
 TEST_F(UserListsPageTest, SavedListsStandInTheProgramsTextOrder)
 {
     for (const char* name : {"Zebra list", "apple list", "Ōtaki list", "mango list"}) {

@@ -49,12 +49,15 @@ namespace testing_support {
 
 namespace {
 
-// QObject::isSignalConnected is for the object itself: reached from outside.
+// QObject::isSignalConnected is for the object itself: reached from outside
+// through a pointer to the member, which a class derived from QObject may
+// take (the object is not cast to a class it is not).
 struct Peek : QObject {
     static bool connected(const QObject* o, const char* signature)
     {
         const int i = o->metaObject()->indexOfSignal(signature);
-        return i >= 0 && static_cast<const Peek*>(o)->isSignalConnected(o->metaObject()->method(i));
+        constexpr auto isConnected = &Peek::isSignalConnected;
+        return i >= 0 && (o->*isConnected)(o->metaObject()->method(i));
     }
 };
 
