@@ -1143,6 +1143,17 @@ private:
     // the window is as before the save: the placement still new, no row of it
     // in the grids or the courses' list, its button light red.
     bool save_new_placement_with(const std::function<bool()>& more);
+    // What the window shows of its placements before a new one is stored (its
+    // rows in the grids and the courses' list, the placement and row shown,
+    // the drawers' headings), to go back to when the store is undone.
+    struct PlacementsShown {
+        int rows = 0, rowsO = 0, attached = 0;
+        std::int32_t placement = 0, row = 0;
+        QString formsHeading, planHeading;
+        bool unspecified = false;
+    };
+    PlacementsShown placements_shown() const;
+    void show_again(const PlacementsShown& was);
     // The standards drawer's parts (frmCVStudents_standards.cpp).
     void build_standards_controls();
     void build_plan_panel();

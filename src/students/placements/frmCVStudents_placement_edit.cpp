@@ -263,15 +263,7 @@ bool frmCVStudents::save_placement()
 
 bool frmCVStudents::save_new_placement_with(const std::function<bool()>& more)
 {
-    const int rows = vsfPlacements->Rows();
-    const int rowsO = vsfPlacementsO->Rows();
-    const int attached = cmbAttachment->count();
-    const std::int32_t row = iCurrplacementrow;
-    const std::int32_t shown = lCurrplacement;
-    // The drawers' headings, which a stored placement's title takes.
-    const QString formsHeading = Label41->text();
-    const bool unspecified = !Label53->isHidden();
-    const QString planHeading = Label44->text();
+    const PlacementsShown was = placements_shown();
     bool stored = false;
     run("save_placement", [&] {
         db::Transaction tx(year_db());
@@ -280,20 +272,31 @@ bool frmCVStudents::save_new_placement_with(const std::function<bool()>& more)
             stored = true;
         }
     });
-    if (!stored) {
-        vsfPlacements->setRows(rows);
-        vsfPlacementsO->setRows(rowsO);
-        show_placement_count();
-        while (cmbAttachment->count() > attached)
-            cmbAttachment->removeItem(cmbAttachment->count() - 1);
-        lCurrplacement = shown;
-        iCurrplacementrow = row;
-        Label41->setText(formsHeading);
-        Label53->setHidden(!unspecified);
-        Label44->setText(planHeading);
-        colour_placement_changed();
-    }
+    if (!stored)
+        show_again(was);
     return stored;
+}
+
+frmCVStudents::PlacementsShown frmCVStudents::placements_shown() const
+{
+    // The drawers' headings, which a stored placement's title takes.
+    return {vsfPlacements->Rows(), vsfPlacementsO->Rows(), cmbAttachment->count(), lCurrplacement, iCurrplacementrow,
+            Label41->text(),       Label44->text(),        !Label53->isHidden()};
+}
+
+void frmCVStudents::show_again(const PlacementsShown& was)
+{
+    vsfPlacements->setRows(was.rows);
+    vsfPlacementsO->setRows(was.rowsO);
+    show_placement_count();
+    while (cmbAttachment->count() > was.attached)
+        cmbAttachment->removeItem(cmbAttachment->count() - 1);
+    lCurrplacement = was.placement;
+    iCurrplacementrow = was.row;
+    Label41->setText(was.formsHeading);
+    Label53->setHidden(!was.unspecified);
+    Label44->setText(was.planHeading);
+    colour_placement_changed();
 }
 
 // ================================================================ adding and deleting
@@ -471,7 +474,6 @@ void frmCVStudents::add_memorised_placement()
                 vsfStudentunits->setTextMatrix(i, c, cells.at(c));
     }
     vsfStudentunits->setRows(vsfStudentunits->Rows() + 20);
-    lMemStudent = lCurrstudent;
 
     for (int i = 0; i < cmbEmployers->count(); ++i)
         if (cmbEmployers->itemData(i).toLongLong() == lMemEmployer) {
@@ -481,10 +483,7 @@ void frmCVStudents::add_memorised_placement()
     run("cmbEmployers_Click", [&] { cmbEmployers_Click(); });
 
     // The placement, its audit line and its standards go in together.
-    const int rows = vsfPlacements->Rows();
-    const int rowsO = vsfPlacementsO->Rows();
-    const int attached = cmbAttachment->count();
-    const std::int32_t row = iCurrplacementrow;
+    const PlacementsShown was = placements_shown();
     bool pasted = false;
     run("add_memorised_placement", [&] {
         db::Transaction paste(year_db());
@@ -497,17 +496,13 @@ void frmCVStudents::add_memorised_placement()
             pasted = true;
         }
     });
-    if (!pasted) {
-        // Nothing stored: the pasted values stay to be corrected and saved.
-        vsfPlacements->setRows(rows);
-        vsfPlacementsO->setRows(rowsO);
-        show_placement_count();
-        while (cmbAttachment->count() > attached)
-            cmbAttachment->removeItem(cmbAttachment->count() - 1);
-        lCurrplacement = 0;
-        iCurrplacementrow = row;
-        colour_placement_changed();
-    }
+    // Stored, the student has the memorised placement; not stored, the
+    // pasted values stay to be corrected and saved, and the paste may be
+    // made again.
+    if (pasted)
+        lMemStudent = lCurrstudent;
+    else
+        show_again(was);
 
     if (ui::MsgBox(QStringLiteral("Do you wish to KEEP this placement memorised, to add it to another student?"),
                    ui::vbYesNo) != ui::vbYes)

@@ -1677,19 +1677,19 @@ TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
             shown << w->cmbAttachment->itemText(i);
         shown << w->lblPlacements->text()
               << (w->lCurrplacement > 0 ? QString::number(w->lCurrplacement) : QStringLiteral("none stored"))
-              << w->vsfStudentcosts[0]->TextMatrix(1, 2) << w->lblStudentCosts[0]->text();
+              << w->vsfStudentcosts[0]->TextMatrix(1, 2) << w->lblStudentCosts[0]->text()
+              // The drawers' headings name only a stored placement.
+              << w->Label41->text() << w->Label44->text() << (w->Label53->isHidden() ? "" : "unspecified");
         return shown.join(u'|');
     };
-    // The paste goes to O'Brien, then (she has had the copy) to Kemp, then
-    // to O'Brien again; each is shown first, the copy declined, as the
-    // user finds her in the list.
-    const QString targets[] = {QStringLiteral("O'Brien"), QStringLiteral("Kemp"), QStringLiteral("O'Brien")};
-    int pastes = 0;
+    // Each try pastes into O'Brien: a paste that was not stored leaves her
+    // without the copy, and it may be pasted again. She is shown first, the
+    // copy declined, as the user finds her in the list.
     auto show_target = [&] {
         if (red(w->cmdSaveplacement))
             ui::script::answer(ui::vbNo);   // the failed paste's edits dropped
         ui::script::answer(ui::vbNo);       // not pasted yet
-        pick(w, targets[pastes]);
+        pick(w, QStringLiteral("O'Brien"));
     };
     const struct {
         const char* what;
@@ -1736,7 +1736,7 @@ TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
          show_target,
          [&] {
              ui::script::answer(ui::vbYes);   // kept for another student
-             pick(w, targets[pastes++]);
+             pick(w, QStringLiteral("O'Brien"));
          },
          "before insert on [Placements]",
          "before insert on [Placement units] when (select count(*) from [Placement units] where [Placement ID] = "
