@@ -217,10 +217,13 @@ void edit_pick_list(QWidget* caller, const PickListCall& call)
         const QString left = editor->txtNew->text();
         if (left.trimmed().isEmpty())
             break;
-        const int answer = ui::MsgBox(QStringLiteral("Save ") + left + QStringLiteral("?"), ui::vbYesNo | ui::kEscapeCancels);
-        if (answer == ui::vbYes)
-            editor->Save_entry(13, true);
-        if (answer == ui::vbYes || answer == ui::vbNo)
+        if (ui::offer_to_save(
+                QStringLiteral("Save ") + left + QStringLiteral("?"),
+                [&] {
+                    editor->Save_entry(13, true);
+                    return true;
+                },
+                [] {}))
             break;
     }
 

@@ -473,18 +473,17 @@ bool TemplateDesign::offer_to_save(bool* stored)
         return true;
     // Only No throws the edit away: the question left by Escape or closed
     // keeps the template shown with it, as a refused save does.
-    const int answer = ui::MsgBox(QStringLiteral("Save changes to the document?"),
-                                  ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
-    if (answer == ui::vbNo)
-        return true;
-    if (answer != ui::vbYes)
-        return false;
-    cmdSavedoc_Click();
-    if (unsaved())
-        return false;
-    if (stored)
-        *stored = true;
-    return true;
+    return ui::offer_to_save(
+        QStringLiteral("Save changes to the document?"),
+        [&] {
+            cmdSavedoc_Click();
+            if (unsaved())
+                return false;
+            if (stored)
+                *stored = true;
+            return true;
+        },
+        [] {}, ui::vbQuestion);
 }
 
 bool TemplateDesign::settle_unsaved()

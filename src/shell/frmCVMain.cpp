@@ -327,18 +327,13 @@ bool frmCVMain::check_for_changes()
     if (students && !students->settle_placement())
         return false;
     // Edits of the student's own fields are asked about as well.
-    if (students && (bStudentchanged == -1 || students->unsaved_changes())) {
-        const int answer = ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo | ui::kEscapeCancels);
-        if (answer == ui::vbYes) {
-            // A refused save keeps the edits: the button that asked stops.
-            if (!students->save_student())
-                return false;
-        } else if (answer != ui::vbNo) {
-            // Left by Escape or closed: only No throws the edits away, so the
-            // button that asked stops and they stay as they are.
-            return false;
-        }
-    }
+    // A refused save keeps the edits, and so does the question left by
+    // Escape or closed: only No throws them away; else the button that
+    // asked stops.
+    if (students && (bStudentchanged == -1 || students->unsaved_changes()) &&
+        !ui::offer_to_save(QStringLiteral("Save changes to the student?"), [students] { return students->save_student(); },
+                           [] {}))
+        return false;
     bStudentchanged = 0;
     return true;
 }

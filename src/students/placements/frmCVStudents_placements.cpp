@@ -439,13 +439,13 @@ bool frmCVStudents::settle_placement()
         return true;
     // Only No throws the edits away: the question left by Escape or closed
     // keeps the placement shown with them, as a refused save does.
-    const int answer = ui::MsgBox(QStringLiteral("Save changes to the placement?"), ui::vbYesNo | ui::kEscapeCancels);
-    if (answer == ui::vbNo)
-        return true;
-    if (answer != ui::vbYes)
-        return false;
-    cmdSaveplacement_Click();
-    return !placement_unsaved();
+    return ui::offer_to_save(
+        QStringLiteral("Save changes to the placement?"),
+        [this] {
+            cmdSaveplacement_Click();
+            return !placement_unsaved();
+        },
+        [] {});
 }
 
 void frmCVStudents::drop_placement_edits() { ui::set_back_colour(cmdSaveplacement, ui::kButtonFace); }

@@ -552,12 +552,7 @@ bool frmCVStudents::offer_to_save()
         return true;
     // Only No throws the edits away: the question left by Escape or closed
     // keeps her shown with them, and nothing goes on.
-    const int answer = ui::MsgBox(QStringLiteral("Save changes to the student?"), ui::vbYesNo | ui::kEscapeCancels);
-    if (answer == ui::vbNo)
-        return true;
-    if (answer != ui::vbYes)
-        return false;
-    return save_student();
+    return ui::offer_to_save(QStringLiteral("Save changes to the student?"), [this] { return save_student(); }, [] {});
 }
 
 // ================================================================ deleting
@@ -807,15 +802,15 @@ bool frmCVStudents::settle_unsaved()
         return true;
     // Only No throws the edits away: the question left by Escape or closed
     // keeps her shown with them, as a refused save does.
-    const int answer = ui::MsgBox(QStringLiteral("Save changes ?"), ui::vbYesNo | ui::kEscapeCancels);
-    if (answer == ui::vbNo)
-        return true;
-    if (answer != ui::vbYes)
-        return false;
-    cmdSave_Click();
-    // A save the checks refused, or that could not reach the year file,
-    // keeps the student where it is.
-    return !bUnsaved;
+    return ui::offer_to_save(
+        QStringLiteral("Save changes ?"),
+        [this] {
+            cmdSave_Click();
+            // A save the checks refused, or that could not reach the year
+            // file, keeps the student where it is.
+            return !bUnsaved;
+        },
+        [] {});
 }
 
 void frmCVStudents::vsfpickkids_Click()

@@ -109,20 +109,20 @@ bool frmCVStudents::settle_plan()
         return true;
     // Only No throws the goals away: the question left by Escape or closed
     // keeps the placement shown with them, as a refused save does.
-    const int answer = ui::MsgBox(QStringLiteral("Save changes to the learning plan?"),
-                                  ui::vbYesNo | ui::vbQuestion | ui::kEscapeCancels);
-    if (answer == ui::vbNo) {
-        // The goals go: the plan is shown again as the file holds it, so
-        // that a save of the placement's other edits that follows does not
-        // store them.
-        const ShownPlan shown = shownPlan_;
-        show_plan(shown.title, shown.tasks, shown.arrangements);
-        return true;
-    }
-    if (answer != ui::vbYes)
-        return false;
-    cmdSaveplacement_Click();
-    return !plan_unsaved();
+    return ui::offer_to_save(
+        QStringLiteral("Save changes to the learning plan?"),
+        [this] {
+            cmdSaveplacement_Click();
+            return !plan_unsaved();
+        },
+        [this] {
+            // The goals go: the plan is shown again as the file holds it, so
+            // that a save of the placement's other edits that follows does
+            // not store them.
+            const ShownPlan shown = shownPlan_;
+            show_plan(shown.title, shown.tasks, shown.arrangements);
+        },
+        ui::vbQuestion);
 }
 
 QString frmCVStudents::plan_text() const
