@@ -596,11 +596,27 @@ void frmCVMain::dbases_Click(int index)
     sDbpath = path;
     unload_others();
     clear_buttons();
-    const bool upgraded = errors::guard("frmCVMain", "dbases_Click", [] { structure_tests(); });
-    if (!upgraded) {
+    // A year file that needs a change it cannot take (a write-protected
+    // stick or folder) is told in one plain message, as at the logon.
+    bool readOnly = false;
+    const bool upgraded = errors::guard("frmCVMain", "dbases_Click", [&] {
+        try {
+            structure_tests();
+        } catch (const db::Error& e) {
+            if (e.number() != db::errReadOnly)
+                throw;
+            readOnly = true;
+        }
+    });
+    if (!upgraded || readOnly) {
         // The chosen year could not be brought up to date: stay where we were.
         release_database();
         sDbpath = previous;
+        if (readOnly)
+            ui::MsgBox(cannot_bring_up_to_date(path) +
+                           QStringLiteral(", and switch to it again.") + QLatin1Char('\r') +
+                           QStringLiteral("You are still working on ") + lblYear->text() + QLatin1Char('.'),
+                       ui::vbCritical);
         return;
     }
     // A copied placement names the old year's employer and student.

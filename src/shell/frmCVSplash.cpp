@@ -285,13 +285,7 @@ void frmCVSplash::cmdEnter_Click()
             // message.
             if (e.number() != db::errReadOnly)
                 throw;
-            ui::MsgBox(QStringLiteral("The year database ") + sDbpath +
-                           QStringLiteral(" cannot be written where it is (a write-protected stick or folder, or a file "
-                                          "this account may only read), and this version of Corvale must bring it up to date before it can be used.") +
-                           QLatin1Char('\r') +
-                           QStringLiteral("Please copy it to a folder that may be written to, or remove the stick's "
-                                          "write protection, and start Corvale again."),
-                       ui::vbCritical);
+            ui::MsgBox(cannot_bring_up_to_date(sDbpath) + QStringLiteral(", and start Corvale again."), ui::vbCritical);
             return;
         }
         if (!succeeded)

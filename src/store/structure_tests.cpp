@@ -408,6 +408,15 @@ struct UpgradeRun {
 
 // ================================================================ the driver
 
+QString cannot_bring_up_to_date(const QString& path)
+{
+    return QStringLiteral("The year database ") + path +
+           QStringLiteral(" cannot be written where it is (a write-protected stick or folder, or a file this account may "
+                          "only read), and this version of Corvale must bring it up to date before it can be used.") +
+           QLatin1Char('\r') +
+           QStringLiteral("Please copy it to a folder that may be written to, or remove the stick's write protection");
+}
+
 void structure_tests()
 {
     DbJob job(kJob);

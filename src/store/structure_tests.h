@@ -26,6 +26,11 @@ namespace basCV {
 // their own reach the caller as db::Error (or the exception thrown).
 void structure_tests();
 
+// Why the year database at `path`, which the run must bring up to date, cannot
+// be used where it is (its change refused as errReadOnly), and the remedy as
+// far as the user's next step, which the caller adds.
+QString cannot_bring_up_to_date(const QString& path);
+
 // The titles recorded in [Structests] when the latest run began, in the
 // table's order, and their count.
 extern QStringList sDonesteps;

@@ -15,6 +15,7 @@
 #include "support/caption_fit.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/refused_write.h"
 #include "support/sqlite3_tool.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 
 using namespace basCV;
@@ -542,6 +544,53 @@ TEST_F(MainWindowTest, SwitchingYears)
     EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
     ASSERT_EQ(ui::script::messages().size(), 2);
     EXPECT_TRUE(ui::script::messages()[1].contains(QStringLiteral("can no longer be found")));
+}
+
+// A year whose file cannot be written where it is (a write-protected
+// stick) and must be brought up to date: one plain message says so and
+// what to do, no error report comes, the program stays on the year it was
+// on, and nothing of the file changes. The medium is the read-only one
+// loaded into a process of the test's own.
+TEST_F(MainWindowTest, AYearThatCannotBeWrittenWhereItIsIsToldPlainlyAndTheYearStays)
+{
+    if (!qEnvironmentVariableIsSet("CORVALE_READ_ONLY_LOADED")) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_READ_ONLY_MEDIUM));
+        env.insert(QStringLiteral("CORVALE_READ_ONLY_LOADED"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MainWindowTest.AYearThatCannotBeWrittenWhereItIsIsToldPlainlyAndTheYearStays")});
+        ASSERT_TRUE(p.waitForFinished(300000));
+        const QString out = QString::fromUtf8(p.readAll());
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+    copy_template(2025);
+    auto* m = load();
+    const int i2025 = index_of(m, QStringLiteral("The 2025 database"));
+    ASSERT_GE(i2025, 0);
+    const QString y2025 = path(QStringLiteral("cv2025.mdb"));
+    const QString before = testing_support::sqlite3_dump(y2025);
+    qputenv("CORVALE_READ_ONLY_FOLDER", QFile::encodeName(y2025));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);   // switch
+    ui::script::answer(ui::vbOK);    // the message
+    m->dbases_Click(i2025);
+    qunsetenv("CORVALE_READ_ONLY_FOLDER");
+    EXPECT_EQ(ui::script::pending(), 0);
+    const QStringList said = ui::script::messages();
+    ASSERT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("The year database ") + y2025 + QStringLiteral(" cannot be written where it is")))
+        << said[1].toStdString();
+    EXPECT_TRUE(said[1].endsWith(QStringLiteral("You are still working on Year 2026."))) << said[1].toStdString();
+    EXPECT_EQ(testing_support::error_reports(), 0);
+    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2026.mdb")));
+    EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
+    EXPECT_EQ(testing_support::sqlite3_dump(y2025), before) << "nothing of the file changed";
+    EXPECT_FALSE(QFileInfo::exists(y2025 + QStringLiteral("-journal")));
 }
 
 // The switch of year and the default year each ask first. Every answer but
