@@ -68,6 +68,26 @@ protected:
         db_.reset();
         return out;
     }
+    // The page shown with two saved lists of a column each: "Kept" (the
+    // first student column) and "Other" (the second), which stays loaded.
+    void save_two_lists()
+    {
+        w_->show();
+        click(0, 0);
+        save_as(QStringLiteral("Kept"));
+        page_->cmdListstart_Click();
+        click(0, 1);
+        save_as(QStringLiteral("Other"));
+    }
+    // A click on the saved list of that name, as the user chooses it.
+    void choose_list(const QString& name)
+    {
+        QListWidget* lists = page_->lstUserlists;
+        const auto found = lists->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(lists->viewport(), Qt::LeftButton, Qt::NoModifier, lists->visualItemRect(found.first()).center());
+        QCoreApplication::processEvents();
+    }
     void save_as(const QString& name)
     {
         page_->txtListname->setText(name);
@@ -201,21 +221,10 @@ TEST_F(UserListsPageTest, OnlyAChangeOfTypeStartsANewDesign)
 // the list clicked; No drops it.
 TEST_F(UserListsPageTest, ADesignNotSavedIsOfferedBeforeASavedListIsLoaded)
 {
-    w_->show();
-    click(0, 0);
-    save_as(QStringLiteral("Kept"));
-    page_->cmdListstart_Click();
-    click(0, 1);
-    save_as(QStringLiteral("Other"));
+    save_two_lists();
     page_->cmdListstart_Click();
     ui::script::clear_shown();
     QListWidget* lists = page_->lstUserlists;
-    const auto choose = [&](const QString& name) {
-        const auto found = lists->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(lists->viewport(), Qt::LeftButton, Qt::NoModifier, lists->visualItemRect(found.first()).center());
-        QCoreApplication::processEvents();
-    };
     const auto chosen = [&] {
         QListWidgetItem* item = lists->currentItem();
         return item && item->isSelected() ? item->text() : QString();
@@ -226,14 +235,14 @@ TEST_F(UserListsPageTest, ADesignNotSavedIsOfferedBeforeASavedListIsLoaded)
     click(0, 2);
     page_->txtListname->setText(QStringLiteral("Fresh"));
     ui::script::answer(ui::script::kEscape);
-    choose(QStringLiteral("Kept"));
+    choose_list(QStringLiteral("Kept"));
     EXPECT_EQ(chosen(), QString());
     EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Fresh"));
     EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("103")});
     EXPECT_TRUE(marked());
 
     ui::script::answer(ui::vbYes);
-    choose(QStringLiteral("Kept"));
+    choose_list(QStringLiteral("Kept"));
     EXPECT_EQ(chosen(), QStringLiteral("Kept"));
     EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Kept"));
     EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("101")});
@@ -245,11 +254,11 @@ TEST_F(UserListsPageTest, ADesignNotSavedIsOfferedBeforeASavedListIsLoaded)
     // The list loaded and changed: Escape keeps it chosen, No loads the other.
     click(0, 1);
     ui::script::answer(ui::script::kEscape);
-    choose(QStringLiteral("Other"));
+    choose_list(QStringLiteral("Other"));
     EXPECT_EQ(chosen(), QStringLiteral("Kept"));
     EXPECT_EQ(grid_row(4), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
     ui::script::answer(ui::vbNo);
-    choose(QStringLiteral("Other"));
+    choose_list(QStringLiteral("Other"));
     EXPECT_EQ(chosen(), QStringLiteral("Other"));
     EXPECT_EQ(grid_row(4), QStringList{QStringLiteral("102")});
     EXPECT_FALSE(marked());
@@ -263,21 +272,9 @@ TEST_F(UserListsPageTest, ADesignNotSavedIsOfferedBeforeASavedListIsLoaded)
 // opened and left as it was, or typed back as it was, is no change.
 TEST_F(UserListsPageTest, EachChangeTypedIntoADesignIsOfferedBeforeAnotherListIsLoaded)
 {
-    w_->show();
-    click(0, 0);
-    save_as(QStringLiteral("Kept"));
-    page_->cmdListstart_Click();
-    click(0, 1);
-    save_as(QStringLiteral("Other"));
+    save_two_lists();
     ui::script::clear_shown();
     const QString question = QStringLiteral("Save changes to the list?");
-    QListWidget* lists = page_->lstUserlists;
-    const auto choose = [&](const QString& name) {
-        const auto found = lists->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(lists->viewport(), Qt::LeftButton, Qt::NoModifier, lists->visualItemRect(found.first()).center());
-        QCoreApplication::processEvents();
-    };
     // Keys typed into a cell of the design's only column, through its editor.
     ui::FlexGrid* g = page_->vsfUserlist;
     const auto type_in_cell = [&](int row, const QString& keys, bool clearFirst) {
@@ -332,7 +329,7 @@ TEST_F(UserListsPageTest, EachChangeTypedIntoADesignIsOfferedBeforeAnotherListIs
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        choose(QStringLiteral("Kept"));
+        choose_list(QStringLiteral("Kept"));
         ASSERT_EQ(page_->txtListname->text(), QStringLiteral("Kept"));
         ui::script::clear_shown();
         const QStringList was = saved();
@@ -347,7 +344,7 @@ TEST_F(UserListsPageTest, EachChangeTypedIntoADesignIsOfferedBeforeAnotherListIs
             asked << QStringLiteral("You already have a list of this name?\rReplace it?");
             ui::script::answer(ui::vbYes);
         }
-        choose(QStringLiteral("Other"));
+        choose_list(QStringLiteral("Other"));
         EXPECT_EQ(said(), asked);
         EXPECT_EQ(page_->txtListname->text(), QStringLiteral("Other"));
         EXPECT_NE(ui::back_colour(page_->cmdListsave), ui::kLightRed);
