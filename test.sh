@@ -37,17 +37,48 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_AS
 
 cmake --build build -j "$jobs"
 
-# A target built beside the tests, at a priority lowered by the given
-# niceness: its output is kept in a log, shown only when the build fails.
-build_beside() { # niceness, build folder, target, log, what is built
-  local niceness="$1"
-  shift
-  if ! nice -n "$niceness" cmake --build "$1" -j "$jobs" --target "$2" >"$3" 2>&1; then
-    cat "$3"
-    echo "$4 failed." >&2
-    return 1
+# A target built beside the main tests, at the lowest priority, so that the
+# tests keep the processor they need; its output is kept in a log, shown
+# only when the build fails. Once the main tests are through (resume_beside),
+# what is left of it goes on at the normal priority: on a machine busy with
+# other work the lowest priority gets next to nothing. Its build runs as a
+# process group of its own, raised whole where the account may raise a
+# priority; elsewhere it is stopped (ninja removes what it left half-made)
+# and started again at the normal priority.
+build_beside() { # build folder, target, log, what is built
+  local flag="$1/.resume-$2" pid
+  set -m
+  nice -n 19 ninja -C "$1" -j "$jobs" "$2" </dev/null >"$3" 2>&1 &
+  pid=$!
+  set +m
+  echo "$pid" >"$1/.beside-$2"
+  # The main tests may be through already.
+  [ -f "$flag" ] && raise_beside "$pid"
+  local rc=0
+  wait "$pid" || rc=$?
+  rm -f "$1/.beside-$2"
+  [ "$rc" -eq 0 ] && return 0
+  # Stopped for the normal priority (or failed): built again once every
+  # process of its group has gone, which shows a failure again.
+  if [ -f "$flag" ]; then
+    while kill -0 -- "-$pid" 2>/dev/null; do sleep 0.2; done
+    ninja -C "$1" -j "$jobs" "$2" </dev/null >>"$3" 2>&1 && return 0
+  fi
+  cat "$3"
+  echo "$4 failed." >&2
+  return 1
+}
+raise_beside() { # the build's process group
+  renice -n 0 -g "$1" >/dev/null 2>&1 || kill -INT -- "-$1" 2>/dev/null || true
+}
+resume_beside() { # build folder, target
+  touch "$1/.resume-$2"
+  if [ -f "$1/.beside-$2" ]; then
+    raise_beside "$(cat "$1/.beside-$2")"
   fi
 }
+rm -f build-asan/.beside-corvale_tests build-asan/.resume-corvale_tests \
+  build/.beside-corvale_benches build/.resume-corvale_benches
 
 # Only the chosen tests and what they reach: the folders above the students
 # window's printing (lists, costs, TEC, app) and the program itself are not built.
@@ -60,7 +91,7 @@ build_beside() { # niceness, build folder, target, log, what is built
 asan_log="build-asan/build.log"
 asan_test_log="build-asan/test.log"
 (
-  build_beside 19 build-asan corvale_tests "$asan_log" "The sanitizer build" || exit 3
+  build_beside build-asan corvale_tests "$asan_log" "The sanitizer build" || exit 3
   # A freed block waits in a quarantine of 64 MB (a quarter of the default)
   # before it is handed out again: a use soon after the free still finds it,
   # and the tests, which free and allocate widgets by the thousand, spend a
@@ -71,10 +102,12 @@ asan_test_log="build-asan/test.log"
 asan_pass=$!
 # The benches, built beside the tests too: a bench that no longer builds
 # fails the run.
-build_beside 19 build corvale_benches "build/bench-build.log" "The benches' build" &
+build_beside build corvale_benches "build/bench-build.log" "The benches' build" &
 bench_pass=$!
 main_rc=0
 ctest --test-dir build --output-on-failure -j "$jobs" || main_rc=$?
+resume_beside build-asan corvale_tests
+resume_beside build corvale_benches
 asan_rc=0
 wait "$asan_pass" || asan_rc=$?
 bench_rc=0
