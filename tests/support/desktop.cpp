@@ -276,9 +276,10 @@ QString dialog_text(const QWidget* w)
         return {};
     if (auto* box = qobject_cast<const QMessageBox*>(w))
         return box->text();
+    // Its own labels: a message box over it is a child of it, not its text.
     QStringList labels;
     for (const QLabel* l : w->findChildren<QLabel*>())
-        if (!l->text().isEmpty())
+        if (!l->text().isEmpty() && l->window() == w)
             labels << l->text();
     return labels.join(QLatin1Char('\n'));
 }
@@ -409,6 +410,44 @@ User& User::presses(const QString& text, const QString& keyName)
                       [=] { key(keyName); },
                       [=] { return box->isNull() || !(*box)->isVisible(); }, -1, false});
     return *this;
+}
+
+User& User::closes(const QString& text)
+{
+    auto box = std::make_shared<QPointer<QDialog>>();
+    steps_.push_back({QStringLiteral("click the close box of the dialog \"%1\"").arg(text),
+                      [=] {
+                          QDialog* b = dialog(text);
+                          if (!on_screen(b) || blocked(b) || close_box(b).x() < 0)
+                              return false;
+                          *box = b;
+                          return true;
+                      },
+                      [=] { click_at(close_box(*box)); },
+                      [=] { return box->isNull() || !(*box)->isVisible(); }, -1, false});
+    return *this;
+}
+
+User& User::pictures(const QString& text, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("CORVALE_SHOTS");
+    return when(
+        QStringLiteral("a picture of the screen with the dialog \"%1\"").arg(text),
+        [=] {
+            if (folder.isEmpty())
+                return true;
+            QDialog* b = dialog(text);
+            return on_screen(b) && QApplication::activeWindow() == b;
+        },
+        [=] {
+            if (folder.isEmpty())
+                return;
+            const QSize size = QGuiApplication::primaryScreen()->size();
+            const QString file =
+                QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+            if (!QDir().mkpath(folder) || !screenshot(file))
+                ADD_FAILURE() << "no picture saved as " << file.toStdString();
+        });
 }
 
 User& User::in_any_order(const std::function<void(User&)>& steps)

@@ -106,7 +106,8 @@ QMessageBox* message_box(const QString& text = {});
 // notice, ...) whose text holds `text`: a message box's text or one of its
 // labels (any dialog when empty).
 QDialog* dialog(const QString& text = {});
-// A dialog's texts: its message, or its labels one after another.
+// A dialog's texts: its message, or its own labels one after another (not those
+// of a dialog standing over it).
 QString dialog_text(const QWidget* dialog);
 // A box's button by its caption ("&Yes" and "Yes" both match "Yes").
 QAbstractButton* button(QWidget* box, const QString& caption);
@@ -174,6 +175,15 @@ public:
     // Presses a key while the dialog whose text holds `text` is the active
     // window; the dialog must then close.
     User& presses(const QString& text, const QString& keyName);
+    // Clicks the close box on the title bar of the dialog whose text holds
+    // `text`, once the window manager has framed it; the dialog must then
+    // close.
+    User& closes(const QString& text);
+    // With CORVALE_SHOTS naming a folder, pictures the screen there, as
+    // <name>-<width>x<height>.png, once the dialog whose text holds `text` is
+    // up and active, for a person to look at; without it the step is taken
+    // at once and does nothing.
+    User& pictures(const QString& text, const QString& name);
     // The steps `steps` adds are taken in whichever order they become ready,
     // each once: dialogs that two windows bring up, each at its own time
     // (a question on one window's activation, a message at the end of

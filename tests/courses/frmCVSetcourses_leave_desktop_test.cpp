@@ -1,0 +1,241 @@
+// Leaving a course with typing not saved, on a real desktop: a click on
+// another course in the list, on "Add a new course" or on "Close" brings the
+// question "Save changes to the course?", and the answer the user clicks or
+// keys is what happens. No drops the typing, Yes stores it, and Escape or
+// the question's close box keeps the course shown with what was typed and
+// its save button light red.
+#include "courses/frmCVSetcourses.h"
+#include "platform/db/db.h"
+#include "platform/ui/ui.h"
+#include "shell/frmCVMain.h"
+#include "store/basCV.h"
+#include "support/desktop.h"
+#include "support/sqlite3_tool.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+using namespace basCV;
+
+namespace {
+
+class CourseLeaveDesktopTest : public testing_support::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        install_data_files();
+        year_ = prepared_year(2026);
+        sPrefyear = QStringLiteral("2026");
+        sLogon = QStringLiteral("admin");
+        sRights = QStringLiteral("11111100000000000000");
+        QFile vps(path(QStringLiteral("vps.txt")));
+        ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+        vps.write("28101* x    \r\n");
+        vps.close();
+        {
+            auto d = db::Database::open(year_);
+            d->execute(QStringLiteral("Insert into [Providers] ([Provider], [Provider code], [Location]) "
+                                      "values ('Acme Training', 225, 1)"));
+            for (const char* title : {"Barista", "Welding"})
+                d->execute(QStringLiteral("Insert into [Courses] ([Course], [Start date], [End date], [Duration], "
+                                          "[Times note], [Course cost], [Provider], [Code], [Location]) "
+                                          "values (?, '01/02/2026', '30/06/2026', '10 weeks', 'Mondays', '150', "
+                                          "'Acme Training', '225', '1')"),
+                           {QString::fromLatin1(title)});
+        }
+        // The students window the course window is opened from holds the
+        // year database open.
+        open_database(QStringLiteral("Students"));
+    }
+    void TearDown() override
+    {
+        delete window_.data();
+        delete frmCVMain::instance();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        release_database();
+        DesktopTest::TearDown();
+    }
+
+    static bool wait_for(const std::function<bool()>& condition) { return desktop::wait_until(condition, 60000); }
+
+    // The course window, modal over the main window as it stands over the
+    // students window it is opened from, both framed by a window manager.
+    frmCVSetcourses* open_window()
+    {
+        // One manager for the run: the display keeps it, as a user's does.
+        static desktop::WindowManager* manager = new desktop::WindowManager;
+        if (!manager->running())
+            return nullptr;
+        frmCVMain* m = frmCVMain::create();
+        m->MDIForm_Load();
+        // The screen filled, clear of the edges where the frame stands.
+        m->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(10, 40, -10, -10));
+        m->show();
+        m->activateWindow();
+        if (!wait_for([&] { return desktop::on_screen(m) && desktop::close_box(m).x() >= 0; }))
+            return nullptr;
+        window_ = new frmCVSetcourses(m);
+        window_->setModal(true);
+        window_->show();
+        if (!wait_for([&] { return desktop::on_screen(window_) && desktop::close_box(window_).x() >= 0 &&
+                                   desktop::has_keyboard(window_); }))
+            return nullptr;
+        return window_;
+    }
+
+    // A click on the course's row of the list.
+    void click_course(const QString& title)
+    {
+        ui::FlexGrid* g = window_->vsfCurrentcourses;
+        int row = -1;
+        for (int r = 0; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == title)
+                row = r;
+        ASSERT_GE(row, 0) << title.toStdString();
+        const auto cell = g->target(row, 1);
+        ASSERT_TRUE(cell.widget);
+        desktop::click(cell.widget, cell.pos);
+    }
+    // The course shown, by its title box.
+    bool shows(const QString& title) const
+    {
+        return window_->txtCoursedef[0]->text() == title;
+    }
+    // Adds a letter at the end of the times note, by a click and keys.
+    void type_in_note()
+    {
+        QLineEdit* note = window_->txtCoursedef[4];
+        const QString was = note->text();
+        desktop::click(note, QPoint(note->width() - 4, note->height() / 2));
+        ASSERT_TRUE(wait_for([&] { return note->hasFocus(); }));
+        desktop::key(QStringLiteral("End"));
+        desktop::key(QStringLiteral("x"));
+        ASSERT_TRUE(wait_for([&] { return note->text() == was + QLatin1Char('x'); })) << note->text().toStdString();
+        ASSERT_TRUE(red());
+    }
+    bool red() const { return ui::back_colour(window_->cmdSavecoursechanges) == ui::kLightRed; }
+    QString notes() const
+    {
+        return testing_support::sqlite3_quoted(
+            year_, QStringLiteral("select [Course], [Times note] from Courses order by ID"));
+    }
+    // The user's step brings the questions and nothing more; `reply` readies
+    // the user for them before the step is taken.
+    void meet(const QStringList& questions, const std::function<void(desktop::User&)>& reply,
+              const std::function<void()>& step)
+    {
+        desktop::DialogsSeen seen;
+        desktop::User user;
+        reply(user);
+        // Nothing more: no dialog over the window, itself a modal dialog up
+        // all along, for half a second on end.
+        auto quiet = std::make_shared<QElapsedTimer>();
+        user.when(
+            QStringLiteral("nothing more over the window"),
+            [quiet, w = window_] {
+                if (QApplication::activeModalWidget() != w) {
+                    quiet->invalidate();
+                    return false;
+                }
+                if (!quiet->isValid())
+                    quiet->start();
+                return quiet->elapsed() > 500;
+            },
+            [] {});
+        step();
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
+        EXPECT_EQ(seen.texts, questions);
+    }
+
+    QString year_;
+    QPointer<frmCVSetcourses> window_;
+    const QString question = QStringLiteral("Save changes to the course?");
+};
+
+TEST_F(CourseLeaveDesktopTest, AnotherCourseANewOneOrCloseAsksAndTheAnswerDecides)
+{
+    frmCVSetcourses* w = open_window();
+    ASSERT_TRUE(w) << desktop::describe_screen().toStdString();
+    const QString stored = QStringLiteral("'Barista','Mondays'\n'Welding','Mondays'");
+    ASSERT_EQ(notes(), stored);
+    click_course(QStringLiteral("Barista"));
+    ASSERT_TRUE(wait_for([&] { return shows(QStringLiteral("Barista")); }));
+
+    // No: Welding shown, Barista's typing dropped.
+    type_in_note();
+    meet({question},
+         [&](desktop::User& u) {
+             u.pictures(question, QStringLiteral("frmCVSetcourses-question"));
+             u.clicks(question, QStringLiteral("No"));
+         },
+         [&] { click_course(QStringLiteral("Welding")); });
+    EXPECT_TRUE(wait_for([&] { return shows(QStringLiteral("Welding")); }));
+    EXPECT_EQ(w->txtCoursedef[4]->text(), QStringLiteral("Mondays"));
+    EXPECT_EQ(notes(), stored);
+    // Nothing of it is left to ask about.
+    meet({}, [](desktop::User&) {}, [&] { click_course(QStringLiteral("Barista")); });
+    ASSERT_TRUE(wait_for([&] { return shows(QStringLiteral("Barista")); }));
+    EXPECT_EQ(w->txtCoursedef[4]->text(), QStringLiteral("Mondays"));
+
+    // Escape, and the question's close box: Barista stays shown with its
+    // typing, still marked, the list back on it.
+    type_in_note();
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Escape");
+        meet({question},
+             [&](desktop::User& u) {
+                 if (closeBox)
+                     u.closes(question);
+                 else
+                     u.presses(question, QStringLiteral("Escape"));
+             },
+             [&] { click_course(QStringLiteral("Welding")); });
+        EXPECT_EQ(QApplication::activeModalWidget(), w);
+        EXPECT_TRUE(shows(QStringLiteral("Barista")));
+        EXPECT_EQ(w->txtCoursedef[4]->text(), QStringLiteral("Mondaysx"));
+        ui::FlexGrid* list = w->vsfCurrentcourses;
+        EXPECT_EQ(list->Row() >= 0 ? list->TextMatrix(list->Row(), 1) : QString(), QStringLiteral("Barista"));
+        EXPECT_TRUE(red());
+        EXPECT_EQ(notes(), stored);
+    }
+
+    // Yes: Barista's typing stored (not carried to its students), then
+    // Welding shown, nothing marked.
+    const QString carry = QStringLiteral("You have made one or more changes to this course.");
+    meet({question, carry + QStringLiteral("\nDo you wish to apply these to all students already taking this course?")},
+         [&](desktop::User& u) {
+             u.clicks(question, QStringLiteral("Yes"));
+             u.clicks(carry, QStringLiteral("No"));
+         },
+         [&] { click_course(QStringLiteral("Welding")); });
+    EXPECT_TRUE(wait_for([&] { return shows(QStringLiteral("Welding")); }));
+    EXPECT_FALSE(red());
+    EXPECT_EQ(notes(), QStringLiteral("'Barista','Mondaysx'\n'Welding','Mondays'"));
+
+    // "Close" with Welding typed into, left by Escape: the window stays, the
+    // typing with it.
+    type_in_note();
+    meet({question}, [&](desktop::User& u) { u.presses(question, QStringLiteral("Escape")); },
+         [&] { desktop::click(w->cmdClosesetupcourses); });
+    EXPECT_TRUE(desktop::on_screen(w));
+    EXPECT_FALSE(w->unloaded());
+    EXPECT_EQ(w->txtCoursedef[4]->text(), QStringLiteral("Mondaysx"));
+    EXPECT_TRUE(red());
+
+    // "Add a new course", No: an empty entry, Welding as stored.
+    meet({question}, [&](desktop::User& u) { u.clicks(question, QStringLiteral("No")); },
+         [&] { desktop::click(w->cmdAddnewcourse); });
+    EXPECT_TRUE(wait_for([&] { return shows(QString()); }));
+    EXPECT_TRUE(w->txtCoursedef[4]->text().isEmpty());
+    EXPECT_EQ(notes(), QStringLiteral("'Barista','Mondaysx'\n'Welding','Mondays'"));
+}
+
+}  // namespace
