@@ -169,7 +169,7 @@ TEST_F(CourseLeaveDesktopTest, AnotherCourseANewOneOrCloseAsksAndTheAnswerDecide
     click_course(QStringLiteral("Barista"));
     ASSERT_TRUE(wait_for([&] { return shows(QStringLiteral("Barista")); }));
 
-    // No: Welding shown, Barista's typing dropped.
+    // No: Welding shown, Barista's typing dropped, and its mark with it.
     type_in_note();
     meet({question},
          [&](desktop::User& u) {
@@ -179,6 +179,7 @@ TEST_F(CourseLeaveDesktopTest, AnotherCourseANewOneOrCloseAsksAndTheAnswerDecide
          [&] { click_course(QStringLiteral("Welding")); });
     EXPECT_TRUE(wait_for([&] { return shows(QStringLiteral("Welding")); }));
     EXPECT_EQ(w->txtCoursedef[4]->text(), QStringLiteral("Mondays"));
+    EXPECT_FALSE(red());
     EXPECT_EQ(notes(), stored);
     // Nothing of it is left to ask about.
     meet({}, [](desktop::User&) {}, [&] { click_course(QStringLiteral("Barista")); });
@@ -235,6 +236,7 @@ TEST_F(CourseLeaveDesktopTest, AnotherCourseANewOneOrCloseAsksAndTheAnswerDecide
          [&] { desktop::click(w->cmdAddnewcourse); });
     EXPECT_TRUE(wait_for([&] { return shows(QString()); }));
     EXPECT_TRUE(w->txtCoursedef[4]->text().isEmpty());
+    EXPECT_FALSE(red());
     EXPECT_EQ(notes(), QStringLiteral("'Barista','Mondaysx'\n'Welding','Mondays'"));
 }
 
