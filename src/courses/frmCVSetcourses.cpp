@@ -157,7 +157,7 @@ void frmCVSetcourses::build_main_panel()
     Label35[9]->setAutoFillBackground(true);
     ui::set_back_colour(Label35[9], 0x80C0FF);
     vsfCourseunits = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseunits"), 2370, 3255, 9105, 1275);
-    Command10 = button(p, QStringLiteral("Command10"), QStringLiteral("..."), 8445, 3285, 315, 240);
+    Command10 = button(p, QStringLiteral("Command10"), QStringLiteral("..."), 8445, 3300, 315, 210);
     Command10->raise();
     Label30[1] = label(p, element("Label30", 1), QStringLiteral("Course other assessments"), 2355, 4785, 3200);
     Label30[1]->setFont(tahoma(8.25, true));
