@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
+#include "shell/main_window_desktop.h"
 #include "store/basCV.h"
 #include "support/desktop.h"
 #include "support/sqlite3_tool.h"
@@ -31,11 +32,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        install_data_files();
-        year_ = prepared_year(2026);
-        sPrefyear = QStringLiteral("2026");
-        sLogon = QStringLiteral("admin");
-        sRights = QStringLiteral("11111100000000000000");
+        year_ = as_administrator();
         QFile vps(path(QStringLiteral("vps.txt")));
         ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
         vps.write("28101* x    \r\n");
@@ -70,17 +67,8 @@ protected:
     // students window it is opened from, both framed by a window manager.
     frmCVSetcourses* open_window()
     {
-        // One manager for the run: the display keeps it, as a user's does.
-        static desktop::WindowManager* manager = new desktop::WindowManager;
-        if (!manager->running())
-            return nullptr;
-        frmCVMain* m = frmCVMain::create();
-        m->MDIForm_Load();
-        // The screen filled, clear of the edges where the frame stands.
-        m->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(10, 40, -10, -10));
-        m->show();
-        m->activateWindow();
-        if (!wait_for([&] { return desktop::on_screen(m) && desktop::close_box(m).x() >= 0; }))
+        frmCVMain* m = testing_support::main_window_on_screen();
+        if (!m)
             return nullptr;
         window_ = new frmCVSetcourses(m);
         window_->setModal(true);

@@ -9,6 +9,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
+#include "shell/main_window_desktop.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
 #include "support/desktop.h"
@@ -32,11 +33,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        install_data_files();
-        year_ = prepared_year(2026);
-        sPrefyear = QStringLiteral("2026");
-        sLogon = QStringLiteral("admin");
-        sRights = QStringLiteral("11111100000000000000");
+        year_ = as_administrator();
         sSchoolname = QStringLiteral("Te Kura o Tarnwick");
         lists::register_user_lists_panel();
         shell::register_work_window(QStringLiteral("frmCVPrints"), [] {
@@ -63,16 +60,8 @@ protected:
     // "Print lists" clicked and then the window's "User-defined Lists".
     UserListsPanel* open_page()
     {
-        // One manager for the run: the display keeps it, as a user's does.
-        static desktop::WindowManager* manager = new desktop::WindowManager;
-        if (!manager->running())
-            return nullptr;
-        frmCVMain* m = frmCVMain::create();
-        m->MDIForm_Load();
-        m->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(10, 40, -10, -10));
-        m->show();
-        m->activateWindow();
-        if (!wait_for([&] { return desktop::on_screen(m->cmdPrints) && desktop::close_box(m).x() >= 0; }))
+        frmCVMain* m = testing_support::main_window_on_screen();
+        if (!m || !wait_for([&] { return desktop::on_screen(m->cmdPrints); }))
             return nullptr;
         desktop::click(m->cmdPrints);
         frmCVPrints* w = nullptr;
@@ -114,7 +103,7 @@ protected:
     // A saved list chosen by a click, nothing asked.
     void choose(UserListsPanel* p, const QString& name, const QStringList& shown)
     {
-        meet({}, [](desktop::User&) {}, [&] { click_entry(p->lstUserlists, name); });
+        desktop::meet({}, [](desktop::User&) {}, [&] { click_entry(p->lstUserlists, name); });
         ASSERT_TRUE(wait_for([&] { return p->txtListname->text() == name && headings(p) == shown; }))
             << headings(p).join(u',').toStdString();
     }
@@ -140,19 +129,6 @@ protected:
         return testing_support::sqlite3_quoted(year_,
                                                QStringLiteral("select Title, Details from [User lists] order by ID"));
     }
-    // The user's step brings the questions and nothing more; `reply` readies
-    // the user for them before the step is taken.
-    static void meet(const QStringList& questions, const std::function<void(desktop::User&)>& reply,
-                     const std::function<void()>& step)
-    {
-        desktop::DialogsSeen seen;
-        desktop::User user;
-        reply(user);
-        user.sees_nothing_more(500);
-        step();
-        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
-        EXPECT_EQ(seen.texts, questions);
-    }
 
     QString year_;
     const QString question = QStringLiteral("Save changes to the list?");
@@ -172,7 +148,7 @@ TEST_F(UserListLeaveDesktopTest, AnotherListOrANewOneAsksAndTheAnswerDecides)
 
     // No: the Phone list shown, the edit dropped, nothing marked.
     add_column(p);
-    meet({question},
+    desktop::meet({question},
          [&](desktop::User& u) {
              u.pictures(question, QStringLiteral("frmCVPrints-userlists-question"));
              u.clicks(question, QStringLiteral("No"));
@@ -191,7 +167,7 @@ TEST_F(UserListLeaveDesktopTest, AnotherListOrANewOneAsksAndTheAnswerDecides)
     add_column(p);
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "the close box on \"Start a new list\"" : "Escape on another list");
-        meet({question},
+        desktop::meet({question},
              [&](desktop::User& u) {
                  if (closeBox)
                      u.closes(question);
@@ -214,7 +190,7 @@ TEST_F(UserListLeaveDesktopTest, AnotherListOrANewOneAsksAndTheAnswerDecides)
     // Yes: the Class list replaced by its edit (asked, as any save over a
     // list of its name is), then the Phone list shown, nothing marked.
     const QString replace = QStringLiteral("You already have a list of this name?");
-    meet({question, replace + QStringLiteral("\nReplace it?")},
+    desktop::meet({question, replace + QStringLiteral("\nReplace it?")},
          [&](desktop::User& u) {
              u.clicks(question, QStringLiteral("Yes"));
              u.clicks(replace, QStringLiteral("Yes"));
@@ -233,7 +209,7 @@ TEST_F(UserListLeaveDesktopTest, AnotherListOrANewOneAsksAndTheAnswerDecides)
 
     // "Start a new list", No: an empty design, the Class list as stored.
     add_column(p, QStringLiteral("Preferred name"));
-    meet({question}, [&](desktop::User& u) { u.clicks(question, QStringLiteral("No")); },
+    desktop::meet({question}, [&](desktop::User& u) { u.clicks(question, QStringLiteral("No")); },
          [&] { desktop::click(p->cmdListstart); });
     EXPECT_TRUE(wait_for([&] { return p->vsfUserlist->Cols() == 1; }));
     EXPECT_TRUE(p->txtListname->text().isEmpty());

@@ -33,11 +33,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
-        install_data_files();
-        year_ = prepared_year(2026);
-        sPrefyear = QStringLiteral("2026");
-        sLogon = QStringLiteral("admin");
-        sRights = QStringLiteral("11111100000000000000");
+        year_ = as_administrator();
         documents::register_students_window_printing();
         shell::register_work_window(QStringLiteral("frmCVStudents"), [] {
             auto* w = new frmCVStudents;
@@ -64,14 +60,10 @@ protected:
     // other work, the wait ends as soon as the condition holds.
     static bool wait_for(const std::function<bool()>& condition) { return desktop::wait_until(condition, 60000); }
 
-    // One window manager for every case of the run: the display keeps it
-    // from the first case on, as a user's desktop does (a manager started
-    // again under the same program leaves its first window unmapped). It
-    // ends with the test's X server. Windows are framed from here on.
+    // The run's window manager: windows are framed from here on.
     void use_window_manager()
     {
-        static desktop::WindowManager* manager = new desktop::WindowManager;
-        ASSERT_TRUE(manager->running());
+        ASSERT_TRUE(desktop::window_manager_running());
         framed_ = true;
     }
 
@@ -206,14 +198,7 @@ protected:
     static void meet_question(const QString& question, const std::function<void(desktop::User&)>& reply,
                               const std::function<void()>& step)
     {
-        desktop::DialogsSeen seen;
-        desktop::User user;
-        reply(user);
-        user.sees_nothing_more(500);
-        step();
-        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString()
-                                   << desktop::describe_screen().toStdString();
-        EXPECT_EQ(seen.texts, QStringList{question});
+        desktop::meet({question}, reply, step);
     }
     // The same, the question answered by a click on the button named.
     static void answer_question(const QString& question, const QString& button, const std::function<void()>& step)

@@ -1,6 +1,7 @@
 #include "support/desktop.h"
 
 #include "platform/ui/ui.h"
+#include "store/basCV.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -194,6 +195,12 @@ WindowManager::WindowManager() : process_(std::make_unique<QProcess>())
     if (!running_)
         ADD_FAILURE() << "openbox did not take the display: " << process_->readAll().toStdString()
                       << "\nOn the screen:\n" << describe_screen().toStdString();
+}
+
+bool window_manager_running()
+{
+    static WindowManager* manager = new WindowManager;
+    return manager->running();
 }
 
 WindowManager::~WindowManager()
@@ -563,6 +570,17 @@ bool User::finish()
     return failures_.empty();
 }
 
+void meet(const QStringList& questions, const std::function<void(User&)>& reply, const std::function<void()>& step)
+{
+    DialogsSeen seen;
+    User user;
+    reply(user);
+    user.sees_nothing_more(500);
+    step();
+    EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString() << describe_screen().toStdString();
+    EXPECT_EQ(seen.texts, questions);
+}
+
 }  // namespace desktop
 
 namespace testing_support {
@@ -587,6 +605,16 @@ QString DesktopTest::prepared_year(int year)
     const QString file = ProgramFolderTest::prepared_year(year);
     ui::script::end();
     return file;
+}
+
+QString DesktopTest::as_administrator()
+{
+    install_data_files();
+    const QString year = prepared_year(2026);
+    basCV::sPrefyear = QStringLiteral("2026");
+    basCV::sLogon = QStringLiteral("admin");
+    basCV::sRights = QStringLiteral("11111100000000000000");
+    return year;
 }
 
 void DesktopTest::TearDown()

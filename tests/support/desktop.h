@@ -65,6 +65,12 @@ private:
     bool running_ = false;
 };
 
+// The run's window manager, started by the first call: the display keeps it
+// from then on, as a user's desktop does (a manager started again under the
+// same program leaves its first window unmapped), and it ends with the
+// test's X server. Whether it is running.
+bool window_manager_running();
+
 // Asks the window manager to close the widget's window, as a close chosen
 // from its window menu or Alt+F4 does: the manager sends the window the
 // window system's close request.
@@ -224,6 +230,12 @@ private:
     int groups_ = 0;
 };
 
+// The user's step brings the questions given, in order, and nothing more
+// (no dialog for half a second on end after them): `reply` readies the user
+// for them before the step is taken. A failure says what was on the screen.
+void meet(const QStringList& questions, const std::function<void(User&)>& reply,
+          const std::function<void()>& step);
+
 }  // namespace desktop
 
 namespace testing_support {
@@ -238,6 +250,10 @@ protected:
     // A year database made ready as ProgramFolderTest's is, what its
     // upgrade says left unshown.
     QString prepared_year(int year);
+    // The data files installed and the year 2026 made ready, the program
+    // logged on as the template's administrator with every right: the year
+    // file's path.
+    QString as_administrator();
 };
 
 }  // namespace testing_support
