@@ -372,15 +372,10 @@ TEST_F(DoctorsImportTest, EachSaveOfSeveralRowsIsStoredWholeOrNotAtAll)
         SCOPED_TRACE(c.what);
         for (const char* refused : {c.first, c.last}) {
             SCOPED_TRACE(refused);
-            const QString before = testing_support::sqlite3_dump(year_);
             const QStringList listed = names(*p);
-            sql(testing_support::refusing_trigger(QLatin1String(refused)));
-            if (c.asks)
-                ui::script::answer(ui::vbYes);
-            ui::script::answer(ui::vbOK);   // the error report
-            c.act();
-            sql(QStringLiteral("Drop trigger refuse"));
-            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            testing_support::act_refused(year_, [&](const QString& q) { sql(q); },
+                                         testing_support::refusing_trigger(QLatin1String(refused)), c.asks,
+                                         [&] { c.act(); });
             EXPECT_EQ(messages().size(), c.asks ? 2 : 1);
             EXPECT_EQ(errors_.size(), 1) << "told once";
             errors_.clear();

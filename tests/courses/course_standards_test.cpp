@@ -913,15 +913,10 @@ TEST_F(CourseStandards, EachEditOfSeveralWritesIsStoredWholeOrNotAtAll)
         messages();
         for (const QString& refused : {c.first, c.last}) {
             SCOPED_TRACE(refused.toStdString());
-            const QString before = testing_support::sqlite3_dump(year_);
             const QStringList shown = filled_rows(units) + filled_rows(others);
-            sql(testing_support::refusing_trigger(refused));
-            if (c.asks)
-                ui::script::answer(ui::vbYes);
-            ui::script::answer(ui::vbOK);   // the error's report
-            c.act();
-            sql(QStringLiteral("Drop trigger refuse"));
-            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            testing_support::act_refused(year_, [&](const QString& q) { sql(q); },
+                                         testing_support::refusing_trigger(refused), c.asks,
+                                         [&] { c.act(); });
             EXPECT_EQ(messages().size(), c.asks ? 2 : 1);
             EXPECT_EQ(errors_.size(), 1) << "told once";
             errors_.clear();

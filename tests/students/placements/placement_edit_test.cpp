@@ -1755,15 +1755,9 @@ TEST_F(PlacementCopy, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
             SCOPED_TRACE(refused);
             c.arrange();
             ui::script::clear_shown();
-            const QString before = testing_support::sqlite3_dump(year_);
             const QString shown = page();
-            sql(refuse.arg(QLatin1String(refused)));
-            if (c.asks)
-                ui::script::answer(ui::vbYes);
-            ui::script::answer(ui::vbOK);   // the error's report
-            c.act();
-            sql(QStringLiteral("drop trigger refuse"));
-            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            testing_support::act_refused(
+                year_, [&](const QString& q) { sql(q); }, refuse.arg(QLatin1String(refused)), c.asks, [&] { c.act(); });
             EXPECT_EQ(testing_support::error_reports(), 1) << "told once";
             EXPECT_EQ(message_boxes().size(), c.boxes) << message_boxes().join(u'\n').toStdString();
             EXPECT_EQ(ui::script::pending(), 0);

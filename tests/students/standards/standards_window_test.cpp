@@ -9,6 +9,7 @@
 #include "students/students_fixture.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/refused_write.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
@@ -886,15 +887,9 @@ TEST_F(StandardsWindow, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
                                     : c.last.contains(u"%1") ? c.last.arg(next_standard().second)
                                                                : c.last;
             SCOPED_TRACE(refused.toStdString());
-            const QString before = testing_support::sqlite3_dump(year_);
             const QString shown = page();
-            sql(refuse.arg(refused));
-            if (c.asks)
-                ui::script::answer(ui::vbYes);
-            ui::script::answer(ui::vbOK);   // the error's report
-            c.act();
-            sql(QStringLiteral("drop trigger refuse"));
-            EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << "nothing half-written";
+            testing_support::act_refused(
+                year_, [&](const QString& q) { sql(q); }, refuse.arg(refused), c.asks, [&] { c.act(); });
             ASSERT_EQ(message_boxes().size(), c.asks ? 2 : 1) << message_boxes().join(u'\n').toStdString();
             EXPECT_EQ(ui::script::shown().back().title, QStringLiteral("Corvale error"));
             EXPECT_EQ(ui::script::pending(), 0);
