@@ -45,9 +45,10 @@ QPixmap splash_picture(const QSize& size)
     return pm;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height)
+QLabel* splash_label(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
 {
     auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
     return l;
 }
@@ -68,11 +69,9 @@ frmCVSplash::frmCVSplash(QWidget* parent) : QWidget(parent)
     f.setPointSizeF(8.25);
     setFont(f);
 
-    picSplash = label(this, {}, -30, -30, 4635, 5940);
-    picSplash->setObjectName(QStringLiteral("picSplash"));
+    picSplash = splash_label(this, "picSplash", {}, -30, -30, 4635, 5940);
     picSplash->setPixmap(splash_picture(picSplash->size()));
-    Picture2 = label(this, {}, 4455, 420, 4500, 1275);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2 = splash_label(this, "Picture2", {}, 4455, 420, 4500, 1275);
     Picture2->setText(QStringLiteral("Corvale"));
     Picture2->setAlignment(Qt::AlignCenter);
     QFont tf(QStringLiteral("Tahoma"));
@@ -80,13 +79,13 @@ frmCVSplash::frmCVSplash(QWidget* parent) : QWidget(parent)
     tf.setBold(true);
     Picture2->setFont(tf);
 
-    lblVersion = label(this, QStringLiteral("Version"), 5925, 1785, 1995, 285);
+    lblVersion = splash_label(this, "lblVersion", QStringLiteral("Version"), 5925, 1785, 1995, 285);
     QFont vf(QStringLiteral("Tahoma"));
     vf.setPointSizeF(12);
     vf.setBold(true);
     lblVersion->setFont(vf);
 
-    vseSitename = label(this, {}, 4590, 2385, 4410, 480);
+    vseSitename = splash_label(this, "vseSitename", {}, 4590, 2385, 4410, 480);
     vseSitename->setAlignment(Qt::AlignCenter);
     QFont sf(QStringLiteral("Tahoma"));
     sf.setPointSizeF(14);
@@ -96,9 +95,9 @@ frmCVSplash::frmCVSplash(QWidget* parent) : QWidget(parent)
     QFont lf(QStringLiteral("Tahoma"));
     lf.setPointSizeF(9.75);
     lf.setBold(true);
-    lblLogon = label(this, QStringLiteral("Logon"), 5085, 3690, 1080, 285);
+    lblLogon = splash_label(this, "lblLogon_0", QStringLiteral("Logon"), 5085, 3690, 1080, 285);
     lblLogon->setFont(lf);
-    lblPassword = label(this, QStringLiteral("Password"), 5085, 4110, 1080, 255);
+    lblPassword = splash_label(this, "lblPassword_1", QStringLiteral("Password"), 5085, 4110, 1080, 255);
     lblPassword->setFont(lf);
 
     txtLogon = new QLineEdit(this);

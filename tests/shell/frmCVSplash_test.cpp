@@ -450,6 +450,14 @@ TEST_F(LogonTest, TheWindowsCaptions)
     const std::pair<QLabel*, const char*> labels[] = {{w->lblLogon, "Logon"}, {w->lblPassword, "Password"}};
     for (const auto& [l, text] : labels)
         EXPECT_EQ(l->text(), QString::fromLatin1(text));
+    // Every control goes by its name in the window.
+    const std::pair<QWidget*, const char*> named[] = {
+        {w->picSplash, "picSplash"},     {w->Picture2, "Picture2"},       {w->lblVersion, "lblVersion"},
+        {w->vseSitename, "vseSitename"}, {w->lblLogon, "lblLogon_0"},     {w->lblPassword, "lblPassword_1"},
+        {w->txtLogon, "txtLogon"},       {w->txtPassword, "txtPassword"}, {w->cmdEnter, "cmdEnter"},
+        {w->ucButton1, "ucButton1"}};
+    for (const auto& [control, name] : named)
+        EXPECT_EQ(w->findChild<QWidget*>(QString::fromLatin1(name)), control) << name;
     // The password shows a "*" for every character typed.
     w->txtPassword->setText(QStringLiteral("ab cd"));
     EXPECT_EQ(w->txtPassword->displayText(), QStringLiteral("*****"));

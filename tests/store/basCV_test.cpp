@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <functional>
@@ -716,14 +717,55 @@ TEST(Helpers, ComboTypeAhead)
     bNotypeahead = 0;
 }
 
+// The desktop as the user's desktop settings name it (user-dirs.dirs, as
+// the desktop environments write it): its path when it is a folder, the
+// empty text on a machine that has none, whatever the settings name.
 TEST(Helpers, GetShellFolderPath)
 {
-    const QString desktop = GetShellFolderPath(0);
-    if (!desktop.isEmpty()) {
-        EXPECT_TRUE(QDir(desktop).exists());
-        EXPECT_FALSE(desktop.contains(QChar(0)));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    const QByteArray hadConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool setBefore = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString folder = dir.filePath(QStringLiteral("Bureau"));
+    const QString file = dir.filePath(QStringLiteral("Plain file"));
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    struct Case {
+        const char* what;
+        QString named;     // the desktop the settings name
+        bool made;         // made as a folder before the call
+        bool found;        // its path comes back
+    };
+    const Case cases[] = {
+        {"a desktop folder", folder, true, true},
+        {"a desktop named but never made", dir.filePath(QStringLiteral("Missing")), false, false},
+        {"a file where the desktop should be", file, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile dirs(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(c.named) + "\"\n");
+        dirs.close();
+        if (c.made)
+            ASSERT_TRUE(QDir().mkpath(c.named));
+        for (long csidl : {0L, 16L}) {
+            const QString desktop = GetShellFolderPath(csidl);
+            EXPECT_EQ(desktop, c.found ? c.named : QString()) << csidl;
+            EXPECT_FALSE(desktop.contains(QChar(0)));
+        }
     }
     EXPECT_EQ(GetShellFolderPath(9999), QString());
+
+    if (setBefore)
+        qputenv("XDG_CONFIG_HOME", hadConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Helpers, EthnicGroups)
