@@ -146,10 +146,12 @@ bool figure_piece(const QString& text)
     return !text.isEmpty() && piece.match(text).hasMatch();
 }
 
-// A whole figure: a whole number, or an amount with its two decimals.
+// A whole figure: a whole number, or an amount with its two decimals; its
+// thousands marked by commas throughout or not at all.
 bool whole_figure(const QString& text)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\(?-?\\$?[0-9]{1,3}(,?[0-9]{3})*(\\.[0-9]{2})?\\)?%?$"));
+    static const QRegularExpression whole(
+        QStringLiteral("^\\(?-?\\$?([0-9]+|[0-9]{1,3}(,[0-9]{3})+)(\\.[0-9]{2})?\\)?%?$"));
     return whole.match(text).hasMatch();
 }
 bool amount(const QString& text)
@@ -238,8 +240,11 @@ std::vector<Grey> read_pgm(const QByteArray& data, QString* error)
     return out;
 }
 
-// The columns of the word's glyph band that show ink; -1 where the box
-// lies off the page.
+// How far a shade stands from the background to be ink: small white
+// headings on a pale fill differ by little more than this.
+constexpr int kInk = 20;
+
+// The columns of the word's glyph band that show ink.
 std::vector<int> ink_columns(const Grey& g, const PdfWord& w)
 {
     const double h = box_height(w);
@@ -254,7 +259,7 @@ std::vector<int> ink_columns(const Grey& g, const PdfWord& w)
     for (int x = x0; x < x1; ++x) {
         int any = 0;
         for (int y = y0; y < y1 && !any; ++y)
-            any = std::abs(g.at(x, y) - background) > 48;
+            any = std::abs(g.at(x, y) - background) > kInk;
         ink.push_back(any);
     }
     return ink;

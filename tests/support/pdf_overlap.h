@@ -33,8 +33,9 @@
 // them, show no ink where its box stands on the page as drawn: text cut by
 // a clip (its rest stays in the file, for a search or a copy to find), set
 // in the paper's colour, or covered. Ink is any pixel that differs from the
-// box's own background (its commonest shade), so white on a coloured bar
-// counts as ink; the search runs across the box's glyph band.
+// box's own background (its commonest shade) by more than a faint shade,
+// so white on a coloured bar counts as ink; the search runs across the
+// box's glyph band.
 #pragma once
 
 #include <QSizeF>

@@ -207,6 +207,43 @@ TEST(PdfBrokenFigure, FindsAFigureWrappedInItsCellAndPassesFiguresOneBelowAnothe
                     .contains(QStringLiteral("the figure 57185184.54 is broken over two lines")));
 }
 
+// Pairs of words as pdftotext gives them, the second one line below the
+// first or a table's row below: which are one figure broken.
+TEST(PdfBrokenFigure, TellsAFigureCutInTwoFromFiguresOneBelowAnother)
+{
+    // Boxes of 10-point Arial: 11.17 high, a wrapped line 11.49 below, a
+    // table's next row 13.49.
+    const auto word = [](const char* text, double x, double baseline, double width) {
+        return testing_support::PdfWord{1, x, baseline - 11.17, x + width, baseline, QString::fromUtf8(text)};
+    };
+    struct Case {
+        const char* above;
+        const char* below;
+        double down;
+        double belowX;   // left of the second, the first at 100
+        bool broken;
+    };
+    const Case cases[] = {
+        {"57185184.5", "4", 11.49, 130, true},       // cut at the last digit, right-aligned
+        {"57185184.", "54", 11.49, 100, true},       // cut at the point, left-aligned
+        {"-", "1234.56", 11.49, 100, true},          // the sign alone above
+        {"5718518", "4.54", 11.49, 100, true},       // a whole number over an amount's end, flush
+        {"57,185,", "184.54", 11.49, 100, true},     // cut after a thousands comma
+        {"12.50", "4.00", 11.49, 100, false},        // amounts set line by line
+        {"57185184.5", "4", 13.49, 130, false},      // the next row of a table
+        {"4567890123,", "239.13", 11.49, 100, false},  // a list's items, not a figure
+        {"2016", "12", 11.49, 100, false},           // two whole numbers
+        {"57185184.5", "4", 11.49, 300, false},      // not in one column
+        {"Total", "4", 11.49, 100, false},           // no figure above
+    };
+    for (const Case& c : cases) {
+        const std::vector<testing_support::PdfWord> words{word(c.above, 100, 200, 50),
+                                                          word(c.below, c.belowX, 200 + c.down, 20)};
+        EXPECT_EQ(testing_support::find_broken_figures(words).size(), c.broken ? 1u : 0u)
+            << c.above << " over " << c.below;
+    }
+}
+
 // A caption cut by its box, one in the paper's colour, one white on a blue
 // bar and one in full: the cut one's rest and the white one do not show.
 TEST(PdfHiddenText, FindsTextThatShowsNoInkWholeOrInPart)
