@@ -293,11 +293,33 @@ void print_words_over_words()
     pdf_of(dir, QStringLiteral("over.pdf"), {{2200, 2000, "Co-ordination costs", 10, true}, {3000, 2000, "- i.e.", 10, false}});
 }
 
+void print_word_off_the_paper()
+{
+    QTemporaryDir dir;
+    pdf_of(dir, QStringLiteral("off.pdf"), {{print::kA4Width - 100, 2000, "Offside", 10, false}});
+}
+
+void print_figure_broken()
+{
+    QTemporaryDir dir;
+    print::Document doc;
+    doc.StartDoc();
+    doc.Table(QStringLiteral("<2000|>900;Total|57185184.54"));
+    doc.EndDoc();
+    print::save_pdf(doc, dir.filePath(QStringLiteral("broken.pdf")));
+}
+
 TEST(PdfOverlap, APrintedFileWithWordsOverWordsFailsTheTestThatPrintedIt)
 {
     if (qgetenv("CORVALE_PDF_CHECK").toLower() == "off")
         GTEST_SKIP() << "the check of printed files is off";
     EXPECT_NONFATAL_FAILURE(print_words_over_words(), "runs into");
+    EXPECT_NONFATAL_FAILURE(print_word_off_the_paper(), "runs off the paper at the right");
+    EXPECT_NONFATAL_FAILURE(print_figure_broken(), "the figure 57185184.54 is broken over two lines");
+    // A word near the edge, on the paper, is the printed-pages table's to
+    // read: a form sets a few there on purpose.
+    QTemporaryDir dir;
+    pdf_of(dir, QStringLiteral("near.pdf"), {{print::kA4Width - 600, 2000, "Near", 10, false}});
 }
 
 }  // namespace
