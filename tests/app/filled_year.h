@@ -8,13 +8,13 @@
 // words where no rule names its form.
 //
 // The year (2016): three students, the first with six placements (one
-// withdrawn) of eight standards each and three courses of eight standards
+// withdrawn, as is the third student's) of eight standards each and three courses of eight standards
 // and two other assessments each; four employers, two providers, assessors
 // and doctors; a catalogue of every standard used; the school system's
 // results for the first student; general notes; every cost centre with its
 // items; a designed document holding every merge field the designer offers;
-// the same as the placement page's first form; a saved list of each kind;
-// an export design.
+// the same as the placement page's forms; a saved list of each kind; an
+// export design.
 //
 // Amounts: the largest a school's year could hold is taken as 999,999.99
 // (nine characters with the cents): a school's whole programme, its TEC
@@ -263,8 +263,37 @@ inline db::Value text_value(const QString& table, const db::Column& c, int row)
         return QString();
     if (n == QLatin1String("Rights"))
         return QStringLiteral("11111100000000000000");
-    if (is("^(Location|Code)$"))
+    // A standard's number, version, level, credits and result, as the
+    // catalogue and the school system give them.
+    if (is("^(Unit|Standard)$") || (table == QLatin1String("Units") && n == QLatin1String("Code")))
+        return QStringLiteral("91234");
+    if (n == QLatin1String("Version"))
+        return QStringLiteral("12");
+    if (n == QLatin1String("Level"))
+        return QStringLiteral("3");
+    if (n == QLatin1String("Credits"))
+        return QStringLiteral("20");
+    if (n == QLatin1String("Result"))
+        return QStringLiteral("E");
+    // A provider's code and location; the names of a provider and an
+    // assessor as their own rows hold them; a placement's key.
+    if (n == QLatin1String("Code"))
         return QString::number(8123 + row % kProviders);
+    if (n == QLatin1String("Location"))
+        return QStringLiteral("1");
+    if (n == QLatin1String("Provider") && table != QLatin1String("Providers"))
+        return text_of(50, int(qHash(QStringLiteral("ProvidersProvider")) % 97) + row % kProviders);
+    if (n == QLatin1String("Assessor"))
+        return text_of(20, int(qHash(QStringLiteral("AssessorsName")) % 97) + row % 2);
+    if (n == QLatin1String("Placement ID"))
+        return QString::number(kFirstPlacement + row);
+    // The user, a setting's key, a cost centre's type.
+    if (n == QLatin1String("Logon"))
+        return QStringLiteral("admin");
+    if (table == QLatin1String("Defaults") && n == QLatin1String("Description"))
+        return QStringLiteral("Programme Number");
+    if (table == QLatin1String("Costs") && n == QLatin1String("Type"))
+        return costs::centre_type(0);
     return text_of(w, seed);
 }
 
@@ -476,6 +505,8 @@ inline void fill(db::Database& d)
         add_row(d, QStringLiteral("Notes"), i, {});
     for (int i = 0; i < 3; ++i)
         add_row(d, QStringLiteral("Audit Trail"), i, {});
+    // A setting of the user's own that nothing reads.
+    add_row(d, QStringLiteral("User Defaults"), 0, {{QStringLiteral("Logon"), QStringLiteral("admin")}});
     // Every cost centre: 599,999.98 in all, the first centre's one item the
     // widest; the funding received and brought forward, 500,000.00.
     for (int centre = 0; centre < costs::kCentres; ++centre) {
@@ -491,9 +522,12 @@ inline void fill(db::Database& d)
     add_row(d, QStringLiteral("Costs"), 0, {{QStringLiteral("Type"), QStringLiteral("Carried forward")}, {QStringLiteral("Details"), QStringLiteral("0.00")}});
     // A designed document of every field, a saved list of each kind with
     // eight columns of its catalogue, an export design.
-    // The same template under the title of the placement page's first form,
-    // as a school designs it.
-    const QStringList titles{text_of(100, 4), QStringLiteral("Student Contract")};
+    // The same template under the titles the placement page's forms print
+    // from, as a school designs them (the agreement's first page only).
+    QStringList titles{text_of(100, 4)};
+    for (const char* form : {"Student Contract", "Placement Agreement", "Corvale Agreement Page 1", "Medical Declaration",
+                             "Corvale Consent", "Permission and Agreement"})
+        titles << QString::fromLatin1(form);
     for (const QString& title : titles)
         add_row(d, QStringLiteral("Documents"), 0,
                 {{QStringLiteral("Title"), title}, {QStringLiteral("Details"), every_field_template()},

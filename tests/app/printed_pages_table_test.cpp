@@ -1,26 +1,33 @@
 // Every output the program prints (lists, reports, summaries, forms,
 // documents, returns), printed to PDF from a year filled to its limits
-// (filled_year.h) with a school name of more than sixty characters, and
-// read back as a school's reader reads it (support/pdf_overlap.h): on every
-// page, no word printed over another, none past the paper's printable area,
-// no figure broken over two lines, and no text in the file that does not
-// show on the page (the hidden rest of a value cut at its box).
+// (filled_year.h: every text column at its full size, a school name of
+// eighty characters, a student with six placements and many standards,
+// amounts up to the largest a school's year holds) and read back as a
+// school's reader reads it (support/pdf_overlap.h): on every page, no word
+// printed over another, none past the paper's printable area, no figure
+// broken over two lines, and no text in the file that does not show on the
+// page (the hidden rest of a value cut at its box).
 //
 // The outputs are found as the failure table finds its presses: a walk of
 // each work window as a user opens it (support/control_walk.h), every
 // control it reaches pressed, and every document the program completes
 // meanwhile (previewed, printed or saved) printed once, as the print
-// surface tells it completed. The presses a document needs more of are
-// made after the walk, each on the window opened afresh: the composing
-// control pressed again after each option button and each tick box of its
-// page; each entry of a chooser a press opens (a click on its row is the
-// choice); and each button of the program's own dialogs, which the walk
-// leaves unpressed. An output added later joins the table without a row.
+// surface tells it completed; a question that offers to print is answered
+// Yes. What to print is often chosen before the press, so after the walk,
+// each on the window opened afresh: a printing button that printed nothing
+// is pressed on its page filled with each tick box of its page ticked (and
+// all of them); a dialog it opens whose list takes a click as the choice
+// (a chooser) has each of its rows chosen; and a control that printed is
+// pressed again after each other option button of its page. A few outputs
+// a press the walk cannot make prints are pressed by hand, each with why.
+// An output added later joins the table without a row of its own; a
+// printing button that prints nothing and tells nothing fails the case.
 //
-// Each place found names the output (its window and the steps that print
-// it, and its title), the page and the words. It fails the case unless a
-// row of printed_pages_pending.inc names the mend on its way (the case is
-// then skipped, naming it).
+// Each place found names the output (its window, the steps that print it
+// and its first words), the page and the words. It fails the case unless a
+// row of printed_pages_by_design.inc says why it stands there, or a row of
+// printed_pages_pending.inc names the mend on its way (the case is then
+// skipped, naming it).
 #include "app/filled_year.h"
 #include "app/table_findings.h"
 #include "app/windows.h"
@@ -35,10 +42,12 @@
 #include "shell/frmCVMain.h"
 #include "shell/program_info.h"
 #include "store/basCV.h"
+#include "store/schema.h"
 #include "support/control_walk.h"
 #include "support/keys_of_their_own.h"
 #include "support/pdf_overlap.h"
 #include "support/program_folder.h"
+#include "support/sqlite3_tool.h"
 #include "support/work_windows.h"
 
 #include <QAbstractButton>
@@ -373,7 +382,7 @@ bool prints_something(const Control& c)
     auto* b = qobject_cast<QAbstractButton*>(c.widget.data());
     if (c.kind != Control::Kind::Button || !b)
         return false;
-    static const QRegularExpression print(QStringLiteral("print|generate|pdf"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression print(QStringLiteral("\\b(print|generate)\\b|pdf"), QRegularExpression::CaseInsensitiveOption);
     return b->text().contains(print);
 }
 
@@ -414,12 +423,12 @@ void PrintedPages::press_more(const WorkWindow& which, const std::vector<testing
         if (composed(id))
             continue;
         int tries = 0;
+        bool printing = false, printed = false;
         for (const QStringList& steps : statesOf[id]) {
             if (tries == 2)
                 break;
             const QStringList filled = steps.contains(testing_support::kFill) ? steps : steps + QStringList{testing_support::kFill};
             QStringList ticks;
-            bool printing = false;
             doing(window, filled);
             QPointer<QWidget> w = open(which);
             if (w && testing_support::replay(w, filled))
@@ -445,9 +454,10 @@ void PrintedPages::press_more(const WorkWindow& which, const std::vector<testing
                 if (ticks.size() > 1)
                     choices.push_back(ticks);
             }
-            bool printed = false;
             for (const QStringList& ticked : choices) {
                 const int ended = print::documents_ended();
+                const qsizetype captured = print::captured_files().size();
+                const size_t told = ui::script::shown().size();
                 std::optional<Opened> dialog;
                 press_afresh(which, filled + ticked, id, {}, {}, [&](QWidget* modal) {
                     if (dialog || !testing_support::program_dialog(modal))
@@ -459,7 +469,12 @@ void PrintedPages::press_more(const WorkWindow& which, const std::vector<testing
                 });
                 if (dialog)
                     opened.push_back(*dialog);
-                printed = printed || dialog || print::documents_ended() > ended;
+                // Printed: a document completed, one sent to the printer
+                // again, a file asked for to save it in; or the user told
+                // why not.
+                const bool answered = ui::script::shown().size() > told;
+                printed = printed || dialog || print::documents_ended() > ended ||
+                          print::captured_files().size() > captured || answered;
                 // A dialog of its own is the choice: one is enough.
                 if (dialog)
                     break;
@@ -467,6 +482,10 @@ void PrintedPages::press_more(const WorkWindow& which, const std::vector<testing
             if (printed)
                 break;
         }
+        if (printing && !printed)
+            failed_ << QStringLiteral("%1: %2 prints nothing and tells nothing, pressed as a user presses it on its "
+                                      "page filled")
+                           .arg(window, id);
     }
     // Each list of a dialog the walk opened is a chooser to try.
     for (const testing_support::Reached& r : reached) {
@@ -583,17 +602,23 @@ void PrintedPages::check_outputs()
         for (const PendingPlace& p : kPendingPlaces)
             if (*p.output && matches_whole(p.output, output))
                 pendingOutputs_.insert(&p);
+        // Every place is told in the case's output, those listed with their
+        // row's item, for whoever mends them.
         for (const QString& place : places) {
             if (std::any_of(std::begin(kPlacesByDesign), std::end(kPlacesByDesign), [&](const PlaceByDesign& d) {
                     return *d.output && matches_whole(d.output, output) && matches_whole(d.place, place);
-                }))
+                })) {
+                std::cout << "[ design   ] " << (output + QStringLiteral(": ") + place).toStdString() << std::endl;
                 continue;
+            }
             bool pending = false;
             for (const PendingPlace& p : kPendingPlaces)
                 if (*p.output && matches_whole(p.output, output) && matches_whole(p.place, place)) {
                     pendingItems_.insert(app_tables::pending_item(p.item, p.what));
                     pendingUsed_.insert(&p);
                     pending = true;
+                    std::cout << "[ item " << p.item << "   ] " << (output + QStringLiteral(": ") + place).toStdString()
+                              << std::endl;
                     break;
                 }
             if (!pending)
@@ -658,5 +683,56 @@ TEST_P(PrintedPages, EveryPageOfEveryOutputReadsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, PrintedPages, ::testing::ValuesIn(printed_cases()), printed_case_name);
+
+class FilledYearTest : public testing_support::ProgramFolderTest {};
+
+// The year the table prints from, read back by the sqlite3 tool: every
+// table of the layout holds rows, and every text column a value as long as
+// its filled form (its full size, or a date's, a number's or a code's), so
+// that a table or a column added later is filled, or this names it.
+TEST_F(FilledYearTest, EveryTableHoldsRowsAndEveryTextColumnItsFullValue)
+{
+    const QString year = prepared_year(2016);
+    {
+        auto d = db::Database::open(year);
+        testing_support::keys_of_their_own(*d);
+        filled_year::fill(*d);
+    }
+    std::vector<QString> tables;
+    for (const schema::Table& t : schema::template_tables())
+        tables.push_back(t.name);
+    for (const schema::StepLayout& s : schema::step_layouts())
+        if (s.kind == schema::StepLayout::Kind::Table)
+            tables.push_back(s.table);
+    int columns = 0, full = 0;
+    for (const QString& table : tables) {
+        QStringList lengths;
+        std::vector<db::Column> texts;
+        for (const db::Column& c : filled_year::columns_of(table))
+            if (c.type == db::Type::Text) {
+                texts.push_back(c);
+                lengths << QStringLiteral("max(length(\"%1\"))").arg(c.name);
+            }
+        const QString count = testing_support::sqlite3_quoted(year, QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+        EXPECT_GT(count.toInt(), 0) << table.toStdString() << " holds no rows";
+        if (texts.empty())
+            continue;
+        const QStringList got =
+            testing_support::sqlite3_quoted(year, QStringLiteral("SELECT %1 FROM \"%2\"").arg(lengths.join(u','), table))
+                .split(QLatin1Char(','));
+        ASSERT_EQ(got.size(), qsizetype(texts.size())) << table.toStdString();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const db::Column& c = texts[i];
+            // The form's width: the filled value of the table's first row,
+            // or what the fill gives a column it names.
+            const int expected = int(filled_year::text_value(table, c, 0).text().size());
+            ++columns;
+            full += expected == c.size;
+            EXPECT_GE(got[qsizetype(i)].toInt(), expected) << (table + u'.' + c.name).toStdString();
+        }
+    }
+    std::cout << "[ filled   ] " << tables.size() << " tables, " << columns << " text columns, " << full
+              << " at their full size" << std::endl;
+}
 
 }  // namespace
