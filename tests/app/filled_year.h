@@ -8,22 +8,23 @@
 // words where no rule names its form.
 //
 // The year (2016): three students, the first with six placements (one
-// withdrawn, as is the third student's) of eight standards each and three courses of eight standards
-// and two other assessments each; four employers, two providers, assessors
-// and doctors; a catalogue of every standard used; the school system's
-// results for the first student; general notes; every cost centre with its
-// items; a designed document holding every merge field the designer offers;
-// the same as the placement page's forms; a saved list of each kind; an
-// export design.
+// withdrawn, as is the third student's) of eight standards each and three
+// courses of eight standards and two other assessments each; four
+// employers, two providers, assessors and doctors; a catalogue of every
+// standard used; the school system's results; general notes; every cost
+// centre with its items; a designed document holding every merge field the
+// designer offers, and the same as the placement page's forms; a saved
+// list of each kind; an export design; the settings a printout shows.
 //
 // Amounts: the largest a school's year could hold is taken as 999,999.99
 // (nine characters with the cents): a school's whole programme, its TEC
 // funding and its expenditure, stays well within it (a large school's is a
-// few hundred thousand dollars). The year's expenditure is set just under
-// it: 599,999.98 over the twenty-four cost centres and about 400,000 of the
-// students' costs; its funding 500,000.00 (a balance of -99,999.98). A
-// single item holds at most 99,999.99 (eight characters): the first of each
-// table's amounts is that wide, the rest of three figures, so that the first
+// few hundred thousand dollars). The year's totals are set just under it:
+// the twenty-four cost centres hold 599,999.98, the students' costs about
+// 360,000 more (the costs analysis's grand total is 958,833.18), and the
+// funding received is 500,000.00 (a balance of -99,999.98). A single item
+// holds at most 99,999.99 (eight characters): the first of each table's
+// amounts is that wide, the rest of three figures, so that the first
 // student's totals reach six figures.
 #pragma once
 

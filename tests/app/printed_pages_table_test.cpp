@@ -53,17 +53,14 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTextStream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -303,8 +300,6 @@ void PrintedPages::press_afresh(const WorkWindow& which, const QStringList& step
 {
     const QString window = QString::fromLatin1(which.name);
     const QByteArray year = read_bytes(year_);
-    QElapsedTimer took;
-    took.start();
     doing(window, steps);
     QPointer<QWidget> w = open(which);
     if (w && testing_support::replay(w, steps))
@@ -328,8 +323,8 @@ void PrintedPages::press_afresh(const WorkWindow& which, const QStringList& step
         }
     close();
     if (qEnvironmentVariableIsSet("CORVALE_PRINTED_TELLS"))
-        std::fprintf(stderr, "press %s > %s%s%s: %lld ms\n", qPrintable(steps.join(QStringLiteral(" > "))), qPrintable(id),
-                     dialog.isEmpty() ? "" : " > ", qPrintable(dialog), took.elapsed());
+        std::fprintf(stderr, "press %s > %s%s%s\n", qPrintable(steps.join(QStringLiteral(" > "))), qPrintable(id),
+                     dialog.isEmpty() ? "" : " > ", qPrintable(dialog));
     restore_year(year);
 }
 
@@ -636,11 +631,8 @@ TEST_P(PrintedPages, EveryPageOfEveryOutputReadsWhole)
     // file a test writes leaves these alone.
     testing_support::PdfOverlapCheckPause unchecked;
     print::set_document_ended_observer([this](const print::Pages& pages) { completed(pages); });
-    QElapsedTimer timer;
-    timer.start();
     const auto reached = testing_support::walk([&]() -> QWidget* { return open(*which); }, [&] { close(); }, QString(), {},
                                                nullptr, [&](const QStringList& steps) { doing(window, steps); });
-    const qint64 walked = timer.elapsed();
     const size_t byWalk = outputs_.size();
     close();
     press_more(*which, reached);
@@ -661,14 +653,12 @@ TEST_P(PrintedPages, EveryPageOfEveryOutputReadsWhole)
         close();
         restore_year(year);
     }
-    const qint64 pressed = timer.elapsed();
     print::set_document_ended_observer({});
     close();
     check_outputs();
-    std::cout << "[ printed  ] " << window.toStdString() << ": " << reached.size() << " controls reached in " << walked
-              << " ms, " << byWalk << " outputs; " << presses_ << " presses more in " << (pressed - walked) << " ms; "
-              << outputs_.size() << " outputs, " << pages_ << " pages, " << words_ << " words, " << places_
-              << " places found, checked in " << (timer.elapsed() - pressed) << " ms" << std::endl;
+    std::cout << "[ printed  ] " << window.toStdString() << ": " << reached.size() << " controls reached, " << byWalk
+              << " outputs printed by the walk; " << presses_ << " presses more; " << outputs_.size() << " outputs, "
+              << pages_ << " pages, " << words_ << " words, " << places_ << " places found" << std::endl;
     for (const Output& o : outputs_)
         std::cout << "             " << o.name.toStdString() << " (" << o.title.toStdString() << "): " << o.pages.size()
                   << " pages" << std::endl;
