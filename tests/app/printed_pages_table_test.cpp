@@ -1,7 +1,7 @@
 // Every output the program prints (lists, reports, summaries, forms,
 // documents, returns), printed to PDF from a year filled to its limits
 // (filled_year.h: every text column at its full size, a school name of
-// eighty characters, a student with six placements and many standards,
+// eighty-one characters, a student with six placements and many standards,
 // amounts up to the largest a school's year holds) and read back as a
 // school's reader reads it (support/pdf_overlap.h): on every page, no word
 // printed over another, none past the paper's printable area, no figure
