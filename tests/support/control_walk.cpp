@@ -1203,8 +1203,13 @@ bool told_since(size_t from, const QString& prompt)
 }  // namespace
 
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
-                          const QString& yearFile, const std::function<bool()>& inUse, std::vector<Reached>* noFile)
+                          const QString& yearFile, const std::function<bool()>& inUse, std::vector<Reached>* noFile,
+                          const std::function<void(const QStringList& steps)>& pressing)
 {
+    const auto tell = [&](const QStringList& steps) {
+        if (pressing)
+            pressing(steps);
+    };
     std::vector<Reached> out;
     QSet<QString> seen;
     QSet<QString> tried;
@@ -1266,6 +1271,8 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 return;
             const long long before = uses();
             tryingPressed = true;
+            tell(de->opener + QStringList{de->step} + (tryingFilled ? QStringList{kFill} : QStringList{}) +
+                 QStringList{de->id});
             press(*now);
             QApplication::processEvents();
             tryingUses = uses() - before;
@@ -1321,6 +1328,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
     const auto try_in_dialog = [&](const DialogEntry& de, bool filled, bool& pressed) {
         const QStringList outer = de.opener.mid(0, de.opener.size() - 1);
         const QByteArray year = read_year();
+        tell(outer);
         QPointer<QWidget> w = open();
         long long spent = 0;
         if (w && replay(w, outer))
@@ -1342,6 +1350,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
     while (!states.empty()) {
         const QStringList steps = states.front();
         states.pop_front();
+        tell(steps);
         QPointer<QWidget> w = open();
         // The last step (a tab chosen, a page's button) pressed with the
         // file's use counted.
@@ -1413,6 +1422,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             tried.insert(c.id);
             if (!w) {
                 close();
+                tell(steps);
                 w = open();
                 if (!w || !replay(w, steps))
                     break;
@@ -1431,6 +1441,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             const long long before = uses();
             const QByteArray yearBefore = read_year();
             filledDialog = false;
+            tell(steps + QStringList{c.id});
             press(*now);
             QApplication::processEvents();
             opening.reset();
@@ -1456,6 +1467,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             if (c.kind == Control::Kind::List)
                 for (int r : otherRows) {
                     close();
+                    tell(steps);
                     w = open();
                     if (!w || !replay(w, steps))
                         break;
@@ -1465,6 +1477,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                     if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
                         std::fprintf(stderr, "  try %s\n", qPrintable(pick->id));
                     const long long pickBefore = uses();
+                    tell(steps + QStringList{pick->id});
                     press(*pick);
                     QApplication::processEvents();
                     if (counting && uses() > pickBefore)
@@ -1494,11 +1507,13 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 QByteArray year;
                 if (QFile f(yearFile); !yearFile.isEmpty() && f.open(QIODevice::ReadOnly))
                     year = f.readAll();
+                tell(filled);
                 w = open();
                 if (w && replay(w, filled)) {
                     if (const auto again = find_control(w, c.id)) {
                         const size_t from = ui::script::shown().size();
                         const long long filledBefore = uses();
+                        tell(filled + QStringList{c.id});
                         press(*again);
                         QApplication::processEvents();
                         if (counting && uses() > filledBefore)
@@ -1519,6 +1534,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             // is pressed on the page as the steps leave it, not as an option
             // or tick box pressed before it left it, as a replay of its row
             // presses it.
+            tell(steps);
             w = open();
             if (!w || !replay(w, steps))
                 break;
@@ -1529,6 +1545,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
         if (counting) {
             if (!w) {
                 close();
+                tell(steps);
                 w = open();
                 if (w && !replay(w, steps))
                     w = nullptr;
@@ -1543,6 +1560,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
             for (const Control& e : entries) {
                 close();
                 const QByteArray year = read_year();
+                tell(steps);
                 w = open();
                 if (!w || !replay(w, steps))
                     break;
@@ -1552,6 +1570,7 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 const bool using_ = inUse && inUse();
                 const long long before = uses();
                 const size_t told = ui::script::shown().size();
+                tell(steps + QStringList{e.id});
                 press(*now);
                 QApplication::processEvents();
                 if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))
@@ -1571,10 +1590,12 @@ std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::func
                 // Refused on what the page shows (no record chosen to store
                 // it in): again on the page filled as a user fills it.
                 if (refused) {
+                    tell(steps + QStringList{kFill});
                     w = open();
                     if (w && replay(w, steps + QStringList{kFill}))
                         if (const auto again = find_control(w, e.id)) {
                             const long long filledBefore = uses();
+                            tell(steps + QStringList{kFill, e.id});
                             press(*again);
                             QApplication::processEvents();
                             if (qEnvironmentVariableIsSet("CORVALE_WALK_TELLS"))

@@ -132,9 +132,14 @@ inline bool is_dialog_step(const QString& step) { return step.startsWith(QLatin1
 // page or dialog filled where it was pressed so too), `usesFile` false: a
 // caller names each with why, so that an entry whose store is taken away is
 // not simply left out.
+// `pressing` (where given) is told what the walk does next, before it does
+// it: the steps of a state it opens the window in, or those steps and the
+// id of the control (or entry) it then presses; inside a dialog, the steps
+// to it, its step and the id.
 std::vector<Reached> walk(const std::function<QWidget*()>& open, const std::function<void()>& close,
                           const QString& yearFile = QString(), const std::function<bool()>& inUse = {},
-                          std::vector<Reached>* noFile = nullptr);
+                          std::vector<Reached>* noFile = nullptr,
+                          const std::function<void(const QStringList& steps)>& pressing = {});
 
 // The step that sets the page before a command as a user sets it (fill()):
 // in a walk's steps and a row's name as any control's id.

@@ -328,6 +328,9 @@ TEST(ControlWalk, ADialogMadeWhereAClosedOneStoodIsToldOfBeforeItIsClosed)
 TEST(ControlWalk, EachRowOfAShortListLeadsToThePanelItShows)
 {
     std::unique_ptr<QWidget> window;
+    // What the walk told it was about to do, and at each press of a button
+    // what it had told last.
+    QStringList told, clicks;
     const auto open = [&]() -> QWidget* {
             window = std::make_unique<QWidget>();
             window->resize(500, 300);
@@ -343,6 +346,9 @@ TEST(ControlWalk, EachRowOfAShortListLeadsToThePanelItShows)
                 auto* b = new QPushButton(QString::fromLatin1(name), page);
                 b->setObjectName(QString::fromLatin1(name));
                 panels->addWidget(page);
+                QObject::connect(b, &QPushButton::clicked, [&clicks, &told, name] {
+                    clicks << (told.isEmpty() ? QString() : told.last()) + u'=' + QString::fromLatin1(name);
+                });
             }
             panels->setVisible(false);
             QObject::connect(kinds, &QListWidget::currentRowChanged, panels, [panels](int row) {
@@ -353,7 +359,21 @@ TEST(ControlWalk, EachRowOfAShortListLeadsToThePanelItShows)
             QApplication::processEvents();
             return window.get();
     };
-    const auto reached = testing_support::walk(open, [&] { window.reset(); });
+    const auto reached = testing_support::walk(open, [&] { window.reset(); }, QString(), {}, nullptr,
+                                               [&](const QStringList& steps) { told << steps.join(QLatin1Char('>')); });
+
+    // Each press was told before it was made: the steps of the state it was
+    // made in, then the control's id.
+    ASSERT_FALSE(clicks.isEmpty());
+    for (const QString& click : clicks) {
+        const QStringList pair = click.split(QLatin1Char('='));
+        EXPECT_TRUE(pair[0] == pair[1] || pair[0].endsWith(QLatin1Char('>') + pair[1])) << click.toStdString();
+    }
+    EXPECT_TRUE(clicks.contains(QStringLiteral("lstKinds_row2>cmdAdddoctor=cmdAdddoctor")))
+        << clicks.join(QLatin1Char(' ')).toStdString();
+    // And the states it opened the window in, before it opened them.
+    EXPECT_TRUE(told.contains(QString()));
+    EXPECT_TRUE(told.contains(QStringLiteral("lstKinds_row2")));
 
     QStringList found;
     QStringList later;

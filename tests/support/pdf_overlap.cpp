@@ -1,8 +1,10 @@
 #include "support/pdf_overlap.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 
 namespace testing_support {
 
@@ -56,6 +58,8 @@ PdfWords read_pdf_words(const QString& pdf)
             continue;
         if (xml.name() == QLatin1String("page")) {
             ++out.pages;
+            const QXmlStreamAttributes a = xml.attributes();
+            out.pageSizes.emplace_back(word_attribute(a, "width"), word_attribute(a, "height"));
         } else if (xml.name() == QLatin1String("word")) {
             const QXmlStreamAttributes a = xml.attributes();
             PdfWord w;
@@ -120,6 +124,264 @@ QString describe(const WordOverlap& o)
     return QStringLiteral("page %1: %2 %3 %4")
         .arg(a.page)
         .arg(word(a), o.oneBaseline ? QStringLiteral("runs into") : QStringLiteral("stands over"), word(b));
+}
+
+namespace {
+
+QString place(const PdfWord& w)
+{
+    return QStringLiteral("\"%1\" (x %2-%3, y %4-%5)")
+        .arg(w.text)
+        .arg(w.xMin, 0, 'f', 1)
+        .arg(w.xMax, 0, 'f', 1)
+        .arg(w.yMin, 0, 'f', 1)
+        .arg(w.yMax, 0, 'f', 1);
+}
+
+// A piece of a figure: digits with a sign, a currency mark, a point, commas
+// or brackets, or a sign or mark alone.
+bool figure_piece(const QString& text)
+{
+    static const QRegularExpression piece(QStringLiteral("^[-$(]*[0-9.,]*[)%]*$"));
+    return !text.isEmpty() && piece.match(text).hasMatch();
+}
+
+// A whole figure: a whole number, or an amount with its two decimals; its
+// thousands marked by commas throughout or not at all.
+bool whole_figure(const QString& text)
+{
+    static const QRegularExpression whole(
+        QStringLiteral("^\\(?-?\\$?([0-9]+|[0-9]{1,3}(,[0-9]{3})+)(\\.[0-9]{2})?\\)?%?$"));
+    return whole.match(text).hasMatch();
+}
+bool amount(const QString& text)
+{
+    static const QRegularExpression money(QStringLiteral("\\.[0-9]{2}\\)?%?$"));
+    return whole_figure(text) && money.match(text).hasMatch();
+}
+
+// How far a wrapped line's baseline stands below the one before, for words
+// whose box is that high: the font's line spacing (ascent, descent and its
+// gap, 1.149 of the size for the Liberation fonts) over the box pdftotext
+// gives it (ascent and descent, 1.117 of the size).
+constexpr double kLineOverBox = 1.149 / 1.117;
+
+bool broken(const PdfWord& a, const PdfWord& b)
+{
+    if (a.page != b.page || !figure_piece(a.text) || !figure_piece(b.text))
+        return false;
+    const double h = std::min(box_height(a), box_height(b));
+    const double down = b.yMax - a.yMax;
+    // One line below: a table's next row stands its cells' padding lower.
+    if (h <= 0 || std::abs(down - kLineOverBox * h) > 0.08 * h)
+        return false;
+    if (std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin) < 0)
+        return false;
+    const QString joined = a.text + b.text;
+    if (!whole_figure(joined))
+        return false;
+    if (!whole_figure(a.text) || !whole_figure(b.text))
+        return true;
+    // Two whole figures: a whole number over the end of an amount, flush
+    // with it on either side, is one amount cut in two.
+    const bool flush = std::abs(a.xMin - b.xMin) <= 1 || std::abs(a.xMax - b.xMax) <= 1;
+    return flush && !amount(a.text) && amount(b.text);
+}
+
+// One page as pdftoppm draws it in shades of grey.
+struct Grey {
+    int width = 0, height = 0;
+    QByteArray pixels;
+    int at(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 255 : quint8(pixels[qsizetype(y) * width + x]); }
+};
+
+// The pages of pdftoppm's output: PGM images one after the other.
+std::vector<Grey> read_pgm(const QByteArray& data, QString* error)
+{
+    std::vector<Grey> out;
+    qsizetype at = 0;
+    const auto token = [&]() {
+        while (at < data.size()) {
+            const char c = data[at];
+            if (c == '#') {
+                while (at < data.size() && data[at] != '\n')
+                    ++at;
+            } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+                ++at;
+            } else {
+                break;
+            }
+        }
+        const qsizetype from = at;
+        while (at < data.size() && !QByteArrayView(" \n\r\t").contains(data[at]))
+            ++at;
+        return data.mid(from, at - from);
+    };
+    while (at < data.size()) {
+        if (token() != "P5") {
+            *error = QStringLiteral("pdftoppm's page %1 is no grey image").arg(out.size() + 1);
+            return out;
+        }
+        Grey g;
+        g.width = token().toInt();
+        g.height = token().toInt();
+        const int max = token().toInt();
+        ++at;   // the one blank before the pixels
+        if (g.width <= 0 || g.height <= 0 || max != 255 || at + qsizetype(g.width) * g.height > data.size()) {
+            *error = QStringLiteral("pdftoppm's page %1 cannot be read").arg(out.size() + 1);
+            return out;
+        }
+        g.pixels = data.mid(at, qsizetype(g.width) * g.height);
+        at += qsizetype(g.width) * g.height;
+        out.push_back(std::move(g));
+        while (at < data.size() && QByteArrayView(" \n\r\t").contains(data[at]))
+            ++at;
+    }
+    return out;
+}
+
+// How far a shade stands from the background to be ink: small white
+// headings on a pale fill differ by little more than this.
+constexpr int kInk = 20;
+
+// The columns of the word's glyph band that show ink.
+std::vector<int> ink_columns(const Grey& g, const PdfWord& w)
+{
+    const double h = box_height(w);
+    const int x0 = int(std::floor(w.xMin)), x1 = int(std::ceil(w.xMax));
+    const int y0 = int(std::floor(ink_top(w))), y1 = int(std::ceil(w.yMax - h / 10));
+    std::vector<int> shades(256, 0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            ++shades[size_t(g.at(x, y))];
+    const int background = int(std::max_element(shades.begin(), shades.end()) - shades.begin());
+    std::vector<int> ink;
+    for (int x = x0; x < x1; ++x) {
+        int any = 0;
+        for (int y = y0; y < y1 && !any; ++y)
+            any = std::abs(g.at(x, y) - background) > kInk;
+        ink.push_back(any);
+    }
+    return ink;
+}
+
+}  // namespace
+
+std::vector<PdfWord> find_past_printable(const PdfWords& read, double margin)
+{
+    std::vector<PdfWord> out;
+    for (const PdfWord& w : read.words) {
+        if (w.page < 1 || w.page > int(read.pageSizes.size()))
+            continue;
+        const QSizeF page = read.pageSizes[size_t(w.page - 1)];
+        // The glyphs' band: a box's top sixth is the font's room above its capitals.
+        if (w.xMin < margin || w.xMax > page.width() - margin || ink_top(w) < margin ||
+            w.yMax > page.height() - margin)
+            out.push_back(w);
+    }
+    return out;
+}
+
+QString describe_past_printable(const PdfWord& w, const QSizeF& page, double margin)
+{
+    QStringList sides;
+    if (w.xMin < margin)
+        sides << QStringLiteral("left");
+    if (w.xMax > page.width() - margin)
+        sides << QStringLiteral("right");
+    if (ink_top(w) < margin)
+        sides << QStringLiteral("top");
+    if (w.yMax > page.height() - margin)
+        sides << QStringLiteral("bottom");
+    const bool off = w.xMax > page.width() || w.xMin < 0 || w.yMax > page.height() || w.yMin < 0;
+    return QStringLiteral("page %1: %2 %3 at the %4 (the page %5 x %6)")
+        .arg(w.page)
+        .arg(place(w), off ? QStringLiteral("runs off the paper") : QStringLiteral("stands past the printable area"),
+             sides.join(QStringLiteral(" and ")))
+        .arg(page.width(), 0, 'f', 1)
+        .arg(page.height(), 0, 'f', 1);
+}
+
+std::vector<BrokenFigure> find_broken_figures(const std::vector<PdfWord>& words)
+{
+    std::vector<const PdfWord*> order;
+    for (const PdfWord& w : words)
+        if (figure_piece(w.text))
+            order.push_back(&w);
+    std::stable_sort(order.begin(), order.end(), [](const PdfWord* a, const PdfWord* b) {
+        return a->page != b->page ? a->page < b->page : a->yMax < b->yMax;
+    });
+    std::vector<BrokenFigure> out;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t j = i + 1; j < order.size() && order[j]->page == order[i]->page &&
+                                    order[j]->yMax - order[i]->yMax < 2 * box_height(*order[i]);
+             ++j)
+            if (broken(*order[i], *order[j]))
+                out.push_back({*order[i], *order[j]});
+    return out;
+}
+
+QString describe(const BrokenFigure& b)
+{
+    return QStringLiteral("page %1: the figure %2 is broken over two lines: %3 above %4")
+        .arg(b.first.page)
+        .arg(b.first.text + b.second.text, place(b.first), place(b.second));
+}
+
+std::vector<HiddenText> find_hidden_text(const QString& pdf, const PdfWords& read, QString* error)
+{
+    std::vector<HiddenText> out;
+    QString why;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), pdf});
+    if (!p.waitForStarted(60000)) {
+        why = QStringLiteral("pdftoppm did not start: ") + p.errorString();
+    } else {
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            why = QStringLiteral("pdftoppm failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    std::vector<Grey> pages;
+    if (why.isEmpty())
+        pages = read_pgm(p.readAllStandardOutput(), &why);
+    if (why.isEmpty() && int(pages.size()) != read.pages)
+        why = QStringLiteral("pdftoppm drew %1 pages of %2").arg(pages.size()).arg(read.pages);
+    if (error)
+        *error = why;
+    if (!why.isEmpty())
+        return out;
+    for (const PdfWord& w : read.words) {
+        if (w.page < 1 || w.page > int(pages.size()))
+            continue;
+        const std::vector<int> ink = ink_columns(pages[size_t(w.page - 1)], w);
+        const auto first = std::find(ink.begin(), ink.end(), 1);
+        const int x0 = int(std::floor(w.xMin));
+        if (first == ink.end()) {
+            out.push_back({w, w.xMin, w.xMax, true});
+            continue;
+        }
+        // A blank wider than a glyph's sides at the start or the end.
+        const double slack = std::max(2.0, 0.3 * box_height(w));
+        const int last = int(ink.rend() - std::find(ink.rbegin(), ink.rend(), 1)) - 1;
+        const double inkFrom = x0 + int(first - ink.begin()), inkTo = x0 + last + 1;
+        if (inkFrom - w.xMin > slack)
+            out.push_back({w, w.xMin, inkFrom, false});
+        else if (w.xMax - inkTo > slack)
+            out.push_back({w, inkTo, w.xMax, false});
+    }
+    return out;
+}
+
+QString describe(const HiddenText& h)
+{
+    if (h.whole)
+        return QStringLiteral("page %1: %2 is in the text but does not show").arg(h.word.page).arg(place(h.word));
+    return QStringLiteral("page %1: %2 shows no ink from x %3 to %4: its rest is hidden")
+        .arg(h.word.page)
+        .arg(place(h.word))
+        .arg(h.from, 0, 'f', 1)
+        .arg(h.to, 0, 'f', 1);
 }
 
 }  // namespace testing_support

@@ -1,16 +1,20 @@
 // Every PDF file a test program has the print layer write (forms, lists,
 // letters, reports, returns, printing capture) is read back with pdftotext as
-// soon as it is whole, and a word printed over another word fails the test
-// that printed it (support/pdf_overlap.h says what counts). Built into every
-// test program that links the print layer; CORVALE_PDF_CHECK=off leaves the
-// files unread.
+// soon as it is whole, and a word printed over another word, a word off the
+// paper or a figure broken over two lines fails the test that printed it
+// (support/pdf_overlap.h says what counts). The band along the paper's edges
+// that a printer leaves unprinted, and text that shows no ink (every page
+// drawn), are the printed-pages table's to read (app/printed_pages_table_test):
+// the forms set a few lines in that band on purpose. Built into every test
+// program that links the print layer; CORVALE_PDF_CHECK=off leaves the files
+// unread.
 //
 // Each program writes what it read, when its run ends, to a file of its own
 // in the build's pdf_check folder (one per program and case filter, replaced
 // by the next run of the same filter):
-//   pdfs <n> pages <n> words <n> overlaps <n> known <n>
-// A file with words over words is kept in its failed folder, named by the
-// test that printed it. The suite's totals, after a run from an emptied
+//   pdfs <n> pages <n> words <n> overlaps <n> past <n> broken <n> known <n>
+// A file with a place found is kept in its failed folder, named by the test
+// that printed it. The suite's totals, after a run from an emptied
 // folder (the check's own test prints two overlaps on purpose):
 //   cat build/pdf_check/*.txt | awk '{for (i = 1; i < NF; i += 2) t[$i] += $(i + 1)}
 //                                    END {for (k in t) print k, t[k]}'
@@ -24,6 +28,7 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -32,11 +37,14 @@ namespace testing_support {
 
 namespace {
 
-// Pages that print words over words and are known to: the test (its full
-// name, or "Suite.*" for all of a suite's), the words (a pattern that one of
-// the two words matches whole; empty for any), and why they are left.
+// Pages that print words over words, off the paper or a figure broken, and
+// are known to: the test (its full name, or "Suite.*" for all of
+// a suite's; "*" for any), the kind of place ("over", "past" or "broken"),
+// the words (a pattern that one of the place's words matches whole; empty
+// for any), and why they are left.
 struct KnownOverlap {
     const char* test;
+    const char* kind;
     const char* word;
     const char* reason;
 };
@@ -44,19 +52,19 @@ const KnownOverlap kKnownOverlaps[] = {
     // A made-up page, not one the program prints: two captions set over
     // each other to show one centred and one cut at its box's edge (the cut
     // letters are in the file, hidden by the clip, and pdftotext reads them).
-    {"Drawcaption.InAPdfWhiteOnBlueCentredAndClipped", nullptr, "captions placed to test centring and clipping"},
+    {"Drawcaption.InAPdfWhiteOnBlueCentredAndClipped", "over", nullptr, "captions placed to test centring and clipping"},
     // The test's letter goes on after a heading field on the field's own
     // line ("{cv.spec(407)}...End"); a heading gives back 200 twips for the
     // line end a letter has after it, so the rest of that line stands on the
     // heading bar.
-    {"ComposedPdfTest.EmployerCopiesInTableOrder", "End|PERSONAL", "text on a heading field's own line"},
+    {"ComposedPdfTest.EmployerCopiesInTableOrder", "over", "End|PERSONAL", "text on a heading field's own line"},
 };
 
 std::atomic<int> g_paused{0};
 
 struct Tally {
     std::mutex lock;
-    long long pdfs = 0, pages = 0, words = 0, overlaps = 0, known = 0;
+    long long pdfs = 0, pages = 0, words = 0, overlaps = 0, past = 0, broken = 0, known = 0;
 };
 Tally& tally()
 {
@@ -67,21 +75,24 @@ Tally& tally()
 bool matches_test(const char* pattern, const QString& test)
 {
     const QString p = QString::fromUtf8(pattern);
+    if (p == QLatin1String("*"))
+        return true;
     if (p.endsWith(QStringLiteral(".*")))
         return test.startsWith(p.chopped(1));
     return test == p;
 }
 
-bool known(const QString& test, const WordOverlap& o)
+bool known(const QString& test, const char* kind, std::initializer_list<const PdfWord*> words)
 {
     for (const KnownOverlap& k : kKnownOverlaps) {
-        if (!matches_test(k.test, test))
+        if (!matches_test(k.test, test) || std::strcmp(k.kind, kind) != 0)
             continue;
         if (!k.word || !*k.word)
             return true;
         const QRegularExpression word(QRegularExpression::anchoredPattern(QString::fromUtf8(k.word)));
-        if (word.match(o.first.text).hasMatch() || word.match(o.second.text).hasMatch())
-            return true;
+        for (const PdfWord* w : words)
+            if (word.match(w->text).hasMatch())
+                return true;
     }
     return false;
 }
@@ -102,15 +113,34 @@ void check_written_pdf(const QString& path)
         ADD_FAILURE() << "The printed file " << path.toStdString() << " could not be read: " << read.error.toStdString();
         return;
     }
-    const std::vector<WordOverlap> found = find_overlaps(read.words);
     const QString test = current_test();
     QStringList faults;
-    long long knownHere = 0;
-    for (const WordOverlap& o : found) {
-        if (known(test, o))
+    long long knownHere = 0, overlaps = 0, past = 0, broken = 0;
+    for (const WordOverlap& o : find_overlaps(read.words)) {
+        if (known(test, "over", {&o.first, &o.second})) {
             ++knownHere;
-        else
+        } else {
             faults << describe(o);
+            ++overlaps;
+        }
+    }
+    // Off the paper: the band a printer leaves unprinted holds text the
+    // forms set there on purpose, which the printed-pages table lists.
+    for (const PdfWord& w : find_past_printable(read, 0)) {
+        if (known(test, "past", {&w})) {
+            ++knownHere;
+        } else {
+            faults << describe_past_printable(w, read.pageSizes[size_t(w.page - 1)], 0);
+            ++past;
+        }
+    }
+    for (const BrokenFigure& b : find_broken_figures(read.words)) {
+        if (known(test, "broken", {&b.first, &b.second})) {
+            ++knownHere;
+        } else {
+            faults << describe(b);
+            ++broken;
+        }
     }
     {
         Tally& t = tally();
@@ -118,7 +148,9 @@ void check_written_pdf(const QString& path)
         ++t.pdfs;
         t.pages += read.pages;
         t.words += qsizetype(read.words.size());
-        t.overlaps += faults.size();
+        t.overlaps += overlaps;
+        t.past += past;
+        t.broken += broken;
         t.known += knownHere;
     }
     if (!faults.isEmpty()) {
@@ -136,7 +168,7 @@ void check_written_pdf(const QString& path)
             if (!QFile::copy(path, copy))
                 copy.clear();
         }
-        ADD_FAILURE() << "Words printed over words in " << path.toStdString()
+        ADD_FAILURE() << "Words printed wrongly in " << path.toStdString()
                       << (copy.isEmpty() ? std::string() : " (kept as " + copy.toStdString() + ")") << ":\n"
                       << shown.toStdString();
     }
@@ -158,11 +190,13 @@ class TallyWriter : public ::testing::EmptyTestEventListener {
         QFile out(dir.filePath(name + QStringLiteral(".txt")));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
-        out.write(QStringLiteral("pdfs %1 pages %2 words %3 overlaps %4 known %5\n")
+        out.write(QStringLiteral("pdfs %1 pages %2 words %3 overlaps %4 past %5 broken %6 known %7\n")
                       .arg(t.pdfs)
                       .arg(t.pages)
                       .arg(t.words)
                       .arg(t.overlaps)
+                      .arg(t.past)
+                      .arg(t.broken)
                       .arg(t.known)
                       .toUtf8());
     }

@@ -1,6 +1,8 @@
-// The check for words printed over words, on small PDF files the print
-// surface writes: words side by side, a label run into its neighbour, a
-// raised figure over a word, and the check of every file a test prints.
+// The checks of printed pages, on small PDF files the print surface writes:
+// words printed over words (words side by side, a label run into its
+// neighbour, a raised figure over a word), words past the printable area,
+// figures broken over two lines, text that shows no ink, and the check of
+// every file a test prints.
 #include "platform/print/print.h"
 #include "support/pdf_overlap.h"
 #include "support/qt_print.h"
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -128,6 +131,161 @@ TEST(PdfOverlap, ReadsEveryPageAndWord)
     EXPECT_FALSE(testing_support::read_pdf_words(dir.filePath(QStringLiteral("none.pdf"))).error.isEmpty());
 }
 
+// A word near each edge of the paper, and one well inside it.
+TEST(PdfPrintable, FindsWordsPastThePrintableAreaOnEachSide)
+{
+    QTemporaryDir dir;
+    PdfOverlapCheckPause unchecked;
+    const double right = print::kA4Width - 200 - bold10("Edge");
+    const testing_support::PdfWords read = testing_support::read_pdf_words(
+        pdf_of(dir, QStringLiteral("edges.pdf"),
+               {{1440, 1440, "Inside", 10, true},
+                {100, 3000, "Left", 10, true},
+                {right, 4000, "Edge", 10, true},
+                {print::kA4Width - 100, 5000, "Offside", 10, true},
+                {3000, 60, "Top", 10, true},
+                {3000, print::kA4Height - 300, "Foot", 10, true},
+                {3000, print::kA4Height - 700, "Above", 10, true}}));
+    ASSERT_EQ(read.error, QString());
+    ASSERT_EQ(read.pageSizes.size(), 1u);
+    EXPECT_NEAR(read.pageSizes[0].width(), print::kA4Width / 20, 0.5);
+    EXPECT_NEAR(read.pageSizes[0].height(), print::kA4Height / 20, 0.5);
+    // By the word's first letter: pdftotext leaves out the letters that
+    // stand off the paper.
+    std::map<QString, QString> past;
+    for (const auto& w : testing_support::find_past_printable(read))
+        past[w.text.left(1)] = testing_support::describe_past_printable(w, read.pageSizes[0]);
+    const std::map<QString, QString> expected{
+        {QStringLiteral("L"), QStringLiteral("stands past the printable area at the left")},
+        {QStringLiteral("E"), QStringLiteral("stands past the printable area at the right")},
+        {QStringLiteral("O"), QStringLiteral("runs off the paper at the right")},
+        {QStringLiteral("T"), QStringLiteral("stands past the printable area at the top")},
+        {QStringLiteral("F"), QStringLiteral("stands past the printable area at the bottom")}};
+    ASSERT_EQ(past.size(), expected.size());
+    for (const auto& [word, told] : expected)
+        EXPECT_TRUE(past[word].contains(told)) << word << ": " << past[word];
+}
+
+// A table of amounts in a column too narrow for some: the one that wraps is
+// broken; the rows of whole figures one below the other, a column of
+// amounts set line by line, and a sentence wrapped between two numbers are
+// not.
+TEST(PdfBrokenFigure, FindsAFigureWrappedInItsCellAndPassesFiguresOneBelowAnother)
+{
+    QTemporaryDir dir;
+    PdfOverlapCheckPause unchecked;
+    print::Document doc;
+    doc.StartDoc();
+    doc.setFontSize(10);
+    // A right-aligned column 900 twips wide: an eleven-character total does
+    // not fit and is cut; the other rows fit.
+    for (const char* cells : {"Transport|12.50", "Course fees|100.00", "Total|57185184.54", "Minus|-1234567.89"})
+        doc.Table(QStringLiteral("<2000|>900;") + QString::fromLatin1(cells));
+    // Amounts at a fixed place, a line apart: each whole.
+    doc.setCurrentY(6000);
+    for (const char* line : {"12.50", "4.00", "1200.00"}) {
+        doc.setCurrentX(6000);
+        doc.TextRun(QString::fromLatin1(line));
+        doc.setCurrentY(doc.CurrentY() + print::line_spacing(doc.CurrentFont()));
+    }
+    // A sentence wrapped between two numbers.
+    doc.setCurrentY(8000);
+    doc.setMarginRight(print::kA4Width - 1440 - 2600);
+    doc.Paragraph(QStringLiteral("The credits gained this year are 12 45 in all"));
+    doc.EndDoc();
+    const QString path = dir.filePath(QStringLiteral("figures.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, path));
+    const testing_support::PdfWords read = testing_support::read_pdf_words(path);
+    ASSERT_EQ(read.error, QString());
+    QStringList found;
+    for (const auto& b : testing_support::find_broken_figures(read.words))
+        found << b.first.text + u'|' + b.second.text;
+    ASSERT_EQ(found.size(), 2) << found.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(found[0].remove(u'|'), QStringLiteral("57185184.54"));
+    EXPECT_EQ(found[1].remove(u'|'), QStringLiteral("-1234567.89"));
+    EXPECT_TRUE(testing_support::describe(testing_support::find_broken_figures(read.words)[0])
+                    .contains(QStringLiteral("the figure 57185184.54 is broken over two lines")));
+}
+
+// Pairs of words as pdftotext gives them, the second one line below the
+// first or a table's row below: which are one figure broken.
+TEST(PdfBrokenFigure, TellsAFigureCutInTwoFromFiguresOneBelowAnother)
+{
+    // Boxes of 10-point Arial: 11.17 high, a wrapped line 11.49 below, a
+    // table's next row 13.49.
+    const auto word = [](const char* text, double x, double baseline, double width) {
+        return testing_support::PdfWord{1, x, baseline - 11.17, x + width, baseline, QString::fromUtf8(text)};
+    };
+    struct Case {
+        const char* above;
+        const char* below;
+        double down;
+        double belowX;   // left of the second, the first at 100
+        bool broken;
+    };
+    const Case cases[] = {
+        {"57185184.5", "4", 11.49, 130, true},       // cut at the last digit, right-aligned
+        {"57185184.", "54", 11.49, 100, true},       // cut at the point, left-aligned
+        {"-", "1234.56", 11.49, 100, true},          // the sign alone above
+        {"5718518", "4.54", 11.49, 100, true},       // a whole number over an amount's end, flush
+        {"57,185,", "184.54", 11.49, 100, true},     // cut after a thousands comma
+        {"12.50", "4.00", 11.49, 100, false},        // amounts set line by line
+        {"57185184.5", "4", 13.49, 130, false},      // the next row of a table
+        {"4567890123,", "239.13", 11.49, 100, false},  // a list's items, not a figure
+        {"2016", "12", 11.49, 100, false},           // two whole numbers
+        {"57185184.5", "4", 11.49, 300, false},      // not in one column
+        {"Total", "4", 11.49, 100, false},           // no figure above
+    };
+    for (const Case& c : cases) {
+        const std::vector<testing_support::PdfWord> words{word(c.above, 100, 200, 50),
+                                                          word(c.below, c.belowX, 200 + c.down, 20)};
+        EXPECT_EQ(testing_support::find_broken_figures(words).size(), c.broken ? 1u : 0u)
+            << c.above << " over " << c.below;
+    }
+}
+
+// A caption cut by its box, one in the paper's colour, one white on a blue
+// bar and one in full: the cut one's rest and the white one do not show.
+TEST(PdfHiddenText, FindsTextThatShowsNoInkWholeOrInPart)
+{
+    QTemporaryDir dir;
+    PdfOverlapCheckPause unchecked;
+    print::Document doc;
+    doc.StartDoc();
+    print::Canvas c = doc.Canvas();
+    const print::CanvasFont font{QStringLiteral("Arial"), 223, 400, false};
+    // Cut at its box, halfway through "Certificate".
+    c.DrawText(QStringLiteral("Automotive Certificate"), QRect(1440, 2000, 1700, 300), font, print::DT_LEFT);
+    c.DrawText(QStringLiteral("Whole caption"), QRect(1440, 3000, 4000, 300), font, print::DT_LEFT);
+    // White on blue, and white on the paper.
+    doc.setBrushColor(print::RGB(0, 0, 160));
+    doc.setPenColor(print::RGB(0, 0, 160));
+    doc.DrawRectangle(1400, 3900, 5600, 4300);
+    doc.setTextColor(print::RGB(255, 255, 255));
+    doc.setCurrentX(1440);
+    doc.setCurrentY(4000);
+    doc.TextRun(QStringLiteral("Bar heading"));
+    doc.setCurrentX(1440);
+    doc.setCurrentY(5000);
+    doc.TextRun(QStringLiteral("Unseen"));
+    doc.EndDoc();
+    const QString path = dir.filePath(QStringLiteral("hidden.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, path));
+    const testing_support::PdfWords read = testing_support::read_pdf_words(path);
+    ASSERT_EQ(read.error, QString());
+    QString error;
+    const auto hidden = testing_support::find_hidden_text(path, read, &error);
+    ASSERT_EQ(error, QString());
+    QStringList found;
+    for (const auto& h : hidden)
+        found << h.word.text + (h.whole ? QStringLiteral(" (whole)") : QStringLiteral(" (rest)"));
+    EXPECT_EQ(found.join(QStringLiteral(", ")).toStdString(), "Certificate (rest), Unseen (whole)");
+    ASSERT_EQ(hidden.size(), 2u);
+    // The rest starts inside the word, where its box was cut.
+    EXPECT_GT(hidden[0].from, hidden[0].word.xMin + 5);
+    EXPECT_LT(hidden[0].from, (1440 + 1700) / 20.0 + 3);
+}
+
 // What every test program does with each PDF file it writes.
 void print_words_over_words()
 {
@@ -135,11 +293,33 @@ void print_words_over_words()
     pdf_of(dir, QStringLiteral("over.pdf"), {{2200, 2000, "Co-ordination costs", 10, true}, {3000, 2000, "- i.e.", 10, false}});
 }
 
+void print_word_off_the_paper()
+{
+    QTemporaryDir dir;
+    pdf_of(dir, QStringLiteral("off.pdf"), {{print::kA4Width - 100, 2000, "Offside", 10, false}});
+}
+
+void print_figure_broken()
+{
+    QTemporaryDir dir;
+    print::Document doc;
+    doc.StartDoc();
+    doc.Table(QStringLiteral("<2000|>900;Total|57185184.54"));
+    doc.EndDoc();
+    print::save_pdf(doc, dir.filePath(QStringLiteral("broken.pdf")));
+}
+
 TEST(PdfOverlap, APrintedFileWithWordsOverWordsFailsTheTestThatPrintedIt)
 {
     if (qgetenv("CORVALE_PDF_CHECK").toLower() == "off")
         GTEST_SKIP() << "the check of printed files is off";
     EXPECT_NONFATAL_FAILURE(print_words_over_words(), "runs into");
+    EXPECT_NONFATAL_FAILURE(print_word_off_the_paper(), "runs off the paper at the right");
+    EXPECT_NONFATAL_FAILURE(print_figure_broken(), "the figure 57185184.54 is broken over two lines");
+    // A word near the edge, on the paper, is the printed-pages table's to
+    // read: a form sets a few there on purpose.
+    QTemporaryDir dir;
+    pdf_of(dir, QStringLiteral("near.pdf"), {{print::kA4Width - 600, 2000, "Near", 10, false}});
 }
 
 }  // namespace

@@ -15,11 +15,13 @@
 # server and window manager as well. SIZE 0: one test for all the cases of
 # a file.
 #
-# FILES: one entry for each file, "name|source|platform|weight|lock|left out":
-# its platform (offscreen or xcb: an X server of its own, through XVFB), its
-# weight (a test's cost is its cases times its weight; the costliest start
-# first), the resource lock its tests hold, if any, and the prefix of the
-# cases it leaves to a test of their own, if any.
+# FILES: one entry for each file,
+# "name|source|platform|weight|lock|left out|size": its platform (offscreen
+# or xcb: an X server of its own, through XVFB), its weight (a test's cost
+# is its cases times its weight; the costliest start first), the resource
+# lock its tests hold, if any, the prefix of the cases it leaves to a test of
+# their own, if any, and the cases it gives each group where not SIZE (a
+# file of long cases, each of which is worth a process of its own), if any.
 cmake_policy(VERSION 3.24)
 
 function(corvale_write_shards)
@@ -78,6 +80,7 @@ function(corvale_write_shards)
     list(GET fields 3 weight)
     list(GET fields 4 lock)
     list(GET fields 5 left_out)
+    list(GET fields 6 own_size)
     string(MD5 key "${source}")
     set(cases "")
     if(key IN_LIST sources)
@@ -101,6 +104,9 @@ function(corvale_write_shards)
       continue()
     endif()
     set(size ${arg_SIZE})
+    if(own_size AND NOT arg_SIZE EQUAL 0)
+      set(size ${own_size})
+    endif()
     if(size EQUAL 0)
       set(size ${count})
     endif()

@@ -1,5 +1,6 @@
 // The print document: pages, the drawing state, flowing text, shapes and the
 // new-page event.
+#include "platform/print/pdf_observer.h"
 #include "platform/print/print_private.h"
 
 #include "platform/errors/errors.h"
@@ -13,7 +14,18 @@ using detail::wrap_line;
 
 namespace {
 int endedCount = 0;
+
+std::function<void(const Pages&)>& ended_observer()
+{
+    static std::function<void(const Pages&)> observer;
+    return observer;
+}
 }  // namespace
+
+void set_document_ended_observer(std::function<void(const Pages& pages)> observer)
+{
+    ended_observer() = std::move(observer);
+}
 
 Document::Document(QObject* parent) : QObject(parent) {}
 Document::~Document() = default;
@@ -99,6 +111,8 @@ bool Document::EndDoc()
     ended_ = std::make_shared<const Pages>(pages_);
     ++endedCount;
     printError_.clear();
+    if (ended_observer())
+        ended_observer()(*ended_);
     Q_EMIT ended();
     if (!preview_)
         return send_to_printer(*ended_, 0, &printError_);

@@ -1,6 +1,7 @@
 // The print document as its text dump shows it: the document's life, header
 // and footer, state across pages, flowing text, tables and the new-page event.
 #include "platform/errors/errors.h"
+#include "platform/print/pdf_observer.h"
 #include "platform/print/print.h"
 #include "platform/print/print_private.h"
 #include "platform/ui/ui.h"
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -56,9 +58,15 @@ TEST(PrintDocument, StartEndAndDiscard)
         d.SetNewPageHandler([&](Document&) { ++calls; });
         QSignalSpy ended(&d, &Document::ended);
         const int completed = print::documents_ended();
+        // The observer of completed documents is told each once, with its
+        // pages as the preview shows them.
+        std::vector<int> observed;
+        print::set_document_ended_observer([&](const print::Pages& pages) { observed.push_back(int(pages.size())); });
         c.steps(d);
+        print::set_document_ended_observer({});
         // The process's count of completed documents follows the document's.
         EXPECT_EQ(print::documents_ended() - completed, c.ended ? 1 : 0) << c.name;
+        EXPECT_EQ(observed, c.ended ? std::vector<int>{c.pages} : std::vector<int>{}) << c.name;
         EXPECT_EQ(d.PageCount(), c.pages) << c.name;
         EXPECT_EQ(calls, c.handlerCalls) << c.name;
         EXPECT_EQ(d.isEnded(), c.ended) << c.name;
