@@ -1,6 +1,7 @@
 #include "config/DoctorsPage.h"
 
 #include "config/RegisterFields.h"
+#include "config/frmCVPath.h"
 #include "platform/errors/errors.h"
 #include "platform/jet/jet.h"
 #include "platform/shell/shell.h"
@@ -146,13 +147,10 @@ void DoctorsPage::vsfDoctors_MouseDown(int Button, int, float, float)
 
 void DoctorsPage::cmdImport_Click()
 {
-    if (sCMPath.trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("No Classroom Manager folder has been set.") + QLatin1Char('\r') +
-                   QStringLiteral("Choose the folder under \"Links to your Student Management System\" on the "
-                                  "Configuration tab first."));
-        return;
-    }
-    const QString path = shell::find_file(QDir::cleanPath(sCMPath), QStringLiteral("cm.mdb"));
+    // Without a Classroom Manager folder the file is looked for at the root
+    // of the current folder's drive.
+    const QString folder = sCMPath.isEmpty() ? drive_of(QDir::currentPath()) : QDir::cleanPath(sCMPath);
+    const QString path = shell::find_file(folder, QStringLiteral("cm.mdb"));
     if (!QFileInfo(path).isFile()) {
         ui::MsgBox(QStringLiteral("Unable to find the Classroom Manager database at ") + QDir::toNativeSeparators(path));
         return;

@@ -63,13 +63,9 @@ void frmCVConfig::Save_relat_entry(int KeyAscii, bool bOutside)
     if (KeyAscii != 13)
         return;
     const QString text = txtRelationship->text();
-    if (!config::acceptable_entry(text)) {
-        if (!bOutside && text.trimmed().isEmpty()) {
-            txtRelationship->clear();
-            txtRelationship->setFocus();
-        }
+    // A refused text stays to be corrected.
+    if (!config::acceptable_entry(text))
         return;
-    }
     {
         QSignalBlocker block(lstRelats);
         lstRelats->addItem(text);

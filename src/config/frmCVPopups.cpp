@@ -93,14 +93,9 @@ void frmCVPopups::Save_entry(int KeyAscii, bool bOutside)
     if (KeyAscii != 13)
         return;
     const QString text = txtNew->text();
-    if (!config::acceptable_entry(text)) {
-        // Blanks alone are simply dropped; a refused text stays to be corrected.
-        if (!bOutside && text.trimmed().isEmpty()) {
-            txtNew->clear();
-            txtNew->setFocus();
-        }
+    // A refused text stays to be corrected.
+    if (!config::acceptable_entry(text))
         return;
-    }
     QStringList list = entries();
     list.insert(config::sorted_position(list, text), text);
     if (!store(list))
@@ -215,7 +210,7 @@ void edit_pick_list(QWidget* caller, const PickListCall& call)
     for (;;) {
         editor->exec();
         const QString left = editor->txtNew->text();
-        if (left.trimmed().isEmpty())
+        if (left.isEmpty())
             break;
         if (ui::offer_to_save(
                 QStringLiteral("Save ") + left + QStringLiteral("?"),

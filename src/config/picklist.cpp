@@ -47,8 +47,6 @@ void write_list(const QString& name, const QStringList& entries)
 
 bool acceptable_entry(const QString& text)
 {
-    if (text.trimmed().isEmpty())
-        return false;
     if (text.contains(QLatin1Char('|'))) {
         ui::MsgBox(QStringLiteral("An entry cannot contain the character \"|\": it separates the entries of the list.") +
                    QLatin1Char('\r') + QStringLiteral("Please remove it from \"") + text + QStringLiteral("\"."));

@@ -25,9 +25,9 @@ std::optional<QStringList> read_list(const QString& name);
 // reaches the caller.
 void write_list(const QString& name, const QStringList& entries);
 
-// Whether a typed text may become an entry. An entry that is empty or all
-// blanks is ignored (false, nothing shown); one holding "|" would come back
-// as two entries and is refused with a message (false).
+// Whether a typed text may become an entry: any text, an empty one or one
+// of blanks included, but one holding "|", which would come back as two
+// entries and is refused with a message (false).
 bool acceptable_entry(const QString& text);
 
 // The place of a new entry in a list kept in alphabetical order, the order the

@@ -3,6 +3,7 @@
 // doctor (the doctor's students then having none), and the import of
 // Classroom Manager's doctors.
 #include "config/DoctorsPage.h"
+#include "config/frmCVPath.h"
 #include "platform/jet/jet.h"
 #include "register_fixture.h"
 #include "support/answers.h"
@@ -13,6 +14,7 @@
 #include "support/refused_write.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace basCV;
@@ -414,13 +416,16 @@ TEST_F(DoctorsImportTest, AnEmptyListAMissingFileAndNoFolderAreHandled)
     doctor(QStringLiteral("Dr Ana Lee"));
     auto p = page();
 
-    // No Classroom Manager folder: said so, nothing read.
+    // No Classroom Manager folder: the root of the current folder's drive
+    // has no cm.mdb either, and the message names where it was looked for.
     sCMPath.clear();
+    const QString atRoot = QDir(config::drive_of(QDir::currentPath())).filePath(QStringLiteral("cm.mdb"));
+    ASSERT_FALSE(QFileInfo::exists(atRoot));
     ui::script::answer(ui::vbOK);
     p->cmdImport_Click();
-    const QStringList none = messages();
-    ASSERT_EQ(none.size(), 1);
-    EXPECT_TRUE(none[0].startsWith(QStringLiteral("No Classroom Manager folder has been set."))) << none[0].toStdString();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Unable to find the Classroom Manager database at ") +
+                                      QDir::toNativeSeparators(atRoot)});
+    EXPECT_EQ(table(), QStringList{"Dr Ana Lee||"});
 
     // A folder without cm.mdb.
     const QString empty = path(QStringLiteral("Empty CM"));

@@ -733,8 +733,7 @@ TEST_F(ConfigWindowTest, EmergencyRelationshipsPage)
     EXPECT_EQ(sqlite3_reads(QStringLiteral("Emergency Relationships")), QStringLiteral("Mother|Father|Guardian|Aunt|"));
     EXPECT_EQ(w->txtRelationship->text(), QString());
 
-    // Blanks alone add nothing; a bar is refused with a message and stays to be corrected.
-    add(QStringLiteral("   "));
+    // A bar is refused with a message and stays to be corrected.
     ui::script::answer(ui::vbOK);
     add(QStringLiteral("Aunt|Uncle"));
     EXPECT_EQ(message_boxes().size(), 1);
@@ -928,6 +927,25 @@ TEST_F(ConfigWindowTest, AKindChosenAgainWithTheYearFileOutOfReachKeepsItsPage)
             EXPECT_EQ(k.shown(), before);
         }
     }
+}
+
+TEST_F(ConfigWindowTest, EnterInTheEmptyRelationshipBoxAddsAnEmptyEntryAtTheEnd)
+{
+    store(QStringLiteral("Emergency Relationships"), QStringLiteral("Mother|Father|"));
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    w->vsiConfig->setCurrentIndex(1);
+    click_kind(w, 4);
+    ASSERT_EQ(w->lstRelats->count(), 2);
+    w->txtRelationship->clear();
+    QTest::keyClick(w->txtRelationship, Qt::Key_Return);
+    w->txtRelationship->setText(QStringLiteral(" Aunt"));
+    QTest::keyClick(w->txtRelationship, Qt::Key_Return);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("Emergency Relationships")), QStringLiteral("Mother|Father|| Aunt|"));
+    ASSERT_EQ(w->lstRelats->count(), 4);
+    EXPECT_EQ(w->lstRelats->item(2)->text(), QString());
+    EXPECT_EQ(w->txtRelationship->text(), QString());
+    EXPECT_TRUE(message_boxes().isEmpty());
 }
 
 TEST_F(ConfigWindowTest, AFailedRewriteLeavesTheStoredListWhole)

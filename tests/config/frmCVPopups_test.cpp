@@ -154,9 +154,6 @@ TEST_F(PickListTest, EveryChangeRewritesTheRowInAlphabeticalOrder)
         type_entry(d, QStringLiteral("Car"));
         type_entry(d, QStringLiteral("Bus"));   // a repeat is kept
         EXPECT_EQ(rows(QStringLiteral("Transport")), QStringList{QStringLiteral("Bus|Bus|Car|Train|walk|")});
-        // Blanks alone add nothing and empty the box.
-        type_entry(d, QStringLiteral("   "));
-        EXPECT_EQ(d->txtNew->text(), QString());
         // A bar would split the entry: refused, the text stays to be put right.
         ui::script::answer(ui::vbOK);
         type_entry(d, QStringLiteral("Bike|Scooter"));
@@ -185,6 +182,33 @@ TEST_F(PickListTest, EveryChangeRewritesTheRowInAlphabeticalOrder)
                                                       "entries of the list.\rPlease remove it from \"Bike|Scooter\"."));
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Save Ferry?"));
     EXPECT_EQ(sqlite3_reads(QStringLiteral("Transport")), QStringLiteral("Walk|"));
+}
+
+// Nothing typed is refused but a bar: Enter in the empty box adds an empty
+// entry, which sorts first and is read back as one; blanks are kept as
+// typed; a text of blanks left in the box is offered like any other.
+TEST_F(PickListTest, AnEmptyOrBlankEntryIsAnEntryLikeAnyOther)
+{
+    store(QStringLiteral("Transport"), QStringLiteral("Bus|Car|"));
+    when_editor_shown([&](frmCVPopups* d) {
+        type_entry(d, QString());
+        EXPECT_EQ(items(d->lstUpdate), (QStringList{"", "Bus", "Car"}));
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("Transport")), QStringLiteral("|Bus|Car|"));
+        type_entry(d, QStringLiteral("  Train"));
+        EXPECT_EQ(d->txtNew->text(), QString());
+        d->txtNew->setText(QStringLiteral("  "));   // left in the box
+        d->cmdFinished->click();
+    });
+    ui::script::answer(ui::vbYes);   // "Save   ?"
+    config::edit_pick_list(nullptr, {QStringLiteral("Transport"), QStringLiteral("Transport"), QString(), {}, {}});
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save   ?")});
+    const QString stored = sqlite3_reads(QStringLiteral("Transport"));
+    EXPECT_TRUE(stored.startsWith(QLatin1Char('|'))) << stored.toStdString();
+    QStringList entries = config::split_list(stored);
+    EXPECT_EQ(entries.size(), 5);
+    for (const char* e : {"", "  ", "  Train", "Bus", "Car"})
+        EXPECT_TRUE(entries.contains(QString::fromLatin1(e))) << e;
+    EXPECT_EQ(config::read_list(QStringLiteral("Transport")), entries) << "readers offer the empty entry too";
 }
 
 // The pick list, the grid's generic sort and the database put names in one

@@ -703,6 +703,12 @@ TEST_F(StudentsWindowTest, EditsColourTheSaveButtonAndFillingDoesNot)
              w->cmbLicense->setCurrentIndex(2);
              Q_EMIT w->cmbLicense->activated(2);
          }},
+        {"licence typed", [&] { QTest::keyClicks(w->cmbLicense->lineEdit(), QStringLiteral("Heavy")); }},
+        {"relationship chosen", [&] {
+             w->cmbRelationship[0]->setCurrentIndex(1);
+             Q_EMIT w->cmbRelationship[0]->activated(1);
+         }},
+        {"relationship typed", [&] { QTest::keyClicks(w->cmbRelationship[1]->lineEdit(), QStringLiteral("Aunt")); }},
         {"ethnicity typed", [&] { QTest::keyClicks(w->cmbEthnicity->lineEdit(), QStringLiteral("x")); }},
         {"text box", [&] { QTest::keyClicks(w->txtPostcode, QStringLiteral("9")); }},
     };

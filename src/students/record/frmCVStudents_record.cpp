@@ -150,7 +150,12 @@ void frmCVStudents::wire_student_panel()
         });
     connect(chkPass, &QCheckBox::toggled, this, [this] { mark_student_changed(); });
     connect(chkVP, &QCheckBox::toggled, this, [this] { mark_student_changed(); });
-    connect(cmbLicense, &QComboBox::activated, this, [this] { mark_student_changed(); });
+    // The licence and the contacts' relationships count when chosen from
+    // their lists or typed; a list refilled by the window does not.
+    for (QComboBox* c : {cmbLicense, cmbRelationship[0], cmbRelationship[1]}) {
+        connect(c, &QComboBox::activated, this, [this] { mark_student_changed(); });
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { mark_student_changed(); });
+    }
     // Ethnicity and iwi count however they change: typed, chosen from the
     // list, or turned by the wheel.
     for (QComboBox* c : {cmbEthnicity, cmbIwi})
