@@ -395,7 +395,14 @@ std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh
     // new title meanwhile is waited for, and its row is then found.
     std::optional<db::Transaction> tx;
     basCV::begin_write(d, tx);
-    auto rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {row.title});
+    std::unique_ptr<db::Recordset> rs;
+    if (row.shown > 0) {
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ?"), {qint64(row.shown)});
+        if (rs->eof() || rs->field(1).text() != row.title)
+            rs.reset();
+    }
+    if (!rs)
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {row.title});
     const bool added = rs->eof();
     recordset_action(*rs, added ? rsAdd : rsEdit);
     rs->set(1, row.title);
@@ -433,6 +440,7 @@ void TemplateDesign::cmdSavedoc_Click()
         row.bottomLogo = txtLogo[1]->text();
         row.topAlignment = logo_alignment(0);
         row.bottomAlignment = logo_alignment(1);
+        row.shown = shownKey_;
         DbJob job(QStringLiteral("Printing"));
         bool fresh = false;
         const std::int64_t key = store_template(job.db(), row, &fresh);

@@ -385,7 +385,18 @@ bool UserListsPanel::save_list()
         DbJob job(QStringLiteral("Saving list"));
         QListWidgetItem* added = nullptr;
         {
-            auto rs = job->openRecordset(select, {stored});
+            // The list shown is stored into its own row while its name is
+            // its own title (another list may hold that title in other
+            // capitals); under another name, into the list of that name.
+            std::unique_ptr<db::Recordset> rs;
+            if (chosen_.isValid()) {
+                rs = job->openRecordset(QStringLiteral("Select * from [User lists] where [Id] = ?"),
+                                        {db::Value(chosen_.data(Qt::UserRole).toLongLong())});
+                if (rs->eof() || rs->field(1).text() != stored)
+                    rs.reset();
+            }
+            if (!rs)
+                rs = job->openRecordset(select, {stored});
             if (rs->eof()) {
                 recordset_action(*rs, rsAdd);
                 rs->set(1, stored);
