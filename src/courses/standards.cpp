@@ -378,7 +378,7 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
         r.objective = text::left(r.objective, 50);
         if (!r.objective.isEmpty() && r.code.isEmpty())
             r.code = make_code(d, r.objective);
-        r.code = r.code.left(10);
+        r.code = text::left(r.code, 10);
         if (r.objective.isEmpty() || r.code.isEmpty())
             continue;
         std::vector<QString> before;

@@ -3,6 +3,7 @@
 #include "lists/user_list_run.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "platform/text/length.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/sorted_list.h"
 #include "platform/ui/ui.h"
@@ -380,7 +381,7 @@ bool UserListsPanel::save_list()
             return;
         }
         const QString details = write_list_design(design());
-        const QString stored = txtListname->text().left(20).trimmed();
+        const QString stored = text::left(txtListname->text(), 20).trimmed();
         const QString select = QStringLiteral("Select * from [User lists] where [Title] = ?");
         DbJob job(QStringLiteral("Saving list"));
         QListWidgetItem* added = nullptr;

@@ -23,7 +23,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace app_testing {
@@ -148,6 +150,51 @@ protected:
         }
         QApplication::processEvents();
         return line;
+    }
+
+    // The box left with Tab, as a user goes on to the next.
+    static void leave_box(QWidget* root, const QString& box)
+    {
+        QWidget* w = root->findChild<QWidget*>(box);
+        EXPECT_TRUE(w) << "no box " << box.toStdString();
+        if (!w)
+            return;
+        QTest::keyClick(w, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    // The box clicked into, nothing typed.
+    static void enter_box(QWidget* root, const QString& box)
+    {
+        QWidget* w = root->findChild<QWidget*>(box);
+        EXPECT_TRUE(w) << "no box " << box.toStdString();
+        if (!w)
+            return;
+        w->window()->activateWindow();
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(4, w->height() / 2));
+        QApplication::processEvents();
+    }
+    // The control pressed opens a modal dialog of the program's (its
+    // objectName `dialog`): `work` is done in it while it is up, and it is
+    // then closed as a user closes it.
+    static bool in_dialog(QWidget* root, const QString& opener, const QString& dialog,
+                          const std::function<void(QWidget*)>& work)
+    {
+        bool ran = false;
+        QTimer finder;
+        finder.setInterval(5);
+        QObject::connect(&finder, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (ran || !modal || modal->objectName() != dialog)
+                return;
+            ran = true;
+            finder.stop();
+            work(modal);
+            testing_support::close_dialog(modal);
+        });
+        finder.start();
+        press(root, opener);
+        EXPECT_TRUE(ran) << opener.toStdString() << " did not open " << dialog.toStdString();
+        return ran;
     }
 
     QString year_;
