@@ -425,6 +425,22 @@ std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh
     return key;
 }
 
+void delete_template(db::Database& d, const QString& name, std::int64_t shown)
+{
+    std::unique_ptr<db::Recordset> rs;
+    if (shown > 0) {
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ?"), {qint64(shown)});
+        if (rs->eof() || rs->field(1).text() != name)
+            rs.reset();
+    }
+    // The title is bound, so that any name, an apostrophe in it too, finds its row.
+    if (!rs)
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {name});
+    if (!rs->eof())
+        recordset_action(*rs, rsDelete);
+    rs->close();
+}
+
 void TemplateDesign::cmdSavedoc_Click()
 {
     const QString name = txtDocname->text();
@@ -511,13 +527,7 @@ void TemplateDesign::cmdDeldoc_Click()
         return;
     errors::guard(kModule, "cmdDeldoc_Click", [&] {
         DbJob job(QStringLiteral("Printing"));
-        {
-            // The title is bound, so that any name, an apostrophe in it too, finds its row.
-            auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {name});
-            if (!rs->eof())
-                recordset_action(*rs, rsDelete);
-            rs->close();
-        }
+        delete_template(job.db(), name, shownKey_);
         list_documents(0);
         start_new();
     });

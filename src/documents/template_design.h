@@ -50,6 +50,10 @@ struct TemplateRow {
 // title at once make one row. Returns the row's key; *fresh tells whether
 // it was added.
 std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh = nullptr);
+// Deletes the template of that name: the one shown (its key, 0 for none)
+// while the name holds its own title, else the row of that title, capitals
+// aside. Nothing when there is none.
+void delete_template(db::Database& d, const QString& name, std::int64_t shown);
 
 // What the window gives the design page.
 struct DesignHost {

@@ -533,8 +533,11 @@ void UserListsPanel::cmdListdelete_Click()
             ui::vbYes)
             return;
         {
+            // The list of the entry found, by its key: another list whose
+            // title differs only in capitals is not this one.
             DbJob job(QStringLiteral("Kill a list"));
-            job->execute(QStringLiteral("Delete from [User lists] where [Title] = ?"), {name});
+            job->execute(QStringLiteral("Delete from [User lists] where [Id] = ?"),
+                         {db::Value(found->data(Qt::UserRole).toLongLong())});
         }
         {
             const QSignalBlocker quiet(lstUserlists);

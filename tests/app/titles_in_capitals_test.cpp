@@ -1,10 +1,10 @@
 // Two templates, export designs or user lists whose titles differ only in
 // capitals (a file from another tool or an older copy holds them so): the
 // one shown and saved with nothing typed is stored into its own row, and
-// the other is left as it was. A save under another name that is a stored
-// title in other capitals still goes to the record of that title, asking
-// where the page asks. Each as a user does it, the file read back with the
-// sqlite3 tool.
+// the other is left as it was; the one shown and deleted is the one that
+// goes. A save under another name that is a stored title in other capitals
+// still goes to the record of that title, asking where the page asks. Each
+// as a user does it, the file read back with the sqlite3 tool.
 #include "app/work_window_fixture.h"
 
 #include <QRegularExpression>
@@ -25,6 +25,8 @@ struct TitledKind {
     QStringList marks;          // what shows each design in its stored text
     QString question;           // asked before a record of the name is replaced; empty: none
     bool titleRewritten;        // a replaced record takes the name as typed
+    const char* remove = nullptr;   // the delete button, where the page has one
+    QString removeAsked = {};       // its question, the title shown after it
 };
 
 void PrintTo(const TitledKind& k, std::ostream* out) { *out << k.name; }
@@ -39,7 +41,7 @@ std::vector<TitledKind> titled_kinds()
          {QStringLiteral("{\\rtf1\\ansi First letter\\par}"), QStringLiteral("{\\rtf1\\ansi Second letter\\par}"),
           QStringLiteral("{\\rtf1\\ansi The memo\\par}")},
          {QStringLiteral("First letter"), QStringLiteral("Second letter"), QStringLiteral("The memo")}, QString(),
-         true},
+         true, "cmdDeldoc", QStringLiteral("Are you sure that you wish to delete the document named : ")},
         {"export_designs", "utilities", {QStringLiteral("cmdExport")}, "lstFormats", "txtTitle", "cmdSaveexport",
          "Exports", {QStringLiteral("Class list"), QStringLiteral("CLASS LIST"), QStringLiteral("Memo")},
          {QStringLiteral("1|2|~0"), QStringLiteral("3|4|~0"), QStringLiteral("15|~0")},
@@ -50,7 +52,8 @@ std::vector<TitledKind> titled_kinds()
           QStringLiteral("0PortYear~<~~105~900|")},
          {QStringLiteral("0PortFamily name~<~~101~2000|"), QStringLiteral("0PortFirst names~<~~102~1500|"),
           QStringLiteral("0PortYear~<~~105~900|")},
-         QStringLiteral("You already have a list of this name?\rReplace it?"), false},
+         QStringLiteral("You already have a list of this name?\rReplace it?"), false, "cmdListdelete",
+         QStringLiteral("Are you sure that you wish to delete the list : ")},
     };
 }
 
@@ -146,5 +149,42 @@ TEST_P(TitlesInCapitals, AnotherNameAStoredTitleInOtherCapitalsGoesToThatTitlesR
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TitlesInCapitals, ::testing::ValuesIn(titled_kinds()), titled_kind_name);
+
+// The kinds a page deletes.
+class TitlesInCapitalsDeleted : public TitlesInCapitals {};
+
+std::vector<TitledKind> deleted_kinds()
+{
+    std::vector<TitledKind> out;
+    for (const TitledKind& k : titled_kinds())
+        if (k.remove)
+            out.push_back(k);
+    return out;
+}
+
+TEST_P(TitlesInCapitalsDeleted, TheRecordShownIsTheOneDeleted)
+{
+    const TitledKind& k = GetParam();
+    QWidget* page = open(k.window, k.steps);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(click_entry(page, QString::fromLatin1(k.list), k.titles[1]));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    press(page, QString::fromLatin1(k.remove));
+    ASSERT_EQ(ui::script::shown().size(), 1u);
+    EXPECT_EQ(ui::script::shown()[0].prompt, k.removeAsked + k.titles[1] + QLatin1Char('?'));
+    EXPECT_EQ(row(keys_[1]), QString()) << "the record shown is deleted";
+    EXPECT_EQ(row(keys_[0]), stored_[0]) << "the record of the same title in other capitals is left as it was";
+    EXPECT_EQ(row(keys_[2]), stored_[2]);
+    const auto* list = page->findChild<QAbstractItemView*>(QString::fromLatin1(k.list));
+    EXPECT_EQ(list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, k.titles[0], 1,
+                                   Qt::MatchExactly | Qt::MatchCaseSensitive)
+                  .size(),
+              1)
+        << "the other is still listed";
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TitlesInCapitalsDeleted, ::testing::ValuesIn(deleted_kinds()), titled_kind_name);
 
 }  // namespace
