@@ -3,7 +3,9 @@
 #include "config/RegisterFields.h"
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
+#include "platform/text/length.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -225,7 +227,7 @@ void EmployersPage::limit_boxes()
             continue;
         const db::Column& c = cols[size_t(i + 1)];
         if (c.type == db::Type::Text && c.size > 0)
-            t->setMaxLength(c.size);
+            ui::limit_length(t, c.size);
     }
 }
 
@@ -315,7 +317,7 @@ bool EmployersPage::save_employer(bool notesOnly)
         rs->set(10, richtext::write_rtf(rtbEmpNotes->document()));
         if (!notesOnly) {
             rs->set(16, chkCurrent->isChecked());
-            rs->set(17, cmbCategory->currentText().left(30).trimmed());
+            rs->set(17, text::left(cmbCategory->currentText(), 30).trimmed());
         }
         rs->update();
         // Only a stored row gets its key and its place in the list.

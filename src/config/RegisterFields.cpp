@@ -1,5 +1,6 @@
 #include "config/RegisterFields.h"
 
+#include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/grid.h"
 
@@ -54,7 +55,7 @@ bool same_code(const QString& a, const QString& b)
 
 void show_in_box(QLineEdit* box, const QString& text, int limit)
 {
-    box->setMaxLength(limit > 0 ? limit : 32767);
+    ui::limit_length(box, limit);
     ui::show_whole(box, text);
 }
 

@@ -1,5 +1,6 @@
 #include "config/email_allocation.h"
 
+#include "platform/text/length.h"
 #include "store/basCV.h"
 
 namespace config {
@@ -91,7 +92,7 @@ AllocationResult allocate_emails(const QString& pattern, const QString& domain, 
             continue;
         }
         const QString address = local + QLatin1Char('@') + domain;
-        if (width > 0 && address.size() > width) {
+        if (width > 0 && !text::fits(address, width)) {
             ++r.tooLong;
             continue;
         }

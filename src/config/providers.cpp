@@ -1,6 +1,7 @@
 #include "config/providers.h"
 
 #include "config/RegisterFields.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 
 namespace config {
@@ -8,7 +9,7 @@ namespace config {
 namespace {
 
 // The name's first 30 characters, trimmed, as [Courses] keeps a provider.
-QString course_provider_name(const QString& name) { return name.left(30).trimmed(); }
+QString course_provider_name(const QString& name) { return text::left(name, 30).trimmed(); }
 
 void write_boxes(db::Recordset& rs, const ProviderBoxes& boxes)
 {

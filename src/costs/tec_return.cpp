@@ -1,5 +1,6 @@
 #include "costs/tec_return.h"
 
+#include "platform/text/length.h"
 #include "store/basCV.h"
 
 namespace costs {
@@ -33,8 +34,8 @@ QString finish_other_note(const QString& note)
 {
     QString s = note;
     s.replace(QLatin1Char('^'), QLatin1Char(' '));
-    if (s.size() > 320)
-        s = s.left(320) + QStringLiteral(" ...");
+    if (!text::fits(s, 320))
+        s = text::left(s, 320) + QStringLiteral(" ...");
     return s;
 }
 

@@ -1,11 +1,13 @@
 #include "courses/courses.h"
 
+#include "platform/text/length.h"
+
 namespace courses {
 
 namespace {
 
 // The duration as [Courses] keeps it: at most 15 characters, trimmed.
-QString stored_duration(const QString& typed) { return typed.left(15).trimmed(); }
+QString stored_duration(const QString& typed) { return text::left(typed, 15).trimmed(); }
 
 }  // namespace
 

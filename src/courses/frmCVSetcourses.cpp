@@ -5,6 +5,7 @@
 
 #include "courses/frmCVSetcourses_parts.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,7 +119,7 @@ void frmCVSetcourses::build_main_panel()
         Label35[size_t(i)] = label(p, element("Label35", i), QString::fromLatin1(captions[i]), 2400, top + 30, 1250);
         txtCoursedef[size_t(i)] =
             ui::placed(new QLineEdit(p), element("txtCoursedef", i), 3780, top, widths[i], 300);
-        txtCoursedef[size_t(i)]->setMaxLength(limits[i]);
+        ui::limit_length(txtCoursedef[size_t(i)], limits[i]);
     }
     Label47[6] = bar(p, 6, 3690, 420);
     Label47[7] = bar(p, 7, 3690, 780);
@@ -130,7 +131,7 @@ void frmCVSetcourses::build_main_panel()
     cmbCourseprovider = ui::placed(new QComboBox(p), QStringLiteral("cmbCourseprovider"), 9180, 420, 2900, 315);
     cmbCourseprovider->setEditable(true);
     cmbCourseprovider->setInsertPolicy(QComboBox::NoInsert);
-    cmbCourseprovider->lineEdit()->setMaxLength(50);
+    ui::limit_length(cmbCourseprovider, 50);
     cmdSetupProv = button(p, QStringLiteral("cmdSetupProv"), QStringLiteral("..."), 12090, 420, 330, 315);
     Label35[6] = label(p, element("Label35", 6), QStringLiteral("Code"), 8280, 825, 800);
     Label35[7] = label(p, element("Label35", 7), QStringLiteral("Location"), 10230, 825, 800);

@@ -6,6 +6,7 @@
 #include "courses/frmCVSetcourses.h"
 #include "courses/frmCVSetcourses_parts.h"
 #include "platform/db/db.h"
+#include "platform/text/length.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 
@@ -133,7 +134,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
         for (int i = 0; i < 6; ++i) {
             QString text = course->at(i + 1);
             if (i == 3)
-                text = text.left(15).trimmed();
+                text = text::left(text, 15).trimmed();
             else if (i == 5)
                 text = basCV::shown_amount(text);
             ui::show_whole(txtCoursedef[size_t(i)], text);

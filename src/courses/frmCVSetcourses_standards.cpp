@@ -8,6 +8,7 @@
 #include "courses/frmCVSetcourses_parts.h"
 #include "courses/frmCVas.h"
 #include "courses/standards.h"
+#include "platform/text/length.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -377,9 +378,9 @@ void frmCVSetcourses::vsfCourseother_AfterEdit(int Row, int Col)
     // The texts are cut to what their columns hold at every edit, also of a
     // row that has no code yet.
     if (Col == oObjective)
-        g->setTextMatrix(Row, Col, cell.left(50).trimmed());
+        g->setTextMatrix(Row, Col, text::left(cell, 50).trimmed());
     else if (Col == oCode)
-        g->setTextMatrix(Row, Col, cell.left(10).trimmed());
+        g->setTextMatrix(Row, Col, text::left(cell, 10).trimmed());
     const bool costed = Col == oCost && !g->TextMatrix(Row, oObjective).isEmpty() && !g->TextMatrix(Row, oCode).isEmpty();
     if (costed)
         g->setTextMatrix(Row, Col, *basCV::typed_cost(cell));

@@ -1,7 +1,9 @@
 #include "courses/frmCVas.h"
 
 #include "courses/frmCVSetcourses_parts.h"
+#include "platform/text/length.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 
 #include <QCloseEvent>
@@ -43,7 +45,7 @@ frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
             ui::placed(new QLabel(QString::fromLatin1(captions[i]), this), element("Label52", i + 2), 240, top + 30, 1000, 240);
         if (i < 4) {
             auto* t = ui::placed(new QLineEdit(this), element("txtAS", i), 1320, top, 1200, 300);
-            t->setMaxLength(kWidths[i]);
+            ui::limit_length(t, kWidths[i]);
             txtAS[size_t(i)] = t;
         } else {
             auto* t = ui::placed(new QPlainTextEdit(this), element("txtAS", i), 1320, top, 4680, 900);
@@ -51,10 +53,10 @@ frmCVas::frmCVas(QWidget* parent) : QDialog(parent)
             // Typing stops at the column's width, as in the boxes above.
             connect(t, &QPlainTextEdit::textChanged, t, [t, width = kWidths[i]] {
                 const QString text = t->toPlainText();
-                if (text.size() <= width)
+                if (text::fits(text, width))
                     return;
                 const QSignalBlocker quiet(t);
-                t->setPlainText(text.left(width));
+                t->setPlainText(text::left(text, width));
                 t->moveCursor(QTextCursor::End);
             });
             txtAS[size_t(i)] = t;

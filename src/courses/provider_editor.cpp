@@ -2,6 +2,7 @@
 
 #include "platform/errors/errors.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -52,11 +53,11 @@ const std::array<ProviderBox, 15>& provider_boxes()
 
 void prepare_provider_boxes(const std::array<QLineEdit*, 15>& boxes)
 {
-    for (int i = 0; i < 15; ++i)
-        boxes[size_t(i)]->setMaxLength(provider_boxes()[size_t(i)].limit);
     // The number and the location are stored as numbers: digits only.
     boxes[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), boxes[1]));
     boxes[2]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), boxes[2]));
+    for (int i = 0; i < 15; ++i)
+        ui::limit_length(boxes[size_t(i)], provider_boxes()[size_t(i)].limit);
     for (int i = 0; i < 15; ++i)
         ui::walk_keys(boxes[size_t(i)], i > 0 ? boxes[size_t(i - 1)] : nullptr, i < 14 ? boxes[size_t(i + 1)] : nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "config/RegisterFields.h"
 #include "platform/shell/shell.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 #include "store/text_file.h"
 
@@ -374,10 +375,10 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
                                            "[Course ID] = ? and [Certificate] = ?");
     for (OtherRow& r : saved) {
         // The columns hold 50 and 10 characters.
-        r.objective = r.objective.left(50);
+        r.objective = text::left(r.objective, 50);
         if (!r.objective.isEmpty() && r.code.isEmpty())
             r.code = make_code(d, r.objective);
-        r.code = r.code.left(10);
+        r.code = text::left(r.code, 10);
         if (r.objective.isEmpty() || r.code.isEmpty())
             continue;
         std::vector<QString> before;
@@ -481,22 +482,23 @@ void cross_check_students(db::Database& d, std::int32_t course,
             auto kept = d.openRecordset(QStringLiteral("Select * from [Student course units] where [Student ID] = ? "
                                                        "and [Course ID] = ? and [Unit] = ? and [Version] = ?"),
                                         {copies->field(1), course, unit, version});
-            copies->edit();
             if (kept->eof()) {
+                copies->edit();
                 copies->set(4, version);
+                copies->update();
             } else {
                 kept->edit();
                 for (int c : carried)
                     if (empty(kept->field(c), c) && !empty(copies->field(c), c))
                         kept->set(c, copies->field(c));
                 kept->update();
-                copies->set(4, QStringLiteral("99"));
+                // The copy replaced goes by its key, whatever version it
+                // held: no version stands for a deletion.
+                d.execute(QStringLiteral("Delete from [Student course units] where [ID] = ?"),
+                          {qint64(copies->field(0).toLong())});
             }
-            copies->update();
         }
     }
-    // Every copy marked, also by an earlier pass that did not end.
-    d.execute(QStringLiteral("Delete from [Student course units] where [Version] = '99'"));
     tx.commit();
 }
 

@@ -150,8 +150,8 @@ void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, 
 // grid shows (unit, version per row; a row without either is passed over): a
 // copy of another version is given the course's version, or, where the
 // student already holds that version, it gives the kept copy its result and
-// progress where the kept copy has none and is deleted. Copies marked "99" by an earlier pass that did not end are
-// deleted too.
+// progress where the kept copy has none and is deleted. The copies replaced
+// are deleted by their keys, in the one transaction of the whole pass.
 void cross_check_students(db::Database& d, std::int32_t course,
                           const std::vector<std::pair<QString, QString>>& unitsAndVersions);
 

@@ -1,6 +1,7 @@
 #include "courses/standards_import.h"
 
 #include "platform/shell/shell.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 #include "store/text_file.h"
 
@@ -42,7 +43,7 @@ StandardsFile read_standards_file(const QString& path)
             fields.removeLast();
         const auto field = [&](int n) { return n <= fields.size() ? fields[n - 1] : QString(); };
         StandardLine s{field(1), field(2), field(4), field(5), field(6), field(12)};
-        if (s.code.size() > kCodeWidth || s.domain.size() > kDomainWidth)
+        if (!text::fits(s.code, kCodeWidth) || !text::fits(s.domain, kDomainWidth))
             throw db::Error(db::errFieldTooSmall,
                             QStringLiteral("Line %1 of the standards file holds a standard number or domain longer "
                                            "than the standards list takes.")
@@ -54,7 +55,7 @@ StandardsFile read_standards_file(const QString& path)
 
 QString progress_line(const StandardLine& s)
 {
-    return s.code + QLatin1Char(' ') + s.version + QLatin1Char(' ') + s.title.left(60);
+    return s.code + QLatin1Char(' ') + s.version + QLatin1Char(' ') + text::left(s.title, 60);
 }
 
 int import_standards(db::Database& d, const StandardsFile& file, const std::function<void(const QString&)>& listed)
@@ -70,7 +71,7 @@ int import_standards(db::Database& d, const StandardsFile& file, const std::func
         rs->set(2, qint64(number_of(s.version)));
         rs->set(3, qint64(number_of(s.level)));
         rs->set(4, qint64(number_of(s.credits)));
-        rs->set(5, (s.title + pad).left(140).trimmed());
+        rs->set(5, text::left(s.title + pad, 140).trimmed());
         rs->set(6, s.domain.isEmpty() ? QStringLiteral("Unspecified domain") : s.domain);
         basCV::recordset_action(*rs, basCV::rsUpdate);
         ++added;

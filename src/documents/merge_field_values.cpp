@@ -1,6 +1,7 @@
 #include "documents/merge_field_values.h"
 
 #include "platform/richtext/richtext.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 #include "students/pathways/pathways.h"
 
@@ -440,11 +441,11 @@ CostList cost_list(const QString& items)
             continue;
         if (!c.lines.isEmpty())
             c.lines += QLatin1Char('\r');
-        c.lines += (record.left(first) + QString(14, QLatin1Char(' '))).left(14);
+        c.lines += text::left(record.left(first) + QString(14, QLatin1Char(' ')), 14);
         const qsizetype second = record.indexOf(QLatin1Char('|'), first + 1);
         if (second < 0)
             continue;
-        c.lines += (record.mid(first + 1, second - first - 1) + QString(16, QLatin1Char(' '))).left(16);
+        c.lines += text::left(record.mid(first + 1, second - first - 1) + QString(16, QLatin1Char(' ')), 16);
         // The cost leads the rest of the record; the line prints the figure
         // the total counts.
         const QString rest = record.mid(second + 1);

@@ -395,7 +395,14 @@ std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh
     // new title meanwhile is waited for, and its row is then found.
     std::optional<db::Transaction> tx;
     basCV::begin_write(d, tx);
-    auto rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {row.title});
+    std::unique_ptr<db::Recordset> rs;
+    if (row.shown > 0) {
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ?"), {qint64(row.shown)});
+        if (rs->eof() || rs->field(1).text() != row.title)
+            rs.reset();
+    }
+    if (!rs)
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {row.title});
     const bool added = rs->eof();
     recordset_action(*rs, added ? rsAdd : rsEdit);
     rs->set(1, row.title);
@@ -418,6 +425,22 @@ std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh
     return key;
 }
 
+void delete_template(db::Database& d, const QString& name, std::int64_t shown)
+{
+    std::unique_ptr<db::Recordset> rs;
+    if (shown > 0) {
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [ID] = ?"), {qint64(shown)});
+        if (rs->eof() || rs->field(1).text() != name)
+            rs.reset();
+    }
+    // The title is bound, so that any name, an apostrophe in it too, finds its row.
+    if (!rs)
+        rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {name});
+    if (!rs->eof())
+        recordset_action(*rs, rsDelete);
+    rs->close();
+}
+
 void TemplateDesign::cmdSavedoc_Click()
 {
     const QString name = txtDocname->text();
@@ -433,6 +456,7 @@ void TemplateDesign::cmdSavedoc_Click()
         row.bottomLogo = txtLogo[1]->text();
         row.topAlignment = logo_alignment(0);
         row.bottomAlignment = logo_alignment(1);
+        row.shown = shownKey_;
         DbJob job(QStringLiteral("Printing"));
         bool fresh = false;
         const std::int64_t key = store_template(job.db(), row, &fresh);
@@ -503,13 +527,7 @@ void TemplateDesign::cmdDeldoc_Click()
         return;
     errors::guard(kModule, "cmdDeldoc_Click", [&] {
         DbJob job(QStringLiteral("Printing"));
-        {
-            // The title is bound, so that any name, an apostrophe in it too, finds its row.
-            auto rs = job->openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {name});
-            if (!rs->eof())
-                recordset_action(*rs, rsDelete);
-            rs->close();
-        }
+        delete_template(job.db(), name, shownKey_);
         list_documents(0);
         start_new();
     });

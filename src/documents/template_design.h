@@ -40,12 +40,20 @@ struct TemplateRow {
     QString bottomLogo;
     int topAlignment = -1;      // -1: none chosen (kept, or 0 for a new row)
     int bottomAlignment = -1;
+    std::int64_t shown = 0;     // the key of the stored template the page shows, 0 for none
 };
-// Stores the template under its title in [Documents]: the row of that title
-// is changed, or a row added when there is none. The look-up and the write
-// are one transaction, so two copies saving a new title at once make one
-// row. Returns the row's key; *fresh tells whether it was added.
+// Stores the template in [Documents]. The template shown is stored into its
+// own row while the name holds its own title (another template may hold
+// the title in other capitals); under another name, the row of that title,
+// capitals aside, is changed, or a row added when there is none. The
+// look-up and the write are one transaction, so two copies saving a new
+// title at once make one row. Returns the row's key; *fresh tells whether
+// it was added.
 std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh = nullptr);
+// Deletes the template of that name: the one shown (its key, 0 for none)
+// while the name holds its own title, else the row of that title, capitals
+// aside. Nothing when there is none.
+void delete_template(db::Database& d, const QString& name, std::int64_t shown);
 
 // What the window gives the design page.
 struct DesignHost {

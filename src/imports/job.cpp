@@ -1,6 +1,7 @@
 #include "imports/job.h"
 
 #include "platform/errors/errors.h"
+#include "platform/text/length.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -63,7 +64,7 @@ StudentRows::StudentRows(db::Database& d, const QString& sql) : db_(d)
 QString StudentRows::fit(int col, const QString& text) const
 {
     const int w = col < int(widths_.size()) ? widths_[size_t(col)] : 0;
-    return (w > 0 && text.size() > w) ? text.left(w) : text;
+    return w > 0 ? text::left(text, w) : text;
 }
 
 void StudentRows::set(int row, int col, const db::Value& v)
@@ -157,7 +158,7 @@ int StandardRows::first(std::int64_t student, const QString& unit, const QString
 QString StandardRows::fit(const QString& column, const QString& text) const
 {
     const int w = widths_.value(column, 0);
-    return (w > 0 && text.size() > w) ? text.left(w) : text;
+    return w > 0 ? text::left(text, w) : text;
 }
 
 void StandardRows::set_result(int row, const QString& result, const QString& dateGiven)

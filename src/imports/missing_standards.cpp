@@ -1,5 +1,7 @@
 #include "imports/missing_standards.h"
 
+#include "platform/text/length.h"
+
 #include <QStringBuilder>
 #include <algorithm>
 #include <exception>
@@ -124,7 +126,7 @@ UnitFacts MissingStandards::unit(const QString& standard, const QString& version
 QString MissingStandards::fit(int column, const QString& value) const
 {
     const int w = column < int(widths_.size()) ? widths_[size_t(column)] : 0;
-    return (w > 0 && value.size() > w) ? value.left(w) : value;
+    return w > 0 ? text::left(value, w) : value;
 }
 
 MissingStandards::Row* MissingStandards::find(const QString& nsn, const QString& standard, const QString& version)

@@ -4,6 +4,7 @@
 #include "imports/export_file.h"
 #include "imports/job.h"
 #include "imports/missing_standards.h"
+#include "platform/text/length.h"
 #include "platform/ui/ui.h"
 
 #include <QFileInfo>
@@ -273,7 +274,7 @@ void import_earlier_results(ProgressList& list, const QString& path)
                 return false;
             };
             for (const EarlierStudent& s : byNsn.value(nsn)) {
-                list.add(s.student->text.left(30));
+                list.add(text::left(s.student->text, 30));
                 for (const ExportRecord* r : s.results) {
                     list.add(QStringLiteral("     ") + r->text);
                     const QString standard = r->field(3).trimmed();

@@ -4,6 +4,7 @@
 #include "imports/export_file.h"
 #include "imports/job.h"
 #include "imports/missing_standards.h"
+#include "platform/text/length.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
@@ -159,7 +160,7 @@ void apply_export_record(job::StudentRows& students, StudentMatcher& matcher, in
             continue;
         QString incoming = s.*step.value;
         if (step.column == cHomePhone && foundByNsn)
-            incoming = incoming.left(20).trimmed();
+            incoming = text::left(incoming, 20).trimmed();
         // What the column will hold; a column without a value reads as empty.
         const QString now = students.fit(step.column, incoming);
         const QString was = students.text(row, step.column);
@@ -255,7 +256,7 @@ private:
     QString fit(int col, const QString& s) const
     {
         const int w = col < int(widths_.size()) ? widths_[size_t(col)] : 0;
-        return (w > 0 && s.size() > w) ? s.left(w) : s;
+        return w > 0 ? text::left(s, w) : s;
     }
 
     db::Database& db_;

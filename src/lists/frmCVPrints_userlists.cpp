@@ -3,6 +3,7 @@
 #include "lists/user_list_run.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "platform/text/length.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/sorted_list.h"
 #include "platform/ui/ui.h"
@@ -380,12 +381,23 @@ bool UserListsPanel::save_list()
             return;
         }
         const QString details = write_list_design(design());
-        const QString stored = txtListname->text().left(20).trimmed();
+        const QString stored = text::left(txtListname->text(), 20).trimmed();
         const QString select = QStringLiteral("Select * from [User lists] where [Title] = ?");
         DbJob job(QStringLiteral("Saving list"));
         QListWidgetItem* added = nullptr;
         {
-            auto rs = job->openRecordset(select, {stored});
+            // The list shown is stored into its own row while its name is
+            // its own title (another list may hold that title in other
+            // capitals); under another name, into the list of that name.
+            std::unique_ptr<db::Recordset> rs;
+            if (chosen_.isValid()) {
+                rs = job->openRecordset(QStringLiteral("Select * from [User lists] where [Id] = ?"),
+                                        {db::Value(chosen_.data(Qt::UserRole).toLongLong())});
+                if (rs->eof() || rs->field(1).text() != stored)
+                    rs.reset();
+            }
+            if (!rs)
+                rs = job->openRecordset(select, {stored});
             if (rs->eof()) {
                 recordset_action(*rs, rsAdd);
                 rs->set(1, stored);
@@ -521,8 +533,11 @@ void UserListsPanel::cmdListdelete_Click()
             ui::vbYes)
             return;
         {
+            // The list of the entry found, by its key: another list whose
+            // title differs only in capitals is not this one.
             DbJob job(QStringLiteral("Kill a list"));
-            job->execute(QStringLiteral("Delete from [User lists] where [Title] = ?"), {name});
+            job->execute(QStringLiteral("Delete from [User lists] where [Id] = ?"),
+                         {db::Value(found->data(Qt::UserRole).toLongLong())});
         }
         {
             const QSignalBlocker quiet(lstUserlists);

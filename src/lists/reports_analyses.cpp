@@ -2,6 +2,7 @@
 
 #include "lists/frmCVPrints_report.h"
 #include "platform/db/db.h"
+#include "platform/text/length.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "students/pathways/pathways.h"
@@ -282,7 +283,7 @@ const char* const kPathways[6] = {"Construction & Infrastructure", "Manufacturin
 
 // An area as a placement keeps it: its first 40 characters, without blanks
 // around them.
-QString stored_area(const QString& entry) { return entry.trimmed().left(40).trimmed(); }
+QString stored_area(const QString& entry) { return text::left(entry.trimmed(), 40).trimmed(); }
 
 }  // namespace
 

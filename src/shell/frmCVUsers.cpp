@@ -1,6 +1,7 @@
 #include "shell/frmCVUsers.h"
 
 #include "platform/errors/errors.h"
+#include "platform/text/length.h"
 #include "platform/ui/listclick.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/ui.h"
@@ -17,7 +18,7 @@ using namespace basCV;
 
 namespace users {
 
-QString clean_logon(const QString& typed) { return typed.left(kLogonLength).trimmed(); }
+QString clean_logon(const QString& typed) { return text::left(typed, kLogonLength).trimmed(); }
 
 QString rights_string(const std::array<bool, kRights>& ticked)
 {

@@ -3,6 +3,7 @@
 #include "platform/errors/errors.h"
 #include "platform/jet/jet.h"
 #include "platform/shell/shell.h"
+#include "platform/text/length.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "store/schema.h"
@@ -106,7 +107,7 @@ bool make_table(const char* title)
 
 // A text cut to a column's size, so that a copy never breaks the column's
 // rule.
-QString fit(const QString& text, const db::Column& c) { return c.type == db::Type::Text ? text.left(c.size) : text; }
+QString fit(const QString& text, const db::Column& c) { return c.type == db::Type::Text ? text::left(text, c.size) : text; }
 
 const db::Column& column_named(const schema::StepLayout& s, const char* name)
 {

@@ -1,5 +1,7 @@
 #include "students/frmCVStudents_parts.h"
 
+#include "platform/ui/length_limit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -51,7 +53,7 @@ int text_width(const QString& table, const QString& column)
 void limit_to_column(QLineEdit* box, const QString& table, const QString& column)
 {
     if (const int width = text_width(table, column); width > 0)
-        box->setMaxLength(width);
+        ui::limit_length(box, width);
 }
 
 }  // namespace students_window

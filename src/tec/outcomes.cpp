@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
+#include "platform/text/length.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -44,7 +45,7 @@ QStringList row_texts(const ui::FlexGrid& g, int row)
 
 QString stored_value(int col, const QString& text)
 {
-    return col == cDestination ? text.left(30).trimmed() : text;
+    return col == cDestination ? text::left(text, 30).trimmed() : text;
 }
 
 }  // namespace

@@ -59,6 +59,27 @@ ParsedDesign parse_design(const QString& design)
     return d;
 }
 
+std::int64_t store_export_design(db::Database& d, const QString& title, const QString& design, std::int64_t shown)
+{
+    std::unique_ptr<db::Recordset> rs;
+    if (shown > 0) {
+        rs = d.openRecordset(QStringLiteral("Select * from [Exports] where [ID] = ?"), {qint64(shown)});
+        if (rs->eof() || rs->field(1).text() != title)
+            rs.reset();
+    }
+    if (!rs)
+        rs = d.openRecordset(QStringLiteral("Select * from [Exports] where [Title] = '") + basCV::sql_quote(title) +
+                             QLatin1Char('\''));
+    if (rs->eof())
+        rs->addNew();
+    else
+        rs->edit();
+    rs->set(1, title);
+    rs->set(2, design);
+    rs->update();
+    return rs->lastModified();
+}
+
 QString export_destination(const QString& chosen)
 {
     if (chosen.right(4).toUpper() == QLatin1String(".CSV"))

@@ -4,7 +4,12 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <vector>
+
+namespace db {
+class Database;
+}
 
 namespace utilities {
 
@@ -25,6 +30,13 @@ struct ParsedDesign {
     std::vector<int> codes;
 };
 ParsedDesign parse_design(const QString& design);
+
+// Stores a design in [Exports] and returns its key. The design shown (its
+// key, 0 for none) is stored into its own row while the title is its own
+// title, another design perhaps holding that title in other capitals; under
+// another title, the design of that title, capitals aside, is replaced
+// unasked, or a design added.
+std::int64_t store_export_design(db::Database& d, const QString& title, const QString& design, std::int64_t shown);
 
 // The output file as chosen: ".csv" given where the name has another or no
 // extension.

@@ -196,6 +196,7 @@ void ExportPage::lstFormats_Click()
     lstFields->clear();
     if (!stored)
         return;
+    shownKey_ = chosen->data(Qt::UserRole).toInt();
     txtTitle->setText(stored->first);
     const ParsedDesign d = parse_design(stored->second);
     QRadioButton* kind = optWho[d.employers ? 1 : 0];
@@ -236,6 +237,7 @@ void ExportPage::lstFields_Click()
 
 void ExportPage::cmdStartdesign_Click()
 {
+    shownKey_ = 0;
     txtTitle->clear();
     lstFields->clear();
     txtTitle->setFocus();
@@ -258,15 +260,7 @@ void ExportPage::cmdSaveexport_Click()
     const QString design = design_text(codes, !optWho[0]->isChecked());
     {
         basCV::DbJob job(QStringLiteral("Save export"));
-        auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [Title] = '") +
-                                     basCV::sql_quote(title) + QLatin1Char('\''));
-        if (rs->eof())
-            rs->addNew();
-        else
-            rs->edit();
-        rs->set(1, title);
-        rs->set(2, design);
-        rs->update();
+        shownKey_ = store_export_design(job.db(), title, design, shownKey_);
     }
     load_export_designs();
     ui::set_back_colour(cmdSaveexport, ui::kButtonFace);

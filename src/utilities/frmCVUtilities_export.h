@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <cstdint>
 #include <map>
 
 namespace utilities {
@@ -69,6 +70,10 @@ public:
     QLabel* Label17;
     std::array<QRadioButton*, 2> optDelim{};
     QPushButton* cmdGenerateexport;
+
+private:
+    // The key of the stored design the page shows, 0 for none.
+    std::int64_t shownKey_ = 0;
 };
 
 }  // namespace utilities

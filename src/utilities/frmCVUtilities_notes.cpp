@@ -5,6 +5,7 @@
 
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
+#include "platform/text/length.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
@@ -153,8 +154,9 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
                     // Deleted by another user meanwhile.
                     goneRows.push_back(row);
                     const QStringList was = vsfNotes->RowData(row).toStringList();
-                    gone << (was.size() == 3 ? was[0] + QStringLiteral("  ") + was[1] : values[0] + QStringLiteral("  ") + values[1])
-                                .left(80);
+                    gone << text::left(was.size() == 3 ? was[0] + QStringLiteral("  ") + was[1]
+                                                       : values[0] + QStringLiteral("  ") + values[1],
+                                       80);
                     continue;
                 }
                 rs->edit();

@@ -2,6 +2,7 @@
 // on leaving a box (the number as a number, names kept distinct for new
 // assessors), adding, the key walk, and deleting with the use counts.
 #include "config/AssessorsPage.h"
+#include "platform/ui/length_limit.h"
 #include "register_fixture.h"
 #include "support/caption_fit.h"
 
@@ -76,7 +77,7 @@ TEST_F(AssessorsTest, TheNumberIsStoredAsTheNumberTheTextBeginsWith)
         {".123456789", ".123456789"}, {"-.12345678", "-.12345678"}, {"1234567e99", "1.235e+105"},
         {"1e-9", "1e-09"}, {"9999999999", "9999999999"},
     };
-    EXPECT_EQ(p->txtAssessor[1]->maxLength(), 10);
+    EXPECT_EQ(ui::length_limit(p->txtAssessor[1]), 10);
     for (const auto& [typed, kept] : cases) {
         focus(p->txtAssessor[1]);
         p->txtAssessor[1]->setText(QString::fromLatin1(typed));

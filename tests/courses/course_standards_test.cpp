@@ -466,6 +466,36 @@ TEST_F(CourseStandards, AChangedVersionTakesTheStudentsCopiesWithTheirResults)
                             QStringLiteral("||||"));
 }
 
+// No version stands for a copy to be deleted: a course standard at version
+// 99 (a version the window takes) keeps every student's copy with its
+// result, and only the copies it replaces go.
+TEST_F(CourseStandards, AVersionOf99KeepsTheStudentsCopiesAndTheirResults)
+{
+    courses::bUnitcostasked = true;
+    unit(QStringLiteral("28101"), 99);
+    stored_standard();
+    // Ngata holds an earlier copy with her result, which the course's copy
+    // takes over; Tane a copy of 99 in another course, which is his.
+    sql(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], [Result]) "
+                       "values (%1, %2, '28101', '1', 'M'), (%3, %4, '28101', '99', 'E')")
+            .arg(kids[0])
+            .arg(first_aid)
+            .arg(kids[2])
+            .arg(other_course));
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    edit_cell(w()->vsfCourseunits, 1, 2, QStringLiteral("99"));
+    ASSERT_EQ(w()->vsfCourseunits->TextMatrix(1, 2), QStringLiteral("99"));
+    w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(copies(QStringLiteral("[Student ID], [Course ID], Unit, Version, Result")),
+              QStringLiteral("%1|%4|28101|99|M / %2|%4|28101|99|A / %3|%4|28101|99| / %3|%5|28101|99|E")
+                  .arg(kids[0])
+                  .arg(kids[1])
+                  .arg(kids[2])
+                  .arg(first_aid)
+                  .arg(other_course));
+}
+
 TEST_F(CourseStandards, AnEditedNumberLeavesTheCopiesOfTheEarlierStandard)
 {
     courses::bUnitcostasked = true;
@@ -500,8 +530,8 @@ TEST_F(CourseStandards, ClosingPassesOverARowWithoutAVersion)
 TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)
 {
     course_unit(first_aid, QStringLiteral("28101"), QStringLiteral("3"), db::Value());
-    // Ngata: versions 2 (with her result) and 3; Parata: 1 and 2; Tane: 2;
-    // a copy of another course marked by an interrupted pass.
+    // Ngata: versions 2 (with her result) and 3; Parata: 1 and 2; Tane: 2,
+    // and a copy of another course at 99, left as it is.
     const auto copy = [&](qint64 kid, qint64 course, const char* version, const char* result, const char* given) {
         insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version], "
                               "[Result], [Date given], [Completed]) values (?, ?, '28101', ?, ?, ?, ?)"),
@@ -518,11 +548,12 @@ TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)
     choose_course(QStringLiteral("First Aid"));
     w()->cmdClosesetupcourses->click();
     EXPECT_EQ(copies(QStringLiteral("[Student ID], [Course ID], Version, Result, [Date given], Completed")),
-              QStringLiteral("%1|%4|3|M|02/04/2026|-1 / %2|%4|3|A|05/05/2026|-1 / %3|%4|3|||0")
+              QStringLiteral("%1|%4|3|M|02/04/2026|-1 / %2|%4|3|A|05/05/2026|-1 / %3|%4|3|||0 / %3|%5|99|||0")
                   .arg(kids[0])
                   .arg(kids[1])
                   .arg(kids[2])
-                  .arg(first_aid));
+                  .arg(first_aid)
+                  .arg(other_course));
 }
 
 // Closing brings the students' copies to the course's version in one write:

@@ -4,6 +4,7 @@
 #include "platform/shell/media.h"
 #include "platform/shell/shared_files.h"
 #include "platform/text/collation.h"
+#include "platform/text/length.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -2412,7 +2413,7 @@ Value coerce(const Value& v, const Column& c)
         case Type::Text:
         case Type::Memo: {
             QString s = v.text();
-            if (c.type == Type::Text && s.size() > c.size)
+            if (c.type == Type::Text && !text::fits(s, c.size))
                 throw Error(errFieldTooSmall,
                             QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to "
                                            "add. Try inserting or pasting less data.")

@@ -1,6 +1,7 @@
 #include "platform/ui/grid.h"
 
 #include "platform/text/collation.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/text_rows.h"
 #include "platform/ui/ui.h"
 
@@ -559,11 +560,11 @@ public:
             // the key first: it is installed after this one.
             combo->installEventFilter(new UntouchedEnter(combo));
         }
-        const int limit = grid_->colMaxLength_[size_t(col)];
-        if (line && limit > 0)
-            line->setMaxLength(std::max(limit, int(index.data(Qt::EditRole).toString().size())));
         if (line && !grid_->barred_.isEmpty())
             line->setValidator(new Barred(grid_->barred_, line));
+        // In characters, the cell's own text shown whole.
+        if (const int limit = grid_->colMaxLength_[size_t(col)]; line && limit > 0)
+            ui::limit_length(line, limit);
         if (line)
             connect(line, &QLineEdit::textEdited, editor, [editor] { editor->setProperty(kEditTouched, true); });
         editor->setProperty(kEditRow, row);

@@ -9,8 +9,10 @@
 #include "config/frmCVAssessor.h"
 #include "config/frmCVProvider.h"
 #include "courses/frmCVSetcourses.h"
+#include "platform/text/length.h"
 #include "platform/ui/activation.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 #include "students/courses/cost_items.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/courses/student_courses.h"
@@ -195,12 +197,12 @@ void frmCVStudents::build_courses_page()
     for (int i = 0; i < 5; ++i) {
         txtCourse[size_t(i)] = ui::placed(new QLineEdit(page), element("txtCourse", i), boxes[i].left, boxes[i].top,
                                         boxes[i].width, 315);
-        txtCourse[size_t(i)]->setMaxLength(boxes[i].length);
+        ui::limit_length(txtCourse[size_t(i)], boxes[i].length);
     }
     cmbAttachment = ui::placed(new QComboBox(page), QStringLiteral("cmbAttachment"), 4750, 3780, 2900, 330);
     cmbAttachment->setEditable(true);
     cmbAttachment->setInsertPolicy(QComboBox::NoInsert);
-    cmbAttachment->lineEdit()->setMaxLength(50);
+    ui::limit_length(cmbAttachment, 50);
     Command11 = ui::placed(new QPushButton(QStringLiteral("Display Provider Details"), page), QStringLiteral("Command11"),
                          4450, 4170, 2400, 360);
 
@@ -799,7 +801,7 @@ void frmCVStudents::cmbAttachment_LostFocus()
     if (lCurrstudent <= 0 || lCurrcourse <= 0 || view_only())
         return;
     run("cmbAttachment_LostFocus", [&] {
-        students::store_attachment(year_db(), lCurrstudent, lCurrcourse, cmbAttachment->currentText().left(50));
+        students::store_attachment(year_db(), lCurrstudent, lCurrcourse, text::left(cmbAttachment->currentText(), 50));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "students/finder/classroom_student.h"
 
 #include "imports/export_file.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 
 namespace students {
@@ -85,7 +86,7 @@ int ColumnFit::width(int column) const
 QString ColumnFit::operator()(int column, const QString& text) const
 {
     const int w = width(column);
-    return w > 0 ? text.left(w).trimmed() : text;
+    return w > 0 ? text::left(text, w).trimmed() : text;
 }
 
 DoctorRows::DoctorRows(db::Database& d) : d_(d), fit_(d, QStringLiteral("Doctors")) {}

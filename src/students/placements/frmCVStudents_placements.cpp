@@ -11,6 +11,7 @@
 #include "shell/frmCVComment.h"
 #include "shell/sclsExecute.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/length_limit.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/placements/placement_record.h"
 #include "students/record/student_record.h"
@@ -118,7 +119,7 @@ void frmCVStudents::build_placements_page()
     txtTimesnotes = text_box(page, QStringLiteral("txtTimesnotes"), 96, row(7), 130);
     caption(QStringLiteral("Times"), page, 8, row(8) + 2, 86);
     txtTimes = text_box(page, QStringLiteral("txtTimes"), 96, row(8), 190);
-    txtTimes->setMaxLength(30);
+    ui::limit_length(txtTimes, 30);
     label14(12, QStringLiteral("Clothing"), 9);
     txtClothes = text_box(page, QStringLiteral("txtClothes"), 96, row(9), 190);
     label14(13, QStringLiteral("Comment"), 10);
@@ -207,7 +208,7 @@ void frmCVStudents::build_placements_page()
     txtCon2 = text_box(outcome, QStringLiteral("txtCon2"), 110, 184, 250);
     txtPhn2 = text_box(outcome, QStringLiteral("txtPhn2"), 110, 208, 250);
     for (QLineEdit* b : {txtEmp2, txtCon2, txtPhn2})
-        b->setMaxLength(30);
+        ui::limit_length(b, 30);
 
     ucWithdrawn1 = new ucWithdrawn(picPlace[3]);
     ucWithdrawn1->setObjectName(QStringLiteral("ucWithdrawn1"));

@@ -1,6 +1,7 @@
 #include "students/placements/placement_record.h"
 
 #include "platform/errors/errors.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 #include "students/record/student_record.h"
 
@@ -85,10 +86,10 @@ const QStringList& education_outcomes()
 
 int outcome_index(const QStringList& entries, const QString& code)
 {
-    if (code.size() != 3)
+    if (text::length(code) != 3)
         return -1;
     for (int i = 0; i < entries.size(); ++i)
-        if ((entries.at(i) + QStringLiteral("   ")).left(3) == code)
+        if (stored_outcome_code(entries.at(i)) == code)
             return i;
     return -1;
 }
@@ -311,10 +312,10 @@ int withdrawn_tick(const QString& stored)
 
 QString stored_cut(const QString& text, int n)
 {
-    return text.trimmed().left(n).trimmed();
+    return text::left(text.trimmed(), n).trimmed();
 }
 
-QString stored_outcome_code(const QString& boxText) { return (boxText + QStringLiteral("   ")).left(3); }
+QString stored_outcome_code(const QString& boxText) { return text::left(boxText + QStringLiteral("   "), 3); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "students/placements/ucWithdrawn.h"
 
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "students/frmCVStudents_parts.h"
@@ -35,7 +36,7 @@ ucWithdrawn::ucWithdrawn(QWidget* parent) : QWidget(parent)
         ui::placed(new QLabel(QString::fromLatin1(boxes[i].label), this), QStringLiteral("Label1_%1").arg(i), 90,
                  boxes[i].labelTop, boxes[i].labelWidth, 240);
         box_[size_t(i)] = ui::placed(new QLineEdit(this), QString::fromLatin1(boxes[i].name), 2415, boxes[i].top, 2340, 285);
-        box_[size_t(i)]->setMaxLength(kLongest[i]);
+        ui::limit_length(box_[size_t(i)], kLongest[i]);
     }
     txtDatewithdrawn = box_[0];
     txtDateReported = box_[1];

@@ -8,6 +8,7 @@
 #include "config/picklist.h"
 #include "platform/richtext/richtext.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/record/student_contacts.h"
 #include "students/record/student_record.h"
@@ -30,7 +31,7 @@ void frmCVStudents::build_contacts_page()
     for (int i = 0; i < 11; ++i) {
         txtRelat[size_t(i)] = new QLineEdit;
         txtRelat[size_t(i)]->setObjectName(element("txtRelat", i));
-        txtRelat[size_t(i)]->setMaxLength(widths[i]);
+        ui::limit_length(txtRelat[size_t(i)], widths[i]);
     }
     auto put = [](QWidget* w, QWidget* in, int left, int top, int width, int height = 21) {
         w->setParent(in);
@@ -61,7 +62,7 @@ void frmCVStudents::build_contacts_page()
         cmbRelationship[size_t(c)]->setObjectName(element("cmbRelationship", c));
         cmbRelationship[size_t(c)]->setEditable(true);
         cmbRelationship[size_t(c)]->setInsertPolicy(QComboBox::NoInsert);
-        cmbRelationship[size_t(c)]->lineEdit()->setMaxLength(40);
+        ui::limit_length(cmbRelationship[size_t(c)], 40);
         put(cmbRelationship[size_t(c)], fraContacts, box, 47, 150);
         cmdUpdateRelationships[size_t(c)] = new QPushButton(QStringLiteral("..."));
         cmdUpdateRelationships[size_t(c)]->setObjectName(element("cmdUpdateRelationships", c));
@@ -122,7 +123,7 @@ void frmCVStudents::build_contacts_page()
     grpTetanus->addButton(opttetanus[1], 1);
     label(QStringLiteral("Date of last Tetanus injection"), fraMedical, 290, 130, 165);
     txtTetanus = ui::placed_px(new QLineEdit(fraMedical), QStringLiteral("txtTetanus"), 460, 128, 90, 21);
-    txtTetanus->setMaxLength(10);
+    ui::limit_length(txtTetanus, 10);
     label(QStringLiteral("Other relevant information"), fraMedical, 10, 158, 200);
     rtbOther = ui::placed_px(new QTextEdit(fraMedical), QStringLiteral("rtbOther"), 10, 176, 540, 112);
     for (QTextEdit* r : {rtbMedical, rtbMedications, rtbOther})

@@ -6,6 +6,7 @@
 
 #include "platform/richtext/richtext.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 #include "shell/sclsExecute.h"
 #include "students/frmCVStudents_parts.h"
@@ -80,7 +81,7 @@ void frmCVStudents::build_student_panel()
     txtEmail = box("txtEmail", 12);
     caption(QStringLiteral("Date of Birth"), 13);
     txtDoB = box("txtDoB", 13, kBoxLeft, 90);
-    txtDoB->setMaxLength(10);
+    ui::limit_length(txtDoB, 10);
 
     caption(QStringLiteral("Gender"), 14);
     optGender[0] = ui::placed_px(new QRadioButton(QStringLiteral("Male"), this), QStringLiteral("optGender_0"), kBoxLeft, y(14),
@@ -105,13 +106,13 @@ void frmCVStudents::build_student_panel()
     cmbIwi->setInsertPolicy(QComboBox::NoInsert);
     caption(QStringLiteral("TEC Training No"), 17);
     txtTec = box("txtTec", 17, kBoxLeft, 110);
-    txtTec->setMaxLength(10);
+    ui::limit_length(txtTec, 10);
     caption(QStringLiteral("Driver licence"), 18);
     cmbLicense = ui::placed_px(new QComboBox(this), QStringLiteral("cmbLicense"), kBoxLeft, y(18), 110, kHeight);
     cmbLicense->setEditable(true);
     cmbLicense->setInsertPolicy(QComboBox::NoInsert);
     cmbLicense->addItems(students::licences());
-    cmbLicense->lineEdit()->setMaxLength(20);
+    ui::limit_length(cmbLicense, 20);
     cmbLicense->setCurrentIndex(-1);
     chkPass = ui::placed_px(new QCheckBox(QStringLiteral("Vehicle pass"), this), QStringLiteral("chkPass"), kBoxLeft, y(19),
                     200, kHeight);

@@ -1,6 +1,7 @@
 #include "students/record/student_record.h"
 
 #include "platform/shell/shell.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 
 #include <QDate>
@@ -235,7 +236,7 @@ const QStringList& forms_captions()
 
 // ================================================================ the row
 
-QString cut(const QString& text, int n) { return text.trimmed().left(n).trimmed(); }
+QString cut(const QString& text, int n) { return text::left(text.trimmed(), n).trimmed(); }
 
 QString forms_flags(const std::array<bool, 12>& ticked)
 {
@@ -273,7 +274,7 @@ int text_width(db::Database& d, const QString& table, const QString& column)
     return 0;
 }
 
-QString fitted(const QString& text, int width) { return width > 0 ? text.left(width) : text; }
+QString fitted(const QString& text, int width) { return width > 0 ? text::left(text, width) : text; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "imports/export_file.h"
 #include "imports/missing_standards.h"
+#include "platform/text/length.h"
 #include "store/basCV.h"
 
 #include <QFileInfo>
@@ -67,7 +68,7 @@ QStringList import_earlier_results(db::Database& d, const QString& path, const Q
         if (r.type == imports::RecordType::Student) {
             ours = imports::normalised_nsn(r.field(3)) == nsn;
             if (ours)
-                retrieved << r.text.left(30);
+                retrieved << text::left(r.text, 30);
             continue;
         }
         if (r.type != imports::RecordType::Result || !ours)

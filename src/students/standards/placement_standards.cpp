@@ -1,5 +1,6 @@
 #include "students/standards/placement_standards.h"
 
+#include "platform/text/length.h"
 #include "store/basCV.h"
 #include "students/pathways/achievement_summary.h"
 #include "students/courses/student_courses.h"
@@ -109,10 +110,10 @@ int add_to_others(db::Database& d, const QString& title, std::int64_t student, c
         rs->set(2, placement);
         rs->set(3, s.unit);
         rs->set(4, s.version);
-        rs->set(5, s.title.left(140).trimmed());
+        rs->set(5, text::left(s.title, 140).trimmed());
         rs->set(6, s.level);
         rs->set(7, s.credits);
-        rs->set(8, s.provider.left(50).trimmed());
+        rs->set(8, text::left(s.provider, 50).trimmed());
         rs->set(9, s.code);
         if (rs->fieldCount() > 22)
             rs->set(22, s.assessor);

@@ -493,6 +493,46 @@ TEST_F(DbTest, WritesOutsideAColumnsRulesGiveTheEnginesErrors)
     EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from [Users]")).toLong(), 0);
 }
 
+// A text column's width counts characters, as the file's own check does: a
+// character outside the Basic Multilingual Plane is one, though it takes two
+// UTF-16 units, so a text the file takes is taken by the record set too.
+TEST_F(DbTest, AWidthCountsCharactersAsTheFileCountsThem)
+{
+    d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                         Column::text(QStringLiteral("Name"), 4)});
+    const QString smile = QString::fromUtf8("\U0001F600");
+    struct Case {
+        QString text;
+        bool fits;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ab") + smile + QStringLiteral("d"), true},
+        {smile + smile + smile + smile, true},
+        {QStringLiteral("ab") + smile + QStringLiteral("de"), false},
+        {smile + smile + smile + smile + QStringLiteral("x"), false},
+    };
+    for (const Case& c : cases) {
+        d->execute(QStringLiteral("delete from [T]"));
+        auto rs = d->openRecordset(QStringLiteral("Select * from [T] where 1 = 2"));
+        const int added = error_number([&] {
+            rs->addNew();
+            rs->set(1, c.text);
+            rs->update();
+        });
+        EXPECT_EQ(added, c.fits ? 0 : int(db::errFieldTooSmall)) << c.text;
+        rs->close();
+        // A statement the file checks alone agrees.
+        const int executed =
+            error_number([&] { d->execute(QStringLiteral("insert into [T] ([Name]) values (?)"), {c.text}); });
+        EXPECT_EQ(executed, c.fits ? 0 : int(db::errFieldTooSmall)) << c.text;
+        QString read;
+        ASSERT_EQ(sqlite3_tool(QStringLiteral("select count(*), group_concat(distinct [Name]), max(length([Name])) from [T]"),
+                               &read),
+                  0);
+        EXPECT_EQ(read, c.fits ? QStringLiteral("2|%1|4").arg(c.text) : QStringLiteral("0||")) << c.text;
+    }
+}
+
 TEST_F(DbTest, RecordsetEditDeleteAndCancel)
 {
     d->createTable(QStringLiteral("T"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),

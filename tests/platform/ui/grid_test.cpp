@@ -1293,6 +1293,18 @@ TEST_F(GridTest, AColumnsLengthLimitStopsTheTyping)
     type(QStringLiteral("Dr Aroha"));
     press_return(grid->editor());
     EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr Ar"));
+    // The limit counts characters as the year file does: an emoji, typed
+    // in one key, is one of the five.
+    const QString smile = QString::fromUtf8("\U0001F600");
+    click(1, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("Dr"));
+    QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_unknown, smile, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, smile, Qt::NoModifier);
+    type(QStringLiteral("Aroha"));
+    press_return(grid->editor());
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("Dr") + smile + QStringLiteral("Ar"));
+    grid->setTextMatrix(1, 1, QStringLiteral("Dr Ar"));
     click(1, 2);
     type(QStringLiteral("12 Kowhai St"));
     press_return(grid->editor());
