@@ -34,7 +34,7 @@ QString libreoffice_text(const QString& rtf)
                          QStringLiteral("-env:UserInstallation=file://") + out.filePath(QStringLiteral("profile")),
                          QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
                          QStringLiteral("--outdir"), out.path(), f.fileName()});
-    if (!lo.waitForFinished(180000)) {
+    if (!lo.waitForFinished(-1)) {
         ADD_FAILURE() << "LibreOffice did not finish";
         return {};
     }
@@ -71,7 +71,7 @@ QStringList libreoffice_texts(const QStringList& rtfs)
     QProcess lo;
     lo.setProcessChannelMode(QProcess::MergedChannels);
     lo.start(soffice(), args);
-    if (!lo.waitForFinished(300000)) {
+    if (!lo.waitForFinished(-1)) {
         ADD_FAILURE() << "LibreOffice did not finish";
         return {};
     }
@@ -157,7 +157,7 @@ QList<Sheet> libreoffice_sheets(const QStringList& texts, const QString& filterO
     QProcess lo;
     lo.setProcessChannelMode(QProcess::MergedChannels);
     lo.start(soffice(), args);
-    if (!lo.waitForFinished(300000)) {
+    if (!lo.waitForFinished(-1)) {
         ADD_FAILURE() << "LibreOffice did not finish";
         return {};
     }

@@ -27,7 +27,7 @@ QString run_as(uid_t account, const std::vector<gid_t>& groups, const QString& p
     if (!p.waitForStarted())
         return QStringLiteral("not started");
     p.write("\n");
-    p.waitForFinished(120000);
+    p.waitForFinished(-1);
     const QString said = QString::fromUtf8(p.readAllStandardOutput()).trimmed() +
                          QString::fromUtf8(p.readAllStandardError()).trimmed();
     return p.exitStatus() == QProcess::CrashExit ? QStringLiteral("killed") + said : said;

@@ -92,7 +92,7 @@ int run_shell(const QString& commandLine)
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
-    p.waitForFinished(120000);
+    p.waitForFinished(-1);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 

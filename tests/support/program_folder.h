@@ -32,7 +32,8 @@ protected:
 
 // The template database made by the build.
 QString built_template();
-// Runs a shell command line and returns its exit status (output to stderr).
+// Runs a shell command line to its end, however long it takes, and returns
+// its exit status (output to stderr).
 int run_shell(const QString& commandLine);
 
 }  // namespace testing_support

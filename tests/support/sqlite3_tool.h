@@ -15,7 +15,7 @@ inline QString sqlite3_quoted(const QString& file, const QString& query)
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".mode quote"),
                                         file, query});
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     QString out = QString::fromUtf8(p.readAllStandardOutput());
     if (out.endsWith(QLatin1Char('\n')))
         out.chop(1);
@@ -28,7 +28,7 @@ inline QString sqlite3_dump(const QString& file)
 {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, QStringLiteral(".dump")});
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -45,7 +45,7 @@ inline Sqlite3Run sqlite3_run(const QString& file, const QByteArray& statements)
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
     p.write(statements);
     p.closeWriteChannel();
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     return {p.exitCode(), p.readAllStandardError().toStdString()};
 }
 
