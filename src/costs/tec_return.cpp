@@ -107,6 +107,9 @@ namespace costs {
 
 namespace {
 
+// How far a text keeps inside the rule or rectangle it stands against.
+constexpr int kInside = 60;
+
 struct Drawer {
     print::Document& doc;
     int dpi;
@@ -146,7 +149,26 @@ struct Drawer {
         const bool spaced = !name.endsWith(QLatin1Char(' ')) && !explanation.startsWith(QLatin1Char(' '));
         caption(explanation, after(name, 2200, 10, true, explanationLeft, spaced), top, 8000, 800, 0, 10, boldExplanation);
     }
-    void figure(const QString& s, int top) { text(s, 8700, top, 1000, 800, 2, 10, true); }
+    // A figure, right-aligned on x 9700, whole on its line with its sign: set
+    // smaller when it is wider than the room from the rule at x 8000, and, a
+    // figure being cut being no figure at all, when even that is not enough,
+    // not printed: the box says that it is too long.
+    void figure(const QString& s, int top)
+    {
+        static const print::FitRule whole{print::kReadableFloor, QString(), false};
+        const int left = px(8000 + kInside);
+        if (!basCV::Drawcaption(s, doc.Canvas(), left, px(top), px(9700) - left, px(800), 2, QStringLiteral("Arial"),
+                                10, -1, 0, 0, &whole))
+            value(QStringLiteral("figure too long"), 8000 + kInside, top, 9700, 2, 10, false);
+    }
+    // A value fitted to its room (twips from `left` to `right`): set smaller,
+    // then cut with a mark.
+    void value(const QString& s, int left, int top, int right, int flags, float size, bool bold)
+    {
+        static const print::FitRule rule;
+        basCV::Drawcaption(s, doc.Canvas(), px(left), px(top), px(right) - px(left), px(800), flags,
+                           QStringLiteral("Arial"), size, bold ? -1 : 0, 0, 0, &rule);
+    }
     // A word-wrapped text cut, word by word from its end, to the lines that
     // fit a height (twips), " ..." marking the cut.
     QString fitted(const QString& s, int widthTwips, int heightTwips, float size, bool bold)
@@ -235,8 +257,9 @@ void draw_tec_return(print::Document& doc, const ReturnHeader& header, const Ret
         doc.DrawRectangle(5500, 2800 + 400 * i, 10000, 3100 + 400 * i);
     for (int i = 0; i < 5; ++i)
         d.text(labels[i], 3000, 2560 + 400 * i, 2400, 800, 2, 12, false);
+    // Each value within the rectangle drawn for it.
     for (int i = 0; i < 5; ++i)
-        d.text(values[i], 5600, 2560 + 400 * i, 4500, 800, 0, 12, false);
+        d.value(values[i], 5600, 2560 + 400 * i, 10000 - kInside, 0, 12, false);
 
     // Heading.
     doc.DrawRectangle(1200, 4900, 10000, 5200);

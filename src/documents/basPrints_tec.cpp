@@ -33,6 +33,15 @@ const QString kEnteredOn = QStringLiteral("Entered on ") + QString(9, QLatin1Cha
                            + QString(9, QLatin1Char('.')) + QLatin1Char('/') + QString(9, QLatin1Char('.'));
 const QString kEnteredBy = QStringLiteral("Entered by ") + QString(29, QLatin1Char('.'));
 const QString kFooter = QStringLiteral("Printed using Tarnwick Software Ltd's Corvale software");
+// The top of the footer's box on the one-page forms and the amendment's first
+// page: its line ends inside the printable area of the paper.
+constexpr double kFooterTop = 16000;
+
+// The forms' right edge, where their bars end: a value with nothing after it
+// on its line has room up to there.
+constexpr double kFormRight = 11200;
+// The space a value leaves before the next label, value or box on its line.
+constexpr double kGap = 100;
 
 // One form's drawing: the document, the page resolution of its captions and
 // the resolver made for the call.
@@ -49,6 +58,18 @@ struct Sheet {
     {
         basCV::Drawcaption(text, vsp.Canvas(), px(left), px(top), px(width), px(height), flags, kArial, size,
                            bold ? -1 : 0, italic ? -1 : 0, 0);
+    }
+
+    // A value fitted to the room it has on its line, from `left` to the next
+    // label, value or box (`before`, less the gap): set smaller, then cut
+    // with a mark, so that it runs over nothing and its text holds only what
+    // is seen.
+    void val(const QString& text, double left, double top, double before, float size = 16, bool bold = true) const
+    {
+        static const print::FitRule rule;
+        const double right = before - kGap;
+        basCV::Drawcaption(text, vsp.Canvas(), px(left), px(top), px(right) - px(left), px(800), 0, kArial, size,
+                           bold ? -1 : 0, 0, 0, &rule);
     }
 
     QString field(int id) const
@@ -120,19 +141,22 @@ void office_use(Sheet& s, const OfficeUse& o)
     s.cap(kEnteredBy, o.capLeft, o.capTop2, o.capSize);
 }
 
-// School name, programme name and number, Edumis number.
-void school_block(Sheet& s, double top1, double top2, double top3, double edumisLabel, double edumisValue)
+// School name, programme name and number, Edumis number. The school's name
+// and number end before the office-use box and the number boxes (`boxLeft`:
+// the one of them that stands on their line, at the left).
+void school_block(Sheet& s, double top1, double top2, double top3, double edumisLabel, double edumisValue,
+                  double boxLeft)
 {
     s.cap(QStringLiteral("School name"), 900, top1, 12);
-    s.cap(basCV::sSchoolname, 2600, top1, 16, true);
+    s.val(basCV::sSchoolname, 2600, top1, boxLeft);
     s.cap(QStringLiteral("Programme name  "), 900, top2, 12);
     s.cap(QStringLiteral("Corvale"), 3000, top2, 16, true);
     const QString programme = basCV::get_global_default(QStringLiteral("Programme Number"));
     s.cap(QStringLiteral("Programme number"), 900, top3, 12);
-    s.cap(programme, 3000, top3, 16, true);
+    s.val(programme, 3000, top3, edumisLabel);
     const QString school = basCV::get_global_default(QStringLiteral("Schoolnumber"));
     s.cap(QStringLiteral("Edumis number"), edumisLabel, top3, 12);
-    s.cap(school, edumisValue, top3, 16, true);
+    s.val(school, edumisValue, top3, 8000);
 }
 
 void number_label(Sheet& s, const QString& text, double x, double y, std::uint32_t colour)
@@ -159,9 +183,11 @@ void name_line(Sheet& s, double top, double smallTop, double middleLeft)
     s.cap(QStringLiteral("Student's name"), 900, top, 12);
     s.cap(QStringLiteral("/"), 4000, top, 12);
     s.cap(QStringLiteral("/"), 5800, top, 12);
-    s.cap(first, 2500, top, 16, true);
-    s.cap(middle, middleLeft, top, 16, true);
-    s.cap(s.field(1), 6000, top, 16, true);
+    // Each name ends before the separator after it; the family name before
+    // the student number's label, which stands on the same line.
+    s.val(first, 2500, top, 4000);
+    s.val(middle, middleLeft, top, 5800);
+    s.val(s.field(1), 6000, top, 8900);
     s.cap(QStringLiteral("First name"), 3000, smallTop, 6);
     s.cap(QStringLiteral("Middle name"), 4700, smallTop, 6);
     s.cap(QStringLiteral("Last name"), 6500, smallTop, 6);
@@ -240,10 +266,11 @@ struct TableRows {
             row = 1;
         }
         const double top = 2460 + 480.0 * (row - 1);
-        s.cap(unit, 920, top, 12, true);
-        s.cap(title, 2480, top, 8, true, 4200);
-        s.cap(level, 7200, top, 12, true, 400);
-        s.cap(credits, 7940, top, 12, true, 400);
+        // Each within its column.
+        s.val(unit, 920, top, 2314, 12);
+        s.val(title, 2480, top, 6857, 8);
+        s.val(level, 7200, top, 7554, 12);
+        s.val(credits, 7940, top, 8514, 12);
     }
 };
 
@@ -267,7 +294,7 @@ void enrolment_student_details(Sheet& s)
 {
     name_line(s, 4200, 4400, 4200);
     s.cap(QStringLiteral("Date of Birth"), 900, 4800, 12);
-    s.cap(s.field(20), 2600, 4800, 16, true);
+    s.val(s.field(20), 2600, 4800, 4500);
 
     // The address: town or city from the end, the suburb before it, the
     // street from the lines before those.
@@ -291,17 +318,17 @@ void enrolment_student_details(Sheet& s)
     for (int k = 1; k <= n - 1; ++k)
         street << line[k];
     s.cap(QStringLiteral("Town/City"), 5500, 5600, 12);
-    s.cap(town, 7800, 5600, 16, true);
+    s.val(town, 7800, 5600, kFormRight);
     s.cap(QStringLiteral("Suburb"), 900, 5600, 12);
-    s.cap(suburb, 2600, 5600, 16, true);
+    s.val(suburb, 2600, 5600, 5500);
     s.cap(QStringLiteral("Street Address"), 900, 5200, 12);
-    s.cap(joined(street), 2600, 5200, 16, true, 9600);
+    s.val(joined(street), 2600, 5200, kFormRight);
     s.cap(QStringLiteral("Contact telephone (0   ) "), 900, 6000, 12);
-    s.cap(s.field(12), 3400, 6000, 16, true);
+    s.val(s.field(12), 3400, 6000, 5500);
     s.cap(QStringLiteral("Other telephone (0   ) "), 5500, 6000, 12);
-    s.cap(s.field(13), 7800, 6000, 16, true);
+    s.val(s.field(13), 7800, 6000, kFormRight);
     s.cap(QStringLiteral("School Year"), 900, 6400, 12);
-    s.cap(s.field(4), 2600, 6400, 16, true);
+    s.val(s.field(4), 2600, 6400, kFormRight);
 
     gender_line(s, s.field(15), 4800, 5060, 4740);
     number_boxes(s, kGroupedBoxes, 4960, 5400, 4840);
@@ -376,9 +403,9 @@ void enrolment_placement(Sheet& s)
     s.cap(QStringLiteral("Suburb"), 900, 13200, 12);
     s.cap(QStringLiteral("Town/City"), 5500, 13200, 12);
     s.cap(QStringLiteral("Contact telephone number (0   )"), 900, 13700, 12);
-    s.cap(s.field(103), 6200, 11200, 16, true);
-    s.cap(s.field(104), 2000, 11700, 16, true);
-    s.cap(s.field(114), 8000, 11700, 16, true);
+    s.val(s.field(103), 6200, 11200, kFormRight);
+    s.val(s.field(104), 2000, 11700, 7000);
+    s.val(s.field(114), 8000, 11700, kFormRight);
 
     const bool postal = basCV::setting_number(basCV::get_global_default(QStringLiteral("Employer address"))) != 0;
     const int first = postal ? 115 : 128;
@@ -388,30 +415,30 @@ void enrolment_placement(Sheet& s)
     int t = 4;
     while (t > 2 && a[t].isEmpty())
         --t;
-    s.cap(a[t], 6800, 13200, 16, true);
+    s.val(a[t], 6800, 13200, kFormRight);
     QString suburb;
     if (t > 2) {
         --t;
         suburb = a[t];
     }
-    s.cap(suburb, 2000, 13200, 16, true);
+    s.val(suburb, 2000, 13200, 5500);
     QStringList street;
     for (int k = 1; k < t; ++k)
         street << a[k];
-    s.cap(joined(street), 3000, 12200, 16, true, 9600);
+    s.val(joined(street), 3000, 12200, kFormRight);
     QStringList phones;
     for (const QString& phone : {s.field(119), s.field(120)})
         if (!phone.isEmpty())
             phones << phone;
-    s.cap(phones.join(QStringLiteral(" or ")), 4200, 13700, 16, true);
+    s.val(phones.join(QStringLiteral(" or ")), 4200, 13700, kFormRight);
 
     s.cap(QStringLiteral("Start Date"), 900, 14700, 12);
     s.cap(QStringLiteral("Proposed duration of the placement"), 900, 15100, 12);
     s.cap(QStringLiteral("(weeks)"), 9900, 15100, 12);
     s.cap(QStringLiteral("Proposed hours of placement per week"), 900, 15500, 12);
-    s.cap(s.field(105), 2200, 14700, 16, true);
-    s.cap(s.field(107), 4800, 15100, 16, true);
-    s.cap(s.field(108), 4800, 15500, 16, true);
+    s.val(s.field(105), 2200, 14700, kFormRight);
+    s.val(s.field(107), 4800, 15100, 9900);
+    s.val(s.field(108), 4800, 15500, kFormRight);
     s.cap(kFooter, 900, 15900, 8);
     s.cap(QStringLiteral("Please turn over >"), 10000, 15900, 8);
 
@@ -563,9 +590,10 @@ void unit_results_sheet(Sheet& s, const QImage& pic1, const QImage& pic2)
     s.cap(QStringLiteral("Programme Details"), 900, 1660, 18);
     s.cap(QStringLiteral("School Declaration"), 900, 13860, 18);
     office_use(s, {7700, 1750, 11200, 2860, 8050, 7790, 2780, 8250, 1720, 2120, 11});
-    school_block(s, 2240, 2640, 3040, 5200, 7000);
+    school_block(s, 2240, 2640, 3040, 5200, 7000, 7700);
     s.cap(QStringLiteral("Student's name"), 900, 3440, 12);
-    s.cap(s.field(2) + QLatin1Char(' ') + s.field(1), 3000, 3440, 16, true);
+    // The name ends before the number boxes on its line.
+    s.val(s.field(2) + QLatin1Char(' ') + s.field(1), 3000, 3440, 8000);
     number_label(s, QStringLiteral("National Student Index Number"), 8200, 3000, kBlack);
     vsp.setTextColor(kBlack);
     vsp.setPenColor(kBlack);
@@ -600,7 +628,7 @@ void unit_results_sheet(Sheet& s, const QImage& pic1, const QImage& pic2)
               + QString(9, QLatin1Char('.')),
           900, 15000, 12, true, 10600);
     s.cap(kPrintName, 900, 15500, 12, true, 10600);
-    s.cap(kFooter, 900, 16200, 8);
+    s.cap(kFooter, 900, kFooterTop, 8);
 }
 
 }  // namespace
@@ -680,7 +708,7 @@ void print_Corvale_Enrolment(qint32 lStudent, print::Document& vsp, qint32, qint
         s.cap(QStringLiteral("Placement Details"), 900, 10600, 18);
         s.cap(QStringLiteral("Duration of Placement with Employer"), 900, 14200, 18);
         office_use(s, {8000, 2300, 11200, 3400, 8500, 8140, 3300, 8600, 2300, 2700, 10});
-        school_block(s, 2000, 2400, 2800, 5500, 7200);
+        school_block(s, 2000, 2400, 2800, 5500, 7200, 8000);
         number_label(s, QStringLiteral("National Student Number"), 8900, 4600, kFormBlue);
         enrolment_student_details(s);
         enrolment_statistics(s);
@@ -711,11 +739,11 @@ void print_Corvale_Amend(qint32 lStudent, print::Document& vsp, qint32, qint32 l
         s.cap(QStringLiteral("Corvale Placement Details"), 900, 8160, 18);
         s.cap(QStringLiteral("Add/Amend Standards"), 900, 12040, 18);
         office_use(s, {8000, 2380, 11200, 3440, 8500, 8140, 3360, 8600, 2300, 2700, 10});
-        school_block(s, 2180, 2500, 2840, 5500, 7200);
+        school_block(s, 2180, 2500, 2840, 5500, 7200, 8000);
         number_label(s, QStringLiteral("National Student Number"), 8900, 4400, kFormBlue);
         name_line(s, 4080, 4300, 4160);
         s.cap(QStringLiteral("Date of Birth"), 900, 4740, 12);
-        s.cap(s.field(20), 2600, 4740, 16, true);
+        s.val(s.field(20), 2600, 4740, 4500);
         gender_line(s, s.field(15), 4740, 5000, 4620);
         number_boxes(s, kGroupedBoxes, 4760, 5200, 4640);
 
@@ -755,7 +783,7 @@ void print_Corvale_Amend(qint32 lStudent, print::Document& vsp, qint32, qint32 l
             vsp.DrawLine(r.x1, r.y, r.x2, r.y);
         s.cap(QStringLiteral("List changed/new Unit Standards/Achievement Standards or attach a copy"), 900, 12500, 12,
               true, 9600);
-        s.cap(kFooter, 900, 16200, 8);
+        s.cap(kFooter, 900, kFooterTop, 8);
         draw_top_table(vsp, 0);
 
         vsp.Action(4);
@@ -794,7 +822,7 @@ void print_Corvale_Withdrawal(qint32 lStudent, print::Document& vsp, qint32, qin
         s.cap(QStringLiteral("Withdrawal Details"), 900, 5180, 18);
         s.cap(QStringLiteral("School Declaration"), 900, 12860, 18);
         office_use(s, {8000, 2380, 11200, 3440, 8500, 8140, 3360, 8600, 2300, 2700, 10});
-        school_block(s, 2180, 2500, 2840, 5500, 7200);
+        school_block(s, 2180, 2500, 2840, 5500, 7200, 8000);
         number_label(s, QStringLiteral("National Student Number"), 8900, 4400, kFormBlue);
         name_line(s, 4080, 4300, 4160);
         vsp.setPenColor(kBlack);
@@ -833,7 +861,7 @@ void print_Corvale_Withdrawal(qint32 lStudent, print::Document& vsp, qint32, qin
               900, 13500, 10, false, 10600);
         s.cap(kSigned, 900, 14000, 12, true, 10600);
         s.cap(kPrintName, 900, 14500, 12, true, 10600);
-        s.cap(kFooter, 900, 16200, 8);
+        s.cap(kFooter, 900, kFooterTop, 8);
     });
 }
 
@@ -868,7 +896,9 @@ void print_Unit_Results(qint32 lStudent, print::Document& vsp, qint32, qint32 lP
             const QString text = x == 6 ? unit + QStringLiteral(" Lv:") + level + QStringLiteral("  Res:") + result
                                               + QStringLiteral(" Crds:") + credits
                                         : unit;
-            s.cap(text, 880 + (column - 1) * 2600.0, 6120 + (row - 1) * 506.0, x == 6 ? 10 : 14, false, 2500);
+            // Each entry within its column of the grid.
+            s.val(text, 880 + (column - 1) * 2600.0, 6120 + (row - 1) * 506.0, 800 + column * 2600.0,
+                  x == 6 ? 10 : 14, false);
         };
 
         db::Database& d = *basCV::dbYear;

@@ -277,11 +277,17 @@ QString ethnic_group(const QString& ethnicity);
 // bold (weight 1000) when fntbold is -1, italic when fontitalic is -1. With
 // ptop 0 the caption is centred vertically in the box (caption_band); tflags
 // are DrawText's: 0 left, 1 centred, 2 right, 16 word-wrapped. The text takes
-// the document's text colour, has no background and is clipped to its box.
-// An empty caption draws nothing. Boxes are 32-bit: no caption is lost at
-// high resolutions.
-void Drawcaption(const QString& captn, print::Canvas desthdc, int Left, int Top, int width, int height,
-                 int tflags, const QString& fnt, float fntsize, int fntbold, int fontitalic, int ptop = 0);
+// the document's text colour, has no background and is cut at its box's
+// edges. An empty caption draws nothing. Boxes are 32-bit: no caption is lost
+// at high resolutions.
+// With a fit rule a one-line caption is first fitted to its box's width
+// within the page's printable area (print::Canvas::FitText: set smaller down
+// to the rule's floor, then cut with the rule's mark, or not drawn when the
+// rule may not cut), and is centred at its smaller size. True when the
+// caption was drawn whole.
+bool Drawcaption(const QString& captn, print::Canvas desthdc, int Left, int Top, int width, int height,
+                 int tflags, const QString& fnt, float fntsize, int fntbold, int fontitalic, int ptop = 0,
+                 const print::FitRule* fit = nullptr);
 // The font's cell height in device pixels: fntsize / 72 x dpi, halves to even.
 int caption_font_height(float fntsize, int dpi);
 // The band a caption of the measured extent takes, centred in a box: top and

@@ -25,11 +25,11 @@ float device_scale(int dpi) { return dpi > 0 ? 1440.0f / float(dpi) : 1.0f; }
 
 int twips_to_device(double twips, int dpi) { return round_even(twips / double(device_scale(dpi))); }
 
-void Drawcaption(const QString& captn, print::Canvas desthdc, int Left, int Top, int width, int height, int tflags,
-                 const QString& fnt, float fntsize, int fntbold, int fontitalic, int ptop)
+bool Drawcaption(const QString& captn, print::Canvas desthdc, int Left, int Top, int width, int height, int tflags,
+                 const QString& fnt, float fntsize, int fntbold, int fontitalic, int ptop, const print::FitRule* fit)
 {
     if (captn.isEmpty())
-        return;
+        return true;
     if (fntsize <= 3)
         fntsize = 10;
     print::CanvasFont font;
@@ -37,13 +37,24 @@ void Drawcaption(const QString& captn, print::Canvas desthdc, int Left, int Top,
     font.cellHeight = caption_font_height(fntsize, desthdc.Resolution());
     font.weight = fntbold == -1 ? 1000 : 400;
     font.italic = fontitalic == -1;
+    QString text = captn;
+    bool whole = true;
+    if (fit) {
+        const print::FittedCaption fitted = desthdc.FitText(captn, QRect(Left, Top, width, height), font, *fit);
+        text = fitted.text;
+        font = fitted.font;
+        whole = fitted.whole;
+        if (text.isEmpty())
+            return false;
+    }
     QRect box(Left, Top, width, height);
     if (ptop == 0) {
-        const QRect measured = desthdc.DrawText(captn, box, font, tflags | print::DT_CALCRECT);
+        const QRect measured = desthdc.DrawText(text, box, font, tflags | print::DT_CALCRECT);
         const CaptionBand band = caption_band(Top, height, measured.top(), measured.top() + measured.height());
         box = QRect(Left, band.top, width, band.bottom - band.top);
     }
-    desthdc.DrawText(captn, box, font, tflags & ~print::DT_CALCRECT);
+    desthdc.DrawText(text, box, font, tflags & ~print::DT_CALCRECT);
+    return whole;
 }
 
 void Draw_text(print::Document& vsp, const QVariant& sHead, double iLeft, double iTop, double iwidth, double iHeight,

@@ -244,6 +244,15 @@ bool write_back_outcomes(ui::FlexGrid& g)
 
 // ================================================================ the form
 
+namespace {
+
+// The space a value leaves before the next label, box or column rule.
+constexpr double kValueGap = 60;
+// The footer, at the foot of the page inside its printable area.
+constexpr double kFooterLeft = 9200, kFooterTop = 11100;
+
+}  // namespace
+
 void three_month_base(print::Document& doc)
 {
     const int dpi = doc.Canvas().Resolution();
@@ -256,6 +265,14 @@ void three_month_base(print::Document& doc)
         basCV::Drawcaption(text, doc.Canvas(), basCV::twips_to_device(left, dpi), basCV::twips_to_device(top, dpi),
                            basCV::twips_to_device(width, dpi), basCV::twips_to_device(height, dpi), 0,
                            QStringLiteral("Arial"), size, bold ? -1 : 0, 0, 0);
+    };
+    // A value fitted to the room before the next label or box on its line.
+    auto value = [&](const QString& text, double left, double top, double before) {
+        static const print::FitRule rule;
+        const int x = basCV::twips_to_device(left, dpi);
+        basCV::Drawcaption(text, doc.Canvas(), x, basCV::twips_to_device(top, dpi),
+                           basCV::twips_to_device(before - kValueGap, dpi) - x, basCV::twips_to_device(800, dpi), 0,
+                           QStringLiteral("Arial"), 16, -1, 0, 0, &rule);
     };
 
     doc.setBrushStyle(print::bsSolid);
@@ -293,9 +310,9 @@ void three_month_base(print::Document& doc)
     caption(QStringLiteral("Programme name  "), 900, 2200, 6600, 800, 12);
     caption(QStringLiteral("Corvale"), 3000, 2200, 6600, 800, 16, true);
     caption(QStringLiteral("Programme number"), 900, 2600, 6600, 800, 12);
-    caption(basCV::get_global_default(QStringLiteral("Programme Number")), 3000, 2600, 6600, 800, 16, true);
+    value(basCV::get_global_default(QStringLiteral("Programme Number")), 3000, 2600, 5500);
     caption(QStringLiteral("Edumis number"), 5500, 2600, 6600, 800, 12);
-    caption(basCV::get_global_default(QStringLiteral("Schoolnumber")), 7200, 2600, 6600, 800, 16, true);
+    value(basCV::get_global_default(QStringLiteral("Schoolnumber")), 7200, 2600, 13000);
 
     caption(QStringLiteral("I certify that, to the best of my knowledge and belief, the information relating to these "
                            "leaners is true and correct."),
@@ -304,7 +321,8 @@ void three_month_base(print::Document& doc)
     caption(QStringLiteral("Print name"), 6900, 10610, 10600, 800, 12);
     caption(QStringLiteral("Date       /      /         "), 12400, 10610, 10600, 800, 12);
     caption(QStringLiteral("School name"), 900, 10980, 10600, 800, 12);
-    caption(basCV::sSchoolname, 2600, 10980, 6600, 800, 16, true);
+    // The school's name ends before the footer, which shares its line.
+    value(basCV::sSchoolname, 2600, 10980, kFooterLeft);
 
     struct Legend {
         double left;
@@ -347,7 +365,8 @@ void three_month_base(print::Document& doc)
                           {"Organisation", 8450, 4000}};
     for (const Head& h : heads)
         caption(QString::fromLatin1(h.text), h.left, h.top, 3600, 800, 10);
-    caption(QStringLiteral("Printed using Tarnwick Software Ltd's Corvale software"), 9200, 11200, 6600, 800, 8);
+    caption(QStringLiteral("Printed using Tarnwick Software Ltd's Corvale software"), kFooterLeft, kFooterTop, 6600, 800,
+            8);
 }
 
 bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
@@ -375,7 +394,11 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
     doc.StartDoc();
     three_month_base(doc);
     const int dpi = doc.Canvas().Resolution();
+    // Each field starts just right of its column's rule and keeps within its
+    // column: set smaller, then cut with a mark, short of the next rule.
     const double lefts[] = {920, 2620, 6200, 7380, 8450, 11900, 14040};
+    const double rules[] = {2500, 6080, 7260, 8330, 11780, 13920, 16000};
+    static const print::FitRule rule;
     int n = 0;
     for (int row = 1; row < g.Rows(); ++row) {
         if (g.TextMatrix(row, cDate) != now)
@@ -386,10 +409,12 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
             three_month_base(doc);
         }
         const double top = 4360 + 300 * (n - 1);
-        for (int c = cNsn; c <= cPhone; ++c)
-            basCV::Drawcaption(g.TextMatrix(row, c), doc.Canvas(), basCV::twips_to_device(lefts[c - cNsn], dpi),
-                               basCV::twips_to_device(top, dpi), basCV::twips_to_device(3600, dpi),
-                               basCV::twips_to_device(800, dpi), 0, QStringLiteral("Arial"), 10, 0, 0, 0);
+        for (int c = cNsn; c <= cPhone; ++c) {
+            const int x = basCV::twips_to_device(lefts[c - cNsn], dpi);
+            basCV::Drawcaption(g.TextMatrix(row, c), doc.Canvas(), x, basCV::twips_to_device(top, dpi),
+                               basCV::twips_to_device(rules[c - cNsn] - kValueGap, dpi) - x,
+                               basCV::twips_to_device(800, dpi), 0, QStringLiteral("Arial"), 10, 0, 0, 0, &rule);
+        }
     }
     doc.EndDoc();
     return true;

@@ -4,6 +4,7 @@
 #include "platform/print/print.h"
 #include "store/basCV.h"
 #include "support/pdf_overlap.h"
+#include "support/pdf_values.h"
 #include "support/program_folder.h"
 #include "support/stored_amounts.h"
 
@@ -392,6 +393,69 @@ TEST_F(TecReturnTest, StoredAmountsPrintAsTheFiguresTheyCount)
         EXPECT_EQ(column[5], testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures())));
         EXPECT_EQ(column[1], QStringLiteral("0.01"));
         EXPECT_EQ(column[2], QStringLiteral("0.01"));
+    }
+}
+
+// Figures far above a school's, read back as a reader finds them: each prints
+// whole on its line, with its sign (the PDF's text holds every character and
+// the page shows every one), right-aligned on the column's edge; a header
+// value ends inside the rectangle drawn for it; nothing prints over anything
+// else or past the printable area.
+TEST_F(TecReturnTest, FiguresPrintWholeWithTheirSignsAndValuesStayInTheirBoxes)
+{
+    struct Case {
+        const char* name;
+        const char* item;      // each category's one item
+        const char* income;
+        const char* carried;
+    };
+    const Case cases[] = {
+        {"figures of twelve characters, a negative balance", "d^123456789.12^x~", "5000", "250.5"},
+        {"the largest amounts", "d^99999999999.99^x~", "99999999999.99", "-99999999999.99"},
+    };
+    const ReturnHeader header{QStringLiteral("Te Kura Tuarua o Ngāti Whātua Seventh-day Adventist High School"),
+                              QStringLiteral("412"),
+                              QStringLiteral("Dr Aroha Te Whārekāwakawa-Montgomery (Tertiary Education Commission)"),
+                              QStringLiteral("Mereana Elizabeth Catherine Te Whārekāwakawa, Principal"), 2026};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < kCategories; ++i)
+            put(type_name(i), QString::fromLatin1(c.item));
+        put(QStringLiteral("Income"), QString::fromLatin1(c.income));
+        put(QStringLiteral("Carried forward"), QString::fromLatin1(c.carried));
+        const ReturnFigures f = figures();
+        QStringList expected(f.category.begin(), f.category.end());
+        expected << return_money(f.total) << f.income << f.carried << return_money(f.total) << return_money(f.balance);
+        ASSERT_TRUE(f.balance.scaled < 0);
+
+        print::Document doc;
+        basCV::set_today(QDate(2026, 12, 12));
+        draw_tec_return(doc, header, f, programme_logo());
+        basCV::set_today(QDate());
+        const QString pdf = path(QStringLiteral("return.pdf"));
+        const testing_support::PrintedPdf read = testing_support::print_and_read(doc, pdf);
+        const QStringList unreadable = testing_support::unreadable_words(read);
+        EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u'\n').toStdString();
+
+        // The figures' column, top to bottom, right-aligned on 485 pt.
+        std::vector<testing_support::PdfWord> column;
+        for (const testing_support::PdfWord& w : read.words.words)
+            if (std::abs(w.xMax - 485.0) < 0.1 && w.xMin > 400)
+                column.push_back(w);
+        std::sort(column.begin(), column.end(), [](const auto& a, const auto& b) { return a.yMin < b.yMin; });
+        QStringList printed;
+        for (const auto& w : column)
+            printed << w.text;
+        EXPECT_EQ(printed, expected);
+        const QStringList hidden = testing_support::hidden_ends(pdf, column);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u'\n').toStdString();
+
+        const QString values[] = {header.school, header.schoolNo, header.advisor, header.submitter,
+                                  QStringLiteral("12/12/2026")};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(testing_support::value_fault(read.words, {1, QStringLiteral("header value %1").arg(i + 1),
+                                                                values[i], 5600, 2560 + 400.0 * i, 10000}),
+                      QString());
     }
 }
 

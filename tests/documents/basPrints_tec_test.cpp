@@ -444,7 +444,7 @@ TEST_F(TecFormsTest, AmendmentIsTheSameWhateverTheData)
         {1, "Contact telephone (0   ) ", 900, 7600, 12, false},
         {1, "Other contact number (0   )", 5500, 11580, 12, false},
         {1, "List changed/new Unit Standards/Achievement Standards or attach a copy", 900, 12500, 12, true},
-        {1, "Printed using Tarnwick Software Ltd's Corvale software", 900, 16200, 8, false},
+        {1, "Printed using Tarnwick Software Ltd's Corvale software", 900, 16000, 8, false},
         {1, "Standard", 900, 12800, 11, false},
         {2, "Student Declaration", 900, 700, 18, false},
         {2, "School Declaration", 900, 8000, 18, false},
@@ -510,7 +510,7 @@ TEST_F(TecFormsTest, WithdrawalDateBoxes)
         {1, "Workplace learning placement proceeded as anticipated?     Yes            No", 900, 6700, 10, false},
         {1, "Signed .................................................................................................... "
             "Date ....../....../.........", 900, 14000, 12, true},
-        {1, "Printed using Tarnwick Software Ltd's Corvale software", 900, 16200, 8, false},
+        {1, "Printed using Tarnwick Software Ltd's Corvale software", 900, 16000, 8, false},
     }, "withdrawal");
     EXPECT_TRUE(form.has_rect(1, 800, 5360, 11200, 5800));
     EXPECT_TRUE(form.has_line(1, 2500, 4620, 7500, 4620));
@@ -545,7 +545,7 @@ TEST_F(TecFormsTest, UnitResultsGrid)
         {1, "Edumis number", 5200, 3040, 12, false},
         {1, "EDUCATION RESULTS:", 1000, 4300, 13, true},
         {1, "Please Note:", 1000, 5000, 12, true},
-        {1, "Printed using Tarnwick Software Ltd's Corvale software", 900, 16200, 8, false},
+        {1, "Printed using Tarnwick Software Ltd's Corvale software", 900, 16000, 8, false},
     }, "unit results");
     EXPECT_EQ(empty.caption("EDUCATION RESULTS:").flags, print::DT_CENTER);
     EXPECT_EQ(empty.caption("EDUCATION RESULTS:").width, 10000);
@@ -574,7 +574,7 @@ TEST_F(TecFormsTest, UnitResultsGrid)
     const auto entries = [](const Drawn& d) {
         QStringList out;
         for (const Cap& c : d.caps)
-            if (c.top >= 6100 && c.top < 14000 && c.width == 2500)
+            if (c.top >= 6100 && c.top < 14000 && (c.left - 880) % 2600 == 0)
                 out << QStringLiteral("%1:%2,%3 %4 %5").arg(c.page).arg(c.left).arg(c.top).arg(c.text).arg(c.size);
         return out;
     };
@@ -632,7 +632,7 @@ TEST_F(TecFormsTest, UnitResultsListEachStandardOnce)
     const auto entries = [](const Drawn& d) {
         QStringList out;
         for (const Cap& c : d.caps)
-            if (c.top >= 6100 && c.top < 14000 && c.width == 2500)
+            if (c.top >= 6100 && c.top < 14000 && (c.left - 880) % 2600 == 0)
                 out << QStringLiteral("%1,%2 %3").arg(c.left).arg(c.top).arg(c.text);
         return out;
     };

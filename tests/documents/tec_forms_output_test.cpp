@@ -236,17 +236,17 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
              {1, "Printed", 900, 15900}, {1, "Please", 10000, 15900}, {1, "School", 900, 2000},
              {2, "Learning", 900, 700}, {2, "Unit", 900, 1200}, {2, "School", 900, 13540},
              {2, "Standard", 900, 1600}, {3, "Corvale", 900, 740}, {3, "Add/Amend", 900, 12040},
-             {3, "Printed", 900, 16200}, {4, "Student", 900, 700}, {5, "Corvale", 900, 740},
-             {5, "Withdrawal", 900, 5180}, {5, "Printed", 900, 16200}, {6, "Corvale", 900, 740},
-             {6, "Printed", 900, 16200}, {6, "School", 900, 13860}}) {
+             {3, "Printed", 900, 16000}, {4, "Student", 900, 700}, {5, "Corvale", 900, 740},
+             {5, "Withdrawal", 900, 5180}, {5, "Printed", 900, 16000}, {6, "Corvale", 900, 740},
+             {6, "Printed", 900, 16000}, {6, "School", 900, 13860}}) {
         const FormWord* w = nearest(all, a.page, QString::fromLatin1(a.word), a.left / 20.0, (a.top + 400) / 20.0);
         ASSERT_TRUE(w) << a.word << " on page " << a.page;
         EXPECT_NEAR(w->xMin, a.left / 20.0, 1.0) << a.word << " page " << a.page;
         EXPECT_NEAR(w->middle(), (a.top + 400) / 20.0, 1.5) << a.word << " page " << a.page;
     }
-    // Footers at 815 and 830 pt.
+    // Footers at 815 and 820 pt, inside the printable area.
     EXPECT_NEAR(nearest(all, 1, "Printed", 45, 815)->middle(), 815, 1.5);
-    EXPECT_NEAR(nearest(all, 5, "Printed", 45, 830)->middle(), 830, 1.5);
+    EXPECT_NEAR(nearest(all, 5, "Printed", 45, 820)->middle(), 820, 1.5);
     // "Tongan" ends at the right edge of its box, 543 pt.
     EXPECT_NEAR(nearest(all, 1, "Tongan", 520, 395)->xMax, 543, 1.0);
     // "EDUCATION RESULTS:" centred on 300 pt.

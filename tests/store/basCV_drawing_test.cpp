@@ -113,6 +113,34 @@ TEST(Drawcaption, SizesWeightsCentringAndEmptyCaptions)
     EXPECT_NEAR(only_caption(h)->clip.bottom(), 16400 + 120, 130);
 }
 
+// With a fit rule, a caption too wide for its box is set smaller and stays
+// centred in the box at its smaller size; one that would be cut although its
+// rule forbids it is not drawn at all, and the caller is told.
+TEST(Drawcaption, FittedToItsBoxAndCentredAtTheSizeItIsSet)
+{
+    Document d;
+    d.setCanvasResolution(600);
+    d.StartDoc();
+    const print::FitRule rule;
+    const int cell = basCV::caption_font_height(16, 600);
+    // "Elizabeth Catherine" at 16 points bold needs some 3,000 twips.
+    EXPECT_TRUE(Drawcaption("Elizabeth Catherine", d.Canvas(), 1750, 1750, 667, 333, 0, "Arial", 16, -1, 0, 0, &rule));
+    const print::CaptionOp* cap = only_caption(d);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_EQ(cap->lines.size(), 1u);
+    EXPECT_EQ(cap->lines.front().text, "Elizabeth Catherine");
+    EXPECT_LT(cap->box.height(), cell) << "a smaller cell";
+    EXPECT_NEAR(cap->box.top() + cap->box.height() / 2.0, 1750 + 333 / 2.0, 1.0) << "centred in the box";
+    EXPECT_LE((cap->box.left() + print::text_width(cap->lines.front().font, cap->lines.front().text) / 2.4), 1750 + 667);
+
+    Document refused;
+    refused.setCanvasResolution(600);
+    refused.StartDoc();
+    const print::FitRule whole{print::kReadableFloor, QString(), false};
+    EXPECT_FALSE(Drawcaption("-123456789012.34", refused.Canvas(), 1750, 1750, 200, 333, 2, "Arial", 10, -1, 0, 0, &whole));
+    EXPECT_EQ(only_caption(refused), nullptr) << "nothing drawn";
+}
+
 QString run(const QString& program, const QStringList& args)
 {
     QProcess p;

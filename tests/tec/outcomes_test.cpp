@@ -7,6 +7,7 @@
 #include "platform/print/print.h"
 #include "support/caption_fit.h"
 #include "support/lock_holder.h"
+#include "support/pdf_values.h"
 #include "support/sqlite3_tool.h"
 #include "utilities/utilities_fixture.h"
 
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -192,6 +194,70 @@ TEST_F(OutcomesTest, NineRowsAPage)
     }
     EXPECT_EQ(placement(101, QStringLiteral("Date Reported")), QStringLiteral("14/09/2016"));
     EXPECT_EQ(placement(120, QStringLiteral("Date Reported")), QStringLiteral("<none>"));
+}
+
+// Real outcome rows, printed and read back with poppler: a name of a school's
+// ordinary length and one at the year file's full width, a destination as
+// typed (35 characters), a contact and a number at their columns' full size,
+// and a school's full name. Each field keeps within its column, whole or cut
+// with the mark (in the PDF's text too), nothing is printed over anything
+// else, and nothing runs past the printable area of the paper.
+TEST_F(OutcomesTest, FieldsKeepWithinTheirColumns)
+{
+    const QString full50 = QStringLiteral("Ngāti Whātua O'Sullivan-Te Whārekāwakawa Montgomer");   // 50
+    sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN]) values "
+                       "(1, 'Te Whārekāwakawa', 'Mereana Elizabeth Catherine', '1234567890')"));
+    sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN]) values "
+                       "(2, ?, ?, '0987654321')"),
+        {db::Value(full50), db::Value(full50)});
+    for (int id : {1, 2})
+        sql(QStringLiteral("Insert into [Placements] ([ID], [Student ID], [Title]) values (?, ?, 'P')"),
+            {db::Value(100 + id), db::Value(id)});
+    close_year();
+    basCV::sSchoolname = QStringLiteral("Te Kura Tuarua o Ngāti Whātua Seventh-day Adventist High School");
+    const auto noSchool = qScopeGuard([] { basCV::sSchoolname.clear(); });
+    basCV::save_global_detail(QStringLiteral("Programme Number"), QStringLiteral("PR-2016-000123"));
+    basCV::save_global_detail(QStringLiteral("Schoolnumber"), QStringLiteral("412"));
+    ui::FlexGrid g;
+    setup_vsfoutcomes(g);
+    load_outcomes(g);
+    ASSERT_EQ(g.Rows(), 3);
+    const QString fields[2][6] = {
+        {QStringLiteral("05/06/2016"), QStringLiteral("EM1"), QStringLiteral("Taranaki Construction Company Ltd"),
+         QStringLiteral("Mereana Parata-Whakamoe Thomps"), QStringLiteral("(09) 555 0123 x4567"), {}},
+        {QStringLiteral("05/06/2016"), QStringLiteral("CWK"),
+         QStringLiteral("Te Whare Wānanga o Awanuiārangi Ltd"), QStringLiteral("Ngāti Whātua O'Sullivan-Te Whā"),
+         QStringLiteral("(09) 555 0123 x4567, after 5pm"), {}},
+    };
+    for (int row = 1; row <= 2; ++row) {
+        choose_outcome_row(g, row, 2);
+        for (int c = 5; c <= 9; ++c)
+            g.setTextMatrix(row, c, fields[row - 1][c - 5]);
+    }
+    print::Document doc;
+    ASSERT_TRUE(print_outcome_form(g, doc));
+    const testing_support::PrintedPdf pdf = testing_support::print_and_read(doc, path(QStringLiteral("fields.pdf")));
+    const QStringList unreadable = testing_support::unreadable_words(pdf);
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(QLatin1Char('\n')).toStdString();
+
+    const double lefts[] = {920, 2620, 6200, 7380, 8450, 11900, 14040};
+    const double rules[] = {2500, 6080, 7260, 8330, 11780, 13920, 16000};
+    const char* const names[] = {"NSN", "name", "withdrawal date", "outcome code", "organisation", "contact",
+                                 "contact number"};
+    for (int row = 1; row <= 2; ++row)
+        for (int c = 3; c <= 9; ++c) {
+            const testing_support::PlacedValue v{1, QString::fromLatin1(names[c - 3]), g.TextMatrix(row, c),
+                                                 lefts[c - 3], 4360 + 300.0 * (row - 1), rules[c - 3]};
+            EXPECT_EQ(testing_support::value_fault(pdf.words, v), QString()) << "row " << row;
+        }
+    EXPECT_EQ(testing_support::value_fault(
+                  pdf.words, {1, QStringLiteral("school's name"),
+                              QStringLiteral("Te Kura Tuarua o Ngāti Whātua Seventh-day Adventist High School"), 2600,
+                              10980, 9200}),
+              QString());
+    EXPECT_EQ(testing_support::value_fault(
+                  pdf.words, {1, QStringLiteral("programme number"), QStringLiteral("PR-2016-000123"), 3000, 2600, 5500}),
+              QString());
 }
 
 TEST_F(OutcomesTest, NothingChosen)

@@ -18,9 +18,8 @@ int Canvas::Resolution() const { return doc_->canvasDpi_; }
 
 std::uint32_t Canvas::TextColor() const { return doc_->textColour_; }
 
-namespace {
+namespace detail {
 
-// The print font whose cell height (ascent plus descent) is `cellTwips`.
 Font font_for_cell(const CanvasFont& f, double cellTwips)
 {
     Font probe{f.face.isEmpty() ? QStringLiteral("Arial") : f.face, 50, f.weight >= 600, f.italic};
@@ -30,6 +29,31 @@ Font font_for_cell(const CanvasFont& f, double cellTwips)
     return font;
 }
 
+}  // namespace detail
+
+namespace {
+
+// The part of a line, placed at x, that lies wholly between left and right
+// (twips): the characters that stand out on either side are dropped, and x
+// moves past those dropped at the start.
+QString within(const Font& font, const QString& line, double& x, double left, double right)
+{
+    constexpr double kSlack = 0.5;   // twips
+    const double width = text_width(font, line);
+    if (x >= left - kSlack && x + width <= right + kSlack)
+        return line;
+    const std::vector<int> bounds = detail::character_bounds(line);
+    std::size_t from = 0;
+    while (from + 1 < bounds.size() && x + text_width(font, line.left(bounds[from])) < left - kSlack)
+        ++from;
+    std::size_t to = bounds.size() - 1;
+    while (to > from && x + text_width(font, line.left(bounds[to])) > right + kSlack)
+        --to;
+    const double skipped = text_width(font, line.left(bounds[from]));
+    x += skipped;
+    return line.mid(bounds[from], bounds[to] - bounds[from]);
+}
+
 }  // namespace
 
 QRect Canvas::DrawText(const QString& text, const QRect& box, const CanvasFont& cf, int flags)
@@ -37,7 +61,7 @@ QRect Canvas::DrawText(const QString& text, const QRect& box, const CanvasFont& 
     const int dpi = doc_->canvasDpi_ > 0 ? doc_->canvasDpi_ : 1440;
     const double unit = 1440.0 / dpi;   // twips per device pixel
     const int cellPx = std::max(1, std::abs(cf.cellHeight));
-    const Font font = font_for_cell(cf, cellPx * unit);
+    const Font font = detail::font_for_cell(cf, cellPx * unit);
     const double boxW = (box.right() + 1 - box.left()) * unit;
 
     QStringList lines;
@@ -68,8 +92,11 @@ QRect Canvas::DrawText(const QString& text, const QRect& box, const CanvasFont& 
     op.text = text;
     op.clip = QRectF(left * unit, top * unit, (right - left) * unit, (bottom - top) * unit);
     const std::uint32_t colour = doc_->textColour_;
+    const double baseline = detail::ascent(font);
     double y = top * unit;
     for (const QString& l : lines) {
+        if (y + baseline > bottom * unit + 0.5)
+            break;   // below the box: not drawn
         if (!l.isEmpty()) {
             // Left-aligned lines need no measuring.
             double x = left * unit;
@@ -77,7 +104,9 @@ QRect Canvas::DrawText(const QString& text, const QRect& box, const CanvasFont& 
                 x = (left * unit + right * unit - text_width(font, l)) / 2;
             else if (flags & DT_RIGHT)
                 x = right * unit - text_width(font, l);
-            op.lines.push_back(TextOp{x, y, l, font, colour, 0});
+            const QString shown = within(font, l, x, left * unit, right * unit);
+            if (!shown.isEmpty())
+                op.lines.push_back(TextOp{x, y, shown, font, colour, 0});
         }
         y += cellPx * unit;
     }

@@ -50,6 +50,11 @@ double Document::PageHeight() const
     return orientation_ == orLandscape ? paper_.width() : paper_.height();
 }
 
+QRectF Document::PrintableArea() const
+{
+    return QRectF(kUnprintable, kUnprintable, PageWidth() - 2 * kUnprintable, PageHeight() - 2 * kUnprintable);
+}
+
 void Document::ResetState()
 {
     font_ = Font();

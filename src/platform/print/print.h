@@ -37,7 +37,8 @@
 //   NewPage). PageWidth/PageHeight are those of the current page (of the next
 //   page when no page is open). Margins (initially 1440 all round) limit only
 //   flowing text and tables: shapes, positioned text and canvas captions are
-//   drawn wherever they are put, inside the margins or not.
+//   drawn wherever they are put, inside the margins or not. PrintableArea()
+//   is the page less the border printers cannot print on (kUnprintable).
 //
 // Header and footer
 //   Header and Footer are "left|centre|right" texts, in the header font
@@ -124,9 +125,17 @@
 // Page canvas (the page's device context)
 //   Canvas() gives the current page's canvas: its Resolution() (dots per
 //   inch, 1440 unless setCanvasResolution changed it), the document's text
-//   colour, text in a box of device pixels (DrawText), and rich text laid out
-//   into a rectangle of twips (DrawRichText). Canvas drawing is recorded in
-//   twips like everything else.
+//   colour, text in a box of device pixels (DrawText, cut at the box's edges
+//   in the text recorded too), a caption fitted to its box (FitText), and
+//   rich text laid out into a rectangle of twips (DrawRichText). Canvas
+//   drawing is recorded in twips like everything else.
+//
+// Fitting (fit_text)
+//   A value given the room it has on its line (up to the next label or value,
+//   within the printable area) is set smaller, down to a readable floor
+//   (kReadableFloor), and only then cut, with a mark; a figure may be refused
+//   instead of cut. What comes back is exactly what is drawn, so a PDF's
+//   text holds what the page shows.
 //
 // Output
 //   save_pdf() writes every page (1440 dpi, no margins, fonts embedded);
@@ -225,6 +234,41 @@ double line_spacing(const Font& font);
 // The font's ascent and descent added (its cell height), in twips.
 double cell_height(const Font& font);
 
+// ---------------------------------------------------------------- fitting
+
+// The border of the paper that printers commonly cannot print on (a sixth of
+// an inch, 4.2 mm, on every side); within it lies the printable area
+// (Document::PrintableArea).
+constexpr double kUnprintable = 240;   // twips
+// The smallest size a text is set at to fit its room, in points.
+constexpr double kReadableFloor = 6;
+
+// How a text is fitted to the room it has on its line.
+struct FitRule {
+    double floor = kReadableFloor;                // points; a text asked smaller keeps its size
+    QString mark = QStringLiteral("\u2026");      // follows a cut text
+    bool mayCut = true;                           // false: refused, never cut (a figure)
+};
+
+// A text fitted to its room (fit_text): `text` is exactly what is to be
+// drawn, in `font`, so that what a reader sees is what a search or a copy of
+// the page finds.
+struct FittedText {
+    QString text;        // the text whole; or its first characters and the mark; or empty
+    Font font;           // the font asked for, or the same at a smaller size
+    double width = 0;    // twips the text takes in that font
+    bool whole = true;   // nothing of the text is left out
+};
+
+// Fits one line of text to a room of `room` twips: the text whole in the font
+// asked for when it fits; else at the largest smaller size (a twentieth of a
+// point apart) down to the rule's floor at which it fits whole; else, at the
+// floor, cut after the most characters (never inside a character's marks)
+// that fit with the mark after them, the blanks before the mark dropped. A
+// rule that may not cut gives the empty text instead (whole false), as does a
+// room too small for the mark alone. An empty text fits any room.
+FittedText fit_text(const QString& text, const Font& font, double room, const FitRule& rule = {});
+
 // ---------------------------------------------------------------- operations
 
 // What a page holds: operations in the order they were drawn, replayed alike
@@ -297,6 +341,14 @@ struct CanvasFont {
     bool italic = false;
 };
 
+// A caption fitted to its box (Canvas::FitText): the text to draw and the
+// canvas font to draw it in.
+struct FittedCaption {
+    QString text;
+    CanvasFont font;
+    bool whole = true;   // nothing of the text is left out
+};
+
 // The result of drawing rich text into a rectangle.
 struct RichTextResult {
     bool done = false;          // everything from the position on was drawn
@@ -336,11 +388,19 @@ public:
     std::uint32_t TextColor() const;
     // DrawText on a box of device pixels: lines at line ends and, with
     // DT_WORDBREAK, at the box's width; DT_CENTER/DT_RIGHT place each line;
-    // lines are one cell height apart from the box's top; the text is clipped
-    // to the box; no background. With DT_CALCRECT nothing is drawn and the
-    // box is returned with its bottom moved to the text's height (and, without
-    // DT_WORDBREAK, its right edge to the widest line). Returns the box used.
+    // lines are one cell height apart from the box's top; no background.
+    // What lies outside the box is not drawn, and not recorded either: a line
+    // keeps the characters that lie wholly within the box's sides, and a line
+    // whose baseline falls below the box is left out, so that a PDF's text
+    // holds what is seen and no hidden rest. With DT_CALCRECT nothing is
+    // drawn and the box is returned with its bottom moved to the text's
+    // height (and, without DT_WORDBREAK, its right edge to the widest line).
+    // Returns the box used.
     QRect DrawText(const QString& text, const QRect& box, const CanvasFont& font, int flags);
+    // One line of text fitted to the room its box gives (fit_text): the box's
+    // width, less what lies outside the page's printable area. The font comes
+    // back at the size, in whole device pixels, at which the text fits.
+    FittedCaption FitText(const QString& text, const QRect& box, const CanvasFont& font, const FitRule& rule = {});
     // Lays out the document at the rectangle's width and draws its lines from
     // the one holding character `position` on, as many as fit in the
     // rectangle's height, in the document's own fonts and colours (its
@@ -398,6 +458,9 @@ public:
     QSizeF PaperSize() const { return paper_; }
     double PageWidth() const;
     double PageHeight() const;
+    // The current page (the next, when no page is open) less the border that
+    // printers cannot print on (kUnprintable).
+    QRectF PrintableArea() const;
     double MarginLeft() const { return margins_[0]; }
     double MarginTop() const { return margins_[1]; }
     double MarginRight() const { return margins_[2]; }

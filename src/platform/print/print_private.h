@@ -55,4 +55,11 @@ QStringList wrap_line(const Font& font, const QString& line, double firstWidth, 
 
 QString num(double v);
 
+// Where a text may be cut: before its first character, after each character
+// with its marks (never between a letter and its macron), and at its end.
+std::vector<int> character_bounds(const QString& text);
+
+// The print font whose cell height (ascent plus descent) is `cellTwips`.
+Font font_for_cell(const CanvasFont& font, double cellTwips);
+
 }  // namespace print::detail
