@@ -100,6 +100,16 @@ bool names_row(const db::Value& key)
 const QString kItemFormat = QStringLiteral("1300|1900|>1200;");
 const QString kAmountFormat = QStringLiteral("3200|>1200;");
 
+// A row whose last cell is a figure, printed whole on one line: its column
+// takes the room a long figure needs from the text columns before it.
+void figure_row(print::Document& vsp, const QString& format, const QStringList& cells)
+{
+    const print::FittedFormat fit =
+        print::fit_figures(vsp.CurrentFont(), format, cells, {int(cells.size())},
+                           vsp.PageWidth() - vsp.MarginLeft() - vsp.MarginRight());
+    vsp.TableRow(fit.format, fit.cells);
+}
+
 // The costs below are drawn on the document they are given; without one
 // they are only counted, so that the personal summary totals exactly what
 // the costs summary shows.
@@ -136,7 +146,7 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
         const QString detail = record.mid(bar1 + 1, bar2 - bar1 - 1);
         const int bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
         const QString cost = bar3 < 0 ? record.mid(bar2 + 1) : record.mid(bar2 + 1, bar3 - bar2 - 1);
-        vsp->TableRow(kItemFormat, {date, detail, basCV::counted_amount(cost)});
+        figure_row(*vsp, kItemFormat, {date, detail, basCV::counted_amount(cost)});
         if (next < costs.size())
             total.add(costs[next++]);
     }
@@ -145,7 +155,7 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
 void amount_row(print::Document* vsp, const QString& label, const QString& amount)
 {
     if (vsp)
-        vsp->TableRow(kAmountFormat, {label, amount});
+        figure_row(*vsp, kAmountFormat, {label, amount});
 }
 
 // Standards' costs under their label row: each row's unit, version and cost.
