@@ -100,6 +100,16 @@ bool names_row(const db::Value& key)
 const QString kItemFormat = QStringLiteral("1300|1900|>1200;");
 const QString kAmountFormat = QStringLiteral("3200|>1200;");
 
+// A row whose last cell is a figure, printed whole on one line: its column
+// takes the room a long figure needs from the text columns before it.
+void figure_row(print::Document& vsp, const QString& format, const QStringList& cells)
+{
+    const print::FittedFormat fit =
+        print::fit_figures(vsp.CurrentFont(), format, cells, {int(cells.size())},
+                           vsp.PageWidth() - vsp.MarginLeft() - vsp.MarginRight());
+    vsp.TableRow(fit.format, fit.cells);
+}
+
 // The costs below are drawn on the document they are given; without one
 // they are only counted, so that the personal summary totals exactly what
 // the costs summary shows.
@@ -136,7 +146,7 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
         const QString detail = record.mid(bar1 + 1, bar2 - bar1 - 1);
         const int bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
         const QString cost = bar3 < 0 ? record.mid(bar2 + 1) : record.mid(bar2 + 1, bar3 - bar2 - 1);
-        vsp->TableRow(kItemFormat, {date, detail, basCV::counted_amount(cost)});
+        figure_row(*vsp, kItemFormat, {date, detail, basCV::counted_amount(cost)});
         if (next < costs.size())
             total.add(costs[next++]);
     }
@@ -145,7 +155,7 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
 void amount_row(print::Document* vsp, const QString& label, const QString& amount)
 {
     if (vsp)
-        vsp->TableRow(kAmountFormat, {label, amount});
+        figure_row(*vsp, kAmountFormat, {label, amount});
 }
 
 // Standards' costs under their label row: each row's unit, version and cost.
@@ -364,27 +374,38 @@ void achievements_body(qint32 lrec, print::Document& vsp, bool opttitle)
 // ================================================================ personal summary
 
 constexpr double kRightColumn = 7000;   // twips from the paper's left edge
+constexpr double kColumnGap = 200;      // the left text ends this far before it
 
 // A left text and, on its line at 7000 twips, a right text; what follows
-// starts at the left margin below both. The row is never split between
-// pages: when a line no longer fits, the page ends first.
+// starts at the left margin below both. Each text wraps within its own
+// column, so that a long left text (a trust's registered name) goes on
+// below rather than under the right text. The row is never split between
+// pages: when its lines no longer fit, the page ends first.
 void two_column(print::Document& vsp, const QString& left, const QString& right, int rightEnds = 1)
 {
     const print::Font font = vsp.CurrentFont();
-    const double width = vsp.PageWidth() - vsp.MarginLeft() - vsp.MarginRight();
-    const double lines = width > 0 ? std::max(1.0, std::ceil(print::text_width(font, left) / width)) : 1.0;
-    if (vsp.CurrentY() + lines * print::line_spacing(font) > vsp.PageHeight() - vsp.MarginBottom() &&
+    const double lh = print::line_spacing(font);
+    const double x = vsp.MarginLeft();
+    const QStringList leftLines = print::wrap_text(font, left, kRightColumn - kColumnGap - x);
+    const QStringList rightLines =
+        print::wrap_text(font, right, vsp.PageWidth() - vsp.MarginRight() - kRightColumn);
+    const qsizetype lines = std::max(leftLines.size(), rightLines.size());
+    if (vsp.CurrentY() + double(lines) * lh > vsp.PageHeight() - vsp.MarginBottom() &&
         vsp.CurrentY() > vsp.MarginTop() + 0.5)
         vsp.Action(4);
     const double y = vsp.CurrentY();
-    vsp.Text(left + cr());
-    const double belowLeft = vsp.CurrentY();
-    vsp.setCurrentY(y);
-    vsp.setCurrentX(kRightColumn);
-    vsp.Text(right + cr(rightEnds));
-    // A left text wrapped onto more lines than the right one keeps its lines.
-    if (belowLeft > vsp.CurrentY() && belowLeft <= vsp.PageHeight() - vsp.MarginBottom())
-        vsp.setCurrentY(belowLeft);
+    for (const auto& [texts, at] : {std::pair{&leftLines, x}, std::pair{&rightLines, kRightColumn}}) {
+        for (qsizetype i = 0; i < texts->size(); ++i) {
+            vsp.setCurrentY(y + double(i) * lh);
+            vsp.setCurrentX(at);
+            vsp.TextRun(texts->at(i));
+        }
+    }
+    // The line ends after the last line, as printed text has them: the next
+    // page begins only when more is printed.
+    vsp.setCurrentY(y + double(lines - 1) * lh);
+    vsp.setCurrentX(x);
+    vsp.Text(cr(rightEnds));
 }
 
 // A merge field of the resolver as the personal summary asks for it.

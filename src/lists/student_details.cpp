@@ -46,15 +46,23 @@ LevelCounts counts_of(const LevelCredits& c)
 }
 
 // One row of cells as a table of its own: widths in twips, the amounts'
-// columns (1-based) right-aligned at the bottom, bold columns bold.
+// columns (1-based) right-aligned at the bottom, bold columns bold. An
+// amount prints whole on one line: its column takes the room a long figure
+// needs from the text columns before it.
 struct Row {
     std::vector<double> widths;
     std::vector<int> amounts = {};
     std::vector<int> bold = {};
 };
 
-void print_row(print::Document& vsp, const Row& row, const QStringList& cells)
+void print_row(print::Document& vsp, Row row, QStringList cells)
 {
+    if (!row.amounts.empty()) {
+        print::FittedRow fit = print::fit_figures(vsp.CurrentFont(), row.widths, cells, row.amounts,
+                                                  vsp.PageWidth() - vsp.MarginLeft() - vsp.MarginRight());
+        row.widths = std::move(fit.widths);
+        cells = std::move(fit.cells);
+    }
     vsp.StartTable();
     vsp.setTableRows(1);
     vsp.setTableCols(int(row.widths.size()));

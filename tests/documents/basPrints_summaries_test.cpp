@@ -8,6 +8,7 @@
 #include "store/basCV.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/pdf_overlap.h"
 #include "support/stored_amounts.h"
 
 #include <QDate>
@@ -858,6 +859,58 @@ TEST_F(Summaries, RightTextsAt350PointsInThePdf)
     }
     EXPECT_EQ(found, 28);
     EXPECT_GE(pages.size(), 2u) << "rows on both sides of a page end";
+}
+
+// ================================================================ long figures
+
+// The costs summary's amounts, however long, print whole on one line of
+// their column, right edges in line: a cost item, a standard's cost, a
+// course's own cost and the totals of a student whose costs reach tens of
+// millions, or hundreds of billions, or run negative.
+TEST_F(Summaries, LongAmountsPrintWholeOnOneLine)
+{
+    struct Case {
+        const char* amount;
+        QStringList figures;   // as printed: the rows' amounts and the grand total
+    };
+    const Case cases[] = {
+        {"57185184.54", {"57185184.54", "114370369.08", "57185184.54", "$171555553.62"}},
+        {"-57185184.54", {"-57185184.54", "-114370369.08", "-57185184.54", "-$171555553.62"}},
+        {"123456789012.34", {"123456789012.34", "246913578024.68", "123456789012.34", "$370370367037.02"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString amount = QString::fromLatin1(c.amount);
+        const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata %1").arg(++n));
+        const qint32 p = insert("Placements", {"Student ID", "Title", "Student costs"},
+                                {st, QStringLiteral("Office"), QStringLiteral("01/03/2026|Uniform|") + amount + "~"});
+        insert("Placement units", {"Student ID", "Placement ID", "Unit", "Version", "Cost"},
+               {st, p, QStringLiteral("1001"), QStringLiteral("1"), amount});
+        const qint32 course = insert("Courses", {"Course"}, {QStringLiteral("First Aid")});
+        insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {st, course, amount});
+
+        const QString file = pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("long"));
+        const testing_support::PdfWords read = testing_support::read_pdf_words(file);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        QStringList overlaps;
+        for (const auto& o : testing_support::find_overlaps(read.words))
+            overlaps << testing_support::describe(o);
+        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; ")).toStdString();
+        QStringList words;
+        std::vector<double> rights;   // of the amounts in the column
+        for (const testing_support::PdfWord& w : read.words) {
+            words << w.text;
+            if (w.text.contains(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$"))))
+                rights.push_back(w.xMax);
+        }
+        for (const QString& figure : c.figures)
+            EXPECT_TRUE(words.contains(figure)) << figure.toStdString() << " whole in " << words.join(' ').toStdString();
+        EXPECT_EQ(words.count(amount), 4) << "the cost item, the standard, the course's cost and its total";
+        ASSERT_EQ(rights.size(), 5u) << words.join(' ').toStdString();
+        for (double r : rights)
+            EXPECT_NEAR(r, rights.front(), 1.0) << "the amounts' right edges in line";
+    }
 }
 
 // ================================================================ totals

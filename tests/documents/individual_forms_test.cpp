@@ -2,13 +2,17 @@
 // which pages, read back from the PDF the preview saves.
 #include "documents/individual_forms.h"
 
+#include "documents/student_printing.h"
 #include "lists/prints_fixture.h"
 #include "platform/print/preview.h"
 #include "support/caption_fit.h"
+#include "support/pdf_overlap.h"
 
 #include <QProcess>
 #include <QTest>
 #include <QRegularExpression>
+#include <cmath>
+#include <functional>
 
 using documents::IndividualForms;
 
@@ -198,6 +202,94 @@ TEST_F(IndividualFormsTest, NothingChosenStartsNoDocument)
         EXPECT_EQ(w->vsp1.PageCount(), 0);
         EXPECT_EQ(w->current_page(), 6);
     }
+}
+
+// The personal summary's right column ("End Date", "Duration", "Start
+// Date"...) at 7000 twips never prints over a long left text: an iwi
+// trust's registered name, a contact's full name, a provider's name wrap
+// before it. Printed by the students window and by this page's batch alike,
+// read back from the PDF.
+TEST_F(IndividualFormsTest, ThePersonalSummarysRightColumnNeverPrintsOverTheLeftText)
+{
+    const QString trust = QStringLiteral("Ngāti Kahungunu Iwi Education Charitable Trust Limited");
+    ASSERT_EQ(trust.size(), 54);
+    // Each as long as its column holds, or nearly.
+    const QString contact = QStringLiteral("Mereana Elizabeth Catherine Te Whārekāwakawa");
+    const QString courseContact = QStringLiteral("Hēmi Te Whārekāwakawa-Houkamau");
+    const QString provider = QStringLiteral("Te Whare Wānanga o Awanuiārangi Trades Academy Ltd");
+    const QString area = QStringLiteral("Rental, Hiring and Real Estate Services");
+    const std::int64_t st = add_student(QStringLiteral("Te Whārekāwakawa"), QStringLiteral("Mereana"), 12);
+    sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Contact], [Address1], [Address2], [Phone], "
+                       "[Cell phone]) values (57, ?, ?, 'PO Box 12', 'Main Road', '(09) 555 0123 x4567', "
+                       "'021 555 0102')"),
+        {trust, contact});
+    sql(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study], [Start date], "
+                       "[End date], [Duration], [Pathway]) values (?, 57, 'Office', ?, '01/03/2016', '30/06/2016', "
+                       "'12 weeks', 'Service Industries')"),
+        {db::Value(st), area});
+    sql(QStringLiteral("Insert into [Courses] ([ID], [Course], [Provider], [Contact], [Phone]) values (3, 'First Aid', "
+                       "?, ?, '04 2')"),
+        {provider, courseContact});
+    sql(QStringLiteral("Insert into [Student courses] ([Student ID], [Course ID], [Start date], [End date], "
+                       "[Duration]) values (?, 3, '02/03/2016', '20/03/2016', '3 weeks')"),
+        {db::Value(st)});
+
+    // Each road prints the summary and saves it as a PDF file.
+    const auto save = [&](const print::Document& doc) {
+        const QString pdf = path(QStringLiteral("personal.pdf"));
+        QString error;
+        EXPECT_TRUE(print::save_pdf(doc, pdf, &error)) << error.toStdString();
+        return pdf;
+    };
+    struct Road {
+        const char* what;
+        std::function<QString()> print;
+    };
+    const Road roads[] = {
+        {"the students window's print",
+         [&] {
+             print::Document doc;
+             basCV::open_database(QStringLiteral("summary test"));
+             EXPECT_TRUE(documents::compose_summary(doc, QStringLiteral("Personal summary"), qint32(st)));
+             basCV::close_database(QStringLiteral("summary test"));
+             doc.EndDoc();
+             return save(doc);
+         }},
+        {"the print-lists window's batch",
+         [&] {
+             auto w = open_window();
+             choose(*w, {0});
+             w->forms->chkIndividuals[0]->setChecked(true);
+             w->forms->cmdGenerate_individuals_Click();
+             EXPECT_TRUE(w->vsp1.isEnded());
+             return save(w->vsp1);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const QString pdf = road.print();
+        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        QStringList overlaps;
+        for (const auto& o : testing_support::find_overlaps(read.words))
+            overlaps << testing_support::describe(o);
+        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; ")).toStdString();
+        // Every word of the long texts is printed, left of the right column;
+        // the right column's texts stand at 7000 twips.
+        QStringList left, right;
+        for (const testing_support::PdfWord& word : read.words) {
+            if (word.xMax < 350 - 5)
+                left << word.text;
+            else if (std::abs(word.xMin - 350) < 0.5)
+                right << word.text;
+        }
+        for (const QString& text : {trust, contact, courseContact, provider, area})
+            for (const QString& word : text.split(QLatin1Char(' ')))
+                EXPECT_TRUE(left.contains(word)) << word.toStdString();
+        for (const char* first : {"Start", "End", "Duration", "Phone", "Cell"})
+            EXPECT_TRUE(right.contains(QString::fromLatin1(first))) << first;
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(IndividualFormsTest, CaptionsFit)

@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/print/print.h"
 #include "store/basCV.h"
+#include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <map>
 
 namespace {
 
@@ -367,6 +369,47 @@ TEST_F(OutBetweenTest, SixtyDaysAgreeWithSqlite)
     ASSERT_EQ(lines.size(), expected.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+// A school's full name beside the list's title "Students out between ..."
+// in the page header: on every page the two never meet and stay within the
+// margins, portrait and landscape, the name whole on a line of its own.
+TEST_F(OutBetweenTest, ALongSchoolNameAndTheTitleNeverMeet)
+{
+    const auto a = student(QStringLiteral("Ngāta"), QStringLiteral("Aroha"));
+    placement(a, QStringLiteral("Mechanic"), QStringLiteral("01/02/2016"), QString());
+    const QString schools[] = {QStringLiteral("Longburn Seventh-day Adventist High School"),
+                               QStringLiteral("Mount Maunganui Seventh-day Adventist High School"),
+                               QStringLiteral("Te Kura Tuarua o Ngā Tūmanako Seventh-day Adventist High School")};
+    for (const QString& school : schools) {
+        for (const int transport : {0, 1}) {
+            SCOPED_TRACE((school + (transport ? " / landscape" : " / portrait")).toStdString());
+            basCV::sSchoolname = school;
+            run({QStringLiteral("01/02/2016"), QStringLiteral("29/02/2016"), transport, {}, false});
+            ASSERT_GE(report_.vsp1.PageCount(), 1);
+            const QString pdf = path(QStringLiteral("out.pdf"));
+            ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
+            const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+            ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+            QStringList overlaps;
+            for (const auto& o : testing_support::find_overlaps(read.words))
+                overlaps << testing_support::describe(o);
+            EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; ")).toStdString();
+            const double paper = report_.vsp1.pages()[0].width / 20;
+            std::map<int, QStringList> header;   // page: the header's words, in order
+            for (const testing_support::PdfWord& w : read.words) {
+                EXPECT_GE(w.xMin, 800 / 20.0 - 0.5) << w.text.toStdString();
+                EXPECT_LE(w.xMax, paper - 800 / 20.0 + 0.5) << w.text.toStdString();
+                if (w.yMax < 1440 / 20.0)
+                    header[w.page] << w.text;
+            }
+            ASSERT_EQ(int(header.size()), read.pages);
+            for (const auto& [page, words] : header)
+                EXPECT_EQ(words.join(QLatin1Char(' ')),
+                          school + QStringLiteral(" Students out between 01/02/2016 and 29/02/2016"))
+                    << "page " << page;
+        }
+    }
 }
 
 // Page 1 of the list with all transport details, as pdftoppm draws the PDF,

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/print/print.h"
 #include "store/basCV.h"
+#include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 #include "support/stored_amounts.h"
@@ -545,6 +546,67 @@ TEST_F(StudentDetailsTest, CostColumnsPrintTheFiguresTheyCount)
     ASSERT_GE(everything.size(), 2);
     EXPECT_EQ(everything[0], QStringLiteral("0.00"));
     EXPECT_EQ(everything[1], sum);
+}
+
+// The costs list's figures, however long, print whole on one line, each at
+// its column's right edge: every cost of a student's placement and course
+// (cost items, standards, the course's own cost, other outcomes) the same
+// amount, so that the combined totals and the student's total run longer.
+TEST_F(StudentDetailsTest, LongCostFiguresPrintWholeAtTheirColumnsRightEdge)
+{
+    const std::int64_t amounts[] = {123456789, 5718518454, -5718518454, 12345678901234};
+    char letter = 'A';
+    for (const std::int64_t cents : amounts) {
+        const QString amount = testing_support::cents_text(cents);
+        const qint64 s = student(QStringLiteral("Whārekāwakawa ") + QLatin1Char(letter++), QStringLiteral("Mereana"));
+        const QString items = QStringLiteral("01/02/2016|Item|") + amount + QStringLiteral("|||~");
+        const qint64 p = insert(QStringLiteral("Placements"), {{"Student ID", s}, {"Title", QStringLiteral("Office")},
+                                                              {"Withdrawn", 0}, {"Student costs", items}});
+        insert(QStringLiteral("Placement units"),
+               {{"Student ID", s}, {"Placement ID", p}, {"Unit", QStringLiteral("100")}, {"Cost", amount}});
+        const qint64 c = insert(QStringLiteral("Courses"), {{"Course", QStringLiteral("Carpentry")}});
+        insert(QStringLiteral("Student courses"),
+               {{"Student ID", s}, {"Course ID", c}, {"Course cost", amount}, {"Student costs", items}});
+        insert(QStringLiteral("Student course units"),
+               {{"Student ID", s}, {"Course ID", c}, {"Unit", QStringLiteral("100")}, {"Cost", amount}});
+        insert(QStringLiteral("Student course others"),
+               {{"Student ID", s}, {"Course ID", c}, {"Certificate", QStringLiteral("Other")}, {"Cost", amount}});
+    }
+    const QString pdf = path(QStringLiteral("long costs.pdf"));
+    {
+        print::Document vsp1;
+        run_list(lists::sdCosts, &vsp1);
+        ASSERT_TRUE(print::save_pdf(vsp1, pdf));
+    }
+    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error;
+    QStringList overlaps;
+    for (const auto& o : testing_support::find_overlaps(read.words))
+        overlaps << testing_support::describe(o);
+    EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; "));
+    // The columns' right edges (the margin, 800, and the rows' widths), less
+    // the cell's padding, in points.
+    // Figures of up to 14 characters find their room in the labels beside
+    // them; a longer one moves the columns after it right.
+    std::vector<double> edges;
+    for (const double edge : {8100, 11700, 14700, 6540, 8580, 10620, 12660})
+        edges.push_back((800 + edge - print::kCellPadX) / 20);
+    QStringList words;
+    for (const testing_support::PdfWord& w : read.words) {
+        words << w.text;
+        if (!w.text.contains(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d\\d$"))) || w.text.size() > 14)
+            continue;
+        const bool atAnEdge = std::any_of(edges.begin(), edges.end(), [&](double e) { return std::abs(w.xMax - e) < 1; });
+        EXPECT_TRUE(atAnEdge) << w.text << " ends at " << w.xMax;
+    }
+    for (const std::int64_t cents : amounts) {
+        SCOPED_TRACE(testing_support::cents_text(cents));
+        // The placement's two figures and its combined total; the course's
+        // four and its combined total; the student's total.
+        for (const auto& [times, count] : {std::pair{1, 6}, std::pair{2, 1}, std::pair{4, 1}, std::pair{6, 1}})
+            EXPECT_EQ(words.count(testing_support::cents_text(cents * times)), count)
+                << testing_support::cents_text(cents * times) << " whole in " << words.join(' ');
+    }
 }
 
 TEST_F(StudentDetailsTest, HeadOnEveryPageOfThePersonalListOnly)

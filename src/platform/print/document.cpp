@@ -185,6 +185,111 @@ void Document::break_page()
     raise_new_page();
 }
 
+namespace {
+
+// Between two parts of a header or footer line, at least this much paper.
+constexpr double kBandGap = 240;   // twips
+
+struct BandPart {
+    QString text;
+    double x = 0;
+    int line = 0;   // 0 the first line of the band, 1 the second
+};
+
+// The parts of one line of a band, each shortened to the room it has (see
+// band_layout); placed left, centred and right between `left` and `right`.
+// `shortened` tells whether they had to be.
+std::vector<BandPart> band_line(const Font& font, QString l, QString c, QString r, double left, double right,
+                                int line, bool* shortened = nullptr)
+{
+    const double width = right - left;
+    const auto w = [&](const QString& s) { return s.isEmpty() ? 0.0 : text_width(font, s); };
+    const auto fits = [&] {
+        // The parts' x-ranges, in order, with the gap between neighbours.
+        std::vector<std::pair<double, double>> spans;
+        if (!l.isEmpty())
+            spans.push_back({left, left + w(l)});
+        if (!c.isEmpty())
+            spans.push_back({(left + right - w(c)) / 2, (left + right + w(c)) / 2});
+        if (!r.isEmpty())
+            spans.push_back({right - w(r), right});
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            if (spans[i].first < left - 0.01 || spans[i].second > right + 0.01)
+                return false;
+            if (i > 0 && spans[i - 1].second + kBandGap > spans[i].first + 0.01)
+                return false;
+        }
+        return true;
+    };
+    const bool fit = fits();
+    if (shortened)
+        *shortened = !fit;
+    if (!fit) {
+        if (!c.isEmpty()) {
+            // A centre part keeps at most a third of the line; the sides share
+            // what is left either side of it.
+            c = elide(font, c, (l.isEmpty() && r.isEmpty()) ? width : width / 3);
+            const double side = (width - w(c)) / 2 - kBandGap;
+            l = elide(font, l, side);
+            r = elide(font, r, side);
+        } else if (l.isEmpty() || r.isEmpty()) {
+            l = elide(font, l, width);
+            r = elide(font, r, width);
+        } else {
+            // The shorter side kept whole when it takes no more than half the
+            // line; the longer shortened to what is left.
+            const double room = width - kBandGap;
+            const double wl = w(l), wr = w(r);
+            if (wr <= room / 2)
+                l = elide(font, l, room - wr);
+            else if (wl <= room / 2)
+                r = elide(font, r, room - wl);
+            else {
+                l = elide(font, l, room / 2);
+                r = elide(font, r, room / 2);
+            }
+        }
+    }
+    std::vector<BandPart> out;
+    if (!l.isEmpty())
+        out.push_back({l, left, line});
+    if (!c.isEmpty())
+        out.push_back({c, (left + right - w(c)) / 2, line});
+    if (!r.isEmpty())
+        out.push_back({r, right - w(r), line});
+    return out;
+}
+
+// How a header or footer ("left|centre|right") is set: on one line, the left
+// part at the left margin, the centre part centred, the right part ending at
+// the right margin, when they fit with a gap between them. Parts that would
+// meet go on two lines when the band has room for them (three lines' height
+// in its margin): the left part alone on the first, the centre and right
+// parts on the second. Otherwise they stay on one line, shortened with a
+// mark: the longer of the left and right parts gives way first. No part
+// reaches past the margins, so none runs off the paper.
+std::vector<BandPart> band_layout(const Font& font, const QString& text, double left, double right, bool twoLines)
+{
+    QStringList parts = text.split(QLatin1Char('|'));
+    while (parts.size() < 3)
+        parts << QString();
+    for (QString& p : parts)
+        p.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const QString& l = parts[0];
+    const QString& c = parts[1];
+    const QString& r = parts[2];
+    bool shortened = false;
+    std::vector<BandPart> one = band_line(font, l, c, r, left, right, 0, &shortened);
+    if (!shortened || !twoLines || l.isEmpty() || (c.isEmpty() && r.isEmpty()))
+        return one;
+    std::vector<BandPart> two = band_line(font, l, QString(), QString(), left, right, 0);
+    for (BandPart& b : band_line(font, QString(), c, r, left, right, 1))
+        two.push_back(std::move(b));
+    return two;
+}
+
+}  // namespace
+
 void Document::finish_page()
 {
     if (pages_.empty())
@@ -198,16 +303,14 @@ void Document::finish_page()
         HeaderOp op;
         op.footer = footer;
         op.text = text;
-        const QStringList parts = text.split(QLatin1Char('|'));
-        const double y = footer ? page.height - margins_[3] / 2 - lh / 2 : margins_[1] / 2 - lh / 2;
-        const double left = margins_[0], right = page.width - margins_[2];
-        for (int i = 0; i < parts.size() && i < 3; ++i) {
-            const QString s = QString(parts[i]).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            if (s.isEmpty())
-                continue;
-            const double w = text_width(hdrFont_, s);
-            const double x = i == 0 ? left : i == 1 ? (left + right - w) / 2 : right - w;
-            op.lines.push_back(TextOp{x, y, s, hdrFont_, 0, 0});
+        const double margin = footer ? margins_[3] : margins_[1];
+        const double middle = footer ? page.height - margin / 2 : margin / 2;
+        const std::vector<BandPart> parts =
+            band_layout(hdrFont_, text, margins_[0], page.width - margins_[2], margin >= 3 * lh);
+        const bool twoLines = !parts.empty() && parts.back().line == 1;
+        for (const BandPart& b : parts) {
+            const double y = twoLines ? middle - lh + b.line * lh : middle - lh / 2;
+            op.lines.push_back(TextOp{b.x, y, b.text, hdrFont_, 0, 0});
         }
         page.ops.emplace_back(std::move(op));
     };

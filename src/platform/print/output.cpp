@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -150,6 +151,11 @@ void set_pdf_written_observer(std::function<void(const QString& path)> observer)
 bool save_pdf(const Document& doc, const QString& path, QString* error)
 {
     return save_pdf(doc.pages(), path, error);
+}
+
+bool blank(const Pages& pages)
+{
+    return std::all_of(pages.begin(), pages.end(), [](const Page& p) { return p.ops.empty(); });
 }
 
 bool print_document(const Pages& pages, QPrinter& printer, int page, QString* error)

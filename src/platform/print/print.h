@@ -47,7 +47,11 @@
 //   set just after StartDoc shows on page 1. The header's line stands centred in the
 //   top margin, the footer's in the bottom margin; the left part starts at the
 //   left margin, the right part ends at the right margin, the centre part is
-//   centred between them.
+//   centred between them. Parts never meet and never pass the margins: when
+//   they would (a school's long name beside a list's title), the left part
+//   takes a line of its own above the others, where the margin has room for
+//   three lines; otherwise the parts are shortened with a mark (elide), the
+//   longer of the left and right parts first.
 //
 // Drawing state (kept across pages and documents, never restored by the
 // surface; ResetState() returns to the initial values):
@@ -230,9 +234,21 @@ QString font_family(const QString& name);
 // and lines x line spacing (line ends split lines).
 QSizeF measure(const Font& font, const QString& text);
 double text_width(const Font& font, const QString& line);
+// The lines a text takes printed at a width in the font, as Text, Paragraph
+// and table cells break it: at its line ends, and between words where a line
+// is wider than the width (a word wider than the width is cut).
+QStringList wrap_text(const Font& font, const QString& text, double width);
 double line_spacing(const Font& font);
 // The font's ascent and descent added (its cell height), in twips.
 double cell_height(const Font& font);
+// The line shortened at its end to print within `width` twips in the font,
+// "…" standing for what is left out: the line itself when it fits, the mark
+// alone (or nothing) when no character fits before it. It is cut between the
+// characters a reader sees (a letter keeps its macron), and blanks before the
+// mark go. What is drawn is this text, so a search or a copy of the page
+// gives the shortened line with its mark.
+QString elide(const Font& font, const QString& line, double width);
+inline const QString kElisionMark = QStringLiteral("\u2026");
 
 // ---------------------------------------------------------------- fitting
 
@@ -637,6 +653,10 @@ QImage page_image(const Pages& pages, int page, double dpi);
 // document has no pages to save.") and writes nothing.
 bool save_pdf(const Pages& pages, const QString& path, QString* error = nullptr);
 bool save_pdf(const Document& doc, const QString& path, QString* error = nullptr);
+// Whether nothing is printed on the pages: there are none, or nothing was
+// drawn on any (not even a header). A window tells its user so rather than
+// save or print a blank page.
+bool blank(const Pages& pages);
 
 // Prints every page (page 0) or one page (1-based) on the printer, full page,
 // no dialog, each page with the document's paper and its own orientation.
@@ -673,5 +693,38 @@ QString dump(const Document& doc);
 // Parses a table format; throws std::invalid_argument for a malformed one.
 struct Column { double width = 0; int align = LeftTop; };
 std::vector<Column> parse_format(const QString& format);
+// A format text from columns: "<", "^" or ">" and the width, joined by "|"
+// and ended by ";" (parse_format's inverse).
+QString format_text(const std::vector<Column>& columns);
+
+// Figures in a table row print whole on one line, never broken between two
+// lines of their cell (a broken or cut number reads as another number).
+// fit_figures takes a row's column widths and cells and the columns (from 1)
+// that hold figures, and gives the widths with which each figure fits its
+// cell in the font (its text and the cell padding): a figure's column too
+// narrow for it takes the room it lacks from the columns to its left back
+// to the figure before it, the nearest first, each keeping room for its own
+// longest word (so that a label still wraps only between words); then,
+// while the row stays within maxWidth twips (0: no room), from the room to
+// the row's right. Every figure's right edge stays where it was unless that
+// last room is used (which moves the columns after the figure right). A
+// figure that cannot be given room is not printed broken: its cell says
+// kFigureTooLarge instead, and fitted is false.
+inline const QString kFigureTooLarge = QStringLiteral("too large to print");
+struct FittedRow {
+    std::vector<double> widths;
+    QStringList cells;
+    bool fitted = true;
+};
+FittedRow fit_figures(const Font& font, std::vector<double> widths, QStringList cells,
+                      const std::vector<int>& figures, double maxWidth = 0);
+// The same for a format text: the format with the fitted widths.
+struct FittedFormat {
+    QString format;
+    QStringList cells;
+    bool fitted = true;
+};
+FittedFormat fit_figures(const Font& font, const QString& format, const QStringList& cells,
+                         const std::vector<int>& figures, double maxWidth = 0);
 
 }  // namespace print

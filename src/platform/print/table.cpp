@@ -2,6 +2,7 @@
 // in rows that move to the next page or split when taller than a page.
 #include "platform/print/print_private.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -34,6 +35,106 @@ std::vector<Column> parse_format(const QString& format)
         cols.push_back(c);
     }
     return cols;
+}
+
+QString format_text(const std::vector<Column>& columns)
+{
+    QStringList parts;
+    for (const Column& c : columns) {
+        const int h = c.align % 3;   // left, centre or right, at any height
+        const QString sign = h == 1 ? QStringLiteral("^") : h == 2 ? QStringLiteral(">") : QStringLiteral("<");
+        parts << sign + detail::num(c.width);
+    }
+    return parts.join(QLatin1Char('|')) + QLatin1Char(';');
+}
+
+namespace {
+
+// The width a cell needs for its text on one line: its widest line and the
+// padding.
+double one_line_width(const Font& font, const QString& text)
+{
+    double w = 0;
+    for (const QString& l : split_lines(text))
+        w = std::max(w, text_width(font, l));
+    return w + 2 * kCellPadX;
+}
+
+// The narrowest a cell of text may become: its longest word and the padding
+// (some room even for an empty cell).
+double longest_word_width(const Font& font, const QString& text)
+{
+    double w = 0;
+    for (const QString& l : split_lines(text))
+        for (const QString& word : l.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            w = std::max(w, text_width(font, word));
+    return w + 2 * kCellPadX + 1;
+}
+
+}  // namespace
+
+FittedRow fit_figures(const Font& font, std::vector<double> widths, QStringList cells,
+                      const std::vector<int>& figures, double maxWidth)
+{
+    const auto isFigure = [&](int col) { return std::find(figures.begin(), figures.end(), col) != figures.end(); };
+    double total = 0;
+    for (double v : widths)
+        total += v;
+    FittedRow out;
+    for (int col : figures) {
+        if (col < 1 || col > int(widths.size()) || col > cells.size())
+            continue;
+        // Tried on a copy: a figure that cannot be given its room takes none.
+        std::vector<double> w = widths;
+        double rowWidth = total;
+        const std::size_t c = std::size_t(col - 1);
+        double lack = one_line_width(font, cells[col - 1]) + 0.02 - w[c];
+        // Only the columns since the figure before: taking from one further
+        // left would move that figure's right edge. They give first what
+        // keeps their own text on one line, then down to their longest word.
+        for (const bool wrapping : {false, true}) {
+            for (int d = col - 1; lack > 0 && d >= 1 && !isFigure(d); --d) {
+                const std::size_t k = std::size_t(d - 1);
+                const QString text = d <= cells.size() ? cells[d - 1] : QString();
+                const double keep = wrapping ? longest_word_width(font, text) : one_line_width(font, text) + 0.02;
+                const double give = std::min(lack, w[k] - keep);
+                if (give > 0) {
+                    w[k] -= give;
+                    w[c] += give;
+                    lack -= give;
+                }
+            }
+        }
+        if (lack > 0 && maxWidth > rowWidth) {
+            const double give = std::min(lack, maxWidth - rowWidth);
+            w[c] += give;
+            rowWidth += give;
+            lack -= give;
+        }
+        if (lack > 0) {
+            cells[col - 1] = kFigureTooLarge;
+            out.fitted = false;
+            continue;
+        }
+        widths = std::move(w);
+        total = rowWidth;
+    }
+    out.widths = std::move(widths);
+    out.cells = std::move(cells);
+    return out;
+}
+
+FittedFormat fit_figures(const Font& font, const QString& format, const QStringList& cells,
+                         const std::vector<int>& figures, double maxWidth)
+{
+    std::vector<Column> cols = parse_format(format);
+    std::vector<double> widths;
+    for (const Column& c : cols)
+        widths.push_back(c.width);
+    FittedRow row = fit_figures(font, widths, cells, figures, maxWidth);
+    for (std::size_t c = 0; c < cols.size(); ++c)
+        cols[c].width = row.widths[c];
+    return {format_text(cols), row.cells, row.fitted};
 }
 
 // ---------------------------------------------------------------- building

@@ -436,7 +436,16 @@ void frmCVStudents::Command10_Click()
 
 void frmCVStudents::Command15_Click()
 {
-    run("Command15_Click", [&] { save_as_pdf(*vsp2, QString()); });
+    run("Command15_Click", [&] {
+        // A page left blank, because no summary could be gathered (no school
+        // system linked, a file that could not be read) or none was drawn
+        // yet, is not saved: a blank file told saved would pass for a summary.
+        if (!vsp2->isEnded() || print::blank(vsp2->pages())) {
+            ui::MsgBox(QStringLiteral("There is no summary to save."));
+            return;
+        }
+        save_as_pdf(*vsp2, QString());
+    });
 }
 
 void frmCVStudents::cmdMissing_Click() { show_tab(9); }

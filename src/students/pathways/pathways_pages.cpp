@@ -50,11 +50,25 @@ constexpr Caption kCaptions[6] = {
     {"Service", 460, "Industries", 360},           {"Social & Community", -200, "Services", 420},
 };
 
+// The summary page is laid out for a logo 915 twips wide, 900 from the
+// paper's right edge.
+constexpr double kLogoPlaceWidth = 915;
+
 // Texts are Arial, not italic, top-aligned.
 void text(print::Document& v, const QString& s, double left, double top, double width, double height, float size,
           bool bold = true, bool centred = false, std::uint32_t colour = kBlack)
 {
     basCV::Draw_text(v, s, left, top, width, height, QStringLiteral("Arial"), size, bold, false, centred, false, colour);
+}
+
+// A heading text drawn from `left` in Arial bold of the size, shortened with
+// a mark where it would reach within kHeadingGap of `next` (what stands to
+// its right: the date, the logo's place, the paper's edge).
+constexpr double kHeadingGap = 240;
+void draw_heading(print::Document& v, const QString& s, double left, double top, double next, float size)
+{
+    const print::Font font{QStringLiteral("Arial"), size, true, false};
+    text(v, print::elide(font, s, next - kHeadingGap - left), left, top, 1600, 400, size);
 }
 
 QString num(long long n) { return QString::number(n); }
@@ -140,9 +154,18 @@ void level2_bar(print::Document& v, double x, const std::array<std::int16_t, 13>
     } else {
         const double u = std::floor(4200.0 / double(n));
         const double m60 = 60 * u, m80 = 80 * u;
-        text(v, num(n), x + 4100, 3400, 1000, 400, 11);
-        text(v, QStringLiteral("60"), x + m60 - 100, 3400, 1000, 400, 11);
-        text(v, QStringLiteral("80"), x + m80 - 100, 3400, 1000, 400, 11);
+        // Each label stands under its marker unless it would meet the label
+        // to its right (the markers close up as the scale grows, and the 80
+        // nears the total's place at the bar's end): then it moves left,
+        // clear of that label.
+        const print::Font labels{QStringLiteral("Arial"), 11, true, false};
+        constexpr double kLabelGap = 60;
+        const double at = x + 4100;
+        const double at80 = std::min(x + m80 - 100, at - kLabelGap - print::text_width(labels, QStringLiteral("80")));
+        const double at60 = std::min(x + m60 - 100, at80 - kLabelGap - print::text_width(labels, QStringLiteral("60")));
+        text(v, num(n), at, 3400, 1000, 400, 11);
+        text(v, QStringLiteral("60"), at60, 3400, 1000, 400, 11);
+        text(v, QStringLiteral("80"), at80, 3400, 1000, 400, 11);
         box(v, x, 2700, 4200, 600, kTargets.light, kTargets.dark);
         box(v, x, 2700, u * double(A2 + A1), 600, kTargets.third, kTargets.dark);
         if (P > 0)
@@ -270,11 +293,14 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
     v.setFontBold(true);
     const double W = v.PageWidth();
 
-    // 2. Heading
-    text(v, in.school, 400, 440, 1600, 400, 16);
+    // 2. Heading: the school's name ends before the date, the student's
+    // line before the logo's place.
+    draw_heading(v, in.school, 400, 440, W - 5000, 16);
     text(v, QStringLiteral("Date ") + in.today.toString(QStringLiteral("dd/MM/yyyy")), W - 5000, 440, 1600, 400, 16);
-    text(v, in.preferred + QLatin1Char(' ') + in.familyName + QStringLiteral("  :  Summary of Vocational Pathways Progress"),
-         400, 1000, 1600, 400, 18);
+    draw_heading(v,
+                 in.preferred + QLatin1Char(' ') + in.familyName +
+                     QStringLiteral("  :  Summary of Vocational Pathways Progress"),
+                 400, 1000, W - kLogoPlaceWidth - 900, 18);
 
     // 3. Margins
     v.setMarginRight(100);
@@ -310,7 +336,6 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
         if (!in.logo.isNull()) {
             // The page is laid out for a logo 915 twips wide: the box keeps
             // that place whatever the image's own size.
-            constexpr double kLogoPlaceWidth = 915;
             const double left = W - kLogoPlaceWidth - 900;
             v.DrawPicture(in.logo, left, 400, left + 1300, 400 + 1300);
         }
@@ -445,13 +470,15 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     v.setFooter(QString());
     v.setFontBold(true);
 
-    // 3. Heading
-    text(v, in.school, 400, 440, 1600, 400, 16);
+    // 3. Heading: the school's name ends before the date, the student's
+    // line at the right margin at the latest.
+    draw_heading(v, in.school, 400, 440, v.PageWidth() - 4000, 16);
     text(v, QStringLiteral("Date ") + in.today.toString(QStringLiteral("dd/MM/yyyy")), v.PageWidth() - 4000, 440, 1600,
          400, 12);
-    text(v, in.preferred + QLatin1Char(' ') + in.familyName +
-                QStringLiteral("  :  Explanation of your Vocational Pathways Summary"),
-         400, 1000, 1600, 400, 12);
+    draw_heading(v,
+                 in.preferred + QLatin1Char(' ') + in.familyName +
+                     QStringLiteral("  :  Explanation of your Vocational Pathways Summary"),
+                 400, 1000, v.PageWidth() - v.MarginRight() + kHeadingGap, 12);
 
     // 4. and 5.
     v.setMarginRight(100);

@@ -10,7 +10,9 @@
 #include "students/pathways/achievement_summary.h"
 #include "support/year_out_of_reach.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace students_testing;
@@ -567,11 +569,13 @@ TEST_F(PathwaysPageTest, AGatheringThatStopsClearsThePage)
         const QString d = print::dump(*w->vsp2);
         EXPECT_FALSE(d.contains(QStringLiteral("Ngata"))) << "no summary left on the page";
         EXPECT_EQ(w->vsp2->PageCount(), 1);
-        ui::script::answer_file(path(QStringLiteral("blank.pdf")));
+        // "Print to pdf" says there is no summary, asks for no file and
+        // saves none.
         ui::script::answer(ui::vbOK);
         click(w->Command15);
-        EXPECT_FALSE(run_tool(QStringLiteral("pdftotext"), {path(QStringLiteral("blank.pdf")), "-"})
-                         .contains(QStringLiteral("Ngata")));
+        EXPECT_EQ(message_boxes().last(), QStringLiteral("There is no summary to save."));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("blank.pdf"))));
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("blank.pdf"))).dir().entryList({QStringLiteral("*.pdf")}).isEmpty());
     }
     EXPECT_EQ(sqlite3(QStringLiteral("select count(*) from [Placement units]")), before);
 }

@@ -5,12 +5,14 @@
 #include "students/pathways/pathways_pages.h"
 
 #include "platform/ui/grid.h"
+#include "support/pdf_overlap.h"
 #include "support/qt_print.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using pathways::SummaryPage;
 
@@ -144,15 +146,17 @@ TEST(SummaryPage, ScalesAndTargets)
          {"rect 10700,2700 14860,3300 pen=0/10/1861888 brush=0/57750", "rect 10700,2700 13300,3300 pen=0/10/1861888 brush=0/959819",
           "rect 10700,2700 12780,3300 pen=0/10/1861888 brush=0/1861888", "\"40/50\"", "\"50/80\""},
          {}},
+        // The "80" would stand over the "81" at the bar's end: it moves left,
+        // clear of it (TheLevel2BarsLabelsNeverMeet reads where).
         {"Level 2 n = 81: 51 a credit, markers at 3060 and 4080",
          [](SummaryPage& p) {
              p.litnum.iLitnum[5] = 81;
              p.litnum.iLitnum[10] = 10;
          },
          {"text 14800,3400 Arial 11 bold colour=0 \"81\"", "text 13660,3400 Arial 11 bold colour=0 \"60\"",
-          "text 14680,3400 Arial 11 bold colour=0 \"80\"", "line 13760,2730 13760,3270", "line 14780,2730 14780,3270",
+          "\"80\"", "line 13760,2730 13760,3270", "line 14780,2730 14780,3270",
           "rect 10700,2700 14900,3300 pen=0/10/1861888 brush=0/57750", "rect 10700,2700 11210,3300 pen=0/10/1861888 brush=0/1861888"},
-         {"brush=0/9868950"}},
+         {"brush=0/9868950", "text 14680,3400 Arial 11 bold colour=0 \"80\""}},
         {"R = 61: y60 6573, 61 written by the first column",
          [](SummaryPage& p) { p.credits.iVptaken[2][0] = 61; },
          {"text 3760,6360 Arial 12 bold colour=0 \"61\"", "text 800,6373 Arial 12 bold colour=0 \"Target 60\"",
@@ -482,6 +486,133 @@ TEST_F(PagesAsPdf, ALongResultsTableGoesOnToPagesOfRowsOnly)
     EXPECT_EQ(std::get<print::TableRowOp>(second.ops.back()).cells.at(0), QStringLiteral("20069"));
     const QString info = run(QStringLiteral("pdfinfo"), {pdf(v, QStringLiteral("long.pdf"))});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+}
+
+// What poppler reads of a page: its words, and the pairs printed over each
+// other described.
+struct PageRead {
+    std::vector<testing_support::PdfWord> words;
+    QString overlaps;
+};
+PageRead read_page(const QString& file)
+{
+    PageRead out;
+    const testing_support::PdfWords read = testing_support::read_pdf_words(file);
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    out.words = read.words;
+    QStringList o;
+    for (const auto& overlap : testing_support::find_overlaps(read.words))
+        o << testing_support::describe(overlap);
+    out.overlaps = o.join(QStringLiteral("; "));
+    return out;
+}
+
+// A school's full name and a student's long name, on both pages: the name
+// ends before the date, shortened with a mark when it must be; the student's
+// line before the logo's place, or the right margin; nothing over anything,
+// nothing off the paper.
+TEST_F(PagesAsPdf, LongNamesInTheHeadingsStayClearOfTheDateAndOnThePaper)
+{
+    const QString mark(QChar(0x2026));
+    const QString s63 = QStringLiteral("Te Kura Tuarua o Ngā Tūmanako Seventh-day Adventist High School");
+    const QString schools[] = {QStringLiteral("Longburn Seventh-day Adventist High School"),
+                               QStringLiteral("Mount Maunganui Seventh-day Adventist High School"), s63,
+                               s63 + QStringLiteral(" and ") + s63};
+    const std::pair<QString, QString> students[] = {
+        {QStringLiteral("Hēmi"), QStringLiteral("Ngāta")},
+        {QStringLiteral("Mereana Elizabeth Catherine"), QStringLiteral("Te Whārekāwakawa-Houkamau")}};
+    int n = 0;
+    for (const QString& school : schools) {
+        for (const auto& [preferred, family] : students) {
+            for (const bool summary : {true, false}) {
+                SCOPED_TRACE((school + " / " + family + (summary ? " / summary" : " / explanation")).toStdString());
+                print::Document v;
+                if (summary) {
+                    SummaryPage p = page();
+                    p.school = school;
+                    p.preferred = preferred;
+                    p.familyName = family;
+                    p.logo = pathways::pathways_logo();
+                    pathways::generate_pathways(v, p);
+                } else {
+                    ASSERT_TRUE(pathways::display_explanation(
+                        v, {school, preferred, family, QDate(2026, 3, 9), {}}, false));
+                }
+                const PageRead read = read_page(pdf(v, QStringLiteral("heading%1.pdf").arg(++n)));
+                EXPECT_EQ(read.overlaps, QString());
+                const double paper = v.pages()[0].width / 20;
+                const auto date = std::find_if(read.words.begin(), read.words.end(),
+                                               [](const auto& w) { return w.text == QStringLiteral("Date"); });
+                ASSERT_NE(date, read.words.end());
+                QStringList name, line;
+                for (const auto& w : read.words) {
+                    EXPECT_LE(w.xMax, paper) << w.text.toStdString() << " on the paper";
+                    if (w.yMax < 45 && w.xMax < date->xMin)
+                        name << w.text;
+                    if (w.yMin > 45 && w.yMin < 60)   // the student's line, at 1000 twips
+                        line << w.text;
+                }
+                // The school's name before the date: whole, or its head and the mark.
+                const QString printed = name.join(QLatin1Char(' '));
+                if (printed.endsWith(mark)) {
+                    EXPECT_TRUE(school.startsWith(printed.chopped(1).trimmed())) << printed.toStdString();
+                    EXPECT_GT(printed.size(), 20) << printed.toStdString();
+                } else {
+                    EXPECT_EQ(printed, school);
+                }
+                EXPECT_TRUE(line.join(QLatin1Char(' ')).startsWith(preferred)) << line.join(' ').toStdString();
+                if (summary) {
+                    for (const auto& w : read.words)
+                        if (w.yMin > 45 && w.yMin < 60)
+                            EXPECT_LT(w.xMax, (v.pages()[0].width - 915 - 900) / 20) << w.text.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The NCEA Level 2 bar's labels, its "60" and "80" targets and the total at
+// its end, never print over each other, however far past 80 the bar is
+// scaled; where there is room each stands at its marker.
+TEST_F(PagesAsPdf, TheLevel2BarsLabelsNeverMeet)
+{
+    const int totals[] = {81, 83, 84, 100, 349, 350, 351, 420, 1000, 4200, 9000};
+    for (const int n : totals) {
+        SCOPED_TRACE(n);
+        SummaryPage p = page();
+        p.litnum.iLitnum[5] = std::int16_t(n - 10);    // taken at level 2 and above
+        p.litnum.iLitnum[11] = 10;                      // at level 1
+        p.litnum.iLitnum[10] = std::int16_t((n - 10) / 2);
+        p.litnum.iLitnum[12] = 5;
+        print::Document v;
+        pathways::generate_pathways(v, p);
+        const PageRead read = read_page(pdf(v, QStringLiteral("level2-%1.pdf").arg(n)));
+        EXPECT_EQ(read.overlaps, QString());
+        // The labels under the bar (top 3400 twips, 170 points), from x 10700 - 2000.
+        std::map<QString, testing_support::PdfWord> labels;
+        for (const auto& w : read.words)
+            if (std::abs(w.yMin - 170) < 4 && w.xMin > (10700 - 2000) / 20.0)
+                labels[w.text] = w;
+        if (!labels.count(QStringLiteral("60")) || !labels.count(QStringLiteral("80")) ||
+            !labels.count(QString::number(n))) {
+            QStringList read;
+            for (const auto& [text, word] : labels)
+                read << text;
+            ADD_FAILURE() << "the labels read apart: " << read.join(' ').toStdString();
+            continue;
+        }
+        const auto& l60 = labels[QStringLiteral("60")];
+        const auto& l80 = labels[QStringLiteral("80")];
+        const auto& total = labels[QString::number(n)];
+        EXPECT_LT(l60.xMax, l80.xMin);
+        EXPECT_LT(l80.xMax, total.xMin);
+        EXPECT_NEAR(total.xMin, (10700 + 4100) / 20.0, 0.5) << "the total at the bar's end";
+        if (n == 100) {
+            // u = 42: the markers at 2520 and 3360, each label 100 to its left.
+            EXPECT_NEAR(l60.xMin, (10700 + 2420) / 20.0, 0.5);
+            EXPECT_NEAR(l80.xMin, (10700 + 3260) / 20.0, 0.5);
+        }
+    }
 }
 
 TEST(ExplanationPage, PrintingGoesToThePrinter)
