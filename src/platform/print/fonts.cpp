@@ -3,7 +3,6 @@
 #include "platform/print/print_private.h"
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 #include <cmath>
 
 namespace print {
@@ -161,32 +160,12 @@ double text_width(const Font& font, const QString& line)
 
 QString elide(const Font& font, const QString& line, double width)
 {
-    if (text_width(font, line) <= width + 0.01)
-        return line;
-    // The places a reader sees between characters: a cut elsewhere would
-    // part a letter from its macron or split a pair of surrogates.
-    std::vector<int> cuts;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
-    for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < line.size(); at = graphemes.toNextBoundary())
-        cuts.push_back(int(at));
-    const auto kept = [&](int cut) {
-        QString head = line.left(cut);
-        while (!head.isEmpty() && head.back().isSpace())
-            head.chop(1);
-        return head;
-    };
-    // The longest head that fits with the mark (widths grow with the head).
-    int lo = 0, hi = int(cuts.size());   // heads cuts[0..lo) fit; lo = 0: none
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (text_width(font, kept(cuts[std::size_t(mid - 1)]) + kElisionMark) <= width + 0.01)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    if (lo == 0)
-        return text_width(font, kElisionMark) <= width + 0.01 ? kElisionMark : QString();
-    return kept(cuts[std::size_t(lo - 1)]) + kElisionMark;
+    // Shortened at its size, never set smaller: the most whole characters
+    // that fit with the mark, or the mark alone, or nothing.
+    FitRule rule;
+    rule.floor = font.size;
+    rule.mark = kElisionMark;
+    return fit_text(line, font, width, rule).text;
 }
 
 QStringList wrap_text(const Font& font, const QString& text, double width)

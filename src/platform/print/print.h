@@ -262,7 +262,7 @@ constexpr double kReadableFloor = 6;
 // How a text is fitted to the room it has on its line.
 struct FitRule {
     double floor = kReadableFloor;                // points; a text asked smaller keeps its size
-    QString mark = QStringLiteral("\u2026");      // follows a cut text
+    QString mark = kElisionMark;                  // follows a cut text
     bool mayCut = true;                           // false: refused, never cut (a figure)
 };
 
