@@ -177,12 +177,16 @@ void ExportPage::lstFormats_Click()
     // save afterwards does not put another design's fields under its title.
     // The list's choice goes back to the design shown (by its title).
     std::optional<std::pair<QString, QString>> stored;
+    std::array<db::Value, 3> values;
     try {
         basCV::DbJob job(QStringLiteral("Exports"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [ID] = ") +
                                      QString::number(chosen->data(Qt::UserRole).toInt()));
-        if (!rs->eof())
+        if (!rs->eof()) {
             stored.emplace(rs->field(1).text(), rs->field(2).text());
+            for (int c = 0; c < 3; ++c)
+                values[size_t(c)] = rs->field(c);
+        }
     } catch (...) {
         const QList<QListWidgetItem*> shown = lstFormats->findItems(txtTitle->text(), Qt::MatchExactly);
         if (shown.isEmpty() || txtTitle->text().isEmpty()) {
@@ -194,6 +198,8 @@ void ExportPage::lstFormats_Click()
         throw;
     }
     lstFields->clear();
+    shown_.clear();
+    shownKey_ = 0;
     if (!stored)
         return;
     txtTitle->setText(stored->first);
@@ -212,6 +218,18 @@ void ExportPage::lstFormats_Click()
             }
         add_entry(lstFields, caption, code);
     }
+    // Saved with its title and fields as shown, the design stays as stored.
+    shownKey_ = int(values[0].longOr());
+    shown_.shown(1, values[1], {txtTitle});
+    shown_.shown(2, values[2], [this] { return QVariant(design_text(shown_codes(), !optWho[0]->isChecked())); });
+}
+
+std::vector<int> ExportPage::shown_codes() const
+{
+    std::vector<int> codes;
+    for (int i = 0; i < lstFields->count(); ++i)
+        codes.push_back(lstFields->item(i)->data(Qt::UserRole).toInt());
+    return codes;
 }
 
 void ExportPage::optWho_Click(int /*Index*/) { load_udlists_selections(); }
@@ -236,6 +254,8 @@ void ExportPage::lstFields_Click()
 
 void ExportPage::cmdStartdesign_Click()
 {
+    shown_.clear();
+    shownKey_ = 0;
     txtTitle->clear();
     lstFields->clear();
     txtTitle->setFocus();
@@ -248,9 +268,7 @@ void ExportPage::cmdSaveexport_Click()
         ui::MsgBox(QStringLiteral("Please give your export design a title"));
         return;
     }
-    std::vector<int> codes;
-    for (int i = 0; i < lstFields->count(); ++i)
-        codes.push_back(lstFields->item(i)->data(Qt::UserRole).toInt());
+    const std::vector<int> codes = shown_codes();
     if (codes.empty()) {
         ui::MsgBox(QStringLiteral("No fields selected for the export design"));
         return;
@@ -260,12 +278,18 @@ void ExportPage::cmdSaveexport_Click()
         basCV::DbJob job(QStringLiteral("Save export"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [Title] = '") +
                                      basCV::sql_quote(title) + QLatin1Char('\''));
-        if (rs->eof())
+        const bool added = rs->eof();
+        // Into the design's own row, what the user left alone is not
+        // written; under another design's title, all of it is.
+        const bool own = !added && shownKey_ != 0 && rs->field(0).longOr() == shownKey_;
+        if (added)
             rs->addNew();
         else
             rs->edit();
-        rs->set(1, title);
-        rs->set(2, design);
+        if (!own || shown_.changed(1))
+            rs->set(1, title);
+        if (!own || shown_.changed(2))
+            rs->set(2, design);
         rs->update();
     }
     load_export_designs();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imports/frmCVUtilities.h"
+#include "platform/ui/shown.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <array>
 #include <map>
+#include <vector>
 
 namespace utilities {
 
@@ -46,6 +48,8 @@ public:
     void lstFields_Click();
     void cmdStartdesign_Click();
     void cmdSaveexport_Click();
+    // The codes of the fields chosen, in order.
+    std::vector<int> shown_codes() const;
     void lblDest_Click();
     void cmdGenerateexport_Click();
 
@@ -69,6 +73,11 @@ public:
     QLabel* Label17;
     std::array<QRadioButton*, 2> optDelim{};
     QPushButton* cmdGenerateexport;
+
+    // The design shown (its key, 0 for none) and its title and fields as
+    // shown: saved into its own row with neither changed, the row stays.
+    int shownKey_ = 0;
+    ui::ShownValues shown_;
 };
 
 }  // namespace utilities
