@@ -105,11 +105,13 @@ void AssessorsPage::txtAssessor_LostFocus(int)
             }
         }
         auto rs = open_row(job.db(), QStringLiteral("Assessors"), isNew, lCurrassessor);
+        // The number typed is stored as the number it reads as.
         for (int i = 0; i < 14; ++i) {
             const QString text = txtAssessor[size_t(i)]->text();
-            rs->set(i + 1, i == 1 ? decimal_text(val(text), 10) : text);
+            store_box(*rs, i, i == 1 ? decimal_text(val(text), 10) : text);
         }
         rs->update();
+        boxes_stored();
         // Stored: now the grid and the page name the row.
         const std::vector<QString> cells = row_cells(*rs, kAssessorCells);
         rs->close();

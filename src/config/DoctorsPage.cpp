@@ -79,7 +79,7 @@ void DoctorsPage::load_doctors()
     for (const auto& doctor : doctors) {
         const int r = vsfDoctors->AddItem();
         for (int c = 0; c < 4; ++c)
-            vsfDoctors->setTextMatrix(r, c, doctor[size_t(c)]);
+            vsfDoctors->setStoredText(r, c, doctor[size_t(c)]);
     }
     vsfDoctors->setRows(vsfDoctors->Rows() + kNewRows);
 }
@@ -97,8 +97,10 @@ void DoctorsPage::vsfDoctors_AfterEdit(int Row, int)
         DbJob job(QStringLiteral("Save doctor"));
         const std::int32_t key = std::int32_t(val(vsfDoctors->TextMatrix(Row, 0)));
         auto rs = open_row(job.db(), QStringLiteral("Doctors"), key <= 0, key);
+        // A cell left as it was shown is not written: the stored value stands.
         for (int c = 1; c <= 3; ++c)
-            rs->set(c, vsfDoctors->TextMatrix(Row, c));
+            if (key <= 0 || !vsfDoctors->CellKept(Row, c))
+                rs->set(c, vsfDoctors->TextMatrix(Row, c));
         rs->update();
         // Only a stored row gets its key, so that later edits of the grid
         // row change this doctor.

@@ -264,15 +264,20 @@ void EmployersPage::lstEmployers_Click()
     const auto field = [&](int i) { return i < int(stored->size()) ? (*stored)[size_t(i)] : db::Value(); };
     Loading loading(bLoadingemployer);
     for (int i = 0; i < 15; ++i)
-        if (QLineEdit* t = txtEmp[size_t(i)])
+        if (QLineEdit* t = txtEmp[size_t(i)]) {
             ui::show_whole(t, field(i + 1).text());
+            shown_.shown(i + 1, field(i + 1), {t});
+        }
     const QString notes = field(10).text();
     if (notes.isEmpty())
         rtbEmpNotes->clear();
     else
         richtext::read_rtf(notes, rtbEmpNotes->document());
+    shown_.shown(10, field(10), {rtbEmpNotes});
     chkCurrent->setChecked(field(16).yes());
+    shown_.shown(16, field(16), {chkCurrent});
     ui::show_whole(cmbCategory, field(17).text());
+    shown_.shown(17, field(17), {cmbCategory});
 }
 
 void EmployersPage::choose_listed(std::int32_t key)
@@ -290,6 +295,7 @@ void EmployersPage::choose_listed(std::int32_t key)
 void EmployersPage::clear_employer()
 {
     Loading loading(bLoadingemployer);
+    shown_.clear();
     for (QLineEdit* t : txtEmp)
         if (t)
             t->clear();
@@ -311,15 +317,17 @@ bool EmployersPage::save_employer(bool notesOnly)
         const bool isNew = lCurremployer == 0;
         auto rs = open_row(job.db(), QStringLiteral("Employers"), isNew, lCurremployer);
         const int last = notesOnly ? 8 : 14;
+        // What the user left as it was shown stays as it is stored.
         for (int i = 0; i <= last; ++i)
             if (QLineEdit* t = txtEmp[size_t(i)])
-                rs->set(i + 1, t->text());
-        rs->set(10, richtext::write_rtf(rtbEmpNotes->document()));
+                shown_.set(*rs, i + 1, t->text());
+        shown_.set(*rs, 10, richtext::write_rtf(rtbEmpNotes->document()));
         if (!notesOnly) {
-            rs->set(16, chkCurrent->isChecked());
-            rs->set(17, text::left(cmbCategory->currentText(), 30).trimmed());
+            shown_.set(*rs, 16, chkCurrent->isChecked());
+            shown_.set(*rs, 17, text::left(cmbCategory->currentText(), 30).trimmed());
         }
         rs->update();
+        shown_.saved();
         // Only a stored row gets its key and its place in the list.
         if (isNew) {
             lCurremployer = std::int32_t(rs->lastModified());

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "config/register_pages.h"
+#include "platform/ui/shown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +59,9 @@ public:
     // Key of the employer shown; 0 for none or a new one not yet stored.
     std::int32_t lCurremployer = 0;
     bool bLoadingemployer = false;
+    // The employer's columns as the page shows them: a field the user left
+    // alone is not written when the page stores the employer.
+    ui::ShownValues shown_;
 
     QLabel* Label21;
     QLabel* Label22;

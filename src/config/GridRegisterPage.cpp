@@ -147,8 +147,14 @@ void GridRegisterPage::show_box(int index, const QString& text)
 
 void GridRegisterPage::clear_boxes()
 {
+    shown_.clear();
     for (int i = 0; i < int(boxes_.size()); ++i)
         show_box(i, QString());
+}
+
+void GridRegisterPage::store_box(db::Recordset& rs, int index, const db::Value& typed)
+{
+    shown_.set(rs, index + 1, typed);
 }
 
 int GridRegisterPage::show_chosen_row()
@@ -157,8 +163,11 @@ int GridRegisterPage::show_chosen_row()
     const int r = grid_->Row();
     if (r <= 0)
         return 0;
-    for (int i = 0; i < int(boxes_.size()); ++i)
+    shown_.clear();
+    for (int i = 0; i < int(boxes_.size()); ++i) {
         show_box(i, grid_->TextMatrix(r, i + 1));
+        shown_.shown(i + 1, grid_->TextMatrix(r, i + 1), {boxes_[size_t(i)]});
+    }
     delete_->setEnabled(true);
     return r;
 }

@@ -7,6 +7,7 @@
 
 #include "config/register_pages.h"
 #include "platform/db/db.h"
+#include "platform/ui/shown.h"
 
 #include <QString>
 #include <cstdint>
@@ -86,6 +87,12 @@ protected:
 
     void show_box(int index, const QString& text);
     void clear_boxes();
+    // Writes a box's column (index + 1) into the row being stored: `typed`
+    // is the page's form of what the box holds. A box the user left as the
+    // chosen row showed it is not written: the stored value stands.
+    void store_box(db::Recordset& rs, int index, const db::Value& typed);
+    // The row is stored: the boxes now show what it holds.
+    void boxes_stored() { shown_.saved(); }
     // Shows the grid's current row in the boxes and enables Delete; returns
     // that row, or 0 (Delete then disabled) when no data row is current.
     int show_chosen_row();
@@ -117,6 +124,7 @@ private:
     QPushButton* delete_ = nullptr;
     std::vector<QLineEdit*> boxes_;
     std::vector<int> limits_;
+    ui::ShownValues shown_;   // the chosen row's columns, as the boxes show them
     bool leaving_ = false;
     bool leavingPage_ = false;
 };

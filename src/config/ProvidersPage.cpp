@@ -115,9 +115,9 @@ void ProvidersPage::save_provider()
             for (int i = 0; i < 15; ++i) {
                 const QString text = txtProvider[size_t(i)]->text();
                 if (i == 1 || i == 2)
-                    rs->set(i + 1, val(text));
+                    store_box(*rs, i, val(text));
                 else
-                    rs->set(i + 1, text);
+                    store_box(*rs, i, text);
             }
             if (!isNew) {
                 auto units =
@@ -132,6 +132,7 @@ void ProvidersPage::save_provider()
             }
             rs->update();
             tx.commit();
+            boxes_stored();
             cells = row_cells(*rs, kProviderCells);
             rs->close();
         }

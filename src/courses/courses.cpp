@@ -38,15 +38,11 @@ Stored store_course(db::Database& d, std::int32_t id, const CourseEntry& e)
         rs = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {id});
         rs->edit();   // no current record when another copy deleted it
     }
-    rs->set(1, e.def[0]);
-    rs->set(2, e.def[1]);
-    rs->set(3, e.def[2]);
-    rs->set(4, stored_duration(e.def[3]));
-    rs->set(5, e.def[4]);
-    rs->set(6, e.def[5]);
-    rs->set(7, e.provider);
-    rs->set(8, e.code);
-    rs->set(9, e.location);
+    const db::Value values[] = {e.def[0], e.def[1], e.def[2], stored_duration(e.def[3]), e.def[4],
+                                e.def[5], e.provider, e.code, e.location};
+    for (int c = 1; c <= 9; ++c)
+        if (isNew || !e.keep[size_t(c)])
+            rs->set(c, values[c - 1]);
     rs->update();
     tx.commit();
     return {std::int32_t(rs->lastModified()), false};

@@ -22,6 +22,9 @@ struct CourseEntry {
     QString provider;   // the provider combo's text
     QString code;       // the provider number shown
     QString location;   // the provider's location code shown
+    // Columns 1 to 9 of [Courses] not written: their stored values stand
+    // (the user left their boxes as they were shown).
+    std::array<bool, 10> keep{};
 };
 
 // The checks before a course is stored, in the order they are made.

@@ -20,6 +20,7 @@
 
 #include "courses/provider_editor.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/shown.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -150,12 +151,10 @@ public:
     bool courseTyped_ = false;                  // the course boxes typed into (or its provider picked) since shown or saved
     std::int32_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
     std::array<QString, 6> sStoredcoursedef;    // the six box texts as last shown or saved
-    // The cost of the course shown (its key), as the file holds it and as
-    // its box showed it: a cost left as shown is stored as it was.
-    struct ShownCost {
-        std::int32_t course = 0;
-        QString stored, shown;
-    } shownCost_;
+    // The course's columns 1 to 9 as shown, each with what shows it: a
+    // value left as shown is stored, and carried to the students, as the
+    // file holds it.
+    ui::ShownValues shownCourse_;
     std::int32_t iCurrprovider = 0;             // the provider in the editor; 0 none
     std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
     QString sAssessorlist;

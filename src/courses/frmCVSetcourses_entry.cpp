@@ -144,9 +144,13 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
         Label36[0]->setText(course->at(8));
         Label36[1]->setText(course->at(9));
         choose_shown_provider(course->at(7));
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             sStoredcoursedef[size_t(i)] = txtCoursedef[size_t(i)]->text();
-        shownCost_ = {lCourseid, course->at(6), txtCoursedef[5]->text()};
+            shownCourse_.shown(i + 1, course->at(i + 1), {txtCoursedef[size_t(i)]});
+        }
+        shownCourse_.shown(7, course->at(7), {cmbCourseprovider});
+        shownCourse_.shown(8, course->at(8), {Label36[0]});
+        shownCourse_.shown(9, course->at(9), {Label36[1]});
     }
     fill_course_grid(vsfCourseunits, units);
     fill_course_grid(vsfCourseother, others);
@@ -165,6 +169,7 @@ void frmCVSetcourses::cmdAddnewcourse_Click()
 void frmCVSetcourses::clear_course_entry()
 {
     bLoading = -1;
+    shownCourse_.clear();
     for (QLineEdit* t : txtCoursedef)
         t->clear();
     cmbCourseprovider->setEditText(QStringLiteral("Select"));
@@ -242,11 +247,15 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
         break;
     }
 
-    // A cost left as its box showed it is stored, and carried to the
-    // students, as the file holds it: "2.675" shown "2.68" stays 2.675.
+    // A value left as its box showed it is stored, and carried to the
+    // students, as the file holds it: a duration longer than the box's
+    // fifteen characters, a cost "2.675" shown "2.68".
     courses::CourseEntry kept = e;
-    if (lCourseid > 0 && lCourseid == shownCost_.course && e.def[5] == shownCost_.shown)
-        kept.def[5] = shownCost_.stored;
+    for (const int c : shownCourse_.kept_columns()) {
+        kept.keep[size_t(c)] = true;
+        if (c >= 1 && c <= 6)
+            kept.def[size_t(c - 1)] = shownCourse_.kept(c)->text();
+    }
     courses::Stored stored;
     // The costs' mark the typing owes and the course are one transaction: a
     // refusal of either leaves neither, and the mark stays owed.
@@ -268,7 +277,11 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
     }
     // Only a stored row gives the entry its key.
     lCourseid = stored.key;
-    shownCost_ = {lCourseid, kept.def[5], e.def[5]};
+    shownCourse_.saved([&](int c) {
+        return c >= 1 && c <= 6 ? db::Value(e.def[size_t(c - 1)]) : c == 7 ? db::Value(e.provider)
+                                                                   : c == 8 ? db::Value(e.code)
+                                                                            : db::Value(e.location);
+    });
 
     load_current_courses();
     for (int r = 0; r < vsfCurrentcourses->Rows(); ++r) {

@@ -294,6 +294,7 @@ void TemplateDesign::lstDocsdesign_Click()
     // reach is told once and leaves the editor, the name and the logos as
     // they were, so that a save afterwards stores only what the user sees.
     std::optional<TemplateRow> row;
+    std::array<db::Value, 7> stored;
     const auto read_row = [&] {
         row.reset();
         return errors::guard(kModule, "lstDocsdesign_Click", [&] {
@@ -309,6 +310,8 @@ void TemplateDesign::lstDocsdesign_Click()
                 };
                 row = TemplateRow{rs->field(1).text(), rs->field(2).text(), rs->field(3).text(),
                                   rs->field(4).text(), index(rs->field(5)), index(rs->field(6))};
+                for (int c = 1; c <= 6; ++c)
+                    stored[size_t(c)] = rs->field(c);
             }
             rs->close();
         });
@@ -364,6 +367,15 @@ void TemplateDesign::lstDocsdesign_Click()
         }
     }
     shownKey_ = key;
+    // Each column with what shows it: a save leaves alone what the user
+    // left alone (the text as stored, a logo the folder lacks).
+    shown_.clear();
+    shown_.shown(1, stored[1], {txtDocname});
+    shown_.shown(2, stored[2], [this] { return QVariant(editor()->document()->toHtml()); });
+    shown_.shown(3, stored[3], {txtLogo[0]});
+    shown_.shown(4, stored[4], {txtLogo[1]});
+    shown_.shown(5, stored[5], [this] { return QVariant(logo_alignment(0)); });
+    shown_.shown(6, stored[6], [this] { return QVariant(logo_alignment(1)); });
     set_unsaved(false);
     picDocs->hide();
 }
@@ -404,13 +416,18 @@ std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh
     if (!rs)
         rs = d.openRecordset(QStringLiteral("Select * from [Documents] where [Title] = ?"), {row.title});
     const bool added = rs->eof();
+    // Into the row shown, what the user left alone is not written.
+    const bool shown = !added && row.shown != 0 && rs->field(0).longOr(0) == row.shown;
+    const auto write = [&](int c) { return !shown || !row.keep[size_t(c)]; };
     recordset_action(*rs, added ? rsAdd : rsEdit);
-    rs->set(1, row.title);
-    rs->set(2, row.rtf);
-    rs->set(3, row.topLogo);
-    rs->set(4, row.bottomLogo);
+    const QString texts[] = {row.title, row.rtf, row.topLogo, row.bottomLogo};
+    for (int c = 1; c <= 4; ++c)
+        if (write(c))
+            rs->set(c, texts[c - 1]);
     const int alignments[2] = {row.topAlignment, row.bottomAlignment};
     for (int slot : {0, 1}) {
+        if (!write(5 + slot))
+            continue;
         if (alignments[slot] >= 0)
             rs->set(5 + slot, alignments[slot]);
         else if (added)
@@ -457,12 +474,23 @@ void TemplateDesign::cmdSavedoc_Click()
         row.topAlignment = logo_alignment(0);
         row.bottomAlignment = logo_alignment(1);
         row.shown = shownKey_;
+        for (const int c : shown_.kept_columns())
+            row.keep[size_t(c)] = true;
         DbJob job(QStringLiteral("Printing"));
         bool fresh = false;
         const std::int64_t key = store_template(job.db(), row, &fresh);
         if (fresh)
             add_sorted(lstDocsdesign, name, key);
+        // Stored into another row (a title of another template): that
+        // row's values are what the page shows now.
+        if (key != shownKey_)
+            shown_.clear();
         shownKey_ = key;
+        shown_.saved([&](int c) {
+            const db::Value values[] = {QString(), row.title, row.rtf, row.topLogo, row.bottomLogo,
+                                        row.topAlignment, row.bottomAlignment};
+            return values[size_t(c)];
+        });
     });
     if (saved)
         set_unsaved(false);
@@ -481,6 +509,7 @@ void TemplateDesign::start_new()
     set_tab_stops();
     txtDocname->clear();
     shownKey_ = 0;
+    shown_.clear();
     // The empty document holds no edit: whatever the page showed has been
     // stored or dropped.
     set_unsaved(false);

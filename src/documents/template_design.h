@@ -9,6 +9,7 @@
 #include "documents/designed_document.h"
 #include "platform/db/db.h"
 #include "platform/print/print.h"
+#include "platform/ui/shown.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -40,7 +41,11 @@ struct TemplateRow {
     QString bottomLogo;
     int topAlignment = -1;      // -1: none chosen (kept, or 0 for a new row)
     int bottomAlignment = -1;
-    std::int64_t shown = 0;     // the key of the stored template the page shows, 0 for none
+    // The template shown (its key, 0 for none) and its columns 1 to 6 the
+    // user left as they were shown: stored into that row, they are not
+    // written (the stored values stand).
+    std::int64_t shown = 0;
+    std::array<bool, 7> keep{};
 };
 // Stores the template in [Documents]. The template shown is stored into its
 // own row while the name holds its own title (another template may hold
@@ -235,6 +240,8 @@ private:
     std::array<QButtonGroup*, 2> logoGroups_{};
     // The key of the stored template the page shows, 0 for none.
     std::int64_t shownKey_ = 0;
+    // The shown template's columns, with what shows them.
+    ui::ShownValues shown_;
     QColor lastColour_ = Qt::black;
     bool settingStops_ = false;   // the editor's changes are no edits
     bool listed_ = false;         // the tab coming forward is listed already

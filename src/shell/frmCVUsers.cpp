@@ -301,6 +301,10 @@ void frmCVUsers::lstUsers_Click()
         const auto boxes = rights_boxes();
         for (int i = 0; i < users::kRights; ++i)
             boxes[size_t(i)]->setChecked(rights.mid(i, 1) == QLatin1String("1"));
+        shown_.clear();
+        shown_.shown(1, rs->field(1), {txtLogon});
+        shown_.shown(2, rs->field(2), {txtPassword});
+        shown_.shown(3, rs->field(3), [this] { return QVariant(ticked_rights()); });
         lCurruser = std::int32_t(id);
         bLoadinguser = false;
     });
@@ -332,6 +336,7 @@ void frmCVUsers::cmdAdd_Click()
     choose_entry(nullptr);
     lCurruser = 0;
     loadedStored_.clear();
+    shown_.clear();
     chkEditstudents->setChecked(true);
     chkEditusers->setChecked(true);
     chkPrintlists->setChecked(true);
@@ -381,6 +386,15 @@ void frmCVUsers::cmdDelete_Click()
 
 void frmCVUsers::refuse_password() { ui::MsgBox(kRefused); }
 
+QString frmCVUsers::ticked_rights() const
+{
+    std::array<bool, users::kRights> ticked{};
+    const auto boxes = rights_boxes();
+    for (int i = 0; i < users::kRights; ++i)
+        ticked[size_t(i)] = boxes[size_t(i)]->isChecked();
+    return users::rights_string(ticked);
+}
+
 std::optional<QString> frmCVUsers::stored_for_save()
 {
     if (!loadedStored_.isEmpty() && txtPassword->text() == password::decode(loadedStored_))
@@ -400,11 +414,7 @@ void frmCVUsers::cmdSave_Click()
             ui::MsgBox(QStringLiteral("No password specified"));
             return;
         }
-        std::array<bool, users::kRights> ticked{};
-        const auto boxes = rights_boxes();
-        for (int i = 0; i < users::kRights; ++i)
-            ticked[size_t(i)] = boxes[size_t(i)]->isChecked();
-        const QString rights = users::rights_string(ticked);
+        const QString rights = ticked_rights();
         if (rights == QString(20, QLatin1Char('0')) &&
             ui::MsgBox(QStringLiteral("This user has no rights.") + CR + QStringLiteral("Do you wish to proceed"),
                        ui::vbYesNo) != ui::vbYes)
@@ -452,10 +462,17 @@ void frmCVUsers::cmdSave_Click()
             rs = job->openRecordset(QStringLiteral("Select * from [Users] where [ID] = 0"));
             recordset_action(*rs, rsAdd);
         }
-        rs->set(1, logon);
-        rs->set(2, *stored);
-        rs->set(3, rights);
+        // Into the user's own row, what the user left alone is not written.
+        const bool own = target > 0 && target == lCurruser;
+        const QString values[] = {logon, *stored, rights};
+        for (int c = 1; c <= 3; ++c)
+            if (!own || shown_.changed(c))
+                rs->set(c, values[c - 1]);
         recordset_action(*rs, rsUpdate);
+        if (own)
+            shown_.saved([&](int c) { return db::Value(values[c - 1]); });
+        else
+            shown_.clear();
         const std::int64_t written = target > 0 ? target : rs->lastModified();
         rs->close();
 
@@ -484,6 +501,9 @@ void frmCVUsers::cmdSave_Click()
 
 void frmCVUsers::txtLogon_LostFocus()
 {
+    // Only a typed logon is tidied: the logon shown stays as it is stored.
+    if (!shown_.changed(1))
+        return;
     const QString cleaned = users::clean_logon(txtLogon->text());
     if (cleaned != txtLogon->text())
         txtLogon->setText(cleaned);

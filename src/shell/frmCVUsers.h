@@ -3,6 +3,7 @@
 // deleted by a user who holds the right to edit users.
 #pragma once
 
+#include "platform/ui/shown.h"
 #include "shell/workwindows.h"
 
 #include <QCheckBox>
@@ -100,6 +101,8 @@ private:
     // The stored form Save writes: the one loaded while the box still shows
     // its password, else the scramble of the box; nothing when refused.
     std::optional<QString> stored_for_save();
+    // The rights string of the ticks shown.
+    QString ticked_rights() const;
     void refuse_password();
 
     std::int32_t lCurruser = 0;
@@ -107,4 +110,7 @@ private:
     // An edit typed or ticked since the user was shown, added or saved.
     bool bUnsaved = false;
     QString loadedStored_;
+    // The user's logon, password and rights as shown: saved into the user's
+    // own row, what the user left alone is not written.
+    ui::ShownValues shown_;
 };

@@ -160,10 +160,9 @@ QString shown_amount(const QString& text);
 // What a writer stores for an amount a box or cell shows as `shown` after
 // reading it from the stored text `stored` ("" for one not read from the
 // file): the shown text when the user changed it (it is not what
-// shown_amount makes of the stored text), or when it holds exactly the
-// stored number ("45" is written "45.00", "$20" "20.00"); otherwise the
-// stored text, so that no number changes unless it is typed ("2.675", shown
-// "2.68", and "0.00499", shown "0.00", stay as stored).
+// shown_amount makes of the stored text); otherwise the stored text as it
+// is, so that an amount nobody typed is kept in the form it was stored in
+// ("45" shown "45.00", "$20" shown "20.00", "2.675" shown "2.68").
 QString written_amount(const QString& shown, const QString& stored);
 // A setting that is on only when its leading plain number (no "+", "$",
 // comma or exponent) is exactly 1 ("1", "1.0", "01"; not "1.5" or "+1").

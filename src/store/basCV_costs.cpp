@@ -208,36 +208,9 @@ QString shown_amount(const QString& text)
     return amount ? format_amount(*amount) : text;
 }
 
-namespace {
-
-// The number a stored amount's whole text reads as, its digits without the
-// zeros that carry nothing; none when the text is not wholly an amount.
-std::optional<Scanned> exact_amount(const QString& text)
-{
-    const QString s = amount_text(text);
-    Scanned n;
-    if (!scan_number(s, n, kAnyExponent, true) || n.end != s.size())
-        return std::nullopt;
-    while (!n.digits.isEmpty() && n.digits.endsWith(QLatin1Char('0')))
-        n.digits.chop(1);
-    if (n.digits.isEmpty()) {
-        n.negative = false;
-        n.point = 0;
-    }
-    return n;
-}
-
-}  // namespace
-
 QString written_amount(const QString& shown, const QString& stored)
 {
-    if (shown != shown_amount(stored))
-        return shown;
-    const auto a = exact_amount(shown);
-    const auto b = exact_amount(stored);
-    if (a && b && a->negative == b->negative && a->digits == b->digits && a->point == b->point)
-        return shown;
-    return stored;
+    return shown != shown_amount(stored) ? shown : stored;
 }
 
 bool setting_is_one(const QString& text)

@@ -468,30 +468,53 @@ QStringList layout_faults(db::Database& d)
 const std::vector<ColumnForm>& column_forms()
 {
     using K = ColumnForm::Kind;
-    const auto records = [](const char* table, const char* column, char end, char field, const char* sample) {
+    const auto records = [](const char* table, const char* column, char end, char field, const char* sample,
+                            const char* odd) {
         return ColumnForm{QString::fromUtf8(table), QString::fromUtf8(column), K::Records, QLatin1Char(end),
-                          QLatin1Char(field), QString::fromUtf8(sample)};
+                          QLatin1Char(field), QString::fromUtf8(sample), QString::fromUtf8(odd)};
     };
     const auto listed = [](const char* table, const char* column, const char* entry) {
-        return ColumnForm{QString::fromUtf8(table), QString::fromUtf8(column), K::Listed, {}, {}, QString::fromUtf8(entry)};
+        return ColumnForm{QString::fromUtf8(table), QString::fromUtf8(column), K::Listed, {}, {}, QString::fromUtf8(entry), {}};
+    };
+    const auto flag = [](const char* table, const char* column, const char* yes) {
+        return ColumnForm{QString::fromUtf8(table), QString::fromUtf8(column), K::Flag, {}, {}, QString::fromUtf8(yes), {}};
+    };
+    const auto title = [](const char* table, const char* column) {
+        return ColumnForm{QString::fromUtf8(table), QString::fromUtf8(column), K::Title, {}, {}, {}, {}};
     };
     static const std::vector<ColumnForm> forms{
         // Cost items: date, description, cost, centre, order, paid, invoice.
-        records("Placements", "Student costs", '~', '|', "01/06/2016|Bus|20.00|Transport|PO 1|Yes|88"),
-        records("Student courses", "Student costs", '~', '|', "01/06/2016|Bus|20.00|Transport|PO 1|Yes|88"),
+        records("Placements", "Student costs", '~', '|', "01/06/2016|Bus|20.00|Transport|PO 1|Yes|88",
+                "01/06/2016|Bus|$20||PO 1|Yes|88"),
+        records("Student courses", "Student costs", '~', '|', "01/06/2016|Bus|20.00|Transport|PO 1|Yes|88",
+                "01/06/2016|Bus|1,200|Transport|PO 1||88"),
         // The learning plan: goal, date completed.
-        records("Placements", "Tasks", '~', '|', "Serve customers|01/03/2016"),
+        records("Placements", "Tasks", '~', '|', "Serve customers|01/03/2016", "Serve customers|1.3.16"),
         // Visits: "*", who, date, visited, comment.
-        records("Placements", "Visits", '~', '|', "*Hone|02/06/2016|Yes|fine"),
+        records("Placements", "Visits", '~', '|', "*Hone|02/06/2016|Yes|fine", "*Hone|2/6/16|yes|fine"),
         // Dated notes: date, done, text; loans: item, date, returned, note, value.
-        records("Students", "Student notes", '|', '~', "01/02/2016~~ring home"),
-        records("Students", "Loaned", '|', '~', "Laptop~01/02/2016~~~"),
+        records("Students", "Student notes", '|', '~', "01/02/2016~~ring home", "1/2/16~~ring home"),
+        records("Students", "Loaned", '|', '~', "Laptop~01/02/2016~~~", "Laptop~01/02/2016~~~$120"),
         // A user list's fields: name, alignment, format, field, width.
-        records("User lists", "Details", '|', '~', "0PortName~L~~102~2000"),
+        records("User lists", "Details", '|', '~', "0PortName~L~~102~2000", "0PortName~l~~102~2000"),
         // An expenditure item: date, amount, description, order, paid, invoice.
-        records("Costs", "Details", '~', '^', "01/01/2016^12^Phone^A1^Yes^"),
+        records("Costs", "Details", '~', '^', "01/01/2016^12^Phone^A1^Yes^", "01/01/2016^$12^Phone^A1^yes^"),
         // 1 for a withdrawal; other copies of the program stored Yes/No.
-        {QStringLiteral("Placements"), QStringLiteral("Withdrawn"), K::YesNo, {}, {}, {}},
+        {QStringLiteral("Placements"), QStringLiteral("Withdrawn"), K::YesNo, {}, {}, {}, {}},
+        listed("Students", "Gender", "Male"),
+        flag("Students", "VPathway", "Y"),
+        // The records a window stores, or refuses as a duplicate, by a
+        // title or a name.
+        title("Employers", "Employer"),
+        title("Providers", "Provider"),
+        title("Assessors", "Name"),
+        title("Doctors", "Name"),
+        title("Courses", "Course"),
+        title("Placements", "Title"),
+        title("Documents", "Title"),
+        title("Exports", "Title"),
+        title("User lists", "Title"),
+        title("Users", "Logon"),
         listed("Placements", "Area of Study", "Retail Trade and Accommodation"),
         listed("Placements", "Day", "Monday"),
         listed("Placements", "Pathway", "Creative Industries"),

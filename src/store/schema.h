@@ -68,12 +68,14 @@ const StepLayout* step_layout(const QString& title);
 // per table or column missing, none when it has them all.
 QStringList layout_faults(db::Database& d);
 
-// How the program reads a column, where its type does not tell: a text of
-// records, a Yes/No kept in a column of another type, or a text a window
-// shows in a box with a list. Kept here beside the columns, so that a column
-// read in such a form is described once with the others.
+// How the program reads and writes a column, where its type does not tell:
+// a text of records, a Yes/No kept in a column of another type, a text a
+// window shows in a box with a list, a flag the program writes as one
+// letter, or the title or name a record is saved by. Kept here beside the
+// columns, so that a column read in such a form is described once with the
+// others.
 struct ColumnForm {
-    enum class Kind { Records, YesNo, Listed };
+    enum class Kind { Records, YesNo, Listed, Flag, Title };
     QString table;
     // The column; for [Defaults], the setting's key (its [Detail] is read).
     QString column;
@@ -81,8 +83,12 @@ struct ColumnForm {
     QChar end;        // Records: what ends each record
     QChar field;      // Records: what joins a record's fields
     // Records: one record as the program writes it, without its end;
-    // Listed: one entry of the box's list, as the list spells it.
+    // Listed: one entry of the box's list, as the list spells it;
+    // Flag: the letter the program writes for Yes.
     QString sample;
+    // Records: one record as another program or a hand edit may have
+    // written it (an amount "$20" where the program writes "20.00").
+    QString odd;
 };
 const std::vector<ColumnForm>& column_forms();
 

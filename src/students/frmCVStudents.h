@@ -32,6 +32,7 @@
 #include "shell/workwindows.h"
 #include "courses/provider_editor.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/shown.h"
 #include "students/standards/missing_standards_page.h"
 #include "students/pathways/pathways.h"
 
@@ -1176,6 +1177,13 @@ private:
     bool bPathwaysfailed = false;      // the last gathering of the pathways summary failed
     QString storedNotes_;              // columns 18 and 30 as shown, until the
     QString storedLoans_;              // notes page stores its own
+    // The student's columns as shown, each with the controls that show it:
+    // a column the user left alone is not written by her save.
+    ui::ShownValues shownStudent_;
+    // The same for the placement shown ([Placements] columns).
+    ui::ShownValues shownPlacement_;
+    // And for the student's course shown ([Student courses] columns).
+    ui::ShownValues shownCourse_;
     std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened
     std::array<QString, 2> costShown_; // each cost grid's items as the file holds them
     QString courseCostStored_;         // the shown course's cost as the file holds it

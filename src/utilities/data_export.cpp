@@ -1,5 +1,7 @@
 #include "utilities/data_export.h"
 
+#include <algorithm>
+
 #include "documents/merge_field_resolver.h"
 #include "store/basCV.h"
 #include "store/csv_writer.h"
@@ -59,7 +61,8 @@ ParsedDesign parse_design(const QString& design)
     return d;
 }
 
-std::int64_t store_export_design(db::Database& d, const QString& title, const QString& design, std::int64_t shown)
+std::int64_t store_export_design(db::Database& d, const QString& title, const QString& design, std::int64_t shown,
+                                 const std::vector<int>& kept)
 {
     std::unique_ptr<db::Recordset> rs;
     if (shown > 0) {
@@ -70,14 +73,23 @@ std::int64_t store_export_design(db::Database& d, const QString& title, const QS
     if (!rs)
         rs = d.openRecordset(QStringLiteral("Select * from [Exports] where [Title] = '") + basCV::sql_quote(title) +
                              QLatin1Char('\''));
-    if (rs->eof())
+    const bool added = rs->eof();
+    // Into the design's own row, what the user left alone is not written;
+    // under another design's title, all of it is.
+    const bool own = !added && shown > 0 && rs->field(0).longOr() == shown;
+    const auto write = [&](int column) {
+        return !own || std::find(kept.begin(), kept.end(), column) == kept.end();
+    };
+    if (added)
         rs->addNew();
     else
         rs->edit();
-    rs->set(1, title);
-    rs->set(2, design);
+    if (write(1))
+        rs->set(1, title);
+    if (write(2))
+        rs->set(2, design);
     rs->update();
-    return rs->lastModified();
+    return own ? shown : rs->lastModified();
 }
 
 QString export_destination(const QString& chosen)

@@ -35,8 +35,11 @@ ParsedDesign parse_design(const QString& design);
 // key, 0 for none) is stored into its own row while the title is its own
 // title, another design perhaps holding that title in other capitals; under
 // another title, the design of that title, capitals aside, is replaced
-// unasked, or a design added.
-std::int64_t store_export_design(db::Database& d, const QString& title, const QString& design, std::int64_t shown);
+// unasked, or a design added. Into the design's own row, the columns `kept`
+// (1 the title, 2 the design: left by the user as they were shown) are not
+// written, so that their stored values stand.
+std::int64_t store_export_design(db::Database& d, const QString& title, const QString& design, std::int64_t shown,
+                                 const std::vector<int>& kept = {});
 
 // The output file as chosen: ".csv" given where the name has another or no
 // extension.

@@ -177,12 +177,16 @@ void ExportPage::lstFormats_Click()
     // save afterwards does not put another design's fields under its title.
     // The list's choice goes back to the design shown (by its title).
     std::optional<std::pair<QString, QString>> stored;
+    std::array<db::Value, 3> values;
     try {
         basCV::DbJob job(QStringLiteral("Exports"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [ID] = ") +
                                      QString::number(chosen->data(Qt::UserRole).toInt()));
-        if (!rs->eof())
+        if (!rs->eof()) {
             stored.emplace(rs->field(1).text(), rs->field(2).text());
+            for (int c = 0; c < 3; ++c)
+                values[size_t(c)] = rs->field(c);
+        }
     } catch (...) {
         const QList<QListWidgetItem*> shown = lstFormats->findItems(txtTitle->text(), Qt::MatchExactly);
         if (shown.isEmpty() || txtTitle->text().isEmpty()) {
@@ -194,9 +198,10 @@ void ExportPage::lstFormats_Click()
         throw;
     }
     lstFields->clear();
+    shown_.clear();
+    shownKey_ = 0;
     if (!stored)
         return;
-    shownKey_ = chosen->data(Qt::UserRole).toInt();
     txtTitle->setText(stored->first);
     const ParsedDesign d = parse_design(stored->second);
     QRadioButton* kind = optWho[d.employers ? 1 : 0];
@@ -213,6 +218,18 @@ void ExportPage::lstFormats_Click()
             }
         add_entry(lstFields, caption, code);
     }
+    // Saved with its title and fields as shown, the design stays as stored.
+    shownKey_ = values[0].longOr();
+    shown_.shown(1, values[1], {txtTitle});
+    shown_.shown(2, values[2], [this] { return QVariant(design_text(shown_codes(), !optWho[0]->isChecked())); });
+}
+
+std::vector<int> ExportPage::shown_codes() const
+{
+    std::vector<int> codes;
+    for (int i = 0; i < lstFields->count(); ++i)
+        codes.push_back(lstFields->item(i)->data(Qt::UserRole).toInt());
+    return codes;
 }
 
 void ExportPage::optWho_Click(int /*Index*/) { load_udlists_selections(); }
@@ -237,6 +254,7 @@ void ExportPage::lstFields_Click()
 
 void ExportPage::cmdStartdesign_Click()
 {
+    shown_.clear();
     shownKey_ = 0;
     txtTitle->clear();
     lstFields->clear();
@@ -250,9 +268,7 @@ void ExportPage::cmdSaveexport_Click()
         ui::MsgBox(QStringLiteral("Please give your export design a title"));
         return;
     }
-    std::vector<int> codes;
-    for (int i = 0; i < lstFields->count(); ++i)
-        codes.push_back(lstFields->item(i)->data(Qt::UserRole).toInt());
+    const std::vector<int> codes = shown_codes();
     if (codes.empty()) {
         ui::MsgBox(QStringLiteral("No fields selected for the export design"));
         return;
@@ -260,7 +276,7 @@ void ExportPage::cmdSaveexport_Click()
     const QString design = design_text(codes, !optWho[0]->isChecked());
     {
         basCV::DbJob job(QStringLiteral("Save export"));
-        shownKey_ = store_export_design(job.db(), title, design, shownKey_);
+        shownKey_ = store_export_design(job.db(), title, design, shownKey_, shown_.kept_columns());
     }
     load_export_designs();
     ui::set_back_colour(cmdSaveexport, ui::kButtonFace);

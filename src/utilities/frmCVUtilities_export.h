@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imports/frmCVUtilities.h"
+#include "platform/ui/shown.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace utilities {
 
@@ -47,6 +49,8 @@ public:
     void lstFields_Click();
     void cmdStartdesign_Click();
     void cmdSaveexport_Click();
+    // The codes of the fields chosen, in order.
+    std::vector<int> shown_codes() const;
     void lblDest_Click();
     void cmdGenerateexport_Click();
 
@@ -72,8 +76,10 @@ public:
     QPushButton* cmdGenerateexport;
 
 private:
-    // The key of the stored design the page shows, 0 for none.
+    // The design shown (its key, 0 for none) and its title and fields as
+    // shown: saved into its own row with neither changed, the row stays.
     std::int64_t shownKey_ = 0;
+    ui::ShownValues shown_;
 };
 
 }  // namespace utilities

@@ -96,8 +96,10 @@ void NotesPage::load_notes()
     vsfNotes->setRows(1 + std::max(99, int(notes.size()) + 1));
     for (int row = 1; row <= int(notes.size()); ++row) {
         const std::array<QString, 4>& note = notes[size_t(row - 1)];
+        // Each cell keeps what it showed: a note is written back only in
+        // the cells the user changed.
         for (int c = 0; c < 4; ++c)
-            vsfNotes->setTextMatrix(row, c, note[size_t(c)]);
+            vsfNotes->setStoredText(row, c, note[size_t(c)]);
         vsfNotes->setRowData(row, QStringList{note[1], note[2], note[3]});
     }
     vsfNotes->AutoSize(0, 3);
@@ -141,7 +143,7 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
                                      vsfNotes->TextMatrix(row, 3)};
             if (key.isEmpty() && (values[0].isEmpty() || values[1].isEmpty()))
                 continue;   // stored once it has both a date and a text
-            if (!key.isEmpty() && vsfNotes->RowData(row).toStringList() == values)
+            if (!key.isEmpty() && vsfNotes->CellKept(row, 1) && vsfNotes->CellKept(row, 2) && vsfNotes->CellKept(row, 3))
                 continue;   // unchanged since loaded or written
             std::unique_ptr<db::Recordset> rs;
             if (key.isEmpty()) {
@@ -161,9 +163,9 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
                 }
                 rs->edit();
             }
-            rs->set(1, values[0]);
-            rs->set(2, values[1]);
-            rs->set(3, values[2]);
+            for (int c = 1; c <= 3; ++c)
+                if (key.isEmpty() || !vsfNotes->CellKept(row, c))
+                    rs->set(c, values[c - 1]);
             rs->update();
             written.push_back({row, QString::number(rs->lastModified()), values});
         }
@@ -171,6 +173,9 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
         for (const Written& w : written) {
             vsfNotes->setTextMatrix(w.row, 0, w.key);
             vsfNotes->setRowData(w.row, w.values);
+            for (int c = 1; c <= 3; ++c)
+                if (!vsfNotes->CellKept(w.row, c))
+                    vsfNotes->setStoredText(w.row, c, w.values[c - 1]);
         }
     });
     if (gone.isEmpty())

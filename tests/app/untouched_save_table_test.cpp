@@ -12,20 +12,28 @@
 // opened afresh and the same done again, which must change nothing more.
 //
 // The odd values are seeded twice over: by hand (untouched_save_seed.inc),
-// and derived from the forms the program reads its columns in
-// (schema::column_forms(), schema::yes_no_columns()): every column read as
-// records holds, in one record of its table, records whose last lost its
-// end, and in another an empty record between two; every column read as
-// Yes/No holds 'True', 'Yes', 2 and '' in four; every column shown in a box
-// with a list holds an entry of it in other capitals; and every setting's
-// key is stored in other capitals. A column given a form later joins the
-// seed by itself. Before the saves, every box of the page is entered and
-// left with Tab, nothing typed.
+// and derived from the forms the program reads and writes its columns in
+// (schema::column_forms(), schema::yes_no_columns()) and from the layout of
+// every table a case saves. Every column read as records holds, in one
+// record of its table, records whose last lost its end, in another an empty
+// record between two, and in a record more one as another program wrote it
+// (an amount "$20"); every column read as Yes/No holds 'True', 'Yes', 2 and
+// '' in four; every column shown in a box with a list holds an entry of it
+// in other capitals, the entry's beginning (which a box that completes would
+// complete) and a text the list lacks; every flag the program writes as one
+// letter holds it in the other capitals; every setting's key is stored in
+// other capitals. Each table a case saves gets four records more: every text
+// at its column's full width (longer than any cut a writer makes short of
+// it), the same with a character outside the BMP at its end, and every text
+// of two lines ended by CR LF, and by LF. Each record kind saved by a title
+// or a name gets a second record whose title differs only in capitals. A
+// column or table given a form later joins the seed by itself. Before the
+// saves, every box of the page is entered and left with Tab, nothing typed.
 //
 // Each change found names the window, the record and the control, and the
 // table and column; it fails the case unless a row of
-// untouched_save_by_design.inc says why the window means it (a trim, a NULL
-// stored as the empty text, a date the window fills in), or a row of
+// untouched_save_by_design.inc says why the window means it (a date a click
+// fills in, a mark a box sets as it is entered), or a row of
 // untouched_save_pending.inc names the mend that is on its way (the case is
 // then skipped, naming it).
 //
@@ -54,6 +62,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -66,6 +75,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -351,6 +361,19 @@ std::vector<Change> changes(const Snapshot& was, const Snapshot& now)
     return out;
 }
 
+// The change counter of an SQLite file's header (bytes 24 to 27) and the
+// version it is valid for (92 to 95); empty when the file cannot be read.
+QByteArray change_counter(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(100);
+    if (head.size() < 100)
+        return {};
+    return head.mid(24, 4) + head.mid(92, 4);
+}
+
 // ------------------------------------------------------------ the seed
 
 QString sql_text(QString value) { return QLatin1Char('\'') + value.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
@@ -367,27 +390,119 @@ QString other_capitals(const QString& text)
     return text == text.toLower() ? text.toUpper() : text.toLower();
 }
 
-// The values derived from the forms the program reads its columns in, over
-// the rows the hand seed made.
-QStringList derived_seed()
+// A table's columns as the layout gives them: the template's, then those
+// the upgrade appends.
+std::vector<db::Column> layout_of(const QString& table)
+{
+    std::vector<db::Column> out;
+    if (const schema::Table* t = schema::template_table(table))
+        out = t->columns;
+    for (const schema::StepLayout& step : schema::step_layouts()) {
+        if (step.table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const db::Column& c : step.columns)
+            if (std::none_of(out.begin(), out.end(),
+                             [&](const db::Column& o) { return o.name.compare(c.name, Qt::CaseInsensitive) == 0; }))
+                out.push_back(c);
+    }
+    return out;
+}
+
+QString quoted_name(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// A copy of the table's first row, at the end of the table, with these
+// columns set (each an SQL expression): the new row is the last.
+QString copy_first_row(const QString& table, const std::vector<std::pair<QString, QString>>& set)
+{
+    QStringList columns;
+    const std::vector<db::Column> layout = layout_of(table);
+    for (size_t i = 1; i < layout.size(); ++i)
+        columns << quoted_name(layout[i].name);
+    QStringList sets;
+    for (const auto& [column, value] : set)
+        sets << QStringLiteral("%1 = %2").arg(quoted_name(column), value);
+    return QStringLiteral("insert into %1 (%2) select %2 from %1 where %3;\n"
+                          "update %1 set %4 where rowid = (select max(rowid) from %1)")
+        .arg(quoted_name(table), columns.join(QStringLiteral(", ")), nth_row(table, 0), sets.join(QStringLiteral(", ")));
+}
+
+// The tables whose records a case shows and saves.
+const char* const kSavedTables[] = {
+    "Students",       "Placements",           "Placement units",       "Employers", "Providers",
+    "Assessors",      "Doctors",              "Courses",               "Course units", "Course others",
+    "Student courses", "Student course units", "Student course others", "Documents", "Exports",
+    "User lists",     "Users",                "Notes",                 "Costs",
+};
+
+// A text of exactly `width` characters as the file counts them, a
+// character outside the Basic Multilingual Plane at its end when `astral`.
+QString full_width(const QString& column, int width, bool astral)
+{
+    QString text;
+    while (text.size() < width)
+        text += QStringLiteral("W%1 ").arg(column);
+    text.truncate(width);
+    if (text.endsWith(QLatin1Char(' ')))
+        text[text.size() - 1] = QLatin1Char('x');
+    if (astral) {
+        text.chop(1);
+        text += QString::fromUtf8("\xF0\x9F\x98\x80");   // one character in the file, two UTF-16 units
+    }
+    return text;
+}
+
+// How much the derived seed holds: the values it writes, and the columns
+// ("table.column") they go to.
+struct SeedSize {
+    int values = 0;
+    std::set<QString> columns;
+    void add(const QString& table, const QString& column, int n = 1)
+    {
+        values += n;
+        columns.insert(table + QLatin1Char('.') + column);
+    }
+};
+
+// The values derived from the forms the program reads and writes its
+// columns in, over the rows the hand seed made.
+QStringList derived_seed(SeedSize& size)
 {
     QStringList out;
     using Kind = schema::ColumnForm::Kind;
+    QStringList titles;
+    std::map<QString, std::vector<std::pair<QString, QString>>> odd;
     for (const schema::ColumnForm& f : schema::column_forms()) {
         if (f.kind == Kind::Records) {
             const QString end(f.end);
-            // The last record's end lost; an empty record between two.
+            // The last record's end lost; an empty record between two; a
+            // record as another program wrote it, in a record more.
             const QString values[] = {f.sample + end + f.sample, f.sample + end + end + f.sample + end};
             for (int i = 0; i < 2; ++i)
                 out << QStringLiteral("update \"%1\" set \"%2\" = %3 where %4")
                            .arg(f.table, f.column, sql_text(values[i]), nth_row(f.table, i));
+            odd[f.table].emplace_back(f.column, sql_text(f.odd + end));
+            size.add(f.table, f.column, 3);
         } else if (f.kind == Kind::Listed && f.table == QLatin1String("Defaults")) {
             out << QStringLiteral("delete from [Defaults] where [Description] = %1").arg(sql_text(f.column))
                 << QStringLiteral("insert into [Defaults] ([Description], [Detail]) values (%1, %2)")
                        .arg(sql_text(f.column), sql_text(other_capitals(f.sample)));
+            size.add(f.table, f.column);
         } else if (f.kind == Kind::Listed) {
+            // In other capitals; the beginning of the entry, which a box
+            // that completes would complete; a text the list lacks.
+            const QString values[] = {other_capitals(f.sample), f.sample.left(std::max<qsizetype>(1, f.sample.size() / 2)),
+                                      QStringLiteral("Not listed")};
+            for (int i = 0; i < 3; ++i)
+                out << QStringLiteral("update \"%1\" set \"%2\" = %3 where %4")
+                           .arg(f.table, f.column, sql_text(values[i]), nth_row(f.table, i));
+            size.add(f.table, f.column, 3);
+        } else if (f.kind == Kind::Flag) {
             out << QStringLiteral("update \"%1\" set \"%2\" = %3 where %4")
                        .arg(f.table, f.column, sql_text(other_capitals(f.sample)), nth_row(f.table, 0));
+            size.add(f.table, f.column);
+        } else if (f.kind == Kind::Title) {
+            titles << copy_first_row(f.table, {{f.column, QStringLiteral("upper(%1)").arg(quoted_name(f.column))}});
+            size.add(f.table, f.column);
         }
     }
     // Each Yes/No of a table starts the four values at another row.
@@ -398,8 +513,50 @@ QStringList derived_seed()
         for (int i = 0; i < 4; ++i)
             out << QStringLiteral("update \"%1\" set \"%2\" = %3 where %4")
                        .arg(table, column, QString::fromLatin1(kYesNo[(i + j) % 4]), nth_row(table, i));
+        size.add(table, column, 4);
     }
     out << QStringLiteral("update [Defaults] set [Description] = lower([Description])");
+    // Each record more keeps a title of its own: a second record of the same
+    // title is refused by a window that saves by title, whatever it holds.
+    const auto own_title = [](const QString& table, std::vector<std::pair<QString, QString>> set) {
+        for (const schema::ColumnForm& f : schema::column_forms())
+            if (f.kind == Kind::Title && f.table == table &&
+                std::none_of(set.begin(), set.end(), [&](const auto& s) { return s.first == f.column; }))
+                set.emplace_back(f.column, QStringLiteral("%1 || ' 2'").arg(quoted_name(f.column)));
+        return set;
+    };
+    // For each table a window saves, four records more, copies of its first:
+    // every text at its column's full width (longer than any cut short of
+    // it), the same with a character outside the BMP at its end, and every
+    // text of two lines ended by CR LF, and by LF.
+    constexpr int kMemoWidth = 300;
+    for (const char* name : kSavedTables) {
+        const QString table = QString::fromLatin1(name);
+        for (int variant = 0; variant < 4; ++variant) {
+            std::vector<std::pair<QString, QString>> set;
+            for (const db::Column& c : layout_of(table)) {
+                if (c.type != db::Type::Text && c.type != db::Type::Memo)
+                    continue;
+                const int width = c.type == db::Type::Memo ? kMemoWidth : c.size;
+                QString value;
+                if (variant < 2)
+                    value = sql_text(full_width(c.name, width, variant == 1));
+                else if (width >= 10)
+                    value = variant == 2 ? QStringLiteral("'Two' || char(13, 10) || 'lines'")
+                                         : QStringLiteral("'Two' || char(10) || 'lines'");
+                if (!value.isEmpty()) {
+                    set.emplace_back(c.name, value);
+                    size.add(table, c.name);
+                }
+            }
+            out << copy_first_row(table, own_title(table, set));
+        }
+    }
+    for (const auto& [table, set] : odd)
+        out << copy_first_row(table, own_title(table, set));
+    // For each record kind saved by a title or a name, a second record
+    // whose title differs only in capitals.
+    out << titles;
     return out;
 }
 
@@ -411,10 +568,24 @@ void seed(const QString& file)
     QStringList statements;
     const auto sql = [&statements](const char* statement) { statements << QString::fromUtf8(statement); };
 #include "untouched_save_seed.inc"
-    statements << derived_seed();
+    const qsizetype byHand = statements.size();
+    SeedSize size;
+    statements << derived_seed(size);
+    static bool told = false;
     const auto run = testing_support::sqlite3_run(
         file, QStringLiteral("BEGIN;\n%1;\nCOMMIT;\n").arg(statements.join(QStringLiteral(";\n"))).toUtf8());
     ASSERT_EQ(run.exit_code, 0) << run.errors;
+    if (!told) {
+        told = true;
+        QStringList counts;
+        for (const char* table : kSavedTables)
+            counts << QStringLiteral("(select count(*) from %1)").arg(quoted_name(QString::fromLatin1(table)));
+        std::cout << "[ seed     ] " << byHand << " statements by hand; derived: " << size.values << " values in "
+                  << size.columns.size() << " columns; "
+                  << testing_support::sqlite3_quoted(file, QStringLiteral("select ") + counts.join(QStringLiteral(" + ")))
+                         .toStdString()
+                  << " records in the " << std::size(kSavedTables) << " tables the cases save" << std::endl;
+    }
 }
 
 // ------------------------------------------------------------ the table
@@ -480,6 +651,7 @@ protected:
     QStringList reports_;
     QStringList told_;
     Snapshot last_;
+    QByteArray lastCounter_;   // the file's change counter as last read
     int round_ = 1;
     // What the case found.
     int shown_ = 0;
@@ -510,9 +682,15 @@ bool UntouchedSave::steps(QWidget* root, const QStringList& ids)
 
 void UntouchedSave::take_in(const Case& c, const QString& where)
 {
-    Snapshot now = snapshot(year_);
+    // A file whose change counter stands where it stood was not written:
+    // SQLite counts every transaction that changed the file (the program
+    // keeps a rollback journal), so only a written file is read again.
+    const QByteArray counter = change_counter(year_);
+    const bool written = counter.isEmpty() || counter != lastCounter_;
+    Snapshot now = written ? snapshot(year_) : last_;
+    lastCounter_ = counter;
     const QString name = QString::fromStdString(c.name);
-    const std::vector<Change> found = changes(last_, now);
+    const std::vector<Change> found = written ? changes(last_, now) : std::vector<Change>{};
     changed_[round_] += int(found.size());
     for (const Change& change : found) {
         const QString told = QStringLiteral("round %1, %2: %3").arg(round_).arg(where, change.told());
@@ -808,6 +986,7 @@ TEST_P(UntouchedSave, EveryRecordSavedWithNothingTypedKeepsTheFile)
 {
     const Case& c = GetParam();
     last_ = snapshot(year_);
+    lastCounter_ = change_counter(year_);
     const QString before = testing_support::sqlite3_dump(year_);
     ASSERT_FALSE(before.isEmpty()) << "the sqlite3 tool dumps nothing";
     round(c, 1);

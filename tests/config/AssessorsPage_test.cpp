@@ -5,6 +5,7 @@
 #include "platform/ui/length_limit.h"
 #include "register_fixture.h"
 #include "support/caption_fit.h"
+#include "support/sqlite3_tool.h"
 
 using config::AssessorsPage;
 using register_testing::RegisterTest;
@@ -87,6 +88,42 @@ TEST_F(AssessorsTest, TheNumberIsStoredAsTheNumberTheTextBeginsWith)
             << "typed " << typed;
         EXPECT_EQ(p->vsfAssessors->TextMatrix(p->iCurrassessorrow, 2), QString::fromLatin1(kept));
     }
+}
+
+// A number stored in another form than the page writes ("007", "12.50",
+// none at all) is kept when the assessor is stored with its number box left
+// as it was: the boxes passed through, or another box changed.
+TEST_F(AssessorsTest, ANumberNobodyTypedIsKeptAsStored)
+{
+    const qint64 adam = assessor(QStringLiteral("Adam Smith"), QStringLiteral("007"));
+    const qint64 mere = assessor(QStringLiteral("Mere Kingi"), QStringLiteral("12.50"));
+    insert(QStringLiteral("Update [Assessors] set [Number] = NULL where [ID] = ?"), {mere});
+    const qint64 tui = assessor(QStringLiteral("Tui Rangi"), QStringLiteral("12.50"));
+    const auto number = [&](qint64 key) {
+        return testing_support::sqlite3_quoted(year_,
+                                               QStringLiteral("select [Number] from Assessors where ID = %1").arg(key));
+    };
+    auto p = page();
+    for (const char* name : {"Adam Smith", "Mere Kingi", "Tui Rangi"}) {
+        choose(p->vsfAssessors, QString::fromLatin1(name));
+        for (int i = 0; i < 14; ++i)
+            focus(p->txtAssessor[size_t(i)]);
+        focus(p->txtAssessor[2]);
+        QTest::keyClicks(p->txtAssessor[2], QStringLiteral("x"));
+        focus(p->txtAssessor[3]);
+    }
+    EXPECT_EQ(number(adam), QStringLiteral("'007'"));
+    EXPECT_EQ(number(mere), QStringLiteral("NULL"));
+    EXPECT_EQ(number(tui), QStringLiteral("'12.50'"));
+    EXPECT_EQ(value(QStringLiteral("Select [Contact] from [Assessors] where [ID] = ?"), {adam}), QStringLiteral("x"))
+        << "the box typed in is stored";
+    // Typed, the number is stored as the number it reads as.
+    choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
+    focus(p->txtAssessor[1]);
+    p->txtAssessor[1]->selectAll();
+    QTest::keyClicks(p->txtAssessor[1], QStringLiteral("0070"));
+    focus(p->txtAssessor[2]);
+    EXPECT_EQ(number(adam), QStringLiteral("'70'"));
 }
 
 // Typed key by key, the number box takes only what a number can hold: the

@@ -118,19 +118,18 @@ TEST_F(EmployersTest, TheListHoldsEveryEmployerByNameAndAChoiceShowsOne)
 
 // Whatever the file holds in [Current] (empty text, words, numbers out of
 // range), a click on the employer shows the tick it means, says
-// nothing and ends nothing; the next store, with nothing typed, writes the
-// tick shown.
-TEST_F(EmployersTest, ACurrentOfAnyStoredValueShowsItsTickAndTheNextStoreWritesIt)
+// nothing and ends nothing; the next store, with the tick left as shown,
+// keeps it as stored.
+TEST_F(EmployersTest, ACurrentOfAnyStoredValueShowsItsTickAndTheNextStoreKeepsIt)
 {
     struct Case {
-        const char* stored;   // as SQL
+        const char* stored;   // as SQL, and as the sqlite3 tool prints it
         bool ticked;
-        const char* written;
     };
-    const Case cases[] = {{"''", false, "0"},       {"' '", false, "0"},      {"'Yes'", true, "-1"},
-                          {"'True'", true, "-1"},   {"' yes '", true, "-1"},  {"-1", true, "-1"},
-                          {"2", true, "-1"},        {"1", true, "-1"},        {"0", false, "0"},
-                          {"'No'", false, "0"},     {"'False'", false, "0"},  {"'maybe'", false, "0"}};
+    const Case cases[] = {{"''", false},      {"' '", false},    {"'Yes'", true},  {"'True'", true},
+                          {"' yes '", true},  {"-1", true},      {"2", true},      {"1", true},
+                          {"0", false},       {"'No'", false},   {"'False'", false}, {"'maybe'", false},
+                          {"'Y'", true}};
     std::vector<qint64> keys;
     for (size_t i = 0; i < std::size(cases); ++i) {
         keys.push_back(employer(QStringLiteral("Employer %1").arg(i + 10)));
@@ -148,7 +147,7 @@ TEST_F(EmployersTest, ACurrentOfAnyStoredValueShowsItsTickAndTheNextStoreWritesI
         focus(p->txtEmp[2]);   // leaving the contact box stores the page
         EXPECT_EQ(testing_support::sqlite3_quoted(
                       year_, QStringLiteral("select Current from Employers where ID = %1").arg(keys[i])),
-                  QLatin1String(cases[i].written));
+                  QLatin1String(cases[i].stored));
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }

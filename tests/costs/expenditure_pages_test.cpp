@@ -183,10 +183,10 @@ TEST_F(ExpenditurePagesTest, TheEditorsProceedIsStoredAndItsCancelRewritesNothin
         e.Command1[0]->click();
     });
     QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
-    EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10.00^Taxi^^^~^-20.00^Refund^^^~"));
+    EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
     EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("-10.00"));
     EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("-10.00"));
-    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("d^10.00^Taxi^^^~^-20.00^Refund^^^~"));
+    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
     EXPECT_EQ(cost_row(QStringLiteral("WAdmin")), QStringLiteral("x^3^by the other copy~"));
 
     const QStringList before = cost_rows();
@@ -779,7 +779,7 @@ TEST_F(ExpenditurePagesTest, ALongDetailsBoxShowsItsBeginning)
         e.Command1[0]->click();
     });
     QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
-    EXPECT_TRUE(p->txtDetails[15]->text().startsWith(QStringLiteral("01/02/2016^1.00^First item")));
+    EXPECT_TRUE(p->txtDetails[15]->text().startsWith(QStringLiteral("01/02/2016^1^First item")));
     EXPECT_EQ(p->txtDetails[15]->cursorPosition(), 0);
     store(QStringLiteral("Accumulate costs"), QStringLiteral("1"));
     {

@@ -112,8 +112,9 @@ TEST_F(EditorTest, ProceedWithoutAnEditWritesNothing)
     e = open(QStringLiteral("01/02/2016^12.5^Taxi^^^"));
     type(*e, 1, 2, QStringLiteral("Bus"));
     e->Command1[0]->click();
-    // A real edit writes every amount as the grid shows it.
-    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.50^Bus^^^~"));
+    // A real edit writes the item again; its amount nobody typed stays as
+    // stored.
+    EXPECT_EQ(details.text(), QStringLiteral("01/02/2016^12.5^Bus^^^~"));
     EXPECT_EQ(total.text(), QStringLiteral("12.50"));
 }
 
@@ -152,7 +153,7 @@ TEST_F(EditorTest, TypedAmountsAndDatesAreTidiedAndTotalled)
     EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1250.68"));
     e->Command1[0]->click();
     EXPECT_EQ(details.text(),
-              QStringLiteral("d^5.00^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~^0.00^^^^~^2.68^^^^~"));
+              QStringLiteral("d^5^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~^0.00^^^^~^2.68^^^^~"));
     EXPECT_EQ(total.text(), QStringLiteral("1250.68"));
 }
 
@@ -246,7 +247,7 @@ TEST_F(EditorTest, HiddenCostColumnsStillTravelAndPrint)
     e->compose_print();
     type(*e, 2, 1, QStringLiteral("1"));
     e->Command1[0]->click();
-    EXPECT_EQ(details.text(), QStringLiteral("d^5.00^Taxi^A1^Yes^INV9~^1.00^^^^~"));
+    EXPECT_EQ(details.text(), QStringLiteral("d^5^Taxi^A1^Yes^INV9~^1.00^^^^~"));
 }
 
 TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
@@ -351,8 +352,7 @@ TEST_F(EditorTest, HalfCentItemsTotalAsTheirPrintedCents)
 }
 
 // An item typed among stored ones: Proceed writes every amount nobody typed
-// with its number as stored (in the form shown only when that is the same
-// number), and the typed one as typed.
+// as it is stored, and the typed one as typed.
 TEST_F(EditorTest, AnItemTypedLeavesTheNumbersOfTheOthersAsStored)
 {
     auto e = open(testing_support::centre_items());
@@ -363,7 +363,7 @@ TEST_F(EditorTest, AnItemTypedLeavesTheNumbersOfTheOthersAsStored)
     QString written;
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts)
-        written += QStringLiteral("d^") + testing_support::untyped_written_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
+        written += QStringLiteral("d^") + testing_support::stored_of(a) + QStringLiteral("^Item%1^^^~").arg(++n);
     EXPECT_EQ(details.text(), written + QStringLiteral("^2.68^Extra^^^~"));
 }
 

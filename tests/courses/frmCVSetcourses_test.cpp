@@ -378,6 +378,45 @@ TEST_F(CourseWindow, LeadingBlanksOfAStoredDurationAreNotShown)
     EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("8 weeks"));
 }
 
+// A duration longer than the box's fifteen characters, or with blanks
+// around it, is shown cut and trimmed, and saved, and carried to the
+// students, as the file holds it while its box is left as shown; typed, it
+// is cut and trimmed for the course and carried as typed.
+TEST_F(CourseWindow, ADurationLeftAsShownIsSavedAndCarriedAsStored)
+{
+    const QString stored = QStringLiteral("  Twenty-one weeks, Mondays ");
+    const QString kept = QStringLiteral("'  Twenty-one weeks, Mondays '");
+    sql(QStringLiteral("Update [Courses] set [Duration] = ? where [ID] = ?"), {stored, barista});
+    takes(student(QStringLiteral("Ngata")), barista);
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("Twenty-one we"));
+    const QString course = QStringLiteral("select quote(Duration) from Courses where ID = %1").arg(barista);
+    const QString students = QStringLiteral("select quote(Duration) from [Student courses] where [Course ID] = %1").arg(barista);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(sqlite3_reads(course), kept);
+
+    QLineEdit* title = w()->txtCoursedef[0];
+    title->setFocus();
+    title->end(false);
+    QTest::keyClicks(title, QStringLiteral(" 2"));
+    ui::script::answer(ui::vbYes);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(sqlite3_reads(course), kept);
+    EXPECT_EQ(sqlite3_reads(students), kept);
+
+    QLineEdit* duration = w()->txtCoursedef[3];
+    duration->setFocus();
+    duration->selectAll();
+    QTest::keyClicks(duration, QStringLiteral(" 6 weeks "));
+    ui::script::answer(ui::vbYes);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(sqlite3_reads(course), QStringLiteral("'6 weeks'"));
+    EXPECT_EQ(sqlite3_reads(students), QStringLiteral("' 6 weeks '"));
+}
+
 TEST_F(CourseWindow, DateBoxesAreCheckedWhenLeft)
 {
     struct Case {

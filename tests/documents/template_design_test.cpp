@@ -451,8 +451,11 @@ TEST_F(TemplateDesignTest, TheSeededTemplatesComeBackByteForByteAfterLoadAndSave
         ASSERT_EQ(after.size(), 1u);
         EXPECT_EQ(after[0].details, t.details);
         EXPECT_EQ(after[0].title, t.title);
-        // No seeded logo lies in the program folder: the top slot comes back as the prompt.
-        EXPECT_EQ(after[0].top, documents::kNoLogo);
+        // No seeded logo lies in the program folder: the top slot shows the
+        // prompt, and the logo nobody chose again is kept as stored.
+        EXPECT_EQ(after[0].top, t.topLogo);
+        EXPECT_EQ(after[0].bottom, t.bottomLogo);
+        EXPECT_EQ(after[0].topAlign, QString::number(t.topLogoAlignment));
     }
     EXPECT_EQ(rows().size(), before.size());
 }
@@ -1224,22 +1227,20 @@ TEST_F(TemplateDesignTest, StoredAlignmentsOfNoOptionLoadAndAreKeptByAnUntouched
     add_template(QStringLiteral("Before"), rtf_of(QStringLiteral("Earlier words")), documents::kNoLogo,
                  documents::kNoLogo, 3, 2);
     const QString text = rtf_of(QStringLiteral("Kia ora"));
-    const QString prompt = QStringLiteral("'") + documents::kNoLogo + QStringLiteral("'");
     struct Case {
         const char* what;
         db::Value top, bottom;
         int shownTop, shownBottom;   // -1: no option chosen
         QStringList messages;
-        QString storedLogos;   // the row's logo columns after the save ("" as before)
     };
     const QString notFound = QStringLiteral("Logo not found");
     const std::vector<Case> cases{
-        {"99 and -1", 99, -1, -1, -1, {notFound}, QString()},
-        {"-1 and 99", -1, 99, -1, -1, {notFound}, QString()},
-        {"a fraction and a word", 2.5, QStringLiteral("left"), -1, -1, {notFound}, QString()},
-        {"a fit top and 4 below", 1, 4, 1, -1, {notFound}, QString()},
-        // Empty reads as "No logo": that logo's name goes, the prompt shows.
-        {"both empty", QStringLiteral(""), QStringLiteral(""), 0, 0, {}, prompt + u',' + prompt + QStringLiteral(",0,0")},
+        {"99 and -1", 99, -1, -1, -1, {notFound}},
+        {"-1 and 99", -1, 99, -1, -1, {notFound}},
+        {"a fraction and a word", 2.5, QStringLiteral("left"), -1, -1, {notFound}},
+        {"a fit top and 4 below", 1, 4, 1, -1, {notFound}},
+        // Empty reads as "No logo", the prompt shows.
+        {"both empty", QStringLiteral(""), QStringLiteral(""), 0, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1268,19 +1269,8 @@ TEST_F(TemplateDesignTest, StoredAlignmentsOfNoOptionLoadAndAreKeptByAnUntouched
         QTest::mouseClick(d.cmdSavedoc, Qt::LeftButton);
         EXPECT_TRUE(said().isEmpty());
         EXPECT_TRUE(reports_.isEmpty());
-        if (c.storedLogos.isEmpty()) {
-            EXPECT_EQ(stored_row(id), before);
-        } else {
-            const auto columns = [&](const char* which) {
-                return testing_support::sqlite3_quoted(
-                    basCV::sDbpath,
-                    QStringLiteral("select %1 from [Documents] where [ID] = %2").arg(QLatin1String(which)).arg(id));
-            };
-            const char* const logos =
-                "[Top logo], [Bottom logo], [Top logo alignment], [Bottom logo alignment]";
-            EXPECT_EQ(columns(logos), c.storedLogos);
-            EXPECT_TRUE(before.startsWith(columns("[ID], [Title], [Details]"))) << "the rest as it was";
-        }
+        // Left as shown, the row stays as stored.
+        EXPECT_EQ(stored_row(id), before);
     }
 }
 

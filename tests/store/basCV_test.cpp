@@ -518,28 +518,25 @@ TEST(Helpers, AStoredAmountIsCountedAsItIsShown)
     EXPECT_EQ(total.text(), QStringLiteral("2.71"));
 }
 
-// An amount a box or cell shows is written back in that form only when the
-// form holds the very number stored; an amount the user did not type whose
-// shown form would change the number is written as stored, and one typed
-// (a shown text that is not the stored one's form) as typed.
-TEST(Helpers, AnAmountIsWrittenInItsShownFormOnlyWhenThatKeepsTheNumber)
+// An amount a box or cell shows is written back as it was stored while it
+// shows the stored amount's form, whatever that form does to the number;
+// one typed (a shown text that is not the stored one's form) as typed.
+TEST(Helpers, AnAmountNobodyTypedIsWrittenAsStored)
 {
     const struct {
         const char* stored;
         const char* shown;     // what the box holds when it is written
         const char* written;
     } cases[] = {
-        {"45", "45.00", "45.00"},
-        {"1,200", "1200.00", "1200.00"},
-        {"-$5", "-5.00", "-5.00"},
-        {"2.5E1", "25.00", "25.00"},
-        {"2.50000", "2.50", "2.50"},
-        {"-0", "0.00", "0.00"},
+        {"45", "45.00", "45"},
+        {"1,200", "1200.00", "1,200"},
+        {"$120", "120.00", "$120"},
+        {"-$5", "-5.00", "-$5"},
+        {"2.5E1", "25.00", "2.5E1"},
+        {"2.50000", "2.50", "2.50000"},
+        {"12.50", "12.50", "12.50"},
         {"2.675", "2.68", "2.675"},
         {"0.00499", "0.00", "0.00499"},
-        {"0.004999999", "0.00", "0.004999999"},
-        {"-0.005", "-0.01", "-0.005"},
-        {"1e-3", "0.00", "1e-3"},
         {"20c", "20c", "20c"},
         {"", "", ""},
         // Typed: written as the box holds it.

@@ -187,9 +187,11 @@ TEST_F(StudentsWindowTest, ShowingAStudent)
     EXPECT_EQ(w->lCurrplacement, -999);
     EXPECT_EQ(w->bListopen, 0) << "choosing a row closes the panel";
 
-    // Another student: an empty gender shows Female, no doctor, no photograph.
+    // Another student: an empty gender shows neither option, no doctor, no
+    // photograph.
     pick(w, QStringLiteral("Tāwhiri"));
-    EXPECT_TRUE(w->optGender[1]->isChecked());
+    EXPECT_FALSE(w->optGender[0]->isChecked());
+    EXPECT_FALSE(w->optGender[1]->isChecked());
     EXPECT_EQ(w->cmbDoctors->currentText(), QString());
     EXPECT_EQ(w->Label39[0]->text(), QString());
     EXPECT_TRUE(w->picPhoto->pixmap().isNull());
@@ -411,32 +413,31 @@ TEST_F(StudentsWindowTest, SavingAStoredStudentKeepsWhatItDoesNotShow)
     pick(w, QStringLiteral("O'Brien"));
     type_into(w->txtAddress1, QStringLiteral("5 Totara Ave"));
     click(w->cmdSave);
-    // The loaned item's value is on the notes page, shown in the one form of
-    // an amount, and stored back in it.
+    // What the user left alone stays as stored: the loaned item's value
+    // shown as an amount, the older name of an ethnicity, a forms flag of
+    // one character. A photograph found by the naming rule is hers now.
     EXPECT_EQ(sqlite3(QStringLiteral("select Address1, [Doctor ID], [Student notes], Loaned, Gender, Ethnicity, "
                                      "[Print flags], Photograph from Students where ID = %1")
                           .arg(obrien_)),
               QStringLiteral("'5 Totara Ave',12,'12/03/2014~admin~Phoned home|','Safety boots~01/02/2015~Building "
-                             "course~~45.00|','Male','NZ European/Pakeha','100000000000','%1'")
+                             "course~~45|','Male','European','1','%1'")
                   .arg(QString(photos_ + QStringLiteral("/Sean OBrien.jpg")).replace(QStringLiteral("'"), QStringLiteral("''"))));
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail]")), 0) << "an edit writes no audit line";
     EXPECT_EQ(pick_names(w).size(), 4);
 }
 
 // A Yes/No the file holds in any form (a number other than -1, a word, an
-// empty text) shows the tick it means, and "Save changes" with
-// nothing typed stores that tick as Yes/No.
+// empty text) shows the tick it means, and "Save changes" with nothing
+// typed keeps it as it is stored.
 TEST_F(StudentsWindowTest, AStoredYesOrNoShowsItsTickAndASaveKeepsIt)
 {
     struct Case {
-        const char* stored;   // as SQL
+        const char* stored;   // as SQL, and as the sqlite3 tool prints it
         bool yes;
-        const char* saved;    // the vehicle pass and tetanus after "Save changes"
     };
-    const Case cases[] = {{"-1", true, "-1"},       {"1", true, "-1"},      {"2", true, "-1"},
-                          {"'Yes'", true, "-1"},    {"'True'", true, "-1"}, {"'yes'", true, "-1"},
-                          {"0", false, "0"},        {"'No'", false, "0"},   {"'False'", false, "0"},
-                          {"''", false, "0"},       {"' '", false, "0"}};
+    const Case cases[] = {{"-1", true},   {"1", true},      {"2", true},       {"'Yes'", true}, {"'True'", true},
+                          {"'yes'", true}, {"'Y'", true},   {"0", false},      {"'No'", false}, {"'False'", false},
+                          {"''", false},   {"' '", false},  {"'n'", false}};
     HookedStudents* w = open_students();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -450,7 +451,7 @@ TEST_F(StudentsWindowTest, AStoredYesOrNoShowsItsTickAndASaveKeepsIt)
         EXPECT_EQ(w->opttetanus[1]->isChecked(), !c.yes);
         click(w->cmdSave);
         EXPECT_EQ(sqlite3(QStringLiteral("select [Vehical pass], Tetanus from Students where ID = %1").arg(obrien_)),
-                  QStringLiteral("%1,%1").arg(QLatin1String(c.saved)));
+                  QStringLiteral("%1,%1").arg(QLatin1String(c.stored)));
     }
 }
 
@@ -840,6 +841,7 @@ TEST_F(StudentsWindowTest, TheWheelChangesOnlyTheBoxTheUserChose)
     EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Ngata"));
     EXPECT_EQ(stored("Doctor ID"), QStringLiteral("12"));
     const QString shownEthnicity = w->cmbEthnicity->currentText();
+    const QString storedEthnicity = stored("Ethnicity");
     wheel(w->cmbEthnicity, 2);
     wheel(w->cmbEthnicity->lineEdit(), 2);
     EXPECT_EQ(w->cmbEthnicity->currentText(), shownEthnicity);
@@ -847,7 +849,7 @@ TEST_F(StudentsWindowTest, TheWheelChangesOnlyTheBoxTheUserChose)
     EXPECT_EQ(QApplication::focusWidget(), w->txtName);
     focus(w->cmbEthnicity);
     focus(w->txtTec);
-    EXPECT_EQ(stored("Ethnicity"), QLatin1Char('\'') + shownEthnicity + QLatin1Char('\''));
+    EXPECT_EQ(stored("Ethnicity"), storedEthnicity) << "passed through, kept as stored";
 
     // In a chosen box the wheel turns the choice, which counts as an edit
     // and is stored when the box is left.

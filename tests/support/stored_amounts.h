@@ -2,7 +2,8 @@
 // a screen or printout gives them: a box or an editable cell shows the text
 // ("####0.00" of the figure when the whole text reads as an amount, any other
 // text as it stands); a column or total of amounts prints the figure the text
-// counts, "####0.00", rounded once at the cent, half away from zero.
+// counts, "####0.00", rounded once at the cent, half away from zero. A save
+// with nothing typed writes each back as it is stored.
 #pragma once
 
 #include <QString>
@@ -20,10 +21,6 @@ struct StoredAmount {
     // number to four decimals (as the file's money type does), the figure
     // it shows and counts when that differs: 0.00499 is held as 0.005.
     const char* inMoneyColumn = nullptr;
-    // What a save writes back for it when nothing was typed there, where
-    // that is not the shown form: the stored text, whose number the shown
-    // form would change.
-    const char* untypedWritten = nullptr;
 };
 
 inline constexpr StoredAmount kStoredAmounts[] = {
@@ -36,11 +33,11 @@ inline constexpr StoredAmount kStoredAmounts[] = {
     {"-5", "-5.00", "-5.00", false},
     {"1,000", "1000.00", "1000.00", true},
     // Halves at the cent go away from zero, from the text's own digits.
-    {"0.005", "0.01", "0.01", true, nullptr, "0.005"},
-    {"0.015", "0.02", "0.02", true, nullptr, "0.015"},
-    {"2.675", "2.68", "2.68", true, nullptr, "2.675"},
+    {"0.005", "0.01", "0.01", true},
+    {"0.015", "0.02", "0.02", true},
+    {"2.675", "2.68", "2.68", true},
     // Rounded once: not to 0.0050 first and then up.
-    {"0.00499", "0.00", "0.00", false, "0.01", "0.00499"},
+    {"0.00499", "0.00", "0.00", false, "0.01"},
     // Words after a number, and a comma that is no thousands separator.
     {"20c", "20c", "20.00", true},
     {"1,2345", "1,2345", "1.00", true},
@@ -49,11 +46,6 @@ inline constexpr StoredAmount kStoredAmounts[] = {
 inline QString stored_of(const StoredAmount& a) { return QString::fromUtf8(a.stored); }
 inline QString shown_of(const StoredAmount& a) { return QString::fromUtf8(a.shown); }
 inline QString counted_of(const StoredAmount& a) { return QString::fromUtf8(a.counted); }
-// What a save writes for it when nothing was typed there.
-inline QString untyped_written_of(const StoredAmount& a)
-{
-    return QString::fromUtf8(a.untypedWritten ? a.untypedWritten : a.shown);
-}
 // The same, for a money column of the file.
 inline QString money_shown_of(const StoredAmount& a) { return QString::fromUtf8(a.inMoneyColumn ? a.inMoneyColumn : a.shown); }
 inline QString money_counted_of(const StoredAmount& a)

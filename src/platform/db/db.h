@@ -150,9 +150,9 @@ public:
     db::Currency toCurrency() const;
     bool toBool() const;          // any non-zero number is true
     // A stored Yes/No as every reader shows it; never fails: any non-zero
-    // number (-1, 1, 2) and the texts "Yes" and "True" (in any letters,
-    // blanks around them ignored) are Yes; zero, "No", "False", Null, the
-    // empty text and any other text or value are No.
+    // number (-1, 1, 2) and the texts "Yes", "True" and "Y" (in any letters,
+    // blanks around them ignored) are Yes; zero, "No", "False", "N", Null,
+    // the empty text and any other text or value are No.
     bool yes() const;
     QDateTime toDateTime() const; // text is read day first
     QByteArray toBlob() const;

@@ -242,17 +242,18 @@ Currency Value::toCurrency() const
 
 namespace {
 
-// A text naming Yes or No in words: "Yes"/"True", "No"/"False", in any
-// letters, blanks around ignored.
+// A text naming Yes or No in words or by their first letter: "Yes"/"True"/
+// "Y", "No"/"False"/"N", in any letters, blanks around ignored (a flag
+// column such as a student's VPathway holds "Y" or "N").
 std::optional<bool> yes_no_word(const QString& text)
 {
     const QString s = text.trimmed();
-    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-        s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-        s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
-        return false;
+    for (const char* yes : {"true", "yes", "y"})
+        if (s.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char* no : {"false", "no", "n"})
+        if (s.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+            return false;
     return std::nullopt;
 }
 

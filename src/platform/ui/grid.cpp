@@ -23,6 +23,7 @@
 #include <QToolTip>
 #include <functional>
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -235,6 +236,18 @@ public:
     }
     std::uint32_t back(int tr, int c) const { return backs_.empty() ? 0 : backs_[at(tr, c)]; }
     const QVariant& row_data(int tr) const { return rowData_[size_t(tr)]; }
+    // What a cell showed of a stored text, and that text.
+    struct Kept {
+        QString stored;
+        QString shown;
+    };
+    const Kept* kept(int tr, int c) const
+    {
+        const auto& row = kept_[size_t(tr)];
+        const auto it = row.find(c);
+        return it == row.end() ? nullptr : &it->second;
+    }
+    void set_kept(int tr, int c, const QString& stored, const QString& shown) { kept_[size_t(tr)][c] = {stored, shown}; }
     const QString& head_text(int c) const { return headTexts_[size_t(c)]; }
     std::uint32_t head_back(int c) const { return headBacks_[size_t(c)]; }
 
@@ -327,6 +340,8 @@ public:
         // A row's data is held by its first cell.
         if (n == 0)
             std::fill(rowData_.begin(), rowData_.end(), QVariant());
+        for (auto& row : kept_)
+            row.erase(row.lower_bound(n), row.end());
         if (n > was)
             endInsertColumns();
         else
@@ -340,6 +355,7 @@ public:
         if (!backs_.empty())
             backs_.insert(backs_.begin() + std::ptrdiff_t(at(tr, 0)), size_t(cols_), 0);
         rowData_.insert(rowData_.begin() + tr, QVariant());
+        kept_.insert(kept_.begin() + tr, std::map<int, Kept>());
         ++rows_;
         endInsertRows();
     }
@@ -351,6 +367,7 @@ public:
         if (!backs_.empty())
             backs_.erase(backs_.begin() + std::ptrdiff_t(at(tr, 0)), backs_.begin() + std::ptrdiff_t(at(tr + 1, 0)));
         rowData_.erase(rowData_.begin() + tr);
+        kept_.erase(kept_.begin() + tr);
         --rows_;
         endRemoveRows();
     }
@@ -394,15 +411,18 @@ public:
         std::vector<QStringList> lines(order.size());
         std::vector<std::uint32_t> backs(backs_.empty() ? 0 : order.size() * size_t(cols_));
         std::vector<QVariant> data(order.size());
+        std::vector<std::map<int, Kept>> kept(order.size());
         for (size_t i = 0; i < order.size(); ++i) {
             lines[i] = std::move(lines_[size_t(order[i])]);
             data[i] = std::move(rowData_[size_t(order[i])]);
+            kept[i] = std::move(kept_[size_t(order[i])]);
             if (!backs.empty())
                 std::copy_n(backs_.begin() + std::ptrdiff_t(at(order[i], 0)), cols_,
                             backs.begin() + std::ptrdiff_t(i * size_t(cols_)));
         }
         std::move(lines.begin(), lines.end(), lines_.begin() + first);
         std::move(data.begin(), data.end(), rowData_.begin() + first);
+        std::move(kept.begin(), kept.end(), kept_.begin() + first);
         if (!backs.empty())
             std::copy(backs.begin(), backs.end(), backs_.begin() + std::ptrdiff_t(at(first, 0)));
         if (!order.empty() && cols_ > 0)
@@ -415,6 +435,7 @@ public:
         std::fill(lines_.begin(), lines_.end(), QStringList());
         backs_.clear();
         std::fill(rowData_.begin(), rowData_.end(), QVariant());
+        std::fill(kept_.begin(), kept_.end(), std::map<int, Kept>());
         std::fill(headTexts_.begin(), headTexts_.end(), QString());
         std::fill(headBacks_.begin(), headBacks_.end(), 0);
         if (cols_ > 0)
@@ -498,6 +519,7 @@ private:
         if (!backs_.empty())
             backs_.resize(size_t(n) * size_t(cols_), 0);
         rowData_.resize(size_t(n));
+        kept_.resize(size_t(n));
     }
 
     FlexGrid* grid_;
@@ -506,6 +528,7 @@ private:
     std::vector<QStringList> lines_;      // a row's texts; a short list: the rest are empty
     std::vector<std::uint32_t> backs_;   // &H00BBGGRR, 0 not set; empty while no cell is coloured
     std::vector<QVariant> rowData_;
+    std::vector<std::map<int, Kept>> kept_;   // by row, by column
     std::vector<QString> headTexts_;
     std::vector<std::uint32_t> headBacks_;
 };
@@ -1130,6 +1153,29 @@ void FlexGrid::RemoveItem(int row)
     if (row_ >= Rows())
         row_ = Rows() > fixed_ ? Rows() - 1 : -1;
     sync_current();
+}
+
+void FlexGrid::setStoredText(int row, int col, const QString& stored, const QString& shown)
+{
+    if (row < fixed_ || !in_range(row, col))
+        throw std::out_of_range("Subscript out of range: grid cell " + std::to_string(row) + "," + std::to_string(col));
+    setTextMatrix(row, col, shown);
+    model_->set_kept(trow(row), col, stored, shown);
+}
+
+QString FlexGrid::CellValue(int row, int col) const
+{
+    if (!CellKept(row, col))
+        return TextMatrix(row, col);
+    return model_->kept(trow(row), col)->stored;
+}
+
+bool FlexGrid::CellKept(int row, int col) const
+{
+    if (row < fixed_ || !in_range(row, col))
+        return false;
+    const auto* kept = model_->kept(trow(row), col);
+    return kept && kept->shown == model_->text(trow(row), col);
 }
 
 QVariant FlexGrid::RowData(int row) const

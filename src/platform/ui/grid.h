@@ -174,6 +174,22 @@ public:
     QVariant RowData(int row) const;
     void setRowData(int row, const QVariant& value);
 
+    // A stored text shown in a cell: the cell shows `shown` (the text in the
+    // grid's own form: an amount with two decimals, a name in full) and
+    // keeps `stored`. CellValue gives the stored text back while the cell
+    // still shows what it showed, so that a cell the user did not change is
+    // written back exactly as it was stored; once its text is changed, by
+    // the user or by code, the cell gives its text. The stored text travels
+    // with its row, as RowData does, and Clear forgets it.
+    void setStoredText(int row, int col, const QString& stored, const QString& shown);
+    void setStoredText(int row, int col, const QString& stored) { setStoredText(row, col, stored, stored); }
+    // What a save writes for a cell: as above; the cell's text for a cell
+    // that shows no stored text (or a heading row's, or "" out of range).
+    QString CellValue(int row, int col) const;
+    // Whether the cell shows a stored text as it showed it: a writer leaves
+    // such a cell's column out of the row it writes.
+    bool CellKept(int row, int col) const;
+
     // ---------------------------------------------------------------- current cell
 
     // The current row and column, -1 for none. A grid that was just filled

@@ -629,6 +629,7 @@ void frmCVStudents::clear_course(int iWhich)
     for (QLineEdit* box : txtCourse)
         box->clear();
     courseCostStored_.clear();
+    shownCourse_.clear();
     for (QLabel* l : label32)
         l->clear();
     clear_course_vps();
@@ -668,8 +669,10 @@ void frmCVStudents::display_course(int iRow)
     lCurrstudentcourse = std::int32_t(val(vsfCourses->TextMatrix(iRow, 0)));
 
     if (shown.found) {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             ui::show_whole(txtCourse[size_t(i)], shown.details[size_t(i)]);
+            shownCourse_.shown(4 + i, i == 4 ? shown.storedCost : shown.details[size_t(i)], {txtCourse[size_t(i)]});
+        }
         courseCostStored_ = shown.storedCost;
         ui::show_whole(cmbAttachment, shown.attachment);
         if (shown.courseFound) {
@@ -773,8 +776,10 @@ void frmCVStudents::cmbCourses_Click()
         vsfCoursesO->setRow(r);
         label32[0]->setText(e.title);
         label32[1]->setText(e.provider);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             ui::show_whole(txtCourse[size_t(i)], e.details[size_t(i)]);
+            shownCourse_.shown(4 + i, e.details[size_t(i)], {txtCourse[size_t(i)]});
+        }
         courseCostStored_ = e.details[4];
         // The new course is attached to no placement yet.
         cmbAttachment->setEditText(QString());
@@ -970,12 +975,11 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
         return;
     const bool written = run("txtCourse_LostFocus", [&] {
         if (lCurrstudent > 0 && lCurrcourse > 0) {
-            std::array<QString, 5> boxes;
+            // A box the user left as it was shown keeps what the file holds.
+            std::array<std::optional<QString>, 5> boxes;
             for (int i = 0; i < 5; ++i)
-                boxes[size_t(i)] = txtCourse[size_t(i)]->text();
-            // A cost box the user did not type in keeps the text stored.
-            if (boxes[4] == shown_amount(courseCostStored_))
-                boxes[4] = courseCostStored_;
+                if (shownCourse_.changed(4 + i))
+                    boxes[size_t(i)] = txtCourse[size_t(i)]->text();
             // The details and a mark owed: both stored or neither.
             db::Database& d = year_db();
             db::Transaction tx(d);
@@ -985,10 +989,13 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
             tx.commit();
             if (stored) {
                 costsMarkOwed_ = false;
-                courseCostStored_ = boxes[4];
+                if (boxes[4])
+                    courseCostStored_ = *boxes[4];
+                shownCourse_.saved([&](int c) { return db::Value(boxes[size_t(c - 4)].value_or(QString())); });
                 const int r = shown_course_row();
                 for (int c = 0; r > 0 && c < 3; ++c)
-                    vsfCourses->setTextMatrix(r, 2 + c, boxes[size_t(c)]);
+                    if (boxes[size_t(c)])
+                        vsfCourses->setTextMatrix(r, 2 + c, *boxes[size_t(c)]);
             }
         }
         if (Index == 4)

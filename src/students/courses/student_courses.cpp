@@ -307,14 +307,15 @@ Reattached reattach_standards(db::Database& d, std::int32_t student, std::int32_
 // ================================================================ single writes
 
 bool store_course_details(db::Database& d, std::int32_t student, std::int32_t course,
-                          const std::array<QString, 5>& boxes)
+                          const std::array<std::optional<QString>, 5>& boxes)
 {
     auto rs = student_course(d, student, course);
     if (rs->eof())
         return false;
     rs->edit();
     for (int i = 0; i < 5; ++i)
-        rs->set(4 + i, boxes[size_t(i)]);
+        if (boxes[size_t(i)])
+            rs->set(4 + i, *boxes[size_t(i)]);
     rs->update();
     return true;
 }

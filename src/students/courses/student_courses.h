@@ -96,10 +96,11 @@ Reattached reattach_standards(db::Database& d, std::int32_t student, std::int32_
 
 // ---------------------------------------------------------------- single writes
 
-// The five detail boxes into columns 4 to 8 of the student's course row;
+// The five detail boxes into columns 4 to 8 of the student's course row, a
+// box without a value (one the user left as it was shown) not written;
 // false when there is no such row.
 bool store_course_details(db::Database& d, std::int32_t student, std::int32_t course,
-                          const std::array<QString, 5>& boxes);
+                          const std::array<std::optional<QString>, 5>& boxes);
 // The attachment (column 9); false when there is no such row.
 bool store_attachment(db::Database& d, std::int32_t student, std::int32_t course, const QString& placementTitle);
 // The cost-items text of the student's course (column 3) or of a placement

@@ -197,6 +197,10 @@ bool frmCVStudents::save_placement()
     f.set(students::pcOCEmployment, ucTEC1->OCEmployment);
     f.set(students::pcOCEducation, ucTEC1->OCEducation);
     f.set(students::pcTPF, ucTEC1->TPF);
+    // What the user left as it was shown stays as it is stored.
+    if (stored)
+        for (const int c : shownPlacement_.kept_columns())
+            f.write[size_t(c)] = false;
 
     // The row and, for a new placement, its audit line: whole or nothing.
     // The window changes only once they are stored.
@@ -206,6 +210,7 @@ bool frmCVStudents::save_placement()
     costShown_[0] = costText;
     visitsShown_ = visits_text();
     visitsOwed_ = false;
+    shownPlacement_.saved([&](int c) { return c < students::kPlacementColumns ? f.value[size_t(c)] : db::Value(); });
 
     if (!stored) {
         // The boxes now show the new placement's own ticks.

@@ -694,6 +694,55 @@ void frmCVStudents::show_placement(const students::PlacementRow& row, int gridRo
 
     show_employer(students::employer_key(t[students::pcEmployer]));
     show_plan(t[students::pcTitle], t[students::pcTasks], t[students::pcArrangements]);
+
+    // Each column with what shows it: the placement's save leaves alone
+    // what the user left alone, whatever form the file holds it in.
+    using namespace students;
+    auto& shown = shownPlacement_;
+    const auto bind = [&](int column, std::initializer_list<const QObject*> controls) {
+        shown.shown(column, row.stored[size_t(column)], controls);
+    };
+    const auto held = [&](int column, std::function<QVariant()> state) {
+        shown.shown(column, row.stored[size_t(column)], std::move(state));
+    };
+    bind(pcEmployer, {lblEmplID, cmbEmployers});
+    bind(pcTitle, {txtPlacement});
+    bind(pcArea, {cmbArea});
+    bind(pcStart, {txtStartdate});
+    bind(pcEnd, {txtEndDate});
+    bind(pcDuration, {txtDuration});
+    bind(pcTimesNote, {txtTimesnotes});
+    bind(pcTECDate, {txtTECDate});
+    bind(pcCosts, {vsfStudentcosts[0]});
+    bind(pcDay, {cmbDay});
+    bind(pcClothes, {txtClothes});
+    bind(pcComment, {txtComment});
+    const auto& forms = forms_columns();
+    for (size_t i = 0; i < forms.size(); ++i)
+        bind(forms[i], {chkForms[i]});
+    bind(pcTasks, {vsfPlan});
+    bind(pcArrangements, {rtbPlan});
+    bind(pcTransportTo, {cmbTransport[0]});
+    bind(pcTransportBack, {cmbTransport[1]});
+    bind(pcTransportComment, {txtTransport});
+    bind(pcOutcome, {txtOutcome});
+    bind(pcVisits, {vsfVisits});
+    bind(pcNotes, {txtPlacmentNotes});
+    bind(pcOutcomeCode, {cmbOutcome});
+    bind(pcTimes, {txtTimes});
+    bind(pcPathway, {cmbPathways});
+    bind(pcReportComment, {Text1[0]});
+    bind(pcEmployerComment, {Text1[1]});
+    // The two panels hold their values themselves.
+    held(pcWithdrawn, [this] { return QVariant(ucWithdrawn1->iWithdrawn); });
+    held(pcDateWithdrawn, [this] { return QVariant(ucWithdrawn1->sDatewithdrawn); });
+    held(pcDateReported, [this] { return QVariant(ucWithdrawn1->sDateReported); });
+    held(pcDestination, [this] { return QVariant(ucWithdrawn1->sDestination); });
+    held(pcContact, [this] { return QVariant(ucWithdrawn1->sContact); });
+    held(pcPhone, [this] { return QVariant(ucWithdrawn1->sPhone); });
+    held(pcOCEmployment, [this] { return QVariant(ucTEC1->OCEmployment); });
+    held(pcOCEducation, [this] { return QVariant(ucTEC1->OCEducation); });
+    held(pcTPF, [this] { return QVariant(ucTEC1->TPF); });
 }
 
 // The employer frame from the employer's row; nothing found leaves it empty.
@@ -788,6 +837,8 @@ void frmCVStudents::show_placement_units()
 void frmCVStudents::clear_placement()
 {
     FlagSet loading(bLoadingplacement);
+    // Nothing stored is shown: a save writes what the panels hold.
+    shownPlacement_.clear();
     show_text(cmbArea, QStringLiteral("Select"));
     show_text(cmbPathways, QString());
     for (QLineEdit* b : {txtStartdate, txtEndDate, txtDuration, txtTimesnotes, txtTimes, txtTECDate})
@@ -986,8 +1037,10 @@ void frmCVStudents::txtEndDate_LostFocus() { placement_date_left(txtEndDate, fal
 
 void frmCVStudents::cmbDay_Change()
 {
-    // The type-ahead sets the text itself: once is enough.
-    if (bLoadingcourse || dayTyping_)
+    // The type-ahead completes what is typed, not the day a placement shows
+    // as stored ("Mon/" stays "Mon/"); it sets the text itself: once is
+    // enough.
+    if (bLoadingcourse || bLoadingplacement || dayTyping_)
         return;
     FlagSet typing(dayTyping_);
     ComboTypeAhead(cmbDay);

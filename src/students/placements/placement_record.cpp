@@ -284,13 +284,16 @@ std::optional<PlacementRow> read_placement(db::Database& d, std::int64_t key)
         return std::nullopt;
     PlacementRow row;
     const int n = std::min(rs->fieldCount(), kPlacementColumns);
-    for (int c = 0; c < n; ++c)
+    for (int c = 0; c < n; ++c) {
+        row.stored[size_t(c)] = rs->field(c);
         row.text[size_t(c)] = rs->field(c).text();
+    }
     // Transport and outcome by their names, wherever the file keeps them.
     for (int c : {int(pcTransportTo), int(pcTransportBack), int(pcTransportComment), int(pcOutcome)}) {
         static const char* const names[] = {"Transport to", "Transport back", "Transport comment", "Outcome"};
         const int i = rs->fieldIndex(QString::fromLatin1(names[c - pcTransportTo]));
-        row.text[size_t(c)] = i >= 0 ? rs->field(i).text() : QString();
+        row.stored[size_t(c)] = i >= 0 ? rs->field(i) : db::Value();
+        row.text[size_t(c)] = row.stored[size_t(c)].text();
     }
     const auto& forms = forms_columns();
     for (size_t i = 0; i < forms.size(); ++i) {

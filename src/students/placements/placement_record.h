@@ -103,10 +103,11 @@ enum PlacementColumn : int {
 // The columns of the forms-signed flags of boxes chkForms(0) to chkForms(11).
 const std::array<int, 12>& forms_columns();
 
-// One placement row as read: every column as text (a null as ""), and the
-// twelve forms flags as stored (true only for a Yes).
+// One placement row as read: every column as text (a null as ""), as
+// stored, and the twelve forms flags as shown (true only for a Yes).
 struct PlacementRow {
     std::array<QString, kPlacementColumns> text{};
+    std::array<db::Value, kPlacementColumns> stored{};
     std::array<bool, 12> forms{};
 };
 // The row of that key, or nothing when there is none.

@@ -1,5 +1,6 @@
 #include "students/placements/ucTEC.h"
 
+#include "platform/db/db.h"
 #include "platform/ui/focus.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/placements/placement_record.h"
@@ -49,7 +50,8 @@ void ucTEC::setup()
         OCEducation = QStringLiteral("School - Corvale");
     cmbTEC[1]->setCurrentIndex(-1);
     ui::show_whole(cmbTEC[1], OCEducation);
-    chkTPF->setChecked(TPF == QLatin1String("1"));
+    // Ticked for a stored Yes as every reader takes one ("1", "Y", "Yes").
+    chkTPF->setChecked(db::Value(TPF).yes());
 }
 
 void ucTEC::cmbTEC_Click(int Index)
@@ -78,7 +80,7 @@ void ucTEC::chkTPF_LostFocus()
 {
     // A tick left as it was shown keeps the stored text (a "Y", an "N", an
     // empty text): only a tick the user changed is taken.
-    if (bLoading || chkTPF->isChecked() == (TPF == QLatin1String("1")))
+    if (bLoading || chkTPF->isChecked() == db::Value(TPF).yes())
         return;
     TPF = chkTPF->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }

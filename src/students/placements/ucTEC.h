@@ -18,7 +18,7 @@ public:
 
     QString OCEmployment;   // the employment outcome ([Placements] column 45)
     QString OCEducation;    // the education outcome (column 46)
-    QString TPF;            // "1" funded, "0" not; any other value passes through (column 47)
+    QString TPF;            // "1" funded, "0" not, as written; a stored Yes in another form ("Y") shows ticked and passes through (column 47)
 
     // Fills both lists afresh and shows the three values; an empty education
     // outcome becomes "School - Corvale". Marks nothing changed.

@@ -247,12 +247,25 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             const std::array<QLineEdit*, 14> first{txtName,     txtFirstnames, txtPreferred, txtYear,     txtNSN,
                                                    txtAddress1, txtAddress2,   txtAddress3,  txtAddress4, txtAddress5,
                                                    txtPostcode, txtHomephone,  txtCellphone, txtEmail};
+            // Each column is said shown with the controls that show it, so
+            // that her save leaves alone what the user left alone.
+            auto& shown = shownStudent_;
+            const auto box = [&](int column, QLineEdit* b) {
+                ui::show_whole(b, col(column));
+                shown.shown(column, field(column), {b});
+            };
+            const auto choice = [&](int column, QComboBox* c, const QString& text) {
+                show_text(c, text);
+                shown.shown(column, field(column), {c});
+            };
             for (int i = 0; i < 14; ++i)
-                ui::show_whole(first[size_t(i)], col(i + 1));
-            choose(grpGender, optGender, students::shows_male(col(15)) ? 0 : 1);
-            show_text(cmbEthnicity, students::shown_ethnicity(col(16)));
+                box(i + 1, first[size_t(i)]);
+            choose(grpGender, optGender, students::shown_gender(col(15)));
+            shown.shown(15, field(15), {grpGender});
+            choice(16, cmbEthnicity, students::shown_ethnicity(col(16)));
             lblLocalID->setText(col(17));
             lblID->setText(col(17));
+            shown.shown(17, field(17), {lblID});
             {
                 QTextCursor all(rtb1->document());
                 all.select(QTextCursor::Document);
@@ -261,20 +274,23 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
                 all.mergeCharFormat(size);
                 rtb1->setFontPointSize(11);
             }
-            ui::show_whole(txtDoB, col(29));
+            box(29, txtDoB);
 
-            ui::show_whole(txtRelat[0], col(19));
-            show_text(cmbRelationship[0], col(20));
-            ui::show_whole(txtRelat[1], col(21));
-            ui::show_whole(txtRelat[2], col(22));
+            box(19, txtRelat[0]);
+            choice(20, cmbRelationship[0], col(20));
+            box(21, txtRelat[1]);
+            box(22, txtRelat[2]);
+            // The phones show on the contacts page too.
             ui::show_whole(txtRelat[3], col(12));
             ui::show_whole(txtRelat[4], col(13));
-            ui::show_whole(txtRelat[7], col(31));
-            show_text(cmbRelationship[1], col(32));
-            ui::show_whole(txtRelat[5], col(33));
-            ui::show_whole(txtRelat[6], col(34));
-            ui::show_whole(txtRelat[10], col(41));
-            ui::show_whole(txtRelat[9], col(42));
+            shown.shown(12, field(12), {txtHomephone, txtRelat[3]});
+            shown.shown(13, field(13), {txtCellphone, txtRelat[4]});
+            box(31, txtRelat[7]);
+            choice(32, cmbRelationship[1], col(32));
+            box(33, txtRelat[5]);
+            box(34, txtRelat[6]);
+            box(41, txtRelat[10]);
+            box(42, txtRelat[9]);
 
             if (const std::int64_t doctor = students::doctor_number(col(23)); doctor > 0) {
                 auto d = year_db().openRecordset(QStringLiteral("Select * from [Doctors] where [Id] = ?"), {doctor});
@@ -284,20 +300,27 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
                     Label39[1]->setText(d->field(3).text());
                 }
             }
+            shown.shown(23, field(23), {cmbDoctors});
 
             richtext::read_rtf(col(24), rtbMedical->document());
+            shown.shown(24, field(24), {rtbMedical});
             richtext::read_rtf(col(25), rtbMedications->document());
+            shown.shown(25, field(25), {rtbMedications});
             choose(grpTetanus, opttetanus, field(26).yes() ? 0 : 1);
-            ui::show_whole(txtTetanus, col(27));
+            shown.shown(26, field(26), {grpTetanus});
+            box(27, txtTetanus);
             richtext::read_rtf(col(28), rtbOther->document());
-            ui::show_whole(txtTec, col(35));
-            ui::show_whole(txtRelat[8], col(36));
+            shown.shown(28, field(28), {rtbOther});
+            box(35, txtTec);
+            box(36, txtRelat[8]);
 
             bLoadingforms = -1;
             studentForms_ = students::read_forms_flags(col(37));
             for (int i = 0; i < 12; ++i)
                 chkForms[size_t(i)]->setChecked(studentForms_[size_t(i)]);
             bLoadingforms = 0;
+            // Her ticks, whichever record's the boxes show.
+            shown.shown(37, field(37), [this] { return QVariant(students::forms_flags(studentForms_)); });
 
             run("display_placements", [&] { display_placements(); });
             run("display_courses", [&] { display_courses(); });
@@ -307,13 +330,19 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             storedNotes_ = col(18);
             run("display_loaned_items", [&] { display_loaned_items(storedLoans_); });
             run("display_notes", [&] { display_notes(storedNotes_); });
+            shown.shown(30, field(30), {vsfLoaned});
+            shown.shown(18, field(18), {vsfNotes, rtb1});
 
-            show_text(cmbLicense, col(38));
+            choice(38, cmbLicense, col(38));
             chkPass->setChecked(field(39).yes());
-            chkVP->setChecked(col(43) == QLatin1String("Y"));
-            show_text(cmbIwi, col(44));
+            shown.shown(39, field(39), {chkPass});
+            chkVP->setChecked(field(43).yes());
+            shown.shown(43, field(43), {chkVP});
+            choice(44, cmbIwi, col(44));
 
             sPhotopath = col(40);
+            // A photograph the naming rule finds becomes hers at the save.
+            shown.shown(40, field(40), [this] { return QVariant(sPhotopath); });
             const students::PhotoFound photo = students::find_photo(
                 sPhotopath,
                 [] {
@@ -364,6 +393,8 @@ void frmCVStudents::clear_student()
     // reach leaves the form whole, as it was.
     const QString gender = get_global_default(QStringLiteral("Gender"));
     const QString ethnicity = get_global_default(QStringLiteral("Ethnicity"));
+    // Nothing stored is shown: a save writes what the boxes hold.
+    shownStudent_.clear();
 
     for (QLineEdit* t : {txtName, txtFirstnames, txtPreferred, txtYear, txtNSN, txtAddress1, txtAddress2, txtAddress3,
                          txtAddress4, txtAddress5, txtPostcode, txtHomephone, txtCellphone, txtEmail})
@@ -500,6 +531,9 @@ students::StudentFields frmCVStudents::collect_student()
     f.typedFamilyName = txtName->text();
     f.typedFirstNames = txtFirstnames->text();
     f.typedDob = txtDoB->text();
+    // What the user left as it was shown stays as it is stored.
+    for (const int c : shownStudent_.kept_columns())
+        f.keep[size_t(c)] = true;
     return f;
 }
 
@@ -530,6 +564,7 @@ bool frmCVStudents::save_student()
     }
     lCurrstudent = key;
     bUnsaved = 0;
+    shownStudent_.saved([&](int c) { return c < students::kStudentColumns ? fields.value[size_t(c)] : db::Value(); });
     show_notes_captions();
     ui::set_back_colour(cmdSave, ui::kButtonFace);
     bStudentchanged = 0;

@@ -300,7 +300,7 @@ SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields
         rs->edit();
     }
     for (int c = 1; c < kStudentColumns; ++c) {
-        if (c == 23 && !f.writeDoctor)
+        if ((c == 23 && !f.writeDoctor) || (!isNew && f.keep[size_t(c)]))
             continue;
         rs->set(c, f.value[size_t(c)]);
     }
@@ -353,7 +353,11 @@ void save_to_audit(db::Database& d, const QString& logon, const QString& sAction
 
 // ================================================================ showing
 
-bool shows_male(const QString& storedGender) { return (storedGender + QLatin1Char(' ')).at(0) == QLatin1Char('M'); }
+int shown_gender(const QString& storedGender)
+{
+    const QChar first = (storedGender + QLatin1Char(' ')).at(0).toUpper();
+    return first == QLatin1Char('M') ? 0 : first == QLatin1Char('F') ? 1 : -1;
+}
 
 QString shown_ethnicity(const QString& stored)
 {

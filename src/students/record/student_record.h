@@ -32,9 +32,12 @@ const QStringList& forms_captions();
 constexpr int kStudentColumns = 45;   // columns 0 (the key) to 44
 
 // What one save writes: columns 1 to 44 of [Students] (index = column).
-// Column 23, the doctor, is written only when writeDoctor is set.
+// Column 23, the doctor, is written only when writeDoctor is set; a column
+// whose `keep` is set is not written (the stored value stands: the user left
+// its box as it was shown).
 struct StudentFields {
     std::array<db::Value, kStudentColumns> value{};
+    std::array<bool, kStudentColumns> keep{};
     bool writeDoctor = false;
     // The duplicate test compares the names and date of birth as typed.
     QString typedFamilyName;
@@ -83,8 +86,10 @@ void save_to_audit(db::Database& d, const QString& logon, const QString& sAction
 
 // ---------------------------------------------------------------- showing
 
-// Whether a stored gender shows as Male: its first character is "M".
-bool shows_male(const QString& storedGender);
+// The gender option a stored gender shows: 0 (Male) when its first
+// character is "M", 1 (Female) when it is "F", in either letter case; -1
+// (neither option chosen) for any other text, an empty one included.
+int shown_gender(const QString& storedGender);
 // A stored ethnicity as shown: the older group names mapped onto the list.
 QString shown_ethnicity(const QString& stored);
 // The "Ethnicity" setting as a new student begins with it.

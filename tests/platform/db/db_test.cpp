@@ -249,7 +249,8 @@ TEST_F(DbTest, AStoredYesOrNoIsReadOneWayWhateverItsForm)
         {"-1", true},       {"1", true},       {"2", true},          {"0", false},     {"0.5", true},
         {"'Yes'", true},    {"'True'", true},  {"' yes '", true},    {"'TRUE'", true}, {"'-1'", true},
         {"'No'", false},    {"'False'", false}, {"''", false},       {"' '", false},   {"'maybe'", false},
-        {"NULL", false},    {"'0'", false},
+        {"NULL", false},    {"'0'", false},     {"'Y'", true},        {"'y'", true},    {"' n '", false},
+        {"'N'", false},     {"'Ye'", false},
     };
     for (const char* column : {"Done", "Name", "L"})
         for (const auto& [literal, yes] : cases) {

@@ -693,6 +693,64 @@ QString tip_at(QWidget* w, QPoint pos)
     return e.isAccepted() ? QToolTip::text() : QString();
 }
 
+// A cell showing a stored text in the grid's own form gives the stored text
+// back while it shows what it showed: typed over, or rewritten by code, it
+// gives its text; the stored text travels with its row and goes with it.
+TEST_F(GridTest, ACellGivesItsStoredTextBackUntilItChanges)
+{
+    doctors({{"1", "C", "", ""}, {"2", "A", "", ""}, {"3", "B", "", ""}});
+    grid->setEditable(true);
+    show();
+    grid->setStoredText(1, 3, QStringLiteral("$20"), QStringLiteral("20.00"));
+    grid->setStoredText(2, 3, QStringLiteral("1,200"), QStringLiteral("1200.00"));
+    grid->setStoredText(3, 3, QStringLiteral("Two\r\nlines"));
+    EXPECT_EQ(grid->TextMatrix(1, 3), QStringLiteral("20.00")) << "the cell shows the grid's form";
+    const auto values = [&] {
+        QStringList out;
+        for (int r = 1; r < grid->Rows(); ++r)
+            out << grid->CellValue(r, 3) + (grid->CellKept(r, 3) ? QStringLiteral(" kept") : QString());
+        return out;
+    };
+    EXPECT_EQ(values(), (QStringList{"$20 kept", "1,200 kept", "Two\r\nlines kept"}));
+    grid->setCol(1);
+    grid->Sort(FlexGrid::flexSortGenericAscending);
+    EXPECT_EQ(values(), (QStringList{"1,200 kept", "Two\r\nlines kept", "$20 kept"})) << "sorted with its row";
+
+    // Opened and left with nothing typed: still kept. Typed over: the text.
+    grid->setRow(3);
+    grid->setCol(3);
+    grid->EditCell();
+    ASSERT_TRUE(grid->editor());
+    press_return(grid->editor());
+    EXPECT_EQ(grid->CellValue(3, 3), QStringLiteral("$20"));
+    grid->EditCell();
+    ASSERT_TRUE(grid->editor());
+    QTest::keyClicks(grid->editor(), QStringLiteral("25"));
+    press_return(grid->editor());
+    EXPECT_EQ(grid->TextMatrix(3, 3), QStringLiteral("25"));
+    EXPECT_EQ(grid->CellValue(3, 3), QStringLiteral("25"));
+    EXPECT_FALSE(grid->CellKept(3, 3));
+    // Written back by code as shown: kept again; otherwise the text.
+    grid->setTextMatrix(3, 3, QStringLiteral("20.00"));
+    EXPECT_EQ(grid->CellValue(3, 3), QStringLiteral("$20"));
+    grid->setTextMatrix(1, 3, QStringLiteral("1200"));
+    EXPECT_EQ(grid->CellValue(1, 3), QStringLiteral("1200"));
+
+    grid->AddItem(QStringLiteral("4\tD"), 1);
+    grid->RemoveItem(3);
+    EXPECT_EQ(values(), (QStringList{"", "1200", "$20 kept"})) << "a new row keeps none; the rows below move up";
+    EXPECT_EQ(grid->CellValue(1, 1), QStringLiteral("D")) << "a cell that showed no stored text gives its text";
+    grid->setCols(3);
+    grid->setCols(4);
+    EXPECT_FALSE(grid->CellKept(3, 3)) << "a column taken off takes its stored texts";
+    grid->setStoredText(3, 3, QStringLiteral("x"));
+    grid->Clear();
+    EXPECT_FALSE(grid->CellKept(3, 3));
+    EXPECT_EQ(grid->CellValue(9, 9), QString());
+    EXPECT_THROW(grid->setStoredText(0, 1, QStringLiteral("x")), std::out_of_range);
+    EXPECT_THROW(grid->setStoredText(9, 1, QStringLiteral("x")), std::out_of_range);
+}
+
 TEST_F(GridTest, BeforeEditComesBeforeEveryEditorAndCanKeepItShut)
 {
     doctors({{"7", "Dr A", "", ""}, {"8", "Dr B", "12 Rata St", ""}});

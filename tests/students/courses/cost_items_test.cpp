@@ -96,9 +96,9 @@ TEST(CostItems, AnItemWithoutItsTildeIsWrittenBackAsStored)
         const char* written;
     } cases[] = {
         {"01/06/2016|Bus|$20|Transport", {}, "01/06/2016|Bus|$20|Transport"},
-        {"03/05/2016|Fare|15|Other|||~01/06/2016|Bus|", {}, "03/05/2016|Fare|15.00|Other|||~01/06/2016|Bus|"},
+        {"03/05/2016|Fare|15|Other|||~01/06/2016|Bus|", {}, "03/05/2016|Fare|15|Other|||~01/06/2016|Bus|"},
         {"01/06/2016|Bus|$20|Transport", [](std::vector<CostItem>& r) { r[0][1] = QStringLiteral("Van"); },
-         "01/06/2016|Van|20.00|Transport|||~"},
+         "01/06/2016|Van|$20|Transport|||~"},
         {"01/06/2016|Bus|5", [](std::vector<CostItem>& r) { r.push_back(item({"02/06/2016", "Taxi", "8.00"})); },
          "01/06/2016|Bus|5~02/06/2016|Taxi|8.00||||~"},
     };

@@ -646,10 +646,9 @@ TEST_F(CoursesPageTest, DateBoxesEnteredAndLeftKeepTheirStoredText)
     EXPECT_EQ(w->txtStartdate->text(), QString());
 }
 
-// Cost items saved with amounts nobody typed there: each keeps its number,
-// written in the form it shows only when that form is the same number,
-// whether the list is stored by an item typed into it or by "Save placement
-// changes" with nothing touched.
+// Cost items saved with amounts nobody typed there: each is written as it is
+// stored, whether the list is stored by an item typed into it or by "Save
+// placement changes" with nothing touched.
 TEST_F(CoursesPageTest, CostItemsSavedKeepTheNumbersNobodyTyped)
 {
     QString items, written;
@@ -657,7 +656,7 @@ TEST_F(CoursesPageTest, CostItemsSavedKeepTheNumbersNobodyTyped)
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("03/05/2016|Item%1|").arg(++n);
         items += item + testing_support::stored_of(a) + QStringLiteral("|Transport|||~");
-        written += item + testing_support::untyped_written_of(a) + QStringLiteral("|Transport|||~");
+        written += item + testing_support::stored_of(a) + QStringLiteral("|Transport|||~");
     }
     insert("Student courses", {"Student ID", "Course ID", "Student costs"}, {tane_, firstAid_, items});
     insert("Placements", {"Student ID", "Title", "Area of Study", "Student costs"},

@@ -1261,35 +1261,91 @@ TEST_F(PlacementEdit, ALastVisitTypedOverIsWrittenWhole)
 
 // A withdrawal stored as a Yes in words is shown ticked and stored as a
 // ticked withdrawal is.
-TEST_F(PlacementEdit, AWithdrawalStoredInWordsIsShownTickedAndStoredAsOne)
+TEST_F(PlacementEdit, AWithdrawalStoredInWordsIsShownTickedAndKeptUntilTicked)
 {
     add_mere();
     struct Case {
         QString stored;
         bool ticked;
-        QString saved;
     };
     const Case cases[] = {
-        {QStringLiteral("True"), true, QStringLiteral("1")},   {QStringLiteral("Yes"), true, QStringLiteral("1")},
-        {QStringLiteral("yes "), true, QStringLiteral("1")},  {QStringLiteral("-1"), true, QStringLiteral("1")},
-        {QStringLiteral("No"), false, QStringLiteral("0")},   {QStringLiteral("False"), false, QStringLiteral("0")},
+        {QStringLiteral("True"), true}, {QStringLiteral("Yes"), true},   {QStringLiteral("yes "), true},
+        {QStringLiteral("-1"), true},   {QStringLiteral("No"), false},   {QStringLiteral("False"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         sql(QStringLiteral("update [Placements] set [Withdrawn] = ? where ID = ?"), {c.stored, kKitchen});
+        const QString stored = column(kKitchen, "Withdrawn");
         HookedStudents* w = open_kitchen();
         w->vsiPlacement->setCurrentIndex(3);
         QCoreApplication::processEvents();
         EXPECT_EQ(w->ucWithdrawn1->chkWithdrawn->isChecked(), c.ticked);
         save(w);
-        EXPECT_EQ(column(kKitchen, "Withdrawn"), c.saved);
+        EXPECT_EQ(column(kKitchen, "Withdrawn"), stored) << "left as shown, kept as stored";
         EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
-// The Teen Parent Funding tick entered and left with Tab, nothing changed,
-// keeps the stored text; a tick the user changes is stored as 1 or 0.
+// Each value is stored as another program or an older copy left it, the
+// placement shown as a user shows it and saved with nothing typed: the file
+// keeps it, however the panels show it and whatever form the save gives
+// what is typed (text boxes that end lines with LF, a day the list would
+// complete, a cost with two decimals, the school as the education outcome).
+TEST_F(PlacementEdit, AValueNobodyChangedIsKeptByTheSave)
+{
+    add_mere();
+    const struct Case {
+        const char* column;
+        QString stored;
+        int tab;   // of the placement's tab strip, -1 for the main page alone
+    } cases[] = {
+        {"Transport comment", QStringLiteral("Bus to town\r\nthen walk"), 1},
+        {"Transport comment", QStringLiteral("Bus to town\nthen walk"), 1},
+        {"Outcome", QStringLiteral("Left early\r\nFound work"), 2},
+        {"Outcome", QStringLiteral("Left early\nFound work"), 2},
+        {"Notes", QStringLiteral("Rang the employer\r\nAll well"), 4},
+        {"Notes", QStringLiteral("Rang the employer\nAll well"), 4},
+        {"Report_comment", QStringLiteral("Good start\r\nKeen"), 5},
+        {"Employer_comment", QStringLiteral("Punctual\nHelpful"), 5},
+        {"Arrangements", QStringLiteral("First aid\r\nFood safety"), -1},
+        {"Day", QStringLiteral("Mon/"), -1},
+        {"Day", QStringLiteral("mon"), -1},
+        {"Day", QStringLiteral("Tuesdays"), -1},
+        {"Student costs", QStringLiteral("01/06/2016|Bus|$20|Transport|||~"), 0},
+        {"Student costs", QStringLiteral("01/06/2016|Bus|1,200||||~"), 0},
+        {"Outcome-Education", QString(), 6},
+        {"Duration", QStringLiteral(" 6 weeks "), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " '" + c.stored.toStdString() + "'");
+        sql(QStringLiteral("update [Placements] set [%1] = ? where ID = ?").arg(QLatin1String(c.column)),
+            {c.stored.isNull() ? db::Value() : db::Value(c.stored), kKitchen});
+        const QString stored = column(kKitchen, c.column);
+        HookedStudents* w = open_kitchen();
+        if (c.tab >= 0) {
+            w->vsiPlacement->setCurrentIndex(c.tab);
+            QCoreApplication::processEvents();
+        }
+        save(w);
+        EXPECT_EQ(column(kKitchen, c.column), stored);
+        // Shown again and saved again, nothing more changes.
+        click_row(w, row_of(w, QStringLiteral("Kitchen hand")));
+        save(w);
+        EXPECT_EQ(column(kKitchen, c.column), stored);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    }
+    // The day typed is still completed from the list.
+    HookedStudents* w = open_kitchen();
+    type_into(w->cmbDay, QStringLiteral("W"));
+    save(w);
+    EXPECT_EQ(column(kKitchen, "Day"), QStringLiteral("'Wednesday'"));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// The Teen Parent Funding tick shows a stored Yes ("1", "Y") ticked; entered
+// and left with Tab, nothing changed, it keeps the stored text; a tick the
+// user changes is stored as 1 or 0.
 TEST_F(PlacementEdit, TheFundingTickPassedThroughKeepsWhatTheFileHolds)
 {
     add_mere();
@@ -1302,6 +1358,7 @@ TEST_F(PlacementEdit, TheFundingTickPassedThroughKeepsWhatTheFileHolds)
         {QStringLiteral("Y"), false, QStringLiteral("'Y'")},  {QStringLiteral("N"), false, QStringLiteral("'N'")},
         {QString(), false, QStringLiteral("''")},             {QStringLiteral("1"), false, QStringLiteral("'1'")},
         {QStringLiteral("N"), true, QStringLiteral("'1'")},   {QStringLiteral("1"), true, QStringLiteral("'0'")},
+        {QStringLiteral("Y"), true, QStringLiteral("'0'")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString() + (c.click ? ", clicked" : ""));
@@ -1311,6 +1368,8 @@ TEST_F(PlacementEdit, TheFundingTickPassedThroughKeepsWhatTheFileHolds)
         QCoreApplication::processEvents();
         QCheckBox* tick = w->ucTEC1->chkTPF;
         ASSERT_TRUE(tick->isVisible());
+        EXPECT_EQ(tick->isChecked(), c.stored == QLatin1String("1") || c.stored == QLatin1String("Y"))
+            << "a stored Yes is ticked, whatever its form";
         if (c.click)
             QTest::mouseClick(tick, Qt::LeftButton, Qt::NoModifier, QPoint(tick->width() - 8, tick->height() / 2));
         tick->setFocus(Qt::TabFocusReason);
@@ -1788,7 +1847,7 @@ TEST_F(PlacementCopy, PastedIntoOtherStudents)
     copy(w, 1);
     EXPECT_EQ(basCV::bMemorised, -1);
     EXPECT_EQ(basCV::sMemPlacement, QStringLiteral("Barista"));
-    EXPECT_EQ(basCV::sMemDay, QStringLiteral("Monday")) << "as the day box shows it";
+    EXPECT_EQ(basCV::sMemDay, QStringLiteral("Mon")) << "as the day box shows it";
     EXPECT_EQ(basCV::lMemEmployer, harbour_);
 
     // The same student: refused.
@@ -1828,7 +1887,7 @@ TEST_F(PlacementCopy, PastedIntoOtherStudents)
                                      "[Pathway], [Outcome code], [Print 1], [Print 10], [Student costs], [TPF] "
                                      "from Placements where ID = %1")
                           .arg(key)),
-              QStringLiteral("%1,%2,'Barista','Retail Trade and Accommodation','02/03/2026','27/03/2026','4','12','Monday',"
+              QStringLiteral("%1,%2,'Barista','Retail Trade and Accommodation','02/03/2026','27/03/2026','4','12','Mon',"
                              "'Black shirt','Keen','Food safety first','',NULL,0,0,'',''")
                   .arg(obrien_)
                   .arg(harbour_));

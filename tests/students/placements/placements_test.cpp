@@ -203,7 +203,7 @@ TEST_F(PlacementPage, ShowingEachPlacementWritesNothing)
         QStringLiteral("industry=Retail Trade and Accommodation"),
         QStringLiteral("pathway=Services Industries"),
         QStringLiteral("dates=02/03/2026|27/03/2026|4|12|05/03/2026|Mornings"),
-        QStringLiteral("day=Monday"),   // the stored "Mon" completed by the type-ahead
+        QStringLiteral("day=Mon"),   // as stored: the type-ahead completes only what is typed
         QStringLiteral("clothes=Black shirt|Keen"),
         QStringLiteral("forms=1000000101001"),
         QStringLiteral("outcome=UNM Unemployed"),

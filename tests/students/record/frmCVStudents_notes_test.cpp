@@ -136,10 +136,11 @@ TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
     EXPECT_EQ(w->vsfLoaned->ColAlignment(4), ui::FlexGrid::flexAlignRightCenter);
     EXPECT_FALSE(w->vsfLoaned->WordWrap());
 
+    // Saved with nothing typed, both texts stay as stored.
     click(w->cmdSave);
     const QStringList row = columns(id);
     EXPECT_EQ(row[18], kDatedNotes);
-    EXPECT_EQ(row[30], QStringLiteral("Laptop~03/02/2011~~~|Safety boots~01/02/2011~Retail~~45.00|"));
+    EXPECT_EQ(row[30], kLoans);
 
     // An emptied Date or Notes, or Item, removes the entry.
     w->vsfNotes->setTextMatrix(1, 0, QStringLiteral("  "));
@@ -281,15 +282,14 @@ TEST_F(NotesTest, EditingTheLoanedItems)
     EXPECT_EQ(g->TextMatrix(2, 4), QStringLiteral("12.5"));
 }
 
-// Values entered and left with nothing typed are saved as they were stored:
-// text that is not wholly an amount is never replaced by a figure; a value
-// that is wholly an amount is saved in the form it shows.
+// Values entered and left with nothing typed are saved as they were stored,
+// an amount ("45", shown 45.00) as a text that is none ("abc").
 TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
 {
     const struct {
         const char* stored;
         const char* saved;
-    } values[] = {{"", ""}, {"abc", "abc"}, {"1,2345", "1,2345"}, {"20c", "20c"}, {"45", "45.00"}};
+    } values[] = {{"", ""}, {"abc", "abc"}, {"1,2345", "1,2345"}, {"20c", "20c"}, {"45", "45"}};
     QString loans, saved;
     for (const auto& v : values) {
         const QString item = QStringLiteral("Item ") + QString::fromUtf8(v.stored);
@@ -318,8 +318,7 @@ TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
 }
 
 // The student saved with no Value typed (leaving the Ethnicity box saves
-// the student): each Value keeps its number, written in the form it shows
-// only when that is the same number.
+// the student): each Value is written as it is stored.
 TEST_F(NotesTest, LoanValuesNotTypedKeepTheirNumbersWhenTheStudentIsSaved)
 {
     QString loans, saved;
@@ -327,7 +326,7 @@ TEST_F(NotesTest, LoanValuesNotTypedKeepTheirNumbersWhenTheStudentIsSaved)
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1~01/02/2021~~~").arg(++n);
         loans += item + testing_support::stored_of(a) + QStringLiteral("|");
-        saved += item + testing_support::untyped_written_of(a) + QStringLiteral("|");
+        saved += item + testing_support::stored_of(a) + QStringLiteral("|");
     }
     const std::int32_t id = add_ngata({}, loans);
     HookedStudents* w = show_student(QStringLiteral("Ngata"), 0);
@@ -496,7 +495,8 @@ TEST_F(NotesTest, ANoteStoredWithoutADateIsShownAndKept)
 }
 
 // A last loan whose closing "|" was lost is shown and kept by the student's
-// save with nothing typed, stored with its "|" as every loan is.
+// save with nothing typed, as it is stored; a loan typed after it stores
+// both, each ended by its "|".
 TEST_F(NotesTest, ALastLoanWithoutItsBarIsShownAndKept)
 {
     const std::int32_t id = add_ngata({}, QStringLiteral("Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~"));
@@ -505,11 +505,14 @@ TEST_F(NotesTest, ALastLoanWithoutItsBarIsShownAndKept)
     EXPECT_EQ(cells(w->vsfLoaned, 2), QStringLiteral("Boots/02/02/2016/Retail//"));
     click(w->cmdSave);
     const QString query = QStringLiteral("select [Loaned] from Students where ID = %1").arg(id);
-    EXPECT_EQ(sqlite3(query), QStringLiteral("'Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~|'"));
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~'"));
     pick(w, QStringLiteral("Ngata"));
     click(w->cmdSave);
-    EXPECT_EQ(sqlite3(query), QStringLiteral("'Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~|'"));
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~'"));
     EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    w->vsfLoaned->setTextMatrix(3, 0, QStringLiteral("Gloves"));
+    click(w->cmdSave);
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~|Gloves~~~~|'"));
 }
 
 TEST_F(NotesTest, TheNotesGridsEditingRules)

@@ -17,12 +17,14 @@ namespace {
 
 TEST(StudentRules, GenderAndEthnicityAsShown)
 {
+    // The option shown: 0 Male, 1 Female, -1 neither.
     const struct {
         const char* stored;
-        bool male;
-    } genders[] = {{"Male", true}, {"Female", false}, {"male", false}, {"F", false}, {"", false}, {"M", true}};
+        int option;
+    } genders[] = {{"Male", 0},  {"Female", 1}, {"male", 0}, {"MALE", 0},   {"F", 1},  {"f", 1},
+                   {"M", 0},     {"", -1},      {"X", -1},   {"Other", -1}, {" M", -1}};
     for (const auto& g : genders)
-        EXPECT_EQ(shows_male(QString::fromUtf8(g.stored)), g.male) << g.stored;
+        EXPECT_EQ(shown_gender(QString::fromUtf8(g.stored)), g.option) << g.stored;
 
     // stored value, as shown for a stored student, as the default of a new one
     const struct {
