@@ -155,8 +155,14 @@ TEST_F(NotesAndPrintDesktopTest, TheNotesTypedAreAskedAboutBeforeAnythingTakesTh
     ASSERT_EQ(notes(), stored);
 
     // The strip: "Save changes?", No: the drawer closes with the notes kept.
-    answer_question(QStringLiteral("Save changes?"), QStringLiteral("No"),
-                    [&] { desktop::click(s->Picture9, QPoint(s->Picture9->width() / 2, 40)); });
+    const QString strip = QStringLiteral("Save changes?");
+    meet_question(
+        strip,
+        [&](desktop::User& user) {
+            user.pictures(strip, QStringLiteral("frmCVStudents-plan-notes-question"));
+            user.clicks(strip, QStringLiteral("No"));
+        },
+        [&] { desktop::click(s->Picture9, QPoint(s->Picture9->width() / 2, 40)); });
     ASSERT_TRUE(wait_for([&] { return !s->bPlanopen; }));
     EXPECT_EQ(ui::back_colour(s->Command6), ui::kLightRed);
     // The other placement, No: Kitchen shown, the notes dropped.
