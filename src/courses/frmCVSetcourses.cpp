@@ -276,6 +276,7 @@ void frmCVSetcourses::wire()
     connect(vsfProviders, &ui::FlexGrid::Click, this, [this] { vsfProviders_Click(); });
     connect(cmdAddone, &QPushButton::clicked, this, [this] { cmdAddone_Click(); });
     connect(cmdProvider, &QPushButton::clicked, this, [this] { cmdProvider_Click(); });
+    provider_editor().watch_typing();
     connect(cmdKillit, &QPushButton::clicked, this, [this] { cmdKillit_Click(); });
     connect(cmdNope, &QPushButton::clicked, this, [this] { cmdNope_Click(); });
     wire_standards();
@@ -424,8 +425,9 @@ void frmCVSetcourses::cmdClosesetupcourses_Click()
         unload();
         return;
     }
-    // The course's typed edits are offered before the window goes.
-    if (!settle_course())
+    // The provider's and the course's typed edits are offered before the
+    // window goes.
+    if (!settle_provider() || !settle_course())
         return;
     bLoading = -1;
     cross_check_students();

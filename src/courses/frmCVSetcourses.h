@@ -105,6 +105,10 @@ public:
     void cmdSetupProv_Click();
     void vsfProviders_Click();
     void clear_providers();
+    // Before the provider editor's edit typed is left (Close, "Add a new
+    // provider", another provider, the window's Close): "Save changes to the
+    // provider?" Yes stores it, No drops it; false when it is kept.
+    bool settle_provider();
     void cmdAddone_Click();
     void cmdProvider_Click();
     void cmdKillit_Click();

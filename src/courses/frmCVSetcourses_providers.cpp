@@ -109,15 +109,43 @@ void frmCVSetcourses::cmdSetupProv_Click()
 
 courses::ProviderEditor frmCVSetcourses::provider_editor()
 {
-    return {vsfProviders, txtProvider, cmdKillit, &iCurrprovider, kModule};
+    return {vsfProviders, txtProvider, cmdKillit, &iCurrprovider, kModule, cmdProvider};
 }
 
-void frmCVSetcourses::vsfProviders_Click() { provider_editor().show_current_row(); }
+bool frmCVSetcourses::settle_provider()
+{
+    return provider_editor().settle([this] {
+        cmdProvider_Click();
+        return !provider_editor().unsaved();
+    });
+}
+
+void frmCVSetcourses::vsfProviders_Click()
+{
+    const courses::ProviderEditor editor = provider_editor();
+    const int row = vsfProviders->Row();
+    if (editor.unsaved()) {
+        // The provider whose edit is shown, clicked again, keeps the edit.
+        if (row >= 1 && row == editor.shown_row())
+            return;
+        // Another one is shown only once the edit has been offered; a save
+        // lists the providers afresh, so the one clicked is found by its key.
+        const QString clicked = row >= 1 ? vsfProviders->TextMatrix(row, 0) : QString();
+        if (!settle_provider())
+            return;
+        for (int r = 1; r < vsfProviders->Rows(); ++r)
+            if (!clicked.isEmpty() && vsfProviders->TextMatrix(r, 0) == clicked)
+                vsfProviders->setRow(r);
+    }
+    editor.show_current_row();
+}
 
 void frmCVSetcourses::clear_providers() { provider_editor().clear(); }
 
 void frmCVSetcourses::cmdAddone_Click()
 {
+    if (!settle_provider())
+        return;
     clear_providers();
     txtProvider[0]->setFocus(Qt::OtherFocusReason);
 }
@@ -140,6 +168,6 @@ void frmCVSetcourses::cmdKillit_Click()
 
 void frmCVSetcourses::cmdNope_Click()
 {
-    if (provider_editor().may_close(closeRefused_))
+    if (settle_provider() && provider_editor().may_close(closeRefused_))
         picProvider->hide();
 }

@@ -104,6 +104,9 @@ void ProviderEditor::show_current_row() const
         ui::show_whole(boxes[size_t(i)], list->TextMatrix(r, i + 1));
     kill->setEnabled(true);
     *current = std::int32_t(basCV::val(list->TextMatrix(r, 0)));
+    // Shown as stored: nothing typed is left.
+    if (saveButton)
+        ui::set_back_colour(saveButton, ui::kButtonFace);
 }
 
 void ProviderEditor::clear() const
@@ -113,6 +116,52 @@ void ProviderEditor::clear() const
     boxes[2]->setText(QStringLiteral("1"));
     kill->setEnabled(false);
     *current = 0;
+    if (saveButton)
+        ui::set_back_colour(saveButton, ui::kButtonFace);
+}
+
+void ProviderEditor::watch_typing() const
+{
+    if (!saveButton)
+        return;
+    for (QLineEdit* t : boxes)
+        QObject::connect(t, &QLineEdit::textEdited, saveButton,
+                         [b = saveButton] { ui::set_back_colour(b, ui::kLightRed); });
+}
+
+bool ProviderEditor::unsaved() const { return saveButton && ui::back_colour(saveButton) == ui::kLightRed; }
+
+int ProviderEditor::shown_row() const
+{
+    if (*current <= 0)
+        return -1;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (std::int32_t(basCV::val(list->TextMatrix(r, 0))) == *current)
+            return r;
+    return -1;
+}
+
+bool ProviderEditor::settle(const std::function<bool()>& store) const
+{
+    if (!unsaved())
+        return true;
+    const bool goOn = ui::offer_to_save(QStringLiteral("Save changes to the provider?"), store, [this] {
+        // The boxes as the list holds the provider shown; a new one, or one
+        // no longer listed, leaves them empty.
+        const int row = shown_row();
+        if (row < 1) {
+            clear();
+            return;
+        }
+        const int clicked = list->Row();
+        list->setRow(row);
+        show_current_row();
+        list->setRow(clicked);
+    });
+    // Kept, the list stays on the provider whose edit is shown.
+    if (!goOn)
+        list->setRow(shown_row());
+    return goOn;
 }
 
 config::ProviderBoxes ProviderEditor::values() const

@@ -45,11 +45,30 @@ struct ProviderEditor {
     QPushButton* kill = nullptr;      // the delete button
     std::int32_t* current = nullptr;  // the window's iCurrprovider
     const char* module = "";          // the window, for the error reporter
+    // "Save changes", light red while the boxes hold an edit typed and not
+    // saved; null where the editor marks nothing.
+    QPushButton* saveButton = nullptr;
 
     // A click in the list: the provider of its current row into the boxes.
     void show_current_row() const;
     // Empties the boxes, the location "1"; no provider shown.
     void clear() const;
+
+    // Typing into a box marks "Save changes" (a box filled by the editor
+    // itself is no edit). Called once, as the window is built.
+    void watch_typing() const;
+    // Whether the boxes hold an edit typed and not saved.
+    bool unsaved() const;
+    // Before the edit typed could be left: asks "Save changes to the
+    // provider?" while there is one. Yes runs `store`, which gives true once
+    // the edit is stored (a save refused or failed keeps it); No drops it:
+    // the boxes show the provider as the list holds it (a new one emptied).
+    // Gives whether the step may go on: false when the question was left by
+    // Escape or closed, or the save stored nothing, and the edit stays shown
+    // with its mark, the list's row on the provider shown.
+    bool settle(const std::function<bool()>& store) const;
+    // The row of the provider shown in the list, or -1.
+    int shown_row() const;
     config::ProviderBoxes values() const;
     // A new provider with its name typed and no number yet: Save refuses
     // it with config::no_number_message().

@@ -1033,6 +1033,13 @@ public:
     // "Print a document": the chooser, the composition, the preview and,
     // when asked, the PDF file e-mailed to the student.
     void cmdPrint_Click();
+    // Before a document is composed from the file: the learning plan's, the
+    // placement's and the student's edits not saved are offered ("Save
+    // changes to ...?"). Yes stores one; No drops it, and the window shows
+    // the student, placement and course as the file holds them. False when a
+    // question was left by Escape or closed, or a save was refused or failed
+    // (told): nothing is printed, and the edits stay shown.
+    bool settle_before_printing();
     // Makes "Save as pdf" and wires "Print a document".
     void build_preview_page();
     // The page of a standard summary on vsp1.

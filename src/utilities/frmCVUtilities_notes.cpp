@@ -225,6 +225,10 @@ void NotesPage::vsfNotes_MouseDown(int Button, int /*Shift*/, float /*x*/, float
     if (!cancelled)
         vsfNotes->setTextMatrix(row, 2, receiver ? receiver->sComment : dialog.sComment);
     vsfNotes->AutoSize(0, 3);
+    // The detail written is stored at once, as one typed into the cell is:
+    // no later edit is sure to come, and leaving the page stores nothing.
+    if (!cancelled)
+        vsfNotes_AfterEdit(row, 2);
 }
 
 void NotesPage::cmdPrintnotes_Click()

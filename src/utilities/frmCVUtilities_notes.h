@@ -30,6 +30,9 @@ public:
     // notes another user deleted meanwhile are named and leave the grid.
     void vsfNotes_AfterEdit(int Row, int Col);
     void vsfNotes_Click();
+    // The right button deletes a stored note after a question; another on a
+    // Detail cell writes it in the comment dialog, whose Proceed stores the
+    // row as a finished edit does.
     void vsfNotes_MouseDown(int Button, int Shift, float x, float Y);
     void cmdPrintnotes_Click();
 

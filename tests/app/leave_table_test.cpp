@@ -4,7 +4,8 @@
 // list the page shows, the window's buttons that show another record or a
 // new one (Back, Next, the search, "Add a new ..."), each button of the main
 // window (its work buttons and Exit), its year switch, the window's own
-// close box and the main window's.
+// close box and the main window's. "Print a document" is one too: the
+// document is composed from the file, so it asks as a way out does.
 //
 // A way that leaves the record asks its question, and then: Yes stores the
 // edit, No drops it, and Escape and the question's close box keep the
@@ -31,6 +32,8 @@
 #include "config/frmCVPopups.h"
 #include "config/register_pages.h"
 #include "courses/frmCVSetcourses.h"
+#include "imports/frmCVUtilities.h"
+#include "documents/frmCVSeldoc.h"
 #include "documents/template_design.h"
 #include "lists/frmCVPrints.h"
 #include "lists/frmCVPrints_userlists.h"
@@ -38,11 +41,13 @@
 #include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
+#include "shell/frmCVComment.h"
 #include "shell/frmCVMain.h"
 #include "shell/frmCVUsers.h"
 #include "store/basCV.h"
 #include "store/password.h"
 #include "students/frmCVStudents.h"
+#include "utilities/frmCVUtilities_notes.h"
 #include "support/control_walk.h"
 #include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
@@ -58,6 +63,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -327,6 +333,18 @@ bool type_in_editor(QTextEdit* e, const QString& text)
     return true;
 }
 
+bool type_in_plain(QPlainTextEdit* e, const QString& text)
+{
+    e->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != e)
+        return false;
+    QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(e, text);
+    QApplication::processEvents();
+    return true;
+}
+
 // A kind of record a window shows: the window, opened from the main window
 // with the record shown (null when it would not open or show it); how its
 // edit is typed (false when the page would not take it), whether the edit
@@ -432,6 +450,83 @@ bool edit_course(QWidget* p)
     return false;
 }
 
+// ------------------------------------------------ the general notes
+
+// The utilities window's "General Notes" page.
+QWidget* open_notes(frmCVMain* m)
+{
+    QTest::mouseClick(m->cmdUtilities, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* w = dynamic_cast<frmCVUtilities*>(m->work_window(QStringLiteral("frmCVUtilities")));
+    if (!w)
+        return nullptr;
+    QTest::mouseClick(w->cmdNotes, Qt::LeftButton);
+    QApplication::processEvents();
+    auto* p = dynamic_cast<utilities::NotesPage*>(w->panel(6));
+    return p && p->isVisible() ? w : nullptr;
+}
+utilities::NotesPage* notes_page(QWidget* w)
+{
+    auto* u = dynamic_cast<frmCVUtilities*>(w);
+    return u ? dynamic_cast<utilities::NotesPage*>(u->panel(6)) : nullptr;
+}
+
+// A note entered as a user enters one: the first row's date cell entered
+// (the editor opens on today's date) and left with Enter, then its detail
+// written in the comment dialog that a click on the detail cell opens, and
+// Proceed.
+bool enter_note(QWidget* w)
+{
+    ui::FlexGrid* g = notes_page(w)->vsfNotes;
+    if (!click_cell(g, 1, 1) || !g->editor())
+        return false;
+    QTest::keyClick(g->editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    if (g->TextMatrix(1, 1).isEmpty())
+        return false;
+    bool written = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<frmCVComment*>(QApplication::activeModalWidget());
+        if (!d || written)
+            return;
+        written = true;
+        QTest::keyClicks(d->txtComment, kTyped);
+        QTest::mouseClick(d->Command1[1], Qt::LeftButton);
+    });
+    poll.start();
+    const bool clicked = click_cell(g, 1, 2);
+    poll.stop();
+    // The click that opened the dialog also opened the cell's editor on the
+    // detail as written: it is left as it is.
+    if (g->isEditing())
+        QTest::keyClick(g->editor(), Qt::Key_Escape);
+    QApplication::processEvents();
+    return clicked && written;
+}
+
+// ------------------------------------------------ the course window's providers
+
+// The course window's provider editor ("..." beside the course's provider),
+// the provider Polytech clicked in its list, and its contact typed.
+bool edit_course_provider(QWidget* p)
+{
+    frmCVSetcourses* w = setcourses(p);
+    if (!w)
+        return false;
+    QTest::mouseClick(w->cmdSetupProv, Qt::LeftButton);
+    QApplication::processEvents();
+    ui::FlexGrid* list = w->vsfProviders;
+    if (!w->picProvider->isVisible())
+        return false;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1) == QLatin1String("Polytech"))
+            return click_cell(list, r, 1) && w->txtProvider[0]->text() == QLatin1String("Polytech") &&
+                   type_in_box(w->txtProvider[3], kTyped);
+    return false;
+}
+
 const RecordKind kRecordKinds[] = {
     {"student", "frmCVStudents", open_students,
      [](QWidget* w) { return type_in_box(students(w)->txtAddress1, kTyped); },
@@ -451,6 +546,17 @@ const RecordKind kRecordKinds[] = {
          return w->bPlanopen != 0 && type_in_cell(w->vsfPlan, 1, 0, kTyped);
      },
      [](QWidget* w) { return grid_holds(students(w)->vsfPlan, kTyped); },
+     [](QWidget* w) { return light_red(students(w)->Command6); }},
+    {"learning_plan_notes", "frmCVStudents", open_students,
+     [](QWidget* p) {
+         frmCVStudents* w = students(p);
+         if (!show_placement(w))
+             return false;
+         QTest::mouseClick(w->Picture9, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+         QApplication::processEvents();
+         return w->bPlanopen != 0 && type_in_plain(w->rtbPlan, kTyped);
+     },
+     [](QWidget* w) { return students(w)->rtbPlan->toPlainText().contains(kTyped); },
      [](QWidget* w) { return light_red(students(w)->Command6); }},
     {"cost_item", "frmCVStudents", open_students,
      [](QWidget* w) { return show_placement(students(w)) && type_in_cell(students(w)->vsfStudentcosts[0], 1, 1, kTyped); },
@@ -520,6 +626,14 @@ const RecordKind kRecordKinds[] = {
      [](QWidget* w) { return type_in_box(popups(w)->txtNew, kTyped); },
      [](QWidget* w) { return popups(w)->txtNew->text().contains(kTyped); },
      no_mark, "cmdCategories", false},
+    {"general_note", "frmCVUtilities", open_notes, enter_note,
+     [](QWidget* w) { return notes_page(w)->isVisible() && grid_holds(notes_page(w)->vsfNotes, kTyped); },
+     no_mark},
+    {"course_provider", "frmCVSetcourses", open_students_courses, edit_course_provider,
+     [](QWidget* w) {
+         return setcourses(w)->txtProvider[3]->isVisible() && setcourses(w)->txtProvider[3]->text().contains(kTyped);
+     },
+     [](QWidget* w) { return light_red(setcourses(w)->cmdProvider); }, "cmdSetupcourses"},
     {"course", "frmCVSetcourses", open_students_courses, edit_course,
      [](QWidget* w) { return setcourses(w)->txtCoursedef[4]->isVisible() && setcourses(w)->txtCoursedef[4]->text().contains(kTyped); },
      [](QWidget* w) { return light_red(setcourses(w)->cmdSavecoursechanges); }, "cmdSetupcourses"},
@@ -828,6 +942,15 @@ protected:
             // The search, a student found by the start of her name and chosen.
             if (students(window_) && students(window_)->cmdSearch->isVisible())
                 out << QStringLiteral("search/Baker");
+            // The utilities window's buttons that show another of its pages.
+            if (auto* u = dynamic_cast<frmCVUtilities*>(window_.data()))
+                for (QPushButton* b : {u->cmdYearend, u->cmdEmails, u->cmdBackup, u->cmdEmail, u->cmdExport, u->cmdUnits,
+                                       u->cmdNotes, u->cmdMUSAC, u->cmdAudit, u->cmdTEC, u->cmdTEC2})
+                    if (b->isVisible() && b->isEnabled() && ui::back_colour(b) == ui::kButtonFace)   // not the green one shown
+                        out << b->objectName();
+            // "Print a document", a standard document chosen.
+            if (students(window_) && students(window_)->cmdPrint->isVisible())
+                out << QStringLiteral("print/Personal summary");
             break;
         case WayGroup::MainWindow:
             // The main window's own buttons: a work window's in its area
@@ -891,6 +1014,26 @@ protected:
             }
             QListWidget* l = w->lstSought;
             QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(0)).center());
+        } else if (way.startsWith(QLatin1String("print/"))) {
+            // The chooser answered as a user answers it, by the document's
+            // entry, whenever it comes.
+            const QString title = way.mid(6);
+            QTimer poll;
+            poll.setInterval(5);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* f = qobject_cast<frmCVSeldoc*>(QApplication::activeModalWidget());
+                if (!f)
+                    return;
+                const auto found = f->lstDocs[1]->findItems(title, Qt::MatchExactly);
+                if (found.isEmpty())
+                    f->cmdCancel->click();
+                else
+                    QTest::mouseClick(f->lstDocs[1]->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      f->lstDocs[1]->visualItemRect(found.first()).center());
+            });
+            poll.start();
+            QTest::mouseClick(students(window_)->cmdPrint, Qt::LeftButton);
+            QApplication::processEvents();
         } else if (way.startsWith(QLatin1String("load/"))) {
             documents::TemplateDesign* t = prints(window_)->templates;
             QTest::mouseClick(t->cmdLoad, Qt::LeftButton);
@@ -1136,6 +1279,12 @@ bool LeaveTable::settled(const RecordKind& kind, const QString& way, Answer a, Q
     case Answer::Escape:
         if (!asked_) {
             if (up && kind.shown(up) && kind.marked(up)) {
+                // A document is composed from the file: printed without a
+                // question, it leaves out the edit the window shows.
+                if (way.startsWith(QLatin1String("print/")) && has_mark(kind)) {
+                    fault(kind, way, QStringLiteral("printed without a question, the edit shown not saved"));
+                    return false;
+                }
                 ++kept_;
                 ways_ << way + (turnedBack_ ? QStringLiteral(": out of reach while the modal window is up")
                                             : QStringLiteral(": keeps the record"));

@@ -3,7 +3,9 @@
 // question "Save changes to the course?", and the answer the user clicks or
 // keys is what happens. No drops the typing, Yes stores it, and Escape or
 // the question's close box keeps the course shown with what was typed and
-// its save button light red.
+// its save button light red. The provider editor's typing likewise, left by
+// its own "Close", "Add a new provider" or another provider clicked ("Save
+// changes to the provider?").
 #include "courses/frmCVSetcourses.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
@@ -143,9 +145,52 @@ protected:
         EXPECT_EQ(seen.texts, questions);
     }
 
+    // The provider editor opened by "..." beside the course's provider, and
+    // the provider of that name clicked in its list.
+    void show_provider(const QString& name)
+    {
+        if (!window_->picProvider->isVisible()) {
+            desktop::click(window_->cmdSetupProv);
+            ASSERT_TRUE(wait_for([&] { return desktop::on_screen(window_->vsfProviders); }))
+                << desktop::describe_screen().toStdString();
+        }
+        ui::FlexGrid* g = window_->vsfProviders;
+        int row = -1;
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, 1) == name)
+                row = r;
+        ASSERT_GT(row, 0) << name.toStdString();
+        const auto cell = g->target(row, 1);
+        ASSERT_TRUE(cell.widget);
+        desktop::click(cell.widget, cell.pos);
+        ASSERT_TRUE(wait_for([&] { return window_->txtProvider[0]->text() == name; }));
+    }
+    // Adds letters at the end of the shown provider's contact, by a click
+    // and keys: "Save changes" turns light red.
+    void type_contact(const char* letters)
+    {
+        QLineEdit* contact = window_->txtProvider[3];
+        const QString was = contact->text();
+        desktop::click(contact, QPoint(contact->width() - 4, contact->height() / 2));
+        ASSERT_TRUE(wait_for([&] { return contact->hasFocus(); }));
+        desktop::key(QStringLiteral("End"));
+        for (const char* c = letters; *c; ++c)
+            desktop::key(QString(QLatin1Char(*c)));
+        ASSERT_TRUE(wait_for([&] { return contact->text() == was + QLatin1String(letters); }))
+            << contact->text().toStdString();
+        ASSERT_TRUE(provider_red());
+    }
+    bool provider_red() const { return ui::back_colour(window_->cmdProvider) == ui::kLightRed; }
+    QString contacts() const
+    {
+        return testing_support::sqlite3_quoted(
+            year_, QStringLiteral("select [Provider], coalesce([Contact], '') from Providers order by ID"));
+    }
+
     QString year_;
     QPointer<frmCVSetcourses> window_;
     const QString question = QStringLiteral("Save changes to the course?");
+    const QString providerQuestion = QStringLiteral("Save changes to the provider?");
 };
 
 TEST_F(CourseLeaveDesktopTest, AnotherCourseANewOneOrCloseAsksAndTheAnswerDecides)
@@ -226,6 +271,67 @@ TEST_F(CourseLeaveDesktopTest, AnotherCourseANewOneOrCloseAsksAndTheAnswerDecide
     EXPECT_TRUE(w->txtCoursedef[4]->text().isEmpty());
     EXPECT_FALSE(red());
     EXPECT_EQ(notes(), QStringLiteral("'Barista','Mondaysx'\n'Welding','Mondays'"));
+}
+
+TEST_F(CourseLeaveDesktopTest, TheProviderEditorsTypingIsAskedAboutBeforeItIsLeft)
+{
+    {
+        auto d = db::Database::open(year_);
+        d->execute(QStringLiteral("Insert into [Providers] ([Provider], [Provider code], [Location]) "
+                                  "values ('Wananga', 226, 2)"));
+    }
+    frmCVSetcourses* w = open_window();
+    ASSERT_TRUE(w) << desktop::describe_screen().toStdString();
+    const QString stored = QStringLiteral("'Acme Training',''\n'Wananga',''");
+    ASSERT_EQ(contacts(), stored);
+    ASSERT_NO_FATAL_FAILURE(show_provider(QStringLiteral("Acme Training")));
+    ASSERT_FALSE(provider_red()) << "a provider shown is no edit";
+    ASSERT_NO_FATAL_FAILURE(type_contact("kim"));
+
+    // The editor's Close, left by Escape or the question's close box: the
+    // editor stays up with the typing, still marked, nothing stored.
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Escape");
+        meet({providerQuestion},
+             [&](desktop::User& u) {
+                 u.pictures(providerQuestion, QStringLiteral("frmCVSetcourses-provider-question"));
+                 if (closeBox)
+                     u.closes(providerQuestion);
+                 else
+                     u.presses(providerQuestion, QStringLiteral("Escape"));
+             },
+             [&] { desktop::click(w->cmdNope); });
+        EXPECT_TRUE(desktop::on_screen(w->picProvider));
+        EXPECT_EQ(w->txtProvider[3]->text(), QStringLiteral("kim"));
+        EXPECT_TRUE(provider_red());
+        EXPECT_EQ(contacts(), stored);
+    }
+
+    // Another provider clicked, No: it is shown, the typing dropped.
+    meet({providerQuestion}, [&](desktop::User& u) { u.clicks(providerQuestion, QStringLiteral("No")); },
+         [&] { show_provider(QStringLiteral("Wananga")); });
+    EXPECT_EQ(w->txtProvider[0]->text(), QStringLiteral("Wananga"));
+    EXPECT_FALSE(provider_red());
+    EXPECT_EQ(contacts(), stored);
+
+    // "Add a new provider", Yes: the typing stored, the boxes emptied.
+    ASSERT_NO_FATAL_FAILURE(type_contact("ana"));
+    meet({providerQuestion}, [&](desktop::User& u) { u.clicks(providerQuestion, QStringLiteral("Yes")); },
+         [&] { desktop::click(w->cmdAddone); });
+    EXPECT_TRUE(wait_for([&] { return w->txtProvider[0]->text().isEmpty(); }));
+    EXPECT_FALSE(provider_red());
+    EXPECT_EQ(contacts(), QStringLiteral("'Acme Training',''\n'Wananga','ana'"));
+
+    // The editor's Close, No: the editor goes, the typing with it.
+    ASSERT_NO_FATAL_FAILURE(show_provider(QStringLiteral("Acme Training")));
+    ASSERT_NO_FATAL_FAILURE(type_contact("x"));
+    meet({providerQuestion}, [&](desktop::User& u) { u.clicks(providerQuestion, QStringLiteral("No")); },
+         [&] { desktop::click(w->cmdNope); });
+    EXPECT_TRUE(wait_for([&] { return !w->picProvider->isVisible(); }));
+    EXPECT_EQ(contacts(), QStringLiteral("'Acme Training',''\n'Wananga','ana'"));
+    // Nothing of it is left to ask about.
+    meet({}, [](desktop::User&) {}, [&] { show_provider(QStringLiteral("Wananga")); });
+    EXPECT_EQ(w->txtProvider[3]->text(), QStringLiteral("ana"));
 }
 
 }  // namespace

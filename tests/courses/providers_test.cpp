@@ -8,6 +8,8 @@
 #include "support/sqlite3_tool.h"
 
 #include <QTest>
+#include <functional>
+#include <utility>
 
 using courses_testing::CoursesTest;
 
@@ -265,53 +267,140 @@ TEST_F(ProviderEditor, TheBoxesWalkAndClosingKeepsWhatTheyHold)
         key(s.key);
         EXPECT_EQ(QApplication::focusWidget(), w()->txtProvider[size_t(s.to)]) << s.from;
     }
-    set_box(3, QStringLiteral("unsaved"));
+    // Nothing typed: no mark, and Close asks nothing.
+    EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kButtonFace) << "walking the boxes is no edit";
     w()->cmdNope->click();
     EXPECT_FALSE(w()->picProvider->isVisible());
     w()->cmdSetupProv->click();
-    EXPECT_EQ(w()->txtProvider[3]->text(), QStringLiteral("unsaved"));
     EXPECT_EQ(w()->iCurrprovider, acme225);
     EXPECT_TRUE(w()->cmdKillit->isEnabled());
-    EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kButtonFace) << "the editor colours nothing";
     EXPECT_TRUE(messages().isEmpty());
 }
 
-// Close with a new provider named but not numbered says so, as Save does,
-// and leaves the editor up with the entry to be completed; pressed again
-// with the entry unchanged, Close hides the editor and the boxes keep it.
+// A provider's box typed into marks "Save changes", and the edit is offered
+// before anything takes it away: the panel's Close, "Add a new provider",
+// another provider clicked in the list, the window's own Close. Yes stores
+// it and the step goes on; No drops it (the boxes show the provider as the
+// file holds it) and the step goes on; Escape or the question's close box
+// keeps the panel up with the edit and its mark, and stores nothing. A new
+// provider typed is offered alike.
+TEST_F(ProviderEditor, AnEditTypedIsMarkedAndOfferedBeforeItIsLeft)
+{
+    using testing_support::Answer;
+    const QString question = QStringLiteral("Save changes to the provider?");
+    const QString contact = QStringLiteral("select coalesce(Contact, '') from Providers where ID = %1").arg(acme225);
+    const struct {
+        const char* name;
+        std::function<void()> take;
+        std::function<bool()> taken;   // the step done, after Yes or No
+    } ways[] = {
+        {"the panel's Close", [&] { w()->cmdNope->click(); }, [&] { return !w()->picProvider->isVisible(); }},
+        {"Add a new provider", [&] { w()->cmdAddone->click(); },
+         [&] { return w()->iCurrprovider == 0 && w()->txtProvider[0]->text().isEmpty(); }},
+        {"another provider clicked",
+         [&] {
+             ui::FlexGrid* g = w()->vsfProviders;
+             for (int r = 1; r < g->Rows(); ++r)
+                 if (g->TextMatrix(r, 0) == QString::number(stjohns))
+                     click_cell(g, r, 1);
+         },
+         [&] { return w()->iCurrprovider == stjohns; }},
+        {"the window's Close", [&] { w()->cmdClosesetupcourses->click(); }, [&] { return !w()->isVisible(); }},
+    };
+    for (const auto& way : ways) {
+        for (const Answer a : {Answer::Yes, Answer::No, Answer::Escape, Answer::Close}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", " << testing_support::answer_name(a));
+            sql(QStringLiteral("Update [Providers] set [Contact] = 'Hine' where [ID] = ?"), {acme225});
+            open_window();
+            edit(acme225);
+            EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kButtonFace);
+            focus(w()->txtProvider[3]);
+            w()->txtProvider[3]->end(false);
+            type(QStringLiteral(" 021"));
+            ASSERT_EQ(ui::back_colour(w()->cmdProvider), ui::kLightRed) << "typing marks nothing";
+            ui::script::clear_shown();
+            testing_support::give(a);
+            way.take();
+            EXPECT_EQ(messages(), QStringList{question});
+            EXPECT_EQ(ui::script::pending(), 0);
+            EXPECT_EQ(sqlite3_reads(contact), a == Answer::Yes ? QStringLiteral("Hine 021") : QStringLiteral("Hine"));
+            if (a == Answer::Yes || a == Answer::No) {
+                EXPECT_TRUE(way.taken());
+                EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kButtonFace);
+                if (w()->isVisible() && w()->iCurrprovider == acme225)
+                    EXPECT_EQ(w()->txtProvider[3]->text(), QStringLiteral("Hine")) << "the edit dropped is still shown";
+                continue;
+            }
+            EXPECT_TRUE(w()->isVisible());
+            EXPECT_TRUE(w()->picProvider->isVisible());
+            EXPECT_EQ(w()->iCurrprovider, acme225);
+            EXPECT_EQ(w()->txtProvider[3]->text(), QStringLiteral("Hine 021"));
+            EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kLightRed);
+            // Still the user's to store, and nothing more is asked.
+            ui::script::clear_shown();
+            w()->cmdProvider->click();
+            EXPECT_EQ(sqlite3_reads(contact), QStringLiteral("Hine 021"));
+            EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kButtonFace);
+            EXPECT_TRUE(messages().isEmpty());
+        }
+    }
+    // A new provider typed: No drops it, Yes adds it.
+    for (const Answer a : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(testing::Message() << "a new provider, " << testing_support::answer_name(a));
+        open_window();
+        w()->cmdSetupProv->click();
+        w()->cmdAddone->click();
+        for (const auto& [box, text] : {std::pair{0, "Ara Institute"}, std::pair{1, "6004"}}) {
+            focus(w()->txtProvider[size_t(box)]);
+            type(QString::fromLatin1(text));
+        }
+        ASSERT_EQ(ui::back_colour(w()->cmdProvider), ui::kLightRed);
+        ui::script::clear_shown();
+        testing_support::give(a);
+        w()->cmdNope->click();
+        EXPECT_EQ(messages(), QStringList{question});
+        EXPECT_FALSE(w()->picProvider->isVisible());
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from Providers where Provider = 'Ara Institute'")),
+                  a == Answer::Yes ? QStringLiteral("1") : QStringLiteral("0"));
+        w()->cmdSetupProv->click();
+        EXPECT_TRUE(w()->txtProvider[0]->text().isEmpty()) << "the new provider is still in the boxes";
+    }
+}
+
+// Close with a new provider named but not numbered asks about it; Yes says
+// that it has no number, as Save does, and leaves the editor up with the
+// entry to be completed and still marked. Completed and saved, it closes
+// without a word.
 TEST_F(ProviderEditor, ClosingAProviderWithoutItsNumberSaysSoAndKeepsIt)
 {
-    const QStringList told{QStringLiteral("This provider does not yet have a number, so it has not been saved.")};
+    const QStringList told{QStringLiteral("Save changes to the provider?"),
+                           QStringLiteral("This provider does not yet have a number, so it has not been saved.")};
     open_window();
     w()->cmdSetupProv->click();
     w()->cmdAddone->click();
-    set_box(0, QStringLiteral("Ara Institute"));
-    ui::script::answer(ui::vbOK);
-    w()->cmdNope->click();
-    EXPECT_EQ(messages(), told);
-    ui::script::clear_shown();
-    EXPECT_TRUE(w()->picProvider->isVisible());
-    EXPECT_EQ(w()->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
-
-    // Changed but still without its number: told again.
-    set_box(3, QStringLiteral("Hine 021"));
-    ui::script::answer(ui::vbOK);
-    w()->cmdNope->click();
-    EXPECT_EQ(messages(), told);
-    ui::script::clear_shown();
-    EXPECT_TRUE(w()->picProvider->isVisible());
-
-    // Close again, the entry as it was: the editor goes, the entry stays.
-    w()->cmdNope->click();
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_FALSE(w()->picProvider->isVisible());
-    w()->cmdSetupProv->click();
-    EXPECT_EQ(w()->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
-    EXPECT_EQ(w()->txtProvider[3]->text(), QStringLiteral("Hine 021"));
-    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 3);
+    focus(w()->txtProvider[0]);
+    type(QStringLiteral("Ara Institute"));
+    for (const char* contact : {"", "Hine 021"}) {
+        SCOPED_TRACE(contact);
+        if (*contact) {
+            focus(w()->txtProvider[3]);
+            type(QString::fromLatin1(contact));
+        }
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);
+        w()->cmdNope->click();
+        EXPECT_EQ(messages(), told);
+        ui::script::clear_shown();
+        EXPECT_TRUE(w()->picProvider->isVisible());
+        EXPECT_EQ(w()->txtProvider[0]->text(), QStringLiteral("Ara Institute"));
+        EXPECT_EQ(w()->txtProvider[3]->text(), QString::fromLatin1(contact));
+        EXPECT_EQ(ui::back_colour(w()->cmdProvider), ui::kLightRed);
+        EXPECT_EQ(count(QStringLiteral("Select count(*) from [Providers]")), 3);
+    }
 
     // Completed and saved, it closes without a word.
-    set_box(1, QStringLiteral("6004"));
+    focus(w()->txtProvider[1]);
+    type(QStringLiteral("6004"));
     w()->cmdProvider->click();
     w()->cmdNope->click();
     EXPECT_TRUE(messages().isEmpty());

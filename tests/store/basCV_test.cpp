@@ -714,55 +714,75 @@ TEST(Helpers, ComboTypeAhead)
     bNotypeahead = 0;
 }
 
-// The desktop as the user's desktop settings name it (user-dirs.dirs, as
-// the desktop environments write it): its path when it is a folder, the
-// empty text on a machine that has none, whatever the settings name.
+// The desktop folder (0, and 16 alike) and the user's documents (5) as the
+// shell names them, on homes made for each case whatever this machine has:
+// the folder where there is one, "" where the name leads to none (no
+// folder, one configured but missing, a file of that name). Any other
+// folder asked for is none.
 TEST(Helpers, GetShellFolderPath)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString config = dir.filePath(QStringLiteral("config"));
-    ASSERT_TRUE(QDir().mkpath(config));
-    const QByteArray hadConfig = qgetenv("XDG_CONFIG_HOME");
-    const bool setBefore = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    const QString folder = dir.filePath(QStringLiteral("Bureau"));
-    const QString file = dir.filePath(QStringLiteral("Plain file"));
-    QFile plain(file);
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
-
-    struct Case {
-        const char* what;
-        QString named;     // the desktop the settings name
-        bool made;         // made as a folder before the call
-        bool found;        // its path comes back
-    };
-    const Case cases[] = {
-        {"a desktop folder", folder, true, true},
-        {"a desktop named but never made", dir.filePath(QStringLiteral("Missing")), false, false},
-        {"a file where the desktop should be", file, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile dirs(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        dirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(c.named) + "\"\n");
-        dirs.close();
-        if (c.made)
-            ASSERT_TRUE(QDir().mkpath(c.named));
-        for (long csidl : {0L, 16L}) {
-            const QString desktop = GetShellFolderPath(csidl);
-            EXPECT_EQ(desktop, c.found ? c.named : QString()) << csidl;
-            EXPECT_FALSE(desktop.contains(QChar(0)));
+    // The user's home and configuration are put back as they were.
+    struct Environment {
+        const char* name;
+        bool had;
+        QByteArray value;
+    } saved[] = {{"HOME", qEnvironmentVariableIsSet("HOME"), qgetenv("HOME")},
+                 {"XDG_CONFIG_HOME", qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), qgetenv("XDG_CONFIG_HOME")}};
+    struct PutBack {
+        Environment* env;
+        ~PutBack()
+        {
+            for (int i = 0; i < 2; ++i)
+                env[i].had ? qputenv(env[i].name, env[i].value) : qunsetenv(env[i].name);
         }
+    } putBack{saved};
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QString configured = QStringLiteral("XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    const struct {
+        const char* what;
+        QString userDirs;              // the configuration of the user's folders; none when empty
+        QStringList folders;           // made in the home
+        QString file;                  // a plain file made in the home
+        const char* desktop;           // expected, in the home; nullptr: ""
+        const char* documents;
+    } cases[] = {
+        {"a home with no desktop and no documents", {}, {}, {}, nullptr, nullptr},
+        {"the home's own Desktop and Documents", {}, {QStringLiteral("Desktop"), QStringLiteral("Documents")}, {},
+         "Desktop", "Documents"},
+        {"folders configured elsewhere", configured,
+         {QStringLiteral("Bureau"), QStringLiteral("Papers"), QStringLiteral("Desktop"), QStringLiteral("Documents")}, {},
+         "Bureau", "Papers"},
+        {"folders configured but missing", configured, {QStringLiteral("Desktop"), QStringLiteral("Documents")}, {},
+         nullptr, nullptr},
+        {"a file where the desktop would be", {}, {QStringLiteral("Documents")}, QStringLiteral("Desktop"), nullptr,
+         "Documents"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = QDir(homes.path()).filePath(QStringLiteral("home%1").arg(++n));
+        const QString config = QDir(home).filePath(QStringLiteral(".config"));
+        ASSERT_TRUE(QDir().mkpath(config));
+        for (const QString& f : c.folders)
+            ASSERT_TRUE(QDir(home).mkpath(f));
+        if (!c.file.isEmpty()) {
+            QFile f(QDir(home).filePath(c.file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        if (!c.userDirs.isEmpty()) {
+            QFile f(QDir(config).filePath(QStringLiteral("user-dirs.dirs")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.userDirs.toUtf8());
+        }
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        const auto in_home = [&](const char* f) { return f ? QDir(home).filePath(QString::fromLatin1(f)) : QString(); };
+        EXPECT_EQ(QDir::cleanPath(GetShellFolderPath(0)), in_home(c.desktop));
+        EXPECT_EQ(QDir::cleanPath(GetShellFolderPath(16)), in_home(c.desktop));
+        EXPECT_EQ(QDir::cleanPath(GetShellFolderPath(5)), in_home(c.documents));
+        EXPECT_EQ(GetShellFolderPath(9999), QString());
     }
-    EXPECT_EQ(GetShellFolderPath(9999), QString());
-
-    if (setBefore)
-        qputenv("XDG_CONFIG_HOME", hadConfig);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Helpers, EthnicGroups)

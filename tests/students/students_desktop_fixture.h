@@ -21,6 +21,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <functional>
 #include <memory>
 
@@ -191,6 +194,63 @@ protected:
             return nullptr;
         add_digit(s, "9");
         return ui::back_colour(s->cmdSave) == ui::kLightRed ? s : nullptr;
+    }
+
+    // The main window's area scrolled by clicks on its scroll bar's arrow to
+    // its right end, or back to its left end (where the student list's strip
+    // stands); false, the failure told, when it does not move.
+    static bool scroll_area(bool toRight)
+    {
+        QScrollBar* bar = frmCVMain::instance()->mdi->horizontalScrollBar();
+        while (bar->isVisible() && bar->value() != (toRight ? bar->maximum() : bar->minimum())) {
+            const int was = bar->value();
+            desktop::click(bar, QPoint(toRight ? bar->width() - bar->height() / 2 : bar->height() / 2, bar->height() / 2));
+            if (!wait_for([&] { return bar->value() != was; })) {
+                ADD_FAILURE() << "the area did not scroll";
+                return false;
+            }
+        }
+        return true;
+    }
+    // Baker's first placement shown by a click on its row of the Placements
+    // page, and the learning plan's drawer slid out by a click on its strip.
+    // False, the failure told, where a step does not come about.
+    static bool open_plan_drawer(frmCVStudents* s)
+    {
+        close_list(s);
+        QTabBar* tabs = s->vsiStudent->tabBar();
+        desktop::click(tabs, tabs->tabRect(1).center());
+        if (!wait_for([&] { return s->vsiStudent->currentIndex() == 1 && desktop::on_screen(s->vsfPlacements); })) {
+            ADD_FAILURE() << "the Placements page was not shown";
+            return false;
+        }
+        const auto row = s->vsfPlacements->target(1, 1);
+        if (!row.widget) {
+            ADD_FAILURE() << "no placement row";
+            return false;
+        }
+        desktop::click(row.widget, row.pos);
+        if (!wait_for([&] { return s->lCurrplacement > 0; })) {
+            ADD_FAILURE() << "the placement was not shown";
+            return false;
+        }
+        return slide_plan_drawer(s, true);
+    }
+    // A click on the drawer's strip, which slides it out or back; the strip
+    // stands at the page's right edge, beyond the screen's: the user scrolls
+    // the main window's area to it first. Whether the drawer ends as asked
+    // (a question the click brings is the caller's to answer).
+    static bool slide_plan_drawer(frmCVStudents* s, bool open)
+    {
+        if (!scroll_area(true))
+            return false;
+        desktop::click(s->Picture9, QPoint(s->Picture9->width() / 2, 40));
+        if (!wait_for([&] { return bool(s->bPlanopen) == open && (!open || desktop::on_screen(s->vsfPlan)); })) {
+            ADD_FAILURE() << "the drawer did not " << (open ? "open" : "close") << "\n"
+                          << desktop::describe_screen().toStdString();
+            return false;
+        }
+        return true;
     }
 
     // The user's step brings the question and nothing more: `reply` readies

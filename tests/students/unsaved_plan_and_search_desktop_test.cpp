@@ -9,9 +9,6 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QScrollBar>
-#include <QTabBar>
-#include <QTabWidget>
 
 using namespace basCV;
 
@@ -46,41 +43,8 @@ protected:
             d->execute(QStringLiteral("Update [Placements] set [Tasks] = ''"));
         }
         frmCVStudents* s = baker_shown();
-        if (!s)
+        if (!s || !open_plan_drawer(s))
             return nullptr;
-        close_list(s);
-        QTabBar* tabs = s->vsiStudent->tabBar();
-        desktop::click(tabs, tabs->tabRect(1).center());
-        if (!wait_for([&] { return s->vsiStudent->currentIndex() == 1 && desktop::on_screen(s->vsfPlacements); })) {
-            ADD_FAILURE() << "the Placements page was not shown";
-            return nullptr;
-        }
-        const auto row = s->vsfPlacements->target(1, 1);
-        if (!row.widget) {
-            ADD_FAILURE() << "no placement row";
-            return nullptr;
-        }
-        desktop::click(row.widget, row.pos);
-        if (!wait_for([&] { return s->lCurrplacement > 0; })) {
-            ADD_FAILURE() << "the placement was not shown";
-            return nullptr;
-        }
-        // The drawer's strip stands at the page's right edge, beyond the
-        // screen's: the user scrolls the main window's area to it first.
-        QScrollBar* bar = frmCVMain::instance()->mdi->horizontalScrollBar();
-        while (bar->isVisible() && bar->value() < bar->maximum()) {
-            const int was = bar->value();
-            desktop::click(bar, QPoint(bar->width() - bar->height() / 2, bar->height() / 2));
-            if (!wait_for([&] { return bar->value() != was; })) {
-                ADD_FAILURE() << "the area did not scroll";
-                return nullptr;
-            }
-        }
-        desktop::click(s->Picture9, QPoint(s->Picture9->width() / 2, 40));
-        if (!wait_for([&] { return s->bPlanopen && desktop::on_screen(s->vsfPlan); })) {
-            ADD_FAILURE() << "the drawer did not open\n" << desktop::describe_screen().toStdString();
-            return nullptr;
-        }
         const auto cell = s->vsfPlan->target(1, 0);
         if (!cell.widget) {
             ADD_FAILURE() << "no goal cell";

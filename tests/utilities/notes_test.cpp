@@ -325,7 +325,13 @@ TEST_F(NotesTest, NotesOrAuditThatCannotBeReadLeaveTheWindowOnItsPage)
     close_year();
 }
 
-TEST_F(NotesTest, TheCommentDialogFillsTheCellAndTheNextEditStoresIt)
+// A note's detail written in the comment dialog: Cancel leaves the cell as it
+// was, and a text of "Cancel" is a text. Proceed puts it in the row, and a
+// row that then holds a date and a detail is stored at once, a new note (its
+// date typed first, as a user enters one) or a stored one alike: nothing
+// waits for a later edit, which leaving the page would never bring. A row
+// without a date waits for its date.
+TEST_F(NotesTest, TheCommentDialogFillsTheCellAndStoresTheNoteItCompletes)
 {
     register_panels();
     frmCVUtilities w;
@@ -335,27 +341,45 @@ TEST_F(NotesTest, TheCommentDialogFillsTheCellAndTheNextEditStoresIt)
     auto* p = dynamic_cast<NotesPage*>(w.panel(6));
     ASSERT_TRUE(p);
     QApplication::processEvents();
+    const auto write = [&](int row, bool proceed, const QString& typed) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<frmCVComment*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            d->txtComment->setPlainText(typed);
+            d->Command1_Click(proceed ? 1 : 0);
+        });
+        click(*p, row, 2, Qt::LeftButton);
+        if (p->vsfNotes->isEditing())
+            p->vsfNotes->FinishEditing(true);
+    };
     struct Case {
+        int row;
+        const char* date;   // typed into the row's Date cell first; nullptr: none
         bool proceed;
         const char* typed;
         const char* cell;
-    } cases[] = {{false, "dropped", ""}, {true, "Cancel", "Cancel"}, {true, "Ring the garage", "Ring the garage"}};
+        QStringList stored;
+    } cases[] = {
+        {1, nullptr, false, "dropped", "", {}},
+        {1, nullptr, true, "Cancel", "Cancel", {}},
+        {1, nullptr, true, "Ring the garage", "Ring the garage", {}},
+        {2, "05/05/2016", true, "Book the bus", "Book the bus", {QStringLiteral("05/05/2016|Book the bus|")}},
+        {2, nullptr, true, "Book the bus for Friday", "Book the bus for Friday",
+         {QStringLiteral("05/05/2016|Book the bus for Friday|")}},
+        {2, nullptr, false, "dropped", "Book the bus for Friday", {QStringLiteral("05/05/2016|Book the bus for Friday|")}},
+    };
     for (const Case& c : cases) {
-        QTimer::singleShot(0, [&c] {
-            auto* d = qobject_cast<frmCVComment*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(d);
-            d->txtComment->setPlainText(QString::fromLatin1(c.typed));
-            d->Command1_Click(c.proceed ? 1 : 0);
-        });
-        click(*p, 1, 2, Qt::LeftButton);
-        if (p->vsfNotes->isEditing())
-            p->vsfNotes->FinishEditing(true);
-        EXPECT_EQ(p->vsfNotes->TextMatrix(1, 2), QString::fromLatin1(c.cell)) << c.typed;
+        SCOPED_TRACE(c.typed);
+        if (c.date)
+            edit(*p, c.row, 1, QString::fromLatin1(c.date));
+        write(c.row, c.proceed, QString::fromLatin1(c.typed));
+        EXPECT_EQ(p->vsfNotes->TextMatrix(c.row, 2), QString::fromLatin1(c.cell));
+        EXPECT_EQ(stored(), c.stored);
     }
-    // Not stored until a cell edit ends.
-    EXPECT_TRUE(stored().isEmpty());
+    // The first row's detail is stored with its date.
     edit(*p, 1, 1, QStringLiteral("04/05/2016"));
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("04/05/2016|Ring the garage|")});
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("05/05/2016|Book the bus for Friday|"),
+                                     QStringLiteral("04/05/2016|Ring the garage|")}));
 }
 
 TEST_F(NotesTest, ThePrintedListReadsInGridOrder)

@@ -64,8 +64,64 @@ void frmCVStudents::cmdPrint_Click()
         ui::MsgBox(QStringLiteral("No student selected (or new student not yet saved back to the database)"));
         return;
     }
+    if (!settle_before_printing())
+        return;
     if (printing().print_document)
         printing().print_document(*this);
+}
+
+bool frmCVStudents::settle_before_printing()
+{
+    // A box that stores itself as it is left is left first.
+    finish_typing();
+    // The learning plan's edits first, then the placement's, then the
+    // student's own, each as leaving it asks.
+    if (!settle_plan())
+        return false;
+    bool placementDropped = false;
+    if (placement_unsaved() && !view_only() &&
+        !ui::offer_to_save(
+            QStringLiteral("Save changes to the placement?"),
+            [this] {
+                cmdSaveplacement_Click();
+                return !placement_unsaved();
+            },
+            [&] { placementDropped = true; }))
+        return false;
+    bool studentDropped = false;
+    if (unsaved_changes() &&
+        !ui::offer_to_save(QStringLiteral("Save changes to the student?"), [this] { return save_student(); },
+                           [&] { studentDropped = true; }))
+        return false;
+    if (!studentDropped && !placementDropped)
+        return true;
+    // What was dropped is shown again as the file holds it, and the placement
+    // and course shown stay shown: the document shows what the window shows.
+    const std::int32_t placement = lCurrplacement;
+    const std::int32_t course = lCurrcourse;
+    const int tab = iCurrtab;
+    const auto row_of = [](ui::FlexGrid* g, int col, std::int32_t key) {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (key > 0 && std::int32_t(basCV::val(g->TextMatrix(r, col))) == key)
+                return r;
+        return -1;
+    };
+    if (studentDropped && !display_student(lCurrstudent))
+        return false;
+    drop_placement_edits();
+    if (const int row = row_of(vsfPlacements, 0, placement); row > 0) {
+        vsfPlacements->setRow(row);
+        vsfPlacements_Click();
+    } else if (placementDropped) {
+        // A new placement not saved: its panels are emptied.
+        run("clear_placement", [&] { clear_placement(); });
+    }
+    if (studentDropped) {
+        if (const int row = row_of(vsfCourses, 9, course); row > 0)
+            run("display_course", [&] { display_course(row); });
+        show_tab(tab);
+    }
+    return true;
 }
 
 void frmCVStudents::setup_vsp1()

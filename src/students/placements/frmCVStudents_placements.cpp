@@ -802,6 +802,8 @@ void frmCVStudents::show_plan(const QString& title, const QString& tasks, const 
     }
     vsfPlan->setRow(-1);
     vsfPlan->setCol(-1);
+    // The notes as stored: no edit of them.
+    const QSignalBlocker shown(rtbPlan);
     rtbPlan->setPlainText(arrangements);
 }
 

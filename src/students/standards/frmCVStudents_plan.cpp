@@ -65,6 +65,13 @@ void frmCVStudents::build_plan_panel()
     connect(vsfPlan, &ui::FlexGrid::EnterCell, this, [this] { vsfPlan_EnterCell(); });
     connect(vsfPlan, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) { vsfPlan_BeforeEdit(r, c, cancel); });
     connect(vsfPlan, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfPlan_AfterEdit(r, c); });
+    // The notes are stored with the plan: typed, they mark it unsaved as a
+    // goal does, so that they are offered before anything takes their place.
+    // A plan shown or emptied by the window is no edit.
+    connect(rtbPlan, &QPlainTextEdit::textChanged, this, [this] {
+        if (!bLoadingplacement && lCurrplacement > 0)
+            ui::set_back_colour(Command6, ui::kLightRed);
+    });
     connect(vsfVisits, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) {
         // A cell whose list of visitors cannot be read (told) does not
         // open: an edit that could not begin has nothing to store. The grid

@@ -5,6 +5,8 @@
 #include "platform/print/print.h"
 #include "platform/richtext/richtext.h"
 #include "students/students_fixture.h"
+#include "support/answers.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <QUrl>
 
@@ -126,6 +129,14 @@ protected:
         });
         timer->start();
     }
+    // Types a text over a box's own, as a user selecting it and typing does.
+    static void type_over(QLineEdit* box, const QString& text)
+    {
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QCoreApplication::processEvents();
+    }
     QStringList emailed() const
     {
         return QDir(path(QStringLiteral("Emailed documents"))).entryList(QDir::Files);
@@ -224,6 +235,81 @@ TEST_F(DocumentsPrinting, PrintADocument)
     w->cmdPrint->click();
     EXPECT_TRUE(print::dump(*w->vsp1).contains(QStringLiteral("Our own summary of O'Brien")));
     EXPECT_EQ(w->iCurrtab, 8);
+}
+
+// "Print a document" pressed while the student's own fields, or the
+// placement's, hold an edit not saved asks about it first, as every way of
+// leaving it does: the document is composed from the file, so what it shows
+// must be what the file holds. Yes stores the edit and prints it; No drops
+// it (the window shows what the file holds again) and prints that; Escape
+// or the question's close box prints nothing and keeps the edit shown and
+// marked. Either way the screen and the paper agree.
+TEST_F(DocumentsPrinting, AnEditNotSavedIsOfferedBeforeTheDocumentIsPrinted)
+{
+    using testing_support::Answer;
+    add_template(QStringLiteral("Print check"), QStringLiteral("Lives at {cv.spec(6)} while at the {cv.spec(102)}"));
+    sql(QStringLiteral("update [Students] set [Address1] = '1 Main Rd' where [ID] = ?"), {tamati_});
+    const struct {
+        const char* name;
+        std::function<void(HookedStudents*)> type;
+        QLineEdit* HookedStudents::*box;
+        QPushButton* HookedStudents::*mark;
+        const char* question;
+        QString query;
+        const char* stored;     // before, and after Yes
+        const char* typed;
+    } edits[] = {
+        {"the student's address", [](HookedStudents* w) { type_over(w->txtAddress1, QStringLiteral("9 Beach Rd")); },
+         &HookedStudents::txtAddress1, &HookedStudents::cmdSave, "Save changes to the student?",
+         QStringLiteral("select [Address1] from [Students] where [ID] = %1").arg(tamati_), "1 Main Rd", "9 Beach Rd"},
+        {"the placement's title",
+         [](HookedStudents* w) { type_over(w->txtPlacement, QStringLiteral("Workshop")); },
+         &HookedStudents::txtPlacement, &HookedStudents::cmdSaveplacement, "Save changes to the placement?",
+         QStringLiteral("select [Title] from [Placements] where [ID] = %1").arg(garage_), "Garage", "Workshop"},
+    };
+    for (const auto& e : edits) {
+        for (const Answer a : {Answer::Yes, Answer::No, Answer::Escape, Answer::Close}) {
+            SCOPED_TRACE(testing::Message() << e.name << ", " << testing_support::answer_name(a));
+            sql(QStringLiteral("update [Students] set [Address1] = '1 Main Rd' where [ID] = ?"), {tamati_});
+            sql(QStringLiteral("update [Placements] set [Title] = 'Garage' where [ID] = ?"), {garage_});
+            HookedStudents* w = open_tamati(1);
+            e.type(w);
+            ASSERT_EQ(ui::back_colour(w->*e.mark), ui::kLightRed);
+            ui::script::clear_shown();
+            testing_support::give(a);
+            const bool prints = a == Answer::Yes || a == Answer::No;
+            if (prints)
+                choose(0, QStringLiteral("Print check"), false);
+            w->cmdPrint->click();
+            EXPECT_EQ(message_boxes(), QStringList{QString::fromLatin1(e.question)});
+            EXPECT_EQ(ui::script::pending(), 0);
+            const QString file = testing_support::sqlite3_quoted(year_, e.query);
+            EXPECT_EQ(file, QStringLiteral("'%1'").arg(QString::fromLatin1(a == Answer::Yes ? e.typed : e.stored)));
+            const QString printed = print::dump(*w->vsp1);
+            if (!prints) {
+                EXPECT_EQ(w->vsp1->PageCount(), 0) << printed.toStdString();
+                EXPECT_EQ((w->*e.box)->text(), QString::fromLatin1(e.typed));
+                EXPECT_EQ(ui::back_colour(w->*e.mark), ui::kLightRed);
+                // Still the user's to store: the next press asks again.
+                ui::script::answer(ui::vbYes);
+                choose(0, QStringLiteral("Print check"), false);
+                w->cmdPrint->click();
+                EXPECT_EQ(testing_support::sqlite3_quoted(year_, e.query),
+                          QStringLiteral("'%1'").arg(QString::fromLatin1(e.typed)));
+                EXPECT_TRUE(print::dump(*w->vsp1).contains(QString::fromLatin1(e.typed)));
+                continue;
+            }
+            // What is shown and what is printed are what the file holds.
+            const QString shown = (w->*e.box)->text();
+            EXPECT_EQ(QStringLiteral("'%1'").arg(shown), file);
+            EXPECT_NE(ui::back_colour(w->*e.mark), ui::kLightRed);
+            EXPECT_TRUE(printed.contains(shown)) << printed.toStdString();
+            EXPECT_FALSE(printed.contains(QString::fromLatin1(a == Answer::Yes ? e.stored : e.typed)))
+                << printed.toStdString();
+            EXPECT_EQ(w->lCurrstudent, tamati_);
+            EXPECT_EQ(w->lCurrplacement, garage_) << "the placement shown went";
+        }
+    }
 }
 
 // A form during which an error was reported is not composed: it is neither

@@ -114,6 +114,41 @@ protected:
         QTest::keyClick(line, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
+    // What a user types into the learning plan's drawer: a goal into the
+    // grid's first row, ended with Enter, or the other assessment notes into
+    // their box.
+    enum class PlanEdit { Goal, Notes };
+    static const char* plan_edit_name(PlanEdit e) { return e == PlanEdit::Goal ? "a goal" : "the notes"; }
+    static void type_plan(HookedStudents* w, PlanEdit e)
+    {
+        if (e == PlanEdit::Goal)
+            type_cell(w->vsfPlan, 1, 0, QStringLiteral("Sweep the floor"));
+        else
+            type_into(w->rtbPlan, QStringLiteral("Bring boots"));
+    }
+    // Whether the drawer still shows the edit as typed.
+    static bool plan_shown(HookedStudents* w, PlanEdit e)
+    {
+        return e == PlanEdit::Goal ? w->vsfPlan->TextMatrix(1, 0) == QLatin1String("Sweep the floor")
+                                   : w->rtbPlan->toPlainText() == QLatin1String("Bring boots");
+    }
+    // The year file's column that stores the edit, and what it holds once
+    // stored (both empty before).
+    QString plan_query(PlanEdit e) const
+    {
+        return QStringLiteral("select [%1] from [Placements] where [ID] = %2")
+            .arg(e == PlanEdit::Goal ? QStringLiteral("Tasks") : QStringLiteral("Arrangements"))
+            .arg(cafe_);
+    }
+    static QString plan_stored(PlanEdit e)
+    {
+        return e == PlanEdit::Goal ? QStringLiteral("'Sweep the floor|~'") : QStringLiteral("'Bring boots'");
+    }
+    void empty_plan()
+    {
+        sql(QStringLiteral("update [Placements] set [Tasks] = '', [Arrangements] = '' where [ID] = ?"), {cafe_});
+    }
+
     static QString row_text(ui::FlexGrid* g, int row, int cols)
     {
         QStringList cells;
@@ -1209,53 +1244,56 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
               QStringLiteral("'two|~one|05/03/2011~'"));
 }
 
-// The learning plan closed by its strip with edits unsaved asks "Save
-// changes?": No closes the drawer and leaves the edit in the grid, still
-// marked unsaved; the question left by Escape or its close box keeps the
-// drawer open with the edit. Only Yes stores it.
+// The learning plan closed by its strip with edits unsaved (a goal, or the
+// notes) asks "Save changes?": No closes the drawer and leaves the edit in
+// it, still marked unsaved; the question left by Escape or its close box
+// keeps the drawer open with the edit. Only Yes stores it.
 TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
 {
     using testing_support::Answer;
-    HookedStudents* w = open_cafe();
-    const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
-    const QString before = sqlite3(query);
-    QWidget* page = w->Picture8->parentWidget();
-    for (const Answer a : {Answer::No, Answer::Escape, Answer::Close}) {
-        SCOPED_TRACE(testing_support::answer_name(a));
-        if (!w->bPlanopen)
+    for (const PlanEdit e : {PlanEdit::Goal, PlanEdit::Notes}) {
+        empty_plan();
+        HookedStudents* w = open_cafe();
+        const QString query = plan_query(e);
+        QWidget* page = w->Picture8->parentWidget();
+        for (const Answer a : {Answer::No, Answer::Escape, Answer::Close}) {
+            SCOPED_TRACE(testing::Message() << plan_edit_name(e) << ", " << testing_support::answer_name(a));
+            if (!w->bPlanopen)
+                w->Picture9_Click();
+            ASSERT_TRUE(w->bPlanopen);
+            if (!plan_shown(w, e))
+                type_plan(w, e);
+            EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+            ui::script::clear_shown();
+            testing_support::give(a);
             w->Picture9_Click();
+            EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes?")});
+            EXPECT_EQ(ui::script::pending(), 0);
+            const bool kept = a != Answer::No;
+            EXPECT_EQ(bool(w->bPlanopen), kept);
+            EXPECT_EQ(w->Picture8->x() + w->Picture8->width() == page->width(), kept) << "the drawer is not where it says";
+            EXPECT_EQ(sqlite3(query), QStringLiteral("''"));
+            EXPECT_TRUE(plan_shown(w, e));
+            EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+        }
         ASSERT_TRUE(w->bPlanopen);
-        type_cell(w->vsfPlan, 1, 0, QStringLiteral("Sweep the floor"));
-        ui::script::clear_shown();
-        testing_support::give(a);
+        ui::script::answer(ui::vbYes);
         w->Picture9_Click();
-        EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Save changes?")});
-        EXPECT_EQ(ui::script::pending(), 0);
-        const bool kept = a != Answer::No;
-        EXPECT_EQ(bool(w->bPlanopen), kept);
-        EXPECT_EQ(w->Picture8->x() + w->Picture8->width() == page->width(), kept) << "the drawer is not where it says";
-        EXPECT_EQ(sqlite3(query), before);
-        EXPECT_EQ(w->vsfPlan->TextMatrix(1, 0), QStringLiteral("Sweep the floor"));
-        EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+        EXPECT_FALSE(w->bPlanopen);
+        EXPECT_EQ(sqlite3(query), plan_stored(e));
+        EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed);
     }
-    ASSERT_TRUE(w->bPlanopen);
-    ui::script::answer(ui::vbYes);
-    w->Picture9_Click();
-    EXPECT_FALSE(w->bPlanopen);
-    EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
 }
 
-// Goals typed in the learning plan and not saved (the drawer open, or closed
-// by No) are offered before another placement or student takes the plan's
-// place: Yes stores them with the placement, No drops them, and either way
-// the other one is shown. The question left by Escape or its close box keeps
-// the placement shown with its goals, still marked unsaved.
+// Goals or notes typed in the learning plan and not saved (the drawer open,
+// or closed by No) are offered before another placement or student takes the
+// plan's place: Yes stores them with the placement, No drops them, and either
+// way the other one is shown. The question left by Escape or its close box
+// keeps the placement shown with the edit, still marked unsaved.
 TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedBeforeAnotherPlacementOrStudentIsShown)
 {
     using testing_support::Answer;
     const std::int32_t garage = placement(ngata_, QStringLiteral("Garage"));
-    const QString goal = QStringLiteral("Sweep the floor");
-    const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
     const auto placement_row = [](HookedStudents* w, const QString& title) {
         for (int r = 1; r < w->vsfPlacements->Rows(); ++r)
             if (w->vsfPlacements->TextMatrix(r, 1) == title)
@@ -1293,53 +1331,57 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedBeforeAnotherPlacementOrStudentIsS
     const QString question = QStringLiteral("Save changes to the learning plan?");
     for (const auto& way : ways) {
         for (const Answer a : {Answer::Yes, Answer::No, Answer::Escape, Answer::Close}) {
-            SCOPED_TRACE(testing::Message() << way.name << ", " << testing_support::answer_name(a));
-            sql(QStringLiteral("update [Placements] set [Tasks] = '' where [ID] = ?"), {cafe_});
-            HookedStudents* w = open_cafe();
-            w->Picture9_Click();
-            ASSERT_TRUE(w->bPlanopen);
-            type_cell(w->vsfPlan, 1, 0, goal);
-            ASSERT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
-            if (!way.drawerOpen) {
-                ui::script::answer(ui::vbNo);   // "Save changes?"
+            for (const PlanEdit e : {PlanEdit::Goal, PlanEdit::Notes}) {
+                SCOPED_TRACE(testing::Message() << way.name << ", " << testing_support::answer_name(a) << ", "
+                                                << plan_edit_name(e));
+                const QString query = plan_query(e);
+                empty_plan();
+                HookedStudents* w = open_cafe();
                 w->Picture9_Click();
-                ASSERT_FALSE(w->bPlanopen);
-                ASSERT_EQ(ui::script::pending(), 0);
+                ASSERT_TRUE(w->bPlanopen);
+                type_plan(w, e);
+                ASSERT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+                if (!way.drawerOpen) {
+                    ui::script::answer(ui::vbNo);   // "Save changes?"
+                    w->Picture9_Click();
+                    ASSERT_FALSE(w->bPlanopen);
+                    ASSERT_EQ(ui::script::pending(), 0);
+                }
+                ui::script::clear_shown();
+                testing_support::give(a);
+                way.press(w);
+                EXPECT_EQ(message_boxes(), QStringList{question});
+                EXPECT_EQ(ui::script::pending(), 0);
+                EXPECT_EQ(sqlite3(query), a == Answer::Yes ? plan_stored(e) : QStringLiteral("''"));
+                if (a == Answer::Yes || a == Answer::No) {
+                    EXPECT_TRUE(way.shownInstead(w));
+                    EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed) << "a plan shown afresh is marked unsaved";
+                    continue;
+                }
+                EXPECT_EQ(w->lCurrstudent, ngata_);
+                EXPECT_EQ(w->lCurrplacement, cafe_);
+                EXPECT_EQ(w->txtName->text(), QStringLiteral("Ngāta"));
+                EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Row(), 0), QString::number(cafe_));
+                EXPECT_TRUE(plan_shown(w, e));
+                EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
+                EXPECT_EQ(bool(w->bPlanopen), way.drawerOpen);
+                // Still hers to store.
+                click(w->cmdSaveplacement);
+                EXPECT_EQ(sqlite3(query), plan_stored(e));
+                EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed);
             }
-            ui::script::clear_shown();
-            testing_support::give(a);
-            way.press(w);
-            EXPECT_EQ(message_boxes(), QStringList{question});
-            EXPECT_EQ(ui::script::pending(), 0);
-            EXPECT_EQ(sqlite3(query), a == Answer::Yes ? QStringLiteral("'Sweep the floor|~'") : QStringLiteral("''"));
-            if (a == Answer::Yes || a == Answer::No) {
-                EXPECT_TRUE(way.shownInstead(w));
-                EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed) << "a plan shown afresh is marked unsaved";
-                continue;
-            }
-            EXPECT_EQ(w->lCurrstudent, ngata_);
-            EXPECT_EQ(w->lCurrplacement, cafe_);
-            EXPECT_EQ(w->txtName->text(), QStringLiteral("Ngāta"));
-            EXPECT_EQ(w->vsfPlacements->TextMatrix(w->vsfPlacements->Row(), 0), QString::number(cafe_));
-            EXPECT_EQ(w->vsfPlan->TextMatrix(1, 0), goal);
-            EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
-            EXPECT_EQ(bool(w->bPlanopen), way.drawerOpen);
-            // Still hers to store.
-            click(w->cmdSaveplacement);
-            EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
-            EXPECT_NE(ui::back_colour(w->Command6), ui::kLightRed);
         }
     }
 }
 
-// Goals typed in the learning plan and not saved are offered whenever the
-// students window goes: Exit, the main window's close box, the students
-// window's own close box, another work button or the students button again,
-// and the switch to another year. Yes stores them with the placement and No
-// drops them, and the window goes; the question left by Escape or its close
-// box keeps the program and the drawer open with the goals as typed, still
-// marked unsaved and still the user's to store. A goal still in its editor
-// is asked about as well.
+// Goals or notes typed in the learning plan and not saved are offered
+// whenever the students window goes: Exit, the main window's close box, the
+// students window's own close box, another work button or the students
+// button again, and the switch to another year. Yes stores them with the
+// placement and No drops them, and the window goes; the question left by
+// Escape or its close box keeps the program and the drawer open with the
+// edit as typed, still marked unsaved and still the user's to store. A goal
+// still in its editor is asked about as well.
 TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedWheneverTheWindowGoes)
 {
     using testing_support::Answer;
@@ -1347,7 +1389,6 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedWheneverTheWindowGoes)
     prepared_year(2025);
     use_database(year_);
     const QString goal = QStringLiteral("Sweep the floor");
-    const QString query = QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_);
     const QString question = QStringLiteral("Save changes to the learning plan?");
     const auto year_entry = [](frmCVMain* m, const QString& text) {
         m->load_databases();
@@ -1383,11 +1424,14 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedWheneverTheWindowGoes)
     };
     for (const auto& way : ways) {
         for (const Answer a : {Answer::Yes, Answer::No, Answer::Escape, Answer::Close}) {
-            for (const bool editorOpen : {false, true}) {
-                SCOPED_TRACE(testing::Message() << way.name << ", " << testing_support::answer_name(a)
-                                                << (editorOpen ? ", the goal still in its editor" : ""));
+            const std::pair<PlanEdit, bool> typings[] = {
+                {PlanEdit::Goal, false}, {PlanEdit::Goal, true}, {PlanEdit::Notes, false}};
+            for (const auto& [e, editorOpen] : typings) {
+                SCOPED_TRACE(testing::Message() << way.name << ", " << testing_support::answer_name(a) << ", "
+                                                << plan_edit_name(e) << (editorOpen ? " still in its editor" : ""));
+                const QString query = plan_query(e);
                 use_database(year_);
-                sql(QStringLiteral("update [Placements] set [Tasks] = '' where [ID] = ?"), {cafe_});
+                empty_plan();
                 HookedStudents* w = open_cafe();
                 w->Picture9_Click();
                 ASSERT_TRUE(w->bPlanopen);
@@ -1399,7 +1443,7 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedWheneverTheWindowGoes)
                     QTest::keyClicks(line, goal);
                     ASSERT_NE(ui::back_colour(w->Command6), ui::kLightRed);
                 } else {
-                    type_cell(w->vsfPlan, 1, 0, goal);
+                    type_plan(w, e);
                     ASSERT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
                 }
                 QPointer<frmCVMain> m = main_window();
@@ -1418,7 +1462,7 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedWheneverTheWindowGoes)
                 EXPECT_EQ(asked.value(way.confirmed ? 1 : 0), question);
                 EXPECT_EQ(asked.size(), way.confirmed ? (goes ? 3 : 2) : 1) << asked.join(u'\n').toStdString();
                 EXPECT_EQ(ui::script::pending(), 0);
-                EXPECT_EQ(sqlite3(query), a == Answer::Yes ? QStringLiteral("'Sweep the floor|~'") : QStringLiteral("''"));
+                EXPECT_EQ(sqlite3(query), a == Answer::Yes ? plan_stored(e) : QStringLiteral("''"));
                 if (goes) {
                     EXPECT_TRUE(shown.isNull()) << "the students window stayed";
                     if (way.ends) {
@@ -1439,11 +1483,11 @@ TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedWheneverTheWindowGoes)
                     EXPECT_FALSE(m->work_window(QStringLiteral("frmCVPrints")));
                     EXPECT_EQ(w->lCurrplacement, cafe_);
                     EXPECT_TRUE(w->bPlanopen);
-                    EXPECT_EQ(w->vsfPlan->TextMatrix(1, 0), goal);
+                    EXPECT_TRUE(plan_shown(w, e));
                     EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
                     // Still the user's to store, and nothing more is asked.
                     click(w->Command6);
-                    EXPECT_EQ(sqlite3(query), QStringLiteral("'Sweep the floor|~'"));
+                    EXPECT_EQ(sqlite3(query), plan_stored(e));
                     EXPECT_EQ(message_boxes().size(), asked.size());
                 }
                 delete frmCVMain::instance();

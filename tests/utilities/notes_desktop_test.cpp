@@ -1,0 +1,162 @@
+// A general note entered on a real desktop as a user enters one, by real
+// clicks and keys: the date cell entered (today's date comes) and left with
+// Enter, then the detail written in the comment dialog that a click on the
+// detail cell opens, and Proceed. The note is in the year file from then on:
+// leaving the page for another, or closing the main window, asks nothing and
+// loses nothing. A stored note's detail rewritten there is stored alike.
+#include "imports/frmCVUtilities.h"
+#include "platform/ui/grid.h"
+#include "shell/frmCVComment.h"
+#include "shell/frmCVMain.h"
+#include "shell/main_window_desktop.h"
+#include "shell/workwindows.h"
+#include "store/basCV.h"
+#include "support/desktop.h"
+#include "support/sqlite3_tool.h"
+#include "utilities/frmCVUtilities_notes.h"
+#include "utilities/panels.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+using namespace basCV;
+
+namespace {
+
+class NotesDesktopTest : public testing_support::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        year_ = as_administrator();
+        set_today(QDate(2016, 5, 20));
+        shell::register_work_window(QStringLiteral("frmCVUtilities"), [] { return new frmCVUtilities; });
+        utilities::register_panels();
+    }
+    void TearDown() override
+    {
+        delete frmCVMain::instance();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        set_today(QDate());
+        DesktopTest::TearDown();
+    }
+    static bool wait_for(const std::function<bool()>& condition) { return desktop::wait_until(condition, 60000); }
+
+    // The utilities window opened by a click on the main window's button, on
+    // its "General Notes" page by a click on that button.
+    utilities::NotesPage* open_notes(frmCVMain* m)
+    {
+        desktop::click(m->cmdUtilities);
+        frmCVUtilities* u = nullptr;
+        if (!wait_for([&] {
+                u = dynamic_cast<frmCVUtilities*>(m->work_window(QStringLiteral("frmCVUtilities")));
+                return u && desktop::on_screen(u->cmdNotes);
+            }))
+            return nullptr;
+        utilities_ = u;
+        desktop::click(u->cmdNotes);
+        auto* p = dynamic_cast<utilities::NotesPage*>(u->panel(6));
+        return p && wait_for([&] { return desktop::on_screen(p->vsfNotes); }) ? p : nullptr;
+    }
+    static void click_cell(ui::FlexGrid* g, int row, int col)
+    {
+        const auto t = g->target(row, col);
+        ASSERT_TRUE(t.widget) << row << "," << col;
+        desktop::click(t.widget, t.pos);
+    }
+    // The user's steps in the comment dialog: the text typed at the end of
+    // what it holds, key by key, and a click on Proceed.
+    static void writes_comment(desktop::User& user, const QString& text)
+    {
+        const auto dialog = [] { return qobject_cast<frmCVComment*>(QApplication::activeModalWidget()); };
+        user.until(
+            QStringLiteral("the comment typed"),
+            [dialog] { return dialog() && desktop::on_screen(dialog()->txtComment) && desktop::has_keyboard(dialog()); },
+            [text] {
+                desktop::key(QStringLiteral("ctrl+End"));
+                for (const QChar c : text)
+                    desktop::key(c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
+            },
+            [dialog, text] { return dialog() && dialog()->txtComment->toPlainText().endsWith(text); });
+        user.until(
+            QStringLiteral("Proceed clicked"), [dialog] { return dialog() != nullptr; },
+            [dialog] { desktop::click(dialog()->Command1[1]); }, [dialog] { return !dialog(); });
+    }
+    QString stored() const
+    {
+        return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Date], [Detail] from [Notes] order by [ID]"));
+    }
+
+    QString year_;
+    QPointer<frmCVUtilities> utilities_;
+};
+
+TEST_F(NotesDesktopTest, ANoteWrittenInTheCommentDialogIsStoredAsProceedPutsItInTheRow)
+{
+    frmCVMain* m = testing_support::main_window_on_screen();
+    ASSERT_TRUE(m) << desktop::describe_screen().toStdString();
+    utilities::NotesPage* p = open_notes(m);
+    ASSERT_TRUE(p) << desktop::describe_screen().toStdString();
+    ui::FlexGrid* g = p->vsfNotes;
+
+    // The date: the cell entered, today's date in its editor, Enter.
+    ASSERT_NO_FATAL_FAILURE(click_cell(g, 1, 1));
+    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
+    desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && g->TextMatrix(1, 1) == QLatin1String("20/05/2016"); }))
+        << g->TextMatrix(1, 1).toStdString();
+    EXPECT_EQ(stored(), QString());
+
+    // The detail, written in the comment dialog: stored as Proceed puts it
+    // in the row.
+    {
+        desktop::User user;
+        writes_comment(user, QStringLiteral("ring the bus"));
+        ASSERT_NO_FATAL_FAILURE(click_cell(g, 1, 2));
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString() << desktop::describe_screen().toStdString();
+    }
+    EXPECT_TRUE(wait_for([&] { return g->TextMatrix(1, 2) == QLatin1String("ring the bus"); }));
+    // An editor the click left open on the cell is left by Escape.
+    if (g->isEditing())
+        desktop::key(QStringLiteral("Escape"));
+    EXPECT_EQ(stored(), QStringLiteral("'20/05/2016','ring the bus'"));
+
+    // Another page: nothing asked, nothing lost.
+    {
+        desktop::User user;
+        user.sees_nothing_more(500);
+        desktop::click(utilities_->cmdBackup);
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(stored(), QStringLiteral("'20/05/2016','ring the bus'"));
+
+    // Back on the page, the stored note's detail rewritten: stored at once.
+    desktop::click(utilities_->cmdNotes);
+    ASSERT_TRUE(wait_for([&] { return desktop::on_screen(g) && g->TextMatrix(1, 2) == QLatin1String("ring the bus"); }));
+    {
+        desktop::User user;
+        writes_comment(user, QStringLiteral(" today"));
+        ASSERT_NO_FATAL_FAILURE(click_cell(g, 1, 2));
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString() << desktop::describe_screen().toStdString();
+    }
+    if (g->isEditing())
+        desktop::key(QStringLiteral("Escape"));
+    EXPECT_EQ(stored(), QStringLiteral("'20/05/2016','ring the bus today'"));
+
+    // The main window closed by its close box: nothing asked, nothing lost.
+    QPointer<frmCVMain> main = m;
+    {
+        desktop::User user;
+        user.sees_nothing_more(500);
+        desktop::click_at(desktop::close_box(m));
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(wait_for([&] { return main.isNull() || !main->isVisible(); }));
+    EXPECT_EQ(stored(), QStringLiteral("'20/05/2016','ring the bus today'"));
+}
+
+}  // namespace
