@@ -407,6 +407,8 @@ public:
     // ================================================================
 
     virtual void Form_Resize();
+    // The standards panel at the window's left, to just left of the tabs.
+    void place_standards_panel();
     // Each tab page lays out its own controls when its size changes (Index:
     // the page's number in picstudent).
     virtual void picStudent_Resize(int Index);

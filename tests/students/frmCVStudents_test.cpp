@@ -206,6 +206,25 @@ TEST_F(StudentsWindowTest, ShowingAStudent)
     EXPECT_EQ(w->calls.last(), QStringLiteral("add_memorised_placement"));
 }
 
+// A student another copy of the program deleted: the form shows nobody, and
+// the notes and loans captions name nobody.
+TEST_F(StudentsWindowTest, AStudentNoLongerStoredShowsAnEmptyForm)
+{
+    HookedStudents* w = open_students();
+    pick(w, QStringLiteral("O'Brien"));
+    ASSERT_EQ(w->txtName->text(), QStringLiteral("O'Brien"));
+    sql(QStringLiteral("delete from [Students] where [ID] = ?"), {obrien_});
+    w->lCurrstudent = obrien_;
+    EXPECT_TRUE(w->display_student(obrien_));
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(w->txtName->text(), QString());
+    EXPECT_EQ(w->txtFirstnames->text(), QString());
+    EXPECT_EQ(w->cmbDoctors->currentText(), QString());
+    EXPECT_EQ(w->Label28_0->text(), QStringLiteral("Use this area to enter any notes concening , "));
+    EXPECT_EQ(w->Label28_1->text(), QStringLiteral("Items loaned to , "));
+    EXPECT_EQ(w->bLoadingstudent, 0);
+}
+
 TEST_F(StudentsWindowTest, AnErrorWhileShowingStillEndsTheLoading)
 {
     // A stored photograph that is no picture.

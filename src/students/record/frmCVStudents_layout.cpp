@@ -12,6 +12,7 @@
 #include "students/frmCVStudents.h"
 
 #include "platform/print/preview.h"
+#include "platform/print/print.h"
 #include "students/frmCVStudents_parts.h"
 
 #include <cmath>
@@ -83,8 +84,22 @@ void frmCVStudents::Form_Resize()
     for (QPushButton* b : Command2)
         b->move(b->x(), cmdPrint->y());
 
-    // The search panel centred on the window.
+    // The search panel centred on the window; the standards panel over the
+    // window's left part, to just left of the tab strip; the two provider
+    // panels centred.
     picSearch->move((W - picSearch->width()) / 2, (H - picSearch->height()) / 2);
+    place_standards_panel();
+    for (QWidget* p : {picProvider, picProvs})
+        if (p)
+            p->move((W - p->width()) / 2, (H - p->height()) / 2);
+}
+
+void frmCVStudents::place_standards_panel()
+{
+    if (!picStandards)
+        return;
+    picStandards->move(0, 0);
+    sized(picStandards, vsiStudent->x() - 10, height());
 }
 
 // ================================================================ the tab pages
@@ -220,13 +235,19 @@ void frmCVStudents::layout_contacts_page(int W, int)
     picDoctors->move(std::max(0, std::min(ui::px(kDoctorsLeft), W - picDoctors->width())), picDoctors->y());
 }
 
-// Pathways Summary (twips): the standards list down to 30 above the foot,
-// the pathways preview to 20 in from the right edge and the foot.
+// Pathways Summary (twips): the heading names the student as the boxes show
+// her, saved or not; the standards list down to 30 above the foot, the
+// pathways preview to 20 in from the right edge and the foot, its pages
+// landscape.
 void frmCVStudents::layout_pathways_page(int W, int H)
 {
+    lbl14_9->setText(txtPreferred->text() + QLatin1Char(' ') + txtName->text() +
+                     QStringLiteral(" has made the following progress in Vocational Pathways"));
     if (!sized_twips(vsfsds, ui::twips(vsfsds->width()), H - ui::twips(vsfsds->y()) - 30))
         return;
-    sized_twips(vsp2Preview, W - left_twips(vsp2Preview) - 20, H - ui::twips(vsp2Preview->y()) - 20);
+    if (!sized_twips(vsp2Preview, W - left_twips(vsp2Preview) - 20, H - ui::twips(vsp2Preview->y()) - 20))
+        return;
+    vsp2->setOrientation(print::orLandscape);
 }
 
 // The print preview (twips): the preview with equal margins all round.

@@ -373,12 +373,8 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
 
 void frmCVStudents::show_notes_captions()
 {
-    // A new student not yet named is named by neither caption.
-    if (txtName->text().isEmpty() && txtFirstnames->text().isEmpty()) {
-        Label28_0->setText(QStringLiteral("Use this area to enter any notes concening "));
-        Label28_1->setText(QStringLiteral("Items loaned to "));
-        return;
-    }
+    // The names as the boxes show them: a student not yet named (or not
+    // found) leaves the comma alone after the caption.
     Label28_0->setText(QStringLiteral("Use this area to enter any notes concening ") + txtName->text() +
                        QStringLiteral(", ") + txtFirstnames->text());
     Label28_1->setText(QStringLiteral("Items loaned to ") + txtName->text() + QStringLiteral(", ") +

@@ -47,8 +47,7 @@ bool write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& 
     rs->set(12, b.homePhone);
     rs->set(13, b.cellPhone);
     rs->set(31, b.name2);
-    if (b.relationship2 != kSelect)
-        rs->set(32, b.relationship2);
+    rs->set(32, b.relationship2);
     rs->set(33, b.phone2);
     rs->set(34, b.cell2);
     rs->set(36, b.salutation);

@@ -35,9 +35,9 @@ struct ContactBlock {
 };
 
 // Writes the contact block into the student's row, the texts as they stand.
-// A relationship that reads "Select" (the box's empty prompt) is not
-// written: the stored one stays. False when the row is not there (nothing
-// written).
+// A first contact's relationship that reads "Select" is not written: the
+// stored one stays (the second contact's is written whatever it reads).
+// False when the row is not there (nothing written).
 bool write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& block);
 
 // ---------------------------------------------------------------- relationships

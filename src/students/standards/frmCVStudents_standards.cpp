@@ -582,7 +582,7 @@ void frmCVStudents::cmdSelectunit_Click(int)
         ui::MsgBox(QStringLiteral("No placement selected"));
         return;
     }
-    picStandards->setGeometry(0, 0, vsiStudent->x(), height());
+    place_standards_panel();
     picStandards->show();
     picStandards->raise();
     picStandards->repaint();

@@ -329,8 +329,8 @@ TEST_F(PlacementEdit, ANewStudentIsNamedByTheCaptionsAndCountedByHerOwnPlacement
 
     // "Add a new student": nobody named yet, and no placements.
     click(w->cmdAddnew);
-    EXPECT_EQ(w->Label28_0->text(), QStringLiteral("Use this area to enter any notes concening "));
-    EXPECT_EQ(w->Label28_1->text(), QStringLiteral("Items loaned to "));
+    EXPECT_EQ(w->Label28_0->text(), QStringLiteral("Use this area to enter any notes concening , "));
+    EXPECT_EQ(w->Label28_1->text(), QStringLiteral("Items loaned to , "));
     EXPECT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 0 placements"));
 
     // Saved, she is named; her first placement is counted.

@@ -80,14 +80,17 @@ TEST_F(ContactsTest, EachControlWritesItsColumnsAtItsEvent)
     EXPECT_EQ(w->txtHomephone->text(), QStringLiteral("06 999")) << "the student panel follows";
     EXPECT_EQ(w->txtCellphone->text(), QStringLiteral("021 999"));
 
-    // "Select" in either relationship box is not stored.
+    // "Select" in the first relationship box is not stored; in the second
+    // it is.
     for (QComboBox* c : w->cmbRelationship)
         c->setEditText(QStringLiteral("Select"));
     before = columns(ngata_);
     type_into(w->txtRelat[0], QStringLiteral(" Jr"));
     leave(w);
     after = columns(ngata_);
-    EXPECT_EQ(changed(before, after), std::vector<int>{19});
+    EXPECT_EQ(changed(before, after), (std::vector<int>{19, 32}));
+    EXPECT_EQ(after[20], QStringLiteral("Uncle"));
+    EXPECT_EQ(after[32], QStringLiteral("Select"));
 
     // The medical boxes, the tetanus answer and date: each its own column.
     struct Step {

@@ -1,6 +1,7 @@
 // The photograph (choosing its file, the box's size kept for every student)
 // and the window's layout after it is made small, large and minimised.
 #include "students/frmCVStudents.h"
+#include "platform/print/print.h"
 #include "students/record_pages_fixture.h"
 #include "support/caption_fit.h"
 #include "support/year_out_of_reach.h"
@@ -264,6 +265,11 @@ protected:
         EXPECT_EQ(w->bListopen, 0);
         EXPECT_EQ(w->vsfpickkids->height(), H - w->vsfpickkids->y() - 34);
         EXPECT_EQ(w->bPlacementcostswide, 0);
+        // The standards panel over the window's left part, to just left of
+        // the tabs; the search and provider panels centred.
+        EXPECT_EQ(w->picStandards->geometry(), QRect(0, 0, w->vsiStudent->x() - 10, H));
+        for (QWidget* p : std::initializer_list<QWidget*>{w->picSearch, w->picProvider, w->picProvs})
+            EXPECT_EQ(p->pos(), QPoint((W - p->width()) / 2, (H - p->height()) / 2)) << p->objectName().toStdString();
 
         // Notes (pixels).
         QWidget* notes = w->picstudent[4];
@@ -329,7 +335,19 @@ TEST_F(LayoutTest, SmallLargeAndMinimised)
     expect_laid_out(w, "small");
     EXPECT_EQ(w->size(), QSize(w->kSmallestWidth, w->kSmallestHeight));
 
+    // On the Pathways Summary page, names edited and not saved head the
+    // page at the next resize, and its pages are landscape.
+    w->show_tab(5);
+    QCoreApplication::processEvents();
+    w->bLoadingstudent = -1;
+    w->txtPreferred->setText(QStringLiteral("Ari"));
+    w->txtName->setText(QStringLiteral("Ngata-Smith"));
+    w->bLoadingstudent = 0;
+    w->vsp2->setOrientation(print::orPortrait);
     sub->resize(1300, 860);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lbl14_9->text(), QStringLiteral("Ari Ngata-Smith has made the following progress in Vocational Pathways"));
+    EXPECT_EQ(w->vsp2->Orientation(), print::orLandscape);
     settle(w);
     expect_laid_out(w, "large");
 

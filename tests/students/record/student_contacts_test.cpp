@@ -65,13 +65,16 @@ TEST_F(StudentContacts, ContactBlockWritesItsThirteenColumns)
     EXPECT_EQ(after[20], QStringLiteral("Father"));
     EXPECT_EQ(after[36], QStringLiteral("Kia ora Hone and Mere"));
 
-    // "Select" in either relationship box keeps the stored relationship.
+    // "Select" in the first relationship box keeps the stored relationship;
+    // in the second it is stored as it reads.
     b.relationship1 = QStringLiteral("Select");
     b.relationship2 = QStringLiteral("Select");
     b.name1 = QStringLiteral("Hone W Ngata");
     ASSERT_TRUE(write_contact_block(*d, key, b));
     const QStringList again = row();
-    EXPECT_EQ(changed(after, again), (std::vector<int>{19}));
+    EXPECT_EQ(changed(after, again), (std::vector<int>{19, 32}));
+    EXPECT_EQ(again[20], QStringLiteral("Father"));
+    EXPECT_EQ(again[32], QStringLiteral("Select"));
 
     EXPECT_FALSE(write_contact_block(*d, key + 100, b)) << "no row, nothing written";
 }
