@@ -2755,9 +2755,10 @@ const FollowsTyping kNotInStep[] = {
     {"by_hand|configuration", "config_provider_save|vsiConfig_tab1__lstPopups_row1__fill__txtProvider1", "/txtProvider2$",
      "the location box left empty is stored as the number its text begins with, none (0), which the page shows "
      "as the provider is chosen again; the box keeps what the user left in it"},
-    {"students", "vsfpickkids__vsfPlacementsO__(cmdSaveplacement|Command6)", "/vsfPlacements$",
-     "the placements grid's hidden Withdrawn column takes the 0 or 1 the save writes, where the grid filled from "
-     "the file leaves it empty"},
+    {"students", "vsfpickkids__vsfPlacementsO__(cmdSaveplacement|Command6)|fill__cmdPrint", "/vsfPlacements$",
+     "the placements grid's hidden columns take what the placement's save writes into its row (the Withdrawn "
+     "column's 0 or 1, a new placement's duration and times), where the grid filled from the file fills others; "
+     "\"Print a document\" stores the placement the fill typed, on Yes to its question, with that save"},
     {"by_hand", "courses_standards_add", "/vsfCourseunits$",
      "a standard added from the picker shows its cost cell empty as added; the course's standards hold the cost 0 "
      "for it, which the course shown again shows as 0.00"},

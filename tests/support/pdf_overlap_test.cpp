@@ -7,6 +7,8 @@
 #include "support/pdf_overlap.h"
 #include "support/qt_print.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -246,31 +248,33 @@ TEST(PdfBrokenFigure, TellsAFigureCutInTwoFromFiguresOneBelowAnother)
 
 // A caption cut by its box, one in the paper's colour, one white on a blue
 // bar and one in full: the cut one's rest and the white one do not show.
+// The print layer records a caption only as far as its box, so the file is
+// written here as another program would, clipping what it draws.
 TEST(PdfHiddenText, FindsTextThatShowsNoInkWholeOrInPart)
 {
     QTemporaryDir dir;
-    PdfOverlapCheckPause unchecked;
-    print::Document doc;
-    doc.StartDoc();
-    print::Canvas c = doc.Canvas();
-    const print::CanvasFont font{QStringLiteral("Arial"), 223, 400, false};
-    // Cut at its box, halfway through "Certificate".
-    c.DrawText(QStringLiteral("Automotive Certificate"), QRect(1440, 2000, 1700, 300), font, print::DT_LEFT);
-    c.DrawText(QStringLiteral("Whole caption"), QRect(1440, 3000, 4000, 300), font, print::DT_LEFT);
-    // White on blue, and white on the paper.
-    doc.setBrushColor(print::RGB(0, 0, 160));
-    doc.setPenColor(print::RGB(0, 0, 160));
-    doc.DrawRectangle(1400, 3900, 5600, 4300);
-    doc.setTextColor(print::RGB(255, 255, 255));
-    doc.setCurrentX(1440);
-    doc.setCurrentY(4000);
-    doc.TextRun(QStringLiteral("Bar heading"));
-    doc.setCurrentX(1440);
-    doc.setCurrentY(5000);
-    doc.TextRun(QStringLiteral("Unseen"));
-    doc.EndDoc();
     const QString path = dir.filePath(QStringLiteral("hidden.pdf"));
-    ASSERT_TRUE(print::save_pdf(doc, path));
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(72);   // a unit is a point
+        QPainter p(&pdf);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSizeF(11);
+        p.setFont(font);
+        // Cut at its box, halfway through "Certificate".
+        p.save();
+        p.setClipRect(QRectF(72, 100, 85, 15));
+        p.drawText(QPointF(72, 111), QStringLiteral("Automotive Certificate"));
+        p.restore();
+        p.drawText(QPointF(72, 161), QStringLiteral("Whole caption"));
+        // White on blue, and white on the paper.
+        p.fillRect(QRectF(70, 195, 210, 20), QColor(0, 0, 160));
+        p.setPen(Qt::white);
+        p.drawText(QPointF(72, 211), QStringLiteral("Bar heading"));
+        p.drawText(QPointF(72, 261), QStringLiteral("Unseen"));
+    }
     const testing_support::PdfWords read = testing_support::read_pdf_words(path);
     ASSERT_EQ(read.error, QString());
     QString error;
@@ -283,7 +287,7 @@ TEST(PdfHiddenText, FindsTextThatShowsNoInkWholeOrInPart)
     ASSERT_EQ(hidden.size(), 2u);
     // The rest starts inside the word, where its box was cut.
     EXPECT_GT(hidden[0].from, hidden[0].word.xMin + 5);
-    EXPECT_LT(hidden[0].from, (1440 + 1700) / 20.0 + 3);
+    EXPECT_LT(hidden[0].from, 72 + 85 + 3);
 }
 
 // What every test program does with each PDF file it writes.
