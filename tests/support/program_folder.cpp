@@ -34,6 +34,9 @@ void ProgramFolderTest::SetUp()
     basCV::bFirstrun = 0;
     basCV::bStudentchanged = 0;
     basCV::bNotypeahead = 0;
+    // A placement copied by an earlier test is not offered to this one's
+    // students.
+    basCV::drop_memorised_placement();
     basCV::create_workspace();
 }
 
