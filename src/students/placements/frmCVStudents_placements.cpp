@@ -365,6 +365,10 @@ void frmCVStudents::wire_placement_page()
     });
 
     connect(cmbDay, &QComboBox::editTextChanged, this, [this] { cmbDay_Change(); });
+    // A day chosen or typed is an edit of the placement like any other: it
+    // is marked, so that leaving the placement asks about it.
+    connect(cmbDay, &QComboBox::activated, this, [this] { mark_placement_changed(); });
+    connect(cmbDay->lineEdit(), &QLineEdit::textEdited, this, [this] { mark_placement_changed(); });
 
     // The industry: typing (or the program's own text) marks the change, a
     // choice from the list does not.
@@ -377,8 +381,12 @@ void frmCVStudents::wire_placement_page()
     });
     ui::on_lost_focus(cmbArea, [this] { cmbArea_LostFocus(); });
     connect(cmbPathways, &QComboBox::activated, this, [this] { mark_placement_changed(); });
-    for (QComboBox* c : cmbTransport)
+    // The pathway and the ways to travel: chosen from their lists or typed.
+    connect(cmbPathways->lineEdit(), &QLineEdit::textEdited, this, [this] { mark_placement_changed(); });
+    for (QComboBox* c : cmbTransport) {
         connect(c, &QComboBox::activated, this, [this] { mark_placement_changed(); });
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { mark_placement_changed(); });
+    }
     ui::on_lost_focus(cmbOutcome, [this] { mark_placement_changed(); });
     connect(cmdTransport, &QPushButton::clicked, this, [this] { run("cmdTransport_Click", [&] { cmdTransport_Click(); }); });
 
@@ -392,7 +400,10 @@ void frmCVStudents::wire_placement_page()
         if (QLabel* l = Label14[i])
             ui::on_click(l, [this, i] { run("Label14_Click", [&] { Label14_Click(int(i)); }); });
 
-    // The outcome page's three boxes and the withdrawal panel.
+    // The outcome page's three boxes and the withdrawal panel. Typing in the
+    // three boxes marks the placement changed, as typing in the panel does.
+    for (QLineEdit* b : {txtEmp2, txtCon2, txtPhn2})
+        connect(b, &QLineEdit::textEdited, this, [this] { mark_placement_changed(); });
     ui::on_lost_focus(txtEmp2, [this] {
         if (bLoadingplacement)
             return;

@@ -27,11 +27,18 @@ ucTEC::ucTEC(QWidget* parent) : QWidget(parent)
         cmbTEC[size_t(i)] = c;
         connect(c, &QComboBox::activated, this, [this, i](int) { cmbTEC_Click(i); });
         connect(c, &QComboBox::editTextChanged, this, [this, i](const QString&) { cmbTEC_Change(i); });
+        // An outcome typed is the user's edit as much as one picked: it is
+        // marked, so that leaving the placement asks about it.
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] {
+            if (!bLoading)
+                Q_EMIT changed();
+        });
     }
     chkTPF = ui::placed(new QCheckBox(QStringLiteral("Teen Parent Funding"), this), QStringLiteral("chkTPF"), 0, 975,
                       2145, 375);
     chkTPF->setLayoutDirection(Qt::RightToLeft);
     ui::on_lost_focus(chkTPF, [this] { chkTPF_LostFocus(); });
+    connect(chkTPF, &QCheckBox::clicked, this, [this] { chkTPF_Click(); });
     setTabOrder(cmbTEC[0], cmbTEC[1]);
     setTabOrder(cmbTEC[1], chkTPF);
 }
@@ -74,6 +81,16 @@ void ucTEC::take(int Index)
         OCEmployment = cmbTEC[0]->currentText();
     else
         OCEducation = cmbTEC[1]->currentText();
+}
+
+void ucTEC::chkTPF_Click()
+{
+    // The user's tick is taken at once and marked: a placement left with
+    // the box still holding the focus keeps it too.
+    if (bLoading)
+        return;
+    chkTPF_LostFocus();
+    Q_EMIT changed();
 }
 
 void ucTEC::chkTPF_LostFocus()

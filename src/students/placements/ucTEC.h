@@ -27,6 +27,7 @@ public:
     // The user's edits as the handlers take them.
     void cmbTEC_Click(int Index);
     void cmbTEC_Change(int Index);
+    void chkTPF_Click();
     void chkTPF_LostFocus();
 
     QLabel* lblHeading;
@@ -35,8 +36,9 @@ public:
     QCheckBox* chkTPF;
 
 Q_SIGNALS:
-    // The user picked an outcome from a list: the placement has a change to
-    // save. Never raised by setup.
+    // The user picked or typed an outcome, or ticked or unticked the
+    // funding box: the placement has a change to save. Never raised by
+    // setup.
     void changed();
 
 private:

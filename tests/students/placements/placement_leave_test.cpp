@@ -165,6 +165,42 @@ TEST_F(PlacementLeave, EveryKindOfEditIsAskedAbout)
          },
          "[Outcome-Education]", "''",
          [](HookedStudents* w) { return QLatin1Char('\'') + w->ucTEC1->OCEducation + QLatin1Char('\''); }},
+        {"the destination's contact typed on the outcome page",
+         [](HookedStudents* w) {
+             w->vsiPlacement->setCurrentIndex(2);
+             QCoreApplication::processEvents();
+             type_into(w->txtCon2, QStringLiteral("Jon"));
+         },
+         "FinalContact", "'Jo'", [](HookedStudents* w) { return QLatin1Char('\'') + w->txtCon2->text() + QLatin1Char('\''); }},
+        {"an employment outcome typed",
+         [](HookedStudents* w) {
+             w->vsiPlacement->setCurrentIndex(6);
+             QCoreApplication::processEvents();
+             type_into(w->ucTEC1->cmbTEC[0], QStringLiteral("Casual"));
+         },
+         "[Outcome-Employment]", "''", [](HookedStudents*) { return QStringLiteral("'Casual'"); }},
+        {"Teen Parent Funding ticked",
+         [](HookedStudents* w) {
+             w->vsiPlacement->setCurrentIndex(6);
+             QCoreApplication::processEvents();
+             // The box stands at the right of its caption.
+             QCheckBox* b = w->ucTEC1->chkTPF;
+             QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() - 8, b->height() / 2));
+         },
+         "TPF", "'N'", [](HookedStudents*) { return QStringLiteral("'1'"); }},
+        {"a way to travel typed",
+         [](HookedStudents* w) {
+             w->vsiPlacement->setCurrentIndex(1);
+             QCoreApplication::processEvents();
+             type_into(w->cmbTransport[0], QStringLiteral("Walk"));
+         },
+         "[Transport to]", "'Bus'", [](HookedStudents*) { return QStringLiteral("'Walk'"); }},
+        {"a day chosen",
+         [](HookedStudents* w) {
+             w->cmbDay->setCurrentIndex(4);
+             Q_EMIT w->cmbDay->activated(4);
+         },
+         "Day", "'Mon'", [](HookedStudents*) { return QStringLiteral("'Friday'"); }},
     };
     for (const Edit& e : edits)
         for (Answer answer : {Answer::Yes, Answer::No}) {
@@ -189,7 +225,8 @@ TEST_F(PlacementLeave, EveryKindOfEditIsAskedAbout)
             fresh_program();
             // The file as the fixture made it, for the next case.
             sql(QStringLiteral("update Placements set Comment = 'Keen', [Print 1] = 1, FinalDestination = 'Riverton Polytech', "
-                               "[Outcome-Education] = '' where ID = ?"),
+                               "[Outcome-Education] = '', FinalContact = 'Jo', [Outcome-Employment] = '', TPF = 'N', [Transport to] = 'Bus', "
+                               "Day = 'Mon' where ID = ?"),
                 {barista_});
         }
 }

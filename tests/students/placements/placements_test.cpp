@@ -455,8 +455,17 @@ TEST_F(PlacementPage, WhichEditsMarkThePlacementChanged)
         {"typing a title", [&] { type_into(w->txtPlacement, QStringLiteral("x")); }, true},
         {"typing hours", [&] { type_into(w->txtTimesnotes, QStringLiteral("2")); }, true},
         {"typing the transport detail", [&] { page(w, 1); type_into(w->txtTransport, QStringLiteral("y")); }, true},
-        {"typing a day", [&] { type_into(w->cmbDay, QStringLiteral("T")); }, false},
-        {"choosing a day", [&] { w->cmbDay->setCurrentIndex(4); }, false},
+        // Every edit the user makes is marked, so that leaving the placement
+        // asks about it: the day, the outcome page's three boxes, an outcome
+        // typed and the funding tick too.
+        {"typing a day", [&] { type_into(w->cmbDay, QStringLiteral("T")); }, true},
+        {"choosing a day",
+         [&] {
+             w->cmbDay->setCurrentIndex(4);
+             Q_EMIT w->cmbDay->activated(4);
+         },
+         true},
+        {"the day set by the program", [&] { w->cmbDay->setCurrentIndex(2); }, false},
         {"typing an industry", [&] { type_into(w->cmbArea, QStringLiteral("s")); }, true},
         {"choosing an industry",
          [&] {
@@ -466,13 +475,24 @@ TEST_F(PlacementPage, WhichEditsMarkThePlacementChanged)
          false},
         {"choosing a pathway", [&] { Q_EMIT w->cmbPathways->activated(1); }, true},
         {"choosing a way to travel", [&] { Q_EMIT w->cmbTransport[1]->activated(0); }, true},
+        {"typing a way to travel", [&] { page(w, 1); type_into(w->cmbTransport[0], QStringLiteral("Walk")); }, true},
+        {"typing a pathway", [&] { type_into(w->cmbPathways, QStringLiteral("P")); }, true},
         {"leaving the outcome code", [&] { page(w, 2); focus(w->cmbOutcome); focus(w->txtComment); }, true},
-        {"typing the destination's contact", [&] { type_into(w->txtCon2, QStringLiteral("Jon")); }, false},
+        {"typing the destination's contact", [&] { page(w, 2); type_into(w->txtCon2, QStringLiteral("Jon")); }, true},
+        {"typing the destination", [&] { type_into(w->txtEmp2, QStringLiteral("Uni")); }, true},
+        {"typing the destination's number", [&] { type_into(w->txtPhn2, QStringLiteral("021")); }, true},
         {"tabbing through the notes", [&] { page(w, 4); focus(w->txtPlacmentNotes); focus(w->txtComment); }, false},
         {"changing the notes", [&] { type_into(w->txtPlacmentNotes, QStringLiteral("!")); focus(w->txtComment); }, true},
         {"a tick", [&] { click(w->chkForms[3]); }, true},
         {"picking an education outcome", [&] { page(w, 6); Q_EMIT w->ucTEC1->cmbTEC[1]->activated(3); }, true},
-        {"typing an employment outcome", [&] { type_into(w->ucTEC1->cmbTEC[0], QStringLiteral("Z")); }, false},
+        {"typing an employment outcome", [&] { type_into(w->ucTEC1->cmbTEC[0], QStringLiteral("Z")); }, true},
+        {"ticking Teen Parent Funding",
+         [&] {
+             // The box stands at the right of its caption.
+             QCheckBox* b = w->ucTEC1->chkTPF;
+             QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() - 8, b->height() / 2));
+         },
+         true},
         {"leaving the withdrawal panel", [&] { page(w, 3); focus(w->ucWithdrawn1->txtPhone); focus(w->txtComment); }, true},
     };
     for (const Case& c : cases) {
@@ -776,14 +796,22 @@ TEST(PlacementPanels, TecReportPanel)
     panel.cmbTEC[1]->setFocus();
     QTest::keyClicks(panel.cmbTEC[1]->lineEdit(), QStringLiteral("!"));
     EXPECT_EQ(panel.OCEducation, QStringLiteral("School - Corvale!"));
-    EXPECT_EQ(changes, 1) << "typing marks nothing";
+    EXPECT_EQ(changes, 2) << "an outcome typed is marked";
+    // A tick set by the program is taken only when the box is left, and
+    // marks nothing.
     panel.chkTPF->setFocus();
     panel.chkTPF->setChecked(true);
-    EXPECT_EQ(panel.TPF, QStringLiteral("N")) << "taken when the box is left";
+    EXPECT_EQ(panel.TPF, QStringLiteral("N"));
     other.setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(panel.TPF, QStringLiteral("1"));
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
+    // The user's click is taken at once, with the box still holding the
+    // focus, and marked.
+    QTest::mouseClick(panel.chkTPF, Qt::LeftButton, Qt::NoModifier, QPoint(panel.chkTPF->width() - 8, panel.chkTPF->height() / 2));
+    EXPECT_FALSE(panel.chkTPF->isChecked());
+    EXPECT_EQ(panel.TPF, QStringLiteral("0"));
+    EXPECT_EQ(changes, 3);
 }
 
 }  // namespace
