@@ -705,6 +705,35 @@ TEST_F(StandardsWindow, AProviderRenamedCarriesToTheGridOnShow)
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Provider] = 'St John Training'")), 3);
 }
 
+// A namesake of another number is another provider: the rename leaves its
+// standard as it was on the screen, and so in the file when the grid is
+// stored again.
+TEST_F(StandardsWindow, AProviderRenamedLeavesANamesakeOfAnotherNumberInTheGrid)
+{
+    sql(QStringLiteral("update [Placement units] set [Code] = '8999' where [Unit] = '9876'"));
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    ASSERT_EQ(g->TextMatrix(1, 0), QStringLiteral("9876"));
+    click_cell(g, 2, 6);
+    w->Command1_Click();
+    ui::FlexGrid* list = w->vsfProviders;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1).startsWith(QLatin1String("St John")))
+            click_cell(list, r, 1);
+    ASSERT_EQ(w->txtProvider[1]->text(), QStringLiteral("8123"));
+    w->txtProvider[0]->setText(QStringLiteral("St John Training"));
+    ui::script::answer(ui::vbYes);
+    w->cmdProvider_Click();
+    EXPECT_EQ(row_text(g, 1, 8).section(QLatin1Char('|'), 6, 7), QStringLiteral("St John's Training|8999"));
+    EXPECT_EQ(row_text(g, 2, 8).section(QLatin1Char('|'), 6, 7), QStringLiteral("St John Training|8123"));
+    // The grid stored again by a result typed into the namesake's row.
+    type_cell(g, 1, 5, QStringLiteral("A"));
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Provider], [Code], [Result] from [Placement units] order by [Id]")),
+              (QStringList{QStringLiteral("'12345','St John Training','8123',''"),
+                           QStringLiteral("'90001','St John Training','8123','X'"),
+                           QStringLiteral("'9876','St John''s Training','8999','A'")}));
+}
+
 // A new provider given a name and no number is not stored, and "Save
 // changes" says why instead of saying nothing.
 TEST_F(StandardsWindow, ANewProviderWithoutANumberIsRefusedAloud)
