@@ -1244,6 +1244,30 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
               QStringLiteral("'two|~one|05/03/2011~'"));
 }
 
+// An empty date cell of a visit, clicked, offers today's date; the edit
+// ended as it is takes that date: stored at once and memorised.
+TEST_F(StandardsWindow, AVisitDateClickedAndLeftTakesTodaysDate)
+{
+    sql(QStringLiteral("update [Placements] set [Visits] = '*Kim|||~' where [ID] = ?"), {cafe_});
+    HookedStudents* w = open_cafe();
+    w->Picture9_Click();
+    ASSERT_TRUE(w->bPlanopen);
+    ui::FlexGrid* v = w->vsfVisits;
+    click_cell(v, 1, 1);
+    if (!v->isEditing())
+        v->EditCell();
+    QCoreApplication::processEvents();
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), today());
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->TextMatrix(1, 1), today());
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_)),
+              QStringLiteral("'*Kim|%1||~'").arg(today()));
+    EXPECT_EQ(w->sMemoriseddate, today());
+}
+
 // The learning plan closed by its strip with edits unsaved asks "Save
 // changes?": No closes the drawer and leaves the edit in the grid, still
 // marked unsaved; the question left by Escape or its close box keeps the
