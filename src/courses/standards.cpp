@@ -232,14 +232,23 @@ bool latest_versions_only(const QString& setting) { return basCV::val(setting) !
 PickerList load_unit_standards(db::Database& d, int pathway, bool latestOnly, const QString& vpsPath,
                                const std::function<void(int, int)>& progress)
 {
-    PickerList out;
     QStringList codes;
+    bool vpsMissing = false;
     if (pathway > 0) {
         if (auto c = pathway_codes(vpsPath, pathway))
             codes = *c;
         else
-            out.vpsMissing = true;
+            vpsMissing = true;
     }
+    PickerList out = load_unit_standards(d, codes, latestOnly, progress);
+    out.vpsMissing = vpsMissing;
+    return out;
+}
+
+PickerList load_unit_standards(db::Database& d, const QStringList& codes, bool latestOnly,
+                               const std::function<void(int, int)>& progress)
+{
+    PickerList out;
     std::unique_ptr<db::Recordset> rs;
     if (codes.isEmpty()) {
         rs = d.openRecordset(QStringLiteral("Select * from [Units] order by [ID]"));

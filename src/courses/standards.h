@@ -67,6 +67,10 @@ struct PickerList {
 // the rows in all.
 PickerList load_unit_standards(db::Database& d, int pathway, bool latestOnly, const QString& vpsPath,
                                const std::function<void(int read, int total)>& progress = {});
+// The same for a list of standard numbers already chosen: those of them
+// the catalogue holds, or all of its standards when the list is empty.
+PickerList load_unit_standards(db::Database& d, const QStringList& codes, bool latestOnly,
+                               const std::function<void(int read, int total)>& progress = {});
 
 // Whether the setting "Load versions" asks for the latest versions only.
 bool latest_versions_only(const QString& setting);

@@ -314,6 +314,10 @@ void frmCVStudents::vsfVisits_BeforeEdit(int Row, int Col, bool&)
     sVisitbefore = vsfVisits->TextMatrix(Row, Col);
     if (Col != 0) {
         vsfVisits->setComboList(QString());
+        // An empty date cell takes today's date as the edit's own text, so
+        // that the edit ended as it stands accepts it: stored and memorised.
+        if (Col == 1 && sVisitbefore.isEmpty())
+            vsfVisits->setTextMatrix(Row, 1, basCV::today_text());
         return;
     }
     const QString visitors = get_global_default(QStringLiteral("Visitors"));
@@ -326,8 +330,7 @@ void frmCVStudents::vsfVisits_EnterCell()
     const int r = g->Row();
     if (r < 1)
         return;
-    if (g->Col() == 1 && g->TextMatrix(r, 1).isEmpty())
-        g->setTextMatrix(r, 1, basCV::today_text());
+    // An empty date cell is offered today's date as its editor opens.
     g->EditCell();
 }
 

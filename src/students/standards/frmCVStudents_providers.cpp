@@ -4,6 +4,7 @@
 // and the courses) and deleted, through the editor the course window shares.
 #include "students/frmCVStudents.h"
 
+#include "config/RegisterFields.h"
 #include "courses/provider_editor.h"
 #include "students/frmCVStudents_parts.h"
 
@@ -160,10 +161,13 @@ void frmCVStudents::cmdProvider_Click()
     const auto saved = provider_editor().save([&](const config::StoredProvider& before, bool carried) {
         if (!carried)
             return;
-        // The grid on show follows the rows behind it, which the carry rewrote.
+        // The grid on show follows the rows behind it, which the carry
+        // rewrote: those of the old name and number. A namesake of another
+        // number keeps its provider, on the screen as in the file, so that
+        // the next store of the grid does not give it the new one.
         ui::FlexGrid* g = vsfStudentunits;
         for (int r = 1; r < g->Rows(); ++r)
-            if (g->TextMatrix(r, 6) == before.name) {
+            if (g->TextMatrix(r, 6) == before.name && config::same_code(g->TextMatrix(r, 7), before.code)) {
                 g->setTextMatrix(r, 6, name);
                 g->setTextMatrix(r, 7, code);
             }

@@ -654,17 +654,17 @@ void frmCVStudents::load_unit_standards(int iWhich)
         vseFlud->show();
         g->hide();
         iLoadversions = std::int16_t(val(get_global_default(QStringLiteral("Load versions"))));
-        const QString vps = courses::vps_path();
         courses::PickerList list;
-        // A pathway the file does not give (or no file) lists no standard.
-        const auto codes = iWhich > 0 ? courses::pathway_codes(vps, iWhich) : std::optional<QStringList>(QStringList());
-        if (iWhich == 0 || (codes && !codes->isEmpty())) {
+        // The pathway's standards as the window read the pathway file when
+        // it loaded; a pathway that marks none (or no file) lists no standard.
+        const QStringList codes = iWhich > 0 ? students::pathway_standards(sVpstable, iWhich) : QStringList();
+        if (iWhich == 0 || !codes.isEmpty()) {
             open_database(QStringLiteral("Load standards"));
             struct Close {
                 ~Close() { close_database(QStringLiteral("Load standards")); }
             } close;
             int shown = -1;
-            list = courses::load_unit_standards(year_db(), iWhich, iLoadversions != 0, vps, [&](int read, int total) {
+            list = courses::load_unit_standards(year_db(), codes, iLoadversions != 0, [&](int read, int total) {
                 const int percent = total > 0 ? int(qint64(read) * 100 / total) : 0;
                 if (percent != shown) {
                     shown = percent;

@@ -61,6 +61,17 @@ std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& u
                              rs->field(3).text(), rs->field(4).text()};
 }
 
+QStringList pathway_standards(const std::vector<std::array<QString, 2>>& table, int pathway)
+{
+    QStringList codes;
+    if (pathway < 1 || pathway > 6)
+        return codes;
+    for (const auto& [number, flags] : table)
+        if (flags.size() < pathway || flags.at(pathway - 1) != QLatin1Char(' '))
+            codes << number;
+    return codes;
+}
+
 bool classroom_folder_set(const QString& sCMPath)
 {
     return !(sCMPath.isEmpty() || sCMPath == QLatin1String("Not using CM") || sCMPath == QLatin1String("Neither") ||

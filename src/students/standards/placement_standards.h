@@ -9,6 +9,9 @@
 #include "platform/db/db.h"
 
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
 #include <cstdint>
 #include <optional>
 
@@ -56,6 +59,12 @@ struct CatalogueStandard {
 // The [Units] row of a standard number and version, each read as the number
 // its text begins with; nothing when there is none (or either is 0).
 std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& unit, const QString& version);
+
+// The standard numbers of the window's pathway table (number, flags) that
+// the selection list shows for pathway 1 to 6: those whose flag at that
+// position is not a blank, a flag text that stops short of it counting as
+// marked. In table order.
+QStringList pathway_standards(const std::vector<std::array<QString, 2>>& table, int pathway);
 
 // ---------------------------------------------------------------- Classroom Manager
 

@@ -283,6 +283,24 @@ TEST_F(CoursesPageTest, EnrollingNeedsASavedStudentAndAStillDefinedCourse)
     EXPECT_EQ(w->vsfCourses->Rows(), 1);
 }
 
+// A course of the student whose start date is empty still holds its grid
+// row: a new enrolment goes below it, in both grids.
+TEST_F(CoursesPageTest, AnEnrolmentLeavesACourseWithoutAStartDateInItsRow)
+{
+    insert("Student courses", {"Student ID", "Course ID", "Start date"}, {tane_, reo_, QString()});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->vsfCourses->Rows(), 2);
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    for (ui::FlexGrid* g : {w->vsfCourses, w->vsfCoursesO}) {
+        ASSERT_EQ(g->Rows(), 3) << g->objectName().toStdString();
+        EXPECT_EQ(g->TextMatrix(1, 1), QString::fromUtf8("Te Reo Māori ā-Waha"));
+        EXPECT_EQ(g->TextMatrix(1, 9), QString::number(reo_));
+        EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("St John's First Aid"));
+        EXPECT_EQ(g->Row(), 2);
+    }
+}
+
 TEST_F(CoursesPageTest, EnrollingKeepsTheResultsTheStudentHolds)
 {
     insert("Student course units", {"Student ID", "Course ID", "Unit", "Version", "Result", "Date given"},

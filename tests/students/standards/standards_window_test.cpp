@@ -740,6 +740,35 @@ TEST_F(StandardsWindow, AProviderRenamedCarriesToTheGridOnShow)
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Provider] = 'St John Training'")), 3);
 }
 
+// A namesake of another number is another provider: the rename leaves its
+// standard as it was on the screen, and so in the file when the grid is
+// stored again.
+TEST_F(StandardsWindow, AProviderRenamedLeavesANamesakeOfAnotherNumberInTheGrid)
+{
+    sql(QStringLiteral("update [Placement units] set [Code] = '8999' where [Unit] = '9876'"));
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    ASSERT_EQ(g->TextMatrix(1, 0), QStringLiteral("9876"));
+    click_cell(g, 2, 6);
+    w->Command1_Click();
+    ui::FlexGrid* list = w->vsfProviders;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1).startsWith(QLatin1String("St John")))
+            click_cell(list, r, 1);
+    ASSERT_EQ(w->txtProvider[1]->text(), QStringLiteral("8123"));
+    w->txtProvider[0]->setText(QStringLiteral("St John Training"));
+    ui::script::answer(ui::vbYes);
+    w->cmdProvider_Click();
+    EXPECT_EQ(row_text(g, 1, 8).section(QLatin1Char('|'), 6, 7), QStringLiteral("St John's Training|8999"));
+    EXPECT_EQ(row_text(g, 2, 8).section(QLatin1Char('|'), 6, 7), QStringLiteral("St John Training|8123"));
+    // The grid stored again by a result typed into the namesake's row.
+    type_cell(g, 1, 5, QStringLiteral("A"));
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Provider], [Code], [Result] from [Placement units] order by [Id]")),
+              (QStringList{QStringLiteral("'12345','St John Training','8123',''"),
+                           QStringLiteral("'90001','St John Training','8123','X'"),
+                           QStringLiteral("'9876','St John''s Training','8999','A'")}));
+}
+
 // A new provider given a name and no number is not stored, and "Save
 // changes" says why instead of saying nothing.
 TEST_F(StandardsWindow, ANewProviderWithoutANumberIsRefusedAloud)
@@ -1098,8 +1127,14 @@ TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
     for (int r = 1; r < w->vsfSelect->Rows(); ++r)
         codes << w->vsfSelect->TextMatrix(r, 0);
     EXPECT_EQ(codes, (QStringList{QStringLiteral("9876"), QStringLiteral("90001")}));
+    // A flag text that stops short of the pathway's place counts as marked:
+    // 12345 (" X") and 90001 ("X") are listed, 9876 (a blank there) is not,
+    // nor the standards the file has no line for.
     w->cmbVps->setCurrentIndex(4);
-    EXPECT_EQ(w->vsfSelect->Rows(), 1) << "short flags count as blanks";
+    codes.clear();
+    for (int r = 1; r < w->vsfSelect->Rows(); ++r)
+        codes << w->vsfSelect->TextMatrix(r, 0);
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("12345"), QStringLiteral("12345"), QStringLiteral("90001")}));
 }
 
 // A pathway chosen while another program holds the file: told once, and
@@ -1242,6 +1277,30 @@ TEST_F(StandardsWindow, TheDrawerPlanAndVisitsEdited)
     EXPECT_FALSE(w->bPlanopen);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Tasks] from [Placements] where [ID] = %1").arg(cafe_)),
               QStringLiteral("'two|~one|05/03/2011~'"));
+}
+
+// An empty date cell of a visit, clicked, offers today's date; the edit
+// ended as it is takes that date: stored at once and memorised.
+TEST_F(StandardsWindow, AVisitDateClickedAndLeftTakesTodaysDate)
+{
+    sql(QStringLiteral("update [Placements] set [Visits] = '*Kim|||~' where [ID] = ?"), {cafe_});
+    HookedStudents* w = open_cafe();
+    w->Picture9_Click();
+    ASSERT_TRUE(w->bPlanopen);
+    ui::FlexGrid* v = w->vsfVisits;
+    click_cell(v, 1, 1);
+    if (!v->isEditing())
+        v->EditCell();
+    QCoreApplication::processEvents();
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), today());
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->TextMatrix(1, 1), today());
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_)),
+              QStringLiteral("'*Kim|%1||~'").arg(today()));
+    EXPECT_EQ(w->sMemoriseddate, today());
 }
 
 // The learning plan closed by its strip with edits unsaved (a goal, or the
