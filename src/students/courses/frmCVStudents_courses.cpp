@@ -1047,9 +1047,11 @@ void frmCVStudents::vsfStudentcourseunits_AfterEdit(int Row, int Col)
             write_with_costs_mark([&] { write(9, stored_cost(*cost)); });
             total_costs(1);
         } else if (dateColumn >= 0) {
-            // An emptied date clears the stored one.
+            // An emptied date is said to be no date, and clears the stored one.
             QString date;
-            if (!typed.trimmed().isEmpty()) {
+            if (typed.trimmed().isEmpty()) {
+                ui::MsgBox(QStringLiteral("Invalid date"));
+            } else {
                 date = students::tidy_date(typed);
                 if (date.isEmpty())
                     return refuse(QStringLiteral("Invalid date"));

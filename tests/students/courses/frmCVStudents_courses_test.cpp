@@ -774,7 +774,7 @@ TEST_F(CoursesPageTest, StandardsGridEdits)
         {us, 13, "5/5/2026", "05/05/2026", ""},
         {us, 13, "4/5/2026", "04/05/2026", ""},
         {us, 13, "5/13/2026", "04/05/2026", "Invalid date"},
-        {us, 13, "", "", ""},                  // an emptied date clears it
+        {us, 13, "", "", "Invalid date"},      // an emptied date is said and cleared
         {us, 11, "1.2.2016", "01/02/2016", ""},
         {us, 8, "PO 7", "PO 7", ""},
         {us, 6, "J Bloggs", "J Bloggs", ""},
