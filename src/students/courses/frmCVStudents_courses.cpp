@@ -719,9 +719,10 @@ void frmCVStudents::show_course_pathways()
         if (line == sVpstable.end())
             continue;
         const QString& flags = (*line)[1];
-        // Any character but a blank marks its pathway.
+        // Only a "1" marks its pathway here (the placement's labels take
+        // any character but a blank).
         for (int k = 1; k <= 6 && k <= flags.size(); ++k) {
-            if (flags[k - 1] == QLatin1Char(' '))
+            if (flags[k - 1] != QLatin1Char('1'))
                 continue;
             Label23[0]->hide();
             Label23[size_t(k)]->show();
