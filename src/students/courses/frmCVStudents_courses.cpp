@@ -722,9 +722,10 @@ void frmCVStudents::show_course_pathways()
         if (line == sVpstable.end())
             continue;
         const QString& flags = (*line)[1];
-        // Any character but a blank marks its pathway.
+        // Only a "1" marks its pathway here (the placement's labels take
+        // any character but a blank).
         for (int k = 1; k <= 6 && k <= flags.size(); ++k) {
-            if (flags[k - 1] == QLatin1Char(' '))
+            if (flags[k - 1] != QLatin1Char('1'))
                 continue;
             Label23[0]->hide();
             Label23[size_t(k)]->show();
@@ -1054,9 +1055,11 @@ void frmCVStudents::vsfStudentcourseunits_AfterEdit(int Row, int Col)
             write_with_costs_mark([&] { write(9, stored_cost(*cost)); });
             total_costs(1);
         } else if (dateColumn >= 0) {
-            // An emptied date clears the stored one.
+            // An emptied date is said to be no date, and clears the stored one.
             QString date;
-            if (!typed.trimmed().isEmpty()) {
+            if (typed.trimmed().isEmpty()) {
+                ui::MsgBox(QStringLiteral("Invalid date"));
+            } else {
                 date = students::tidy_date(typed);
                 if (date.isEmpty())
                     return refuse(QStringLiteral("Invalid date"));

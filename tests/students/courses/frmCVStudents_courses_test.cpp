@@ -791,7 +791,7 @@ TEST_F(CoursesPageTest, StandardsGridEdits)
         {us, 13, "5/5/2026", "05/05/2026", ""},
         {us, 13, "4/5/2026", "04/05/2026", ""},
         {us, 13, "5/13/2026", "04/05/2026", "Invalid date"},
-        {us, 13, "", "", ""},                  // an emptied date clears it
+        {us, 13, "", "", "Invalid date"},      // an emptied date is said and cleared
         {us, 11, "1.2.2016", "01/02/2016", ""},
         {us, 8, "PO 7", "PO 7", ""},
         {us, 6, "J Bloggs", "J Bloggs", ""},
@@ -1436,10 +1436,11 @@ TEST_F(CoursesPageTest, PathwayLabels)
         const char* labels;
     } cases[] = {
         {{"", ""}, {{"6400", "1"}, {"90123", "  1 1"}}, "0101010"},
-        {{"", ""}, {{"6400", "2"}, {"6400", "111111"}}, "0100000"},   // only the first line counts
+        {{"", ""}, {{"6400", " 1"}, {"6400", "111111"}}, "0010000"},  // only the first line counts
         {{"X", "X"}, {{"6400", "1"}, {"90123", "1"}}, "1000000"},
         {{"", ""}, {{"06400", "111111"}}, "1000000"},
-        {{"", ""}, {{"6400", " y"}}, "0010000"},                       // any non-blank flag
+        {{"", ""}, {{"6400", "2y"}}, "1000000"},                       // only a 1 marks a pathway
+        {{"", ""}, {{"6400", "21"}, {"90123", "9  1"}}, "0010100"},
         {{"", ""}, {}, "1000000"},
     };
     for (const auto& c : cases) {
