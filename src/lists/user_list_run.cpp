@@ -68,10 +68,12 @@ struct Composer {
             run.yield();
     }
 
-    void section_start(int year)
+    // A section of one year opens with that year when the run covers
+    // several; the employers' one section for all years has none.
+    void section_start(std::optional<int> year)
     {
-        if (run.previousYears)
-            r.vsp1.Paragraph(QStringLiteral("\rYear : %1\r\r").arg(year));
+        if (run.previousYears && year)
+            r.vsp1.Paragraph(QStringLiteral("\rYear : %1\r\r").arg(*year));
         r.vsp1.setHeader(basCV::sSchoolname + QStringLiteral("||") + run.name);
         r.vsp1.setFooter(basCV::english_date(basCV::today(), QStringLiteral("dd MMM, yyyy")) +
                          QStringLiteral("||Year : ") + run.yearText);
@@ -178,7 +180,7 @@ struct Composer {
     // Employers: one section for all years, each employer once a year.
     void employers_run(const Years& years)
     {
-        section_start(0);
+        section_start(std::nullopt);
         std::vector<Entry> entries;
         std::map<int, std::unique_ptr<RecordCache>> records;
         for (const auto& [y, d] : years.all()) {

@@ -166,7 +166,8 @@ TEST_F(UserListRunTest, EmployersGatheredOverTheYearsWithTheirYear)
                                    QStringLiteral("Early Co¦2014¦1"), QStringLiteral("Old Co¦2016¦2"),
                                    QStringLiteral("Totals    ¦¦6")}));
     EXPECT_TRUE(text().contains(QStringLiteral("Number of employers : 6")));
-    EXPECT_FALSE(text().contains(QStringLiteral("Year : 2015")));
+    // One section for all the years: no year line opens it.
+    EXPECT_FALSE(text().contains(QStringLiteral("Year : "))) << text().toStdString();
     EXPECT_EQ(heads(), QStringList{QStringLiteral("H201¦H222¦H218@1")});
 
     // Only current employers; a file from before employers were marked keeps them all.
