@@ -366,8 +366,13 @@ void frmCVStudents::wire_placement_page()
 
     connect(cmbDay, &QComboBox::editTextChanged, this, [this] { cmbDay_Change(); });
     // A day chosen or typed is an edit of the placement like any other: it
-    // is marked, so that leaving the placement asks about it.
-    connect(cmbDay, &QComboBox::activated, this, [this] { mark_placement_changed(); });
+    // is marked, so that leaving the placement asks about it. The box also
+    // reports a choice as it loses the focus holding a day of its list
+    // (shown, not chosen): that is no edit while the day is the one shown.
+    connect(cmbDay, &QComboBox::activated, this, [this] {
+        if (shownPlacement_.changed(students::pcDay))
+            mark_placement_changed();
+    });
     connect(cmbDay->lineEdit(), &QLineEdit::textEdited, this, [this] { mark_placement_changed(); });
 
     // The industry: typing (or the program's own text) marks the change, a
