@@ -64,19 +64,18 @@ void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
                 phones += basCV::kCr;
             phones += QStringLiteral("Phone : ") + text(first + 2) + basCV::kCr + QStringLiteral("Cell : ") + text(first + 3);
         }
-        QString name, address, phone;
+        // The doctor's cells, labels and all, only for a doctor found.
+        QStringList doctorCells = {QString(), QString(), QString()};
         if (const qint64 key = doctor_key(students->field(23)); key > 0) {
             auto doctor =
                 dbYear.openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {db::Value(key)});
-            if (!doctor->eof()) {
-                name = doctor->field(1).text();
-                address = doctor->field(2).text();
-                phone = doctor->field(3).text();
-            }
+            if (!doctor->eof())
+                doctorCells = {QStringLiteral("Doctor : ") + doctor->field(1).text(),
+                               QStringLiteral("Doctor address : ") + basCV::kCr + doctor->field(2).text(),
+                               QStringLiteral("Doctor phone : ") + doctor->field(3).text()};
         }
         one_row_table(vsp, {2300, 2200, 2200, 2300, 3000, 2800},
-                      {QStringLiteral("Emergency contacts"), contacts, phones, QStringLiteral("Doctor : ") + name,
-                       QStringLiteral("Doctor address : ") + basCV::kCr + address, QStringLiteral("Doctor phone : ") + phone});
+                      QStringList{QStringLiteral("Emergency contacts"), contacts, phones} + doctorCells);
 
         if (withDetails) {
             // Notes kept as rich text print as their words.

@@ -237,7 +237,11 @@ TEST_F(ContactsListsTest, MedicalContactsAndDoctors)
         EXPECT_EQ(got[0], QStringLiteral("Emergency contacts"));
         EXPECT_EQ(got[1], c.contacts) << c.first;
         EXPECT_EQ(got[2], c.phones) << c.first;
-        EXPECT_EQ(got[3], QStringLiteral("Doctor : ") + c.name) << c.first;
+        // No doctor found: the doctor's three cells stay empty, labels too.
+        const bool doctor = !c.name.isEmpty();
+        EXPECT_EQ(got[3], doctor ? QStringLiteral("Doctor : ") + c.name : QString()) << c.first;
+        EXPECT_EQ(got[4].isEmpty(), !doctor) << c.first;
+        EXPECT_EQ(got[5].isEmpty(), !doctor) << c.first;
         EXPECT_EQ(rows[i].widths, QStringLiteral("2300,2200,2200,2300,3000,2800"));
     }
     EXPECT_EQ(rows[0].cells[4], QStringLiteral("Doctor address : \r1 Surgery Rd"));
