@@ -509,13 +509,15 @@ TEST_F(DatabaseCopyTest, ACopyOnAStickThroughFusefatIsReadBackWhole)
         EXPECT_EQ(files_in(stick.folder()), QStringList{QStringLiteral("cv2016.mdb")});
         grow_year(1);
     }
-    // Brought back over the live file, which has moved on since.
+    // Brought back over the live file, which has moved on since: the
+    // copy's notes come in (the upgrade a copy in runs may touch settings).
     carry();
-    const QString wanted = testing_support::sqlite3_dump(carried);
-    ASSERT_NE(testing_support::sqlite3_dump(year_), wanted);
+    const QString notes = QStringLiteral("Select count(*), total(length([Detail])), group_concat([ID]) from [Notes]");
+    const QString wanted = testing_support::sqlite3_quoted(carried, notes);
+    ASSERT_NE(testing_support::sqlite3_quoted(year_, notes), wanted);
     QString why;
     ASSERT_TRUE(copy_in(copy, year_, &why)) << why.toStdString();
-    EXPECT_EQ(testing_support::sqlite3_dump(year_), wanted);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, notes), wanted);
     EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
 }
 

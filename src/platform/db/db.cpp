@@ -1002,14 +1002,17 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
         d->close();
         // On a write-protected medium no account can undo the save: the
         // medium is the cause, and taking its protection off the remedy.
-        if (write_protected(path))
-            throw Error(errCannotOpen,
+        if (write_protected(path)) {
+            Error e(errCannotOpen,
                         QStringLiteral("A save to the year database '%1' was interrupted part-way, and it cannot be "
                                        "put right while the stick or folder that holds it is write-protected. Take "
                                        "the write protection off (the stick's lock switch, or a share or folder "
                                        "made read-only), then open the year again: the interrupted save is then "
                                        "undone, and the file can be used again.")
                             .arg(path));
+            e.setMedium(true);
+            throw e;
+        }
         throw Error(errCannotOpen,
                     QStringLiteral("Another user's save to the year database '%1' was interrupted part-way, and it "
                                    "cannot be put right from this account, which may only read the file. Ask a member "

@@ -93,12 +93,18 @@ public:
     // one, and leaves the caller's transaction with nothing worth keeping.
     bool refused() const { return refused_; }
     void setRefused(bool refused) { refused_ = refused; }
+    // The medium that holds the file is the cause (a write-protected stick
+    // or folder), and the description says what to do about it: the user is
+    // told it plainly, as no fault of the program's.
+    bool medium() const { return medium_; }
+    void setMedium(bool medium) { medium_ = medium; }
 
 private:
     int number_;
     QString description_;
     QString source_;
     bool refused_ = false;
+    bool medium_ = false;
 };
 
 // ---------------------------------------------------------------- values
