@@ -6,14 +6,17 @@
 #include "store/structure_tests.h"
 #include "utilities/year_files.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 #include <algorithm>
-#include <fcntl.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace utilities {
 
@@ -51,6 +54,71 @@ bool same_database(const QByteArray& file, const QByteArray& wanted)
     return kept(0, 24) && kept(28, 40) && kept(44, 92) && kept(100, file.size());
 }
 
+// A database file held as the engine holds one it writes (a write lock on
+// each of its lock bytes, through a description of its own), while the
+// object lives. Not held while another program reads or writes the file,
+// once waitMs milliseconds have passed; a file that cannot be opened to
+// be written, or a medium that keeps no locks, holds nothing back.
+class OlderCopyHold {
+public:
+    OlderCopyHold(const QString& path, int waitMs)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;   // the engine's lock bytes: pending, reserved, shared
+        lock.l_len = 512;
+        QElapsedTimer waited;
+        waited.start();
+        while (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+            const int err = errno;
+            if (err == EINTR)
+                continue;
+            const bool busy = err == EAGAIN || err == EACCES;
+            if (!busy)
+                return;   // no locks kept there
+            if (waited.elapsed() >= waitMs) {
+                held_ = false;
+                return;
+            }
+            QThread::msleep(20);
+        }
+    }
+    ~OlderCopyHold()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OlderCopyHold(const OlderCopyHold&) = delete;
+    OlderCopyHold& operator=(const OlderCopyHold&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = true;
+};
+
+// Why a copy out was refused for want of room. A copy over an earlier one
+// is made whole beside it before it replaces it, so the medium must hold
+// both at once: the user is told so, with the new copy's size where it is
+// known (bytes, else -1).
+QString no_room_for_copy(const QString& there, qint64 bytes)
+{
+    if (!QFileInfo::exists(there))
+        return QStringLiteral("The disk is full: there is no room for the copy '%1'.").arg(there);
+    const QString size = bytes < 0 ? QString()
+                                   : QStringLiteral(" (the new copy takes %1)")
+                                         .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat));
+    return QStringLiteral("The disk is full: there is no room for the new copy '%1' beside the earlier one. The earlier "
+                          "copy is replaced only once the new one is whole on the disk, so the disk needs room for both "
+                          "at once%2. Make room on it, or make the copy in another folder.")
+        .arg(there, size);
+}
+
 }  // namespace
 
 FileLabels file_labels(const QString& path, const QString& year, bool refreshed)
@@ -74,14 +142,28 @@ bool copy_out(const QString& here, const QString& there, QString* why)
     if (!lock.held()) {
         *why = lock.busy()      ? QStringLiteral("Another copy of the database is being made in '%1' just now.")
                                       .arg(QFileInfo(there).absolutePath())
-               : lock.no_room() ? QStringLiteral("The disk is full: there is no room for the copy '%1'.").arg(there)
+               : lock.no_room() ? no_room_for_copy(there, -1)
                                 : lock.error();
         return false;
     }
     if (lock.exclusive())
         remove_leftover_temp_files(there, QStringLiteral("copying"));
     const QString folder = QFileInfo(there).absolutePath();
-    const QString full = QStringLiteral("The disk is full: there is no room for the copy '%1'.").arg(there);
+    // Whether the copy replaces an older one is settled now: a file given
+    // the name by someone else while this run waits is never replaced.
+    const bool overOlder = QFileInfo::exists(there);
+    // The copy is written whole under a name of this run's own, read back
+    // from the medium and checked, and only then given its name: an older
+    // copy there is as it was until the copy that replaces it is sound. The
+    // name is taken first, so that a run that waits for the year database
+    // (held by another program) owns its file meanwhile.
+    QString notice;
+    const QString temp = own_temp_file(there, QStringLiteral("copying"), why, here, &notice);
+    if (temp.isEmpty()) {
+        if (no_room_for(folder, QFileInfo(here).size()))
+            *why = no_room_for_copy(there, QFileInfo(here).size());
+        return false;
+    }
     // One picture of the year database, taken by the engine while others
     // may go on writing.
     QByteArray image;
@@ -90,33 +172,34 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         image = db::image(*source);
         source->close();
     } catch (const db::Error& e) {
+        remove_database_file(temp);
         *why = e.description();
-        return false;
-    }
-    // The copy is written whole under a name of this run's own, read back
-    // from the medium and checked, and only then given its name: an older
-    // copy there is as it was until the copy that replaces it is sound.
-    QString notice;
-    const QString temp = own_temp_file(there, QStringLiteral("copying"), why, here, &notice);
-    if (temp.isEmpty()) {
-        if (no_room_for(folder, image.size()))
-            *why = full;
         return false;
     }
     bool noRoom = false;
     if (!write_whole_copy(image, temp, there, why, &noRoom)) {
         remove_database_file(temp);
         if (noRoom)
-            *why = full;
+            *why = no_room_for_copy(there, image.size());
         return false;
     }
-    if (!QFileInfo::exists(there)) {
+    if (!overOlder || !QFileInfo::exists(there)) {
         if (!move_into_place(temp, there, why)) {
             remove_database_file(temp);
             return false;
         }
         *why = notice;
         return true;
+    }
+    // Another copy of the program in the middle of reading or saving the
+    // older copy is not cut off: the older copy is held as the engine holds
+    // a file it writes while the new one takes its place, and the copy is
+    // refused while another holds it.
+    const OlderCopyHold hold(there, 2000);
+    if (!hold.held()) {
+        remove_database_file(temp);
+        *why = QStringLiteral("Couldn't copy the database to '%1': another user holds it (database is locked).").arg(there);
+        return false;
     }
     // An older copy's journal belongs to the older copy alone: played into
     // the new one it would damage it.

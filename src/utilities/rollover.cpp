@@ -72,6 +72,16 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     const QString folderOfNext = QFileInfo(next).absolutePath();
     const QString full = QStringLiteral("The disk is full: there is no room for %1 in '%2'.")
                              .arg(QFileInfo(next).fileName(), folderOfNext);
+    // A name of this run's own, which the year menu does not list, shared
+    // as this year's file is; taken first, so that a run that waits for
+    // this year's database (held by another program) owns its file.
+    QString notice;
+    const QString temp = own_temp_file(next, QStringLiteral("rolling"), why, here, &notice);
+    if (temp.isEmpty()) {
+        if (no_room_for(folderOfNext, QFileInfo(here).size()))
+            *why = full;
+        return RollOver::Failed;
+    }
     // One picture of this year's database, taken by the engine while others
     // may go on writing.
     QByteArray image;
@@ -80,16 +90,8 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
         image = db::image(*source);
         source->close();
     } catch (const db::Error& e) {
+        remove_database_file(temp);
         *why = e.description();
-        return RollOver::Failed;
-    }
-    // A name of this run's own, which the year menu does not list, shared
-    // as this year's file is.
-    QString notice;
-    const QString temp = own_temp_file(next, QStringLiteral("rolling"), why, here, &notice);
-    if (temp.isEmpty()) {
-        if (no_room_for(folderOfNext, image.size()))
-            *why = full;
         return RollOver::Failed;
     }
     // The copy is written whole and read back before the year's rows are

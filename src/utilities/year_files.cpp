@@ -193,10 +193,15 @@ int read_from_medium(const QString& path, QByteArray* out)
 bool no_room_for(const QString& folder, qint64 bytes)
 {
     struct statvfs vfs {};
-    // A medium that tells nothing of its size (some FUSE file systems) is
-    // not taken for a full one.
-    if (::statvfs(QFile::encodeName(folder).constData(), &vfs) != 0 || vfs.f_blocks == 0)
+    if (::statvfs(QFile::encodeName(folder).constData(), &vfs) != 0)
         return false;
+    // A medium that tells nothing of its size (a FAT stick through fusefat,
+    // which refuses a write it has no room for as not permitted) is full
+    // when it has no room for a file or a cluster more either (fusefat
+    // counts its free clusters there); one that tells nothing at all is not
+    // taken for a full one.
+    if (vfs.f_blocks == 0)
+        return vfs.f_files > 0 && vfs.f_ffree == 0;
     return std::uint64_t(vfs.f_bavail) * std::uint64_t(vfs.f_frsize) < std::uint64_t(bytes) + 65536u;
 }
 
@@ -223,15 +228,16 @@ bool write_whole_copy(const QByteArray& image, const QString& path, const QStrin
     *full = false;
     const QByteArray p = QFile::encodeName(path);
     const QString folder = QFileInfo(path).absolutePath();
+    qsizetype done = 0;
+    // What is still to be written is what the medium lacks room for.
     const auto failed = [&](int err) {
-        *full = lack_of_room(err) || no_room_for(folder, image.size());
+        *full = lack_of_room(err) || no_room_for(folder, image.size() - done);
         *why = QStringLiteral("'%1' could not be written (%2).").arg(named, system_error(err));
         return false;
     };
     const int fd = ::open(p.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         return failed(errno);
-    qsizetype done = 0;
     while (done < image.size()) {
         const ssize_t n = ::write(fd, image.constData() + done, size_t(std::min<qsizetype>(image.size() - done, 1 << 20)));
         if (n < 0 && errno == EINTR)

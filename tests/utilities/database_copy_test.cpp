@@ -521,6 +521,31 @@ TEST_F(DatabaseCopyTest, ACopyOnAStickThroughFusefatIsReadBackWhole)
     EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
 }
 
+// Another copy of the program reading or saving the older copy there: the
+// new copy does not take its place under it, the copy is refused as held
+// by another user, and the older copy is as it was with nothing beside it;
+// once let go, the copy is made.
+TEST_F(DatabaseCopyTest, AnOlderCopyAnotherUserHoldsIsNotReplacedUnderThem)
+{
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    const QByteArray older = bytes(there);
+    grow_year(1);
+    using Kind = testing_support::LockHolder::Kind;
+    for (const Kind kind : {Kind::Reader, Kind::Writer}) {
+        SCOPED_TRACE(kind == Kind::Reader ? "reading" : "saving");
+        testing_support::LockHolder holder(there, kind);
+        ASSERT_TRUE(holder.held);
+        EXPECT_FALSE(copy_out(year_, there, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("another user holds it"))) << why.toStdString();
+        EXPECT_TRUE(bytes(there) == older);
+        EXPECT_EQ(files_in(there_.path()), QStringList{QStringLiteral("cv2016.mdb")});
+    }
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(testing_support::sqlite3_dump(there), testing_support::sqlite3_dump(year_));
+}
+
 // A medium that damages even a file written whole: the copy does not read
 // back as written, so it is told as failed, and the older copy there is as
 // it was, byte for byte, with nothing left beside it.
@@ -542,8 +567,9 @@ TEST_F(DatabaseCopyTest, ACopyThatDoesNotReadBackIsToldAsFailedAndTheOlderKept)
     EXPECT_EQ(testing_support::sqlite3_quoted(there, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
 }
 
-// A stick with too little room for the new copy (about 2,000 KB free, a
-// year of some megabytes): the copy is refused for the full disk, and the
+// A stick through fusefat with too little room for the new copy (about
+// 2,000 KB free, a year of some megabytes): the copy is refused for the
+// full disk, and the
 // older copy on the stick is as it was when the refusal is told, byte for
 // byte and as the sqlite3 tool reads it, with no journal or other file
 // beside it.
@@ -570,6 +596,13 @@ TEST_F(DatabaseCopyTest, ACopyRefusedOnAFullStickLeavesTheOlderCopyAsItWas)
     ASSERT_EQ(ui::script::messages().size(), 2);
     EXPECT_TRUE(ui::script::messages()[1].startsWith(
         QStringLiteral("The database was not copied; the earlier copy there is as it was.\r")))
+        << ui::script::messages()[1].toStdString();
+    // The full stick is named (fusefat refuses the write as not permitted),
+    // and why the copy needs more room than it takes itself.
+    EXPECT_TRUE(ui::script::messages()[1].contains(
+        QStringLiteral("The disk is full: there is no room for the new copy '%1' beside the earlier one.").arg(copy)))
+        << ui::script::messages()[1].toStdString();
+    EXPECT_TRUE(ui::script::messages()[1].contains(QStringLiteral("needs room for both at once")))
         << ui::script::messages()[1].toStdString();
     // What the message says holds on the stick, carried away alone.
     EXPECT_TRUE(bytes(copy) == older);

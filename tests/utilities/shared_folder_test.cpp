@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
@@ -1011,9 +1012,14 @@ TEST_F(SharedFolderTest, AFullDiskIsToldInTheUsersWords)
              page.set_dir_path(stick_.filePath(QStringLiteral("older")));
              page.cmdMake_backup_or_restore_Click();
          },
+         // The copy is made whole beside the older one before it replaces
+         // it: the user is told the room it needs.
          QStringLiteral("The database was not copied; the earlier copy there is as it was.\r"
-                        "The disk is full: '%1' cannot be written whole.")
-             .arg(older)},
+                        "The disk is full: there is no room for the new copy '%1' beside the earlier one. The "
+                        "earlier copy is replaced only once the new one is whole on the disk, so the disk needs "
+                        "room for both at once (the new copy takes %2). Make room on it, or make the copy in "
+                        "another folder.")
+             .arg(older, QLocale().formattedDataSize(QFileInfo(year_).size(), 1, QLocale::DataSizeTraditionalFormat))},
     };
     const QByteArray olderBytes = bytes(older);
     for (const Case& c : cases) {
