@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvale needs to build and run, when any is
-# missing; with --tests also what the tests use (GoogleTest, and the programs
-# the tests compare the program's files with). Runs apt-get as root (through
+# missing; with --tests also what the tests use (GoogleTest, the programs
+# the tests compare the program's files with, and fusefat with mkfs.vfat for
+# the FAT sticks the tests mount through FUSE). Runs apt-get as root (through
 # sudo when not root).
 set -euo pipefail
 
@@ -16,6 +17,7 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(
     googletest libgtest-dev
     sqlite3 unrtf python3 libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils xvfb xclip xdotool openbox wmctrl
+    fusefat dosfstools
   )
 fi
 

@@ -178,8 +178,10 @@ TEST_F(ProgramCopy, AWriteProtectedStickIsReadAndToldPlainly)
     struct Case {
         const char* what;
         bool upgradedFirst;
+        bool interrupted;   // a save died part-way, its journal beside the file
     };
-    const Case cases[] = {{"up to date", true}, {"needing the upgrade", false}};
+    const Case cases[] = {{"up to date", true, false}, {"needing the upgrade", false, false},
+                          {"with a save interrupted part-way", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(year);
@@ -195,7 +197,32 @@ TEST_F(ProgramCopy, AWriteProtectedStickIsReadAndToldPlainly)
                 << out.toStdString() << err.toStdString();
         }
         QFile::remove(QDir(copy_).filePath(QStringLiteral("errors.log")));
-        const QString before = sqlite3_tool(year, QStringLiteral(".dump"));
+        if (c.interrupted) {
+            QProcess py;
+            py.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sqlite3,sys,os\n"
+                                     "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('PRAGMA cache_size=10')\n"
+                                     "c.execute('BEGIN')\n"
+                                     "for i in range(400):\n"
+                                     "    c.execute(\"insert into Notes (Date, Detail) values ('03/03/2016', ?)\", ('z'*3000,))\n"
+                                     "os._exit(0)\n"),
+                      year});
+            ASSERT_TRUE(py.waitForFinished(120000));
+            ASSERT_TRUE(QFileInfo(year + QStringLiteral("-journal")).size() > 0);
+        }
+        const QByteArray journal = [&] {
+            QFile j(year + QStringLiteral("-journal"));
+            return j.open(QIODevice::ReadOnly) ? j.readAll() : QByteArray();
+        }();
+        QByteArray fileBefore;
+        {
+            QFile f(year);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            fileBefore = f.readAll();
+        }
+        const QString before = c.interrupted ? QString() : sqlite3_tool(year, QStringLiteral(".dump"));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CORVALE_READ_ONLY_FOLDER"), copy_);
@@ -210,6 +237,24 @@ TEST_F(ProgramCopy, AWriteProtectedStickIsReadAndToldPlainly)
         for (const QString& line : err.split(QLatin1Char('\n')))
             if (line.startsWith(QStringLiteral("message box: ")) || line.startsWith(QStringLiteral("dialog: ")))
                 notices << line;
+        if (c.interrupted) {
+            // No account can undo the save on the locked stick: the medium
+            // and its remedy are told, not another user's save.
+            EXPECT_TRUE(out.contains(QStringLiteral("not logged on"))) << out.toStdString() << err.toStdString();
+            ASSERT_EQ(notices.size(), 1) << err.toStdString();
+            EXPECT_TRUE(notices.front().contains(QStringLiteral("write-protected")) &&
+                        notices.front().contains(QStringLiteral("Take the write protection off")))
+                << notices.front().toStdString();
+            EXPECT_FALSE(notices.front().contains(QStringLiteral("Another user")) ||
+                         notices.front().contains(QStringLiteral("may only read")))
+                << notices.front().toStdString();
+            QFile f(year);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == fileBefore) << "nothing of the file changed";
+            QFile j(year + QStringLiteral("-journal"));
+            EXPECT_TRUE(j.open(QIODevice::ReadOnly) && j.readAll() == journal) << "the journal is kept to undo the save";
+            QFile::remove(year + QStringLiteral("-journal"));
+            continue;
+        }
         if (c.upgradedFirst) {
             EXPECT_FALSE(out.contains(QStringLiteral("not logged on"))) << out.toStdString() << err.toStdString();
             EXPECT_TRUE(out.contains(QStringLiteral("logged on"))) << out.toStdString() << err.toStdString();

@@ -599,19 +599,30 @@ void frmCVMain::dbases_Click(int index)
     // A year file that needs a change it cannot take (a write-protected
     // stick or folder) is told in one plain message, as at the logon.
     bool readOnly = false;
+    QString byMedium;
     const bool upgraded = errors::guard("frmCVMain", "dbases_Click", [&] {
         try {
             structure_tests();
         } catch (const db::Error& e) {
+            // A year file its medium keeps from being used (a save left
+            // interrupted on a write-protected stick) is told plainly too.
+            if (e.medium()) {
+                byMedium = e.description();
+                return;
+            }
             if (e.number() != db::errReadOnly)
                 throw;
             readOnly = true;
         }
     });
-    if (!upgraded || readOnly) {
+    if (!upgraded || readOnly || !byMedium.isEmpty()) {
         // The chosen year could not be brought up to date: stay where we were.
         release_database();
         sDbpath = previous;
+        if (!byMedium.isEmpty())
+            ui::MsgBox(byMedium + QLatin1Char('\r') + QStringLiteral("You are still working on ") + lblYear->text() +
+                           QLatin1Char('.'),
+                       ui::vbCritical);
         if (readOnly)
             ui::MsgBox(cannot_bring_up_to_date(path) +
                            QStringLiteral(", and switch to it again.") + QLatin1Char('\r') +

@@ -272,7 +272,16 @@ void frmCVSplash::cmdEnter_Click()
             return;
         }
         bool succeeded = false;
-        logon_lookup(succeeded);
+        try {
+            logon_lookup(succeeded);
+        } catch (const db::Error& e) {
+            // A year file its medium keeps from being used (a save left
+            // interrupted on a write-protected stick) is told plainly.
+            if (!e.medium())
+                throw;
+            ui::MsgBox(e.description(), ui::vbCritical);
+            return;
+        }
         if (ui::program_ended())
             return;
         try {

@@ -6,10 +6,17 @@
 #include "store/structure_tests.h"
 #include "utilities/year_files.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace utilities {
 
@@ -19,6 +26,97 @@ bool same_file(const QString& a, const QString& b)
 {
     const QFileInfo fa(a), fb(b);
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// The file's bytes as its medium holds them.
+bool read_back(const QString& path, QByteArray* bytes, QString* why)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("'%1' could not be read back (%2).").arg(path, f.errorString());
+        return false;
+    }
+    ::posix_fadvise(f.handle(), 0, 0, POSIX_FADV_DONTNEED);
+    *bytes = f.readAll();
+    return true;
+}
+
+// Whether a database file holds the database another holds, page for page:
+// the counters a copy into a file sets anew in its header aside (the
+// change counter, the schema cookie, the version that wrote it).
+bool same_database(const QByteArray& file, const QByteArray& wanted)
+{
+    if (file.size() != wanted.size() || file.size() < 100)
+        return false;
+    const auto kept = [&](qsizetype from, qsizetype to) {
+        return std::equal(file.constData() + from, file.constData() + to, wanted.constData() + from);
+    };
+    return kept(0, 24) && kept(28, 40) && kept(44, 92) && kept(100, file.size());
+}
+
+// A database file held as the engine holds one it writes (a write lock on
+// each of its lock bytes, through a description of its own), while the
+// object lives. Not held while another program reads or writes the file,
+// once waitMs milliseconds have passed; a file that cannot be opened to
+// be written, or a medium that keeps no locks, holds nothing back.
+class OlderCopyHold {
+public:
+    OlderCopyHold(const QString& path, int waitMs)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;   // the engine's lock bytes: pending, reserved, shared
+        lock.l_len = 512;
+        QElapsedTimer waited;
+        waited.start();
+        while (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+            const int err = errno;
+            if (err == EINTR)
+                continue;
+            const bool busy = err == EAGAIN || err == EACCES;
+            if (!busy)
+                return;   // no locks kept there
+            if (waited.elapsed() >= waitMs) {
+                held_ = false;
+                return;
+            }
+            QThread::msleep(20);
+        }
+    }
+    ~OlderCopyHold()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OlderCopyHold(const OlderCopyHold&) = delete;
+    OlderCopyHold& operator=(const OlderCopyHold&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = true;
+};
+
+// Why a copy out was refused for want of room. A copy over an earlier one
+// is made whole beside it before it replaces it, so the medium must hold
+// both at once: the user is told so, with the new copy's size where it is
+// known (bytes, else -1).
+QString no_room_for_copy(const QString& there, qint64 bytes)
+{
+    if (!QFileInfo::exists(there))
+        return QStringLiteral("The disk is full: there is no room for the copy '%1'.").arg(there);
+    const QString size = bytes < 0 ? QString()
+                                   : QStringLiteral(" (the new copy takes %1)")
+                                         .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat));
+    return QStringLiteral("The disk is full: there is no room for the new copy '%1' beside the earlier one. The earlier "
+                          "copy is replaced only once the new one is whole on the disk, so the disk needs room for both "
+                          "at once%2. Make room on it, or make the copy in another folder.")
+        .arg(there, size);
 }
 
 }  // namespace
@@ -42,62 +140,80 @@ bool copy_out(const QString& here, const QString& there, QString* why)
     // One copy at a time to a file; a live copy's own file is never touched.
     const FileJobLock lock(there, QStringLiteral("copying-out"));
     if (!lock.held()) {
-        *why = lock.busy() ? QStringLiteral("Another copy of the database is being made in '%1' just now.")
-                                 .arg(QFileInfo(there).absolutePath())
-                           : lock.error();
+        *why = lock.busy()      ? QStringLiteral("Another copy of the database is being made in '%1' just now.")
+                                      .arg(QFileInfo(there).absolutePath())
+               : lock.no_room() ? no_room_for_copy(there, -1)
+                                : lock.error();
         return false;
     }
     if (lock.exclusive())
         remove_leftover_temp_files(there, QStringLiteral("copying"));
-    // An older copy is replaced by the engine within one transaction of the
-    // older copy's own: a journal the older copy was left with is played
-    // back or cleared first, and a failure part-way leaves it as it was.
-    bool replaceOther = false;
-    if (QFileInfo::exists(there)) {
-        try {
-            auto source = db::Database::open(here, db::OpenOptions{true});
-            db::backup(*source, there);
-            return true;
-        } catch (const db::Error& e) {
-            if (e.number() != db::errNotDatabase) {
-                *why = e.description();
-                return false;
-            }
-        }
-        // A file of that name that is no database at all: replaced whole by
-        // the new copy once it is made.
-        replaceOther = true;
-    }
-    // No copy there yet: the new one is made whole under a name of this
-    // run's own, then given its name.
+    const QString folder = QFileInfo(there).absolutePath();
+    // Whether the copy replaces an older one is settled now: a file given
+    // the name by someone else while this run waits is never replaced.
+    const bool overOlder = QFileInfo::exists(there);
+    // The copy is written whole under a name of this run's own, read back
+    // from the medium and checked, and only then given its name: an older
+    // copy there is as it was until the copy that replaces it is sound. The
+    // name is taken first, so that a run that waits for the year database
+    // (held by another program) owns its file meanwhile.
     QString notice;
     const QString temp = own_temp_file(there, QStringLiteral("copying"), why, here, &notice);
-    if (temp.isEmpty())
+    if (temp.isEmpty()) {
+        if (no_room_for(folder, QFileInfo(here).size()))
+            *why = no_room_for_copy(there, QFileInfo(here).size());
         return false;
+    }
+    // One picture of the year database, taken by the engine while others
+    // may go on writing.
+    QByteArray image;
     try {
         auto source = db::Database::open(here, db::OpenOptions{true});
-        db::backup(*source, temp);
+        image = db::image(*source);
         source->close();
     } catch (const db::Error& e) {
         remove_database_file(temp);
-        *why = e.number() == db::errDiskFull
-                   ? QStringLiteral("The disk is full: there is no room for the copy '%1'.").arg(there)
-                   : QString(e.description()).replace(temp, there);
+        *why = e.description();
         return false;
     }
-    if (replaceOther) {
-        QFile::remove(there + QStringLiteral("-journal"));
-        remove_emptied_journal(temp);
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
+    bool noRoom = false;
+    if (!write_whole_copy(image, temp, there, why, &noRoom)) {
+        remove_database_file(temp);
+        if (noRoom)
+            *why = no_room_for_copy(there, image.size());
+        return false;
+    }
+    if (!overOlder || !QFileInfo::exists(there)) {
+        if (!move_into_place(temp, there, why)) {
             remove_database_file(temp);
-            *why = QStringLiteral("The copy could not be given the name '%1'.").arg(there);
             return false;
         }
         *why = notice;
         return true;
     }
-    if (!move_into_place(temp, there, why)) {
+    // Another copy of the program in the middle of reading or saving the
+    // older copy is not cut off: the older copy is held as the engine holds
+    // a file it writes while the new one takes its place, and the copy is
+    // refused while another holds it.
+    const OlderCopyHold hold(there, 2000);
+    if (!hold.held()) {
         remove_database_file(temp);
+        *why = QStringLiteral("Couldn't copy the database to '%1': another user holds it (database is locked).").arg(there);
+        return false;
+    }
+    // An older copy's journal belongs to the older copy alone: played into
+    // the new one it would damage it.
+    const QString journal = there + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
+        remove_database_file(temp);
+        *why = QStringLiteral("The older copy's journal '%1' could not be removed.").arg(journal);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
+        const int err = errno;
+        remove_database_file(temp);
+        *why = QStringLiteral("The copy could not be given the name '%1' (%2).")
+                   .arg(there, QString::fromLocal8Bit(std::strerror(err)));
         return false;
     }
     *why = notice;
@@ -142,12 +258,14 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         return false;
     }
     const QString refused = QStringLiteral("The copy in the other location is not a sound Corvale database: ");
-    std::unique_ptr<db::Database> copy;
+    QByteArray image;
     try {
-        copy = db::Database::open(there, db::OpenOptions{true});
+        auto copy = db::Database::open(there, db::OpenOptions{true});
         const QString check = copy->scalar(QStringLiteral("PRAGMA integrity_check")).text();
         if (check != QLatin1String("ok"))
             throw db::Error(db::errNotDatabase, QStringLiteral("'%1' is damaged (%2).").arg(there, check));
+        image = db::image(*copy);
+        copy->close();
     } catch (const db::Error& e) {
         *why = refused + e.description();
         return false;
@@ -155,8 +273,12 @@ bool copy_in(const QString& there, const QString& here, QString* why)
     // One copy at a time into a file; a live copy's own file is never
     // touched, and the leftovers of copies that ended part-way are removed.
     const FileJobLock lock(here, QStringLiteral("copying-in"));
+    const QString folder = QFileInfo(here).absolutePath();
+    const QString full = QStringLiteral("The disk is full: there is no room to bring the copy into '%1'.").arg(folder);
     if (!lock.held()) {
-        *why = lock.busy() ? QStringLiteral("Another copy is being brought in just now.") : lock.error();
+        *why = lock.busy() ? QStringLiteral("Another copy is being brought in just now.")
+               : lock.no_room() ? full
+                                : lock.error();
         return false;
     }
     if (lock.exclusive())
@@ -164,20 +286,19 @@ bool copy_in(const QString& there, const QString& here, QString* why)
     // The copy is brought up to date and checked in a file of this run's
     // own beside the live one; only a copy the program can use replaces it.
     const QString temp = own_temp_file(here, QStringLiteral("incoming"), why);
-    if (temp.isEmpty())
+    if (temp.isEmpty()) {
+        if (no_room_for(folder, image.size()))
+            *why = full;
         return false;
+    }
     struct Removal {
         QString path;
         ~Removal() { remove_database_file(path); }
     } removal{temp};
-    try {
-        db::backup(*copy, temp);
-        copy->close();
-    } catch (const db::Error& e) {
-        *why = e.number() == db::errDiskFull
-                   ? QStringLiteral("The disk is full: there is no room to bring the copy into '%1'.")
-                         .arg(QFileInfo(here).absolutePath())
-                   : e.description();
+    bool noRoom = false;
+    if (!write_whole_copy(image, temp, QStringLiteral("The copy brought in"), why, &noRoom)) {
+        if (noRoom)
+            *why = full;
         return false;
     }
     std::unique_ptr<db::Database> made;
@@ -194,7 +315,10 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         if (check != QLatin1String("ok"))
             throw db::Error(db::errNotDatabase, QStringLiteral("'%1' is damaged (%2).").arg(there, check));
     } catch (const db::Error& e) {
-        *why = QStringLiteral("The copy in the other location could not be brought up to date: ") + e.description();
+        *why = e.number() == db::errDiskFull
+                   ? full
+                   : QStringLiteral("The copy in the other location could not be brought up to date: ") +
+                         QString(e.description()).replace(temp, there);
         return false;
     } catch (const std::exception& e) {
         *why = QStringLiteral("The copy in the other location could not be brought up to date: ") +
@@ -204,13 +328,48 @@ bool copy_in(const QString& there, const QString& here, QString* why)
     // Every use this program holds is given back, so that nothing of the
     // program keeps the old file open under the new one.
     basCV::release_database();
+    // The year database as it was is kept, to be put back should the copy
+    // not read back as it was written.
+    QByteArray before;
+    QByteArray wanted;
+    QString unsound;
     try {
-        db::backup(*made, here, 500);
+        made->close();
+        if (!read_back(temp, &wanted, why))
+            return false;
+        made = db::Database::open(temp, db::OpenOptions{true});
+        // Read back while nobody else may write to it: the file holds the
+        // copy page for page, and the engine finds it sound.
+        db::backup(*made, here, 500, [&] {
+            QByteArray written;
+            QString whyNot;
+            if (!read_back(here, &written, &whyNot))
+                unsound = whyNot;
+            else if (!same_database(written, wanted))
+                unsound = QStringLiteral("'%1' did not read back as it was written.").arg(here);
+            else if (const QString check = sound_database(here); !check.isEmpty())
+                unsound = QStringLiteral("'%1' did not read back as a sound database (%2).").arg(here, check);
+        }, &before);
     } catch (const db::Error& e) {
-        *why = e.description();
+        *why = e.number() == db::errDiskFull ? full : e.description();
         return false;
     }
-    return true;
+    if (unsound.isEmpty())
+        return true;
+    if (before.isEmpty()) {
+        *why = unsound;
+        return false;
+    }
+    // The year database as it was is put back.
+    try {
+        auto earlier = db::Database::in_memory(before);
+        db::backup(*earlier, here, 2000);
+        *why = unsound + QLatin1Char('\r') + QStringLiteral("Your database has been put back as it was.");
+    } catch (const db::Error& e) {
+        *why = unsound + QLatin1Char('\r') +
+               QStringLiteral("Your database could not be put back as it was (%1).").arg(e.description());
+    }
+    return false;
 }
 
 }  // namespace utilities

@@ -17,11 +17,15 @@ struct FileLabels {
 // "Date and Time : ".
 FileLabels file_labels(const QString& path, const QString& year, bool refreshed = false);
 
-// Here to there: an older copy there is replaced through the engine in
-// one transaction of its own (a journal left beside it is dealt with
-// first); a new copy is written beside the there-file under a temporary
-// name of the run's own, then given its name. False with the reason when
-// it failed; an older copy is then as it was and no temporary file is left.
+// Here to there: the copy is written whole, from its first byte to its
+// last, beside the there-file under a temporary name of the run's own,
+// read back from the medium and checked (the same bytes, a database the
+// engine finds sound), and only then given its name, over an older copy
+// (whose journal, left by a save that died, goes first). False with the
+// reason when it failed (the full disk named as such; over an older copy
+// the disk needs room for both at once; refused while another program
+// reads or saves the older copy); an older copy is then as it was and no
+// temporary file is left.
 // A new copy takes the here-file's group and permission bits; true with a
 // notice in why when the account could not give it the group, which the
 // other staff then lack. One copy to a file at a
@@ -36,7 +40,9 @@ bool copy_out(const QString& here, const QString& there, QString* why);
 // ones it lacks. Every use of the year
 // database is given back first; the here-file is then replaced within one
 // transaction of the engine, so another copy of the program that holds it
-// refuses the copy. False with the reason; the here-file is then unchanged.
+// refuses the copy, and read back before anyone else may write to it: one
+// that does not read back as the copy is put back as it was. False with
+// the reason; the here-file is then unchanged.
 // One copy in at a time: another refuses, and the first removes the
 // temporary files that copies in ended part-way left in the folder.
 bool copy_in(const QString& there, const QString& here, QString* why);

@@ -55,7 +55,9 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
             *why = rollover_busy_message(nextYear);
             return RollOver::Busy;
         }
-        *why = lock.error();
+        *why = lock.no_room() ? QStringLiteral("The disk is full: there is no room for %1 in '%2'.")
+                                    .arg(QFileInfo(next).fileName(), QFileInfo(next).absolutePath())
+                              : lock.error();
         return RollOver::Failed;
     }
     // A run that ended while this one waited for the lock.
@@ -67,19 +69,43 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     // is still going owns one.
     if (lock.exclusive())
         remove_leftover_temp_files(next, QStringLiteral("rolling"));
+    const QString folderOfNext = QFileInfo(next).absolutePath();
+    const QString full = QStringLiteral("The disk is full: there is no room for %1 in '%2'.")
+                             .arg(QFileInfo(next).fileName(), folderOfNext);
     // A name of this run's own, which the year menu does not list, shared
-    // as this year's file is.
+    // as this year's file is; taken first, so that a run that waits for
+    // this year's database (held by another program) owns its file.
     QString notice;
     const QString temp = own_temp_file(next, QStringLiteral("rolling"), why, here, &notice);
-    if (temp.isEmpty())
+    if (temp.isEmpty()) {
+        if (no_room_for(folderOfNext, QFileInfo(here).size()))
+            *why = full;
         return RollOver::Failed;
+    }
+    // One picture of this year's database, taken by the engine while others
+    // may go on writing.
+    QByteArray image;
+    try {
+        auto source = db::Database::open(here, db::OpenOptions{true});
+        image = db::image(*source);
+        source->close();
+    } catch (const db::Error& e) {
+        remove_database_file(temp);
+        *why = e.description();
+        return RollOver::Failed;
+    }
+    // The copy is written whole and read back before the year's rows are
+    // taken out of it.
+    bool noRoom = false;
+    if (!write_whole_copy(image, temp, next, why, &noRoom)) {
+        remove_database_file(temp);
+        if (noRoom)
+            *why = full;
+        return RollOver::Failed;
+    }
     try {
         {
-            auto source = db::Database::open(here, db::OpenOptions{true});
-            db::backup(*source, temp);
-        }
-        auto d = db::Database::open(temp);
-        {
+            auto d = db::Database::open(temp);
             db::Transaction tx(*d);
             for (const char* table : kEmptiedTables)
                 d->execute(QStringLiteral("Delete from [%1]").arg(QString::fromLatin1(table)));
@@ -89,15 +115,21 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
                 d->execute(QStringLiteral("Update [Employers] set [Current] = 0"));
             basCV::save_global_detail(*d, QStringLiteral("Year"), nextYear);
             tx.commit();
+            d->close();
         }
-        check_new_year(*d, nextYear);
-        d->close();
+        // Read back by a connection of its own, from the file as written.
+        if (const QString unsound = sound_database(temp); !unsound.isEmpty())
+            throw db::Error(db::errGeneral, QStringLiteral("The new year's database is damaged (%1).").arg(unsound));
+        auto back = db::Database::open(temp, db::OpenOptions{true});
+        check_new_year(*back, nextYear);
+        back->close();
     } catch (const db::Error& e) {
         remove_database_file(temp);
-        *why = e.number() == db::errDiskFull
-                   ? QStringLiteral("The disk is full: there is no room for %1 in '%2'.")
-                         .arg(QFileInfo(next).fileName(), QFileInfo(next).absolutePath())
+        *why = e.number() == db::errDiskFull || (e.number() != db::errGeneral && no_room_for(folderOfNext, image.size()))
+                   ? full
                    : QString(e.description()).replace(temp, next);
+        if (why->isEmpty())
+            *why = QStringLiteral("%1 could not be made.").arg(next);
         return RollOver::Failed;
     }
     if (!move_into_place(temp, next, why)) {

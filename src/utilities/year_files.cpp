@@ -1,5 +1,6 @@
 #include "utilities/year_files.h"
 
+#include "platform/db/db.h"
 #include "platform/shell/shared_files.h"
 #include "platform/shell/shell.h"
 #include "shell/frmCVMain.h"
@@ -10,12 +11,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace utilities {
@@ -143,6 +147,130 @@ bool move_into_place(const QString& from, const QString& to, QString* why)
     return false;
 }
 
+namespace {
+
+bool lack_of_room(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+QString system_error(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// The whole file as the medium holds it; the system's error, or 0.
+int read_from_medium(const QString& path, QByteArray* out)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+    }
+    // Pages the system still holds of the writes are let go, so that what
+    // is read comes from the medium.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    out->resize(qsizetype(st.st_size));
+    qsizetype got = 0;
+    while (got < out->size()) {
+        const ssize_t n = ::read(fd, out->data() + got, size_t(out->size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return err;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out->truncate(got);
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
+
+bool no_room_for(const QString& folder, qint64 bytes)
+{
+    struct statvfs vfs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &vfs) != 0)
+        return false;
+    // A medium that tells nothing of its size (a FAT stick through fusefat,
+    // which refuses a write it has no room for as not permitted) is full
+    // when it has no room for a file or a cluster more either (fusefat
+    // counts its free clusters there); one that tells nothing at all is not
+    // taken for a full one.
+    if (vfs.f_blocks == 0)
+        return vfs.f_files > 0 && vfs.f_ffree == 0;
+    return std::uint64_t(vfs.f_bavail) * std::uint64_t(vfs.f_frsize) < std::uint64_t(bytes) + 65536u;
+}
+
+QString sound_database(const QString& path)
+{
+    // What the system still holds of the file is let go first, so that the
+    // engine reads the medium.
+    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    try {
+        auto d = db::Database::open(path, db::OpenOptions{true});
+        const QString check = d->scalar(QStringLiteral("PRAGMA integrity_check")).text();
+        d->close();
+        return check == QLatin1String("ok") ? QString() : check;
+    } catch (const db::Error& e) {
+        return e.description();
+    }
+}
+
+bool write_whole_copy(const QByteArray& image, const QString& path, const QString& named, QString* why, bool* full)
+{
+    *full = false;
+    const QByteArray p = QFile::encodeName(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    qsizetype done = 0;
+    // What is still to be written is what the medium lacks room for.
+    const auto failed = [&](int err) {
+        *full = lack_of_room(err) || no_room_for(folder, image.size() - done);
+        *why = QStringLiteral("'%1' could not be written (%2).").arg(named, system_error(err));
+        return false;
+    };
+    const int fd = ::open(p.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    while (done < image.size()) {
+        const ssize_t n = ::write(fd, image.constData() + done, size_t(std::min<qsizetype>(image.size() - done, 1 << 20)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return failed(err);
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failed(err);
+    }
+    if (::close(fd) != 0)
+        return failed(errno);
+    QByteArray back;
+    if (const int err = read_from_medium(path, &back); err != 0)
+        return failed(err);
+    if (back != image) {
+        *why = QStringLiteral("'%1' did not read back as it was written: the medium there damaged it.").arg(named);
+        return false;
+    }
+    const QString unsound = sound_database(path);
+    if (!unsound.isEmpty()) {
+        *why = QStringLiteral("'%1' did not read back as a sound database (%2).").arg(named, QString(unsound).replace(path, named));
+        return false;
+    }
+    return true;
+}
+
 FileJobLock::FileJobLock(const QString& target, const QString& tag)
 {
     const QFileInfo t(target);
@@ -167,6 +295,7 @@ FileJobLock::FileJobLock(const QString& target, const QString& tag)
             err = fd < 0 ? errno : 0;
         }
         if (fd < 0) {
+            noRoom_ = lack_of_room(err);
             error_ = QStringLiteral("No file can be made in '%1' (%2).")
                          .arg(t.absolutePath(), QString::fromLocal8Bit(std::strerror(err)));
             return;

@@ -45,6 +45,26 @@ void remove_emptied_journal(const QString& path);
 // the engine would otherwise play it into the new file when it opens it.
 bool move_into_place(const QString& from, const QString& to, QString* why);
 
+// Writes a database image (db::image) into the file at path, made empty
+// beforehand (own_temp_file), in one pass from its first byte to its last,
+// synced to the medium; then reads it back from the medium and checks it:
+// the same bytes, and a database the engine finds sound. A medium that
+// damages a file grown in place keeps a file written so. False with the
+// reason when the file could not be written or did not read back sound; the
+// reason names `named` (the file the copy is to become), never path. *full
+// is set when it failed for want of room on the medium.
+bool write_whole_copy(const QByteArray& image, const QString& path, const QString& named, QString* why, bool* full);
+
+// Reads a database file back from its medium (not what the system kept of
+// it in memory) and checks it: a database the engine finds sound
+// ("PRAGMA integrity_check"). An empty text when it is; else what is wrong.
+QString sound_database(const QString& path);
+
+// Whether the folder's medium lacks room for a file of `bytes` (the disk
+// full, or the account's share of it used up): what a failure to make or
+// write a file there is put down to.
+bool no_room_for(const QString& folder, qint64 bytes);
+
 // One run at a time of a job on a file: held while the object lives, by
 // an exclusive lock on a hidden file beside the target ("." + name +
 // "." + tag), which the holder removes when it lets go. A second holder,
@@ -66,12 +86,15 @@ public:
     // Another run holds the lock (as against a folder that takes no file).
     bool busy() const { return busy_; }
     const QString& error() const { return error_; }
+    // The lock's file could not be made for want of room on the medium.
+    bool no_room() const { return noRoom_; }
 
 private:
     QString path_;
     int fd_ = -1;
     bool locked_ = false;
     bool busy_ = false;
+    bool noRoom_ = false;
     QString error_;
 };
 

@@ -547,10 +547,13 @@ TEST_F(MainWindowTest, SwitchingYears)
 }
 
 // A year whose file cannot be written where it is (a write-protected
-// stick) and must be brought up to date: one plain message says so and
-// what to do, no error report comes, the program stays on the year it was
-// on, and nothing of the file changes. The medium is the read-only one
-// loaded into a process of the test's own.
+// stick): one that must be brought up to date, and one that holds a save
+// interrupted part-way (its journal beside it, which only a write can
+// undo, so no account can put it right there). One plain message says so,
+// by its cause and with its remedy, no error report comes, the program
+// stays on the year it was on, and nothing of the file or its journal
+// changes. The medium is the read-only one loaded into a process of the
+// test's own.
 TEST_F(MainWindowTest, AYearThatCannotBeWrittenWhereItIsIsToldPlainlyAndTheYearStays)
 {
     if (!qEnvironmentVariableIsSet("CORVALE_READ_ONLY_LOADED")) {
@@ -573,24 +576,69 @@ TEST_F(MainWindowTest, AYearThatCannotBeWrittenWhereItIsIsToldPlainlyAndTheYearS
     const int i2025 = index_of(m, QStringLiteral("The 2025 database"));
     ASSERT_GE(i2025, 0);
     const QString y2025 = path(QStringLiteral("cv2025.mdb"));
-    const QString before = testing_support::sqlite3_dump(y2025);
-    qputenv("CORVALE_READ_ONLY_FOLDER", QFile::encodeName(y2025));
-    ui::script::clear_shown();
-    ui::script::answer(ui::vbYes);   // switch
-    ui::script::answer(ui::vbOK);    // the message
-    m->dbases_Click(i2025);
-    qunsetenv("CORVALE_READ_ONLY_FOLDER");
-    EXPECT_EQ(ui::script::pending(), 0);
-    const QStringList said = ui::script::messages();
-    ASSERT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
-    EXPECT_TRUE(said[1].startsWith(QStringLiteral("The year database ") + y2025 + QStringLiteral(" cannot be written where it is")))
-        << said[1].toStdString();
-    EXPECT_TRUE(said[1].endsWith(QStringLiteral("You are still working on Year 2026."))) << said[1].toStdString();
-    EXPECT_EQ(testing_support::error_reports(), 0);
-    EXPECT_EQ(sDbpath, path(QStringLiteral("cv2026.mdb")));
-    EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
-    EXPECT_EQ(testing_support::sqlite3_dump(y2025), before) << "nothing of the file changed";
-    EXPECT_FALSE(QFileInfo::exists(y2025 + QStringLiteral("-journal")));
+    const QString journal = y2025 + QStringLiteral("-journal");
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    struct Case {
+        const char* what;
+        bool interrupted;
+        QString opening;
+    };
+    const Case cases[] = {
+        {"needing the upgrade", false, QStringLiteral("The year database ") + y2025 + QStringLiteral(" cannot be written where it is")},
+        {"with a save interrupted part-way", true,
+         QStringLiteral("A save to the year database '") + y2025 +
+             QStringLiteral("' was interrupted part-way, and it cannot be put right while the stick or folder that "
+                            "holds it is write-protected. Take the write protection off")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(journal);
+        QFile::remove(y2025);
+        copy_template(2025);
+        if (c.interrupted) {
+            // A program that died in the middle of a save, its journal left
+            // beside the file.
+            QProcess py;
+            py.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sqlite3,sys,os\n"
+                                     "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('PRAGMA cache_size=10')\n"
+                                     "c.execute('BEGIN')\n"
+                                     "c.execute('create table [Unsaved] ([A] text)')\n"
+                                     "for i in range(400):\n"
+                                     "    c.execute('insert into [Unsaved] values (?)', ('z'*3000,))\n"
+                                     "os._exit(0)\n"),
+                      y2025});
+            ASSERT_TRUE(py.waitForFinished(120000));
+            ASSERT_GT(QFileInfo(journal).size(), 0);
+        }
+        const QByteArray file = bytes(y2025);
+        const QByteArray journalBytes = bytes(journal);
+        qputenv("CORVALE_READ_ONLY_FOLDER", QFile::encodeName(y2025));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbYes);   // switch
+        ui::script::answer(ui::vbOK);    // the message
+        m->dbases_Click(i2025);
+        qunsetenv("CORVALE_READ_ONLY_FOLDER");
+        EXPECT_EQ(ui::script::pending(), 0);
+        const QStringList said = ui::script::messages();
+        ASSERT_EQ(said.size(), 2) << said.join(u'\n').toStdString();
+        EXPECT_TRUE(said[1].startsWith(c.opening)) << said[1].toStdString();
+        if (c.interrupted)
+            EXPECT_FALSE(said[1].contains(QStringLiteral("Another user")) || said[1].contains(QStringLiteral("may only read")))
+                << said[1].toStdString();
+        EXPECT_TRUE(said[1].endsWith(QStringLiteral("You are still working on Year 2026."))) << said[1].toStdString();
+        EXPECT_EQ(testing_support::error_reports(), 0);
+        EXPECT_EQ(sDbpath, path(QStringLiteral("cv2026.mdb")));
+        EXPECT_EQ(m->lblYear->text(), QStringLiteral("Year 2026"));
+        EXPECT_EQ(iDbusers, 0);
+        EXPECT_TRUE(bytes(y2025) == file) << "nothing of the file changed";
+        EXPECT_TRUE(bytes(journal) == journalBytes) << "the journal is kept, to undo the save once the stick may be written";
+    }
 }
 
 // The switch of year and the default year each ask first. Every answer but

@@ -11,6 +11,7 @@
 #include "store/basCV.h"
 #include "store/password.h"
 #include "support/caption_fit.h"
+#include "support/fuse_stick.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -204,43 +205,47 @@ TEST_F(StartupTest, AProgramFolderOnAMediumThatDamagesDatabasesOpensNoYear)
         bool yearThere;
     };
     const Case cases[] = {{"this year's file there", true}, {"a first run", false}};
-    const QString table = path(QStringLiteral("mountinfo"));
-    {
-        QFile f(table);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("27 1 254:0 / / rw - ext4 /dev/vda rw\n41 27 0:40 / %1 rw,nosuid - fuse.fusefat fusefat rw\n")
-                    .arg(QDir(dir_.path()).canonicalPath())
-                    .toUtf8());
-    }
-    put_template();
+    // The program folder on a FAT stick through fusefat, named by its
+    // options as the system's own FAT is.
+    testing_support::FuseStick stick(path(QStringLiteral("media")), QStringLiteral("rw+,fsname=/dev/sdb1,subtype=vfat"));
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QDir folder(stick.folder());
+    ASSERT_TRUE(QFile::copy(testing_support::built_template(), folder.filePath(QStringLiteral("cvbase.mdb"))));
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    shell::set_program_folder(folder.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString year = path(QStringLiteral("cv%1.mdb").arg(kThisYear));
+        const QString year = folder.filePath(QStringLiteral("cv%1.mdb").arg(kThisYear));
         QFile::remove(year);
         if (c.yearThere)
-            copy_template(kThisYear.toInt());
-        const QByteArray before = read(QStringLiteral("cv%1.mdb").arg(kThisYear));
+            ASSERT_TRUE(QFile::copy(testing_support::built_template(), year));
+        const QByteArray before = bytes(year);
         ui::script::reset_ended();
         ui::script::clear_shown();
         ui::script::answer(ui::vbOK);
-        shell::set_mount_table_file(table);
         {
             frmCVSplash w;
             w.Form_Load();
         }
-        shell::set_mount_table_file(QString());
         EXPECT_TRUE(ui::program_ended());
         ASSERT_EQ(ui::script::messages().size(), 1);
         EXPECT_EQ(ui::script::messages()[0],
-                  QStringLiteral("The year database %1 is on a FAT stick mounted through fusefat, which damages a "
-                                 "database that is saved in place. Corvale does not open the year database there.\r"
+                  QStringLiteral("The year database %1 is on a medium that damages a file as it grows (a FAT stick "
+                                 "mounted through fusefat does), which would destroy a database saved there. Corvale "
+                                 "does not open the year database there.\r"
                                  "Copy it to a folder on this computer's own disk and use it from there, or have the "
                                  "stick mounted by the system itself.")
                       .arg(year));
-        EXPECT_EQ(read(QStringLiteral("cv%1.mdb").arg(kThisYear)), before) << "the year file is as it was, or not made";
+        EXPECT_EQ(bytes(year), before) << "the year file is as it was, or not made";
         EXPECT_FALSE(QFileInfo::exists(year + QStringLiteral("-journal")));
         EXPECT_EQ(iDbusers, 0);
     }
+    shell::set_program_folder(dir_.path());
 }
 
 // A preferred-year file that cannot be written for want of room: the user

@@ -6,11 +6,14 @@
 
 #include "store/schema.h"
 #include "utilities/frmCVUtilities_copy.h"
+#include "utilities/rollover.h"
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
 
 #include "support/answers.h"
+#include "support/fuse_stick.h"
 #include "support/lock_holder.h"
+#include "support/small_disk.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
@@ -40,6 +43,34 @@ protected:
                                      "print(' '.join(str(r[0]) for r in c.execute('select ID from Notes order by ID')))\n"),
                       {file})
             .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    // Notes enough to make the year file some megabytes long, as a school's
+    // is by the end of the year.
+    void grow_year(int megabytes)
+    {
+        for (int i = 0; i < megabytes * 250; ++i)
+            sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', ?)"),
+                {QStringLiteral("note %1 ").arg(i) + QString(4000, QLatin1Char('n'))});
+        close_year();
+    }
+    // The files a folder holds, hidden ones too.
+    static QStringList files_in(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // A copy made by another copy of the program (the year writer) in the
+    // environment given: what it printed.
+    static QString writer_copies(const QString& job, const QString& from, const QString& to,
+                                 const QProcessEnvironment& env)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(CORVALE_YEAR_WRITER), {job, from, to});
+        p.waitForStarted(30000);
+        p.write("\n");
+        p.closeWriteChannel();
+        p.waitForFinished(300000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
     }
     QTemporaryDir there_;
 };
@@ -446,6 +477,173 @@ TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheLabelsAsTheyWere)
         }
         EXPECT_EQ(labels(), shown);
         EXPECT_EQ(QFileInfo::exists(there), c.back) << "no copy made";
+    }
+}
+
+// A FAT stick through fusefat damages a database the engine writes into
+// it as it grows: a copy out is written there whole and read back before
+// it is called done, new or over an older copy, and the stick's copy comes
+// back in as it went out, each as the sqlite3 tool reads it.
+TEST_F(DatabaseCopyTest, ACopyOnAStickThroughFusefatIsReadBackWhole)
+{
+    testing_support::FuseStick stick(there_.path());
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    grow_year(3);
+    const QString copy = QDir(stick.folder()).filePath(QStringLiteral("cv2016.mdb"));
+    // Read off the stick whole, as a user carries the copy away, and read
+    // there by the sqlite3 tool.
+    const QString carried = there_.filePath(QStringLiteral("carried.mdb"));
+    const auto carry = [&] {
+        QFile::remove(carried);
+        EXPECT_TRUE(QFile::copy(copy, carried));
+    };
+    for (const char* round : {"a new copy", "over the older copy"}) {
+        SCOPED_TRACE(round);
+        QString why;
+        ASSERT_TRUE(copy_out(year_, copy, &why)) << why.toStdString();
+        carry();
+        EXPECT_EQ(testing_support::sqlite3_quoted(carried, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
+        EXPECT_EQ(testing_support::sqlite3_dump(carried), testing_support::sqlite3_dump(year_));
+        EXPECT_EQ(files_in(stick.folder()), QStringList{QStringLiteral("cv2016.mdb")});
+        grow_year(1);
+    }
+    // Brought back over the live file, which has moved on since: the
+    // copy's notes come in (the upgrade a copy in runs may touch settings).
+    carry();
+    const QString notes = QStringLiteral("Select count(*), total(length([Detail])), group_concat([ID]) from [Notes]");
+    const QString wanted = testing_support::sqlite3_quoted(carried, notes);
+    ASSERT_NE(testing_support::sqlite3_quoted(year_, notes), wanted);
+    QString why;
+    ASSERT_TRUE(copy_in(copy, year_, &why)) << why.toStdString();
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, notes), wanted);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
+}
+
+// Another copy of the program reading or saving the older copy there: the
+// new copy does not take its place under it, the copy is refused as held
+// by another user, and the older copy is as it was with nothing beside it;
+// once let go, the copy is made.
+TEST_F(DatabaseCopyTest, AnOlderCopyAnotherUserHoldsIsNotReplacedUnderThem)
+{
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    const QByteArray older = bytes(there);
+    grow_year(1);
+    using Kind = testing_support::LockHolder::Kind;
+    for (const Kind kind : {Kind::Reader, Kind::Writer}) {
+        SCOPED_TRACE(kind == Kind::Reader ? "reading" : "saving");
+        testing_support::LockHolder holder(there, kind);
+        ASSERT_TRUE(holder.held);
+        EXPECT_FALSE(copy_out(year_, there, &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("another user holds it"))) << why.toStdString();
+        EXPECT_TRUE(bytes(there) == older);
+        EXPECT_EQ(files_in(there_.path()), QStringList{QStringLiteral("cv2016.mdb")});
+    }
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(testing_support::sqlite3_dump(there), testing_support::sqlite3_dump(year_));
+}
+
+// A medium that damages even a file written whole: the copy does not read
+// back as written, so it is told as failed, and the older copy there is as
+// it was, byte for byte, with nothing left beside it.
+TEST_F(DatabaseCopyTest, ACopyThatDoesNotReadBackIsToldAsFailedAndTheOlderKept)
+{
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    const QByteArray older = bytes(there);
+    grow_year(1);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_DAMAGING_MEDIUM));
+    env.insert(QStringLiteral("CORVALE_DAMAGING_FOLDER"), QDir(there_.path()).canonicalPath());
+    const QString said = writer_copies(QStringLiteral("copy-out"), year_, there, env);
+    EXPECT_TRUE(said.contains(QStringLiteral("failed: ")) && said.contains(QStringLiteral("did not read back")))
+        << said.toStdString();
+    EXPECT_TRUE(bytes(there) == older);
+    EXPECT_EQ(files_in(there_.path()), QStringList{QStringLiteral("cv2016.mdb")});
+    EXPECT_EQ(testing_support::sqlite3_quoted(there, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
+}
+
+// A stick through fusefat with too little room for the new copy (about
+// 2,000 KB free, a year of some megabytes): the copy is refused for the
+// full disk, and the
+// older copy on the stick is as it was when the refusal is told, byte for
+// byte and as the sqlite3 tool reads it, with no journal or other file
+// beside it.
+TEST_F(DatabaseCopyTest, ACopyRefusedOnAFullStickLeavesTheOlderCopyAsItWas)
+{
+    testing_support::FuseStick stick(there_.path());
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    close_year();
+    const QString copy = QDir(stick.folder()).filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, copy, &why)) << why.toStdString();
+    const QByteArray older = bytes(copy);
+    const QString olderRead = testing_support::sqlite3_dump(year_);
+    ASSERT_TRUE(testing_support::SmallDisk::fill(stick.folder(), 2000));
+    grow_year(6);
+    CopyPage page;
+    page.set_dir_path(stick.folder());
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
+    ui::script::answer(ui::vbOK);
+    page.cmdMake_backup_or_restore_Click();
+    ASSERT_EQ(ui::script::messages().size(), 2);
+    EXPECT_TRUE(ui::script::messages()[1].startsWith(
+        QStringLiteral("The database was not copied; the earlier copy there is as it was.\r")))
+        << ui::script::messages()[1].toStdString();
+    // The full stick is named (fusefat refuses the write as not permitted),
+    // and why the copy needs more room than it takes itself.
+    EXPECT_TRUE(ui::script::messages()[1].contains(
+        QStringLiteral("The disk is full: there is no room for the new copy '%1' beside the earlier one.").arg(copy)))
+        << ui::script::messages()[1].toStdString();
+    EXPECT_TRUE(ui::script::messages()[1].contains(QStringLiteral("needs room for both at once")))
+        << ui::script::messages()[1].toStdString();
+    // What the message says holds on the stick, carried away alone.
+    EXPECT_TRUE(bytes(copy) == older);
+    const QString carried = there_.filePath(QStringLiteral("carried.mdb"));
+    ASSERT_TRUE(QFile::copy(copy, carried));
+    EXPECT_EQ(testing_support::sqlite3_dump(carried), olderRead);
+    EXPECT_EQ(testing_support::sqlite3_quoted(carried, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
+    EXPECT_EQ(files_in(stick.folder()), (QStringList{QStringLiteral("cv2016.mdb"), QStringLiteral("filler")}));
+}
+
+// The program folder on a full disk: bringing a copy in and rolling the
+// year over are refused with the full disk named, never with an empty
+// reason or a hidden file's name, and the year file is as it was.
+TEST_F(DatabaseCopyTest, ACopyInAndARollOverOnAFullDiskNameTheFullDisk)
+{
+    close_year();
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    const QString folder = QDir(dir_.path()).filePath(QStringLiteral("full"));
+    // A disk with room for the year file and a little more, and for a few
+    // files only (a full FAT folder makes no new file either).
+    for (const int files : {4, 1000}) {
+        SCOPED_TRACE(files);
+        testing_support::SmallDisk disk(folder, 2048, files);
+        if (disk.skipped())
+            GTEST_SKIP() << "only root mounts a disk of its own";
+        ASSERT_TRUE(disk.mounted());
+        const QString here = QDir(folder).filePath(QStringLiteral("cv2016.mdb"));
+        ASSERT_TRUE(QFile::copy(year_, here));
+        ASSERT_TRUE(testing_support::SmallDisk::fill(folder, int(QFileInfo(here).size() / 1024) / 2));
+        const QString before = testing_support::sqlite3_dump(here);
+        ASSERT_FALSE(copy_in(there, here, &why));
+        EXPECT_TRUE(why.startsWith(QStringLiteral("The disk is full: there is no room to bring the copy into '%1'.")
+                                       .arg(folder)))
+            << why.toStdString();
+        why.clear();
+        EXPECT_EQ(roll_over(folder, QStringLiteral("2016"), EmployerStatus::Unchanged, &why), RollOver::Failed);
+        EXPECT_EQ(why, QStringLiteral("The disk is full: there is no room for cv2017.mdb in '%1'.").arg(folder));
+        EXPECT_EQ(testing_support::sqlite3_dump(here), before);
+        EXPECT_EQ(files_in(folder), (QStringList{QStringLiteral("cv2016.mdb"), QStringLiteral("filler")}));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
@@ -871,6 +872,52 @@ TEST_F(SharedFolderTest, AReaderMeetingADeadSaveIsToldWhoMustPutItRight)
     EXPECT_TRUE(bytes(journal) == journalBytes);
 }
 
+// A save that died part-way on a stick that is now write-protected: no
+// account can undo it there, so the medium and its remedy are told, not
+// another user's save nor an account that may only read; neither the file
+// nor its journal changes. The stick as the write-protection shim makes it
+// and, where this account may mount, a folder mounted read-only.
+TEST_F(SharedFolderTest, ADeadSaveOnAWriteProtectedStickIsToldByTheMedium)
+{
+    const QString journal = year_ + QStringLiteral("-journal");
+    ASSERT_EQ(leave_hot_journal(year_), QStringLiteral("True"));
+    const QByteArray file = bytes(year_);
+    const QByteArray journalBytes = bytes(journal);
+    ASSERT_GT(journalBytes.size(), 0);
+    const QString wanted = QStringLiteral("3051 A save to the year database '%1' was interrupted part-way, and it cannot "
+                                          "be put right while the stick or folder that holds it is write-protected. "
+                                          "Take the write protection off (the stick's lock switch, or a share or "
+                                          "folder made read-only), then open the year again: the interrupted save "
+                                          "is then undone, and the file can be used again.");
+    QProcessEnvironment shim = QProcessEnvironment::systemEnvironment();
+    shim.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_READ_ONLY_MEDIUM));
+    shim.insert(QStringLiteral("CORVALE_READ_ONLY_FOLDER"), dir_.path());
+    QProcess p;
+    p.setProcessEnvironment(shim);
+    p.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("count-notes"), year_});
+    p.waitForFinished(120000);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed(),
+              wanted.arg(year_));
+    EXPECT_TRUE(bytes(year_) == file);
+    EXPECT_TRUE(bytes(journal) == journalBytes);
+    if (::geteuid() != 0)
+        return;
+    // The folder itself mounted read-only, as a locked stick is.
+    const QString ro = stick_.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(ro));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), dir_.path(), ro}), 0);
+    const bool locked = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,bind,ro"), ro}) == 0;
+    QProcess q;
+    q.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("count-notes"), QDir(ro).filePath(QFileInfo(year_).fileName())});
+    q.waitForFinished(120000);
+    const QString said = QString::fromUtf8(q.readAllStandardOutput()).trimmed() + QString::fromUtf8(q.readAllStandardError()).trimmed();
+    QProcess::execute(QStringLiteral("umount"), {ro});
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(said, wanted.arg(QDir(ro).filePath(QFileInfo(year_).fileName())));
+    EXPECT_TRUE(bytes(year_) == file);
+    EXPECT_TRUE(bytes(journal) == journalBytes);
+}
+
 // A medium that keeps only the modes it can hold (a FAT stick) refuses the
 // temporary file's: the file is made whole all the same.
 TEST_F(SharedFolderTest, FilesAreMadeWholeWhereTheMediumRefusesModes)
@@ -965,9 +1012,14 @@ TEST_F(SharedFolderTest, AFullDiskIsToldInTheUsersWords)
              page.set_dir_path(stick_.filePath(QStringLiteral("older")));
              page.cmdMake_backup_or_restore_Click();
          },
+         // The copy is made whole beside the older one before it replaces
+         // it: the user is told the room it needs.
          QStringLiteral("The database was not copied; the earlier copy there is as it was.\r"
-                        "The disk is full: '%1' cannot be written whole.")
-             .arg(older)},
+                        "The disk is full: there is no room for the new copy '%1' beside the earlier one. The "
+                        "earlier copy is replaced only once the new one is whole on the disk, so the disk needs "
+                        "room for both at once (the new copy takes %2). Make room on it, or make the copy in "
+                        "another folder.")
+             .arg(older, QLocale().formattedDataSize(QFileInfo(year_).size(), 1, QLocale::DataSizeTraditionalFormat))},
     };
     const QByteArray olderBytes = bytes(older);
     for (const Case& c : cases) {

@@ -923,6 +923,26 @@ static void configure(Database& d)
     }
 }
 
+namespace {
+
+// Whether the file lies on a medium that refuses every write: a stick with
+// its lock switch on, a share or folder mounted read-only.
+bool write_protected(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    if (errno == EROFS)
+        return true;
+    struct statvfs vfs {};
+    return ::statvfs(p.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::open(const QString& path, OpenOptions options)
 {
     set_up_engine();
@@ -981,6 +1001,19 @@ std::unique_ptr<Database> Database::open(const QString& path, OpenOptions option
     if (rc == SQLITE_READONLY_ROLLBACK) {
         sqlite3_finalize(st);
         d->close();
+        // On a write-protected medium no account can undo the save: the
+        // medium is the cause, and taking its protection off the remedy.
+        if (write_protected(path)) {
+            Error e(errCannotOpen,
+                        QStringLiteral("A save to the year database '%1' was interrupted part-way, and it cannot be "
+                                       "put right while the stick or folder that holds it is write-protected. Take "
+                                       "the write protection off (the stick's lock switch, or a share or folder "
+                                       "made read-only), then open the year again: the interrupted save is then "
+                                       "undone, and the file can be used again.")
+                            .arg(path));
+            e.setMedium(true);
+            throw e;
+        }
         throw Error(errCannotOpen,
                     QStringLiteral("Another user's save to the year database '%1' was interrupted part-way, and it "
                                    "cannot be put right from this account, which may only read the file. Ask a member "
@@ -1066,6 +1099,26 @@ std::unique_ptr<Database> Database::create(const QString& path)
     d->applyBusyTimeout();
     d->execute(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
     d->settle_journal();
+    return d;
+}
+
+std::unique_ptr<Database> Database::in_memory(const QByteArray& image)
+{
+    set_up_engine();
+    std::unique_ptr<Database> d(new Database);
+    d->path_ = QStringLiteral(":memory:");
+    int rc = sqlite3_open_v2(":memory:", &d->handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        d->raise(rc);
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(image.size())));
+    if (!bytes)
+        throw Error(errGeneral, QStringLiteral("No room in memory for a copy of the database."));
+    std::memcpy(bytes, image.constData(), size_t(image.size()));
+    rc = sqlite3_deserialize(d->handle_, "main", bytes, image.size(), image.size(),
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK)
+        d->raise(rc);
+    configure(*d);
     return d;
 }
 
@@ -2691,7 +2744,8 @@ namespace {
 
 }  // namespace
 
-void backup(Database& source, const QString& target, int waitMs)
+void backup(Database& source, const QString& target, int waitMs, const std::function<void()>& readBack,
+            QByteArray* earlier)
 {
     if (!source.handle())
         throw Error(errGeneral, QStringLiteral("The database is not open."));
@@ -2730,6 +2784,25 @@ void backup(Database& source, const QString& target, int waitMs)
         }
     }
     sqlite3_exec(dest, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (earlier) {
+        earlier->clear();
+        for (;;) {
+            sqlite3_int64 size = 0;
+            unsigned char* bytes = sqlite3_serialize(dest, "main", &size, 0);
+            if (bytes) {
+                *earlier = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+                sqlite3_free(bytes);
+                break;
+            }
+            rc = sqlite3_errcode(dest);
+            const int primary = rc & 0xff;
+            if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+                break;   // a target without a database: nothing to put back
+            if (waited.elapsed() >= waitMs)
+                backup_failed(rc, nullptr, target);
+            QThread::msleep(20);
+        }
+    }
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", source.handle(), "main");
     if (!b)
         backup_failed(sqlite3_errcode(dest), dest, target);
@@ -2749,10 +2822,84 @@ void backup(Database& source, const QString& target, int waitMs)
         backup_failed(rc, (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? nullptr : dest, target);
     if (finish != SQLITE_OK)
         backup_failed(finish, dest, target);
+    if (readBack) {
+        // The copy is read back under the target's write lock, taken again
+        // at once: readers may read it, nobody may change it meanwhile.
+        for (;;) {
+            rc = sqlite3_exec(dest, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            const int primary = rc & 0xff;
+            if (rc == SQLITE_OK)
+                break;
+            if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= waitMs)
+                backup_failed(rc, dest, target);
+            QThread::msleep(20);
+        }
+        try {
+            readBack();
+        } catch (...) {
+            sqlite3_exec(dest, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_exec(dest, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     rc = sqlite3_close_v2(dest);
     dest = nullptr;
     if (rc != SQLITE_OK)
         backup_failed(rc, nullptr, target);
+}
+
+QByteArray image(Database& source, int waitMs)
+{
+    if (!source.handle())
+        throw Error(errGeneral, QStringLiteral("The database is not open."));
+    set_up_engine();
+    const QString what = source.path();
+    sqlite3* mem = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    struct Closer {
+        sqlite3*& h;
+        ~Closer() { sqlite3_close_v2(h); }
+    } closer{mem};
+    if (rc != SQLITE_OK)
+        throw Error(errGeneral, QStringLiteral("No room in memory for a copy of '%1'.").arg(what));
+    // A copy in memory takes the source's page size, as a file would.
+    QString pageSize;
+    if (pragma(source.handle(), "PRAGMA page_size", &pageSize) == SQLITE_OK && !pageSize.isEmpty())
+        sqlite3_exec(mem, QStringLiteral("PRAGMA page_size = %1").arg(pageSize.toInt()).toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
+    sqlite3_backup* b = sqlite3_backup_init(mem, "main", source.handle(), "main");
+    if (!b)
+        throw Error(errGeneral, QStringLiteral("'%1' could not be copied (%2).")
+                                    .arg(what, QString::fromUtf8(sqlite3_errmsg(mem))));
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // The whole file in one step, under one read lock.
+        rc = sqlite3_backup_step(b, -1);
+        const int primary = rc & 0xff;
+        if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && waited.elapsed() < waitMs) {
+            QThread::msleep(20);
+            continue;
+        }
+        break;
+    }
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw Error(errLocked, QStringLiteral("Couldn't copy the database '%1': another user holds it (%2).")
+                                       .arg(what, QString::fromUtf8(sqlite3_errstr(rc))),
+                        QStringLiteral("DAO.Database"));
+        throw Error(errGeneral, QStringLiteral("'%1' could not be copied (%2).").arg(what, QString::fromUtf8(sqlite3_errstr(rc))),
+                    QStringLiteral("DAO.Database"));
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(mem, "main", &size, 0);
+    if (!bytes)
+        throw Error(errGeneral, QStringLiteral("No room in memory for a copy of '%1'.").arg(what));
+    QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    sqlite3_free(bytes);
+    return out;
 }
 
 }  // namespace db

@@ -21,10 +21,12 @@
 #pragma once
 
 #include <QDate>
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -91,12 +93,18 @@ public:
     // one, and leaves the caller's transaction with nothing worth keeping.
     bool refused() const { return refused_; }
     void setRefused(bool refused) { refused_ = refused; }
+    // The medium that holds the file is the cause (a write-protected stick
+    // or folder), and the description says what to do about it: the user is
+    // told it plainly, as no fault of the program's.
+    bool medium() const { return medium_; }
+    void setMedium(bool medium) { medium_ = medium; }
 
 private:
     int number_;
     QString description_;
     QString source_;
     bool refused_ = false;
+    bool medium_ = false;
 };
 
 // ---------------------------------------------------------------- values
@@ -308,6 +316,10 @@ public:
     static std::unique_ptr<Database> open(const QString& path, OpenOptions options = {});
     // Makes a new, empty database file of this program (the template build).
     static std::unique_ptr<Database> create(const QString& path);
+    // A database held in memory alone, made from the bytes of a database
+    // file (image below): what a copy is made from when the file it was
+    // taken from is to be written back.
+    static std::unique_ptr<Database> in_memory(const QByteArray& image);
 
     const QString& path() const { return path_; }
     void close();
@@ -562,7 +574,23 @@ long long uses_counted();
 // milliseconds, then the copy is refused with errLocked; a target that
 // cannot be written (a read-only medium or folder) gives errReadOnly or
 // errCannotOpen, a full medium errGeneral with the engine's reason.
-void backup(Database& source, const QString& target, int waitMs = 2000);
+// readBack, when given, runs once the copy is in the target and before any
+// other program may write to it: the target's write lock is taken again at
+// once after the copy's own commit (waited for as above) and held while it
+// runs, so that what it reads of the target is the copy alone. What it
+// throws reaches the caller; the copy stays in the target. earlier, when
+// given, receives the target's database as it was just before the copy
+// (taken under the same wait; empty for a target that held none), so that
+// it can be put back.
+void backup(Database& source, const QString& target, int waitMs = 2000,
+            const std::function<void()>& readBack = {}, QByteArray* earlier = nullptr);
+
+// The whole database open on `source` as the bytes of a database file, one
+// consistent picture taken as backup takes it (a source another program
+// keeps from being read is waited for up to waitMs, then errLocked): the
+// copy a caller writes out itself, in one pass from its first byte to its
+// last.
+QByteArray image(Database& source, int waitMs = 2000);
 
 // A date as an SQL literal in the form the file keeps dates: 'yyyy-MM-dd'.
 QString sql_date(const QDate& d);

@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -13,6 +19,19 @@ QString& mount_table_override()
 {
     static QString file;
     return file;
+}
+
+// What each mount's trial found in this run, by the mount's id, device and
+// point (a mount made again later is another mount).
+QMutex& trials_lock()
+{
+    static QMutex m;
+    return m;
+}
+QMap<QString, bool>& trials_made()
+{
+    static QMap<QString, bool> found;
+    return found;
 }
 
 // A mount table's field with its octal escapes (\040, \011, \012, \134)
@@ -73,6 +92,8 @@ std::optional<Mount> mount_holding(const QString& path, const QString& table)
         if (fields.size() < 5 || dash < 0 || dash + 1 >= fields.size())
             continue;
         Mount m;
+        m.id = fields[0];
+        m.device = fields[2];
         m.point = unescaped_field(fields[4]);
         m.type = fields[dash + 1];
         m.source = dash + 2 < fields.size() ? unescaped_field(fields[dash + 2]) : QString();
@@ -84,14 +105,96 @@ std::optional<Mount> mount_holding(const QString& path, const QString& table)
     return best;
 }
 
-bool damages_files_written_in_place(const Mount& mount)
+bool served_through_fuse(const Mount& mount)
 {
-    // fusefat names its mounts "fuse.fusefat"; a FUSE mount made without a
-    // subtype shows the program as its source.
-    if (mount.type == QLatin1String("fuse.fusefat"))
-        return true;
-    return (mount.type == QLatin1String("fuse") || mount.type == QLatin1String("fuseblk")) &&
-           mount.source == QLatin1String("fusefat");
+    const QString kind = mount.type.section(QLatin1Char('.'), 0, 0);
+    return kind == QLatin1String("fuse") || kind == QLatin1String("fuseblk");
+}
+
+namespace {
+
+bool no_room_errno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+// Writes all of bytes at offset, through one descriptor; the system's
+// error, or 0.
+int write_all_at(int fd, const QByteArray& bytes, off_t offset)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), offset + off_t(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        done += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// One trial: a file made with `first`, closed, opened again and grown by
+// `second` as a database grows, closed, and read back from the medium.
+Growth grow_once(const QByteArray& path, int size)
+{
+    QByteArray first(size, Qt::Uninitialized), second(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(first.data()), size / 4);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(second.data()), size / 4);
+    int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Growth::Untried;
+    int err = write_all_at(fd, first, 0);
+    ::close(fd);
+    if (err != 0)
+        return Growth::Untried;
+    fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Growth::Untried;
+    err = write_all_at(fd, second, off_t(size));
+    ::close(fd);
+    if (err != 0)
+        // A medium without room says so; one that refuses to grow a file
+        // it took whole is no place for a database.
+        return no_room_errno(err) ? Growth::Untried : Growth::Damages;
+    fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Growth::Damages;
+    // What the medium holds, not what the system kept of the writes.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    QByteArray back(3 * size, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, back.data() + got, size_t(back.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+        if (got == back.size())
+            break;
+    }
+    ::close(fd);
+    back.truncate(got);
+    return back == first + second ? Growth::Sound : Growth::Damages;
+}
+
+}  // namespace
+
+Growth try_growing_a_file(const QString& folder)
+{
+    // Grown at a whole cluster of every size a FAT medium uses, and at a
+    // page of the database's own size.
+    for (const int size : {65536, 4096}) {
+        const QString name = QStringLiteral(".corvale-medium-trial-%1")
+                                 .arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 36, QLatin1Char('0'));
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        const Growth g = grow_once(path, size);
+        ::unlink(path.constData());
+        if (g != Growth::Sound)
+            return g;
+    }
+    return Growth::Sound;
 }
 
 bool medium_damages_databases(const QString& path)
@@ -101,19 +204,41 @@ bool medium_damages_databases(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QString table = QString::fromUtf8(f.readAll());
-    const std::optional<Mount> m = mount_holding(resolved(path), table);
-    return m && damages_files_written_in_place(*m);
+    const QString place = resolved(path);
+    const std::optional<Mount> m = mount_holding(place, table);
+    if (!m || !served_through_fuse(*m))
+        return false;
+    const QString key = m->id + QLatin1Char('|') + m->device + QLatin1Char('|') + m->point;
+    {
+        QMutexLocker lock(&trials_lock());
+        const auto it = trials_made().constFind(key);
+        if (it != trials_made().cend())
+            return *it;
+    }
+    const QString folder = QFileInfo(place).isDir() ? place : QFileInfo(place).absolutePath();
+    const Growth g = try_growing_a_file(folder);
+    if (g == Growth::Untried)
+        return false;
+    QMutexLocker lock(&trials_lock());
+    trials_made().insert(key, g == Growth::Damages);
+    return g == Growth::Damages;
 }
 
 QString damaging_medium_message(const QString& path)
 {
-    return QStringLiteral("The year database %1 is on a FAT stick mounted through fusefat, which damages a database "
-                          "that is saved in place. Corvale does not open the year database there.\r"
+    return QStringLiteral("The year database %1 is on a medium that damages a file as it grows (a FAT stick mounted "
+                          "through fusefat does), which would destroy a database saved there. Corvale does not open "
+                          "the year database there.\r"
                           "Copy it to a folder on this computer's own disk and use it from there, or have the stick "
                           "mounted by the system itself.")
         .arg(QDir::toNativeSeparators(path));
 }
 
-void set_mount_table_file(const QString& file) { mount_table_override() = file; }
+void set_mount_table_file(const QString& file)
+{
+    mount_table_override() = file;
+    QMutexLocker lock(&trials_lock());
+    trials_made().clear();
+}
 
 }  // namespace shell

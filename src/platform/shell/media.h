@@ -1,12 +1,14 @@
 // The media a year database may not be used on. A database is written in
 // place: its pages are rewritten and the file grows as records are added.
-// A FAT stick mounted through fusefat (a FUSE file system, experimental by
-// its own account) damages a file that grows in place, so a year database
-// used there is destroyed a few saves later, each of which seemed to work.
-// Files written whole (a copy of a year database, the preferred-year file)
-// come out right there, so copies to and from such a stick are made as on
-// any other medium. A FAT or exFAT stick that the system mounts itself, or
-// exFAT through FUSE, keeps a database whole.
+// Some file systems that run as a program of their own through FUSE (a FAT
+// stick through fusefat) damage a file that grows once it has been closed
+// and opened again, so a year database used there is destroyed a few saves
+// later, each of which seemed to work. Such a medium is known by what it
+// does: a small file grown there as the engine grows a database must read
+// back as it was written. The file systems of the system itself (ext4, a
+// FAT or exFAT stick the system mounts, a network share) are taken as they
+// are. Files written whole, from the first byte to the last, come out right
+// on such a medium, so copies to and from it are written that way.
 #pragma once
 
 #include <QString>
@@ -14,10 +16,13 @@
 
 namespace shell {
 
-// One line of a mount table in the form of /proc/self/mountinfo: the mount
-// point, with its escapes (\040 for a space ...) undone, the file system's
-// type ("ext4", "fuse.fusefat") and the mounted source.
+// One line of a mount table in the form of /proc/self/mountinfo: the mount's
+// id, its device ("0:40"), the mount point, with its escapes (\040 for a
+// space ...) undone, the file system's type ("ext4", "fuse.fusefat") and
+// the mounted source.
 struct Mount {
+    QString id;
+    QString device;
     QString point;
     QString type;
     QString source;
@@ -29,12 +34,23 @@ struct Mount {
 // an earlier one). None when the table holds no such line.
 std::optional<Mount> mount_holding(const QString& path, const QString& table);
 
-// Whether the mount is one that damages a file written in place.
-bool damages_files_written_in_place(const Mount& mount);
+// Whether the mount is served by a program through FUSE, whatever name and
+// subtype its options gave it: the kernel calls every such mount "fuse" or
+// "fuseblk", with the subtype after a dot.
+bool served_through_fuse(const Mount& mount);
+
+// What a folder's medium does with a file that grows after it was closed
+// and opened again, as a database file grows: keeps it (Sound), damages it
+// or refuses to grow it (Damages), or cannot be tried (Untried: no file can
+// be made there, for want of room or of the right to write). The trial
+// file, hidden, is removed.
+enum class Growth { Sound, Damages, Untried };
+Growth try_growing_a_file(const QString& folder);
 
 // Whether the medium that holds path (a file, or the folder a file is to be
-// made in) damages a file written in place, read from the process's mount
-// table. false when the table cannot be read.
+// made in) damages a file written in place: a FUSE mount, in the process's
+// mount table, whose trial (once for each mount in a run) damaged its file.
+// false when the table cannot be read or the trial could not be made.
 bool medium_damages_databases(const QString& path);
 
 // What a user is told when the year database at path lies on such a
@@ -42,7 +58,8 @@ bool medium_damages_databases(const QString& path);
 QString damaging_medium_message(const QString& path);
 
 // Tests hand the program a mount table of their own: the file read in
-// place of the process's own (empty: the process's own again).
+// place of the process's own (empty: the process's own again). Each
+// change forgets the trials made so far.
 void set_mount_table_file(const QString& file);
 
 }  // namespace shell

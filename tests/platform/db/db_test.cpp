@@ -15,6 +15,8 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "support/fuse_stick.h"
 #include <limits>
 #include <optional>
 #include <sys/resource.h>
@@ -122,44 +124,42 @@ TEST_F(DbTest, AWriteToAFileMovedWhileOpenNamesTheFile)
 }
 
 // On a medium that damages a file written in place (a FAT stick through
-// fusefat) a year database is not opened to be written, with the reason and
-// the remedy; opened only to be read (a copy brought in from the stick) it
-// is used as anywhere, and nothing of it changes.
+// fusefat, whatever its options name it) a year database is not opened to
+// be written, with the reason and the remedy; opened only to be read (a
+// copy brought in from the stick) it is used as anywhere, and nothing of it
+// changes.
 TEST_F(DbTest, AMediumThatDamagesDatabasesIsUsedOnlyToRead)
 {
     d->execute(QStringLiteral("Create table [T] ([A] text)"));
     d->execute(QStringLiteral("Insert into [T] values ('kept')"));
     d.reset();
-    QFile before(file);
+    testing_support::FuseStick stick(dir.filePath(QStringLiteral("media")), QStringLiteral("rw+,fsname=/dev/sdb1"));
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QString there = QDir(stick.folder()).filePath(QStringLiteral("cv2026.mdb"));
+    ASSERT_TRUE(QFile::copy(file, there));
+    QFile before(there);
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray bytes = before.readAll();
     before.close();
-    const QString table = dir.filePath(QStringLiteral("mountinfo"));
-    QFile f(table);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("27 1 254:0 / / rw - ext4 /dev/vda rw\n41 27 0:40 / %1 rw - fuse.fusefat fusefat rw\n")
-                .arg(QDir(dir.path()).canonicalPath())
-                .toUtf8());
-    f.close();
-    shell::set_mount_table_file(table);
     try {
-        db::Database::open(file);
+        db::Database::open(there);
         ADD_FAILURE() << "opened to be written";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.number(), db::errCannotOpen);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("fusefat"))) << e.description();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("a medium that damages a file as it grows"))) << e.description();
         EXPECT_TRUE(e.description().contains(QStringLiteral("Copy it to a folder on this computer's own disk")))
             << e.description();
     }
     {
-        auto reader = db::Database::open(file, db::OpenOptions{true});
+        auto reader = db::Database::open(there, db::OpenOptions{true});
         EXPECT_EQ(reader->scalar(QStringLiteral("Select [A] from [T]")).text(), QStringLiteral("kept"));
     }
-    shell::set_mount_table_file(QString());
-    QFile after(file);
+    QFile after(there);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_TRUE(after.readAll() == bytes);
-    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(there + QStringLiteral("-journal")));
 }
 
 TEST(DbOpen, RefusesWhatIsNotAYearDatabase)

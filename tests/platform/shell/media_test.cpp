@@ -1,5 +1,8 @@
-// The media a year database is not used on, found from the mount table.
+// The media a year database is not used on: a FUSE mount, from the mount
+// table, that damages a file grown in place when it is tried.
 #include "platform/shell/media.h"
+
+#include "support/fuse_stick.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +24,16 @@ const char kTable[] =
     "46 27 0:44 / /srv/share rw,relatime - cifs //server/staff rw\n"
     "47 27 0:45 / /srv/nfs rw,relatime - nfs4 server:/staff rw\n"
     "48 27 0:46 / /media/fat2 rw,relatime - ext4 /dev/sdf1 rw\n"
-    "49 27 0:47 / /media/fat2 rw,relatime - fuse.fusefat fusefat rw\n";
+    "49 27 0:47 / /media/fat2 rw,relatime - fuse.fusefat fusefat rw\n"
+    "50 27 0:48 / /media/named rw,relatime - fuse /dev/sdb1 rw,user_id=0\n"
+    "51 27 0:49 / /media/subtyped rw,relatime - fuse.vfat vfat rw,user_id=0\n";
 
-TEST(Media, TheMountHoldingAPathAndWhetherItDamagesADatabase)
+TEST(Media, TheMountHoldingAPathAndWhetherAProgramServesIt)
 {
     struct Case {
         const char* path;
         const char* point;
-        bool damages;
+        bool fuse;
     };
     const Case cases[] = {
         {"/home/staff/corvale/cv2026.mdb", "/", false},
@@ -37,52 +42,98 @@ TEST(Media, TheMountHoldingAPathAndWhetherItDamagesADatabase)
         {"/media/fat", "/media/fat", true},
         // A name that only begins as the mount point's does lies elsewhere.
         {"/media/fatter/cv2026.mdb", "/", false},
-        // A FUSE mount without a subtype names its program as the source;
-        // an escaped space in the point.
+        // A FUSE mount without a subtype, and an escaped space in the point.
         {"/media/plain fuse/cv2026.mdb", "/media/plain fuse", true},
-        {"/media/exfat/cv2026.mdb", "/media/exfat", false},
-        {"/media/blk/cv2026.mdb", "/media/blk", false},
+        {"/media/exfat/cv2026.mdb", "/media/exfat", true},
+        {"/media/blk/cv2026.mdb", "/media/blk", true},
         // The longest point holding the path wins.
         {"/media/fat/inner/cv2026.mdb", "/media/fat/inner", false},
         {"/srv/share/corvale/cv2026.mdb", "/srv/share", false},
         {"/srv/nfs/cv2026.mdb", "/srv/nfs", false},
         // Of two mounts on one point, the later hides the earlier.
         {"/media/fat2/cv2026.mdb", "/media/fat2", true},
+        // fusefat named by its options: whatever the names, FUSE serves it.
+        {"/media/named/cv2026.mdb", "/media/named", true},
+        {"/media/subtyped/cv2026.mdb", "/media/subtyped", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::optional<shell::Mount> m = shell::mount_holding(QString::fromUtf8(c.path), QString::fromLatin1(kTable));
         ASSERT_TRUE(m.has_value());
         EXPECT_EQ(m->point, QString::fromUtf8(c.point));
-        EXPECT_EQ(shell::damages_files_written_in_place(*m), c.damages);
+        EXPECT_EQ(shell::served_through_fuse(*m), c.fuse);
     }
+    EXPECT_EQ(shell::mount_holding(QStringLiteral("/media/fat2/x"), QString::fromLatin1(kTable))->id, QStringLiteral("49"));
+    EXPECT_EQ(shell::mount_holding(QStringLiteral("/media/fat2/x"), QString::fromLatin1(kTable))->device, QStringLiteral("0:47"));
     EXPECT_FALSE(shell::mount_holding(QStringLiteral("/x"), QStringLiteral("not a mount table\n\n")).has_value());
 }
 
-// The process's mount table, or the one a test hands it, decides for a
-// file's path, links resolved, and for a file still to be made.
+// fusefat, however its options name the mount, is known by what it does
+// to a file grown in place: the trial damages its file there, and the
+// year database is refused; a folder of the computer's own disk keeps its
+// trial file whole. No trial file is left on either.
+TEST(Media, AStickThroughFusefatIsFoundWhateverItsOptionsNameIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString place = QDir(dir.path()).canonicalPath();
+    EXPECT_EQ(shell::try_growing_a_file(place), shell::Growth::Sound);
+    EXPECT_FALSE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("cv2026.mdb"))));
+    EXPECT_EQ(QDir(place).entryList(QDir::Files | QDir::Hidden), QStringList());
+    const struct {
+        const char* options;
+        const char* type;
+    } mounts[] = {{"rw+", "fuse.fusefat"}, {"rw+,fsname=/dev/sdb1", "fuse"}, {"rw+,subtype=vfat", "fuse.vfat"}};
+    for (const auto& m : mounts) {
+        SCOPED_TRACE(m.options);
+        QTemporaryDir own;
+        testing_support::FuseStick stick(own.path(), QString::fromLatin1(m.options));
+        if (stick.skipped())
+            GTEST_SKIP() << stick.why().toStdString();
+        ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+        const QString folder = QDir(stick.folder()).canonicalPath();
+        QFile table(QStringLiteral("/proc/self/mountinfo"));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const std::optional<shell::Mount> mount = shell::mount_holding(folder, QString::fromUtf8(table.readAll()));
+        ASSERT_TRUE(mount.has_value());
+        EXPECT_EQ(mount->type, QString::fromLatin1(m.type)) << "the names the options give";
+        EXPECT_EQ(shell::try_growing_a_file(folder), shell::Growth::Damages);
+        EXPECT_TRUE(shell::medium_damages_databases(QDir(folder).filePath(QStringLiteral("cv2026.mdb"))));
+        EXPECT_TRUE(shell::medium_damages_databases(folder)) << "the folder itself";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// The process's mount table, or the one a test hands it, decides which
+// mount holds a file's path, links resolved; a name in the table alone
+// refuses nothing, and a table that cannot be read refuses nothing.
 TEST(Media, TheMountTableIsReadForTheFilesOwnPlace)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString place = QDir(dir.path()).canonicalPath();
-    ASSERT_TRUE(QDir(place).mkdir(QStringLiteral("stick")));
+    ASSERT_TRUE(QDir(place).mkdir(QStringLiteral("named")));
     const QString table = QDir(place).filePath(QStringLiteral("mountinfo"));
     {
         QFile f(table);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("27 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n");
-        f.write(QStringLiteral("41 27 0:40 / %1/stick rw - fuse.fusefat fusefat rw\n").arg(place).toUtf8());
+        f.write(QStringLiteral("41 27 0:40 / %1/named rw - fuse.fusefat fusefat rw\n").arg(place).toUtf8());
     }
-    ASSERT_TRUE(QFile::link(QDir(place).filePath(QStringLiteral("stick")), QDir(place).filePath(QStringLiteral("link"))));
-    EXPECT_FALSE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("stick/cv2026.mdb"))))
-        << "the process's own table knows no such mount";
     shell::set_mount_table_file(table);
-    EXPECT_TRUE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("stick/cv2026.mdb"))));
+    EXPECT_FALSE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("named/cv2026.mdb"))))
+        << "a folder of this disk keeps the trial's file, whatever the table calls it";
+    shell::set_mount_table_file(QString());
+
+    testing_support::FuseStick stick(place);
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    ASSERT_TRUE(QFile::link(stick.folder(), QDir(place).filePath(QStringLiteral("link"))));
     EXPECT_TRUE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("link/cv2026.mdb"))));
     EXPECT_FALSE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("cv2026.mdb"))));
     shell::set_mount_table_file(QDir(place).filePath(QStringLiteral("missing")));
-    EXPECT_FALSE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("stick/cv2026.mdb"))))
+    EXPECT_FALSE(shell::medium_damages_databases(QDir(place).filePath(QStringLiteral("link/cv2026.mdb"))))
         << "a table that cannot be read refuses nothing";
     shell::set_mount_table_file(QString());
 }
