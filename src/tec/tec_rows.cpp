@@ -331,11 +331,6 @@ QString gather_report(imports::ProgressList& list, const QString& tla, int year)
         ui::MsgBox(choose);
         return QString();
     }
-    // The chooser's box also takes typing: only a name on the list goes to TEC.
-    if (!tla_list().contains(tla)) {
-        ui::MsgBox(QStringLiteral("\"%1\" is not one of the TLAs on the list.").arg(tla) + basCV::kCr + choose);
-        return QString();
-    }
     ui::set_clipboard_text(QString());
     const ReportRun run = report_rows(list, tla, year, basCV::today());
     ui::set_clipboard_text(run.rows);

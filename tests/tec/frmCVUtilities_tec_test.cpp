@@ -106,7 +106,7 @@ TEST_F(TecPanelsTest, PassingThroughTheChooserKeepsTheStoredText)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedThenAListNameAsked)
+TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedAndWrittenAsShown)
 {
     basCV::save_global_detail(QStringLiteral("TLA"), QStringLiteral("Gisbourne Area"));
     sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN], [DoB]) values "
@@ -118,18 +118,15 @@ TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedThenAListNameAsked)
     w.cmdTEC->click();
     EXPECT_EQ(report->cmbTLA->currentText(), QStringLiteral("Gisborne Area"));
     EXPECT_EQ(stored_tla(), QStringLiteral("Gisbourne Area"));
-    // Not one of TEC's names: the transfer asks for one from the list.
-    ui::set_clipboard_text(QStringLiteral("kept"));
-    ui::script::answer(ui::vbOK);
+    // The transfer writes the area as the box shows it; the setting stays.
+    basCV::set_today(QDate(2016, 9, 1));
+    ui::script::answer(ui::vbNo);
     report->cmdGatherthem->click();
-    EXPECT_EQ(ui::clipboard_text(), QStringLiteral("kept"));
-    EXPECT_EQ(ui::script::messages().value(0),
-              QStringLiteral("\"Gisborne Area\" is not one of the TLAs on the list.") + QChar(13) +
-                  QStringLiteral("Please select the TLA from the pull-down menu before proceeding"));
+    EXPECT_EQ(ui::clipboard_text().split(QLatin1Char('\t')).value(6), QStringLiteral("\"Gisborne Area\""));
+    EXPECT_EQ(stored_tla(), QStringLiteral("Gisbourne Area"));
     pick(report->cmbTLA, QStringLiteral("Gisborne District"));
     EXPECT_EQ(stored_tla(), QStringLiteral("Gisborne District"));
     ui::script::clear_shown();
-    basCV::set_today(QDate(2016, 9, 1));
     ui::script::answer(ui::vbNo);
     report->cmdGatherthem->click();
     basCV::set_today(QDate());

@@ -191,29 +191,24 @@ TEST_F(TecRowsTest, NoTlaChosenLeavesTheClipboard)
     EXPECT_EQ(list.count(), 0);
 }
 
-// A TLA typed into the chooser's box, not picked from its list, is refused
-// as "Select" is: the clipboard keeps what it held.
-TEST_F(TecRowsTest, ATlaNotOnTheListIsRefused)
+// The TLA column carries what the chooser's box shows, a name typed into it
+// as well as one picked from its list; only "Select" stops the transfer.
+TEST_F(TecRowsTest, EveryRowCarriesTheTlaTheBoxShows)
 {
-    for (const char* tla : {"SelectHamilton", "Hamilton", "hamilton city", "Hamilton City "}) {
+    for (const char* tla : {"Hamilton City", "Hamilton", "hamilton city", "SelectHamilton"}) {
+        SCOPED_TRACE(tla);
         ui::script::clear_shown();
         ui::set_clipboard_text(QStringLiteral("kept"));
-        ui::script::answer(ui::vbOK);
+        ui::script::answer(ui::vbNo);
         imports::ProgressList list;
-        EXPECT_EQ(gather_report(list, QString::fromUtf8(tla), 2016), QString()) << tla;
-        EXPECT_EQ(ui::script::messages(),
-                  QStringList{QStringLiteral("\"%1\" is not one of the TLAs on the list.").arg(QString::fromUtf8(tla)) +
-                              kCr + QStringLiteral("Please select the TLA from the pull-down menu before proceeding")})
-            << tla;
-        EXPECT_EQ(ui::clipboard_text(), QStringLiteral("kept")) << tla;
-        EXPECT_EQ(list.count(), 0) << tla;
+        const QString rows = gather_report(list, QString::fromUtf8(tla), 2016);
+        const QStringList lines = rows.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines)
+            EXPECT_EQ(line.split(QLatin1Char('\t')).value(6), QLatin1Char('"') + QString::fromUtf8(tla) + QLatin1Char('"'));
+        EXPECT_EQ(ui::clipboard_text(), rows);
+        EXPECT_EQ(ui::script::messages().size(), 1);
     }
-    // A name on the list is taken, and every row carries it.
-    ui::script::answer(ui::vbNo);
-    imports::ProgressList list;
-    const QString rows = gather_report(list, QStringLiteral("Hamilton City"), 2016);
-    EXPECT_EQ(rows.count(QStringLiteral("\"Hamilton City\"")), rows.count(QStringLiteral("\r\n")));
-    EXPECT_GT(rows.count(QStringLiteral("\r\n")), 0);
 }
 
 TEST_F(TecRowsTest, ReportTransferPrintsItsListWithTheRowsOnTheClipboard)
