@@ -215,9 +215,9 @@ const Line kLevel2[] = {
     {4600, 8980, 9, "be passed."},
     {4600, 9340, 9, "The other two things you must achieve are shown in the bottom half of the summary"},
     {4600, 9580, 9, "where your progress in each of the six Vocational Pathways is displayed. You must"},
-    {4600, 9820, 9, "achieve BOTH targets in any ONE of the pathways. You must gain 60 Lev 2 credits from"},
+    {4600, 9820, 9, "achieve BOTH targets in any ONE of the pathways. You must achieve 60 credits from"},
     {4600, 10060, 9, "the Recognised Standards (The taller of the two displays) and this must include"},
-    {4600, 10300, 9, "20 Lev 2 credits from those which are Sector Related (The shorter of the two displays)."},
+    {4600, 10300, 9, "20 credits from those which are Sector Related (The shorter of the two displays)."},
 };
 
 const Line kColumnLines[] = {
