@@ -421,8 +421,10 @@ void frmCVStudents::clear_student()
     // The achievement summary and the pathways page keep nothing of the
     // student shown before either.
     run("setup_vsfsummary", [&] { setup_vsfsummary(); });
-    run("setup_vsfsds", [&] { setup_vsfsds(); });
-    run("clear_pathways_page", [&] { clear_pathways_page(); });
+    if (vsfsds->Rows() > 1)
+        vsfsds->setRows(1);
+    if (vsp2->PageCount() > 0)
+        run("clear_pathways_page", [&] { clear_pathways_page(); });
     run("setup_vsfloaned", [&] { setup_vsfloaned(); });
     storedNotes_.clear();
     storedLoans_.clear();
