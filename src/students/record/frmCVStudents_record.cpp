@@ -414,6 +414,13 @@ void frmCVStudents::clear_student()
     run("setup_vsfmissing", [&] { setup_vsfmissing(); });
     run("setup_vsfcourses", [&] { setup_vsfcourses(); });
     run("clear_course_vps", [&] { clear_course_vps(); });
+    // The achievement summary and the pathways page keep nothing of the
+    // student shown before either.
+    run("setup_vsfsummary", [&] { setup_vsfsummary(); });
+    if (vsfsds->Rows() > 1)
+        vsfsds->setRows(1);
+    if (vsp2->PageCount() > 0)
+        run("clear_pathways_page", [&] { clear_pathways_page(); });
     run("setup_vsfloaned", [&] { setup_vsfloaned(); });
     storedNotes_.clear();
     storedLoans_.clear();

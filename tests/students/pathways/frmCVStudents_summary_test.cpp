@@ -158,6 +158,20 @@ TEST_F(SummaryPagesTest, AStudentWithoutStandards)
     EXPECT_EQ(w->lbl14_2->text(), QStringLiteral("The student is pursuing the following units standards and other outcomes."));
 }
 
+// The form emptied for a new student, or after a student is deleted, shows
+// none of the student's standards, credits or outcomes on the summary tab.
+TEST_F(SummaryPagesTest, AnEmptiedFormShowsNoStandardsOfTheStudentBefore)
+{
+    placement_unit(7, 40, "12345", "1", "2", "10", "M");
+    outcome(7, 5, "First aid", "FA", "Y");
+    HookedStudents* w = open_on_ngata(3);
+    ASSERT_EQ(w->vsfSummary->Rows(), 2);
+    w->cmdAddnew_Click();
+    EXPECT_EQ(w->vsfSummary->Rows(), 1);
+    EXPECT_EQ(w->vsfOthers->Rows(), 1);
+    EXPECT_EQ(grid_rows(w->vsfCreds, 10), QStringList{"|||||||||"});
+}
+
 // The summary that cannot be read as its tab comes to the front (the year
 // file held): told once, and the heading and the grids stay as they were,
 // the design heading before any student is shown, the student's own after.
@@ -519,6 +533,19 @@ TEST_F(PathwaysPageTest, OpeningThePageGathersAndDrawsTheSummary)
 
     click(w->cmdMissing);
     EXPECT_EQ(w->vsiStudent->currentIndex(), 9);
+}
+
+// The form emptied for a new student keeps none of the student's gathered
+// standards or summary page: nothing of hers is there to save or print.
+TEST_F(PathwaysPageTest, AnEmptiedFormShowsNoSummaryOfTheStudentBefore)
+{
+    HookedStudents* w = open_on_ngata(5);
+    ASSERT_EQ(w->vsfsds->Rows(), 4);
+    ASSERT_TRUE(print::dump(*w->vsp2).contains(QStringLiteral("Hemi Ngata")));
+    w->cmdAddnew_Click();
+    EXPECT_EQ(w->vsfsds->Rows(), 1);
+    EXPECT_FALSE(print::dump(*w->vsp2).contains(QStringLiteral("Hemi Ngata")));
+    EXPECT_FALSE(print::dump(*w->vsp2).contains(QStringLiteral("Summary of Vocational Pathways Progress")));
 }
 
 TEST_F(PathwaysPageTest, NoPrinterIsSaidOnce)
