@@ -166,16 +166,10 @@ bool copy_out(const QString& here, const QString& there, QString* why)
     }
     // One picture of the year database, taken by the engine while others
     // may go on writing.
-    QByteArray image;
-    try {
-        auto source = db::Database::open(here, db::OpenOptions{true});
-        image = db::image(*source);
-        source->close();
-    } catch (const db::Error& e) {
-        remove_database_file(temp);
-        *why = e.description();
+    const std::optional<QByteArray> picture = year_image(here, temp, why);
+    if (!picture)
         return false;
-    }
+    const QByteArray& image = *picture;
     bool noRoom = false;
     if (!write_whole_copy(image, temp, there, why, &noRoom)) {
         remove_database_file(temp);

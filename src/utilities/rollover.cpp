@@ -84,16 +84,10 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     }
     // One picture of this year's database, taken by the engine while others
     // may go on writing.
-    QByteArray image;
-    try {
-        auto source = db::Database::open(here, db::OpenOptions{true});
-        image = db::image(*source);
-        source->close();
-    } catch (const db::Error& e) {
-        remove_database_file(temp);
-        *why = e.description();
+    const std::optional<QByteArray> picture = year_image(here, temp, why);
+    if (!picture)
         return RollOver::Failed;
-    }
+    const QByteArray& image = *picture;
     // The copy is written whole and read back before the year's rows are
     // taken out of it.
     bool noRoom = false;

@@ -47,6 +47,20 @@ void remove_database_file(const QString& path)
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+std::optional<QByteArray> year_image(const QString& here, const QString& temp, QString* why)
+{
+    try {
+        auto source = db::Database::open(here, db::OpenOptions{true});
+        QByteArray image = db::image(*source);
+        source->close();
+        return image;
+    } catch (const db::Error& e) {
+        remove_database_file(temp);
+        *why = e.description();
+        return std::nullopt;
+    }
+}
+
 QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf, QString* notice)
 {
     const QFileInfo target(beside);

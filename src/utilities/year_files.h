@@ -3,7 +3,9 @@
 // case of its name.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace utilities {
 
@@ -30,6 +32,10 @@ void remove_database_file(const QString& path);
 // "" with the reason when the folder takes no new file.
 QString own_temp_file(const QString& beside, const QString& tag, QString* why, const QString& modeOf = QString(),
                       QString* notice = nullptr);
+// One picture of the year database `here`, taken by the engine while others
+// may go on writing. Where it cannot be taken, the copy's own file `temp`
+// (made already) is removed and nothing comes back, with the reason.
+std::optional<QByteArray> year_image(const QString& here, const QString& temp, QString* why);
 // Removes the temporary files (and their journals) that earlier runs made
 // with own_temp_file(beside, tag) and left behind when they ended before
 // their end. Only for a run that holds the job's FileJobLock exclusively:

@@ -2742,6 +2742,23 @@ namespace {
     }
 }
 
+// Copies the whole file in one step: the picture is taken under one read
+// lock, so rows written meanwhile by others are either all in or out. A
+// source busy with another's write is waited for until `waitMs` have passed
+// since `waited` began. Returns the last step's result.
+int backup_whole(sqlite3_backup* b, const QElapsedTimer& waited, int waitMs)
+{
+    for (;;) {
+        const int rc = sqlite3_backup_step(b, -1);
+        const int primary = rc & 0xff;
+        if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && waited.elapsed() < waitMs) {
+            QThread::msleep(20);
+            continue;
+        }
+        return rc;
+    }
+}
+
 }  // namespace
 
 void backup(Database& source, const QString& target, int waitMs, const std::function<void()>& readBack,
@@ -2806,17 +2823,7 @@ void backup(Database& source, const QString& target, int waitMs, const std::func
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", source.handle(), "main");
     if (!b)
         backup_failed(sqlite3_errcode(dest), dest, target);
-    for (;;) {
-        // The whole file in one step: the picture is taken under one read
-        // lock, so rows written meanwhile by others are either all in or out.
-        rc = sqlite3_backup_step(b, -1);
-        const int primary = rc & 0xff;
-        if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && waited.elapsed() < waitMs) {
-            QThread::msleep(20);
-            continue;
-        }
-        break;
-    }
+    rc = backup_whole(b, waited, waitMs);
     const int finish = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE)
         backup_failed(rc, (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? nullptr : dest, target);
@@ -2873,16 +2880,7 @@ QByteArray image(Database& source, int waitMs)
                                     .arg(what, QString::fromUtf8(sqlite3_errmsg(mem))));
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
-        // The whole file in one step, under one read lock.
-        rc = sqlite3_backup_step(b, -1);
-        const int primary = rc & 0xff;
-        if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && waited.elapsed() < waitMs) {
-            QThread::msleep(20);
-            continue;
-        }
-        break;
-    }
+    rc = backup_whole(b, waited, waitMs);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) {
         const int primary = rc & 0xff;
