@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Corvale with its tests and runs every test;
-# then runs the rich-text reader's tests again under AddressSanitizer.
+# Installs what is missing, builds Corvale with its tests and runs every test,
+# and some of them again under AddressSanitizer and UBSan (below).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --tests
@@ -18,15 +18,12 @@ batch=32
 
 # Line tables only: a failing test's backtrace keeps its file and line, and
 # the build takes a fifth less time than with full debugging information.
-# The benches are built beside the tests (below), not before them.
+# The benches are built once it is through (below), not before.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" -DCORVALE_UNITY_BATCH="$batch" \
   -DCORVALE_BENCHES_IN_ALL=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-# The sanitizer pass is configured now and built while the main tests run:
-# many of those wait on locks, X servers and timers rather than on the
-# processor. Its compiler runs at the lowest priority, so the tests keep the
-# processor they need (at equal priority both took longer), and its output
-# is shown only when it fails.
+# The sanitizer pass is configured now and built once the main build is
+# through, beside the benches.
 sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_merge_fuzz'
 # Not optimised, with line tables only: the sanitizer's reports keep their
 # file and line, and the compiler, which takes twice as long over each file
@@ -37,88 +34,47 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_AS
 
 cmake --build build -j "$jobs"
 
-# A target built beside the main tests, at the lowest priority, so that the
-# tests keep the processor they need; its output is kept in a log, shown
-# only when the build fails. Once the main tests are through (resume_beside),
-# what is left of it goes on at the normal priority: on a machine busy with
-# other work the lowest priority gets next to nothing. Its build runs as a
-# process group of its own, raised whole where the account may raise a
-# priority; elsewhere it is stopped (ninja removes what it left half-made)
-# and started again at the normal priority.
-build_beside() { # build folder, target, log, what is built
-  local flag="$1/.resume-$2" pid
-  set -m
-  nice -n 19 ninja -C "$1" -j "$jobs" "$2" </dev/null >"$3" 2>&1 &
-  pid=$!
-  set +m
-  echo "$pid" >"$1/.beside-$2"
-  # The main tests may be through already.
-  [ -f "$flag" ] && raise_beside "$pid"
-  local rc=0
-  wait "$pid" || rc=$?
-  rm -f "$1/.beside-$2"
-  [ "$rc" -eq 0 ] && return 0
-  # Stopped for the normal priority (or failed): built again once every
-  # process of its group has gone, which shows a failure again.
-  if [ -f "$flag" ]; then
-    while kill -0 -- "-$pid" 2>/dev/null; do sleep 0.2; done
-    ninja -C "$1" -j "$jobs" "$2" </dev/null >>"$3" 2>&1 && return 0
-  fi
+# Only the chosen tests and what they reach: the folders above the students
+# window's printing (lists, costs, TEC, app) and the program itself are not
+# built. The rich-text reader takes files from other programs, and the
+# windows own many widgets between them: the rich-text tests (the fuzz test
+# among them), the letter merge's fuzz test and the windows' tests run once
+# more with AddressSanitizer and UBSan, so a freed widget used again, or
+# undefined behaviour, fails the run. (Built beside the main build at the
+# lowest priority, it took longer than after it.) A build's output is shown
+# only when it fails.
+build_quietly() { # build folder, target, log, what is built
+  ninja -C "$1" -j "$jobs" "$2" </dev/null >"$3" 2>&1 && return 0
   cat "$3"
   echo "$4 failed." >&2
   return 1
 }
-raise_beside() { # the build's process group
-  renice -n 0 -g "$1" >/dev/null 2>&1 || kill -INT -- "-$1" 2>/dev/null || true
-}
-resume_beside() { # build folder, target
-  touch "$1/.resume-$2"
-  if [ -f "$1/.beside-$2" ]; then
-    raise_beside "$(cat "$1/.beside-$2")"
-  fi
-}
-rm -f build-asan/.beside-corvale_tests build-asan/.resume-corvale_tests \
-  build/.beside-corvale_benches build/.resume-corvale_benches
-
-# Only the chosen tests and what they reach: the folders above the students
-# window's printing (lists, costs, TEC, app) and the program itself are not built.
-# The rich-text reader takes files from other programs, and the windows own
-# many widgets between them: the rich-text tests (the fuzz test among them),
-# the letter merge's fuzz test and the windows' tests run once more with
-# AddressSanitizer and UBSan, so a freed widget used again, or undefined
-# behaviour, fails the run. They start as soon as they are built, beside the
-# rest of the main tests; what they print is shown once both are through.
-asan_log="build-asan/build.log"
-asan_test_log="build-asan/test.log"
-(
-  build_beside build-asan corvale_tests "$asan_log" "The sanitizer build" || exit 3
-  # A freed block waits in a quarantine of 64 MB (a quarter of the default)
-  # before it is handed out again: a use soon after the free still finds it,
-  # and the tests, which free and allocate widgets by the thousand, spend a
-  # sixth less processor time taking fresh pages from the system.
-  ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=64 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$asan_test_log" 2>&1
-) &
-asan_pass=$!
-# The benches, built beside the tests too: a bench that no longer builds
-# fails the run.
-build_beside build corvale_benches "build/bench-build.log" "The benches' build" &
-bench_pass=$!
-main_rc=0
-ctest --test-dir build --output-on-failure -j "$jobs" || main_rc=$?
-resume_beside build-asan corvale_tests
-resume_beside build corvale_benches
-asan_rc=0
-wait "$asan_pass" || asan_rc=$?
+build_quietly build-asan corvale_tests build-asan/build.log "The sanitizer build" &
+asan_build=$!
+# The benches, beside it: a bench that no longer builds fails the run.
 bench_rc=0
-wait "$bench_pass" || bench_rc=4
-[ -f "$asan_test_log" ] && cat "$asan_test_log"
-if [ "$main_rc" -ne 0 ]; then
-  echo "Some of the main tests failed (above)." >&2
-  exit "$main_rc"
+build_quietly build corvale_benches build/bench-build.log "The benches' build" || bench_rc=4
+asan_rc=0
+wait "$asan_build" || asan_rc=3
+
+# Both passes' tests in one CTest run (the sanitizer pass's named
+# sanitized/<file>), the costliest first. Run one after the other, each
+# left the processors idle while its last long tests ran alone; the
+# sanitizer pass, run beside the main tests while it was being built,
+# slowed them by a third. A test spends a fifth of its time waiting (on a
+# lock, a timer, an X server): a quarter as many again as there are
+# processors run at once. (Half as many again took longer: the tests then
+# spent more time sharing the processors than they gained.)
+mkdir -p build-all
+{
+  echo "subdirs([==[$PWD/build]==])"
+  [ "$asan_rc" -eq 0 ] && echo "subdirs([==[$PWD/build-asan]==])"
+} >build-all/CTestTestfile.cmake
+test_rc=0
+ctest --test-dir build-all --output-on-failure -j "$(( jobs + jobs / 4 ))" || test_rc=$?
+if [ "$test_rc" -ne 0 ]; then
+  echo "Some of the tests failed (above)." >&2
+  exit "$test_rc"
 fi
-if [ "$asan_rc" -ne 0 ]; then
-  echo "Some of the tests under the sanitizers failed (above)." >&2
-  exit "$asan_rc"
-fi
+[ "$asan_rc" -ne 0 ] && exit "$asan_rc"
 exit "$bench_rc"

@@ -20,12 +20,18 @@
 # or xcb: an X server of its own, through XVFB), its weight (a test's cost
 # is its cases times its weight; the costliest start first), the resource
 # lock its tests hold, if any, the prefix of the cases it leaves to a test of
-# their own, if any, and the cases it gives each group where not SIZE (a
-# file of long cases, each of which is worth a process of its own), if any.
+# their own, if any, and the cases it gives each group in place of SIZE (a
+# file of long cases, a group of which is worth a process of its own), if
+# any.
+#
+# PREFIX begins every test's name (the sanitizer pass's tests run in one
+# CTest run with the main run's); SLOWER: how many times as long a case takes
+# to run here as in the main run (its tests' costs are scaled by it);
+# ENVIRONMENT: settings every test is run with, beside its platform.
 cmake_policy(VERSION 3.24)
 
 function(corvale_write_shards)
-  cmake_parse_arguments(arg "" "EXECUTABLE;XVFB;WORKING_DIRECTORY;SIZE;OUTPUT" "FILES" ${ARGN})
+  cmake_parse_arguments(arg "" "EXECUTABLE;XVFB;WORKING_DIRECTORY;SIZE;SLOWER;OUTPUT;PREFIX" "FILES;ENVIRONMENT" ${ARGN})
 
   # The cases are listed without a screen: listing makes no window.
   set(ENV{QT_QPA_PLATFORM} offscreen)
@@ -100,11 +106,11 @@ function(corvale_write_shards)
     if(count EQUAL 0)
       # A file whose cases the program does not hold fails, rather than
       # passing with nothing run.
-      string(APPEND script "add_test([==[${name}_HAS_NO_CASES]==] [==[${name}_HAS_NO_CASES]==])\n")
+      string(APPEND script "add_test([==[${arg_PREFIX}${name}_HAS_NO_CASES]==] [==[${name}_HAS_NO_CASES]==])\n")
       continue()
     endif()
     set(size ${arg_SIZE})
-    if(own_size AND NOT arg_SIZE EQUAL 0)
+    if(own_size)
       set(size ${own_size})
     endif()
     if(size EQUAL 0)
@@ -117,6 +123,9 @@ function(corvale_write_shards)
     math(EXPR extra "${count} % ${groups}")
     set(command "")
     set(environment "QT_QPA_PLATFORM=${platform}")
+    foreach(setting IN LISTS arg_ENVIRONMENT)
+      string(APPEND environment ";${setting}")
+    endforeach()
     if(platform STREQUAL "xcb")
       set(command " [==[${arg_XVFB}]==]")
     endif()
@@ -129,15 +138,15 @@ function(corvale_write_shards)
       list(SUBLIST cases ${first} ${n} members)
       math(EXPR first "${first} + ${n}")
       list(JOIN members ":" joined)
-      set(test "${name}/${group}")
+      set(test "${arg_PREFIX}${name}/${group}")
       if(groups EQUAL 1)
-        set(test "${name}")
+        set(test "${arg_PREFIX}${name}")
       endif()
-      if(arg_SIZE EQUAL 0)
-        math(EXPR cost "${weight} + ${n}")
-      else()
-        math(EXPR cost "${n} * ${weight}")
+      set(slower 1)
+      if(arg_SLOWER)
+        set(slower ${arg_SLOWER})
       endif()
+      math(EXPR cost "${n} * ${weight} * ${slower}")
       string(APPEND script
         "add_test([==[${test}]==]${command} [==[${arg_EXECUTABLE}]==] [==[--gtest_filter=${joined}]==])\n"
         "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==]"

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -60,6 +61,12 @@ int main(int argc, char** argv)
     // As the program does: an error that leaves an event handler is
     // reported, and the test goes on.
     errors::Application app(argc, argv);
+    // Qt paints a large area in stripes on the threads of its pool, one
+    // for each processor, and waits for them all. Test programs run side by
+    // side, one for each processor: there the stripes only wait for one
+    // another (a sixth of a window test's processor time went on handing
+    // them round). One thread of the pool paints them, in turn.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
