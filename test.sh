@@ -41,7 +41,7 @@ cmake --build build -j "$jobs"
 # among them), the letter merge's fuzz test and the windows' tests run once
 # more with AddressSanitizer and UBSan, so a freed widget used again, or
 # undefined behaviour, fails the run. (Built beside the main build at the
-# lowest priority, it took longer than after it.) A build's output is shown
+# lowest priority, it took as long as after it.) A build's output is shown
 # only when it fails.
 build_quietly() { # build folder, target, log, what is built
   ninja -C "$1" -j "$jobs" "$2" </dev/null >"$3" 2>&1 && return 0
