@@ -24,7 +24,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built once the main build is
 # through, beside the benches.
-sanitized='/platform/richtext/|/students/|/courses/|/config/|/documents/basCV_merge_fuzz'
+sanitized='_desktop_test\.cpp$|/platform/richtext/|/documents/basCV_merge_fuzz'
 # Not optimised, with line tables only: the sanitizer's reports keep their
 # file and line, and the compiler, which takes twice as long over each file
 # with the sanitizers optimising, takes half the time.
@@ -34,15 +34,17 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_AS
 
 cmake --build build -j "$jobs"
 
-# Only the chosen tests and what they reach: the folders above the students
-# window's printing (lists, costs, TEC, app) and the program itself are not
-# built. The rich-text reader takes files from other programs, and the
-# windows own many widgets between them: the rich-text tests (the fuzz test
-# among them), the letter merge's fuzz test and the windows' tests run once
-# more with AddressSanitizer and UBSan, so a freed widget used again, or
-# undefined behaviour, fails the run. (Built beside the main build at the
-# lowest priority, it took as long as after it.) A build's output is shown
-# only when it fails.
+# Only the chosen tests and what they reach. The tests on the real desktop
+# drive the windows as a user does (modal questions, focus, the ways out
+# of an edit), and windows own many widgets between them; the rich-text
+# reader takes files from other programs: those tests, and the letter
+# merge's fuzz test, run once more with AddressSanitizer and UBSan, so a
+# freed widget used again, or undefined behaviour, fails the run. The
+# tests without a screen run in the main pass alone: run again sanitized
+# they took twice as long as the main pass's, more than the run has room
+# for. (Built beside the main build at the lowest priority, the sanitizer
+# build took as long as after it.) A build's output is shown only when it
+# fails.
 build_quietly() { # build folder, target, log, what is built
   ninja -C "$1" -j "$jobs" "$2" </dev/null >"$3" 2>&1 && return 0
   cat "$3"
