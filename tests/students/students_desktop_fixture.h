@@ -15,12 +15,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -107,9 +109,11 @@ protected:
     {
         frmCVMain* m = frmCVMain::create();
         m->MDIForm_Load();
-        // A window manager's frame is kept within the screen: the window
-        // stands clear of the edges, where the frame leaves it.
-        m->setGeometry(framed_ ? QRect(10, 40, 1260, 960) : QRect(0, 0, 1280, 1000));
+        // The screen filled, as the program opens it; a window manager's
+        // frame is kept within the screen: the window stands clear of the
+        // edges, where the frame leaves it.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        m->setGeometry(framed_ ? screen.adjusted(10, 40, -10, -10) : screen);
         m->show();
         m->activateWindow();
         // Framed by the window manager first where one runs: the frame moves

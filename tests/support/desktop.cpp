@@ -4,6 +4,7 @@
 #include "store/basCV.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +101,29 @@ void click_at(QPoint global)
     xdotool(args);
 }
 
+namespace {
+
+// Scrolls every scroll area the point of the widget lies in, innermost
+// first, until the point shows in the area's view, as a user scrolls to
+// what is to be clicked (a window on a small screen shows part of its form).
+void scroll_into_view(QWidget* w, QPoint at)
+{
+    for (QWidget* view = w; view; view = view->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(view->parentWidget());
+        if (!area || area->viewport() != view)
+            continue;
+        const QPoint in = w->mapTo(view, at);
+        const auto bring = [](QScrollBar* bar, int where, int room) {
+            if (where < 0 || where >= room)
+                bar->setValue(bar->value() + where - room / 2);
+        };
+        bring(area->horizontalScrollBar(), in.x(), view->width());
+        bring(area->verticalScrollBar(), in.y(), view->height());
+    }
+}
+
+}  // namespace
+
 void click(QWidget* w, QPoint at)
 {
     if (!w) {
@@ -107,6 +132,7 @@ void click(QWidget* w, QPoint at)
     }
     if (at == QPoint(-1, -1))
         at = w->rect().center();
+    scroll_into_view(w, at);
     click_at(w->mapToGlobal(at));
 }
 
