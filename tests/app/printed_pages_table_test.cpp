@@ -575,9 +575,7 @@ void PrintedPages::check_outputs()
         }
         pages_ += read.pages;
         words_ += qsizetype(read.words.size());
-        QStringList places;
-        for (const auto& overlap : testing_support::find_overlaps(read.words))
-            places << testing_support::describe(overlap);
+        QStringList places = testing_support::describe_overlaps(read.words);
         for (const auto& w : testing_support::find_past_printable(read))
             places << testing_support::describe_past_printable(w, read.pageSizes[size_t(w.page - 1)]);
         for (const auto& b : testing_support::find_broken_figures(read.words))

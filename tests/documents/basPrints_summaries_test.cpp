@@ -893,9 +893,7 @@ TEST_F(Summaries, LongAmountsPrintWholeOnOneLine)
         const QString file = pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("long"));
         const testing_support::PdfWords read = testing_support::read_pdf_words(file);
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-        QStringList overlaps;
-        for (const auto& o : testing_support::find_overlaps(read.words))
-            overlaps << testing_support::describe(o);
+        const QStringList overlaps = testing_support::describe_overlaps(read.words);
         EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; ")).toStdString();
         QStringList words;
         std::vector<double> rights;   // of the amounts in the column

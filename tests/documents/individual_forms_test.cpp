@@ -270,9 +270,7 @@ TEST_F(IndividualFormsTest, ThePersonalSummarysRightColumnNeverPrintsOverTheLeft
         const QString pdf = road.print();
         const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-        QStringList overlaps;
-        for (const auto& o : testing_support::find_overlaps(read.words))
-            overlaps << testing_support::describe(o);
+        const QStringList overlaps = testing_support::describe_overlaps(read.words);
         EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; ")).toStdString();
         // Every word of the long texts is printed, left of the right column;
         // the right column's texts stand at 7000 twips.

@@ -391,9 +391,7 @@ TEST_F(OutBetweenTest, ALongSchoolNameAndTheTitleNeverMeet)
             ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
             const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
             ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
-            QStringList overlaps;
-            for (const auto& o : testing_support::find_overlaps(read.words))
-                overlaps << testing_support::describe(o);
+            const QStringList overlaps = testing_support::describe_overlaps(read.words);
             EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; ")).toStdString();
             const double paper = report_.vsp1.pages()[0].width / 20;
             std::map<int, QStringList> header;   // page: the header's words, in order

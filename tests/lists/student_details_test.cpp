@@ -580,9 +580,7 @@ TEST_F(StudentDetailsTest, LongCostFiguresPrintWholeAtTheirColumnsRightEdge)
     }
     const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
     ASSERT_TRUE(read.error.isEmpty()) << read.error;
-    QStringList overlaps;
-    for (const auto& o : testing_support::find_overlaps(read.words))
-        overlaps << testing_support::describe(o);
+    const QStringList overlaps = testing_support::describe_overlaps(read.words);
     EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; "));
     // The columns' right edges (the margin, 800, and the rows' widths), less
     // the cell's padding, in points.

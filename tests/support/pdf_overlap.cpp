@@ -126,6 +126,14 @@ QString describe(const WordOverlap& o)
         .arg(word(a), o.oneBaseline ? QStringLiteral("runs into") : QStringLiteral("stands over"), word(b));
 }
 
+QStringList describe_overlaps(const std::vector<PdfWord>& words)
+{
+    QStringList out;
+    for (const WordOverlap& o : find_overlaps(words))
+        out << describe(o);
+    return out;
+}
+
 namespace {
 
 QString place(const PdfWord& w)

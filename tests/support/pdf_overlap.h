@@ -40,6 +40,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace testing_support {
@@ -83,6 +84,9 @@ PdfWords read_pdf_words(const QString& pdf);
 std::vector<WordOverlap> find_overlaps(const std::vector<PdfWord>& words);
 // One overlap as a reader finds it: page, the two words and where they stand.
 QString describe(const WordOverlap& overlap);
+// Every pair of words printed over each other, each described: what a
+// test reports of a printed file (nothing when none is).
+QStringList describe_overlaps(const std::vector<PdfWord>& words);
 
 // The words whose boxes reach past the printable area of their page.
 std::vector<PdfWord> find_past_printable(const PdfWords& read, double margin = kPrintableMargin);

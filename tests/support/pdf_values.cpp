@@ -33,11 +33,9 @@ PrintedPdf print_and_read(const print::Document& doc, const QString& path)
 
 QStringList unreadable_words(const PrintedPdf& pdf)
 {
-    QStringList faults;
     if (!pdf.words.error.isEmpty())
         return {pdf.words.error};
-    for (const WordOverlap& o : find_overlaps(pdf.words.words))
-        faults << describe(o);
+    QStringList faults = describe_overlaps(pdf.words.words);
     constexpr double border = print::kUnprintable / kPoint;
     for (const PdfWord& w : pdf.words.words) {
         const QSizeF page = w.page >= 1 && std::size_t(w.page) <= pdf.pages.size() ? pdf.pages[std::size_t(w.page - 1)]

@@ -35,10 +35,7 @@ std::vector<PdfWord> printed_words(const Document& d, const QString& name)
 
 QString overlaps_text(const std::vector<PdfWord>& words)
 {
-    QStringList out;
-    for (const auto& o : testing_support::find_overlaps(words))
-        out << testing_support::describe(o);
-    return out.join(QStringLiteral("; "));
+    return testing_support::describe_overlaps(words).join(QStringLiteral("; "));
 }
 
 // ---------------------------------------------------------------- elide

@@ -500,10 +500,7 @@ PageRead read_page(const QString& file)
     const testing_support::PdfWords read = testing_support::read_pdf_words(file);
     EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
     out.words = read.words;
-    QStringList o;
-    for (const auto& overlap : testing_support::find_overlaps(read.words))
-        o << testing_support::describe(overlap);
-    out.overlaps = o.join(QStringLiteral("; "));
+    out.overlaps = testing_support::describe_overlaps(read.words).join(QStringLiteral("; "));
     return out;
 }
 
