@@ -41,10 +41,10 @@ cmake --build build -j "$jobs"
 # merge's fuzz test, run once more with AddressSanitizer and UBSan, so a
 # freed widget used again, or undefined behaviour, fails the run. The
 # tests without a screen run in the main pass alone: run again sanitized
-# they took twice as long as the main pass's, more than the run has room
-# for. (Built beside the main build at the lowest priority, the sanitizer
-# build took as long as after it.) A build's output is shown only when it
-# fails.
+# they took two and a half times as long as in the main pass, more than
+# the run has room for. (Built beside the main build at the lowest
+# priority, the sanitizer build took as long as after it.) A build's
+# output is shown only when it fails.
 build_quietly() { # build folder, target, log, what is built
   ninja -C "$1" -j "$jobs" "$2" </dev/null >"$3" 2>&1 && return 0
   cat "$3"

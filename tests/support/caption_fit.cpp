@@ -309,18 +309,12 @@ bool holds(const QWidget* outer, const QWidget* inner)
     return false;
 }
 
-// A scroll bar's value, to be put back.
-struct Scrolled {
-    QPointer<QScrollBar> bar;
-    int value;
-};
-
 // Scrolls one direction of a scroll area so that [from, to) comes into its
 // view [0, room); false, with the reason, when it cannot. A control larger
 // than the view (a grid on a small screen) has its start brought into view:
 // the rest is reached by scrolling on.
 bool scroll_into_view(QScrollBar* bar, int from, int to, int room, const char* direction, QString& why,
-                      std::vector<Scrolled>& scrolled)
+                      std::vector<Scrolled>* scrolled)
 {
     const int by = from < 0 || to - from > room ? from : (to > room ? to - room : 0);
     if (by == 0)
@@ -336,28 +330,32 @@ bool scroll_into_view(QScrollBar* bar, int from, int to, int room, const char* d
         why = QStringLiteral("beyond the reach of its scroll area's %1 scroll bar").arg(QLatin1String(direction));
         return false;
     }
-    scrolled.push_back({bar, bar->value()});
+    if (scrolled)
+        scrolled->push_back({bar, bar->value()});
     bar->setValue(want);
     return true;
 }
 
-// Scrolls every scroll area the control lies in, innermost first, to bring
-// it into view; `views` gets the views it is larger than.
-bool bring_into_view(QWidget* c, QWidget* top, QString& why, std::vector<Scrolled>& scrolled, QList<QWidget*>& views)
+}  // namespace
+
+bool bring_into_view(QWidget* c, const QRect& part, QWidget* top, QString& why, std::vector<Scrolled>* scrolled,
+                     QList<QWidget*>* views)
 {
     for (QWidget* p = c->parentWidget(); p && p != top; p = p->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
         if (!area || area->viewport() != p)
             continue;
-        const QRect r(c->mapTo(p, QPoint(0, 0)), c->size());
-        if (r.width() > p->width() || r.height() > p->height())
-            views << p;
+        const QRect r(c->mapTo(p, part.topLeft()), part.size());
+        if (views && (r.width() > p->width() || r.height() > p->height()))
+            *views << p;
         if (!scroll_into_view(area->horizontalScrollBar(), r.left(), r.right() + 1, p->width(), "across", why, scrolled) ||
             !scroll_into_view(area->verticalScrollBar(), r.top(), r.bottom() + 1, p->height(), "down", why, scrolled))
             return false;
     }
     return true;
 }
+
+namespace {
 
 QString control_name(const QWidget* w)
 {
@@ -388,7 +386,7 @@ void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<Q
         QString why;
         std::vector<Scrolled> scrolled;
         QList<QWidget*> views;
-        if (bring_into_view(c, top, why, scrolled, views)) {
+        if (bring_into_view(c, c->rect(), top, why, &scrolled, &views)) {
             // What must show: all of it, or as much as fills a smaller view.
             QRect whole = rect_in(c, top);
             for (const QWidget* v : views)

@@ -6,9 +6,13 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QScrollBar>
 #include <QSize>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -51,6 +55,22 @@ void on_laptop_screens(QWidget* window, const std::function<void(QSize screen)>&
 
 // On each laptop screen, the controls out of reach fail the running test.
 void expect_reachable_on_laptops(QWidget* window, const QList<QWidget*>& closed = {});
+
+// A scroll bar's value, to be put back.
+struct Scrolled {
+    QPointer<QScrollBar> bar;
+    int value = 0;
+};
+
+// Scrolls every scroll area the part of the control (in its own
+// coordinates) lies in below `top` (to its window when null), innermost
+// first, to bring the part into the area's view, as a user scrolls to it; a
+// part larger than a view has its start brought in. False, with the reason,
+// when an area cannot: no scroll bar shown, or beyond the bar's reach. Each
+// bar moved is added to `scrolled`, with the value it had, and each view the
+// part is larger than to `views`.
+bool bring_into_view(QWidget* c, const QRect& part, QWidget* top, QString& why,
+                     std::vector<Scrolled>* scrolled = nullptr, QList<QWidget*>* views = nullptr);
 
 // Runs `open`, which opens a dialog modally as the program does, and gives
 // the controls out of reach of the first modal dialog that comes, on a screen

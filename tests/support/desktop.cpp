@@ -2,9 +2,9 @@
 
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/caption_fit.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -101,29 +100,6 @@ void click_at(QPoint global)
     xdotool(args);
 }
 
-namespace {
-
-// Scrolls every scroll area the point of the widget lies in, innermost
-// first, until the point shows in the area's view, as a user scrolls to
-// what is to be clicked (a window on a small screen shows part of its form).
-void scroll_into_view(QWidget* w, QPoint at)
-{
-    for (QWidget* view = w; view; view = view->parentWidget()) {
-        auto* area = qobject_cast<QAbstractScrollArea*>(view->parentWidget());
-        if (!area || area->viewport() != view)
-            continue;
-        const QPoint in = w->mapTo(view, at);
-        const auto bring = [](QScrollBar* bar, int where, int room) {
-            if (where < 0 || where >= room)
-                bar->setValue(bar->value() + where - room / 2);
-        };
-        bring(area->horizontalScrollBar(), in.x(), view->width());
-        bring(area->verticalScrollBar(), in.y(), view->height());
-    }
-}
-
-}  // namespace
-
 void click(QWidget* w, QPoint at)
 {
     if (!w) {
@@ -132,7 +108,12 @@ void click(QWidget* w, QPoint at)
     }
     if (at == QPoint(-1, -1))
         at = w->rect().center();
-    scroll_into_view(w, at);
+    // Scrolled to first, as a user scrolls to what is to be clicked (a
+    // window on a small screen shows part of its form).
+    QString why;
+    if (!testing_support::bring_into_view(w, QRect(at, QSize(1, 1)), nullptr, why))
+        ADD_FAILURE() << "a click on " << w->objectName().toStdString() << " cannot be brought into view: "
+                      << why.toStdString();
     click_at(w->mapToGlobal(at));
 }
 
