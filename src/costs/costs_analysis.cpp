@@ -40,6 +40,16 @@ void heading(print::Document& doc, const QString& text)
     doc.setFontBold(false);
 }
 
+// A row whose Cost cell holds a figure: printed whole on one line, its
+// column taking the room a long figure needs from the Date column before
+// it, then from the room to the row's right.
+void figure_row(print::Document& doc, const QStringList& cells)
+{
+    const print::FittedFormat fit = print::fit_figures(doc.CurrentFont(), kAnalysisFormat, cells, {2},
+                                                       doc.PageWidth() - doc.MarginLeft() - doc.MarginRight());
+    doc.TableRow(fit.format, fit.cells);
+}
+
 }  // namespace
 
 QString analysis_money(db::Currency amount)
@@ -120,7 +130,7 @@ AnalysisTotals compose_costs_analysis(db::Database& d, bool byCentre, print::Doc
             for (AnalysisRow& row : analysis_rows(details, overhead)) {
                 sub += row.amount.scaled;
                 if (byCentre) {
-                    doc.TableRow(kAnalysisFormat, row.cells);
+                    figure_row(doc, row.cells);
                     write_line(csv, row.cells);
                 } else {
                     sorted.push_back(std::move(row));
@@ -130,7 +140,7 @@ AnalysisTotals compose_costs_analysis(db::Database& d, bool byCentre, print::Doc
         grand += sub;
         if (byCentre) {
             const QStringList total{QStringLiteral("Total"), analysis_money(clamp_money(sub))};
-            doc.TableRow(kAnalysisFormat, total);
+            figure_row(doc, total);
             write_line(csv, total);
         }
     }
@@ -139,21 +149,21 @@ AnalysisTotals compose_costs_analysis(db::Database& d, bool byCentre, print::Doc
     if (byCentre) {
         doc.Text(QStringLiteral("\r"));
         const QStringList line{QStringLiteral("Grand Total"), analysis_money(totals.grand)};
-        doc.TableRow(kAnalysisFormat, line);
+        figure_row(doc, line);
         write_line(csv, line);
         return totals;
     }
     sort_by_order_number(sorted);
     heading(doc, QStringLiteral("Sorted by Order Number"));
     for (const AnalysisRow& row : sorted) {
-        doc.TableRow(kAnalysisFormat, row.cells);
+        figure_row(doc, row.cells);
         write_line(csv, row.cells);
     }
     totals.entries = int(sorted.size());
     doc.Text(QStringLiteral("\r"));
     const QStringList line{QStringLiteral("Grand Total"), analysis_money(totals.grand),
                            QString::number(totals.entries) + QStringLiteral(" entries")};
-    doc.TableRow(kAnalysisFormat, line);
+    figure_row(doc, line);
     write_line(csv, line);
     return totals;
 }

@@ -74,6 +74,9 @@ void print_achieved_others(qint32 lStudent, print::Document& vsp, bool bPrintsta
 // any other id nothing. Leaves bold off.
 void print_headings(print::Document& vsp, int id);
 void print_NSID(qint32 lStudent, print::Document& vsp, qint32 yHere);
+// The office-use box: a grey box 3000 x 2200 twips at x 7600, its top 200
+// twips above yHere (kOfficeUseBox, placed at yHere 0).
+inline const QRectF kOfficeUseBox{7600, -200, 3000, 2200};
 void print_Office_Use(print::Document& vsp, qint32 yHere);
 // iWhere 1: at the left margin; any other: ending at the right margin.
 void print_tickbox(print::Document& vsp, int iWhere, qint32 yHere);

@@ -77,12 +77,13 @@ void print_NSID(qint32 lStudent, print::Document& vsp, qint32 yHere)
 void print_Office_Use(print::Document& vsp, qint32 yHere)
 {
     errors::guard(kModule, "print_Office_Use", [&] {
-        const double left = 7600;
-        const double top = double(yHere) - 200;
+        const QRectF box = kOfficeUseBox.translated(0, yHere);
+        const double left = box.left();
+        const double top = box.top();
         vsp.setPenWidth(4);
         vsp.setBrushColor(kOfficeGrey);
         vsp.setBrushStyle(print::bsSolid);
-        vsp.DrawRectangle(left, top, left + 3000, top + 2200);
+        vsp.DrawRectangle(left, top, box.right(), box.bottom());
         const struct {
             int offset;
             const char* text;

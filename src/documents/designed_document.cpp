@@ -10,6 +10,7 @@
 #include "store/basCV.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <QFileInfo>
 #include <QImage>
@@ -161,18 +162,22 @@ struct Layout {
     double besideBottom = 0;
     double besideWidth = 0;
 
+    // The room left on the page below `at`, down to the bottom margin in
+    // force (on the first page, above the bottom logo).
+    double room_below(double at) const { return doc.PageHeight() - doc.MarginBottom() - at; }
+
     void after_flow()
     {
         basCV::lPrinty = doc.CurrentY();
         y = basCV::lPrinty;
-        room = printable + top - y;
+        room = room_below(y);
     }
 
     void new_page()
     {
         doc.NewPage();
         y = top;
-        room = printable;
+        room = room_below(y);
         besideBottom = 0;
     }
 
@@ -197,7 +202,7 @@ struct Layout {
                 throw std::runtime_error("The page has no room for the document's text.");
         }
         y = basCV::lPrinty;
-        room = printable + top - y;
+        room = room_below(y);
     }
 
     void photograph(int number)
@@ -225,6 +230,18 @@ struct Layout {
         else if (number == 83)
             pictureLeft = doc.PageWidth() - doc.MarginRight() - size.width() - 20;
         doc.DrawPicture(image, pictureLeft, pictureTop, pictureLeft + size.width(), pictureTop + size.height());
+    }
+
+    // The text that follows keeps its lines 100 twips left of a box drawn
+    // at the right, down to the box's bottom, as beside a right-aligned top
+    // logo.
+    void keep_clear_of(const QRectF& box)
+    {
+        const double clear = left + width - (box.left() - 100);
+        if (clear <= 0 || clear >= width || box.bottom() <= y)
+            return;
+        besideWidth = std::max(clear, y < besideBottom ? besideWidth : 0.0);
+        besideBottom = std::max(besideBottom, box.bottom());
     }
 
     // Whether a block field is drawn in this kind of composition.
@@ -297,7 +314,10 @@ struct Layout {
         case 136: flow([&] { draw.print_arrangements(student, doc, placement); }, true); break;
         case 151:
         case 152: flow([&] { draw.print_comment(doc, placement, number); }, true); break;
-        case 406: fixed(y, [&](qint32 at) { draw.print_Office_Use(doc, at); }); break;
+        case 406:
+            fixed(y, [&](qint32 at) { draw.print_Office_Use(doc, at); });
+            keep_clear_of(basPrints::kOfficeUseBox.translated(0, y));
+            break;
         case 407:
         case 409:
         case 410: heading(number); break;
@@ -403,6 +423,10 @@ bool compose_designed(print::Document& doc, const DesignedTemplate& t, const Mer
 {
     // The block renderers report their own failures and return.
     const errors::Watch failures;
+    // While the first page keeps room for the bottom logo: the bottom margin
+    // to put back and the new-page handler the composition added its step to.
+    std::optional<double> footMargin;
+    std::function<void(print::Document&)> before;
     const bool ran = errors::guard("designed_document", "compose_designed", [&] {
         const bool single = how.kind == Composition::SingleMerge;
         const bool continuing = append && doc.isStarted();
@@ -459,10 +483,29 @@ bool compose_designed(print::Document& doc, const DesignedTemplate& t, const Mer
                 }
             }
             // What the logo took is no longer room for the text.
-            l.room = l.printable + l.top - l.y;
+            l.room = l.room_below(l.y);
         }
-        if (names_logo(t.bottomLogo))
+        if (names_logo(t.bottomLogo)) {
+            const size_t ops = doc.pages().back().ops.size();
             print_bottom_logo(doc, t.bottomLogo, placed(t.bottomLogoAlign), l.y, notice);
+            // The first page's text, tables and blocks end 100 twips above
+            // the bottom logo; the pages after it have the whole height.
+            if (doc.pages().back().ops.size() > ops) {
+                const auto* logo = std::get_if<print::PictureOp>(&doc.pages().back().ops.back());
+                const double margin = doc.MarginBottom();
+                if (logo) {
+                    doc.setMarginBottom(std::max(margin, doc.PageHeight() - logo->rect.top() + 100));
+                    footMargin = margin;
+                    before = doc.NewPageHandler();
+                    doc.SetNewPageHandler([margin, before = before](print::Document& d) {
+                        d.setMarginBottom(margin);
+                        if (before)
+                            before(d);
+                    });
+                    l.room = l.room_below(l.y);
+                }
+            }
+        }
 
         basCV::RTFMailMerge(t.details, QString(), ids.student, ids.placement, ids.course);
         const std::vector<QString> parts(basCV::sMergeparts.begin(), basCV::sMergeparts.end());
@@ -475,6 +518,10 @@ bool compose_designed(print::Document& doc, const DesignedTemplate& t, const Mer
                 l.rich_text(part);
         }
     });
+    if (footMargin) {
+        doc.setMarginBottom(*footMargin);
+        doc.SetNewPageHandler(before);
+    }
     return ran && !failures.reported();
 }
 

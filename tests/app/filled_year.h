@@ -16,16 +16,18 @@
 // designer offers, and the same as the placement page's forms; a saved
 // list of each kind; an export design; the settings a printout shows.
 //
-// Amounts: the largest a school's year could hold is taken as 999,999.99
-// (nine characters with the cents): a school's whole programme, its TEC
-// funding and its expenditure, stays well within it (a large school's is a
-// few hundred thousand dollars). The year's totals are set just under it:
-// the twenty-four cost centres hold 599,999.98, the students' costs about
-// 360,000 more (the costs analysis's grand total is 958,833.18), and the
-// funding received is 500,000.00 (a balance of -99,999.98). A single item
-// holds at most 99,999.99 (eight characters): the first of each table's
-// amounts is that wide, the rest of three figures, so that the first
-// student's totals reach six figures.
+// Amounts: a single item of the cost centres holds up to 9,999,999.99 (ten
+// characters with the cents) and a refund of over a million, so that a
+// large school's centre and grand totals reach eleven and twelve
+// characters; the students' costs about 360,000 more, and the funding
+// received is 500,000.00. An item of the other tables holds at most
+// 99,999.99 (eight characters): the first of each table's amounts is that
+// wide, the rest of three figures, so that the first student's totals
+// reach six figures.
+//
+// Text at its longest beyond the columns' sizes: a school name of a hundred
+// and twenty characters, notes that run a document over several pages,
+// and wide letters at the full width of the first student's first names.
 #pragma once
 
 #include "costs/cost_centres.h"
@@ -46,9 +48,9 @@
 
 namespace filled_year {
 
-// Eighty-one characters, none of its words among the words below.
-inline const QString kSchoolName =
-    QStringLiteral("Te Kura Tuarua o Ngā Hau e Whā me St Mary's Seventh-day Adventist College, Ōamaru");
+// A hundred and twenty characters, none of its words among the words below.
+inline const QString kSchoolName = QStringLiteral(
+    "Te Kura Tuarua o Ngā Hau e Whā me St Mary's Seventh-day Adventist College and Community Learning Centre, Ōamaru, Waitaki");
 
 // Words of names and places, with macrons and apostrophes; a column's text
 // starts at its own word, so that two columns side by side differ.
@@ -84,6 +86,33 @@ inline QString text_of(int width, int start)
 
 // A longer text for a memo, which has no size: some paragraphs' worth.
 inline QString memo_text(int start) { return text_of(600, start) + QStringLiteral(".\r\n") + text_of(300, start + 5) + QLatin1Char('.'); }
+
+// Notes a school writes at length, enough to run a document over several
+// pages: eleven paragraphs.
+inline QString long_notes(int start)
+{
+    QString out;
+    for (int i = 0; i < 10; ++i)
+        out += text_of(600, start + i) + QStringLiteral(".\r\n");
+    return out + text_of(300, start + 10) + QLatin1Char('.');
+}
+inline bool holds_long_notes(const QString& column)
+{
+    static const QRegularExpression notes(QStringLiteral("^(Student notes|Notes|Arrangements|Report_comment|Employer_comment)$"));
+    return notes.match(column).hasMatch();
+}
+
+// Wide letters to the width, in words of ten.
+inline QString wide_text(int width)
+{
+    QString out;
+    while (out.size() < width)
+        out += (out.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("WMWMWMWMWM");
+    out = out.left(width);
+    if (out.endsWith(QLatin1Char(' ')))
+        out[out.size() - 1] = QLatin1Char('W');
+    return out;
+}
 
 // A date of the year, day and month of two digits each.
 inline QString date_of(int n) { return QDate(2016, 1, 11).addDays(17 * n % 340).toString(QStringLiteral("dd/MM/yyyy")); }
@@ -310,6 +339,8 @@ inline db::Value value_of(const QString& table, const db::Column& c, int row)
         for (const schema::ColumnForm& f : schema::column_forms())
             if (f.kind == schema::ColumnForm::Kind::Records && f.table == table && f.column == c.name)
                 return records_of(f, 6, row);
+        if (holds_long_notes(c.name))
+            return long_notes(int(qHash(table + c.name) % 97) + row);
         return memo_text(int(qHash(table + c.name) % 97) + row);
     case db::Type::Text: return text_value(table, c, row);
     default: return db::Value();
@@ -420,6 +451,9 @@ inline void fill(db::Database& d)
                 {{QStringLiteral("ID"), qint64(kFirstStudent + i)},
                  {QStringLiteral("Doctor ID"), qint64(kFirstDoctor + i % kDoctors)},
                  {QStringLiteral("NSN"), digits(10, 1 + i)}});
+    // Wide letters at the full width of the first student's first names.
+    d.execute(QStringLiteral("UPDATE [Students] SET [First names] = ? WHERE [ID] = ?"),
+              {wide_text(50), qint64(kFirstStudent)});
     // The catalogue.
     for (const Standard& s : standards())
         add_row(d, QStringLiteral("Units"), row++,
@@ -508,12 +542,15 @@ inline void fill(db::Database& d)
         add_row(d, QStringLiteral("Audit Trail"), i, {});
     // A setting of the user's own that nothing reads.
     add_row(d, QStringLiteral("User Defaults"), 0, {{QStringLiteral("Logon"), QStringLiteral("admin")}});
-    // Every cost centre: 599,999.98 in all, the first centre's one item the
-    // widest; the funding received and brought forward, 500,000.00.
+    // Every cost centre: the first centre's one item the largest a year's
+    // item holds (9,999,999.99), the second's first a refund of over a
+    // million (-1,234,567.89); 9,245,432.09 in all; the funding received
+    // and brought forward, 500,000.00.
     for (int centre = 0; centre < costs::kCentres; ++centre) {
-        const QString items = centre == 0 ? QStringLiteral("%1^99999.99^%2^%3^Yes^%4~")
+        const QString first = centre == 1 ? QStringLiteral("-1234567.89") : QStringLiteral("20000.00");
+        const QString items = centre == 0 ? QStringLiteral("%1^9999999.99^%2^%3^Yes^%4~")
                                                 .arg(date_of(centre), text_of(60, centre), digits(10, centre), digits(10, centre + 1))
-                                          : QStringLiteral("%1^20000.00^%2^%3^Yes^%4~%5^1500.00^%6^^^~%7^239.13^%8^^^~")
+                                          : (QStringLiteral("%1^") + first + QStringLiteral("^%2^%3^Yes^%4~%5^1500.00^%6^^^~%7^239.13^%8^^^~"))
                                                 .arg(date_of(centre), text_of(60, centre), digits(10, centre),
                                                      digits(10, centre + 1), date_of(centre + 1), text_of(40, centre + 1),
                                                      date_of(centre + 2), text_of(30, centre + 2));

@@ -1,12 +1,16 @@
 // Every output the program prints (lists, reports, summaries, forms,
 // documents, returns), printed to PDF from a year filled to its limits
-// (filled_year.h: every text column at its full size, a school name of
-// eighty-one characters, a student with six placements and many standards,
-// amounts up to the largest a school's year holds) and read back as a
-// school's reader reads it (support/pdf_overlap.h): on every page, no word
-// printed over another, none past the paper's printable area, no figure
-// broken over two lines, and no text in the file that does not show on the
-// page (the hidden rest of a value cut at its box).
+// (filled_year.h: every text column at its full size, a school name of a
+// hundred and twenty characters, a student with six placements and many
+// standards, amounts up to the largest a school's year holds and refunds,
+// notes that run a document over several pages, wide letters at full
+// width, logos at the head and foot of designed documents) and read back
+// as a school's reader reads it (support/pdf_overlap.h): on every page, no
+// word printed over another or over a picture, none past the paper's
+// printable area (the border of print::kUnprintable, a sixth of an inch),
+// no figure broken over two lines, and no text in the file that does not
+// show on the page (the hidden rest of a value cut at its box, a line
+// clipped out of sight).
 //
 // The outputs are found as the failure table finds its presses: a walk of
 // each work window as a user opens it (support/control_walk.h), every
@@ -585,6 +589,11 @@ void PrintedPages::check_outputs()
             failed_ << QStringLiteral("%1 (%2): %3").arg(o.name, o.title, why);
         for (const auto& h : hidden)
             places << testing_support::describe(h);
+        const auto pictures = testing_support::read_pdf_pictures(pdf, &why);
+        if (!why.isEmpty())
+            failed_ << QStringLiteral("%1 (%2): %3").arg(o.name, o.title, why);
+        for (const auto& over : testing_support::find_text_over_pictures(read.words, pictures))
+            places << testing_support::describe(over);
         places_ += places.size();
         // CORVALE_PRINTED_KEEP names a folder to keep each output's PDF in, to look at.
         if (const QString keep = qEnvironmentVariable("CORVALE_PRINTED_KEEP"); !keep.isEmpty() && QDir().mkpath(keep))

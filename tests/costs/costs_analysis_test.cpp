@@ -10,6 +10,7 @@
 #include "store/basCV.h"
 #include "support/libreoffice.h"
 #include "support/lock_holder.h"
+#include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/stored_amounts.h"
 
@@ -382,6 +383,40 @@ TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportAsTheFiguresTheyCount)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(?m)^\\s*Total\\s+") + QRegularExpression::escape(sum))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Grand Total\\s+") + QRegularExpression::escape(sum))));
+}
+
+// Figures of eleven and twelve characters (a refund of over a million, a
+// large school's centre total, the grand total) print whole on one line in
+// both formats, read back with poppler: every figure a word of its own, none
+// broken over two lines, no word over another.
+TEST_F(AnalysisRunTest, LargeFiguresPrintWholeOnOneLine)
+{
+    cost(QStringLiteral("Promotion"), QStringLiteral("01/02/2016^8765182.43^Hall hire^^^~01/03/2016^-1234.89^Refund^^^~"));
+    cost(QStringLiteral("Other"), QStringLiteral("02/02/2016^-1234567.89^Refund of a grant^^^~"));
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format == 0 ? "by category" : "by order number");
+        AnalysisPage page(host_);
+        page.optFormat[size_t(format)]->setChecked(true);
+        page.cmdprintcosts_Click(0);
+        const QString pdf = path(QStringLiteral("large-%1.pdf").arg(format));
+        ASSERT_TRUE(print::save_pdf(doc_, pdf));
+        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        QStringList words;
+        for (const testing_support::PdfWord& w : read.words)
+            words << w.text;
+        QStringList figures{QStringLiteral("8765182.43"), QStringLiteral("-1234567.89"), QStringLiteral("$7529379.65")};
+        if (format == 0)
+            figures << QStringLiteral("$8763947.54") << QStringLiteral("-$1234567.89");
+        for (const QString& f : figures)
+            EXPECT_TRUE(words.contains(f)) << f.toStdString() << "\n" << words.join(u' ').toStdString();
+        QStringList broken;
+        for (const auto& b : testing_support::find_broken_figures(read.words))
+            broken << testing_support::describe(b);
+        EXPECT_EQ(broken.join(u'\n'), QString());
+        EXPECT_EQ(testing_support::describe_overlaps(read.words).join(u'\n'), QString());
+        EXPECT_TRUE(testing_support::find_past_printable(read).empty());
+    }
 }
 
 TEST_F(AnalysisRunTest, PrintingOnlyLeavesTheFileAlone)

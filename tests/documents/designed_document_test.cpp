@@ -1,6 +1,7 @@
 #include "documents/designed_document.h"
 #include "designed_fixture.h"
 #include "documents/basPrints.h"
+#include "support/pdf_overlap.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -340,6 +341,70 @@ TEST_F(DesignedDocumentTest, NoTextBelowTheBottomMarginUnderATallLogo)
     }
 }
 
+// A long document under a bottom logo: the first page's text, and a block's
+// table rows, end above the logo, which stands on the bottom margin; the
+// pages after it take the whole height. Read back with poppler: no word over
+// the picture, every line once, and the first page filled down to the logo.
+TEST_F(DesignedDocumentTest, TheFirstPageEndsAboveTheBottomLogo)
+{
+    QString lines;
+    for (int i = 1; i <= 150; ++i)
+        lines += QStringLiteral("Line number %1 of the letter\n").arg(i);
+    const struct {
+        const char* what;
+        QString text;
+        int words;
+    } cases[] = {
+        {"rich text", lines, 150 * 6},
+        {"a block's table rows", QStringLiteral("Notes\n") + F(148) + QStringLiteral("End"), 2 + 150 * 3},
+    };
+    documents::BlockRenderers r;
+    r.print_other_notes = [](qint32, print::Document& d, bool, qint32) {
+        for (int i = 1; i <= 150; ++i)
+            d.TableRow(QStringLiteral("9000;"), {QStringLiteral("Note row %1").arg(i)});
+    };
+    documents::set_block_renderers(r);
+    using documents::Composition;
+    for (const auto& c : cases)
+        for (Composition kind : {Composition::Document, Composition::PlacementCopy, Composition::SingleMerge}) {
+            if (kind == Composition::SingleMerge && c.words != 150 * 6)
+                continue;   // the single merge prints a block field as its text
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(int(kind)));
+            documents::DesignedTemplate t;
+            t.details = make_template(c.text);
+            t.bottomLogo = QStringLiteral("bottom.png");
+            t.bottomLogoAlign = 1;
+            documents::ComposeOptions how;
+            how.kind = kind;
+            ASSERT_TRUE(documents::compose_designed(doc_, t, {tamati_, garage_, 0}, false, {}, how));
+            doc_.EndDoc();
+            EXPECT_GE(doc_.PageCount(), 2);
+            const QString pdf = path(QStringLiteral("foot.pdf"));
+            ASSERT_TRUE(print::save_pdf(doc_, pdf));
+            const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+            QString error;
+            const auto pictures = testing_support::read_pdf_pictures(pdf, &error);
+            ASSERT_EQ(error, QString());
+            ASSERT_EQ(pictures.size(), 1u);
+            const double pageHeight = doc_.PageHeight() / 20;
+            EXPECT_EQ(pictures[0].page, 1);
+            EXPECT_NEAR(pictures[0].yMax, pageHeight - doc_.MarginBottom() / 20, 0.5) << "on the bottom margin";
+            QStringList over;
+            for (const auto& o : testing_support::find_text_over_pictures(read.words, pictures))
+                over << testing_support::describe(o);
+            EXPECT_EQ(over.join(u'\n'), QString());
+            EXPECT_EQ(int(read.words.size()), c.words) << "every line once";
+            // Page 1 is used down to the logo, the next page to its margin.
+            double lowest[3] = {0, 0, 0};
+            for (const auto& w : read.words)
+                if (w.page <= 2)
+                    lowest[w.page] = std::max(lowest[w.page], w.yMax);
+            EXPECT_GT(lowest[1], pictures[0].yMin - 40);
+            EXPECT_GT(lowest[2], pictures[0].yMax - 40);
+        }
+    documents::set_block_renderers(std::nullopt);
+}
+
 // A second template goes after the first's pages, its logo on its own first
 // page.
 TEST_F(DesignedDocumentTest, AppendingKeepsTheFirstTemplatesPages)
@@ -540,6 +605,50 @@ TEST_F(DesignedDocumentTest, TheStudentDetailFormAsPdf)
     ASSERT_FALSE(page.isNull());
     if (qEnvironmentVariableIsSet("CORVALE_KEEP_PICTURES"))
         page.save(qEnvironmentVariable("CORVALE_KEEP_PICTURES") + QStringLiteral("/student-detail-form.png"));
+}
+
+// The detail form for a student whose names fill their columns with wide
+// letters: the name wraps beside the office box, none of it through the box,
+// and every letter of it prints.
+TEST_F(DesignedDocumentTest, AFullWidthNameKeepsClearOfTheOfficeBox)
+{
+    const QString program = QFileInfo(testing_support::built_template()).absolutePath();
+    QFile::copy(program + QStringLiteral("/StudentFormLogo.jpg"), path(QStringLiteral("StudentFormLogo.jpg")));
+    const QString first = QStringLiteral("WMWMWMWMWMW MWMWMWMWMWMWMWM WMWMWMWMWMWMWMWMWMWMWM");
+    const QString family = QStringLiteral("MWMWMWMWMWMWMWMWMWMWMWM WWMMWWMMWWMMWWMMWWMMWWMMWW");
+    ASSERT_EQ(first.size(), 50);
+    ASSERT_EQ(family.size(), 50);
+    basCV::dbYear->execute(QStringLiteral("update [Students] set [First names] = ?, [Family name] = ? where [ID] = ?"),
+                           {first, family, tamati_});
+    const auto t = documents::load_template(*basCV::dbYear, QStringLiteral("Student Detail Form"));
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(documents::compose_designed(doc_, *t, {tamati_, garage_, 0}, false,
+                                            [this](const QString& m) { notices_ << m; }));
+    doc_.EndDoc();
+    // The box, as drawn: the grey rectangle.
+    const auto rects = drawn(doc_, "rect");
+    const Drawn* box = nullptr;
+    for (const Drawn& r : rects)
+        if (r.left == 7600)
+            box = &r;
+    ASSERT_TRUE(box);
+    const QString pdf = path(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc_, pdf));
+    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    ASSERT_EQ(read.error, QString());
+    static const QRegularExpression wide(QStringLiteral("^[WM]+$"));
+    QString name;
+    for (const auto& w : read.words) {
+        if (w.page != 1 || !wide.match(w.text).hasMatch())
+            continue;
+        name += w.text;
+        if (w.yMax > box->top / 20 && w.yMin < box->bottom / 20)
+            EXPECT_LE(w.xMax, 7600 / 20.0) << w.text.toStdString() << " runs into the office box";
+    }
+    const QString whole = QString(first + family).remove(QLatin1Char(' '));
+    const QString reversed = QString(family + first).remove(QLatin1Char(' '));
+    EXPECT_TRUE(name == whole || name == reversed) << name.toStdString();
+    EXPECT_EQ(testing_support::describe_overlaps(read.words).join(u'\n'), QString());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/pdf_overlap.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -390,6 +392,84 @@ QString describe(const HiddenText& h)
         .arg(place(h.word))
         .arg(h.from, 0, 'f', 1)
         .arg(h.to, 0, 'f', 1);
+}
+
+std::vector<PdfPicture> read_pdf_pictures(const QString& pdf, QString* error)
+{
+    std::vector<PdfPicture> out;
+    QString why;
+    // pdftohtml writes each picture as a file beside its output: a folder of
+    // its own takes them.
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-zoom"), QStringLiteral("1"),
+                                          QStringLiteral("-stdout"), QStringLiteral("-q"), QFileInfo(pdf).absoluteFilePath(),
+                                          dir.filePath(QStringLiteral("out"))});
+    if (!dir.isValid()) {
+        why = QStringLiteral("no folder for pdftohtml's pictures");
+    } else if (!p.waitForStarted(60000)) {
+        why = QStringLiteral("pdftohtml did not start: ") + p.errorString();
+    } else {
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            why = QStringLiteral("pdftohtml failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    if (why.isEmpty()) {
+        QXmlStreamReader xml(p.readAllStandardOutput());
+        int page = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("page")) {
+                page = xml.attributes().value(QLatin1String("number")).toInt();
+            } else if (xml.name() == QLatin1String("image")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                PdfPicture pic;
+                pic.page = page;
+                pic.xMin = word_attribute(a, "left");
+                pic.yMin = word_attribute(a, "top");
+                pic.xMax = pic.xMin + word_attribute(a, "width");
+                pic.yMax = pic.yMin + word_attribute(a, "height");
+                out.push_back(pic);
+            }
+        }
+        if (xml.hasError())
+            why = QStringLiteral("pdftohtml's pictures could not be read: ") + xml.errorString();
+    }
+    if (error)
+        *error = why;
+    return out;
+}
+
+std::vector<TextOverPicture> find_text_over_pictures(const std::vector<PdfWord>& words,
+                                                     const std::vector<PdfPicture>& pictures)
+{
+    std::vector<TextOverPicture> out;
+    for (const PdfWord& w : words)
+        for (const PdfPicture& pic : pictures) {
+            if (pic.page != w.page)
+                continue;
+            const double across = std::min(w.xMax, pic.xMax) - std::max(w.xMin, pic.xMin);
+            const double down = std::min(w.yMax, pic.yMax) - std::max(ink_top(w), pic.yMin);
+            if (across > kSlackX && down > kSlackX) {
+                out.push_back({w, pic});
+                break;
+            }
+        }
+    return out;
+}
+
+QString describe(const TextOverPicture& o)
+{
+    return QStringLiteral("page %1: %2 is printed over a picture (x %3-%4, y %5-%6)")
+        .arg(o.word.page)
+        .arg(place(o.word))
+        .arg(o.picture.xMin, 0, 'f', 1)
+        .arg(o.picture.xMax, 0, 'f', 1)
+        .arg(o.picture.yMin, 0, 'f', 1)
+        .arg(o.picture.yMax, 0, 'f', 1);
 }
 
 }  // namespace testing_support

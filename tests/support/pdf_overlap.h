@@ -102,6 +102,27 @@ QString describe(const BrokenFigure& broken);
 std::vector<HiddenText> find_hidden_text(const QString& pdf, const PdfWords& read, QString* error = nullptr);
 QString describe(const HiddenText& hidden);
 
+// The pictures of every page of a PDF file as poppler places them
+// (pdftohtml -xml at a zoom of 1: points from the page's top-left corner),
+// and the words printed over them. A word is over a picture when its
+// glyphs' band (the box less its top sixth) and its x-range each reach more
+// than kSlackX into the picture's rectangle: a word beside a logo, or on the
+// line above or below it, passes.
+struct PdfPicture {
+    int page = 0;   // from 1
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+struct TextOverPicture {
+    PdfWord word;
+    PdfPicture picture;
+};
+// The pictures of the file; an error (empty when the file could be read) in
+// `error`.
+std::vector<PdfPicture> read_pdf_pictures(const QString& pdf, QString* error = nullptr);
+std::vector<TextOverPicture> find_text_over_pictures(const std::vector<PdfWord>& words,
+                                                     const std::vector<PdfPicture>& pictures);
+QString describe(const TextOverPicture& over);
+
 // While one lives, the PDF files the program writes are not checked
 // (support/pdf_overlap_check.cpp): for a test that prints words over words
 // on purpose.

@@ -7,6 +7,7 @@
 #include "support/pdf_overlap.h"
 #include "support/qt_print.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -288,6 +289,48 @@ TEST(PdfHiddenText, FindsTextThatShowsNoInkWholeOrInPart)
     // The rest starts inside the word, where its box was cut.
     EXPECT_GT(hidden[0].from, hidden[0].word.xMin + 5);
     EXPECT_LT(hidden[0].from, 72 + 85 + 3);
+}
+
+// The pictures a page holds, where poppler places them, and the words over
+// them: a word on the picture, one beside it and one on the line below it.
+TEST(PdfTextOverPicture, FindsWordsOnAPictureAndPassesTheirNeighbours)
+{
+    QTemporaryDir dir;
+    print::Document doc;
+    doc.StartDoc();
+    QImage logo(200, 60, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    doc.DrawPicture(logo, 2000, 2000, 5000, 2900);
+    const struct {
+        double x, y;
+        const char* text;
+    } texts[] = {{2500, 2400, "Over"}, {5200, 2400, "Beside"}, {2500, 2950, "Below"}, {1000, 1700, "Above"}};
+    for (const auto& t : texts) {
+        doc.setCurrentX(t.x);
+        doc.setCurrentY(t.y);
+        doc.TextRun(QString::fromLatin1(t.text));
+    }
+    doc.NewPage();
+    doc.setCurrentX(2500);
+    doc.setCurrentY(2400);
+    doc.TextRun(QStringLiteral("Elsewhere"));
+    doc.EndDoc();
+    const QString path = dir.filePath(QStringLiteral("picture.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, path));
+    QString error;
+    const auto pictures = testing_support::read_pdf_pictures(path, &error);
+    ASSERT_EQ(error, QString());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].page, 1);
+    EXPECT_NEAR(pictures[0].xMin, 100, 0.5);
+    EXPECT_NEAR(pictures[0].yMin, 100, 0.5);
+    EXPECT_NEAR(pictures[0].xMax, 250, 0.5);
+    EXPECT_NEAR(pictures[0].yMax, 145, 0.5);
+    const testing_support::PdfWords read = testing_support::read_pdf_words(path);
+    QStringList found;
+    for (const auto& o : testing_support::find_text_over_pictures(read.words, pictures))
+        found << o.word.text;
+    EXPECT_EQ(found.join(QStringLiteral(", ")), QStringLiteral("Over"));
 }
 
 // What every test program does with each PDF file it writes.

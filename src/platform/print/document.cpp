@@ -5,6 +5,7 @@
 
 #include "platform/errors/errors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace print {
@@ -305,13 +306,23 @@ void Document::finish_page()
         op.text = text;
         const double margin = footer ? margins_[3] : margins_[1];
         const double middle = footer ? page.height - margin / 2 : margin / 2;
+        // Two lines only where both stand in the margin's printable part,
+        // clear of the border printers cannot print on.
+        const bool roomForTwo = margin >= 3 * lh && margin - kUnprintable >= 2 * lh;
         const std::vector<BandPart> parts =
-            band_layout(hdrFont_, text, margins_[0], page.width - margins_[2], margin >= 3 * lh);
-        const bool twoLines = !parts.empty() && parts.back().line == 1;
-        for (const BandPart& b : parts) {
-            const double y = twoLines ? middle - lh + b.line * lh : middle - lh / 2;
-            op.lines.push_back(TextOp{b.x, y, b.text, hdrFont_, 0, 0});
-        }
+            band_layout(hdrFont_, text, margins_[0], page.width - margins_[2], roomForTwo);
+        const int lines = !parts.empty() && parts.back().line == 1 ? 2 : 1;
+        // The band's lines centred in the margin, then moved off the
+        // unprintable border where a narrow margin puts them in it.
+        double top = middle - lines * lh / 2;
+        // A reader's box of a line reaches a tenth of the font's size below
+        // the line, with the descenders.
+        if (footer)
+            top = std::min(top, page.height - kUnprintable - lines * lh - hdrFont_.size * 2);
+        else
+            top = std::max(top, kUnprintable);
+        for (const BandPart& b : parts)
+            op.lines.push_back(TextOp{b.x, top + b.line * lh, b.text, hdrFont_, 0, 0});
         page.ops.emplace_back(std::move(op));
     };
     band(false);

@@ -584,6 +584,9 @@ public:
 
     // ------------------------------------------------------------ events and canvas
     void SetNewPageHandler(std::function<void(Document&)> handler) { onNewPage_ = std::move(handler); }
+    // The handler in force, for a composer that adds its own step to it for
+    // a while and then puts it back.
+    const std::function<void(Document&)>& NewPageHandler() const { return onNewPage_; }
     print::Canvas Canvas() { return print::Canvas(this); }
     int CanvasResolution() const { return canvasDpi_; }
     void setCanvasResolution(int dpi) { canvasDpi_ = dpi; }

@@ -5,7 +5,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace print {
@@ -152,7 +155,25 @@ void render_page(const Page& page, QPainter& p, double dpi)
             constexpr double kInside = 0.05;   // layout units
             ctx.clip = clip.adjusted(0, kInside, 0, -kInside);
             ctx.palette.setColor(QPalette::Text, Qt::black);
-            rt->doc->documentLayout()->draw(&p, ctx);
+            // A paragraph begun on the page before: the layout draws it from
+            // the line before the clip, so its lines on this page are drawn
+            // one by one, and the layout draws from the paragraph after it.
+            QAbstractTextDocumentLayout* layout = rt->doc->documentLayout();
+            const QTextBlock begun = rt->doc->findBlock(rt->from);
+            if (begun.isValid() && rt->from > begun.position() && begun.layout()) {
+                const QTextLayout* tl = begun.layout();
+                const double fragmentEnd = ctx.clip.bottom();
+                p.setPen(Qt::black);
+                for (int i = 0; i < tl->lineCount(); ++i) {
+                    const QTextLine line = tl->lineAt(i);
+                    const double lineTop = tl->position().y() + line.y();
+                    if (lineTop >= ctx.clip.top() - 2 * kInside && lineTop < fragmentEnd)
+                        line.draw(&p, tl->position());
+                }
+                ctx.clip.setTop(std::max(ctx.clip.top(), layout->blockBoundingRect(begun).bottom() + kInside));
+            }
+            if (ctx.clip.height() > 0)
+                layout->draw(&p, ctx);
             p.restore();
             fonts.forget();
         }

@@ -84,6 +84,8 @@ TEST(PrintHeader, PartsNeverMeetNorPassTheMargins)
     const QString s63 = QStringLiteral("Te Kura Tuarua o Ngā Tūmanako Seventh-day Adventist High School");
     const QString out = QStringLiteral("Students out between 01/02/2026 and 28/02/2026");
     const QString huge = s63 + QLatin1Char(' ') + s63 + QLatin1Char(' ') + s63;
+    const QString s120 =
+        QStringLiteral("Te Kura Tuarua o Ngā Hau e Whā me St Mary's Seventh-day Adventist College and Community Learning Centre, Ōamaru, Waitaki");
     struct Case {
         const char* what;
         QString header, footer;
@@ -112,6 +114,11 @@ TEST(PrintHeader, PartsNeverMeetNorPassTheMargins)
          false},
         {"a long footer too", QStringLiteral("Quillmere High||Staff"), s63 + "||Year : 2026", print::orPortrait, 800,
          1440, 1440, 12, 1, true},
+        // A margin of three lines' height, half of it the unprintable border.
+        {"120 characters over a list's title at a narrow top margin", s120 + "||Cost centre items", {},
+         print::orPortrait, 800, 720, 720, 10, 2, false},
+        {"120 characters in a long footer at a narrow margin", QStringLiteral("Quillmere High||Staff"),
+         s120 + "||Year : 2026", print::orPortrait, 800, 720, 720, 10, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,6 +143,14 @@ TEST(PrintHeader, PartsNeverMeetNorPassTheMargins)
             EXPECT_GE(word.xMin, c.side / 20 - 0.5) << word.text;
             EXPECT_LE(word.xMax, pageWidth - c.side / 20 + 0.5) << word.text;
         }
+        // Clear of the border printers cannot print on, however narrow the
+        // margin.
+        testing_support::PdfWords read;
+        read.pages = 2;
+        read.pageSizes.assign(2, QSizeF(pageWidth, pageHeight));
+        read.words = words;
+        for (const PdfWord& word : testing_support::find_past_printable(read))
+            ADD_FAILURE() << testing_support::describe_past_printable(word, read.pageSizes[0]).toStdString();
         for (int page = 1; page <= 2; ++page) {
             // The header's words, line by line, and the footer's.
             std::map<int, QStringList> headerLines;

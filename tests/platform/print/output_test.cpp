@@ -478,32 +478,46 @@ TEST(PrintOutput, FailedExportsLeaveNoFileAndKeepTheOlderOne)
 }
 
 // Rich text continued over pages: in the PDF each line's text stands once,
-// on its own page, however the lines meet the pages' ends.
+// on its own page, however the lines meet the pages' ends: lines that are
+// paragraphs of their own, and one paragraph wrapped over pages.
 TEST(PrintOutput, RichTextContinuedOverPagesReadsOnce)
 {
-    QTextDocument src;
-    QTextCursor cur(&src);
-    QTextCharFormat f;
-    f.setFontFamilies({"Arial"});
-    f.setFontPointSize(24);
-    for (int i = 1; i <= 60; ++i)
-        cur.insertText(QStringLiteral("Line %1.%2").arg(i).arg(i < 60 ? "\n" : ""), f);
-    Document d;
-    d.StartDoc();
-    const QRectF rect(900, 800, 10106, 15238);
-    print::RichTextResult r = d.Canvas().DrawRichText(src, 0, rect);
-    while (!r.done) {
-        d.NewPage();
-        r = d.Canvas().DrawRichText(src, r.next, rect);
+    struct Case {
+        const char* what;
+        QString piece;       // %1 its number
+        QString separator;   // between the pieces
+        int pieces;
+    };
+    const Case cases[] = {
+        {"paragraphs of a line each", QStringLiteral("Line %1."), QStringLiteral("\n"), 60},
+        {"one paragraph over pages", QStringLiteral("Word%1."), QStringLiteral(" "), 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument src;
+        QTextCursor cur(&src);
+        QTextCharFormat f;
+        f.setFontFamilies({"Arial"});
+        f.setFontPointSize(24);
+        for (int i = 1; i <= c.pieces; ++i)
+            cur.insertText(c.piece.arg(i) + (i < c.pieces ? c.separator : QString()), f);
+        Document d;
+        d.StartDoc();
+        const QRectF rect(900, 800, 10106, 15238);
+        print::RichTextResult r = d.Canvas().DrawRichText(src, 0, rect);
+        while (!r.done) {
+            d.NewPage();
+            r = d.Canvas().DrawRichText(src, r.next, rect);
+        }
+        d.EndDoc();
+        ASSERT_GE(d.PageCount(), 3);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("rich.pdf");
+        ASSERT_TRUE(print::save_pdf(d, pdf));
+        QString all = run("pdftotext", {pdf, "-"});
+        for (int i = 1; i <= c.pieces; ++i)
+            EXPECT_EQ(all.count(c.piece.arg(i)), 1) << i;
     }
-    d.EndDoc();
-    ASSERT_EQ(d.PageCount(), 3);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("rich.pdf");
-    ASSERT_TRUE(print::save_pdf(d, pdf));
-    QString all = run("pdftotext", {pdf, "-"});
-    for (int i = 1; i <= 60; ++i)
-        EXPECT_EQ(all.count(QStringLiteral("Line %1.").arg(i)), 1) << i;
 }
 
 }  // namespace
