@@ -16,11 +16,11 @@
 // designer offers, and the same as the placement page's forms; a saved
 // list of each kind; an export design; the settings a printout shows.
 //
-// Amounts: a single item of the cost centres holds up to 9,999,999.99 (ten
-// characters with the cents) and a refund of over a million, so that a
-// large school's centre and grand totals reach eleven and twelve
-// characters; the students' costs about 360,000 more, and the funding
-// received is 500,000.00. An item of the other tables holds at most
+// Amounts: a single overhead item of the cost centres holds up to
+// 9,999,999.99 (ten characters with the cents) and another is a refund of
+// over a million, so that a large school's centre and grand totals reach
+// eleven and twelve characters; the students' costs about 360,000 more,
+// and the funding received is 500,000.00. An item of the other tables holds at most
 // 99,999.99 (eight characters): the first of each table's amounts is that
 // wide, the rest of three figures, so that the first student's totals
 // reach six figures.
@@ -542,18 +542,22 @@ inline void fill(db::Database& d)
         add_row(d, QStringLiteral("Audit Trail"), i, {});
     // A setting of the user's own that nothing reads.
     add_row(d, QStringLiteral("User Defaults"), 0, {{QStringLiteral("Logon"), QStringLiteral("admin")}});
-    // Every cost centre: the first centre's one item the largest a year's
-    // item holds (9,999,999.99), the second's first a refund of over a
-    // million (-1,234,567.89); 9,245,432.09 in all; the funding received
-    // and brought forward, 500,000.00.
+    // Every cost centre: the first student-related centre's one item the
+    // widest a student's item holds (99,999.99); the first overhead
+    // centre's one item the largest a year's item holds (9,999,999.99), the
+    // second's first a refund of over a million (-1,234,567.89), so that the
+    // costs analysis prints centre totals and a grand total of eleven and
+    // twelve characters; the funding received, 500,000.00.
     for (int centre = 0; centre < costs::kCentres; ++centre) {
-        const QString first = centre == 1 ? QStringLiteral("-1234567.89") : QStringLiteral("20000.00");
-        const QString items = centre == 0 ? QStringLiteral("%1^9999999.99^%2^%3^Yes^%4~")
-                                                .arg(date_of(centre), text_of(60, centre), digits(10, centre), digits(10, centre + 1))
-                                          : (QStringLiteral("%1^") + first + QStringLiteral("^%2^%3^Yes^%4~%5^1500.00^%6^^^~%7^239.13^%8^^^~"))
-                                                .arg(date_of(centre), text_of(60, centre), digits(10, centre),
-                                                     digits(10, centre + 1), date_of(centre + 1), text_of(40, centre + 1),
-                                                     date_of(centre + 2), text_of(30, centre + 2));
+        const bool one = centre == 0 || centre == costs::kCategories;
+        const QString first = centre == costs::kCategories + 1 ? QStringLiteral("-1234567.89") : QStringLiteral("20000.00");
+        const QString items = one ? QStringLiteral("%1^%5^%2^%3^Yes^%4~")
+                                        .arg(date_of(centre), text_of(60, centre), digits(10, centre), digits(10, centre + 1),
+                                             centre == 0 ? QStringLiteral("99999.99") : QStringLiteral("9999999.99"))
+                                  : (QStringLiteral("%1^") + first + QStringLiteral("^%2^%3^Yes^%4~%5^1500.00^%6^^^~%7^239.13^%8^^^~"))
+                                        .arg(date_of(centre), text_of(60, centre), digits(10, centre),
+                                             digits(10, centre + 1), date_of(centre + 1), text_of(40, centre + 1),
+                                             date_of(centre + 2), text_of(30, centre + 2));
         add_row(d, QStringLiteral("Costs"), centre, {{QStringLiteral("Type"), costs::centre_type(centre)}, {QStringLiteral("Details"), items}});
     }
     add_row(d, QStringLiteral("Costs"), 0, {{QStringLiteral("Type"), QStringLiteral("Income")}, {QStringLiteral("Details"), QStringLiteral("500000.00")}});
