@@ -13,7 +13,10 @@
 // the last part ended, block fields through the block renderers,
 // "Page break" and field 414 on a new page. Text beside a right-aligned top
 // logo (it starts at the top margin) ends its lines 100 twips left of the
-// logo; below the logo the lines take the full width.
+// logo; below the logo the lines take the full width; so does the text
+// beside the office-use box (field 406), down to the box's bottom. The
+// first page's text, tables and blocks end 100 twips above the bottom logo;
+// the pages after it take the whole height between the margins.
 #pragma once
 
 #include "platform/print/print.h"
