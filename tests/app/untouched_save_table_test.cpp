@@ -1261,14 +1261,15 @@ void UntouchedSave::records(const Case& c, QWidget* root, size_t level, const QS
         click.id = here.list;
         ++shown_;
         QStringList texts;   // what the grid's row shows beside its label
-        if (leaf_ && grid && level == 0)
+        if (leaf_ && grid && level == 0 && !here.pick.isEmpty())
             for (int col = grid->FixedCols(); col < grid->Cols(); ++col)
                 if (const QString t = grid->TextMatrix(row, col).trimmed(); !t.isEmpty() && t != label)
                     texts << t;
         press(c, click, shown + QStringLiteral("/show"));
-        // Changing one box at a time, a record picked in the window's list
-        // shows in its boxes what its row shows (a student chosen shows the
-        // student's name), or the boxes changed would be another record's.
+        // Changing one box at a time, a record picked by name in the
+        // window's list shows in its boxes what its row shows (a student
+        // chosen shows the student's name), or the boxes changed would be
+        // another record's.
         if (!texts.isEmpty()) {
             bool there = false;
             for (QLineEdit* box : root->findChildren<QLineEdit*>())
