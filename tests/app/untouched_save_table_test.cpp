@@ -39,6 +39,17 @@
 //
 // The controls are found as the case runs (support/control_walk.h): a save
 // button added to a page later is pressed without anyone adding a row.
+//
+// A second case for each window and kind of record changes one control at a
+// time, on the records the case picks (the student holding NULL in every
+// column that admits one, a doctor held as a text and a name in decomposed
+// letters; the student whose key is above 2^31; the employer of NULLs; the
+// template whose logo file is gone): every box, combo box, tick and grid
+// cell shown is changed as a user changes it and the page saved, and only
+// that control's column of that row may change, by value and by storage
+// class, beside what the by-design list names; every box passed through
+// with Tab alone and saved changes nothing. A fault found is listed in the
+// pending list as the first round's are, one row per place.
 #include "app/table_findings.h"
 #include "app/windows.h"
 #include "platform/db/db.h"
@@ -97,6 +108,9 @@ using testing_support::Control;
 struct Records {
     QStringList steps;
     QString list;
+    // The rows whose boxes are changed one at a time (a regular expression
+    // over the row's text; none: the first row).
+    QString pick = {};
 };
 
 struct Case {
@@ -130,17 +144,20 @@ QStringList ids(std::initializer_list<const char*> list)
     return out;
 }
 
-Records rows_of(std::initializer_list<const char*> steps, const char* list = "")
+Records rows_of(std::initializer_list<const char*> steps, const char* list = "", const char* pick = "")
 {
-    return {ids(steps), QString::fromLatin1(list)};
+    return {ids(steps), QString::fromLatin1(list), QString::fromUtf8(pick)};
 }
 
 // One case for each window and kind of record a user saves.
 std::vector<Case> cases()
 {
-    const Records student = rows_of({}, "vsfpickkids");
+    // The boxes are changed one at a time on the student holding NULL in
+    // every column that admits one (and on the student whose key is above
+    // 2^31, in the student's own page).
+    const Records student = rows_of({}, "vsfpickkids", "1005|Nuku.*");
     return {
-        {"students_student", "students", {}, {student}},
+        {"students_student", "students", {}, {rows_of({}, "vsfpickkids", "1005|Nuku.*|3000000001|Toa.*")}},
         {"students_contacts", "students", {}, {student, rows_of({"vsiStudent_tab7"})}},
         {"students_placement", "students", {}, {student, rows_of({"vsiStudent_tab1"}, "vsfPlacements")}},
         {"students_placement_outcome", "students", {},
@@ -151,11 +168,12 @@ std::vector<Case> cases()
         {"students_notes", "students", {}, {student, rows_of({"vsiStudent_tab6"})}},
         {"students_missing_standards", "students", {}, {student, rows_of({"vsiStudent_tab9"})}},
         {"students_employers", "students", ids({"vsfpickkids", "vsiStudent_tab1", "vsfPlacements", "cmdEmployers"}),
-         {rows_of({}, "lstEmployers")}, ids({"cmdClose"}), QStringLiteral("frmCVEmployers"), true},
+         {rows_of({}, "lstEmployers", "Null Ltd.*")}, ids({"cmdClose"}), QStringLiteral("frmCVEmployers"), true},
         {"students_course_setup", "students", ids({"vsfpickkids", "vsiStudent_tab2", "cmdSetupcourses"}),
          {rows_of({}, "vsfCurrentcourses")}, {}, QStringLiteral("frmCVSetcourses")},
         {"configuration_settings", "configuration", {}, {rows_of({})}, ids({"vsiConfig_tab1"}), {}, true},
-        {"configuration_employers", "configuration", {}, {rows_of({"vsiConfig_tab1", "lstPopups"}, "lstEmployers")},
+        {"configuration_employers", "configuration", {},
+         {rows_of({"vsiConfig_tab1", "lstPopups"}, "lstEmployers", "Null Ltd.*")},
          ids({"vsiConfig_tab0"}), {}, true},
         {"configuration_providers", "configuration", {},
          {rows_of({"vsiConfig_tab1", "lstPopups_row1"}, "vsfProviders")}, ids({"vsiConfig_tab0"}), {}, true},
@@ -170,13 +188,13 @@ std::vector<Case> cases()
         {"configuration_management", "configuration", {}, {rows_of({"vsiConfig_tab3"})}, ids({"vsiConfig_tab0"}), {},
          true},
         {"print_lists_user_list", "print_lists", {}, {rows_of({"cmdUDLists"}, "lstUserlists")}},
-        {"print_lists_template", "print_lists", {}, {rows_of({"cmdPages", "cmdLoad"}, "lstDocsdesign")}},
+        {"print_lists_template", "print_lists", {}, {rows_of({"cmdPages", "cmdLoad"}, "lstDocsdesign", "Odd")}},
         {"print_lists_outcomes", "print_lists", {}, {rows_of({"cmdPrintOutcomes"})}, ids({"cmdKids"}), {}, true,
          ids({"vsfOutcomes"})},
         {"utilities_export", "utilities", {}, {rows_of({"cmdExport"}, "lstFormats")}},
         {"utilities_tec", "utilities", {}, {rows_of({"cmdTEC"})}, {}, {}, true},
         {"utilities_notes", "utilities", {}, {rows_of({"cmdNotes"})}, ids({"cmdExport"}), {}, true, ids({"vsfNotes"})},
-        {"users_user", "users", {}, {rows_of({}, "lstUsers")}},
+        {"users_user", "users", {}, {rows_of({}, "lstUsers", "teacher")}},
     };
 }
 
@@ -566,11 +584,30 @@ QStringList derived_seed(SeedSize& size)
 void seed(const QString& file)
 {
     QStringList statements;
+    QStringList last;   // run once the derived values are in
     const auto sql = [&statements](const char* statement) { statements << QString::fromUtf8(statement); };
+    const auto late = [&last](const char* statement) { last << QString::fromUtf8(statement); };
+    // Every column of the rows that admits NULL (as the file's layout says)
+    // set to NULL, but those kept.
+    const auto nulls = [&last, &file](const char* table, const char* where, std::initializer_list<const char*> kept) {
+        QStringList sets;
+        const QString admitting = testing_support::sqlite3_quoted(
+            file, QStringLiteral("select name from pragma_table_info(%1) where \"notnull\" = 0 and pk = 0")
+                      .arg(sql_text(QString::fromLatin1(table))));
+        for (QString column : admitting.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            column = column.mid(1).chopped(1).replace(QStringLiteral("''"), QStringLiteral("'"));
+            if (std::none_of(kept.begin(), kept.end(), [&](const char* k) {
+                    return column.compare(QString::fromLatin1(k), Qt::CaseInsensitive) == 0;
+                }))
+                sets << QStringLiteral("%1 = NULL").arg(quoted_name(column));
+        }
+        last << QStringLiteral("update %1 set %2 where %3")
+                    .arg(quoted_name(QString::fromLatin1(table)), sets.join(QStringLiteral(", ")), QString::fromLatin1(where));
+    };
 #include "untouched_save_seed.inc"
-    const qsizetype byHand = statements.size();
+    const qsizetype byHand = statements.size() + last.size();
     SeedSize size;
-    statements << derived_seed(size);
+    statements << derived_seed(size) << last;
     static bool told = false;
     const auto run = testing_support::sqlite3_run(
         file, QStringLiteral("BEGIN;\n%1;\nCOMMIT;\n").arg(statements.join(QStringLiteral(";\n"))).toUtf8());
@@ -645,6 +682,11 @@ protected:
     void press(const Case& c, const Control& control, const QString& where);
     void take_in(const Case& c, const QString& where);
     bool steps(QWidget* root, const QStringList& ids);
+    // The round that changes one box at a time.
+    void one_at_a_time(const Case& c);
+    void visit(const Case& c, const QString& record, const std::function<void(QWidget*, const QString&)>& leaf);
+    void judge(const Case& c, const QString& where, bool changed, const Snapshot& before,
+               const std::vector<Change>& found);
 
     QString year_;
     std::unique_ptr<QWidget> main_;
@@ -658,8 +700,48 @@ protected:
     int pressed_ = 0;
     QStringList failed_;
     std::set<QString> pendingItems_;
+    std::set<const Pending*> pendingUsed_;   // the pending rows that matched
+    // Each pending row of the case (its name as the rows give it) that
+    // matched nothing fails it: its mend has landed, or it names the place
+    // wrongly.
+    void pending_rows_matched(const QString& name)
+    {
+        for (const Pending& p : kPending)
+            if (*p.cases && matches_whole(p.cases, name) && !pendingUsed_.count(&p))
+                failed_ << QStringLiteral("the pending row {%1, %2, %3, %4} (item %5) matches nothing")
+                               .arg(QString::fromUtf8(p.cases), QString::fromUtf8(p.where), QString::fromUtf8(p.column),
+                                    QString::fromUtf8(p.values), QString::fromUtf8(p.item));
+    }
     std::map<int, int> changed_;   // the changes each round found
+    // The round that changes one box at a time: the record its visit goes
+    // to ("" any the case's picks show), what is done there, and the
+    // changes each visit made, judged together at its end.
+    QString target_;
+    std::function<void(QWidget*, const QString&)> leaf_;
+    std::vector<Change>* collecting_ = nullptr;
+    std::map<Control::Kind, int> changedKinds_;
+    int storedNothing_ = 0;
+    // The file as seeded, put back before each visit: each control is
+    // changed on the values the seed holds, not on what a visit before
+    // wrote over them.
+    QString seeded_;
+    Snapshot seededTables_;
+    QByteArray seededCounter_;
+    void put_back_seeded();
 };
+
+void UntouchedSave::put_back_seeded()
+{
+    if (basCV::dbYear) {
+        failed_ << QStringLiteral("one box at a time: the year is still open when its window is closed");
+        return;
+    }
+    QFile::remove(year_ + QStringLiteral("-journal"));
+    if (!QFile::remove(year_) || !QFile::copy(seeded_, year_))
+        failed_ << QStringLiteral("one box at a time: the seeded year could not be put back");
+    last_ = seededTables_;
+    lastCounter_ = seededCounter_;
+}
 
 bool UntouchedSave::steps(QWidget* root, const QStringList& ids)
 {
@@ -692,6 +774,15 @@ void UntouchedSave::take_in(const Case& c, const QString& where)
     const QString name = QString::fromStdString(c.name);
     const std::vector<Change> found = written ? changes(last_, now) : std::vector<Change>{};
     changed_[round_] += int(found.size());
+    if (collecting_) {
+        collecting_->insert(collecting_->end(), found.begin(), found.end());
+        for (const QString& r : reports_)
+            collecting_->push_back({QStringLiteral("(error)"), QStringLiteral("(report)"), 0, QStringLiteral("(none)"),
+                                    QStringLiteral("'%1'").arg(r)});
+        reports_.clear();
+        last_ = std::move(now);
+        return;
+    }
     for (const Change& change : found) {
         const QString told = QStringLiteral("round %1, %2: %3").arg(round_).arg(where, change.told());
         bool pending = false;
@@ -699,6 +790,7 @@ void UntouchedSave::take_in(const Case& c, const QString& where)
             if (*p.cases && matches_whole(p.cases, name) && matches_whole(p.where, where) && *p.column &&
                 matches_whole(p.column, change.column_name()) && matches_whole(p.values, change.values())) {
                 pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+                pendingUsed_.insert(&p);
                 pending = true;
                 break;
             }
@@ -706,7 +798,7 @@ void UntouchedSave::take_in(const Case& c, const QString& where)
             continue;
         bool meant = false;
         // A second untouched save changes nothing at all, meant or not.
-        if (round_ == 1)
+        if (round_ != 2)
             for (const Listed& l : kByDesign)
                 if (*l.cases && matches_whole(l.cases, name) && matches_whole(l.where, where) &&
                     matches_whole(l.column, change.column_name()) && matches_whole(l.values, change.values())) {
@@ -728,6 +820,7 @@ void UntouchedSave::press(const Case& c, const Control& control, const QString& 
         if (*p.cases && matches_whole(p.cases, QString::fromStdString(c.name)) && matches_whole(p.where, where) &&
             !*p.column) {
             pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+            pendingUsed_.insert(&p);
             return;
         }
     testing_support::press(control);
@@ -798,7 +891,8 @@ void UntouchedSave::tab_through(const Case& c, QWidget* root, const QString& rec
 
 void UntouchedSave::saves(const Case& c, QWidget* root, const QString& record)
 {
-    tab_through(c, root, record);
+    if (!leaf_)
+        tab_through(c, root, record);
     QStringList done;
     for (;;) {
         std::optional<Control> next;
@@ -812,8 +906,9 @@ void UntouchedSave::saves(const Case& c, QWidget* root, const QString& record)
         done << next->id;
         press(c, *next, record + QLatin1Char('/') + next->id);
     }
-    for (const QString& id : c.cells)
-        cells(c, root, record, id);
+    if (!leaf_)
+        for (const QString& id : c.cells)
+            cells(c, root, record, id);
     for (const QString& id : c.closing) {
         if (const auto control = testing_support::find_control(root, id))
             press(c, *control, record + QLatin1Char('/') + id);
@@ -845,6 +940,7 @@ void UntouchedSave::cells(const Case& c, QWidget* root, const QString& record, c
                 if (*p.cases && matches_whole(p.cases, QString::fromStdString(c.name)) && matches_whole(p.where, where) &&
                     !*p.column) {
                     pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+                    pendingUsed_.insert(&p);
                     held = true;
                 }
             if (held)
@@ -869,6 +965,231 @@ void UntouchedSave::cells(const Case& c, QWidget* root, const QString& record, c
         failed_ << QStringLiteral("round %1, %2: no cell of %3 opens").arg(round_).arg(record, id);
 }
 
+// ------------------------------------------------------------ one box at a time
+
+// The round that changes one box at a time: on the records the case picks,
+// each box, combo box, tick and grid cell shown is changed as a user
+// changes it (testing_support::press(): a digit changed or a letter added
+// and the box left, the next entry chosen, the tick clicked, the cell
+// given another text and Enter), the page saved as the first round saves
+// it, the window closed, and the file compared with what it held: that
+// box's column of that row alone may change. Each box and combo box is
+// also passed through alone (clicked into, or reached by Tab, then left
+// with Tab) and saved: nothing may change. Each visit opens the window
+// afresh.
+void UntouchedSave::visit(const Case& c, const QString& record,
+                          const std::function<void(QWidget*, const QString&)>& leaf)
+{
+    target_ = record;
+    leaf_ = leaf;
+    round(c, 3);
+    leaf_ = nullptr;
+    target_.clear();
+}
+
+// Passes through the box as a user does: clicked into (a combo box that
+// opens its list on a click reached by Tab), then left with Tab (a box
+// that types a tab left by a click into another box).
+void pass_through(QWidget* root, QWidget* box)
+{
+    box->window()->activateWindow();
+    auto* combo = qobject_cast<QComboBox*>(box);
+    if (combo && !combo->isEditable())
+        box->setFocus(Qt::TabFocusReason);
+    else
+        QTest::mouseClick(combo ? combo->lineEdit() : box, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(std::min(8, box->width() / 2), box->height() / 2));
+    QApplication::processEvents();
+    QWidget* at = QApplication::focusWidget();
+    if (!at)
+        at = box;
+    if (!types_tab(at)) {
+        QTest::keyClick(at, Qt::Key_Tab);
+    } else {
+        for (QWidget* other : root->findChildren<QWidget*>())
+            if (other != at && tabbed_box(root, other) && !types_tab(other) && !qobject_cast<QComboBox*>(other)) {
+                QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(4, other->height() / 2));
+                break;
+            }
+    }
+    QApplication::processEvents();
+}
+
+void UntouchedSave::one_at_a_time(const Case& c)
+{
+    using Kind = Control::Kind;
+    struct Entry {
+        QString id;
+        Kind kind;
+        int col = -1;   // a grid's cell: its column, in the grid's first row that takes an edit
+    };
+    // The records picked, and what each shows, as a first visit finds them.
+    std::vector<std::pair<QString, std::vector<Entry>>> found;
+    std::vector<Change> seen;
+    seeded_ = year_ + QStringLiteral(".seeded");
+    QFile::remove(seeded_);
+    ASSERT_TRUE(QFile::copy(year_, seeded_));
+    seededTables_ = last_;
+    seededCounter_ = lastCounter_;
+    const Snapshot start = last_;
+    collecting_ = &seen;
+    visit(c, QString(), [&](QWidget* root, const QString& record) {
+        std::vector<Entry> entries;
+        for (const Control& e : testing_support::entries_in(root)) {
+            auto* g = qobject_cast<ui::FlexGrid*>(e.widget.data());
+            if (e.kind != Kind::Cell || !g) {
+                entries.push_back({e.id, e.kind});
+                continue;
+            }
+            for (int col = g->FixedCols(); col < g->Cols(); ++col)
+                if (g->target(e.index, col).widget && g->ColWidth(col) > 0)
+                    entries.push_back({e.id, e.kind, col});
+        }
+        for (const Control& t : testing_support::controls_in(root))
+            if (t.kind == Kind::Tick)
+                entries.push_back({t.id, t.kind});
+        found.emplace_back(record, std::move(entries));
+    });
+    collecting_ = nullptr;
+    judge(c, QStringLiteral("records shown"), false, start, seen);
+    QStringList shownRecords;
+    for (const auto& [record, entries] : found)
+        shownRecords << QStringLiteral("%1 (%2 controls)").arg(record.isEmpty() ? QStringLiteral("the page") : record).arg(entries.size());
+    std::cout << "[ table    ] " << c.name << ": " << shownRecords.join(QStringLiteral(", ")).toStdString() << std::endl;
+    if (found.empty())
+        failed_ << QStringLiteral("one box at a time: no record picked is shown");
+    else if (std::all_of(found.begin(), found.end(), [](const auto& f) { return f.second.empty(); }))
+        std::cout << "[ table    ] " << c.name << ": the page shows no box, tick or cell to change" << std::endl;
+    // The pending rows of this round name the case "one box/<case>".
+    const QString name = QStringLiteral("one box/") + QString::fromStdString(c.name);
+    for (const auto& [record, entries] : found) {
+        // A record of a list shows something to change.
+        if (entries.empty() && !record.isEmpty()) {
+            const QString where = record + QStringLiteral("/show");
+            bool held = false;
+            for (const Pending& p : kPending)
+                if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
+                    pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+                    pendingUsed_.insert(&p);
+                    held = true;
+                }
+            if (!held)
+                failed_ << QStringLiteral("one box at a time, %1: the record shows nothing to change").arg(record);
+        }
+        for (const Entry& e : entries)
+            for (const bool change : {false, true}) {
+                if (!change && e.kind != Kind::Box && e.kind != Kind::Combo)
+                    continue;
+                const QString control = e.col < 0 ? e.id : QStringLiteral("%1[%2]").arg(e.id).arg(e.col);
+                const QString where =
+                    QStringLiteral("%1/%2/%3").arg(record, control, change ? QStringLiteral("change") : QStringLiteral("Tab"));
+                bool held = false;
+                for (const Pending& p : kPending)
+                    if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
+                        pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+                        pendingUsed_.insert(&p);
+                        held = true;
+                    }
+                if (held)
+                    continue;
+                std::vector<Change> got;
+                put_back_seeded();
+                const Snapshot before = last_;
+                bool reached = false;
+                collecting_ = &got;
+                visit(c, record, [&](QWidget* root, const QString& at) {
+                    const auto entry = testing_support::find_control(root, e.id);
+                    if (!entry || !entry->widget)
+                        return;
+                    reached = true;
+                    if (!change)
+                        pass_through(root, entry->widget);
+                    else if (e.kind == Kind::Cell)
+                        testing_support::edit_cell_at(static_cast<ui::FlexGrid*>(entry->widget.data()), entry->index, e.col);
+                    else
+                        testing_support::press(*entry);
+                    QApplication::processEvents();
+                    ++pressed_;
+                    saves(c, root, at);
+                });
+                collecting_ = nullptr;
+                if (!reached)
+                    failed_ << QStringLiteral("one box at a time, %1: the control is not shown again").arg(where);
+                else if (change)
+                    ++changedKinds_[e.kind];
+                judge(c, where, change, before, got);
+            }
+    }
+}
+
+// What a visit changed: only the changed control's column of its row
+// (nothing where a box was passed through), beside what the by-design list
+// names; a row added as a copy of the record shown (saved under a new
+// title: a row there was holds the record's name) is judged by the columns
+// it holds otherwise than that row.
+void UntouchedSave::judge(const Case& c, const QString& where, bool changed, const Snapshot& before,
+                          const std::vector<Change>& found)
+{
+    const QString name = QString::fromStdString(c.name);
+    const QString box = QStringLiteral("one box/") + name;
+    const QStringList path = where.split(QLatin1Char('/'));
+    const QString shown = path.size() > 2 ? path.at(path.size() - 3) : QString();
+    std::vector<Change> each;
+    for (const Change& ch : found) {
+        const QJsonArray added = QJsonDocument::fromJson(ch.now.toUtf8()).array();
+        if (ch.column.isEmpty() && ch.was == QLatin1String("(none)") && before.count(ch.table) && !added.isEmpty()) {
+            const Table& t = before.at(ch.table);
+            std::vector<qsizetype> nearest;
+            qint64 copied = 0;
+            for (const auto& [rowid, row] : t.rows) {
+                if (shown.isEmpty() || !row.contains(QJsonValue(shown)))
+                    continue;
+                std::vector<qsizetype> differ;
+                for (qsizetype i = 0; i < std::max(row.size(), added.size()); ++i)
+                    if (row.at(i) != added.at(i) && !(added.at(i).isDouble() && added.at(i).toInteger() == ch.rowid))
+                        differ.push_back(i);
+                if (!copied || differ.size() < nearest.size()) {
+                    nearest = differ;
+                    copied = rowid;
+                }
+            }
+            if (copied) {
+                const Table& columns = t;
+                for (const qsizetype i : nearest)
+                    each.push_back({ch.table, i < columns.columns.size() ? columns.columns[i] : QString::number(i), ch.rowid,
+                                    shown_value(t.rows.at(copied).at(i)), shown_value(added.at(i))});
+                continue;
+            }
+        }
+        each.push_back(ch);
+    }
+    std::vector<Change> left;
+    for (const Change& ch : each) {
+        bool listed = false;
+        for (const Pending& p : kPending)
+            if (*p.cases && *p.column && matches_whole(p.cases, box) && matches_whole(p.where, where) &&
+                matches_whole(p.column, ch.column_name()) && matches_whole(p.values, ch.values())) {
+                pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+                pendingUsed_.insert(&p);
+                listed = true;
+                break;
+            }
+        for (const Listed& l : kByDesign)
+            if (!listed && *l.cases && matches_whole(l.cases, name) && matches_whole(l.where, where) &&
+                matches_whole(l.column, ch.column_name()) && matches_whole(l.values, ch.values()))
+                listed = true;
+        if (!listed)
+            left.push_back(ch);
+    }
+    // An error reported fails wherever it comes.
+    const bool reported = std::any_of(left.begin(), left.end(), [](const Change& ch) { return ch.table == QLatin1String("(error)"); });
+    if (changed && left.empty())
+        ++storedNothing_;
+    if (reported || left.size() > (changed ? 1u : 0u))
+        for (const Change& ch : left)
+            failed_ << QStringLiteral("one box at a time, %1: %2").arg(where, ch.told());
+}
+
 // The text a user reads a list's row by: its first cell that holds one.
 QString row_label(QAbstractItemView* v, int row)
 {
@@ -885,7 +1206,10 @@ QString row_label(QAbstractItemView* v, int row)
 void UntouchedSave::records(const Case& c, QWidget* root, size_t level, const QString& record)
 {
     if (level == c.records.size()) {
-        saves(c, root, record);
+        if (leaf_)
+            leaf_(root, record);
+        else
+            saves(c, root, record);
         return;
     }
     const Records& here = c.records[level];
@@ -906,6 +1230,9 @@ void UntouchedSave::records(const Case& c, QWidget* root, size_t level, const QS
     const int count = grid ? grid->Rows() : view->model()->rowCount(view->rootIndex());
     // A record of the list before may have none of these (a student
     // without a placement); the case fails where it shows none at all.
+    // Changing one box at a time, only the rows picked are visited (the
+    // first where none is).
+    bool picked = false;
     for (int row = first; row < count; ++row) {
         // The page as the record before left it: back to the list.
         if (row > first && !steps(root, here.steps))
@@ -919,14 +1246,50 @@ void UntouchedSave::records(const Case& c, QWidget* root, size_t level, const QS
         const QString label = row_label(at, row);
         if (grid && label.startsWith(QStringLiteral("row ")))
             continue;   // a blank row of the grid: no record
+        const QString shown = inside + label;
+        if (leaf_) {
+            if (here.pick.isEmpty() ? picked : !matches_whole(here.pick.toUtf8().constData(), label))
+                continue;
+            picked = true;
+            if (!target_.isEmpty() && target_ != shown && !target_.startsWith(shown + QLatin1Char('/')))
+                continue;
+        }
         Control click;
         click.kind = Control::Kind::List;
         click.widget = at.data();
         click.index = row;
         click.id = here.list;
-        const QString shown = inside + label;
         ++shown_;
+        QStringList texts;   // what the grid's row shows beside its label
+        if (leaf_ && grid && level == 0 && !here.pick.isEmpty())
+            for (int col = grid->FixedCols(); col < grid->Cols(); ++col)
+                if (const QString t = grid->TextMatrix(row, col).trimmed(); !t.isEmpty() && t != label)
+                    texts << t;
         press(c, click, shown + QStringLiteral("/show"));
+        // Changing one box at a time, a record picked by name in the
+        // window's list shows in its boxes what its row shows (a student
+        // chosen shows the student's name), or the boxes changed would be
+        // another record's.
+        if (!texts.isEmpty()) {
+            bool there = false;
+            for (QLineEdit* box : root->findChildren<QLineEdit*>())
+                there = there || (box->isVisible() && texts.contains(box->text().trimmed()));
+            if (!there) {
+                const QString where = shown + QStringLiteral("/show");
+                const QString name = QStringLiteral("one box/") + QString::fromStdString(c.name);
+                bool held = false;
+                for (const Pending& p : kPending)
+                    if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
+                        pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+                        pendingUsed_.insert(&p);
+                        held = true;
+                    }
+                if (!held)
+                    failed_ << QStringLiteral("one box at a time, %1: the record chosen is not shown (its row shows %2)")
+                                   .arg(where, texts.join(QStringLiteral(", ")));
+                continue;
+            }
+        }
         records(c, root, level + 1, shown);
     }
 }
@@ -982,6 +1345,23 @@ void UntouchedSave::round(const Case& c, int number)
     take_in(c, QStringLiteral("closed"));
 }
 
+// The round that changes one box at a time is listed first: its cases are
+// the longest, and start first.
+TEST_P(UntouchedSave, EachBoxChangedAloneChangesItsOwnColumnAlone)
+{
+    const Case& c = GetParam();
+    last_ = snapshot(year_);
+    lastCounter_ = change_counter(year_);
+    one_at_a_time(c);
+    using Kind = Control::Kind;
+    const int boxes = changedKinds_[Kind::Box] + changedKinds_[Kind::Combo];
+    std::cout << "[ table    ] " << c.name << ": " << boxes << " boxes, " << changedKinds_[Kind::Tick] << " ticks, "
+              << changedKinds_[Kind::Cell] << " grid cells changed one at a time (" << storedNothing_
+              << " of them stored nothing), " << pressed_ << " presses" << std::endl;
+    pending_rows_matched(QStringLiteral("one box/") + QString::fromStdString(c.name));
+    app_tables::end_case(failed_, told_, pendingItems_);
+}
+
 TEST_P(UntouchedSave, EveryRecordSavedWithNothingTypedKeepsTheFile)
 {
     const Case& c = GetParam();
@@ -1002,6 +1382,7 @@ TEST_P(UntouchedSave, EveryRecordSavedWithNothingTypedKeepsTheFile)
     std::cout << "[ table    ] " << c.name << ": " << shown_ << " records shown, " << pressed_
               << " presses (two rounds)" << std::endl;
     EXPECT_GT(pressed_, 0) << "the case pressed nothing";
+    pending_rows_matched(QString::fromStdString(c.name));
     app_tables::end_case(failed_, told_, pendingItems_);
 }
 

@@ -478,46 +478,52 @@ QString text_of(const QWidget* box)
 void edit_cell(ui::FlexGrid* g, int row)
 {
     QPointer<ui::FlexGrid> grid(g);
-    for (int col = g->FixedCols(); grid && col < g->Cols() && col < g->FixedCols() + 16; ++col) {
-        const auto t = grid->target(row, col);
-        if (!t.widget || grid->ColWidth(col) <= 0)
-            continue;
-        activate(grid);
-        const size_t told = ui::script::shown().size();
-        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
-        QApplication::processEvents();
-        // A cell that opens on F2 rather than a click; not one whose click
-        // told the user something (it would not open again on a key).
-        if (grid && !grid->editor() && grid->Editable() && grid->Row() == row && grid->Col() == col &&
-            ui::script::shown().size() == told) {
-            QTest::keyClick(grid, Qt::Key_F2);
-            QApplication::processEvents();
-        }
-        QWidget* editor = grid ? grid->editor() : nullptr;
-        if (!editor)
-            continue;
-        if (auto* box = qobject_cast<QComboBox*>(editor); box && !box->isEditable()) {
-            const int to = other_item(box);
-            if (to >= 0)
-                QTest::keyClick(box, to > box->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
-        } else {
-            QWidget* typed = editor;
-            if (auto* box = qobject_cast<QComboBox*>(editor); box && box->lineEdit())
-                typed = box->lineEdit();
-            else if (!takes_typing(editor))
-                if (auto* inner = editor->findChild<QLineEdit*>())
-                    typed = inner;
-            type_change(typed, text_of(typed));
-        }
-        QApplication::processEvents();
-        if (grid && grid->editor())
-            QTest::keyClick(grid->editor(), Qt::Key_Return);
-        QApplication::processEvents();
-        return;
-    }
+    for (int col = g->FixedCols(); grid && col < g->Cols() && col < g->FixedCols() + 16; ++col)
+        if (edit_cell_at(grid, row, col))
+            return;
 }
 
 }  // namespace
+
+bool edit_cell_at(ui::FlexGrid* g, int row, int col)
+{
+    QPointer<ui::FlexGrid> grid(g);
+    const auto t = grid->target(row, col);
+    if (!t.widget || grid->ColWidth(col) <= 0)
+        return false;
+    activate(grid);
+    const size_t told = ui::script::shown().size();
+    QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+    QApplication::processEvents();
+    // A cell that opens on F2 rather than a click; not one whose click
+    // told the user something (it would not open again on a key).
+    if (grid && !grid->editor() && grid->Editable() && grid->Row() == row && grid->Col() == col &&
+        ui::script::shown().size() == told) {
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+    }
+    QWidget* editor = grid ? grid->editor() : nullptr;
+    if (!editor)
+        return false;
+    if (auto* box = qobject_cast<QComboBox*>(editor); box && !box->isEditable()) {
+        const int to = other_item(box);
+        if (to >= 0)
+            QTest::keyClick(box, to > box->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+    } else {
+        QWidget* typed = editor;
+        if (auto* box = qobject_cast<QComboBox*>(editor); box && box->lineEdit())
+            typed = box->lineEdit();
+        else if (!takes_typing(editor))
+            if (auto* inner = editor->findChild<QLineEdit*>())
+                typed = inner;
+        type_change(typed, text_of(typed));
+    }
+    QApplication::processEvents();
+    if (grid && grid->editor())
+        QTest::keyClick(grid->editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
 
 void press(const Control& c)
 {

@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+namespace ui {
+class FlexGrid;
+}
+
 namespace testing_support {
 
 struct Control {
@@ -54,6 +58,9 @@ std::optional<Control> find_control(QWidget* root, const QString& id);
 // next entry (the one before, at the last) chosen with the arrow keys (the
 // box tells it activated), then left with Tab.
 void press(const Control& control);
+// The grid's cell edited as press() edits a grid's first: clicked (or F2),
+// given another text or entry, and Enter; false when it opens no editor.
+bool edit_cell_at(ui::FlexGrid* grid, int row, int col);
 
 // Rejects each modal dialog that opens (a progress dialog is left to its
 // work), once `seen` has been told of it with the dialog still open.
