@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev
   mdbtools mdbtools-dev libglib2.0-dev
   xdg-utils
+  # Names in other scripts: Chinese and Korean (one font for both), Devanagari.
+  fonts-wqy-microhei fonts-lohit-deva
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(

@@ -425,6 +425,48 @@ inline QString every_field_template()
     return rtf + flowing + QLatin1Char('}');
 }
 
+// Names in the scripts a New Zealand roll holds beside English and Māori:
+// Chinese, Korean and Hindi, the ʻokina of Tongan and Samoan names, and a
+// macron typed as its own mark after the vowel (as a Mac writes it). The
+// first student and the first employer keep their names of full width; the
+// others take these, so that every output that names a student or an
+// employer prints some of them.
+struct ScriptName {
+    const char* table;
+    qint64 id;
+    const char* column;
+    QString text;
+    // What a reader's copy of a page gives back where the text is printed
+    // whole (pdftotext's text, blanks aside): the text in Unicode's composed
+    // form; of a Devanagari name, its first word, since a conjunct (प्र) is
+    // one glyph that the PDF maps to no characters, and a vowel sign drawn
+    // before its consonant (ि) is read where it is drawn.
+    QString read;
+};
+inline const std::vector<ScriptName>& script_names()
+{
+    static const std::vector<ScriptName> names{
+        {"Students", kFirstStudent + 1, "Family name", QStringLiteral("陈"), QStringLiteral("陈")},
+        {"Students", kFirstStudent + 1, "First names", QStringLiteral("嘉怡"), QStringLiteral("嘉怡")},
+        {"Students", kFirstStudent + 1, "Preferred", QStringLiteral("देवनागरी प्रिया"), QStringLiteral("देवनागरी")},
+        {"Students", kFirstStudent + 2, "Family name", QStringLiteral("김"), QStringLiteral("김")},
+        {"Students", kFirstStudent + 2, "First names", QStringLiteral("민준"), QStringLiteral("민준")},
+        {"Students", kFirstStudent + 2, "Preferred", QStringLiteral("Hine-Pa\u0304ora ʻAkauʻola"), QStringLiteral("Hine-PāoraʻAkauʻola")},
+        {"Employers", kFirstEmployer + 1, "Employer", QStringLiteral("陈氏贸易有限公司 Chén Family Trading Company Limited"),
+         QStringLiteral("陈氏贸易有限公司ChénFamilyTradingCompanyLimited")},
+        {"Employers", kFirstEmployer + 1, "Contact", QStringLiteral("王 小明"), QStringLiteral("王小明")},
+        {"Employers", kFirstEmployer + 2, "Employer", QStringLiteral("김치 Korean BBQ 한국식당 Limited"),
+         QStringLiteral("김치KoreanBBQ한국식당Limited")},
+    };
+    return names;
+}
+inline void fill_script_names(db::Database& d)
+{
+    for (const ScriptName& n : script_names())
+        d.execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [ID] = ?").arg(QLatin1String(n.table), QLatin1String(n.column)),
+                  {n.text, n.id});
+}
+
 // Fills the year (upgraded, empty but for its first user) with the rows above.
 inline void fill(db::Database& d)
 {
@@ -601,6 +643,7 @@ inline void fill(db::Database& d)
     setting("Submitter", text_of(50, 6));
     setting("TLA", text_of(50, 9));
     setting("Employer address", text_of(50, 12));
+    fill_script_names(d);
     d.commitTrans();
 }
 

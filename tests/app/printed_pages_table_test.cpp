@@ -1,16 +1,18 @@
 // Every output the program prints (lists, reports, summaries, forms,
 // documents, returns), printed to PDF from a year filled to its limits
 // (filled_year.h: every text column at its full size, a school name of a
-// hundred and twenty characters, a student with six placements and many
-// standards, amounts up to the largest a school's year holds and refunds,
-// notes that run a document over several pages, wide letters at full
-// width, logos at the head and foot of designed documents) and read back
-// as a school's reader reads it (support/pdf_overlap.h): on every page, no
-// word printed over another or over a picture, none past the paper's
-// printable area (the border of print::kUnprintable, a sixth of an inch),
-// no figure broken over two lines, and no text in the file that does not
-// show on the page (the hidden rest of a value cut at its box, a line
-// clipped out of sight).
+// hundred and twenty characters, names in Chinese, Korean and Hindi, a
+// student with six placements and many standards, amounts up to the
+// largest a school's year holds and refunds, notes that run a document
+// over several pages, wide letters at full width, logos at the head and
+// foot of designed documents) and read back as a school's reader reads it
+// (support/pdf_overlap.h): on every page, no word printed over another or
+// over a picture, none past the paper's printable area (the border of
+// print::kUnprintable, a sixth of an inch), no figure broken over two
+// lines, no text in the file that does not show on the page (the hidden
+// rest of a value cut at its box, a line clipped out of sight), and every
+// name in Chinese, Korean or Hindi that a page prints in the page's text,
+// drawn with fonts that have its characters.
 //
 // The outputs are found as the failure table finds its presses: a walk of
 // each work window as a user opens it (support/control_walk.h), every
@@ -64,6 +66,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -562,6 +565,60 @@ void PrintedPages::press_more(const WorkWindow& which, const std::vector<testing
     }
 }
 
+// Names in every script (filled_year::script_names): on each page, a name
+// the page draws whole is in the page's text as a reader copies it (no
+// character lost to a glyph that stands for none), and no character is
+// drawn that no font has (an empty box; the user is told of it).
+QStringList drawn_lines(const print::Page& page)
+{
+    QStringList out;
+    const auto lines = [&](const std::vector<print::TextOp>& ops) {
+        for (const print::TextOp& t : ops)
+            out << t.text;
+    };
+    for (const print::Op& op : page.ops) {
+        if (const auto* t = std::get_if<print::TextOp>(&op))
+            out << t->text;
+        else if (const auto* c = std::get_if<print::CaptionOp>(&op))
+            lines(c->lines);
+        else if (const auto* r = std::get_if<print::TableRowOp>(&op))
+            lines(r->lines);
+        else if (const auto* h = std::get_if<print::HeaderOp>(&op))
+            lines(h->lines);
+        else if (const auto* rt = std::get_if<print::RichTextOp>(&op); rt && rt->doc)
+            out << rt->doc->toPlainText().mid(rt->from, rt->to - rt->from).split(QChar::ParagraphSeparator).join(u'\n').split(u'\n');
+    }
+    return out;
+}
+
+QStringList script_places(const print::Pages& pages, const testing_support::PdfWords& read)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList out;
+    std::vector<QString> texts(pages.size());
+    for (const testing_support::PdfWord& w : read.words)
+        if (w.page >= 1 && size_t(w.page) <= texts.size())
+            texts[size_t(w.page - 1)] += w.text;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QString text = texts[i].normalized(QString::NormalizationForm_C);
+        const QStringList lines = drawn_lines(pages[i]);
+        for (const filled_year::ScriptName& n : filled_year::script_names()) {
+            if (!std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(n.text); }))
+                continue;
+            const QString wanted = QString(n.read).remove(blanks).normalized(QString::NormalizationForm_C);
+            if (!text.contains(wanted))
+                out << QStringLiteral("page %1: \u201C%2\u201D is printed, but the page's text lacks \u201C%3\u201D")
+                           .arg(i + 1)
+                           .arg(n.text, wanted);
+        }
+    }
+    for (const print::UnprintableText& u : print::unprintable_texts(pages))
+        out << QStringLiteral("page %1: \u201C%2\u201D holds %3, which no font has (drawn as an empty box)")
+                   .arg(u.page)
+                   .arg(u.text, u.characters);
+    return out;
+}
+
 void PrintedPages::check_outputs()
 {
     for (size_t i = 0; i < outputs_.size(); ++i) {
@@ -594,6 +651,7 @@ void PrintedPages::check_outputs()
             failed_ << QStringLiteral("%1 (%2): %3").arg(o.name, o.title, why);
         for (const auto& over : testing_support::find_text_over_pictures(read.words, pictures))
             places << testing_support::describe(over);
+        places << script_places(o.pages, read);
         places_ += places.size();
         // CORVALE_PRINTED_KEEP names a folder to keep each output's PDF in, to look at.
         if (const QString keep = qEnvironmentVariable("CORVALE_PRINTED_KEEP"); !keep.isEmpty() && QDir().mkpath(keep))

@@ -2,6 +2,8 @@
 // printed forms) and rich text laid out into rectangles of twips.
 #include "platform/print/print_private.h"
 
+#include "platform/ui/fonts.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -176,6 +178,13 @@ RichTextLayout::RichTextLayout(const QTextDocument& source, double widthTwips)
     // so the device and the settings are all in place before the width
     // (which gives it its size again) lays it out.
     QTextDocument* doc = d->doc.get();
+    // Whatever families the document names fall back, for the characters
+    // they lack, on the families that have them.
+    static const bool fallbacks = [] {
+        ui::use_fallback_families();
+        return true;
+    }();
+    (void)fallbacks;
     doc->setPageSize(QSizeF(0, 0));
     doc->documentLayout()->setPaintDevice(layout_device());
     doc->setDocumentMargin(0);

@@ -119,6 +119,7 @@ bool Document::EndDoc()
     printError_.clear();
     if (ended_observer())
         ended_observer()(*ended_);
+    detail::tell_unprintable(*ended_);
     Q_EMIT ended();
     if (!preview_)
         return send_to_printer(*ended_, 0, &printError_);

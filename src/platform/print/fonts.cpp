@@ -2,6 +2,8 @@
 // names, and metrics without hinting or kerning, the same on every device.
 #include "platform/print/print_private.h"
 
+#include "platform/ui/fonts.h"
+
 #include <QHash>
 #include <cmath>
 
@@ -31,7 +33,15 @@ namespace detail {
 
 QFont qfont(const Font& f)
 {
-    QFont q(font_family(f.name));
+    // A character the family lacks (a Chinese, Korean or Hindi name's) is
+    // drawn, and embedded in a PDF, from the fallback families.
+    static const bool fallbacks = [] {
+        ui::use_fallback_families();
+        return true;
+    }();
+    (void)fallbacks;
+    QFont q;
+    q.setFamilies(QStringList{font_family(f.name)} + ui::fallback_families());
     q.setPixelSize(std::max(1, int(std::lround(f.size * 20))));
     q.setBold(f.bold);
     q.setItalic(f.italic);

@@ -666,6 +666,24 @@ bool blank(const Pages& pages);
 // False with the reason when the printer is not valid or refuses the job.
 bool print_document(const Pages& pages, QPrinter& printer, int page = 0, QString* error = nullptr);
 
+// Characters no font on this computer has. Each document, as it is
+// completed (EndDoc), is read for them, and the user is told once which
+// texts hold them, on which pages, in which document (its first words):
+// they would print as empty boxes, and a PDF's text would lose them.
+struct UnprintableText {
+    int page = 0;          // from 1
+    QString text;          // the line, cell or paragraph holding them
+    QString characters;    // those of its characters no font has
+};
+std::vector<UnprintableText> unprintable_texts(const Pages& pages);
+// Whether some font on this computer (the print fonts, their fallback
+// families, any other installed) draws the character. Blanks, controls and
+// the invisible marks that join or part letters need no font.
+bool printable_character(char32_t c);
+// The document's first words, as a reader names it: its header, or its
+// first line of text.
+QString document_title(const Pages& pages);
+
 // Whether a document can be printed now: printing capture is on, or a
 // printer is installed. Check it before a batch.
 bool printer_available();

@@ -59,6 +59,10 @@ QString num(double v);
 // with its marks (never between a letter and its macron), and at its end.
 std::vector<int> character_bounds(const QString& text);
 
+// Tells the user once of the texts of a completed document that hold
+// characters no font has (unprintable_texts).
+void tell_unprintable(const Pages& pages);
+
 // The print font whose cell height (ascent plus descent) is `cellTwips`.
 Font font_for_cell(const CanvasFont& font, double cellTwips);
 

@@ -27,7 +27,31 @@ QStringList load_application_fonts()
             if (!families.contains(f))
                 families << f;
     }
+    use_fallback_families();
     return families;
+}
+
+QStringList fallback_families()
+{
+    return {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Lohit Devanagari")};
+}
+
+void use_fallback_families()
+{
+    // A substitute of a family is tried only for the characters the family
+    // lacks (the family itself draws all it has). Only the families the
+    // program names are given them, and only where this machine has them:
+    // a name no font answers to, or the families fontconfig gives for a
+    // generic name ("Sans Serif", the application's font), would take the
+    // first substitute as their font for every letter. Those fall back
+    // through fontconfig, which finds the same families where installed.
+    const QStringList fallbacks = fallback_families();
+    const QStringList installed = QFontDatabase::families();
+    for (const char* name : {"Tahoma", "MS Sans Serif", "Liberation Sans", "Liberation Serif", "Liberation Mono"}) {
+        const QString family = QString::fromLatin1(name);
+        if (installed.contains(family) && QFont::substitutes(family).isEmpty())
+            QFont::insertSubstitutions(family, fallbacks);
+    }
 }
 
 QFont tahoma(double points, bool bold)

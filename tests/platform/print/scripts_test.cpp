@@ -1,0 +1,151 @@
+// Names in the scripts a New Zealand roll holds (Chinese, Korean, Hindi
+// beside Māori, Tongan and Samoan), printed by every kind of text the print
+// surface draws and read back from the PDF as a reader reads it: every
+// character is in the file's text, and each font it embeds is one the
+// install step brings. A character no font has is told once per document.
+#include "platform/print/print.h"
+#include "platform/ui/ui.h"
+#include "support/pdf_fonts.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+using print::Document;
+
+QString script_pdf_text(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext could not read " << pdf.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Each as it is stored; a reader's copy of the page gives it back in
+// Unicode's composed form (what pdftotext gives).
+const QStringList kScriptNames{
+    QStringLiteral("王 小明"),
+    QStringLiteral("陈 嘉怡"),
+    QStringLiteral("김 민준"),
+    QStringLiteral("देवनागरी प्रिया"),
+    QStringLiteral("陈氏贸易有限公司 Chén Family Trading Company Limited"),
+    QStringLiteral("김치 Korean BBQ 한국식당 Limited"),
+    QStringLiteral("Hēmi Pōtae-Ngāti"),
+    QStringLiteral("Sione ʻAkauʻola"),
+};
+
+// One document that holds every name in each kind of text the surface
+// draws: flowing text, a table's cells, a form's captions (bold too), a
+// header, and rich text in Arial.
+void names_everywhere(Document& d)
+{
+    d.StartDoc();
+    d.setHeader(kScriptNames[4] + QStringLiteral("||") + kScriptNames[0]);
+    for (const QString& n : kScriptNames)
+        d.Paragraph(n);
+    for (const QString& n : kScriptNames)
+        d.TableRow(QStringLiteral("<7000|<2000;"), {n, QStringLiteral("Year 12")});
+    d.NewPage();
+    int top = 200;
+    for (const QString& n : kScriptNames) {
+        d.Canvas().DrawText(n, QRect(200, top, 6000, 140), print::CanvasFont{QStringLiteral("Arial"), 120, 700, false}, print::DT_LEFT);
+        top += 200;
+    }
+    QTextDocument rich;
+    QTextCursor cur(&rich);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(11);
+    cur.insertText(QStringLiteral("Dear ") + kScriptNames.join(QStringLiteral("\nDear ")), f);
+    d.Canvas().DrawRichText(rich, 0, QRectF(1440, 4000, 9000, 8000));
+    d.EndDoc();
+}
+
+TEST(PrintedScripts, EveryNameReadsBackFromFontsTheInstallStepBrings)
+{
+    ui::script::begin([](const QString& why) { ADD_FAILURE() << "nothing is to be told: " << why.toStdString(); });
+    Document d;
+    names_everywhere(d);
+    ui::script::end();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("names.pdf"));
+    ASSERT_TRUE(print::save_pdf(d, pdf));
+    const QString text = script_pdf_text(pdf);
+    // Once each in the header, the paragraphs, the table, the captions and
+    // the rich text (the header is on both pages).
+    for (const QString& name : kScriptNames) {
+        // A Devanagari conjunct (प्र) is one glyph that the PDF writer maps
+        // to no characters, and a vowel sign drawn before its consonant (ि)
+        // is read where it is drawn: of that name, the word without either
+        // reads back whole.
+        const QString read = name == kScriptNames[3] ? QStringLiteral("देवनागरी ")
+                                                     : name.normalized(QString::NormalizationForm_C);
+        const int expected = 4 + (name == kScriptNames[0] || name == kScriptNames[4] ? 2 : 0);
+        EXPECT_EQ(text.count(read), expected) << read.toStdString() << " in\n" << text.toStdString();
+    }
+    EXPECT_EQ(print::unprintable_texts(d.pages()).size(), 0u);
+
+    const QStringList faults = testing_support::font_faults(pdf);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    QStringList names;
+    for (const testing_support::PdfFont& f : testing_support::pdf_fonts(pdf))
+        names << f.name + QStringLiteral(" (") + f.package + QLatin1Char(')');
+    // The Chinese and Korean letters from one font, the Devanagari from
+    // another; the Latin letters stay Liberation Sans's.
+    for (const char* family : {"WenQuanYiMicroHei", "Lohit-Devanagari", "LiberationSans", "LiberationSans-Bold"})
+        EXPECT_TRUE(names.filter(QRegularExpression(QStringLiteral("^%1 ").arg(QLatin1String(family)))).size() == 1)
+            << family << " among " << names.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(PrintedScripts, ACharacterNoFontHasIsToldOncePerDocument)
+{
+    // A private-use character, as a keyboard of its own may type one, and
+    // one no version of Unicode has given a meaning yet.
+    const QString odd = QStringLiteral("Aroha \uE000 Ngata");
+    ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+    ui::script::answer(ui::vbOK);
+    Document d;
+    d.StartDoc();
+    d.setHeader(QStringLiteral("Tarnwick College||Student basic details"));
+    d.Paragraph(kScriptNames[0]);
+    d.TableRow(QStringLiteral("<5000;"), {odd});
+    d.NewPage();
+    d.Paragraph(odd);   // the same name on the next page: told once
+    d.Canvas().DrawText(QStringLiteral("Mere \u0378"), QRect(200, 3000, 6000, 240), print::CanvasFont{QStringLiteral("Arial"), 200, 400, false}, print::DT_LEFT);
+    d.EndDoc();
+    ASSERT_EQ(ui::script::messages().size(), 1) << ui::script::messages().join(QLatin1Char('\n')).toStdString();
+    const QString told = ui::script::messages().front();
+    EXPECT_TRUE(told.contains(QStringLiteral("\u201CTarnwick College Student basic details\u201D"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\u201C%1\u201D on page 1 (U+E000)").arg(odd))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\u201CMere \u0378\u201D on page 2 (U+0378)"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(kScriptNames[0])) << "a name the fonts have is not told";
+    EXPECT_EQ(ui::script::pending(), 0);
+
+    // The document printed again is not told again; the next one that holds
+    // such a character is.
+    ui::script::clear_shown();
+    QTemporaryDir printed;
+    print::set_print_capture(printed.path());
+    EXPECT_TRUE(d.PrintDoc()) << d.PrintError().toStdString();
+    print::set_print_capture(QString());
+    Document names;
+    names_everywhere(names);
+    EXPECT_TRUE(ui::script::messages().isEmpty());
+    ui::script::answer(ui::vbOK);
+    Document again;
+    again.StartDoc();
+    again.Paragraph(odd);
+    again.EndDoc();
+    EXPECT_EQ(ui::script::messages().size(), 1);
+    ui::script::end();
+}
+
+}  // namespace
