@@ -476,6 +476,13 @@ void TemplateDesign::cmdSavedoc_Click()
         row.shown = shownKey_;
         for (const int c : shown_.kept_columns())
             row.keep[size_t(c)] = true;
+        // A logo left as shown is the one stored, whatever its box shows in
+        // its place (the prompt, for a file the folder lacks): a row stored
+        // under another title takes it as well.
+        if (const auto top = shown_.kept(3))
+            row.topLogo = top->text();
+        if (const auto bottom = shown_.kept(4))
+            row.bottomLogo = bottom->text();
         DbJob job(QStringLiteral("Printing"));
         bool fresh = false;
         const std::int64_t key = store_template(job.db(), row, &fresh);
@@ -483,8 +490,10 @@ void TemplateDesign::cmdSavedoc_Click()
             add_sorted(lstDocsdesign, name, key);
         // Stored into another row (a title of another template): that
         // row's values are what the page shows now.
-        if (key != shownKey_)
+        if (key != shownKey_) {
             shown_.clear();
+            keep_logos_shown(row.topLogo, row.bottomLogo);
+        }
         shownKey_ = key;
         shown_.saved([&](int c) {
             const db::Value values[] = {QString(), row.title, row.rtf, row.topLogo, row.bottomLogo,
@@ -509,11 +518,24 @@ void TemplateDesign::start_new()
     set_tab_stops();
     txtDocname->clear();
     shownKey_ = 0;
+    // The logos stay as the page holds them, a stored name in place of the
+    // prompt its box shows among them.
+    const auto top = shown_.kept(3);
+    const auto bottom = shown_.kept(4);
     shown_.clear();
+    keep_logos_shown(top ? top->text() : txtLogo[0]->text(), bottom ? bottom->text() : txtLogo[1]->text());
     // The empty document holds no edit: whatever the page showed has been
     // stored or dropped.
     set_unsaved(false);
     editor_focus();
+}
+
+void TemplateDesign::keep_logos_shown(const QString& top, const QString& bottom)
+{
+    const QString logos[2] = {top, bottom};
+    for (int slot : {0, 1})
+        if (logos[slot] != txtLogo[size_t(slot)]->text())
+            shown_.shown(3 + slot, logos[slot], {txtLogo[size_t(slot)]});
 }
 
 bool TemplateDesign::unsaved() const { return ui::back_colour(cmdSavedoc) == ui::kLightRed; }

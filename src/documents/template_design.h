@@ -223,6 +223,10 @@ private:
     bool offer_to_save(bool* stored = nullptr);
     // The editor and the name emptied for a new document, with no edit.
     void start_new();
+    // The logos a template row holds where their boxes show something else
+    // (the prompt for a file the folder lacks): the next save keeps them
+    // while the boxes stay as they are.
+    void keep_logos_shown(const QString& top, const QString& bottom);
     void set_preview(int slot, const QString& path);
     void clear_preview(int slot);
     // The options of a slot's group.

@@ -296,6 +296,46 @@ TEST_F(TemplateDesignTest, LoadingFillsTheEditorNameAndLogos)
     }
 }
 
+// A template whose top logo file the folder lacks shows the prompt in its
+// place; stored under a new title, or started afresh from it, the new row
+// takes the logo the template holds, never the prompt, and keeps it through
+// the next save.
+TEST_F(TemplateDesignTest, ALogoFileMissingIsCarriedAsStoredNotAsThePrompt)
+{
+    add_template(QStringLiteral("Letter"), rtf_of(QStringLiteral("Dear parent")), QStringLiteral("gone.jpg"),
+                 documents::kNoLogo, 2, 0);
+    struct Case {
+        const char* title;
+        bool startAfresh;
+    };
+    const Case cases[] = {{"Letter again", false}, {"Letter afresh", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto w = design_window();
+        TemplateDesign& d = *w->templates;
+        d.cmdLoad_Click();
+        load(d, QStringLiteral("Letter"));
+        ASSERT_EQ(d.txtLogo[0]->text(), documents::kNoLogo);
+        if (c.startAfresh)
+            d.cmdStartdoc_Click();
+        d.txtDocname->setText(QString::fromLatin1(c.title));
+        const QString query = QStringLiteral("select [Top logo], typeof([Top logo]), [Bottom logo] from Documents "
+                                             "where Title = '%1'")
+                                  .arg(QString::fromLatin1(c.title));
+        const QString carried = QStringLiteral("'gone.jpg','text','%1'").arg(documents::kNoLogo);
+        d.cmdSavedoc->click();
+        rows();   // the fixture's own connection let go
+        EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath, query), carried);
+        w->RichTextBox1->setPlainText(QStringLiteral("Dear whanau"));
+        d.cmdSavedoc->click();
+        rows();
+        EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath, query), carried) << "the next save keeps it";
+        EXPECT_EQ(testing_support::sqlite3_quoted(
+                      basCV::sDbpath, QStringLiteral("select [Top logo] from Documents where Title = 'Letter'")),
+                  QStringLiteral("'gone.jpg'"));
+    }
+}
+
 // A template deleted by another copy after the list was read: its entry
 // goes from the list, and the page keeps the name and the text typed, still
 // marked unsaved, so that a save stores what the user sees.

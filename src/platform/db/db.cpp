@@ -2445,7 +2445,7 @@ namespace {
 Value coerce(const Value& v, const Column& c)
 {
     const auto conversion = [&]() -> Error {
-        return Error(3421, QStringLiteral("Data type conversion error: '%1' cannot be stored in '%2' (%3).")
+        return Error(errConversion, QStringLiteral("Data type conversion error: '%1' cannot be stored in '%2' (%3).")
                                .arg(v.text(), c.name, type_name(c.type)),
                      QStringLiteral("DAO.Field"));
     };

@@ -59,6 +59,7 @@ enum ErrorNumber : int {
     errTableExists = 3010,         // Table already exists
     errFieldExists = 3191,         // Cannot define field more than once
     errDataType = 3464,            // Data type mismatch in criteria expression
+    errConversion = 3421,          // Data type conversion error (a value the column cannot take)
     errLocked = 3260,              // Couldn't update; currently locked
     errLockedTable = 3218,         // Could not update; currently locked
     errCannotOpen = 3051,          // The file cannot be opened (in use, or no permission)

@@ -675,6 +675,7 @@ void frmCVStudents::display_course(int iRow)
         }
         courseCostStored_ = shown.storedCost;
         ui::show_whole(cmbAttachment, shown.attachment);
+        shownCourse_.shown(9, shown.storedAttachment, {cmbAttachment});
         if (shown.courseFound) {
             label32[0]->setText(shown.title);
             label32[1]->setText(shown.provider);
@@ -784,6 +785,7 @@ void frmCVStudents::cmbCourses_Click()
         courseCostStored_ = e.details[4];
         // The new course is attached to no placement yet.
         cmbAttachment->setEditText(QString());
+        shownCourse_.shown(9, db::Value(), {cmbAttachment});
         lCurrstudentcourse = e.studentCourse;
         lCurrcourse = course;
 
@@ -798,6 +800,10 @@ void frmCVStudents::cmbCourses_Click()
         total_costs(1);
         vsfStudentcourseothers->setRow(-1);
         vsfStudentcourseothers->setCol(-1);
+        if (!e.notCarried.isEmpty())
+            ui::MsgBox(QStringLiteral("The student is enrolled. These costs of the course are not amounts, and were "
+                                      "not carried (the student's cost is left empty):\r") +
+                       e.notCarried.join(QStringLiteral("\r")));
     });
     bLoadingcourse = 0;
 }
@@ -806,8 +812,14 @@ void frmCVStudents::cmbAttachment_LostFocus()
 {
     if (lCurrstudent <= 0 || lCurrcourse <= 0 || view_only())
         return;
+    // Left as it was shown, the attachment stays as the file holds it (a
+    // course attached to nothing keeps its empty value).
+    if (!shownCourse_.changed(9))
+        return;
+    const QString title = text::left(cmbAttachment->currentText(), 50);
     run("cmbAttachment_LostFocus", [&] {
-        students::store_attachment(year_db(), lCurrstudent, lCurrcourse, text::left(cmbAttachment->currentText(), 50));
+        if (students::store_attachment(year_db(), lCurrstudent, lCurrcourse, title))
+            shownCourse_.shown(9, title, {cmbAttachment});
     });
 }
 
@@ -992,7 +1004,9 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
                 costsMarkOwed_ = false;
                 if (boxes[4])
                     courseCostStored_ = *boxes[4];
-                shownCourse_.saved([&](int c) { return db::Value(boxes[size_t(c - 4)].value_or(QString())); });
+                for (int i = 0; i < 5; ++i)
+                    if (boxes[size_t(i)])
+                        shownCourse_.shown(4 + i, *boxes[size_t(i)], {txtCourse[size_t(i)]});
                 const int r = shown_course_row();
                 for (int c = 0; r > 0 && c < 3; ++c)
                     if (boxes[size_t(c)])

@@ -27,6 +27,23 @@ std::unique_ptr<db::Recordset> student_course(db::Database& d, std::int32_t stud
     return course_rows(d, "Student courses", student, course);
 }
 
+// Sets an amount copied from a course into the student's row. A value the
+// column cannot take as an amount (a text, a figure beyond its range) is not
+// carried: the column is left empty, and the value's text is returned (the
+// empty text for a value carried).
+QString carry_amount(db::Recordset& rs, int column, const db::Value& value)
+{
+    try {
+        rs.set(column, value);
+        return {};
+    } catch (const db::Error& e) {
+        if (e.number() != db::errConversion && e.number() != db::errOverflow)
+            throw;
+    }
+    rs.set(column, db::Value());
+    return value.text();
+}
+
 // Edits the first row of a record set: one column set, stored; false when
 // the set holds none.
 bool set_first(db::Recordset& rs, int column, const db::Value& value)
@@ -126,6 +143,7 @@ ShownCourse read_student_course(db::Database& d, std::int32_t student, std::int3
         shown.details[4] = cost_of(rs->field(8));
         shown.storedCost = text_of(rs->field(8));
         shown.attachment = text_of(rs->field(9));
+        shown.storedAttachment = rs->field(9);
         shown.costs = text_of(rs->field(3));
         auto c = d.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {course});
         if (!c->eof()) {
@@ -195,14 +213,17 @@ Enrolment enrol_student(db::Database& d, std::int32_t student, std::int32_t cour
         su->set(5, cut(units->field(4).text(), 140));
         su->set(6, units->field(5).text());
         su->set(7, units->field(6).text());
-        su->set(9, units->field(7));
+        const QString unitCost = carry_amount(*su, 9, units->field(7));
         su->set(19, units->field(8).text());
         su->update();
         CourseUnitRow row;
         for (int i = 0; i < 5; ++i)
             row[size_t(i)] = text_of(units->field(2 + i));
         row[6] = text_of(units->field(8));
-        row[7] = text_of(units->field(7));
+        if (unitCost.isEmpty())
+            row[7] = text_of(units->field(7));
+        else
+            e.notCarried << QStringLiteral("standard %1: '%2'").arg(unit.text(), unitCost);
         e.units.push_back(row);
     }
 
@@ -223,12 +244,15 @@ Enrolment enrol_student(db::Database& d, std::int32_t student, std::int32_t cour
         so->set(2, course);
         so->set(3, certificate);
         so->set(4, abbreviation);
-        so->set(6, others->field(4));
+        const QString otherCost = carry_amount(*so, 6, others->field(4));
         so->update();
         CourseOtherRow row;
         row[0] = certificate;
         row[1] = abbreviation;
-        row[3] = text_of(others->field(4));
+        if (otherCost.isEmpty())
+            row[3] = text_of(others->field(4));
+        else
+            e.notCarried << QStringLiteral("%1: '%2'").arg(certificate.isEmpty() ? abbreviation : certificate, otherCost);
         e.others.push_back(row);
     }
 

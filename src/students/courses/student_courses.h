@@ -41,6 +41,7 @@ struct ShownCourse {
     std::array<QString, 5> details;   // start, end, duration, times note, fee ("###0.00")
     QString storedCost;               // the fee as stored
     QString attachment;               // the placement title it is attached to
+    db::Value storedAttachment;       // the same as stored (NULL for none)
     QString costs;                    // the cost-items text
     bool courseFound = false;         // the [Courses] row
     QString title, provider, code;
@@ -60,6 +61,9 @@ struct Enrolment {
     QString title, provider;
     std::vector<CourseUnitRow> units;  // unit, version, title, level, credits, assessor, cost
     std::vector<CourseOtherRow> others;   // outcome, abbreviation, cost
+    // The costs of the course that are no amounts, each said with what it
+    // is the cost of: not carried, the student's column left empty.
+    QStringList notCarried;
 };
 
 // Enrols the student in the course: a [Student courses] row copying the
@@ -67,7 +71,8 @@ struct Enrolment {
 // row for each of its standards and a [Student course others] row for each
 // of its other assessments (rows the student already holds for the course
 // keep their results and dates), and the audit line "Added course " + the
-// course's title. Nothing is written when the student already takes the
+// course's title. A standard's or assessment's cost that is no amount is not
+// carried (its column left empty) and is named in notCarried. Nothing is written when the student already takes the
 // course or the course is no longer defined.
 Enrolment enrol_student(db::Database& d, std::int32_t student, std::int32_t course, const QString& logon,
                         const QString& auditStudent);

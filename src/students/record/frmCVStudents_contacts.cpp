@@ -14,6 +14,7 @@
 #include "students/record/student_record.h"
 
 #include <QSignalBlocker>
+#include <map>
 
 using namespace basCV;
 using namespace students_window;
@@ -277,11 +278,36 @@ void frmCVStudents::txtRelat_LostFocus(int Index)
     b.salutation = txtRelat[8]->text();
     b.email1 = txtRelat[10]->text();
     b.email2 = txtRelat[9]->text();
-    if (!students::write_contact_block(year_db(), lCurrstudent, b))
+    // The boxes the user left as they were shown keep what the file holds.
+    const std::map<int, std::pair<QString, std::vector<const QObject*>>> shownBy{
+        {19, {b.name1, {txtRelat[0]}}},
+        {20, {b.relationship1, {cmbRelationship[0]}}},
+        {21, {b.phone1, {txtRelat[1]}}},
+        {22, {b.cell1, {txtRelat[2]}}},
+        {12, {b.homePhone, {txtHomephone, txtRelat[3]}}},
+        {13, {b.cellPhone, {txtCellphone, txtRelat[4]}}},
+        {31, {b.name2, {txtRelat[7]}}},
+        {32, {b.relationship2, {cmbRelationship[1]}}},
+        {33, {b.phone2, {txtRelat[5]}}},
+        {34, {b.cell2, {txtRelat[6]}}},
+        {36, {b.salutation, {txtRelat[8]}}},
+        {41, {b.email1, {txtRelat[10]}}},
+        {42, {b.email2, {txtRelat[9]}}},
+    };
+    for (const auto& [column, shown] : shownBy)
+        if (!shownStudent_.changed(column))
+            b.kept.insert(column);
+    const auto written = students::write_contact_block(year_db(), lCurrstudent, b);
+    if (!written)
         return;
     // The student panel shows the phones just written, as if typed there.
     txtHomephone->setText(b.homePhone);
     txtCellphone->setText(b.cellPhone);
+    // What was written is what those boxes now show as stored.
+    for (const int column : *written) {
+        const auto& [text, controls] = shownBy.at(column);
+        shownStudent_.shown(column, text, controls);
+    }
 }
 
 void frmCVStudents::txtHomephone_LostFocus() { txtRelat[3]->setText(txtHomephone->text()); }

@@ -295,7 +295,13 @@ bool frmCVStudents::display_student(std::int32_t lcurrid)
             if (const std::int64_t doctor = students::doctor_number(col(23)); doctor > 0) {
                 auto d = year_db().openRecordset(QStringLiteral("Select * from [Doctors] where [Id] = ?"), {doctor});
                 if (!d->eof()) {
-                    show_text(cmbDoctors, d->field(1).text());
+                    // Her doctor's own entry: the box left as shown chooses
+                    // nobody when the focus passes through it.
+                    const int entry = cmbDoctors->findData(QVariant::fromValue<qlonglong>(doctor));
+                    if (entry >= 0 && cmbDoctors->itemText(entry) == d->field(1).text())
+                        cmbDoctors->setCurrentIndex(entry);
+                    else
+                        show_text(cmbDoctors, d->field(1).text());
                     Label39[0]->setText(d->field(2).text());
                     Label39[1]->setText(d->field(3).text());
                 }

@@ -31,31 +31,41 @@ void save_to_student(db::Database& d, std::int32_t key, int iWhich, const QStrin
     rs->close();
 }
 
-bool write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& b)
+std::optional<std::vector<int>> write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& b)
 {
     auto rs = d.openRecordset(kStudentRow, {key});
     if (rs->eof()) {
         rs->close();
-        return false;
+        return std::nullopt;
     }
+    std::vector<int> written;
     rs->edit();
-    rs->set(19, b.name1);
+    const auto put = [&](int column, const QString& text) {
+        if (b.kept.count(column))
+            return;
+        rs->set(column, text);
+        written.push_back(column);
+    };
+    put(19, b.name1);
     if (b.relationship1 != kSelect)
-        rs->set(20, b.relationship1);
-    rs->set(21, b.phone1);
-    rs->set(22, b.cell1);
-    rs->set(12, b.homePhone);
-    rs->set(13, b.cellPhone);
-    rs->set(31, b.name2);
-    rs->set(32, b.relationship2);
-    rs->set(33, b.phone2);
-    rs->set(34, b.cell2);
-    rs->set(36, b.salutation);
-    rs->set(41, b.email1);
-    rs->set(42, b.email2);
-    rs->update();
+        put(20, b.relationship1);
+    put(21, b.phone1);
+    put(22, b.cell1);
+    put(12, b.homePhone);
+    put(13, b.cellPhone);
+    put(31, b.name2);
+    put(32, b.relationship2);
+    put(33, b.phone2);
+    put(34, b.cell2);
+    put(36, b.salutation);
+    put(41, b.email1);
+    put(42, b.email2);
+    if (written.empty())
+        rs->cancelUpdate();
+    else
+        rs->update();
     rs->close();
-    return true;
+    return written;
 }
 
 QStringList relationship_entries()
@@ -86,7 +96,8 @@ std::optional<Doctor> read_doctor(db::Database& d, std::int64_t id)
 void store_doctor_choice(db::Database& d, std::int32_t key, std::int64_t doctorId)
 {
     auto rs = d.openRecordset(QStringLiteral("Select [ID], [Doctor ID] from [Students] where [ID] = ?"), {key});
-    if (!rs->eof()) {
+    // A row that names the doctor chosen already keeps it as it is stored.
+    if (!rs->eof() && std::int64_t(basCV::val(rs->field(1).text())) != doctorId) {
         rs->edit();
         rs->set(1, doctorId);
         rs->update();
@@ -123,10 +134,19 @@ std::vector<Doctor> store_doctor_rows(db::Database& d, std::vector<DoctorRow>& r
             rs = d.openRecordset(QStringLiteral("Select * from [Doctors] where 1 = 2"));
             rs->addNew();
         }
-        rs->set(1, row.name);
-        rs->set(2, row.address);
-        rs->set(3, row.phone);
-        rs->update();
+        // A doctor's cell the grid shows as the register holds it is not
+        // written: the stored value stands (a NULL stays NULL).
+        const QString cells[] = {row.name, row.address, row.phone};
+        bool written = false;
+        for (int c = 1; c <= 3; ++c)
+            if (adding || rs->field(c).text() != cells[c - 1]) {
+                rs->set(c, cells[c - 1]);
+                written = true;
+            }
+        if (written)
+            rs->update();
+        else
+            rs->cancelUpdate();
         const std::int64_t id = adding ? rs->lastModified() : key;
         if (adding)
             newKeys.emplace_back(i, id);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace students {
@@ -32,13 +33,17 @@ struct ContactBlock {
     QString name2, relationship2, phone2, cell2;   // 31, 32, 33, 34
     QString salutation;                            // 36
     QString email1, email2;                        // 41, 42
+    // The columns whose boxes the user left as they were shown: not
+    // written, the stored value stands (a NULL stays NULL).
+    std::set<int> kept;
 };
 
-// Writes the contact block into the student's row, the texts as they stand.
-// A first contact's relationship that reads "Select" is not written: the
-// stored one stays (the second contact's is written whatever it reads).
-// False when the row is not there (nothing written).
-bool write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& block);
+// Writes the contact block into the student's row, the texts as they stand,
+// but for the columns kept. A first contact's relationship that reads
+// "Select" is not written: the stored one stays (the second contact's is
+// written whatever it reads). Returns the columns written (none: the row
+// is left as it was), or nothing when the row is not there.
+std::optional<std::vector<int>> write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& block);
 
 // ---------------------------------------------------------------- relationships
 
@@ -61,7 +66,8 @@ std::vector<Doctor> read_doctors(db::Database& d);
 // The doctor of a key, or none when it is not in the register.
 std::optional<Doctor> read_doctor(db::Database& d, std::int64_t id);
 // Writes the chosen doctor's key (0 for a doctor no longer in the register)
-// into the student's row; a row that is not there is left alone.
+// into the student's row; a row that is not there, or that names that
+// doctor already (in whatever form it holds the key), is left alone.
 void store_doctor_choice(db::Database& d, std::int32_t key, std::int64_t doctorId);
 // The doctor key stored for a student: 0 when none, or when the row is not there.
 std::int64_t stored_doctor(db::Database& d, std::int32_t key);
@@ -72,7 +78,9 @@ struct DoctorRow {
     QString id, name, address, phone;
 };
 // Stores every row that has a name, edited or not: a row with a key above 0
-// rewrites that doctor, another adds one and takes the new key. All rows or,
+// rewrites the cells of that doctor that differ from what the register
+// holds (a cell as stored is left, a NULL too), another adds one and takes
+// the new key. All rows or,
 // on an error, none (the keys of the rows unchanged) and the error is thrown
 // on. Returns the doctors stored, in row order.
 std::vector<Doctor> store_doctor_rows(db::Database& d, std::vector<DoctorRow>& rows);

@@ -236,6 +236,42 @@ TEST_F(CoursesPageTest, EnrollingWritesTheThreeTablesAndShowsTheCourse)
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail] where Action like 'Added course Te Reo%'")), 1);
 }
 
+// A course whose standard and other assessment costs are no amounts: the
+// enrolment is made all the same, those costs left empty (NULL) beside the
+// ones carried, and the user is told which were not carried.
+TEST_F(CoursesPageTest, AnEnrolmentLeavesEmptyACostThatIsNoAmountAndSaysWhich)
+{
+    const std::int32_t course =
+        insert("Courses", {"Course", "Course cost"}, {QStringLiteral("Barista"), QStringLiteral("40")});
+    insert("Course units", {"Course ID", "Unit", "Version", "Title", "Cost"},
+           {course, QStringLiteral("111"), QStringLiteral("1"), QStringLiteral("Coffee"), QStringLiteral("n/a")});
+    insert("Course units", {"Course ID", "Unit", "Version", "Title", "Cost"},
+           {course, QStringLiteral("222"), QStringLiteral("1"), QStringLiteral("Milk"), db::Currency{150000}});
+    insert("Course others", {"Course ID", "Certificate", "Abbreviation", "Cost"},
+           {course, QStringLiteral("Barista card"), QStringLiteral("BC"), QStringLiteral("abc")});
+    insert("Course others", {"Course ID", "Certificate", "Abbreviation", "Cost"},
+           {course, QStringLiteral("Hygiene"), QStringLiteral("HY"), QStringLiteral("$5")});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    ui::script::answer(ui::vbOK);
+    choose_course(w, QStringLiteral("Barista"));
+    EXPECT_EQ(message_boxes(),
+              QStringList{QStringLiteral("The student is enrolled. These costs of the course are not amounts, and were "
+                                         "not carried (the student's cost is left empty):\rstandard 111: 'n/a'\r"
+                                         "Barista card: 'abc'")});
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Course ID], [Course cost] from [Student courses]")),
+              QStringLiteral("%1,'40'").arg(course));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Unit, Cost, typeof(Cost) from [Student course units] order by Id")),
+              QStringLiteral("'111',NULL,'null'\n'222',15,'integer'"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select Abbreviation, Cost, typeof(Cost) from [Student course others] order by Id")),
+              QStringLiteral("'BC',NULL,'null'\n'HY',5,'integer'"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Audit Trail] where Action = 'Added course Barista'")), 1);
+    EXPECT_EQ(w->lCurrcourse, course);
+    EXPECT_EQ(w->vsfStudentcourseothers->TextMatrix(1, 3), QString()) << "shown as stored";
+    // 40 + 15 + 5
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("60.00"));
+}
+
 // An enrolment that cannot reach the file (another program holds it) is
 // told once and leaves the course shown that the file holds.
 TEST_F(CoursesPageTest, AnEnrolmentThatCannotReachTheFileLeavesTheCourseShown)
@@ -478,7 +514,7 @@ TEST_F(CoursesPageTest, TheAttachmentIsStoredOnLeavingTheBox)
     focus(w->cmbAttachment);
     focus(w->txtCourse[2]);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Placement ID] from [Student courses] order by ID")),
-              QStringLiteral("'Cafe'\n''"));
+              QStringLiteral("'Cafe'\nNULL"));
 
     type_into(w->cmbAttachment, QStringLiteral("Garage workshop"));
     focus(w->txtCourse[2]);
@@ -488,6 +524,47 @@ TEST_F(CoursesPageTest, TheAttachmentIsStoredOnLeavingTheBox)
     EXPECT_EQ(number(QStringLiteral("select length([Placement ID]) from [Student courses] where [Course ID] = %1")
                          .arg(reo_)),
               50);
+}
+
+// The attachment box passed through, or the cost box changed and left by
+// Tab through the attachment box: a course that another program stored
+// attached to nothing (NULL) stays so.
+TEST_F(CoursesPageTest, TheAttachmentPassedThroughKeepsItsStoredValue)
+{
+    insert("Student courses", {"Student ID", "Course ID", "Start date"}, {tane_, firstAid_, QStringLiteral("01/02/2026")});
+    struct Way {
+        const char* what;
+        std::function<void(HookedStudents*)> act;
+    };
+    const Way ways[] = {
+        {"entered and left", [](HookedStudents* w) { focus(w->cmbAttachment); }},
+        {"the cost changed, then Tab",
+         [](HookedStudents* w) {
+             type_into(w->txtCourse[4], QStringLiteral("5"));
+             key(Qt::Key_Tab);
+             EXPECT_EQ(QApplication::focusWidget(), w->cmbAttachment);
+         }},
+    };
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    const QString query = QStringLiteral("select [Placement ID], typeof([Placement ID]) from [Student courses]");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        click_cell(w->vsfCourses, 1, 1);
+        way.act(w);
+        focus(w->txtCourse[2]);
+        EXPECT_EQ(sqlite3(query), QStringLiteral("NULL,'null'"));
+    }
+    // Typed, it is stored; emptied again afterwards, the empty text is.
+    click_cell(w->vsfCourses, 1, 1);
+    type_into(w->cmbAttachment, QStringLiteral("Cafe"));
+    focus(w->txtCourse[2]);
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'Cafe','text'"));
+    focus(w->cmbAttachment);
+    w->cmbAttachment->setEditText(QString());
+    focus(w->txtCourse[2]);
+    EXPECT_EQ(sqlite3(query), QStringLiteral("'','text'"));
+    EXPECT_TRUE(message_boxes().isEmpty());
 }
 
 // ================================================================ detail boxes

@@ -131,6 +131,114 @@ TEST_F(ContactsTest, EachControlWritesItsColumnsAtItsEvent)
     EXPECT_TRUE(message_boxes().isEmpty());
 }
 
+// A student whose contact columns another program left NULL: one contact
+// box changed and left writes its own column alone, and "Save changes"
+// afterwards leaves the others NULL, each box in turn.
+TEST_F(ContactsTest, OneContactBoxChangedWritesItsColumnAlone)
+{
+    const std::int32_t rua = add_student(QStringLiteral("Rua"), QStringLiteral("Tama"));
+    const std::pair<int, const char*> boxes[] = {
+        {0, "Emergency name 1"}, {1, "Emergency phone 1"}, {2, "Emergency cell 1"}, {3, "Home phone"},
+        {4, "Cell phone"},       {5, "Emergency phone 2"}, {6, "Emergency cell 2"}, {7, "Emergency name 2"},
+        {8, "Salutation"},       {9, "CG2Email"},          {10, "CG1Email"}};
+    const char* const block[] = {"Home phone",        "Cell phone",         "Emergency name 1",
+                                 "Emergency relationship 1", "Emergency phone 1", "Emergency cell 1",
+                                 "Emergency name 2",  "Emergency relationship 2", "Emergency phone 2",
+                                 "Emergency cell 2",  "Salutation",         "CG1Email",
+                                 "CG2Email"};
+    QStringList selected;
+    for (const char* c : block)
+        selected << QStringLiteral("[%1], typeof([%1])").arg(QLatin1String(c));
+    const QString query = QStringLiteral("select %1 from Students where ID = %2").arg(selected.join(", ")).arg(rua);
+    HookedStudents* w = open_students();
+    ASSERT_TRUE(w);
+    for (const auto& [box, column] : boxes) {
+        SCOPED_TRACE(column);
+        QStringList nulls;
+        for (const char* c : block)
+            nulls << QStringLiteral("[%1] = NULL").arg(QLatin1String(c));
+        sql(QStringLiteral("update Students set %1 where ID = %2").arg(nulls.join(", ")).arg(rua));
+        pick(w, QStringLiteral("Ngata"));
+        pick(w, QStringLiteral("Rua"));
+        w->show_tab(kContacts);
+        QCoreApplication::processEvents();
+        type_into(w->txtRelat[size_t(box)], QStringLiteral("7"));
+        leave(w);
+        QStringList expected;
+        for (const char* c : block)
+            expected << (QLatin1String(c) == QLatin1String(column) ? QStringLiteral("'7','text'")
+                                                                    : QStringLiteral("NULL,'null'"));
+        EXPECT_EQ(sqlite3(query), expected.join(QLatin1Char(','))) << "left";
+        click(w->cmdSave);
+        EXPECT_EQ(sqlite3(query), expected.join(QLatin1Char(','))) << "saved";
+    }
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// The doctor box passed through, by a click or by Tab from the e-mail box
+// before it, and "Save changes": the stored doctor stays as stored, in the
+// form the file holds it and for the namesake it names.
+TEST_F(ContactsTest, TheDoctorBoxPassedThroughKeepsTheStoredDoctor)
+{
+    sql(QStringLiteral("insert into [Doctors] ([ID], [Name], [Address], [Phone]) values (6001, 'Dr Pass', '', '')"));
+    const std::int32_t rua = add_student(QStringLiteral("Rua"), QStringLiteral("Tama"));
+    const struct {
+        const char* stored;   // as SQL
+        const char* kept;     // as the sqlite3 tool quotes it, with its type
+    } values[] = {{"' 6001x'", "' 6001x','text'"}, {"13", "13,'integer'"}};
+    const struct {
+        const char* way;
+        bool fromEmail;
+    } ways[] = {{"a click, then Tab", false}, {"Tab from the e-mail box, then Tab", true}};
+    HookedStudents* w = open_students();
+    ASSERT_TRUE(w);
+    for (const auto& v : values)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(v.stored) + " " + way.way);
+            sql(QStringLiteral("update Students set [Doctor ID] = %1 where ID = %2").arg(QLatin1String(v.stored)).arg(rua));
+            pick(w, QStringLiteral("Ngata"));
+            pick(w, QStringLiteral("Rua"));
+            w->show_tab(kContacts);
+            QCoreApplication::processEvents();
+            if (way.fromEmail) {
+                focus(w->txtRelat[9]);
+                key(Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), w->cmbDoctors);
+            } else {
+                focus(w->cmbDoctors);
+            }
+            key(Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), w->cmbDoctors);
+            const QString query = QStringLiteral("select [Doctor ID], typeof([Doctor ID]) from Students where ID = %1").arg(rua);
+            EXPECT_EQ(sqlite3(query), QLatin1String(v.kept)) << "left";
+            click(w->cmdSave);
+            EXPECT_EQ(sqlite3(query), QLatin1String(v.kept)) << "saved";
+        }
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// The doctors panel closed with one cell changed: that cell alone is
+// written; a doctor another program stored with NULL details keeps them.
+TEST_F(ContactsTest, TheDoctorsPanelWritesOnlyTheCellsChanged)
+{
+    sql(QStringLiteral("insert into [Doctors] ([ID], [Name]) values (15, 'Dr Bare')"));
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    click(w->cmdDoctors);
+    ui::FlexGrid* g = w->vsfDoctors;
+    int aho = -1;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == QLatin1String("14"))
+            aho = r;
+    ASSERT_GT(aho, 0);
+    g->setTextMatrix(aho, 3, QStringLiteral("06 555 0000"));
+    click(w->cmdDocsdone);
+    EXPECT_EQ(sqlite3(QStringLiteral("select ID, Name, Address, typeof(Address), Phone, typeof(Phone) from Doctors "
+                                     "where ID in (14, 15) order by ID")),
+              QStringLiteral("14,'Dr Aho','Hospital Road','text','06 555 0000','text'\n"
+                             "15,'Dr Bare',NULL,'null',NULL,'null'"));
+}
+
 // "Other relevant information" is written at each change, compared with the
 // text last written: typing and then taking the typing back writes both.
 TEST_F(ContactsTest, OtherInformationWrittenAtEveryChange)
@@ -419,17 +527,19 @@ TEST_F(ContactsTest, AChangeOfSeveralWritesIsStoredWholeOrNotAtAll)
         QString query;       // what the file holds of it once stored
         QString whole;
     } cases[] = {
-        {"the doctors panel closed with a doctor added",
+        {"the doctors panel closed with a doctor changed and one added",
          [&] {
              click(w->cmdDoctors);
              ASSERT_TRUE(w->picDoctors->isVisible());
+             ASSERT_EQ(g->TextMatrix(1, 1), QStringLiteral("Dr Aho"));
+             g->setTextMatrix(1, 2, QStringLiteral("2 Hospital Road"));
              ASSERT_EQ(g->TextMatrix(4, 1), QString());
              g->setTextMatrix(4, 1, QStringLiteral("Dr Brown"));
              g->setTextMatrix(4, 2, QStringLiteral("Kauri Lane"));
          },
          [&] { click(w->cmdDocsdone); }, "before update on [Doctors]", "before insert on [Doctors]",
          QStringLiteral("select Name, Address from Doctors order by ID"),
-         QStringLiteral("'Dr Smith','1 Main Street'\n'Dr Smith','9 High Street'\n'Dr Aho','Hospital Road'\n"
+         QStringLiteral("'Dr Smith','1 Main Street'\n'Dr Smith','9 High Street'\n'Dr Aho','2 Hospital Road'\n"
                         "'Dr Brown','Kauri Lane'")},
     };
     for (const auto& c : cases) {

@@ -76,6 +76,15 @@ TEST_F(StudentContacts, ContactBlockWritesItsThirteenColumns)
     EXPECT_EQ(again[20], QStringLiteral("Father"));
     EXPECT_EQ(again[32], QStringLiteral("Select"));
 
+    // A column kept is not written, whatever its box holds.
+    b.name1 = QStringLiteral("Hone Ngata");
+    b.phone2 = QStringLiteral("06 000");
+    b.kept = {33};
+    const auto written = write_contact_block(*d, key, b);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(changed(again, row()), std::vector<int>{19});
+    EXPECT_EQ(written->size(), 11u) << "all but the kept column and the first relationship";
+
     EXPECT_FALSE(write_contact_block(*d, key + 100, b)) << "no row, nothing written";
 }
 
