@@ -81,6 +81,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QTest>
@@ -1032,10 +1033,28 @@ void UntouchedSave::one_at_a_time(const Case& c)
     seededTables_ = last_;
     seededCounter_ = lastCounter_;
     const Snapshot start = last_;
+    // A case that goes to a tab page changes the controls of that page: the
+    // rest of the window (a student's own boxes beside every page of the
+    // students window) is the case's whose records show it without a page.
+    QString pageTabs;
+    static const QRegularExpression tabStep(QStringLiteral("^(.*)_tab\\d+$"));
+    for (const Records& r : c.records)
+        for (const QString& step : r.steps)
+            if (const auto m = tabStep.match(step); m.hasMatch())
+                pageTabs = m.captured(1);
+    const auto on_the_page = [&](QWidget* root, QWidget* w) {
+        if (pageTabs.isEmpty())
+            return true;
+        auto* tabs = root->findChild<QTabWidget*>(pageTabs);
+        QWidget* page = tabs ? tabs->currentWidget() : nullptr;
+        return !page || (w && (w == page || page->isAncestorOf(w)));
+    };
     collecting_ = &seen;
     visit(c, QString(), [&](QWidget* root, const QString& record) {
         std::vector<Entry> entries;
         for (const Control& e : testing_support::entries_in(root)) {
+            if (!on_the_page(root, e.widget.data()))
+                continue;
             auto* g = qobject_cast<ui::FlexGrid*>(e.widget.data());
             if (e.kind != Kind::Cell || !g) {
                 entries.push_back({e.id, e.kind});
@@ -1046,7 +1065,7 @@ void UntouchedSave::one_at_a_time(const Case& c)
                     entries.push_back({e.id, e.kind, col});
         }
         for (const Control& t : testing_support::controls_in(root))
-            if (t.kind == Kind::Tick)
+            if (t.kind == Kind::Tick && on_the_page(root, t.widget.data()))
                 entries.push_back({t.id, t.kind});
         found.emplace_back(record, std::move(entries));
     });
