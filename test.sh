@@ -24,7 +24,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built once the main build is
 # through, beside the benches.
-sanitized='_desktop_test\.cpp$|/platform/richtext/|/documents/basCV_merge_fuzz'
+sanitized='_desktop_test\.cpp$|/tests/platform/|/documents/basCV_merge_fuzz'
 # Not optimised, with line tables only: the sanitizer's reports keep their
 # file and line, and the compiler, which takes twice as long over each file
 # with the sanitizers optimising, takes half the time.
@@ -36,10 +36,12 @@ cmake --build build -j "$jobs"
 
 # Only the chosen tests and what they reach. The tests on the real desktop
 # drive the windows as a user does (modal questions, focus, the ways out
-# of an edit), and windows own many widgets between them; the rich-text
-# reader takes files from other programs: those tests, and the letter
-# merge's fuzz test, run once more with AddressSanitizer and UBSan, so a
-# freed widget used again, or undefined behaviour, fails the run. The
+# of an edit), and windows own many widgets between them; the platform
+# layers (the record set, the Jet and rich-text readers, the grid, the
+# print layer) serve every window and take files from other programs:
+# those tests, and the letter merge's fuzz test, run once more with
+# AddressSanitizer and UBSan, so a freed widget used again, or undefined
+# behaviour, fails the run. The
 # tests without a screen run in the main pass alone: run again sanitized
 # they took two and a half times as long as in the main pass, more than
 # the run has room for. (Built beside the main build at the lowest

@@ -2055,7 +2055,7 @@ private:
             Block b;
             if (bound > BlockPool::kSize)
                 b = {new char[bound], bound, false};
-            else if (const size_t small = kFirstBlock << (2 * count); count < 4 && bound <= small)
+            else if (const size_t small = count < 4 ? kFirstBlock << (2 * count) : 0; count < 4 && bound <= small)
                 b = {new char[small], small, false};
             else
                 b = {BlockPool::take(), BlockPool::kSize, true};

@@ -38,6 +38,8 @@ public:
 
     void run(int mutants, Outcome& outcome)
     {
+        // A fixture not read leaves nothing to mutate (and no page to pick).
+        ASSERT_GE(file_.size(), 3 * pageSize_) << "the fixture was not read";
         for (int i = 0; i < mutants; ++i) {
             const QByteArray m = mutant();
             QFile f(path_);
@@ -117,7 +119,7 @@ private:
 // Under AddressSanitizer every reader process starts slowly: fewer mutants
 // there keep the run to minutes.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kShare = 4;
+constexpr int kShare = 8;
 #else
 constexpr int kShare = 1;
 #endif

@@ -498,7 +498,14 @@ TEST(JetMdb, MissingForeignAndDamagedFilesAreClearErrors)
     }
     QString crash;
     EXPECT_EQ(open_and_read(dir.filePath(QStringLiteral("map4.mdb")), &crash), db::errNotDatabase);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer built into the reader catches the crash and ends it
+    // with a status of its own, not by the signal.
+    EXPECT_TRUE(crash.contains(QStringLiteral("signal")) || crash.contains(QStringLiteral("stopped before")))
+        << crash.toStdString();
+#else
     EXPECT_TRUE(crash.contains(QStringLiteral("signal"))) << crash.toStdString();
+#endif
 
     // Cut at this page, the file sends libmdb round its catalogue for ever;
     // the reader gives up once it has been silent for the time allowed.
