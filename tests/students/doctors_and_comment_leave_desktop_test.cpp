@@ -139,7 +139,13 @@ TEST_F(DoctorsAndCommentDesktopTest, YesOrNoStoresOrDropsTheDoctorAndTheWayIsTak
     frmCVStudents* s = doctor_typed();
     ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
     QPointer<frmCVMain> m = frmCVMain::instance();
-    answer_question(question, QStringLiteral("No"), [&] { desktop::click(m->cmdConfig); });
+    meet_question(
+        question,
+        [&](desktop::User& user) {
+            user.pictures(question, QStringLiteral("doctors-question"));
+            user.clicks(question, QStringLiteral("No"));
+        },
+        [&] { desktop::click(m->cmdConfig); });
     EXPECT_TRUE(wait_for([&] { return m->work_window(QStringLiteral("frmCVStudents")) == nullptr; }));
     EXPECT_EQ(doctors(), QStringLiteral("'Dr Aho'"));
 
