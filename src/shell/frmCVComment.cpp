@@ -110,7 +110,15 @@ void frmCVComment::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void frmCVComment::reject() { hand_back(true); }
+void frmCVComment::reject()
+{
+    // The close box: a text changed since the dialog opened is kept, as
+    // Escape keeps it, with the dialog; only Cancel or Proceed settles it.
+    // A text as it came is nothing to lose, and the dialog closes as a Cancel.
+    if (originalTaken_ && isVisible() && txtComment->toPlainText() != original_)
+        return;
+    hand_back(true);
+}
 
 void frmCVComment::hand_back(bool cancelled)
 {

@@ -6,8 +6,8 @@
 //      "frmCVUtilities") and put the text into txtComment (the students
 //      window also sets sComment to the same text);
 //   2. exec() the dialog;
-//   3. read the result: bCancelled tells Cancel (or the close box) from
-//      Proceed; sComment holds the edited text after Proceed and the text the
+//   3. read the result: bCancelled tells Cancel (or the close box, which
+//      closes the dialog only while its text is as it came) from Proceed; sComment holds the edited text after Proceed and the text the
 //      dialog opened with after a Cancel;
 //   4. let the dialog go.
 // For the utilities window the dialog also writes the result straight into
@@ -24,7 +24,7 @@ namespace shell {
 
 // The utilities window's side of the dialog: after Proceed, sComment holds
 // the edited text and bCommentCancelled is false; after a Cancel (or the
-// close box) bCommentCancelled is true and sComment is left as it was. A text
+// close box on a text as it came) bCommentCancelled is true and sComment is left as it was. A text
 // that reads "Cancel" is a text like any other.
 class CommentReceiver {
 public:
@@ -55,7 +55,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;   // the close box
+    // The close box: keeps a changed text, and the dialog, as Escape does.
+    void reject() override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
 

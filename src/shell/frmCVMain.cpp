@@ -321,6 +321,10 @@ bool frmCVMain::check_for_changes()
     // A box that stores itself as it is left is left first.
     if (students)
         students->finish_typing();
+    // Doctors typed in the students window's doctors panel are asked about
+    // as well: the panel stores them only when it is closed.
+    if (students && !students->settle_doctors())
+        return false;
     // A learning plan typed and not saved is asked about first, then the
     // placement's own edits, as the window itself does before another
     // placement takes their place.

@@ -29,6 +29,11 @@ public:
     // the save was refused or failed (told): the placement stays shown with
     // its edits.
     virtual bool settle_placement() = 0;
+    // Offers the doctors typed in the open doctors panel, not stored yet
+    // ("Save changes to the doctors?"): Yes stores them as the panel's Close
+    // does, No drops them. False when the question was left by Escape or
+    // closed, or the store failed (told): the panel stays open with them.
+    virtual bool settle_doctors() = 0;
     // Leaves a box that stores what it holds itself as it is left (a
     // student's course's details, the contacts and medical notes), as a
     // click elsewhere would: what was typed there is stored.

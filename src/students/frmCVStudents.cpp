@@ -336,6 +336,8 @@ void frmCVStudents::set_view_only()
     for (const char* n : names)
         for (QWidget* w : findChildren<QWidget*>(QString::fromLatin1(n)))
             w->setEnabled(false);
+    // The doctors panel shows the register and takes no edit.
+    vsfDoctors->setEditable(false);
     // The withdrawal panel: read-only and empty.
     ucWithdrawn1->disable();
     empty_withdrawal();

@@ -300,6 +300,20 @@ public:
     void vsfDoctors_Click();
     void cmdDocsdone_Click();
     void picDoctors_Resize();
+    // The grid's cells as they stand (an edit still open taken as it reads).
+    QStringList doctors_cells() const;
+    // Whether the panel is open with edits Close has not stored ("Close"
+    // light red); never for a user who may only view students.
+    bool doctors_unsaved() const;
+    // Colours "Close" light red while the grid differs from the register as
+    // the panel read it.
+    void mark_doctors_changed();
+    // Before the window goes: the doctors typed in the open panel are offered
+    // for storing ("Save changes to the doctors?"): Yes stores them as Close
+    // does, No drops them and closes the panel. False when the question was
+    // left by Escape or closed, or the store failed (told): the panel stays
+    // open with them.
+    bool settle_doctors() override;
 
     // What each box held when it last received the focus (the rich-text
     // boxes as RTF), and for "Other relevant information" the text last
@@ -314,6 +328,8 @@ public:
     QString sDoctorshown;
     std::int64_t lDoctorshown = 0;
     static constexpr int kNewDoctorRows = 50;   // empty rows for new doctors
+    // The grid's cells as the panel read them from the register.
+    QStringList sDoctorsread;
 
     // Contacts and Medical page (pixels)
     QGroupBox* fraStudentdetails;

@@ -102,6 +102,17 @@ private:
     bool held_ = true;
 };
 
+// Whether a journal holds no save to roll back: empty, or its header
+// cleared as the engine clears one it keeps.
+bool journal_is_spent(const QString& journal)
+{
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(28);
+    return head.count('\0') == head.size();
+}
+
 // Why a copy out was refused for want of room. A copy over an earlier one
 // is made whole beside it before it replaces it, so the medium must hold
 // both at once: the user is told so, with the new copy's size where it is
@@ -185,6 +196,35 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         *why = notice;
         return true;
     }
+    // A save of the older copy that was cut off (its journal beside it) is
+    // finished first as the engine finishes one, by rolling it back: the
+    // older copy is then whole on its own, as every reader of it sees it,
+    // and stays so if the new copy never takes its place. The journal is
+    // never separated from the older copy: played into the new copy it
+    // would damage it, and gone from the older one before the new copy
+    // stands in its place it would leave a half-done save there.
+    const QString journal = there + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() > 0) {
+        QString failure;
+        bool busy = false;
+        try {
+            auto older = db::Database::open(there);
+            older->scalar(QStringLiteral("PRAGMA schema_version"));
+        } catch (const db::Error& e) {
+            failure = e.description();
+            busy = e.number() == db::errLocked || e.number() == db::errLockedTable;
+        }
+        if (!failure.isEmpty()) {
+            remove_database_file(temp);
+            *why = busy ? QStringLiteral("Couldn't copy the database to '%1': another user holds it (database is locked).")
+                              .arg(there)
+                        : QStringLiteral("The older copy '%1' holds a save that was cut off, and it could not be finished "
+                                         "(%2). Move the older copy and its journal '%3' away together, or make the copy in "
+                                         "another folder.")
+                              .arg(there, failure, journal);
+            return false;
+        }
+    }
     // Another copy of the program in the middle of reading or saving the
     // older copy is not cut off: the older copy is held as the engine holds
     // a file it writes while the new one takes its place, and the copy is
@@ -195,13 +235,21 @@ bool copy_out(const QString& here, const QString& there, QString* why)
         *why = QStringLiteral("Couldn't copy the database to '%1': another user holds it (database is locked).").arg(there);
         return false;
     }
-    // An older copy's journal belongs to the older copy alone: played into
-    // the new one it would damage it.
-    const QString journal = there + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal) && !QFile::remove(journal)) {
-        remove_database_file(temp);
-        *why = QStringLiteral("The older copy's journal '%1' could not be removed.").arg(journal);
-        return false;
+    // What is left beside the older copy now holds no save to roll back (the
+    // engine empties a journal it keeps): it goes with the older copy. One
+    // that holds a save again (another program's, cut off meanwhile) stays
+    // with the older copy, and the copy is refused.
+    if (QFileInfo::exists(journal)) {
+        if (!journal_is_spent(journal)) {
+            remove_database_file(temp);
+            *why = QStringLiteral("Couldn't copy the database to '%1': another user holds it (database is locked).").arg(there);
+            return false;
+        }
+        if (!QFile::remove(journal)) {
+            remove_database_file(temp);
+            *why = QStringLiteral("The older copy's journal '%1' could not be removed.").arg(journal);
+            return false;
+        }
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(there).constData()) != 0) {
         const int err = errno;

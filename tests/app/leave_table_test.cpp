@@ -362,6 +362,11 @@ struct RecordKind {
     const char* opener = nullptr;
     // Whether the window has buttons that show another record or a new one.
     bool record_buttons = true;
+    // Whether the window shows lists of records (a dialog of one text shows none).
+    bool record_lists = true;
+    // A window opened modally by an act on its owner other than a button's
+    // click (a click on a grid's cell): the act, taken in place of `opener`.
+    std::function<bool(QWidget*)> opens = {};
 };
 
 // A record stored as each of its boxes or cells is left: it has no mark.
@@ -527,6 +532,62 @@ bool edit_course_provider(QWidget* p)
     return false;
 }
 
+// ------------------------------------------------ the doctors panel
+
+// The students window's doctors panel, opened by the "..." beside the
+// doctor box, a doctor typed into its first empty row.
+bool edit_doctors(QWidget* p)
+{
+    frmCVStudents* w = students(p);
+    if (!choose_tab(w->vsiStudent, QStringLiteral("Contacts and Medical")))
+        return false;
+    QTest::mouseClick(w->cmdDoctors, Qt::LeftButton);
+    QApplication::processEvents();
+    if (w->picDoctors->isHidden())
+        return false;
+    ui::FlexGrid* g = w->vsfDoctors;
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 1).isEmpty())
+            return type_in_cell(g, r, 1, kTyped);
+    return false;
+}
+
+// ------------------------------------------------ the comment dialog
+
+frmCVComment* comment(QWidget* w) { return qobject_cast<frmCVComment*>(w); }
+
+// The students window on its Notes tab.
+QWidget* open_students_notes(frmCVMain* m)
+{
+    auto* w = students(open_students(m));
+    return w && choose_tab(w->vsiStudent, QStringLiteral("Notes")) ? w : nullptr;
+}
+
+// A dated note begun in the first empty row of the student's notes: its
+// date cell entered (the date filled in), then its text cell clicked, which
+// opens the comment dialog.
+bool open_note_comment(QWidget* p)
+{
+    ui::FlexGrid* g = students(p)->vsfNotes;
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (!g->TextMatrix(r, 0).isEmpty() || !g->TextMatrix(r, 2).isEmpty())
+            continue;
+        if (!click_cell(g, r, 0))
+            return false;
+        if (g->isEditing())
+            QTest::keyClick(g->editor(), Qt::Key_Escape);
+        QApplication::processEvents();
+        return !g->TextMatrix(r, 0).isEmpty() && click_cell(g, r, 2);
+    }
+    return false;
+}
+
+// The general notes' first detail cell clicked, which opens the comment dialog.
+bool open_general_note_comment(QWidget* w) { return click_cell(notes_page(w)->vsfNotes, 1, 2); }
+
+bool type_comment(QWidget* w) { return type_in_plain(comment(w)->txtComment, kTyped); }
+bool comment_shown(QWidget* w) { return comment(w)->isVisible() && comment(w)->txtComment->toPlainText().contains(kTyped); }
+
 const RecordKind kRecordKinds[] = {
     {"student", "frmCVStudents", open_students,
      [](QWidget* w) { return type_in_box(students(w)->txtAddress1, kTyped); },
@@ -637,6 +698,15 @@ const RecordKind kRecordKinds[] = {
     {"course", "frmCVSetcourses", open_students_courses, edit_course,
      [](QWidget* w) { return setcourses(w)->txtCoursedef[4]->isVisible() && setcourses(w)->txtCoursedef[4]->text().contains(kTyped); },
      [](QWidget* w) { return light_red(setcourses(w)->cmdSavecoursechanges); }, "cmdSetupcourses"},
+    {"doctors", "frmCVStudents", open_students, edit_doctors,
+     [](QWidget* w) { return !students(w)->picDoctors->isHidden() && grid_holds(students(w)->vsfDoctors, kTyped); },
+     [](QWidget* w) { return light_red(students(w)->cmdDocsdone); }},
+    // The comment dialog holds one text and nothing to mark it by: what it
+    // holds is the text typed, kept while it is up.
+    {"note_comment", "frmCVComment", open_students_notes, type_comment, comment_shown, no_mark, nullptr, false, false,
+     open_note_comment},
+    {"general_note_comment", "frmCVComment", open_notes, type_comment, comment_shown, no_mark, nullptr, false, false,
+     open_general_note_comment},
 };
 
 // The ways, in groups, each group a case of its own for each kind.
@@ -659,7 +729,7 @@ std::vector<LeaveCase> leave_cases()
     std::vector<LeaveCase> out;
     for (const RecordKind& k : kRecordKinds)
         for (const auto& [g, name] : groups)
-            if (g != WayGroup::Buttons || k.record_buttons)
+            if ((g != WayGroup::Buttons || k.record_buttons) && (g != WayGroup::Lists || k.record_lists))
                 out.push_back({&k, g, QString::fromLatin1(k.window).mid(5).toLower().toStdString() + "_" + k.name + "_" + name});
     return out;
 }
@@ -794,8 +864,8 @@ protected:
         use_database(year_);
         basCV::sPrefyear = QStringLiteral("2016");
         basCV::sSchoolname = QStringLiteral("Te Kura");
-        basCV::sLogon = QStringLiteral("admin");
-        basCV::sRights = QStringLiteral("11111100000000000000");
+        basCV::sLogon = logon_;
+        basCV::sRights = rights_;
         basCV::set_today(QDate(2016, 9, 14));
         ui::script::reset_ended();
         ui::reset_activation();
@@ -822,7 +892,7 @@ protected:
             questions_.clear();
             return true;
         };
-        if (!kind.opener) {
+        if (!kind.opener && !kind.opens) {
             if (!edited())
                 return false;
             while (step(window_there() ? window_.data() : nullptr)) {
@@ -830,13 +900,15 @@ protected:
             return true;
         }
         QAbstractButton* opener = nullptr;
-        for (QAbstractButton* b : window_->findChildren<QAbstractButton*>(QString::fromLatin1(kind.opener)))
-            if (b->isVisible() && b->isEnabled())
-                opener = b;
-        if (!opener) {
+        if (kind.opener)
+            for (QAbstractButton* b : window_->findChildren<QAbstractButton*>(QString::fromLatin1(kind.opener)))
+                if (b->isVisible() && b->isEnabled())
+                    opener = b;
+        if (!opener && !kind.opens) {
             failed_ << QStringLiteral("%1 shows no %2").arg(window_->objectName(), QString::fromLatin1(kind.opener));
             return false;
         }
+        const QPointer<QWidget> owner = window_;
         window_ = nullptr;
         bool came = false;
         bool typed = false;
@@ -864,11 +936,17 @@ protected:
             busy = false;
         });
         poll.start();
-        QTest::mouseClick(opener, Qt::LeftButton);
+        bool acted = true;
+        if (opener)
+            QTest::mouseClick(opener, Qt::LeftButton);
+        else
+            acted = kind.opens(owner);
         QApplication::processEvents();
         poll.stop();
         if (!came)
-            failed_ << QStringLiteral("%1 did not open %2").arg(QString::fromLatin1(kind.opener), QString::fromLatin1(kind.window));
+            failed_ << QStringLiteral("%1 did not open %2")
+                           .arg(opener ? QString::fromLatin1(kind.opener) : QString::fromLatin1(acted ? "the act" : "the act, not taken,"),
+                                QString::fromLatin1(kind.window));
         else if (!ended)
             step(nullptr);
         return typed;
@@ -1212,6 +1290,9 @@ protected:
     // window of the round.
     bool turnedBack_ = false;
 
+    // The user of the rounds.
+    QString logon_ = QStringLiteral("admin");
+    QString rights_ = QStringLiteral("11111100000000000000");
     QString year_;
     QString other_;
     QPointer<frmCVMain> main_;
@@ -1358,5 +1439,101 @@ TEST_P(LeaveTable, EachWayOfLeavingTheEditedRecordAsksAndKeepsWhatTheAnswerSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LeaveTable, ::testing::ValuesIn(leave_cases()), leave_case_name);
+
+// A user who may only view students, typing into each panel of the students
+// window as a user types (a click on the box, then the keys): no panel takes
+// the text, and each way out of the window asks nothing and stores nothing.
+TEST_F(LeaveTable, AViewOnlyUsersPanelsTakeNothingTypedAndAskNothingOnTheWayOut)
+{
+    logon_ = QStringLiteral("visitor");
+    rights_ = QStringLiteral("01000000000000000000");
+    const auto keys_into = [](QWidget* box) {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        QApplication::processEvents();
+        QTest::keyClicks(box, kTyped);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    struct Panel {
+        const char* name;
+        // Types as a user does; whether the panel then shows the text.
+        std::function<bool(frmCVStudents*)> type;
+    };
+    const Panel panels[] = {
+        {"details",
+         [&](frmCVStudents* w) {
+             keys_into(w->txtAddress1);
+             return w->txtAddress1->text().contains(kTyped);
+         }},
+        {"contacts",
+         [&](frmCVStudents* w) {
+             if (!choose_tab(w->vsiStudent, QStringLiteral("Contacts and Medical")))
+                 return true;
+             keys_into(w->txtRelat[0]);
+             return w->txtRelat[0]->text().contains(kTyped);
+         }},
+        {"medical",
+         [&](frmCVStudents* w) {
+             if (!choose_tab(w->vsiStudent, QStringLiteral("Contacts and Medical")))
+                 return true;
+             keys_into(w->rtbMedical);
+             return w->rtbMedical->toPlainText().contains(kTyped);
+         }},
+        {"doctors",
+         [&](frmCVStudents* w) {
+             if (!choose_tab(w->vsiStudent, QStringLiteral("Contacts and Medical")))
+                 return true;
+             QTest::mouseClick(w->cmdDoctors, Qt::LeftButton);
+             QApplication::processEvents();
+             if (w->picDoctors->isHidden())
+                 return false;   // the panel not opened: nothing typed there
+             ui::FlexGrid* g = w->vsfDoctors;
+             if (!click_cell(g, 1, 1))
+                 return true;
+             QWidget* into = g->editor() ? g->editor() : static_cast<QWidget*>(g);
+             QTest::keyClicks(into, kTyped);
+             QTest::keyClick(g->editor() ? g->editor() : into, Qt::Key_Return);
+             QApplication::processEvents();
+             return grid_holds(g, kTyped);
+         }},
+        {"placement",
+         [&](frmCVStudents* w) {
+             if (!show_placement(w))
+                 return true;
+             keys_into(w->txtPlacement);
+             return w->txtPlacement->text().contains(kTyped);
+         }},
+    };
+    const QString ways[] = {QStringLiteral("main/cmdStudents"), QStringLiteral("close_box/window"), QStringLiteral("close_box/main")};
+    for (const Panel& p : panels) {
+        for (const QString& way : ways) {
+            SCOPED_TRACE(std::string(p.name) + " " + way.toStdString());
+            close_round();
+            restore_file();
+            bool shows = true;
+            const RecordKind kind{p.name, "frmCVStudents", open_students,
+                                  [&](QWidget* w) {
+                                      shows = p.type(students(w));
+                                      return true;
+                                  },
+                                  [](QWidget*) { return true; }, no_mark};
+            bool taken = false;
+            ASSERT_TRUE(open_round(kind, [&](QWidget* up) {
+                if (taken || !up)
+                    return false;
+                taken = true;
+                asked_ = 0;
+                answer_ = Answer::No;
+                return take(way);
+            })) << failed_.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(taken);
+            EXPECT_FALSE(shows) << "the panel took the text typed";
+            EXPECT_EQ(asked_, 0) << questions_.join(QLatin1Char('|')).toStdString();
+            EXPECT_FALSE(stored()) << "the text typed reached the file";
+        }
+    }
+    close_round();
+    app_tables::end_case(failed_, told_, pendingItems_);
+}
 
 }  // namespace

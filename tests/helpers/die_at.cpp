@@ -3,12 +3,14 @@
 // a crash or a power failure is. CORVALE_DIE_AT names the call and the file:
 //   open:TEXT   right after an open for writing of a file whose name ends
 //               in TEXT has returned;
-//   fsync:TEXT  as an fsync of a file whose name holds TEXT begins.
+//   fsync:TEXT  as an fsync of a file whose name holds TEXT begins;
+//   rename:TEXT as a rename to a name that ends in TEXT begins.
 // The process is killed (SIGKILL) there; with CORVALE_DIE_SIGNAL=STOP it is
 // halted (SIGSTOP), a run still going for as long as the test lets it. With
 // CORVALE_DIE_SIGNAL=PAUSE it is held up for up to 30 ms (a random time)
 // after every open of the file, for reading too, and then goes on, as a
-// run on a busy machine may be.
+// run on a busy machine may be. With CORVALE_DIE_SIGNAL=FAIL the rename is
+// not killed but fails (EIO), as one on a failing medium does.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -85,6 +87,19 @@ int fsync(int fd)
             die();
     }
     return reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"))(fd);
+}
+
+int rename(const char* from, const char* to)
+{
+    if (part(true) == "rename" && ends_with(to, part(false))) {
+        const char* how = std::getenv("CORVALE_DIE_SIGNAL");
+        if (how && std::strcmp(how, "FAIL") == 0) {
+            errno = EIO;
+            return -1;
+        }
+        die();
+    }
+    return reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"))(from, to);
 }
 
 }

@@ -22,24 +22,35 @@ public:
 class CommentTest : public testing_support::ProgramFolderTest {
 protected:
     // Opens the dialog modally as a caller does; while it is open, edit runs
-    // and then the button given is pressed (-1: the close box).
+    // and then the button given is pressed (-1: the close box, and Cancel
+    // when the dialog stays up after it).
     void run(frmCVComment& dlg, const std::function<void()>& edit, int button)
     {
+        keptByCloseBox = false;
         QTimer::singleShot(0, [&] {
             caretAtOpening = dlg.txtComment->textCursor().position();
             selectedAtOpening = dlg.txtComment->textCursor().hasSelection();
             if (edit)
                 edit();
-            if (button < 0)
+            if (button < 0) {
+                const QString typed = dlg.txtComment->toPlainText();
                 dlg.close();
-            else
+                QApplication::processEvents();
+                if (dlg.isVisible()) {
+                    keptByCloseBox = dlg.txtComment->toPlainText() == typed;
+                    dlg.Command1[0]->click();
+                }
+            } else {
                 dlg.Command1[size_t(button)]->click();
+            }
         });
         dlg.exec();
         EXPECT_FALSE(dlg.isVisible());
     }
     int caretAtOpening = -1;
     bool selectedAtOpening = true;
+    // The close box left the dialog up, the text as typed.
+    bool keptByCloseBox = false;
 };
 
 TEST_F(CommentTest, TheDialog)
@@ -78,7 +89,11 @@ TEST_F(CommentTest, TheStudentsWindowGetsTheEditedTextOrTheOriginal)
         {1, QStringLiteral("On time;\nvery keen & able."), QStringLiteral("On time;\nvery keen & able."), false},
         {1, QString(), QString(), false},
         {0, QStringLiteral("half-typed change"), original, true},
+        // The close box keeps a changed text as Escape does: the dialog
+        // stays up with it (and the Cancel pressed after it gives back the
+        // original); on the text as it came it closes as a Cancel.
         {-1, QStringLiteral("half-typed change"), original, true},
+        {-1, original, original, true},
     };
     for (const Case& c : cases) {
         frmCVComment dlg;
@@ -88,6 +103,8 @@ TEST_F(CommentTest, TheStudentsWindowGetsTheEditedTextOrTheOriginal)
         run(dlg, [&] { dlg.txtComment->setPlainText(c.typed); }, c.button);
         EXPECT_EQ(dlg.sComment, c.expected) << c.button;
         EXPECT_EQ(dlg.bCancelled, c.cancelled) << c.button;
+        if (c.button < 0)
+            EXPECT_EQ(keptByCloseBox, c.typed != original) << c.typed.toStdString();
     }
 
     // A Cancel gives the caller's text back exactly, its line ends included.
@@ -131,6 +148,8 @@ TEST_F(CommentTest, TheUtilitiesWindowLearnsOfACancelByTheFlag)
             run(dlg, [&] { dlg.txtComment->setPlainText(c.typed); }, c.button);
             EXPECT_EQ(utilities.sComment, c.expected) << c.button << owner;
             EXPECT_EQ(utilities.bCommentCancelled, c.cancelled) << c.button << owner;
+            if (c.button < 0)
+                EXPECT_TRUE(keptByCloseBox) << "a general note typed is kept by the close box";
         }
     }
 

@@ -2,6 +2,7 @@
 // logon against [Users].
 #include "shell/frmCVSplash.h"
 
+#include "platform/db/db.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/media.h"
 #include "platform/shell/shell.h"
@@ -12,6 +13,7 @@
 #include "store/password.h"
 #include "support/caption_fit.h"
 #include "support/fuse_stick.h"
+#include "support/small_disk.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 
@@ -245,6 +247,57 @@ TEST_F(StartupTest, AProgramFolderOnAMediumThatDamagesDatabasesOpensNoYear)
         EXPECT_FALSE(QFileInfo::exists(year + QStringLiteral("-journal")));
         EXPECT_EQ(iDbusers, 0);
     }
+    shell::set_program_folder(dir_.path());
+}
+
+// The same stick with too little free room for the medium's trial file: a
+// trial that cannot be made passes nothing, so the year file there is not
+// opened to be written, the user is told why and what to do, once, and the
+// program ends, the year file as it was.
+TEST_F(StartupTest, AProgramFolderOnAStickTooFullToBeCheckedOpensNoYear)
+{
+    testing_support::FuseStick stick(path(QStringLiteral("media")), QStringLiteral("rw+,fsname=/dev/sdb1,subtype=vfat"));
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QDir folder(stick.folder());
+    const QString year = folder.filePath(QStringLiteral("cv%1.mdb").arg(kThisYear));
+    ASSERT_TRUE(QFile::copy(testing_support::built_template(), year));
+    ASSERT_TRUE(testing_support::SmallDisk::fill(folder.path(), 16));
+    const auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray before = bytes(year);
+    shell::set_program_folder(folder.path());
+    ui::script::reset_ended();
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    {
+        frmCVSplash w;
+        w.Form_Load();
+    }
+    EXPECT_TRUE(ui::program_ended());
+    ASSERT_EQ(ui::script::messages().size(), 1);
+    EXPECT_TRUE(ui::script::messages()[0].startsWith(
+        QStringLiteral("The year database %1 is on a medium served through FUSE (a FAT stick mounted through fusefat is "
+                       "one) that has too little free room to check it").arg(year)))
+        << ui::script::messages()[0].toStdString();
+    EXPECT_TRUE(ui::script::messages()[0].contains(QStringLiteral("Corvale does not open the year database there.")));
+    // Nothing else opens it to be written either.
+    try {
+        db::Database::open(year);
+        ADD_FAILURE() << "the year file was opened to be written";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::errCannotOpen);
+    }
+    EXPECT_EQ(bytes(year), before);
+    EXPECT_FALSE(QFileInfo::exists(year + QStringLiteral("-journal")));
+    EXPECT_EQ(iDbusers, 0);
+    // Room made on the stick: the trial is made, and finds what fusefat does.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("filler"))));
+    EXPECT_TRUE(shell::medium_damages_databases(year));
+    EXPECT_TRUE(shell::damaging_medium_message(year).contains(QStringLiteral("damages a file as it grows (a FAT stick")));
     shell::set_program_folder(dir_.path());
 }
 

@@ -306,6 +306,68 @@ TEST_F(DatabaseCopyTest, AnOlderCopysJournalIsNeverPlayedIntoTheNewCopy)
     EXPECT_EQ(QDir(there_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cv2016.mdb")});
 }
 
+// An older copy whose save was cut off (its journal beside it), and a copy
+// out whose last step, giving the new copy the older one's name, fails or
+// is where the run ends: the older copy reads as it read before, as the
+// sqlite3 tool reads it with its journal, never as the half-done save.
+TEST_F(DatabaseCopyTest, AnOlderCopysCutOffSaveIsNeverLeftHalfDoneByACopyThatDidNotTakeItsPlace)
+{
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    const QString journal = there + QStringLiteral("-journal");
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    grow_year(1);
+    const QByteArray copied = bytes(there);
+    struct Case {
+        const char* name;
+        const char* how;   // CORVALE_DIE_SIGNAL
+        bool told;         // the failure is told
+    };
+    const Case cases[] = {{"the rename fails", "FAIL", true}, {"the run ends at the rename", "KILL", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(there);
+        QFile::remove(journal);
+        {
+            QFile f(there);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(copied), copied.size());
+        }
+        ASSERT_EQ(leave_hot_journal(there), QStringLiteral("True"));
+        // The older copy as a reader finds it: the pair carried away
+        // together, the cut-off save rolled back by the engine as the first
+        // program to open it does.
+        QTemporaryDir aside;
+        const QString pair = aside.filePath(QStringLiteral("older.mdb"));
+        ASSERT_TRUE(QFile::copy(there, pair));
+        ASSERT_TRUE(QFile::copy(journal, pair + QStringLiteral("-journal")));
+        ASSERT_EQ(python(QStringLiteral("import sqlite3,sys\n"
+                                        "print(sqlite3.connect(sys.argv[1]).execute('PRAGMA integrity_check').fetchone()[0])\n"),
+                         {pair}),
+                  QStringLiteral("ok"));
+        ASSERT_FALSE(QFileInfo::exists(pair + QStringLiteral("-journal")));
+        const QString olderRead = testing_support::sqlite3_dump(pair);
+        ASSERT_FALSE(olderRead.isEmpty());
+        ASSERT_NE(olderRead, testing_support::sqlite3_dump(year_));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_DIE_AT));
+        env.insert(QStringLiteral("CORVALE_DIE_AT"), QStringLiteral("rename:cv2016.mdb"));
+        env.insert(QStringLiteral("CORVALE_DIE_SIGNAL"), QString::fromLatin1(c.how));
+        const QString said = writer_copies(QStringLiteral("copy-out"), year_, there, env);
+        if (c.told)
+            EXPECT_TRUE(said.contains(QStringLiteral("failed: "))) << said.toStdString();
+        else
+            EXPECT_FALSE(said.contains(QStringLiteral("done"))) << said.toStdString();
+        EXPECT_EQ(testing_support::sqlite3_dump(there), olderRead);
+        EXPECT_EQ(testing_support::sqlite3_quoted(there, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
+    }
+    // The copy made afterwards takes the older one's place.
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    EXPECT_EQ(testing_support::sqlite3_dump(there), testing_support::sqlite3_dump(year_));
+    EXPECT_EQ(files_in(there_.path()), QStringList{QStringLiteral("cv2016.mdb")});
+}
+
 TEST_F(DatabaseCopyTest, TheYearFileInAFolderAndItsLabels)
 {
     EXPECT_EQ(year_file_in(there_.path() + QLatin1Char('/'), QStringLiteral("2016")),

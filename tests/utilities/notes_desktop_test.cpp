@@ -159,4 +159,76 @@ TEST_F(NotesDesktopTest, ANoteWrittenInTheCommentDialogIsStoredAsProceedPutsItIn
     EXPECT_EQ(stored(), QStringLiteral("'20/05/2016','ring the bus today'"));
 }
 
+// The detail written in the comment dialog, then its title bar's close box
+// clicked, and the window manager's close: each reaches the dialog, which
+// stays up with the text as typed (nothing stored meanwhile); Proceed then
+// puts it in the row, and it is stored.
+TEST_F(NotesDesktopTest, TheCommentDialogsCloseBoxKeepsTheDetailTyped)
+{
+    frmCVMain* m = testing_support::main_window_on_screen();
+    ASSERT_TRUE(m) << desktop::describe_screen().toStdString();
+    utilities::NotesPage* p = open_notes(m);
+    ASSERT_TRUE(p) << desktop::describe_screen().toStdString();
+    ui::FlexGrid* g = p->vsfNotes;
+    ASSERT_NO_FATAL_FAILURE(click_cell(g, 1, 1));
+    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
+    desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && !g->TextMatrix(1, 1).isEmpty(); }));
+
+    const auto dialog = [] { return qobject_cast<frmCVComment*>(QApplication::activeModalWidget()); };
+    // Close requests that reached the dialog.
+    struct CloseCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close)
+                ++count;
+            return false;
+        }
+    } closes;
+    {
+        desktop::User user;
+        user.until(
+            QStringLiteral("the detail typed"),
+            [&] {
+                return dialog() && desktop::on_screen(dialog()->txtComment) && desktop::has_keyboard(dialog()) &&
+                       desktop::close_box(dialog()).x() >= 0;
+            },
+            [&] {
+                dialog()->installEventFilter(&closes);
+                for (const char* k : {"z", "e", "d"})
+                    desktop::key(QString::fromLatin1(k));
+            },
+            [&] { return dialog() && dialog()->txtComment->toPlainText() == QLatin1String("zed"); });
+        user.until(
+            QStringLiteral("a click on the dialog's close box"), [&] { return dialog() != nullptr; },
+            [&] { desktop::click_at(desktop::close_box(dialog())); }, [&] { return closes.count >= 1; });
+        user.until(
+            QStringLiteral("the window manager closes the dialog"), [&] { return closes.count >= 1; },
+            [&] {
+                EXPECT_TRUE(dialog() && dialog()->txtComment->toPlainText() == QLatin1String("zed"))
+                    << "the close box closed the dialog, or lost the text";
+                if (dialog())
+                    desktop::close_through_window_manager(dialog());
+            },
+            [&] { return closes.count >= 2; });
+        user.until(
+            QStringLiteral("Proceed clicked"), [&] { return closes.count >= 2; },
+            [&] {
+                EXPECT_TRUE(dialog() && dialog()->txtComment->toPlainText() == QLatin1String("zed"))
+                    << "the window manager's close closed the dialog, or lost the text";
+                EXPECT_EQ(stored(), QString());
+                if (dialog())
+                    desktop::click(dialog()->Command1[1]);
+            },
+            [&] { return !dialog(); });
+        ASSERT_NO_FATAL_FAILURE(click_cell(g, 1, 2));
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString() << desktop::describe_screen().toStdString();
+    }
+    if (g->isEditing())
+        desktop::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(wait_for([&] { return g->TextMatrix(1, 2) == QLatin1String("zed"); }));
+    EXPECT_EQ(stored(), QStringLiteral("'20/05/2016','zed'"));
+}
+
 }  // namespace

@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <cerrno>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,6 +34,14 @@ QMutex& trials_lock()
 QMap<QString, bool>& trials_made()
 {
     static QMap<QString, bool> found;
+    return found;
+}
+
+// The mounts whose last trial could not be finished (no room for its file):
+// tried again at the next use, as room may have been made meanwhile.
+QSet<QString>& trials_unfinished()
+{
+    static QSet<QString> found;
     return found;
 }
 
@@ -143,20 +154,24 @@ Growth grow_once(const QByteArray& path, int size)
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(second.data()), size / 4);
     int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
-        return Growth::Untried;
+        // No right to write there: nothing is saved there either. Any other
+        // reason (a full directory, a full medium) leaves the trial undone.
+        return errno == EACCES || errno == EROFS || errno == EPERM ? Growth::Untried : Growth::Unchecked;
     int err = write_all_at(fd, first, 0);
     ::close(fd);
     if (err != 0)
-        return Growth::Untried;
+        // A full medium, or one that refuses the file (fusefat refuses a write
+        // to a full stick as not permitted): nothing is known of the medium.
+        return Growth::Unchecked;
     fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        return Growth::Untried;
+        return Growth::Unchecked;
     err = write_all_at(fd, second, off_t(size));
     ::close(fd);
     if (err != 0)
         // A medium without room says so; one that refuses to grow a file
         // it took whole is no place for a database.
-        return no_room_errno(err) ? Growth::Untried : Growth::Damages;
+        return no_room_errno(err) ? Growth::Unchecked : Growth::Damages;
     fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Growth::Damages;
@@ -197,18 +212,33 @@ Growth try_growing_a_file(const QString& folder)
     return Growth::Sound;
 }
 
-bool medium_damages_databases(const QString& path)
+namespace {
+
+// The FUSE mount that holds path, by a key of its own, and the path with its
+// links resolved; none when a mount of the system's own holds it, or the
+// mount table cannot be read.
+std::optional<std::pair<QString, QString>> fuse_mount_of(const QString& path)
 {
     const QString override = mount_table_override();
     QFile f(override.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : override);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return std::nullopt;
     const QString table = QString::fromUtf8(f.readAll());
     const QString place = resolved(path);
     const std::optional<Mount> m = mount_holding(place, table);
     if (!m || !served_through_fuse(*m))
+        return std::nullopt;
+    return std::make_pair(m->id + QLatin1Char('|') + m->device + QLatin1Char('|') + m->point, place);
+}
+
+}  // namespace
+
+bool medium_damages_databases(const QString& path)
+{
+    const auto mount = fuse_mount_of(path);
+    if (!mount)
         return false;
-    const QString key = m->id + QLatin1Char('|') + m->device + QLatin1Char('|') + m->point;
+    const auto& [key, place] = *mount;
     {
         QMutexLocker lock(&trials_lock());
         const auto it = trials_made().constFind(key);
@@ -220,12 +250,33 @@ bool medium_damages_databases(const QString& path)
     if (g == Growth::Untried)
         return false;
     QMutexLocker lock(&trials_lock());
+    // A trial that could not be finished passes nothing: the medium may be
+    // the one that damages, and it is taken as such until a trial is made.
+    if (g == Growth::Unchecked) {
+        trials_unfinished().insert(key);
+        return true;
+    }
+    trials_unfinished().remove(key);
     trials_made().insert(key, g == Growth::Damages);
     return g == Growth::Damages;
 }
 
 QString damaging_medium_message(const QString& path)
 {
+    bool unchecked = false;
+    if (const auto mount = fuse_mount_of(path)) {
+        QMutexLocker lock(&trials_lock());
+        unchecked = trials_unfinished().contains(mount->first);
+    }
+    if (unchecked)
+        return QStringLiteral("The year database %1 is on a medium served through FUSE (a FAT stick mounted through "
+                              "fusefat is one) that has too little free room to check it: such a medium may damage a "
+                              "file as it grows, which would destroy a database saved there. Corvale does not open "
+                              "the year database there.\r"
+                              "Make room on it (1 MB is plenty), copy the year database to a folder on this "
+                              "computer's own disk and use it from there, or have the stick mounted by the system "
+                              "itself.")
+            .arg(QDir::toNativeSeparators(path));
     return QStringLiteral("The year database %1 is on a medium that damages a file as it grows (a FAT stick mounted "
                           "through fusefat does), which would destroy a database saved there. Corvale does not open "
                           "the year database there.\r"
@@ -239,6 +290,7 @@ void set_mount_table_file(const QString& file)
     mount_table_override() = file;
     QMutexLocker lock(&trials_lock());
     trials_made().clear();
+    trials_unfinished().clear();
 }
 
 }  // namespace shell

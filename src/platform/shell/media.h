@@ -41,20 +41,24 @@ bool served_through_fuse(const Mount& mount);
 
 // What a folder's medium does with a file that grows after it was closed
 // and opened again, as a database file grows: keeps it (Sound), damages it
-// or refuses to grow it (Damages), or cannot be tried (Untried: no file can
-// be made there, for want of room or of the right to write). The trial
-// file, hidden, is removed.
-enum class Growth { Sound, Damages, Untried };
+// or refuses to grow it (Damages), cannot be tried (Untried: no file may be
+// made there, for want of the right to write), or could not be tried to the
+// end (Unchecked: the trial file found no room, or was refused part-way).
+// The trial file, hidden, is removed.
+enum class Growth { Sound, Damages, Untried, Unchecked };
 Growth try_growing_a_file(const QString& folder);
 
 // Whether the medium that holds path (a file, or the folder a file is to be
 // made in) damages a file written in place: a FUSE mount, in the process's
-// mount table, whose trial (once for each mount in a run) damaged its file.
-// false when the table cannot be read or the trial could not be made.
+// mount table, whose trial (once for each mount in a run) damaged its file,
+// or could not be finished (tried again at the next call): a medium not
+// tried to the end is not taken as sound. false when the table cannot be
+// read, or when no file may be made there (nothing is saved there either).
 bool medium_damages_databases(const QString& path);
 
 // What a user is told when the year database at path lies on such a
-// medium: that it is not used there, and what to do instead.
+// medium (or one too full to be tried): that it is not used there, and what
+// to do instead.
 QString damaging_medium_message(const QString& path);
 
 // Tests hand the program a mount table of their own: the file read in

@@ -74,8 +74,11 @@ bool frmCVStudents::settle_before_printing()
 {
     // A box that stores itself as it is left is left first.
     finish_typing();
-    // The learning plan's edits first, then the placement's, then the
-    // student's own, each as leaving it asks.
+    // Doctors typed in the doctors panel first (a document names the
+    // student's doctor as the file holds it), then the learning plan's
+    // edits, the placement's and the student's own, each as leaving it asks.
+    if (!settle_doctors())
+        return false;
     if (!settle_plan())
         return false;
     bool placementDropped = false;

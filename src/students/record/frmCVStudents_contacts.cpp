@@ -189,6 +189,7 @@ void frmCVStudents::wire_contacts_page()
     vsfDoctors->setEditable(true);
     connect(cmdDoctors, &QPushButton::clicked, this, [this] { run("cmdDoctors_Click", [&] { cmdDoctors_Click(); }); });
     connect(vsfDoctors, &ui::FlexGrid::Click, this, [this] { vsfDoctors_Click(); });
+    connect(vsfDoctors, &ui::FlexGrid::AfterEdit, this, [this](int, int) { mark_doctors_changed(); });
     connect(cmdDocsdone, &QPushButton::clicked, this, [this] { run("cmdDocsdone_Click", [&] { cmdDocsdone_Click(); }); });
     ui::on_resize(picDoctors, [this] {
         // A failure of the panel's own layout is of no consequence.
@@ -459,9 +460,59 @@ void frmCVStudents::load_doctors(const std::vector<students::Doctor>& doctors)
         vsfDoctors->setTextMatrix(r, 3, d.phone);
     }
     vsfDoctors->setRows(vsfDoctors->Rows() + kNewDoctorRows);
+    sDoctorsread = doctors_cells();
+    ui::set_back_colour(cmdDocsdone, ui::kButtonFace);
 }
 
-void frmCVStudents::vsfDoctors_Click() { vsfDoctors->EditCell(); }
+void frmCVStudents::vsfDoctors_Click()
+{
+    // A user who may only view students reads the register and edits none of it.
+    if (!view_only())
+        vsfDoctors->EditCell();
+}
+
+QStringList frmCVStudents::doctors_cells() const
+{
+    QStringList cells;
+    for (int r = 1; r < vsfDoctors->Rows(); ++r)
+        for (int c = 0; c < vsfDoctors->Cols(); ++c)
+            cells << vsfDoctors->TextMatrix(r, c);
+    return cells;
+}
+
+bool frmCVStudents::doctors_unsaved() const
+{
+    return !picDoctors->isHidden() && !view_only() && doctors_cells() != sDoctorsread;
+}
+
+void frmCVStudents::mark_doctors_changed()
+{
+    ui::set_back_colour(cmdDocsdone, doctors_unsaved() ? ui::kLightRed : ui::kButtonFace);
+}
+
+bool frmCVStudents::settle_doctors()
+{
+    if (picDoctors->isHidden() || view_only())
+        return true;
+    // A cell still in its editor counts as typed.
+    vsfDoctors->FinishEditing();
+    if (!doctors_unsaved())
+        return true;
+    return ui::offer_to_save(
+        QStringLiteral("Save changes to the doctors?"),
+        [this] {
+            cmdDocsdone_Click();
+            // Not stored (told): the panel stays open with what was typed.
+            return picDoctors->isHidden();
+        },
+        [this] {
+            // Dropped: the grid goes back to the register as read, and the
+            // panel closes without storing, the doctor box as it was.
+            picDoctors->hide();
+            ui::set_back_colour(cmdDocsdone, ui::kButtonFace);
+            sDoctorsread.clear();
+        });
+}
 
 void frmCVStudents::cmdDocsdone_Click()
 {
@@ -486,6 +537,7 @@ void frmCVStudents::cmdDocsdone_Click()
             add_doctor_entry(d.name, d.id);
     }
     picDoctors->hide();
+    ui::set_back_colour(cmdDocsdone, ui::kButtonFace);
     const int entry = lDoctorshown > 0 ? cmbDoctors->findData(QVariant::fromValue<qlonglong>(lDoctorshown)) : -1;
     if (entry >= 0 && cmbDoctors->itemText(entry) == sDoctorshown)
         cmbDoctors->setCurrentIndex(entry);

@@ -671,6 +671,26 @@ TEST_F(ContactsTest, AViewOnlyUserWritesNothingHere)
     type_into(w->txtRelat[10], QStringLiteral("y"));
     focus(w->txtSearch);
     click(w->cmdDoctors);
+    // The panel shows the register and takes no edit: a click on a cell
+    // opens no editor, and what is typed there changes no cell.
+    for (const int row : {1, 5}) {
+        const auto t = w->vsfDoctors->target(row, 1);
+        ASSERT_TRUE(t.widget) << row;
+        const QString before = w->vsfDoctors->TextMatrix(row, 1);
+        QTest::mouseClick(t.widget, Qt::LeftButton, Qt::NoModifier, t.pos);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->vsfDoctors->isEditing()) << row;
+        QWidget* typedIn = QApplication::focusWidget() ? QApplication::focusWidget() : w->vsfDoctors;
+        QTest::keyClicks(typedIn, QStringLiteral("Dr Brown"));
+        QTest::keyClick(typedIn, Qt::Key_F2);
+        QTest::keyClicks(typedIn, QStringLiteral("x"));
+        QTest::keyClick(typedIn, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->vsfDoctors->isEditing()) << row;
+        EXPECT_EQ(w->vsfDoctors->TextMatrix(row, 1), before) << row;
+    }
+    EXPECT_NE(ui::back_colour(w->cmdDocsdone), ui::kLightRed);
+    // Cells set behind the user's back are not stored by Close either.
     w->vsfDoctors->setTextMatrix(5, 1, QStringLiteral("Dr Brown"));
     w->vsfDoctors->setTextMatrix(1, 1, QStringLiteral("Dr Renamed"));
     click(w->cmdDocsdone);
