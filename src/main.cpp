@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     ui::install_lock_wait_notice();
     ui::guard_wheel();
     ui::keep_shown_choices();
+    ui::show_whole_choices();
     app::register_windows();
 
     auto* splash = new frmCVSplash;
