@@ -3,6 +3,7 @@
 #include "platform/errors/application.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/choice_list.h"
 #include "platform/ui/choice_text.h"
 #include "platform/ui/wheel.h"
 #include "shell/frmCVSplash.h"

@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/choice_list.h"
 #include "platform/ui/choice_text.h"
 #include "platform/ui/wheel.h"
 #include "store/basCV.h"

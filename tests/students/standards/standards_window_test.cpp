@@ -9,6 +9,7 @@
 #include "students/students_fixture.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/desktop.h"
 #include "support/refused_write.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -176,6 +178,37 @@ TEST_F(StandardsWindow, ThePanelsCaptionsFit)
     for (QWidget* panel : {static_cast<QWidget*>(w->picStandards), static_cast<QWidget*>(w->picProvs),
                            static_cast<QWidget*>(w->picProvider), w->Picture8, w->Picture10})
         testing_support::expect_captions_fit(panel);
+}
+
+// The standards-selection list shows each title whole in the room the list
+// has beside its narrow columns, on a laptop's screen and on a large one.
+TEST_F(StandardsWindow, TheSelectionListShowsEveryTitleWhole)
+{
+    const QString title = QStringLiteral("Protect health and safety in a workplace through hazard identification");
+    unit("30265", 2, title);
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        main_window()->resize(screen);
+        QCoreApplication::processEvents();
+        HookedStudents* w = open_cafe();
+        click(w->cmdSelectunit[0]);
+        ASSERT_TRUE(w->picStandards->isVisible());
+        QCoreApplication::processEvents();
+        ui::FlexGrid* list = w->vsfSelect;
+        int row = -1;
+        for (int r = 1; r < list->Rows(); ++r)
+            if (list->TextMatrix(r, 4) == title)
+                row = r;
+        ASSERT_GT(row, 0);
+        // What the cell shows of the title, its margins and grid line off.
+        const QFontMetrics fm(list->font());
+        EXPECT_EQ(fm.elidedText(title, Qt::ElideRight, list->columnWidth(4) - 5), title)
+            << "in " << list->columnWidth(4) << " of the list's " << list->viewport()->width() << " pixels";
+        EXPECT_EQ(testing_support::shown_cut(list, screen), QStringList());
+        testing_support::picture_if_asked(w, QStringLiteral("standards-selection"));
+        click(w->cmdHide);
+        EXPECT_FALSE(w->picStandards->isVisible());
+    }
 }
 
 TEST_F(StandardsWindow, ShownInNumberOrderWithTheHideSettings)
