@@ -91,7 +91,7 @@ TEST_F(SeldocTest, ALongDocumentNameShowsEveryWord)
         EXPECT_LE(words.height(), row.height()) << "the lines its words take";
         EXPECT_EQ(testing_support::shown_cut(list, screen), QStringList());
         EXPECT_EQ(testing_support::shown_cut(f.lstDocs[1], screen), QStringList());
-        testing_support::picture_if_asked(&f, QStringLiteral("document-chooser"));
+        desktop::picture_if_asked(&f, QStringLiteral("document-chooser"));
     }
 }
 

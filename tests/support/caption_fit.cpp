@@ -540,8 +540,8 @@ void check_list_entries(QListView* list, QStringList& out)
     }
 }
 
-// A choice box's list, opened, shows each entry whole where the screen
-// leaves it the room (from the list's left edge).
+// A choice box's list, opened, shows each entry whole where the screen is
+// wide enough for it.
 void check_choice_list(QComboBox* box, const QRect& screen, QStringList& out)
 {
     if (box->count() == 0 || !box->isVisible())
@@ -553,7 +553,8 @@ void check_choice_list(QComboBox* box, const QRect& screen, QStringList& out)
     QRect room = screen;
     if (QScreen* s = box->screen())
         room &= s->availableGeometry();
-    const int spare = room.right() - popup->geometry().right();
+    // A list near the screen's edge opens further left: the screen's width is its room.
+    const int spare = room.width() - popup->width();
     for (int i = 0; i < box->count(); ++i) {
         const QModelIndex at = box->model()->index(i, box->modelColumn(), box->rootModelIndex());
         const int need = view->sizeHintForIndex(at).width();

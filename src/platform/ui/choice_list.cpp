@@ -88,13 +88,10 @@ void widen_choice_list(QComboBox* box)
         if (box->count() > box->maxVisibleItems())
             want += box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
     }
-    // Never past the screen's right edge from where the list opens.
-    if (QScreen* screen = box->screen()) {
-        const QRect room = screen->availableGeometry();
-        const int left = box->isVisible() ? std::clamp(box->mapToGlobal(QPoint(0, 0)).x(), room.left(), room.right())
-                                          : room.left();
-        want = std::min(want, room.right() + 1 - left);
-    }
+    // Never wider than the screen (the list opening near its right edge is
+    // moved left to stay on it).
+    if (QScreen* screen = box->screen())
+        want = std::min(want, screen->availableGeometry().width());
     want = std::max({want, own, 0});
     box->setProperty(kWidened, want);
     if (view->minimumWidth() != want)

@@ -1,6 +1,7 @@
 // The list a choice box opens shows each entry whole where the screen has
 // the room: it opens as wide as its longest entry needs (never narrower than
-// the box, nor wider than the screen leaves it from the box's left edge), and
+// the box, nor wider than the screen; near the screen's edge it opens
+// further left), and
 // an entry that is still too wide is cut at its end, keeping the start that
 // tells the entries apart. A list the window made wider for itself keeps that
 // width when it is the wider.

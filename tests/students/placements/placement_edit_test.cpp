@@ -380,7 +380,7 @@ TEST_F(PlacementEdit, TheEmployerChooserShowsEveryNameWhole)
         const QRect shown = view->visualRect(entry);
         EXPECT_GE(std::min(shown.right() + 1, view->viewport()->width()) - shown.left(), view->sizeHintForIndex(entry).width())
             << "the name's whole width shows";
-        testing_support::picture_if_asked(w, QStringLiteral("employer-chooser"));
+        desktop::picture_if_asked(w, QStringLiteral("employer-chooser"));
         box->hidePopup();
         EXPECT_EQ(testing_support::shown_cut(box, screen), QStringList());
     }

@@ -318,7 +318,7 @@ TEST_F(ContactsTest, TheDoctorsPanelShowsEveryColumnWhole)
             }
         }
         EXPECT_EQ(testing_support::shown_cut(g, screen), QStringList());
-        testing_support::picture_if_asked(w, QStringLiteral("doctors-panel"));
+        desktop::picture_if_asked(w, QStringLiteral("doctors-panel"));
         click(w->cmdDocsdone);
         EXPECT_FALSE(w->picDoctors->isVisible());
     }
