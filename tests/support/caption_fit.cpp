@@ -459,6 +459,8 @@ void check_grid_columns(ui::FlexGrid* g, QStringList& out)
             col.need = std::max(col.need, need);
         }
         col.need = std::max(col.need, col.headNeed);
+        if (col.need == 0)
+            continue;   // nothing to show: neither cut nor hidden out of view
         needs += col.need;
         heads += col.headNeed;
         cols.push_back(col);
@@ -546,6 +548,8 @@ void check_choice_list(QComboBox* box, const QRect& screen, QStringList& out)
 {
     if (box->count() == 0 || !box->isVisible())
         return;
+    // A box that widens itself while its list is open is put back after.
+    const QRect was = box->geometry();
     box->showPopup();
     settle();
     QAbstractItemView* view = box->view();
@@ -570,6 +574,7 @@ void check_choice_list(QComboBox* box, const QRect& screen, QStringList& out)
         }
     }
     box->hidePopup();
+    box->setGeometry(was);
     settle();
 }
 
