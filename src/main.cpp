@@ -3,6 +3,7 @@
 #include "platform/errors/application.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/choice_list.h"
 #include "platform/ui/choice_text.h"
 #include "platform/ui/wheel.h"
 #include "shell/frmCVSplash.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     ui::install_lock_wait_notice();
     ui::guard_wheel();
     ui::keep_shown_choices();
+    ui::show_whole_choices();
     app::register_windows();
 
     auto* splash = new frmCVSplash;

@@ -1,8 +1,11 @@
 #include "documents/frmCVSeldoc.h"
 #include "designed_fixture.h"
 #include "support/caption_fit.h"
+#include "support/desktop.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QListWidget>
 #include <QTimer>
 
 using namespace designed_testing;
@@ -65,6 +68,31 @@ TEST_F(SeldocTest, ListsTemplatesInTitleOrderAndTheStandardDocuments)
     EXPECT_TRUE(f.lstDocs[1]->selectedItems().isEmpty());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Document selection"));
     testing_support::expect_captions_fit(&f);
+}
+
+// A document's long name shows every word, the year at its end too: it
+// wraps onto more lines of its row within the list, on a laptop's screen and
+// on a large one.
+TEST_F(SeldocTest, ALongDocumentNameShowsEveryWord)
+{
+    const QString name = QStringLiteral("Work placement agreement with health and safety plan 2026");
+    add_template(name, QStringLiteral("Dear parent"));
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        frmCVSeldoc f;
+        f.show();
+        QApplication::processEvents();
+        QListWidget* list = f.lstDocs[0];
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QRect row = list->visualItemRect(found.first());
+        EXPECT_LE(row.right(), list->viewport()->width() - 1) << "within the list, not beyond its edge";
+        const QRect words = QFontMetrics(list->font()).boundingRect(QRect(0, 0, row.width() - 6, 10000), Qt::TextWordWrap, name);
+        EXPECT_LE(words.height(), row.height()) << "the lines its words take";
+        EXPECT_EQ(testing_support::shown_cut(list, screen), QStringList());
+        EXPECT_EQ(testing_support::shown_cut(f.lstDocs[1], screen), QStringList());
+        desktop::picture_if_asked(&f, QStringLiteral("document-chooser"));
+    }
 }
 
 TEST_F(SeldocTest, AChoiceNamesItsListAndKeepsTheTick)

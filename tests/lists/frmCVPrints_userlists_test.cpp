@@ -128,7 +128,9 @@ TEST_F(UserListsPageTest, TheDesignBoxFollowsTheWindowsWidth)
         bool wider;   // than designed
         bool fourColumnsFit;
     };
-    const Case cases[] = {{{1366, 700}, true, true}, {{1920, 1080}, true, true}, {{800, 600}, false, false}};
+    // In the design box of a small window the columns give up the width
+    // their headings and texts do not need, and all fit without scrolling.
+    const Case cases[] = {{{1366, 700}, true, true}, {{1920, 1080}, true, true}, {{800, 600}, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height());
         w_->resize(c.window);
@@ -181,8 +183,10 @@ TEST_F(UserListsPageTest, EveryControlOfTheDesignBoxCanBeReachedOnASmallScreen)
         EXPECT_EQ(view && view->horizontalScrollBar()->isVisible(), c.scrolls);
         // Scrolled to the grid, its right end shows within the window.
         ui::FlexGrid* grid = page_->vsfUserlist;
-        if (view)
-            view->ensureWidgetVisible(grid, 0, 0);
+        // (The grid as a whole, as the reach check scrolls to it: a scroll
+        // area's own "ensure visible" scrolls to a grid's current cell.)
+        QString why;
+        EXPECT_TRUE(testing_support::bring_into_view(grid, grid->rect(), w_.get(), why)) << why.toStdString();
         QCoreApplication::processEvents();
         const QPoint rightEnd(grid->width() - 1, grid->height() / 2);
         EXPECT_TRUE(grid->visibleRegion().contains(rightEnd))

@@ -12,6 +12,11 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolTip>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -373,6 +378,216 @@ bool inside_any(const QWidget* w, const QList<QWidget*>& panels)
     return false;
 }
 
+// The tip the pointer resting over a point of a view's viewport shows (the
+// pointer moved there first, as a user's is): "" for none.
+QString tip_at(QAbstractItemView* view, const QPoint& at)
+{
+    QWidget* port = view->viewport();
+    const QPoint global = port->mapToGlobal(at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, global);
+    QApplication::sendEvent(port, &help);
+    const QString tip = help.isAccepted() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return tip;
+}
+
+QString one_line(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+int widest_line(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : t.split(QLatin1Char('\n')))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+// A grid's columns beside its fixed ones show their headings and texts whole
+// where the grid has the room: where every column could show its texts whole
+// side by side in the grid's view, each does, within the view (not scrolled);
+// where only the headings could, each heading shows whole within the view,
+// and a text cut shows whole where the pointer rests over it. A grid that
+// wraps its texts is held to its headings alone.
+void check_grid_columns(ui::FlexGrid* g, QStringList& out)
+{
+    const QHeaderView* h = g->horizontalHeader();
+    const QFontMetrics cellFm(g->font());
+    const QFontMetrics headFm(h->font());
+    const int margin = g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1;
+    const int line = g->showGrid() ? 1 : 0;
+    const int room = g->viewport()->width();
+    struct Column {
+        int col, left, width, headNeed, need;
+        QString heading;
+        int cutRow = -1;   // the first row whose text the width cuts
+    };
+    std::vector<Column> cols;
+    long long needs = 0, heads = 0;
+    for (int c = g->FixedCols(); c < g->Cols(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        Column col{c, h->sectionPosition(c), g->columnWidth(c), 0, 0, g->TextMatrix(0, c)};
+        // The heading row's label room in this section, as the header lays it out.
+        QStyleOptionHeader opt;
+        opt.initFrom(h);
+        opt.rect = QRect(0, 0, col.width - 1, h->height());
+        opt.text = col.heading;
+        const int labelRoom = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+        if (g->FixedRows() > 0 && !col.heading.isEmpty())
+            col.headNeed = widest_line(headFm, col.heading) + (col.width - labelRoom);
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString text = g->TextMatrix(r, c);
+            if (text.isEmpty())
+                continue;
+            const int need = widest_line(cellFm, text) + 2 * margin + line;
+            if (r < g->FixedRows()) {
+                col.headNeed = std::max(col.headNeed, need);
+            } else if (!g->WordWrap()) {
+                if (need > col.width && col.cutRow < 0)
+                    col.cutRow = r;
+            } else {
+                continue;
+            }
+            col.need = std::max(col.need, need);
+        }
+        col.need = std::max(col.need, col.headNeed);
+        if (col.need == 0)
+            continue;   // nothing to show: neither cut nor hidden out of view
+        needs += col.need;
+        heads += col.headNeed;
+        cols.push_back(col);
+    }
+    const bool allRoom = needs <= room;
+    if (!allRoom && heads > room)
+        return;   // not even the headings fit side by side: the grid scrolls
+    for (const Column& col : cols) {
+        const QString name = QStringLiteral("grid %1 column %2 \"%3\"").arg(name_of(g)).arg(col.col).arg(one_line(col.heading));
+        const QString why = allRoom ? QStringLiteral("where its %1 pixels hold every column whole (%2)").arg(room).arg(needs)
+                                    : QStringLiteral("where its %1 pixels hold every heading whole (%2)").arg(room).arg(heads);
+        if (col.left + col.width > room)
+            out << QStringLiteral("%1: lies %2 pixels out of view, %3").arg(name).arg(col.left + col.width - room).arg(why);
+        else if (col.headNeed > col.width)
+            out << QStringLiteral("%1: heading cut (needs %2, has %3), %4").arg(name).arg(col.headNeed).arg(col.width).arg(why);
+        else if (col.cutRow >= 0) {
+            const QString text = g->TextMatrix(col.cutRow, col.col);
+            if (allRoom) {
+                out << QStringLiteral("%1: \"%2\" cut (row %3), %4").arg(name, one_line(text)).arg(col.cutRow).arg(why);
+            } else {
+                // Cut where the room is short: whole where the pointer rests.
+                const int top = g->TopRow();
+                const int across = g->horizontalScrollBar()->value();
+                g->setTopRow(col.cutRow);
+                const ui::FlexGrid::CellTarget at = g->target(col.cutRow, col.col);
+                const QString tip = at.widget == g->viewport() ? tip_at(g, at.pos) : QString();
+                g->setTopRow(top);
+                g->horizontalScrollBar()->setValue(across);
+                if (one_line(tip) != one_line(text))
+                    out << QStringLiteral("%1: \"%2\" cut (row %3) and not shown whole under the pointer (tip \"%4\")")
+                               .arg(name, one_line(text))
+                               .arg(col.cutRow)
+                               .arg(one_line(tip));
+            }
+        }
+    }
+}
+
+// Each entry of a list box shows whole within its view: on one line, or
+// wrapped onto the lines its row holds; an entry cut or running past the
+// view's right edge shows whole where the pointer rests over it.
+void check_list_entries(QListView* list, QStringList& out)
+{
+    QAbstractItemModel* m = list->model();
+    if (!m || list->viewMode() != QListView::ListMode)
+        return;
+    const QFontMetrics fm(list->font());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->viewport()->width();
+    for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+        const QModelIndex at = m->index(r, list->modelColumn(), list->rootIndex());
+        if (list->isRowHidden(r))
+            continue;
+        const QString text = at.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        const QRect rect = list->visualRect(at);
+        const int width = std::min(rect.right(), room - 1) - std::max(rect.left(), 0) + 1 - 2 * margin;
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
+        if (rect.left() >= 0 && wrapped.width() <= width && wrapped.height() <= rect.height())
+            continue;
+        const int down = list->verticalScrollBar()->value();
+        const int across = list->horizontalScrollBar()->value();
+        list->scrollTo(at);
+        const QRect now = list->visualRect(at);
+        const QString tip = tip_at(list, QPoint(std::max(now.left(), 0) + 4, now.center().y()));
+        list->verticalScrollBar()->setValue(down);
+        list->horizontalScrollBar()->setValue(across);
+        if (tip != text)
+            out << QStringLiteral("list %1 entry %2 \"%3\": cut (needs %4x%5, has %6x%7) and not shown whole under the pointer")
+                       .arg(name_of(list))
+                       .arg(r)
+                       .arg(text)
+                       .arg(wrapped.width())
+                       .arg(wrapped.height())
+                       .arg(width)
+                       .arg(rect.height());
+        break;   // one entry tells the list's fault
+    }
+}
+
+// A choice box's list, opened, shows each entry whole where the screen is
+// wide enough for it.
+void check_choice_list(QComboBox* box, const QRect& screen, QStringList& out)
+{
+    if (box->count() == 0 || !box->isVisible())
+        return;
+    // A box that widens itself while its list is open is put back after.
+    const QRect was = box->geometry();
+    box->showPopup();
+    settle();
+    QAbstractItemView* view = box->view();
+    QWidget* popup = view->window();
+    QRect room = screen;
+    if (QScreen* s = box->screen())
+        room &= s->availableGeometry();
+    // A list near the screen's edge opens further left: the screen's width is its room.
+    const int spare = room.width() - popup->width();
+    for (int i = 0; i < box->count(); ++i) {
+        const QModelIndex at = box->model()->index(i, box->modelColumn(), box->rootModelIndex());
+        const int need = view->sizeHintForIndex(at).width();
+        const QRect rect = view->visualRect(at);
+        const int has = std::min(rect.right(), view->viewport()->width() - 1) - rect.left() + 1;
+        if (need > has && need - has <= spare) {
+            out << QStringLiteral("combo box %1 entry \"%2\": its list cuts it (needs %3, has %4) with %5 pixels to spare")
+                       .arg(name_of(box), box->itemText(i))
+                       .arg(need)
+                       .arg(has)
+                       .arg(spare);
+            break;
+        }
+    }
+    box->hidePopup();
+    box->setGeometry(was);
+    settle();
+}
+
+void check_shown_whole(QWidget* c, const QRect& screen, QStringList& out)
+{
+    if (auto* g = qobject_cast<ui::FlexGrid*>(c))
+        check_grid_columns(g, out);
+    else if (auto* l = qobject_cast<QListView*>(c))
+        check_list_entries(l, out);
+    else if (auto* b = qobject_cast<QComboBox*>(c))
+        check_choice_list(b, screen, out);
+}
+
 void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<QWidget*>& closed, QSet<QWidget*>& seen,
                  QStringList& out)
 {
@@ -383,6 +598,7 @@ void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<Q
         seen.insert(c);
         if (!c->isEnabled())
             continue;
+        check_shown_whole(c, screen, out);
         QString why;
         std::vector<Scrolled> scrolled;
         QList<QWidget*> views;
@@ -467,6 +683,15 @@ QStringList controls_out_of_reach(QWidget* window, QSize screen, const QList<QWi
     return look_at_pages(window, [&](QWidget* page, QSet<QWidget*>& s, QStringList& o) {
         check_reach(page, top, room, closed, s, o);
     });
+}
+
+QStringList shown_cut(QWidget* control, QSize screen)
+{
+    ui::load_application_fonts();
+    settle();
+    QStringList out;
+    check_shown_whole(control, QRect(QPoint(0, 0), screen), out);
+    return out;
 }
 
 void on_laptop_screens(QWidget* window, const std::function<void(QSize screen)>& look)

@@ -41,12 +41,24 @@ inline constexpr QSize kLaptopScreens[] = {QSize(1366, 700), QSize(1280, 720)};
 // scroll bars shown are scrolled as a user would, and put back; a control
 // larger than a scroll area's view is to fill it, from its start. Every page of
 // the window's tab strips and page stacks is looked at, as for the captions.
+// The same lines tell what such a control shows cut where it has the room:
+// a grid's column whose heading or texts are cut, or that lies out of view,
+// where the grid's view holds every column whole side by side (or, for the
+// headings, every heading), a text cut where it does not that the pointer
+// resting over it does not show whole; a list box's entry neither whole on
+// its row nor shown whole under the pointer; a choice box's entry its list,
+// opened, cuts where the screen leaves the list room to show it whole.
 // The window's top-level window (the main window, for a work window) is put
 // at the screen's top-left corner; one larger than the screen is cut off by
 // the screen's edges. The panels named in `closed` slide out over the window
 // when their handle is pressed: their controls are not looked at (a test
 // opens the panel and looks at it), and they hide nothing.
 QStringList controls_out_of_reach(QWidget* window, QSize screen, const QList<QWidget*>& closed = {});
+
+// What a grid, list box or choice box shows cut where it has the room, as
+// controls_out_of_reach() tells it, on a screen of that size (a choice box's
+// list is opened and closed again): one line for each column, entry or list.
+QStringList shown_cut(QWidget* control, QSize screen);
 
 // Calls `look` with the window's top-level window made as large as each
 // laptop screen allows (the main window maximised on it; a dialog keeps its

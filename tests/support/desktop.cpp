@@ -357,6 +357,19 @@ bool screenshot(const QString& file)
     return screen && screen->grabWindow(0).save(file, "PNG");
 }
 
+void picture_if_asked(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("CORVALE_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    const QSize size = window->window()->size();
+    const QString file = QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+    const bool desktop = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!QDir().mkpath(folder) || !(desktop ? screenshot(file) : window->window()->grab().save(file, "PNG")))
+        ADD_FAILURE() << "no picture saved as " << file.toStdString();
+}
+
 KeysThrough::KeysThrough() { QCoreApplication::instance()->installNativeEventFilter(this); }
 
 KeysThrough::~KeysThrough() { QCoreApplication::instance()->removeNativeEventFilter(this); }

@@ -122,6 +122,10 @@ QAbstractButton* button(QWidget* box, const QString& caption);
 QString describe_screen();
 // Saves a picture of the whole screen as a PNG file.
 bool screenshot(const QString& file);
+// With CORVALE_SHOTS naming a folder, saves a picture of the screen there
+// (of the window, where there is no screen to picture: without a desktop) as
+// <name>-<width>x<height>.png, for a person to look at; without it, nothing.
+void picture_if_asked(QWidget* window, const QString& name);
 
 // Every dialog shown while an object of this class lives, by its text (as
 // dialog_text gives it), in the order shown.

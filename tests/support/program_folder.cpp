@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/fonts.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/choice_list.h"
 #include "platform/ui/choice_text.h"
 #include "platform/ui/wheel.h"
 #include "store/basCV.h"
@@ -24,6 +25,8 @@ void ProgramFolderTest::SetUp()
     ui::guard_wheel();
     // A choice box passed through keeps the text it shows, as in the program.
     ui::keep_shown_choices();
+    // A choice box's list opens wide enough for its entries, as in the program.
+    ui::show_whole_choices();
     shell::set_program_folder(dir_.path());
     ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
     basCV::release_database();

@@ -49,15 +49,18 @@ TEST_F(MailOutTest, ThePrintoutHasTheFourteenTextsInOrder)
     QProcess t;
     t.start(QStringLiteral("pdftotext"), {pdfs[0], QStringLiteral("-")});
     t.waitForFinished(30000);
-    const QString text = QString::fromUtf8(t.readAllStandardOutput()).simplified();
+    // A line broken after a hyphen ("Right-" / "click") the reader joins
+    // without it: the texts are matched with their hyphens left out.
+    const auto unhyphenated = [](QString s) { return s.remove(QLatin1Char('-')).simplified(); };
+    const QString text = unhyphenated(QString::fromUtf8(t.readAllStandardOutput()));
     qsizetype at = 0;
     const QStringList lines = page.lines();
     ASSERT_EQ(lines.size(), 14);
     EXPECT_EQ(lines[12], kSupportAddress);
     for (const QString& line : lines) {
-        const qsizetype found = text.indexOf(line.simplified(), at);
+        const qsizetype found = text.indexOf(unhyphenated(line), at);
         ASSERT_GE(found, at) << line.toStdString() << "\n" << text.toStdString();
-        at = found + line.simplified().size();
+        at = found + unhyphenated(line).size();
     }
     EXPECT_TRUE(text.contains(QLatin1String("cv2016.mdb")));
     EXPECT_FALSE(text.contains(QLatin1String("cvxxxx")));

@@ -108,10 +108,23 @@ QStringList wrap_line(const Font& font, const QString& line, double firstWidth, 
         int cut = lo;
         if (fm.horizontalAdvance(rest.left(cut)) > avail + 0.01)
             cut = 1;   // not even one character fits: take one, never loop
+        // The line breaks at the last blank or hyphen that leaves the piece
+        // before it within the room ("Worthington-" / "Smythe"), and inside a
+        // word only where neither comes: a hyphen stays on the line it ends,
+        // and only one between letters is a break (not a minus sign).
         int blank = -1;
-        for (int i = cut; i > 0; --i)
-            if (rest.at(i) == QLatin1Char(' ')) { blank = i; break; }
-        if (blank > 0) {
+        int hyphen = -1;
+        for (int i = cut; i > 0 && blank < 0 && hyphen < 0; --i) {
+            if (rest.at(i) == QLatin1Char(' '))
+                blank = i;
+            else if (i < cut && rest.at(i) == QLatin1Char('-') && rest.at(i - 1).isLetter() && i + 1 < rest.size() &&
+                     rest.at(i + 1).isLetter())
+                hyphen = i;
+        }
+        if (hyphen > 0) {
+            out << rest.left(hyphen + 1);
+            rest = rest.mid(hyphen + 1);
+        } else if (blank > 0) {
             out << rest.left(blank);
             int next = blank;
             while (next < rest.size() && rest.at(next) == QLatin1Char(' '))

@@ -235,8 +235,9 @@ QString font_family(const QString& name);
 QSizeF measure(const Font& font, const QString& text);
 double text_width(const Font& font, const QString& line);
 // The lines a text takes printed at a width in the font, as Text, Paragraph
-// and table cells break it: at its line ends, and between words where a line
-// is wider than the width (a word wider than the width is cut).
+// and table cells break it: at its line ends, and where a line is wider than
+// the width, at a blank or after a hyphen between letters ("Worthington-" /
+// "Smythe"); a word with neither, wider than the width, is cut.
 QStringList wrap_text(const Font& font, const QString& text, double width);
 double line_spacing(const Font& font);
 // The font's ascent and descent added (its cell height), in twips.

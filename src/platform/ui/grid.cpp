@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QValidator>
 #include <QTableView>
@@ -687,10 +689,24 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)
             [this](const QModelIndex& now, const QModelIndex&) { current_moved(now.row(), now.column()); });
     connect(h, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         // A width the user dragged is the column's width from now on.
-        if (!fitting_ && size > 0 && c < int(colWidths_.size()))
+        if (!fitting_ && size > 0 && c < int(colWidths_.size())) {
             colWidths_[size_t(c)] = twips(size);
+            if (dragged_.size() < colWidths_.size())
+                dragged_.resize(colWidths_.size(), false);
+            dragged_[size_t(c)] = true;
+        }
         fit_last_col();
     });
+    // Texts written, rows added or taken away: the columns are measured and
+    // fitted again once the changes in hand are done.
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { texts_changed(); });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] { texts_changed(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { texts_changed(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { texts_changed(); });
+    connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { texts_changed(); });
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, [this] { texts_changed(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { texts_changed(); });
+    connect(model_, &QAbstractItemModel::layoutChanged, this, [this] { texts_changed(); });
     connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int tr, int, int) { sync_row(tr); });
     // LostFocus: the focus leaves the grid and its editors for another
     // control of the same window (a dialog in front takes nothing away).
@@ -914,9 +930,162 @@ void FlexGrid::updateGeometries()
     frozen_->raise();
 }
 
+void FlexGrid::texts_changed()
+{
+    measured_ = false;
+    if (fitQueued_)
+        return;
+    fitQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fitQueued_ = false;
+            fit_last_col();
+        },
+        Qt::QueuedConnection);
+}
+
+int FlexGrid::cell_need(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    int widest = 0;
+    const QFontMetrics fm(font());
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    // The cell's margins either side of its text, and the grid line.
+    return widest + 2 * (GridStyle::kTextMargin + 1) + (showGrid() ? 1 : 0);
+}
+
+int FlexGrid::heading_need(int col, const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    // The heading row's label room in a section of a known width, as the
+    // header's style lays it out.
+    const QHeaderView* h = horizontalHeader();
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.section = col;
+    opt.rect = QRect(0, 0, 1000, h->height());
+    opt.text = text;
+    const int room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h).width();
+    const QFontMetrics fm(h->font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    // A section's last pixel is the line between sections.
+    return widest + (1000 - room) + 1;
+}
+
+void FlexGrid::measure_columns()
+{
+    const int cols = Cols();
+    headNeeds_.assign(size_t(cols), 0);
+    needs_.assign(size_t(cols), 0);
+    // Every column and row, hidden ones too: a column shown again, or rows
+    // a search hides, move no width.
+    for (int c = fixedCols_; c < cols; ++c) {
+        int head = header() ? heading_need(c, shown(model_->head_text(c))) : 0;
+        int need = head;
+        for (int tr = 0; tr < model_->rows(); ++tr) {
+            const int n = cell_need(shown(model_->text(tr, c)));
+            need = std::max(need, n);
+            if (grow(tr) < fixed_)
+                head = std::max(head, n);
+        }
+        headNeeds_[size_t(c)] = head;
+        needs_[size_t(c)] = need;
+    }
+    measured_ = true;
+}
+
 void FlexGrid::fit_last_col()
 {
-    if (fitting_ || !extendLastCol_)
+    if (fitting_)
+        return;
+    if (dragged_.size() < colWidths_.size())
+        dragged_.resize(colWidths_.size(), false);
+    // Texts changed with a fit to come are measured then, once.
+    if (!measured_ && !fitQueued_)
+        measure_columns();
+    // The columns shown beside the fixed ones, each from its width set.
+    struct Share {
+        int col, base, head, need;
+        bool keep;
+    };
+    std::vector<Share> shares;
+    for (int c = fixedCols_; c < Cols(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int tw = colWidths_[size_t(c)];
+        const int base = tw > 0 ? px(tw) : horizontalHeader()->defaultSectionSize();
+        const bool keep = WordWrap() || dragged_[size_t(c)] || size_t(c) >= needs_.size();
+        shares.push_back({c, base, keep ? base : headNeeds_[size_t(c)], keep ? base : needs_[size_t(c)], keep});
+    }
+    const int room = viewport()->width();
+    long long whole = 0, needed = 0, headings = 0;
+    for (const Share& s : shares) {
+        whole += std::max(s.base, s.need);
+        needed += s.need;
+        headings += s.keep ? s.base : s.head;
+    }
+    std::vector<int> widths;
+    for (const Share& s : shares)
+        widths.push_back(s.base);
+    // Only a text cut, or a column with a text lying out of view, moves a
+    // width: a grid that shows all it holds keeps the widths set.
+    bool cut = false;
+    for (int i = 0, left = 0; i < int(shares.size()); left += shares[size_t(i)].base, ++i) {
+        const Share& s = shares[size_t(i)];
+        if (!s.keep && s.need > 0 && (s.need > s.base || left + s.base > room))
+            cut = true;
+    }
+    if (room > 0 && cut) {
+        if (whole <= room) {
+            // Each column as wide as it was set, or as its texts need.
+            for (size_t i = 0; i < shares.size(); ++i)
+                widths[i] = std::max(shares[i].base, shares[i].need);
+        } else if (needed <= room) {
+            // Every text whole: the room left over goes to the columns set
+            // wider than their texts need, in proportion to what they lose.
+            long long slack = 0;
+            for (const Share& s : shares)
+                slack += std::max(0, s.base - s.need);
+            const long long spare = room - needed;
+            for (size_t i = 0; i < shares.size(); ++i) {
+                const int give = std::max(0, shares[i].base - shares[i].need);
+                widths[i] = shares[i].need + int(slack > 0 ? spare * give / slack : 0);
+            }
+        } else if (headings <= room) {
+            // Not every text fits: the columns whose texts fit a common
+            // width take what they need, the others that width, never less
+            // than their headings (a kept column keeps its width).
+            auto total = [&](long long cap) {
+                long long t = 0;
+                for (const Share& s : shares)
+                    t += s.keep ? s.base : std::min<long long>(s.need, std::max<long long>(cap, s.head));
+                return t;
+            };
+            long long lo = 0, hi = room;
+            while (lo < hi) {
+                const long long mid = (lo + hi + 1) / 2;
+                if (total(mid) <= room)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            for (size_t i = 0; i < shares.size(); ++i)
+                if (!shares[i].keep)
+                    widths[i] = int(std::min<long long>(shares[i].need, std::max<long long>(lo, shares[i].head)));
+        }
+    }
+    fitting_ = true;
+    for (size_t i = 0; i < shares.size(); ++i)
+        if (columnWidth(shares[i].col) != widths[i] && widths[i] > 0)
+            QTableView::setColumnWidth(shares[i].col, widths[i]);
+    fitting_ = false;
+    if (!extendLastCol_)
         return;
     int last = -1;
     for (int c = Cols() - 1; c >= 0 && last < 0; --c)
@@ -929,8 +1098,12 @@ void FlexGrid::fit_last_col()
     for (int c = 0; c < last; ++c)
         if (!isColumnHidden(c))
             others += columnWidth(c);
+    // From the width the sharing gave it.
     const int tw = colWidths_[size_t(last)];
-    const int base = tw > 0 ? px(tw) : horizontalHeader()->defaultSectionSize();
+    int base = tw > 0 ? px(tw) : horizontalHeader()->defaultSectionSize();
+    for (size_t i = 0; i < shares.size(); ++i)
+        if (shares[i].col == last)
+            base = widths[i];
     const int want = std::max(base, viewport()->width() - others);
     if (columnWidth(last) != want)
         QTableView::setColumnWidth(last, want);
@@ -1034,6 +1207,8 @@ void FlexGrid::setColWidth(int col, int tw)
 {
     check_col(col);
     colWidths_[size_t(col)] = std::max(tw, 0);
+    if (size_t(col) < dragged_.size())
+        dragged_[size_t(col)] = false;
     layout_columns();
 }
 
@@ -1357,13 +1532,37 @@ void FlexGrid::setToolTipText(const QString& text)
     }
 }
 
+QString FlexGrid::cut_text(QWidget* over, const QPoint& pos) const
+{
+    const QHeaderView* h = horizontalHeader();
+    const QTableView* view = frozen_ && (over == frozen_->viewport() || over == frozen_->horizontalHeader()->viewport())
+                                 ? frozen_
+                                 : static_cast<const QTableView*>(this);
+    if (over == h->viewport() || (frozen_ && over == frozen_->horizontalHeader()->viewport())) {
+        const int c = view->horizontalHeader()->logicalIndexAt(pos.x());
+        if (c < 0 || !header())
+            return {};
+        const QString text = shown(model_->head_text(c));
+        return heading_need(c, text) > view->columnWidth(c) ? text : QString();
+    }
+    if (WordWrap())
+        return {};
+    const QModelIndex at = view->indexAt(pos);
+    if (!at.isValid())
+        return {};
+    const QString text = shown(model_->text(at.row(), at.column()));
+    return cell_need(text) > view->columnWidth(at.column()) ? text : QString();
+}
+
 bool FlexGrid::show_tip(QHelpEvent* e, QWidget* over)
 {
-    if (toolTip_.isEmpty()) {
+    // The program's tip first; else the whole of a text its column cuts.
+    const QString tip = toolTip_.isEmpty() ? cut_text(over, e->pos()) : toolTip_;
+    if (tip.isEmpty()) {
         QToolTip::hideText();
         e->ignore();
     } else {
-        QToolTip::showText(e->globalPos(), toolTip_, over);
+        QToolTip::showText(e->globalPos(), tip, over);
     }
     return true;
 }

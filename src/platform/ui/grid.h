@@ -149,6 +149,19 @@ public:
     // ordinary row height. Hidden rows stay hidden.
     void AutoSize(int col1, int col2 = -1);
 
+    // Every grid shares its room among its columns so that their headings
+    // and texts show whole where it has the room (the widths set are where
+    // it starts from; ColWidth still reads them): a column whose texts its
+    // width cuts takes the room the columns leave at the right; columns
+    // wider than the grid give up what their texts do not need, and then,
+    // where even that is not enough, the longest texts are cut alike, each
+    // column keeping its heading whole, so that no column lies out of view.
+    // Only where the headings alone are wider than the grid do the columns
+    // keep their widths and the grid scrolls. A grid that wraps its texts,
+    // and a column whose width the user dragged, keep the widths they have.
+    // A text cut shows whole in a tip when the pointer rests over it (a tip
+    // the program sets comes first).
+    //
     // Whether the last shown column is widened to the grid's right edge when
     // the columns leave room there (off by default). ColWidth still reads the
     // width set.
@@ -363,7 +376,19 @@ private:
     void layout_columns();
     void sync_row(int tableRow);
     int frozen_width() const;                        // pixels
+    // Shares the room among the columns (see above), then widens the last
+    // shown column when ExtendLastCol is set.
     void fit_last_col();
+    // The pixels a column takes to show its heading, and its heading and
+    // every text below it, whole (measured once after the texts change).
+    void measure_columns();
+    int heading_need(int col, const QString& text) const;
+    int cell_need(const QString& text) const;
+    // The texts changed: measured again, and the columns fitted, once the
+    // changes in hand are done.
+    void texts_changed();
+    // The whole text of a cell (or heading) cut where it is shown, for a tip.
+    QString cut_text(QWidget* over, const QPoint& pos) const;
     std::vector<int> selected_rows() const;
 
     int fixed_ = 1;
@@ -378,6 +403,11 @@ private:
     bool syncing_ = false;
     bool extendLastCol_ = false;
     bool fitting_ = false;
+    bool measured_ = false;
+    bool fitQueued_ = false;
+    std::vector<int> headNeeds_;           // pixels, per column
+    std::vector<int> needs_;
+    std::vector<bool> dragged_;            // the user dragged the column's width
     int selectionMode_ = flexSelectionFree;
     int allowResizing_ = flexResizeColumns;
     int scrollBars_ = flexScrollBarBoth;

@@ -23,11 +23,19 @@ inline constexpr char16_t kMacronCapitals[] = u"\u0100\u0112\u012A\u014C\u016A";
 int text_row_height(const QFont& font);
 
 // A list box's delegate whose rows are never lower than text_row_height of
-// the row's font; otherwise the ordinary delegate.
+// the row's font; otherwise the ordinary delegate. An entry wider than the
+// list wraps onto more lines, between words, so that every word shows (a list
+// whose rows are all of one size cannot: there the pointer resting over the
+// entry shows it whole in a tip, as it does over any entry cut).
 class TextRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 // Gives a list box (a QListView or QListWidget) whose rows are drawn by the
@@ -35,7 +43,8 @@ public:
 // keeps it; anything else is left alone, as is a list box already fitted.
 // Combo boxes need nothing: their lists size each row by its own text, and
 // the box itself is higher than its text. The placing helper calls it for
-// every control it places.
+// every control it places. The list lays its rows out again when its width
+// changes, so that they wrap at the width it has.
 void fit_text_rows(QWidget* w);
 
 }  // namespace ui

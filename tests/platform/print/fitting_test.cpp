@@ -274,6 +274,51 @@ TEST(PrintFigures, AFigurePrintsWholeOnOneLineOrSaysItCannot)
     }
 }
 
+// A name in a narrow column of a printed list: a line breaks at a blank, or
+// after a hyphen between letters, before it breaks inside a word; read back
+// line by line from the PDF.
+TEST(PrintWrap, ALineBreaksAtABlankOrAHyphenBeforeInsideAWord)
+{
+    const Font font{QStringLiteral("Arial"), 10, false, false};
+    const auto w = [&](const char* s) { return print::text_width(font, QString::fromUtf8(s)) + 1; };
+    struct Case {
+        const char* what;
+        QString text;
+        double room;   // twips for the text, inside the cell
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a hyphenated family name breaks after its hyphen", "Worthington-Smythe", w("Worthington-Smyt"),
+         {"Worthington-", "Smythe"}},
+        {"the later of a blank and a hyphen", "Aroha Worthington-Smythe", w("Aroha Worthington-Sm"),
+         {"Aroha Worthington-", "Smythe"}},
+        {"a blank after the hyphen", "Te-Aroha Worthington", w("Te-Aroha Worth"), {"Te-Aroha", "Worthington"}},
+        {"a minus sign is no break", "Balance -1250000", w("Balance -1250"), {"Balance", "-1250000"}},
+        {"a word with neither is cut", "Worthingtonsmythe", w("Worthingtonsm"), {"Worthingtonsm", "ythe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(print::wrap_text(font, c.text, c.room), c.lines);
+
+        // Printed as a list prints a name in its column, read back with poppler.
+        const double cell = c.room + 2 * print::kCellPadX;
+        Document d;
+        d.setFontName(font.name);
+        d.setFontSize(font.size);
+        d.StartDoc();
+        d.TableRow(print::format_text({{cell, print::LeftTop}, {3000, print::LeftTop}}), {c.text, QStringLiteral("Year 12")});
+        d.EndDoc();
+        std::map<int, QStringList> byLine;
+        for (const PdfWord& word : printed_words(d, QStringLiteral("wrap")))
+            if (word.text != QStringLiteral("Year") && word.text != QStringLiteral("12"))
+                byLine[int(std::lround(word.yMin))] << word.text;
+        QStringList printed;
+        for (const auto& [y, words] : byLine)
+            printed << words.join(QLatin1Char(' '));
+        EXPECT_EQ(printed, c.lines);
+    }
+}
+
 TEST(PrintFigures, FormatTextsRoundTrip)
 {
     const QString format = QStringLiteral("<2700|^1800.5|>1200|3000;");

@@ -964,6 +964,125 @@ TEST_F(GridTest, MouseMoveNamesTheCellUnderThePointerAndTheHandlerSetsTheTip)
     QToolTip::hideText();
 }
 
+// What a column shows of a text: the whole text where its width holds it
+// (the cell's margins and the grid line counted), as the grid draws it.
+bool shows_whole(const FlexGrid& g, int col, const QString& text)
+{
+    const int margin = g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    const int room = g.columnWidth(col) - 2 * margin - (g.showGrid() ? 1 : 0);
+    return QFontMetrics(g.font()).elidedText(text, Qt::ElideRight, room) == text;
+}
+
+// The columns take the room the grid has before they cut a text: a cut
+// column widens into the room the others leave at the right; columns wider
+// than the grid give up what their texts do not need, so that every column
+// lies in view; where even that is not enough, the longest texts are cut
+// (their headings whole) and show whole under the pointer. Widths set read
+// back as set.
+TEST_F(GridTest, ColumnsTakeTheRoomTheGridHasBeforeTheyCut)
+{
+    const QString title = QStringLiteral("Protect health and safety in a workplace through hazard identification");
+    const QString address = QStringLiteral("Flat 2, 118 Kawarau Gorge Road, Arrowtown, Queenstown-Lakes 9302");
+    struct Case {
+        const char* what;
+        int gridWidth;
+        std::vector<int> widths;       // twips; the first column hidden
+        std::vector<QString> heads;
+        std::vector<QString> row;
+        bool everyTextWhole;           // all fit side by side
+        int cutCol;                    // else the column whose text is cut (-1 none)
+    };
+    const std::vector<Case> cases = {
+        {"a title in a mostly empty list", 900, {0, 700, 500, 1000},
+         {"", "Code", "Ver", "Title"}, {"", "30265", "2", title}, true, -1},
+        {"the doctors' columns wider than their panel", 480, {0, 2500, 4500, 1500},
+         {"ID", "Name", "Address", "Phone"}, {"7", "Dr Aroha Ngata", "12 Kowhai Street", "03 442 1234"}, true, -1},
+        {"an address longer than the panel holds", 480, {0, 2500, 4500, 1500},
+         {"ID", "Name", "Address", "Phone"}, {"7", "Dr Aroha Ngata", address + ", " + address, "03 442 1234"}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid = std::make_unique<FlexGrid>();
+        grid->resize(c.gridWidth, 300);
+        grid->setCols(int(c.widths.size()));
+        grid->setRows(2);
+        for (int col = 0; col < grid->Cols(); ++col) {
+            grid->setTextMatrix(0, col, c.heads[size_t(col)]);
+            grid->setTextMatrix(1, col, c.row[size_t(col)]);
+            grid->setColWidth(col, c.widths[size_t(col)]);
+        }
+        show();
+        QApplication::processEvents();
+        const int room = grid->viewport()->width();
+        int right = 0;
+        for (int col = 1; col < grid->Cols(); ++col) {
+            right += grid->columnWidth(col);
+            EXPECT_EQ(grid->ColWidth(col), c.widths[size_t(col)]) << "the width set reads back";
+            if (c.everyTextWhole || col != c.cutCol)
+                EXPECT_TRUE(shows_whole(*grid, col, c.row[size_t(col)]))
+                    << c.row[size_t(col)].toStdString() << " in " << grid->columnWidth(col);
+            EXPECT_TRUE(shows_whole(*grid, col, c.heads[size_t(col)])) << c.heads[size_t(col)].toStdString();
+        }
+        EXPECT_LE(right, room) << "every column in view";
+        if (c.cutCol >= 0) {
+            EXPECT_FALSE(shows_whole(*grid, c.cutCol, c.row[size_t(c.cutCol)]));
+            const FlexGrid::CellTarget t = grid->target(1, c.cutCol);
+            ASSERT_NE(t.widget, nullptr);
+            move_to(t.widget, t.pos);
+            EXPECT_EQ(tip_at(t.widget, t.pos), c.row[size_t(c.cutCol)]) << "whole under the pointer";
+            const FlexGrid::CellTarget phone = grid->target(1, 3);
+            move_to(phone.widget, phone.pos);
+            EXPECT_EQ(tip_at(phone.widget, phone.pos), QString()) << "a whole text gives no tip";
+            QToolTip::hideText();
+        }
+    }
+
+    // A text that grows later widens its column again; a column the user
+    // dragged keeps the width dragged.
+    grid->setTextMatrix(1, 2, QStringLiteral("12 Kowhai Street"));
+    grid->setTextMatrix(1, 1, QStringLiteral("Dr Aroha Ngata-Worthington of the Wakatipu"));
+    QApplication::processEvents();
+    EXPECT_TRUE(shows_whole(*grid, 1, grid->TextMatrix(1, 1)));
+    const int dragged = grid->columnWidth(1) / 2;
+    grid->horizontalHeader()->resizeSection(1, dragged);
+    grid->setTextMatrix(1, 1, QStringLiteral("Dr Aroha Ngata-Worthington of the Wakatipu Basin"));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(1), dragged);
+}
+
+// A grid whose headings alone are wider than it keeps the widths set, and
+// scrolls; so does one that shows all it holds.
+TEST_F(GridTest, ColumnsKeepTheirWidthsWhereNothingIsCut)
+{
+    struct Case {
+        const char* what;
+        std::vector<QString> heads;
+        std::vector<QString> row;
+    };
+    const std::vector<Case> cases = {
+        {"headings wider than the grid", {"Achievement standard", "Version number", "Assessment date", "Result"},
+         {"Carpentry level two unit", "2", "12/03/2026", "Achieved"}},
+        {"nothing cut", {"Code", "Ver"}, {"30265", "2"}},
+        {"nothing at all", {"", ""}, {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid = std::make_unique<FlexGrid>();
+        grid->resize(200, 200);
+        grid->setCols(int(c.heads.size()));
+        grid->setRows(2);
+        for (int col = 0; col < grid->Cols(); ++col) {
+            grid->setTextMatrix(0, col, c.heads[size_t(col)]);
+            grid->setTextMatrix(1, col, c.row[size_t(col)]);
+            grid->setColWidth(col, 1200);
+        }
+        show();
+        QApplication::processEvents();
+        for (int col = 0; col < grid->Cols(); ++col)
+            EXPECT_EQ(grid->columnWidth(col), ui::px(1200)) << col;
+    }
+}
+
 TEST(GridFocus, LostFocusWhenAnotherControlOfTheWindowTakesIt)
 {
     QWidget window;
@@ -1021,7 +1140,8 @@ TEST_F(GridTest, FixedColumnsStayInViewAndAreNeverCurrentOrEdited)
     EXPECT_EQ(grid->FixedCols(), 2);
     for (int c = 0; c < 12; ++c) {
         grid->setColWidth(c, 1200);
-        grid->setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
+        // Headings wider together than the grid: it scrolls sideways.
+        grid->setTextMatrix(0, c, QStringLiteral("Heading %1").arg(c));
         for (int r = 1; r < 40; ++r)
             grid->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
     }
@@ -1242,7 +1362,9 @@ TEST_F(GridTest, TextsThatFitTheirColumnWithASmallMarginAreShownWhole)
     for (const Case& k : cases) {
         const QString text = QString::fromLatin1(k.text);
         const int need = std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1);
-        grid->setColWidth(1, ui::twips(need + 3 + k.spare));
+        // Dragged to that width by the user: the grid keeps it, and does not
+        // widen the column into the room beside it.
+        grid->horizontalHeader()->resizeSection(1, need + 3 + k.spare);
         for (int c : {1, 2}) {
             grid->setTextMatrix(0, c, text);
             grid->setTextMatrix(1, c, text);

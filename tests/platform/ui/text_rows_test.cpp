@@ -10,7 +10,9 @@
 #include "support/row_ink.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QToolTip>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <gtest/gtest.h>
@@ -113,6 +115,59 @@ TEST(TextRows, AListsOwnDelegateIsKept)
     EXPECT_NE(dynamic_cast<ui::TextRowDelegate*>(fitted), nullptr);
     ui::placed(plain, QStringLiteral("lstPlain"), 0, 0, 1500, 1800);
     EXPECT_EQ(plain->itemDelegate(), fitted);
+}
+
+// The tip shown where the pointer rests over a point of a list ("" none).
+QString tip_over(QAbstractItemView* view, QPoint at)
+{
+    QHelpEvent e(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &e);
+    const QString tip = e.isAccepted() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return tip;
+}
+
+// A document's name longer than its list is wide wraps onto more lines of
+// its row, so that every word shows (the year at its end too), each row
+// within the list; a list of rows of one size cannot wrap, and shows the
+// name whole under the pointer instead. A name that fits keeps one line.
+TEST(TextRows, ALongEntryShowsEveryWord)
+{
+    const QStringList names{
+        QStringLiteral("Work placement agreement with health and safety plan 2026"),
+        QStringLiteral("Letter"),
+        QStringLiteral("Parental consent for the Queenstown-Lakes trades academy 2026"),
+    };
+    for (const bool uniform : {false, true}) {
+        SCOPED_TRACE(uniform ? "rows of one size" : "rows sized by their names");
+        QWidget window;
+        window.setFont(font_of("Tahoma", 8.25));
+        auto* list = ui::placed(new QListWidget(&window), QStringLiteral("lstDocs_0"), 135, 480, 2730, 2595);
+        list->setUniformItemSizes(uniform);
+        list->addItems(names);
+        window.resize(400, 300);
+        window.show();
+        QApplication::processEvents();
+        const QFontMetrics fm(list->font());
+        const int room = list->viewport()->width();
+        for (int i = 0; i < names.size(); ++i) {
+            const QRect rect = list->visualRect(list->model()->index(i, 0));
+            const bool fits = fm.horizontalAdvance(names[i]) + 6 <= room;
+            if (uniform) {
+                // Its rows as wide as the widest name, which runs past the list's edge.
+                EXPECT_EQ(tip_over(list, rect.topLeft() + QPoint(4, rect.height() / 2)), fits ? QString() : names[i])
+                    << "whole under the pointer";
+                continue;
+            }
+            EXPECT_LE(rect.right(), room - 1) << names[i].toStdString() << " lies within the list";
+            const QRect wrapped = fm.boundingRect(QRect(0, 0, rect.width() - 6, 10000), Qt::TextWordWrap, names[i]);
+            EXPECT_LE(wrapped.height(), rect.height()) << names[i].toStdString() << " has the lines it wraps onto";
+            const int oneLine = list->visualRect(list->model()->index(1, 0)).height();   // "Letter"
+            EXPECT_EQ(rect.height() > oneLine, !fits) << names[i].toStdString();
+            if (fits)
+                EXPECT_EQ(tip_over(list, rect.center()), QString()) << "a name shown whole gives no tip";
+        }
+    }
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 #include "platform/errors/errors.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/placements_fixture.h"
+#include "support/caption_fit.h"
+#include "support/desktop.h"
 #include "support/lock_holder.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 #include "support/refused_write.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QProcess>
@@ -347,6 +351,39 @@ TEST_F(PlacementEdit, ANewStudentIsNamedByTheCaptionsAndCountedByHerOwnPlacement
     ASSERT_GT(w->lCurrplacement, 0);
     EXPECT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 1 placements"));
     EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// The employer chooser's list shows each employer's name whole, none cut in
+// its middle, where the screen has the room beside the box, on a laptop's
+// screen and on a large one.
+TEST_F(PlacementEdit, TheEmployerChooserShowsEveryNameWhole)
+{
+    const QString name = QStringLiteral("Kawarau Earthmoving and Civil Engineering Training Centre");
+    employer({{"Employer", name}, {"Contact", QStringLiteral("Sam")}, {"Category", QStringLiteral("Trades")}});
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    w->cmdAddplacement_Click();
+    const int trades = w->cmbEmpcat->findText(QStringLiteral("Trades"));
+    ASSERT_GE(trades, 0);
+    w->cmbEmpcat->setCurrentIndex(trades);
+    Q_EMIT w->cmbEmpcat->activated(trades);
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        main_window()->resize(screen);
+        QCoreApplication::processEvents();
+        QComboBox* box = w->cmbEmployers;
+        const int at = box->findText(name);
+        ASSERT_GE(at, 0);
+        box->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* view = box->view();
+        const QModelIndex entry = box->model()->index(at, 0);
+        const QRect shown = view->visualRect(entry);
+        EXPECT_GE(std::min(shown.right() + 1, view->viewport()->width()) - shown.left(), view->sizeHintForIndex(entry).width())
+            << "the name's whole width shows";
+        desktop::picture_if_asked(w, QStringLiteral("employer-chooser"));
+        box->hidePopup();
+        EXPECT_EQ(testing_support::shown_cut(box, screen), QStringList());
+    }
 }
 
 TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)

@@ -5,9 +5,13 @@
 #include "config/frmCVPopups.h"
 #include "students/frmCVStudents.h"
 #include "students/record_pages_fixture.h"
+#include "support/caption_fit.h"
+#include "support/desktop.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QTimer>
 
@@ -393,6 +397,39 @@ TEST_F(ContactsTest, ChoosingADoctor)
     Q_EMIT w->cmbDoctors->activated(other);
     EXPECT_EQ(sqlite3(QStringLiteral("select * from Students")), all);
     EXPECT_EQ(w->Label39[0]->text(), QStringLiteral("9 High Street"));
+}
+
+// The doctors panel shows every column, the phone numbers whole beside the
+// names and addresses, without scrolling sideways, on a laptop's screen and
+// on a large one.
+TEST_F(ContactsTest, TheDoctorsPanelShowsEveryColumnWhole)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        main_window()->resize(screen);
+        QCoreApplication::processEvents();
+        HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+        ASSERT_TRUE(w);
+        click(w->cmdDoctors);
+        ASSERT_TRUE(w->picDoctors->isVisible());
+        QCoreApplication::processEvents();
+        ui::FlexGrid* g = w->vsfDoctors;
+        const QFontMetrics fm(g->font());
+        QHeaderView* h = g->horizontalHeader();
+        for (int c = 1; c < 4; ++c) {
+            EXPECT_LE(h->sectionPosition(c) + h->sectionSize(c), g->viewport()->width())
+                << g->TextMatrix(0, c).toStdString() << " lies in view";
+            for (int r = 0; r < g->Rows(); ++r) {
+                const QString value = g->TextMatrix(r, c);
+                // What the cell shows of its value, its margins and grid line off.
+                EXPECT_EQ(fm.elidedText(value, Qt::ElideRight, g->columnWidth(c) - 5), value) << r << "," << c;
+            }
+        }
+        EXPECT_EQ(testing_support::shown_cut(g, screen), QStringList());
+        desktop::picture_if_asked(w, QStringLiteral("doctors-panel"));
+        click(w->cmdDocsdone);
+        EXPECT_FALSE(w->picDoctors->isVisible());
+    }
 }
 
 TEST_F(ContactsTest, DoctorsPanel)

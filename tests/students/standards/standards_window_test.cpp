@@ -9,6 +9,7 @@
 #include "students/students_fixture.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
+#include "support/desktop.h"
 #include "support/refused_write.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
@@ -16,11 +17,16 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+#include <QTest>
+#include <QToolTip>
+#include <QMouseEvent>
+#include <QHelpEvent>
 
 using namespace basCV;
 using namespace students_testing;
@@ -176,6 +182,64 @@ TEST_F(StandardsWindow, ThePanelsCaptionsFit)
     for (QWidget* panel : {static_cast<QWidget*>(w->picStandards), static_cast<QWidget*>(w->picProvs),
                            static_cast<QWidget*>(w->picProvider), w->Picture8, w->Picture10})
         testing_support::expect_captions_fit(panel);
+}
+
+// The standards-selection list gives the titles the room it has beside its
+// narrow columns, on a laptop's screen and on a large one: a title that fits
+// there shows whole; a longer one fills it, and shows whole where the pointer
+// rests over it.
+TEST_F(StandardsWindow, TheSelectionListGivesTheTitlesItsRoom)
+{
+    const QString shorter = QStringLiteral("Greet customers at work");
+    const QString longer = QStringLiteral("Protect health and safety in a workplace through hazard identification");
+    unit("30265", 2, longer);
+    unit("30266", 1, shorter);
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        main_window()->resize(screen);
+        QCoreApplication::processEvents();
+        HookedStudents* w = open_cafe();
+        click(w->cmdSelectunit[0]);
+        ASSERT_TRUE(w->picStandards->isVisible());
+        QCoreApplication::processEvents();
+        ui::FlexGrid* list = w->vsfSelect;
+        const auto row_of = [&](const QString& title) {
+            for (int r = 1; r < list->Rows(); ++r)
+                if (list->TextMatrix(r, 4) == title)
+                    return r;
+            return -1;
+        };
+        ASSERT_GT(row_of(shorter), 0);
+        ASSERT_GT(row_of(longer), 0);
+        // What a cell shows of its text, its margins and grid line off.
+        const QFontMetrics fm(list->font());
+        const auto shown = [&](int col, const QString& text) {
+            return fm.elidedText(text, Qt::ElideRight, list->columnWidth(col) - 5);
+        };
+        EXPECT_EQ(shown(4, shorter), shorter) << "in " << list->columnWidth(4) << " pixels";
+        int right = 0;
+        for (int c = 0; c < list->Cols(); ++c)
+            right += list->columnWidth(c);
+        EXPECT_LE(right, list->viewport()->width()) << "every column in view";
+        EXPECT_GE(right, list->viewport()->width() - 6) << "the room beside them taken";
+        // The longer title under the pointer, as the user rests it there.
+        list->setTopRow(row_of(longer));
+        QCoreApplication::processEvents();
+        const ui::FlexGrid::CellTarget at = list->target(row_of(longer), 4);
+        ASSERT_TRUE(at.widget);
+        QTest::mouseMove(at.widget, at.pos);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at.pos), QPointF(at.widget->mapToGlobal(at.pos)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(at.widget, &move);
+        QHelpEvent help(QEvent::ToolTip, at.pos, at.widget->mapToGlobal(at.pos));
+        QApplication::sendEvent(at.widget, &help);
+        EXPECT_TRUE(help.isAccepted() && QToolTip::text() == longer) << "under the pointer: " << QToolTip::text().toStdString();
+        QToolTip::hideText();
+        EXPECT_EQ(testing_support::shown_cut(list, screen), QStringList());
+        desktop::picture_if_asked(w, QStringLiteral("standards-selection"));
+        click(w->cmdHide);
+        EXPECT_FALSE(w->picStandards->isVisible());
+    }
 }
 
 TEST_F(StandardsWindow, ShownInNumberOrderWithTheHideSettings)
