@@ -21,7 +21,7 @@ enum ColumnType : int { ctText = 1, ctYesNo = 3 };
 // Writes one column of the student's row at once: iType 1 stores sData as
 // text, 3 stores Yes when sData is exactly "Yes" and No otherwise; any other
 // type sets nothing. A row that is not there is an error.
-void save_to_student(db::Database& d, std::int32_t key, int iWhich, const QString& sData, int iType);
+void save_to_student(db::Database& d, std::int64_t key, int iWhich, const QString& sData, int iType);
 
 // ---------------------------------------------------------------- the contact block
 
@@ -38,7 +38,7 @@ struct ContactBlock {
 // A first contact's relationship that reads "Select" is not written: the
 // stored one stays (the second contact's is written whatever it reads).
 // False when the row is not there (nothing written).
-bool write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& block);
+bool write_contact_block(db::Database& d, std::int64_t key, const ContactBlock& block);
 
 // ---------------------------------------------------------------- relationships
 
@@ -62,9 +62,9 @@ std::vector<Doctor> read_doctors(db::Database& d);
 std::optional<Doctor> read_doctor(db::Database& d, std::int64_t id);
 // Writes the chosen doctor's key (0 for a doctor no longer in the register)
 // into the student's row; a row that is not there is left alone.
-void store_doctor_choice(db::Database& d, std::int32_t key, std::int64_t doctorId);
+void store_doctor_choice(db::Database& d, std::int64_t key, std::int64_t doctorId);
 // The doctor key stored for a student: 0 when none, or when the row is not there.
-std::int64_t stored_doctor(db::Database& d, std::int32_t key);
+std::int64_t stored_doctor(db::Database& d, std::int64_t key);
 
 // One row of the doctors panel's grid: the key as text ("" or "0" for a
 // doctor typed in a new row), then the name, address and phone.
