@@ -32,7 +32,7 @@ public:
 
     // Key of the assessor in the boxes; 0 for none, so that the next save
     // adds a row.
-    std::int32_t lCurrassessor = 0;
+    std::int64_t lCurrassessor = 0;
     // The grid row that shows that assessor; 0 for none.
     int iCurrassessorrow = 0;
 

@@ -95,7 +95,7 @@ void DoctorsPage::vsfDoctors_AfterEdit(int Row, int)
         return;
     errors::guard("frmCVConfig", "vsfDoctors_AfterEdit", [&] {
         DbJob job(QStringLiteral("Save doctor"));
-        const std::int32_t key = std::int32_t(val(vsfDoctors->TextMatrix(Row, 0)));
+        const std::int64_t key = basCV::key(vsfDoctors->TextMatrix(Row, 0));
         auto rs = open_row(job.db(), QStringLiteral("Doctors"), key <= 0, key);
         // A cell left as it was shown is not written: the stored value stands.
         for (int c = 1; c <= 3; ++c)
@@ -118,7 +118,7 @@ void DoctorsPage::vsfDoctors_MouseDown(int Button, int, float, float)
     if (r <= 0 || r >= vsfDoctors->Rows() || vsfDoctors->TextMatrix(r, 1).isEmpty())
         return;
     const QString id = vsfDoctors->TextMatrix(r, 0);
-    const std::int32_t key = std::int32_t(val(id));
+    const std::int64_t key = basCV::key(id);
     errors::guard("frmCVConfig", "vsfDoctors_MouseDown", [&] {
         DbJob job(QStringLiteral("Kill doctor"));
         db::Database& d = job.db();

@@ -236,7 +236,7 @@ void EmployersPage::lstEmployers_Click()
     const QList<QListWidgetItem*> chosen = lstEmployers->selectedItems();
     if (chosen.isEmpty())
         return;
-    const std::int32_t key = std::int32_t(chosen.first()->data(kKeyRole).toLongLong());
+    const std::int64_t key = std::int64_t(chosen.first()->data(kKeyRole).toLongLong());
     // The employer is read before the page changes: one that cannot be read
     // (told) leaves the page on the employer it showed, the list's choice
     // back on it, so that a field left afterwards stores that employer as
@@ -280,11 +280,11 @@ void EmployersPage::lstEmployers_Click()
     shown_.shown(17, field(17), {cmbCategory});
 }
 
-void EmployersPage::choose_listed(std::int32_t key)
+void EmployersPage::choose_listed(std::int64_t key)
 {
     Filling filling(listFilling_);
     for (int i = 0; i < lstEmployers->count(); ++i)
-        if (key > 0 && std::int32_t(lstEmployers->item(i)->data(kKeyRole).toLongLong()) == key) {
+        if (key > 0 && std::int64_t(lstEmployers->item(i)->data(kKeyRole).toLongLong()) == key) {
             lstEmployers->setCurrentRow(i);
             return;
         }
@@ -330,7 +330,7 @@ bool EmployersPage::save_employer(bool notesOnly)
         shown_.saved();
         // Only a stored row gets its key and its place in the list.
         if (isNew) {
-            lCurremployer = std::int32_t(rs->lastModified());
+            lCurremployer = std::int64_t(rs->lastModified());
             auto* it = new QListWidgetItem(txtEmp[0]->text());
             it->setData(kKeyRole, QVariant::fromValue<qint64>(lCurremployer));
             listFilling_ = true;
@@ -431,7 +431,7 @@ void EmployersPage::cmdAddemployer_Click()
     txtEmp[0]->setFocus(Qt::OtherFocusReason);
 }
 
-QString EmployersPage::stored_name(std::int32_t key)
+QString EmployersPage::stored_name(std::int64_t key)
 {
     auto rs = dbYear->openRecordset(QStringLiteral("Select [Employer] from [Employers] where [ID] = ?"), {key});
     return rs->eof() ? QString() : rs->field(0).text();
@@ -443,13 +443,13 @@ void EmployersPage::cmdDeleteemployer_Click()
     if (chosen.isEmpty())
         return;
     QListWidgetItem* entry = chosen.first();
-    const std::int32_t shown = lCurremployer;
-    lCurremployer = std::int32_t(entry->data(kKeyRole).toLongLong());
+    const std::int64_t shown = lCurremployer;
+    lCurremployer = std::int64_t(entry->data(kKeyRole).toLongLong());
     if (lCurremployer < 1) {
         lCurremployer = shown;
         return;
     }
-    const std::int32_t key = lCurremployer;
+    const std::int64_t key = lCurremployer;
     const bool ran = errors::guard(module_of(mode_), "cmdDeleteemployer_Click", [&] {
         DbJob job(QStringLiteral("Kill employer"));
         // The question names the employer that would go: the one chosen in

@@ -57,7 +57,7 @@ public:
     void cmdDeleteemployer_Click();
 
     // Key of the employer shown; 0 for none or a new one not yet stored.
-    std::int32_t lCurremployer = 0;
+    std::int64_t lCurremployer = 0;
     bool bLoadingemployer = false;
     // The employer's columns as the page shows them: a field the user left
     // alone is not written when the page stores the employer.
@@ -84,10 +84,10 @@ private:
     // Stores the page, or warns when it has no name; false when storing failed.
     bool store_named();
     void limit_boxes();
-    QString stored_name(std::int32_t key);
+    QString stored_name(std::int64_t key);
     // Makes the employer of that key the list's choice (none for 0 or one
     // the list does not hold), as the page does, not as a click.
-    void choose_listed(std::int32_t key);
+    void choose_listed(std::int64_t key);
 
     // A box was left with a message (its store failed, or the employer has
     // no name): a press on the list that took the focus from it chooses

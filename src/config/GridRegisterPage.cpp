@@ -128,9 +128,9 @@ void GridRegisterPage::fill_grid(db::Database& d, const QString& table, std::spa
     g->setCol(-1);
 }
 
-std::int32_t GridRegisterPage::grid_key(int row) const { return std::int32_t(basCV::val(grid_->TextMatrix(row, 0))); }
+std::int64_t GridRegisterPage::grid_key(int row) const { return basCV::key(grid_->TextMatrix(row, 0)); }
 
-int GridRegisterPage::grid_row_of(std::int32_t key) const
+int GridRegisterPage::grid_row_of(std::int64_t key) const
 {
     for (int r = grid_->FixedRows(); r < grid_->Rows(); ++r)
         if (grid_key(r) == key)
@@ -185,7 +185,7 @@ std::vector<QString> GridRegisterPage::row_cells(db::Recordset& rs, int cells)
 
 GridRegisterPage::Shown GridRegisterPage::show_stored(const std::vector<QString>& cells, bool isNew)
 {
-    const std::int32_t key = std::int32_t(basCV::val(cells[0]));
+    const std::int64_t key = basCV::key(cells[0]);
     int r = isNew ? -1 : grid_row_of(key);
     if (r < 0)
         r = grid_->AddItem();
@@ -204,13 +204,13 @@ bool GridRegisterPage::delete_chosen(const char* procedure, const QString& noun,
     }
     const QString id = grid_->TextMatrix(r, 0);
     const QString name = grid_->TextMatrix(r, 1);
-    if (basCV::val(id) > 0 && !name.isEmpty()) {
+    if (basCV::key(id) > 0 && !name.isEmpty()) {
         const bool ran = errors::guard("frmCVConfig", procedure, [&] {
             basCV::DbJob job(QStringLiteral("Kill ") + noun);
             if (!ask_delete(noun, name, uses(job.db(), r)))
                 return;
             job->execute(QStringLiteral("Delete from [") + table + QStringLiteral("] where [ID] = ?"),
-                         {std::int32_t(basCV::val(id))});
+                         {basCV::key(id)});
             load();
         });
         // Nothing was deleted: the row stays chosen and shown.

@@ -81,9 +81,9 @@ protected:
     void fill_grid(db::Database& d, const QString& table, std::span<const Heading> headings, int cells);
 
     // The key a grid row shows.
-    std::int32_t grid_key(int row) const;
+    std::int64_t grid_key(int row) const;
     // The grid row that shows this key; -1 for none.
-    int grid_row_of(std::int32_t key) const;
+    int grid_row_of(std::int64_t key) const;
 
     void show_box(int index, const QString& text);
     void clear_boxes();
@@ -102,7 +102,7 @@ protected:
     // Shows a stored row in the grid: in the row of its key, or a new one
     // for a new row. Returns its key and grid row.
     struct Shown {
-        std::int32_t key;
+        std::int64_t key;
         int row;
     };
     Shown show_stored(const std::vector<QString>& cells, bool isNew);

@@ -31,7 +31,7 @@ public:
 
     // Key of the provider in the boxes; 0 for none, so that the next save
     // adds a row.
-    std::int32_t lCurrprovider = 0;
+    std::int64_t lCurrprovider = 0;
     // The grid row that shows that provider.
     int iCurrproviderrow = 0;
 

@@ -83,7 +83,7 @@ QString decimal_text(double value, int room)
     return text;
 }
 
-std::unique_ptr<db::Recordset> open_row(db::Database& d, const QString& table, bool isNew, std::int32_t key)
+std::unique_ptr<db::Recordset> open_row(db::Database& d, const QString& table, bool isNew, std::int64_t key)
 {
     std::unique_ptr<db::Recordset> rs;
     if (isNew) {

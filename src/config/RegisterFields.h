@@ -52,7 +52,7 @@ QString decimal_text(double value, int room = 0);
 
 // The row of [table] that a page stores, ready for its fields: a new row
 // being added (isNew), or the row of that key being edited.
-std::unique_ptr<db::Recordset> open_row(db::Database& d, const QString& table, bool isNew, std::int32_t key);
+std::unique_ptr<db::Recordset> open_row(db::Database& d, const QString& table, bool isNew, std::int64_t key);
 
 // How many rows a query finds.
 int count_rows(db::Database& d, const QString& sql, const std::vector<db::Value>& params);

@@ -34,13 +34,13 @@ QString no_number_message()
     return QStringLiteral("This provider does not yet have a number, so it has not been saved.");
 }
 
-StoredProvider read_provider(db::Database& d, std::int32_t id)
+StoredProvider read_provider(db::Database& d, std::int64_t id)
 {
     auto rs = d.openRecordset(QStringLiteral("Select * from [Providers] where [ID] = ?"), {id});
     return rs->eof() ? StoredProvider{} : stored_of(*rs);
 }
 
-std::int32_t add_provider(db::Database& d, const ProviderBoxes& boxes)
+std::int64_t add_provider(db::Database& d, const ProviderBoxes& boxes)
 {
     db::Transaction tx(d);
     auto rs = d.openRecordset(QStringLiteral("Select * from [Providers] where 1 = 2"));
@@ -48,15 +48,15 @@ std::int32_t add_provider(db::Database& d, const ProviderBoxes& boxes)
     write_boxes(*rs, boxes);
     rs->update();
     tx.commit();
-    return std::int32_t(rs->lastModified());
+    return std::int64_t(rs->lastModified());
 }
 
-StoredProvider update_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes)
+StoredProvider update_provider(db::Database& d, std::int64_t id, const ProviderBoxes& boxes)
 {
     return save_provider(d, id, boxes, false).before;
 }
 
-ProviderSaved save_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes, bool carry)
+ProviderSaved save_provider(db::Database& d, std::int64_t id, const ProviderBoxes& boxes, bool carry)
 {
     ProviderSaved saved;
     db::Transaction tx(d);
@@ -126,7 +126,7 @@ int count_provider_uses(db::Database& d, const QString& name, const QString& cod
     return n;
 }
 
-void delete_provider(db::Database& d, std::int32_t id)
+void delete_provider(db::Database& d, std::int64_t id)
 {
     d.execute(QStringLiteral("Delete from [Providers] where [ID] = ?"), {id});
 }

@@ -33,17 +33,17 @@ struct StoredProvider {
 QString no_number_message();
 
 // Reads the name, number and location of the provider with that key.
-StoredProvider read_provider(db::Database& d, std::int32_t id);
+StoredProvider read_provider(db::Database& d, std::int64_t id);
 
 // Adds a provider and returns its key. The number and the location are
 // stored as the numbers their texts begin with, as [Providers] declares
 // them; the other values as typed.
-std::int32_t add_provider(db::Database& d, const ProviderBoxes& boxes);
+std::int64_t add_provider(db::Database& d, const ProviderBoxes& boxes);
 
 // Rewrites the provider with that key from the boxes and returns what its
 // row held before; found is false, and nothing is written, when the row is
 // no longer there (another copy of the program deleted it).
-StoredProvider update_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes);
+StoredProvider update_provider(db::Database& d, std::int64_t id, const ProviderBoxes& boxes);
 
 // Whether the boxes change the provider's identity as the other tables copy
 // it: another name (letter case counts), another number text, or another
@@ -72,13 +72,13 @@ struct ProviderSaved {
     StoredProvider before;
     Carried carried;
 };
-ProviderSaved save_provider(db::Database& d, std::int32_t id, const ProviderBoxes& boxes, bool carry);
+ProviderSaved save_provider(db::Database& d, std::int64_t id, const ProviderBoxes& boxes, bool carry);
 
 // The placement standards of that name, number and location plus the courses
 // of that name and number (codes compared by value).
 int count_provider_uses(db::Database& d, const QString& name, const QString& code, const QString& location);
 
 // Deletes the provider with that key; the rows that copy it stay as they are.
-void delete_provider(db::Database& d, std::int32_t id);
+void delete_provider(db::Database& d, std::int64_t id);
 
 }  // namespace config

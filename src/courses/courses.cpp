@@ -22,12 +22,12 @@ CourseCheck check_course(const CourseEntry& e)
     return CourseCheck::Ok;
 }
 
-Stored store_course(db::Database& d, std::int32_t id, const CourseEntry& e)
+Stored store_course(db::Database& d, std::int64_t id, const CourseEntry& e)
 {
     db::Transaction tx(d);
     const bool isNew = id == 0 || id == -999;
     auto same = d.openRecordset(QStringLiteral("Select [ID] from [Courses] where [Course] = ? and [ID] <> ?"),
-                                {e.def[0], isNew ? std::int32_t(0) : id});
+                                {e.def[0], isNew ? std::int64_t(0) : id});
     if (!same->eof())
         return {0, true};
     std::unique_ptr<db::Recordset> rs;
@@ -45,10 +45,10 @@ Stored store_course(db::Database& d, std::int32_t id, const CourseEntry& e)
             rs->set(c, values[c - 1]);
     rs->update();
     tx.commit();
-    return {std::int32_t(rs->lastModified()), false};
+    return {std::int64_t(rs->lastModified()), false};
 }
 
-int carry_course_to_students(db::Database& d, std::int32_t id, const CourseEntry& e)
+int carry_course_to_students(db::Database& d, std::int64_t id, const CourseEntry& e)
 {
     db::Transaction tx(d);
     int n = 0;
@@ -64,13 +64,13 @@ int carry_course_to_students(db::Database& d, std::int32_t id, const CourseEntry
     return n;
 }
 
-int count_course_students(db::Database& d, std::int32_t id)
+int count_course_students(db::Database& d, std::int64_t id)
 {
     return int(d.scalar(QStringLiteral("Select count(*) from [Student courses] where [Course ID] = ?"), {id})
                    .longOr());
 }
 
-void delete_course(db::Database& d, std::int32_t id)
+void delete_course(db::Database& d, std::int64_t id)
 {
     db::Transaction tx(d);
     d.execute(QStringLiteral("Delete from [Courses] where [ID] = ?"), {id});
@@ -78,7 +78,7 @@ void delete_course(db::Database& d, std::int32_t id)
     tx.commit();
 }
 
-int attach_course_standards(db::Database& d, std::int32_t student, std::int32_t course,
+int attach_course_standards(db::Database& d, std::int64_t student, std::int64_t course,
                             const std::vector<CourseStandard>& standards)
 {
     db::Transaction tx(d);

@@ -34,7 +34,7 @@ CourseCheck check_course(const CourseEntry& entry);
 // The result of storing a course: its key, or 0 when another course
 // already has its title (letter case and macrons aside).
 struct Stored {
-    std::int32_t key = 0;
+    std::int64_t key = 0;
     bool duplicate = false;
 };
 
@@ -43,19 +43,19 @@ struct Stored {
 // both add a title. A new row when `id` is 0 or -999, else the row of that
 // key (db::Error when it is no longer there). The duration is stored cut to
 // 15 characters and trimmed; every other value as it stands.
-Stored store_course(db::Database& d, std::int32_t id, const CourseEntry& entry);
+Stored store_course(db::Database& d, std::int64_t id, const CourseEntry& entry);
 
 // Gives every student who takes the course the course's start date, end
 // date, duration (as typed, untrimmed), times note and cost. Returns the
 // students' rows changed.
-int carry_course_to_students(db::Database& d, std::int32_t id, const CourseEntry& entry);
+int carry_course_to_students(db::Database& d, std::int64_t id, const CourseEntry& entry);
 
 // How many students take the course.
-int count_course_students(db::Database& d, std::int32_t id);
+int count_course_students(db::Database& d, std::int64_t id);
 
 // Deletes the course and every student's row of it; its standards, other
 // assessments and the students' copies of them stay.
-void delete_course(db::Database& d, std::int32_t id);
+void delete_course(db::Database& d, std::int64_t id);
 
 // One standard of a course as its grid shows it.
 struct CourseStandard {
@@ -70,7 +70,7 @@ struct CourseStandard {
 // the student does not yet have for this course (the same number, whatever
 // its version); standards without a number are passed over. Returns how many
 // were attached.
-int attach_course_standards(db::Database& d, std::int32_t student, std::int32_t course,
+int attach_course_standards(db::Database& d, std::int64_t student, std::int64_t course,
                             const std::vector<CourseStandard>& standards);
 
 }  // namespace courses

@@ -436,7 +436,7 @@ void frmCVSetcourses::cmdClosesetupcourses_Click()
         bool ok = true;
         // The course shown at opening, by its key: the refilled grid may order
         // the student's courses otherwise, and a deleted course is not there.
-        std::int32_t key = 0;
+        std::int64_t key = 0;
         if (lcurrid > 0 && iCourserow > 0)
             ok = run("cmdClosesetupcourses_Click", [&] { key = caller_->course_key(iCourserow); });
         // A student not yet saved (0 or below) is left as the students window

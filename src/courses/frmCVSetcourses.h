@@ -38,7 +38,7 @@ namespace courses {
 class CourseWindowCaller {
 public:
     virtual ~CourseWindowCaller() = default;
-    virtual void display_student(std::int32_t lcurrid) = 0;
+    virtual void display_student(std::int64_t lcurrid) = 0;
     virtual void display_courses() = 0;
     // Makes the Courses tab current.
     virtual void show_courses_tab() = 0;
@@ -47,8 +47,8 @@ public:
     // course grid shows (0 for none), and the row that shows a key (0 for
     // none), so that the course shown at opening is found again however the
     // refilled grid orders it.
-    virtual std::int32_t course_key(int iRow) = 0;
-    virtual int course_row(std::int32_t key) = 0;
+    virtual std::int64_t course_key(int iRow) = 0;
+    virtual int course_row(std::int64_t key) = 0;
 };
 
 }  // namespace courses
@@ -64,7 +64,7 @@ public:
     // ---------------------------------------------------------------- inputs
 
     QString sProvin;              // the provider name as stored before an edit
-    std::int32_t lcurrid = 0;     // the students window's current student
+    std::int64_t lcurrid = 0;     // the students window's current student
     int iCourserow = 0;           // and its current course row
 
     // ---------------------------------------------------------------- the frame
@@ -153,13 +153,13 @@ public:
     std::int16_t bLoading = 0;                  // -1 while the window's code fills its controls
     bool costsMarkOwed_ = false;                // "Costs changed" not taken by the file while typing
     bool courseTyped_ = false;                  // the course boxes typed into (or its provider picked) since shown or saved
-    std::int32_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
+    std::int64_t lCourseid = 0;                 // the course in the boxes; 0 or -999 none
     std::array<QString, 6> sStoredcoursedef;    // the six box texts as last shown or saved
     // The course's columns 1 to 9 as shown, each with what shows it: a
     // value left as shown is stored, and carried to the students, as the
     // file holds it.
     ui::ShownValues shownCourse_;
-    std::int32_t iCurrprovider = 0;             // the provider in the editor; 0 none
+    std::int64_t iCurrprovider = 0;             // the provider in the editor; 0 none
     std::vector<std::array<QString, 2>> sVpstable;   // standard number, pathway flags
     QString sAssessorlist;
 

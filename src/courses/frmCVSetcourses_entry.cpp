@@ -71,7 +71,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
     const auto back_to_shown = [this] {
         int shown = -1;
         for (int r = 0; r < vsfCurrentcourses->Rows() && lCourseid > 0; ++r)
-            if (std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(r, 0))) == lCourseid)
+            if (basCV::key(vsfCurrentcourses->TextMatrix(r, 0)) == lCourseid)
                 shown = r;
         vsfCurrentcourses->setRow(shown);
     };
@@ -100,7 +100,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
     // read of the year file before the entry changes: a course that cannot
     // be read (told) leaves the course shown, and the list's row back on it,
     // so that a save afterwards stores that course as shown.
-    const std::int32_t id = std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(row, 0)));
+    const std::int64_t id = basCV::key(vsfCurrentcourses->TextMatrix(row, 0));
     std::optional<QStringList> course;
     std::vector<QStringList> units, others;
     if (!run("vsfCurrentcourses_Click", [&] {
@@ -114,7 +114,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
                 course = values;
             }
             rs->close();
-            const std::int32_t key = course ? std::int32_t(basCV::val(course->at(0))) : -999;
+            const std::int64_t key = course ? basCV::key(course->at(0)) : -999;
             auto u = d.openRecordset(QStringLiteral("Select * from [Course units] where [Course ID] = ? order by [ID]"),
                                      {key});
             units = course_grid_rows(*u, {0, 2, 3, 4, 5, 6, 8, 7}, {7});
@@ -130,7 +130,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
     setup_vsfCourseunits();
     setup_vsfCourseother();
     if (course) {
-        lCourseid = std::int32_t(basCV::val(course->at(0)));
+        lCourseid = basCV::key(course->at(0));
         for (int i = 0; i < 6; ++i) {
             QString text = course->at(i + 1);
             if (i == 3)
@@ -285,7 +285,7 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
 
     load_current_courses();
     for (int r = 0; r < vsfCurrentcourses->Rows(); ++r) {
-        if (std::int32_t(basCV::val(vsfCurrentcourses->TextMatrix(r, 0))) == lCourseid) {
+        if (basCV::key(vsfCurrentcourses->TextMatrix(r, 0)) == lCourseid) {
             vsfCurrentcourses->setRow(r);
             break;
         }

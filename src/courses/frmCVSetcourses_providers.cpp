@@ -27,7 +27,7 @@ void frmCVSetcourses::load_providers()
     // The combo keeps its entries in alphabetical order; the key goes with
     // the entry, so that two providers of one name stay apart.
     for (int r = 1; r < g->Rows(); ++r)
-        cmbCourseprovider->addItem(g->TextMatrix(r, 1), QVariant::fromValue<qlonglong>(qlonglong(basCV::val(g->TextMatrix(r, 0)))));
+        cmbCourseprovider->addItem(g->TextMatrix(r, 1), QVariant::fromValue<qlonglong>(qlonglong(basCV::key(g->TextMatrix(r, 0)))));
     cmbCourseprovider->setCurrentIndex(-1);
     cmbCourseprovider->clearEditText();
     providerShown_.clear();
@@ -39,7 +39,7 @@ void frmCVSetcourses::cmbCourseprovider_Click()
     const int index = cmbCourseprovider->currentIndex();
     if (index < 0)
         return;
-    const std::int32_t id = std::int32_t(cmbCourseprovider->itemData(index).toLongLong());
+    const std::int64_t id = std::int64_t(cmbCourseprovider->itemData(index).toLongLong());
     const QStringList before{providerShown_, Label36[0]->text(), Label36[1]->text()};
     bool shown = false;
     run("cmbCourseprovider_Click", [&] {
@@ -73,7 +73,7 @@ void frmCVSetcourses::choose_shown_provider(const QString& name)
     // code and location the labels show, else the first of the name.
     const auto details_shown = [this](qint64 id) {
         for (int r = 1; r < vsfProviders->Rows(); ++r)
-            if (qint64(basCV::val(vsfProviders->TextMatrix(r, 0))) == id)
+            if (basCV::key(vsfProviders->TextMatrix(r, 0)) == id)
                 return vsfProviders->TextMatrix(r, 2).trimmed() == Label36[0]->text().trimmed() &&
                        vsfProviders->TextMatrix(r, 3).trimmed() == Label36[1]->text().trimmed();
         return false;

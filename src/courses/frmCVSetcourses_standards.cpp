@@ -26,7 +26,7 @@ enum UnitCol { cID = 0, cUnit = 1, cVer = 2, cTitle = 3, cLevel = 4, cCreds = 5,
 // Other-assessments grid columns.
 enum OtherCol { oID = 0, oObjective = 1, oCode = 2, oCost = 3 };
 
-bool no_course(std::int32_t id) { return id == 0 || id == -999; }
+bool no_course(std::int64_t id) { return id == 0 || id == -999; }
 
 // A typed cost that is no amount is refused and the cell given back what it
 // held; true when the cost stands.
@@ -289,7 +289,7 @@ void frmCVSetcourses::vsfCourseunits_MouseDown(int Button, int, float, float)
                   : ui::MsgBox(ask, ui::vbYesNo);
         if (answer != ui::vbYes)
             return;
-        courses::remove_course_unit(d, lCourseid, std::int64_t(basCV::val(g->TextMatrix(r, cID))), unit, version);
+        courses::remove_course_unit(d, lCourseid, basCV::key(g->TextMatrix(r, cID)), unit, version);
         removed = true;
     });
     if (removed)
@@ -408,7 +408,7 @@ void frmCVSetcourses::vsfCourseother_MouseDown(int Button, int, float, float)
                   : ui::MsgBox(ask, ui::vbYesNo);
         if (answer != ui::vbYes)
             return;
-        courses::remove_course_other(d, lCourseid, std::int64_t(basCV::val(g->TextMatrix(r, oID))), objective);
+        courses::remove_course_other(d, lCourseid, basCV::key(g->TextMatrix(r, oID)), objective);
         removed = true;
     });
     if (removed)

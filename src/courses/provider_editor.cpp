@@ -103,7 +103,7 @@ void ProviderEditor::show_current_row() const
     for (int i = 0; i < 15; ++i)
         ui::show_whole(boxes[size_t(i)], list->TextMatrix(r, i + 1));
     kill->setEnabled(true);
-    *current = std::int32_t(basCV::val(list->TextMatrix(r, 0)));
+    *current = basCV::key(list->TextMatrix(r, 0));
     // Shown as stored: nothing typed is left.
     if (saveButton)
         ui::set_back_colour(saveButton, ui::kButtonFace);
@@ -136,7 +136,7 @@ int ProviderEditor::shown_row() const
     if (*current <= 0)
         return -1;
     for (int r = 1; r < list->Rows(); ++r)
-        if (std::int32_t(basCV::val(list->TextMatrix(r, 0))) == *current)
+        if (basCV::key(list->TextMatrix(r, 0)) == *current)
             return r;
     return -1;
 }
@@ -233,7 +233,7 @@ bool ProviderEditor::remove() const
         ui::MsgBox(QStringLiteral("No provider selected"));
         return false;
     }
-    const std::int32_t id = std::int32_t(basCV::val(list->TextMatrix(r, 0)));
+    const std::int64_t id = basCV::key(list->TextMatrix(r, 0));
     const QString name = list->TextMatrix(r, 1);
     const QString code = list->TextMatrix(r, 2);
     const QString location = list->TextMatrix(r, 3);

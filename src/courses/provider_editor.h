@@ -43,7 +43,7 @@ struct ProviderEditor {
     ui::FlexGrid* list = nullptr;
     std::array<QLineEdit*, 15> boxes{};
     QPushButton* kill = nullptr;      // the delete button
-    std::int32_t* current = nullptr;  // the window's iCurrprovider
+    std::int64_t* current = nullptr;  // the window's iCurrprovider
     const char* module = "";          // the window, for the error reporter
     // "Save changes", light red while the boxes hold an edit typed and not
     // saved; null where the editor marks nothing.

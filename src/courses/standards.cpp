@@ -48,7 +48,7 @@ void settle_cost(db::Recordset& rs, int column, db::Currency course, CostAnswer 
         rs.set(column, course);
 }
 
-std::vector<std::int64_t> students_of(db::Database& d, std::int32_t course)
+std::vector<std::int64_t> students_of(db::Database& d, std::int64_t course)
 {
     std::vector<std::int64_t> out;
     auto rs = d.openRecordset(QStringLiteral("Select [Student ID] from [Student courses] where [Course ID] = ? "
@@ -88,7 +88,7 @@ std::unique_ptr<db::Recordset> course_row(db::Database& d, const QString& table,
 
 // The parameters of a student's copy look-up: the student, the course, then
 // the values that find the copy.
-std::vector<db::Value> copy_params(std::int64_t student, std::int32_t course, const std::vector<db::Value>& key)
+std::vector<db::Value> copy_params(std::int64_t student, std::int64_t course, const std::vector<db::Value>& key)
 {
     std::vector<db::Value> params{qint64(student), course};
     params.insert(params.end(), key.begin(), key.end());
@@ -100,7 +100,7 @@ std::vector<db::Value> copy_params(std::int64_t student, std::int32_t course, co
 // results and progress kept, unless the student already holds a copy of the
 // new values.
 void follow_edit(db::Database& d, const std::vector<std::int64_t>& students, const QString& copySql,
-                 std::int32_t course, const std::vector<db::Value>& now, const std::vector<db::Value>& was,
+                 std::int64_t course, const std::vector<db::Value>& now, const std::vector<db::Value>& was,
                  int firstColumn)
 {
     for (std::int64_t s : students) {
@@ -118,7 +118,7 @@ void follow_edit(db::Database& d, const std::vector<std::int64_t>& students, con
 
 // Each student's copy found by `key`, added when missing, filled by `fill`;
 // a copy the student holds is filled only when `held` is set.
-void carry(db::Database& d, const std::vector<std::int64_t>& students, const QString& copySql, std::int32_t course,
+void carry(db::Database& d, const std::vector<std::int64_t>& students, const QString& copySql, std::int64_t course,
            const std::vector<db::Value>& key, bool held,
            const std::function<void(db::Recordset&, std::int64_t)>& fill)
 {
@@ -160,7 +160,7 @@ db::Currency course_cost(db::Recordset& rs, int column, const QString& cell, boo
 }
 
 // The course key of a row: written when the row is new or names another.
-bool write_course(db::Recordset& rs, std::int32_t course)
+bool write_course(db::Recordset& rs, std::int64_t course)
 {
     if (rs.editMode() != db::Recordset::EditMode::Add && rs.field(1).longOr() == course)
         return false;
@@ -308,7 +308,7 @@ PickerList load_unit_standards(db::Database& d, const QStringList& codes, bool l
 
 // ================================================================ storing a course's standards
 
-void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>& rows, CostAnswer answer)
+void save_other_units(db::Database& d, std::int64_t course, std::vector<UnitRow>& rows, CostAnswer answer)
 {
     std::vector<UnitRow> saved = rows;
     db::Transaction tx(d);
@@ -319,7 +319,7 @@ void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>
         if (r.unit.isEmpty() || r.version.isEmpty())
             continue;
         std::vector<QString> before;
-        auto rs = course_row(d, QStringLiteral("Course units"), std::int64_t(basCV::val(r.id)),
+        auto rs = course_row(d, QStringLiteral("Course units"), basCV::key(r.id),
                              QStringLiteral("Select * from [Course units] where [Course ID] = ? and [Unit] = ? and "
                                             "[Version] = ?"),
                              {course, r.unit, r.version}, &before, {2, 3});
@@ -375,7 +375,7 @@ QString make_code(db::Database& d, const QString& objective)
     }
 }
 
-void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& rows, CostAnswer answer)
+void save_others(db::Database& d, std::int64_t course, std::vector<OtherRow>& rows, CostAnswer answer)
 {
     std::vector<OtherRow> saved = rows;
     db::Transaction tx(d);
@@ -391,7 +391,7 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
         if (r.objective.isEmpty() || r.code.isEmpty())
             continue;
         std::vector<QString> before;
-        auto rs = course_row(d, QStringLiteral("Course others"), std::int64_t(basCV::val(r.id)),
+        auto rs = course_row(d, QStringLiteral("Course others"), basCV::key(r.id),
                              QStringLiteral("Select * from [Course others] where [Course ID] = ? and "
                                             "[Certificate] = ? and [Abbreviation] = ?"),
                              {course, r.objective, r.code}, &before, {2});
@@ -421,7 +421,7 @@ void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& ro
 
 // ================================================================ removing
 
-int count_unit_takers(db::Database& d, std::int32_t course, const QString& unit, const QString& version)
+int count_unit_takers(db::Database& d, std::int64_t course, const QString& unit, const QString& version)
 {
     return int(d.scalar(QStringLiteral("Select count(*) from [Student course units] where [Course ID] = ? and "
                                        "[Unit] = ? and [Version] = ?"),
@@ -429,7 +429,7 @@ int count_unit_takers(db::Database& d, std::int32_t course, const QString& unit,
                    .longOr());
 }
 
-int count_other_takers(db::Database& d, std::int32_t course, const QString& objective)
+int count_other_takers(db::Database& d, std::int64_t course, const QString& objective)
 {
     return int(d.scalar(QStringLiteral("Select count(*) from [Student course others] where [Course ID] = ? and "
                                        "[Certificate] = ?"),
@@ -437,7 +437,7 @@ int count_other_takers(db::Database& d, std::int32_t course, const QString& obje
                    .longOr());
 }
 
-void remove_course_unit(db::Database& d, std::int32_t course, std::int64_t id, const QString& unit,
+void remove_course_unit(db::Database& d, std::int64_t course, std::int64_t id, const QString& unit,
                         const QString& version)
 {
     db::Transaction tx(d);
@@ -449,7 +449,7 @@ void remove_course_unit(db::Database& d, std::int32_t course, std::int64_t id, c
     tx.commit();
 }
 
-void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, const QString& objective)
+void remove_course_other(db::Database& d, std::int64_t course, std::int64_t id, const QString& objective)
 {
     db::Transaction tx(d);
     if (id > 0)
@@ -461,7 +461,7 @@ void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, 
 
 // ================================================================ realigning the students' versions
 
-void cross_check_students(db::Database& d, std::int32_t course,
+void cross_check_students(db::Database& d, std::int64_t course,
                           const std::vector<std::pair<QString, QString>>& unitsAndVersions)
 {
     // The result and the progress columns (10 to 18) that a deleted copy

@@ -127,28 +127,28 @@ extern bool bOthercostasked;
 // only the version changed, the students' copies of the earlier version
 // follow it, results kept, while the copies of an earlier number stay as
 // they are. The keys of the stored rows come back in the rows' id.
-void save_other_units(db::Database& d, std::int32_t course, std::vector<UnitRow>& rows, CostAnswer answer);
+void save_other_units(db::Database& d, std::int64_t course, std::vector<UnitRow>& rows, CostAnswer answer);
 
 // The same for the other assessments: a row with an objective but no code is
 // given one (the objective's first three letters in capitals and a number
 // unused in any course: 01 to 99, 00, then 100 on); objectives are stored cut
 // to 50 characters and codes to 10. The students' copies are found by
 // objective. Codes, tidied objectives and keys come back in the rows.
-void save_others(db::Database& d, std::int32_t course, std::vector<OtherRow>& rows, CostAnswer answer);
+void save_others(db::Database& d, std::int64_t course, std::vector<OtherRow>& rows, CostAnswer answer);
 
 // The first code free for an objective.
 QString make_code(db::Database& d, const QString& objective);
 
 // How many of the course's students hold the standard (unit and version as
 // text) or the assessment (objective).
-int count_unit_takers(db::Database& d, std::int32_t course, const QString& unit, const QString& version);
-int count_other_takers(db::Database& d, std::int32_t course, const QString& objective);
+int count_unit_takers(db::Database& d, std::int64_t course, const QString& unit, const QString& version);
+int count_other_takers(db::Database& d, std::int64_t course, const QString& objective);
 
 // Removes a standard or an assessment from the course with every student's
 // entry of it; the course row is deleted when it has a key above 0.
-void remove_course_unit(db::Database& d, std::int32_t course, std::int64_t id, const QString& unit,
+void remove_course_unit(db::Database& d, std::int64_t course, std::int64_t id, const QString& unit,
                         const QString& version);
-void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, const QString& objective);
+void remove_course_other(db::Database& d, std::int64_t course, std::int64_t id, const QString& objective);
 
 // Brings every student's copies of the course's standards to the version the
 // grid shows (unit, version per row; a row without either is passed over): a
@@ -156,7 +156,7 @@ void remove_course_other(db::Database& d, std::int32_t course, std::int64_t id, 
 // student already holds that version, it gives the kept copy its result and
 // progress where the kept copy has none and is deleted. The copies replaced
 // are deleted by their keys, in the one transaction of the whole pass.
-void cross_check_students(db::Database& d, std::int32_t course,
+void cross_check_students(db::Database& d, std::int64_t course,
                           const std::vector<std::pair<QString, QString>>& unitsAndVersions);
 
 }  // namespace courses

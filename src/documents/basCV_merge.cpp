@@ -522,8 +522,8 @@ QString Join(const QString& s1, const QString& s2)
 
 // ---------------------------------------------------------------- the merge
 
-QString RTFMailMerge(const QString& raw, const QString& sText, qint32 Staffid, qint32 placementID,
-                     qint32 CourseID)
+QString RTFMailMerge(const QString& raw, const QString& sText, qint64 Staffid, qint64 placementID,
+                     qint64 CourseID)
 {
     Q_UNUSED(sText);
     sMergeparts.assign(1, QString());
@@ -590,7 +590,7 @@ QString RTFMailMerge(const QString& raw, const QString& sText, qint32 Staffid, q
                     QString value;
                     bool escaped = false;
                     if (field_number(text, n)) {
-                        qint32 lEmployer = 0;
+                        qint64 lEmployer = 0;
                         if (lMergeemployer > 0 && (n == 104 || (n >= 114 && n <= 121))) {
                             value = emp.text(n);
                         } else if (is_rich_text_field(n)) {

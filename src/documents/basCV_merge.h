@@ -56,8 +56,8 @@ extern double lPrinty;
 // faults never raise a message: a "\{" without its own "\}" is text, a field
 // number beyond the 16-bit range gives the empty text, and every stretch of
 // the template stands in exactly one part.
-QString RTFMailMerge(const QString& raw, const QString& sText, qint32 Staffid, qint32 placementID,
-                     qint32 CourseID);
+QString RTFMailMerge(const QString& raw, const QString& sText, qint64 Staffid, qint64 placementID,
+                     qint64 CourseID);
 
 // s1 followed by s2. When both are complete RTF documents ("{\rtf1"), s2's
 // fonts are added to s1's font table (a font already there is shared), s2's

@@ -19,7 +19,7 @@ db::Database& year()
 
 namespace {
 
-bool student_exists(qint32 lStudent)
+bool student_exists(qint64 lStudent)
 {
     return !year().scalar(QStringLiteral("select [ID] from [Students] where [ID] = ?"), {lStudent}).isNull();
 }
@@ -46,7 +46,7 @@ struct PlacementText {
     QString text;
 };
 
-PlacementText placement_text(const QString& column, qint32 lPlacement, const qint32* lStudent = nullptr)
+PlacementText placement_text(const QString& column, qint64 lPlacement, const qint64* lStudent = nullptr)
 {
     QString sql = QStringLiteral("select [%1] from [Placements] where [ID] = ?").arg(column);
     std::vector<db::Value> params{lPlacement};
@@ -104,7 +104,7 @@ bool achieved_exactly(const QString& result)
 
 }  // namespace
 
-void print_list_of_standards(qint32 lStudent, print::Document& vsp, bool /*bPrintstarted*/, qint32 lPlacement,
+void print_list_of_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintstarted*/, qint64 lPlacement,
                              int iWhich)
 {
     errors::guard(kModule, "print_list_of_standards", [&] {
@@ -168,7 +168,7 @@ void print_list_of_standards(qint32 lStudent, print::Document& vsp, bool /*bPrin
     });
 }
 
-void print_all_standards(qint32 lStudent, print::Document& vsp, bool /*bPrintstarted*/)
+void print_all_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintstarted*/)
 {
     errors::guard(kModule, "print_all_standards", [&] {
         basCV::CreditCount available, gained;
@@ -206,7 +206,7 @@ void print_all_standards(qint32 lStudent, print::Document& vsp, bool /*bPrintsta
 
 // ---------------------------------------------------------------- visits
 
-void print_visits(qint32 /*lStudent*/, print::Document& vsp, bool /*bPrintstarted*/, qint32 lPlacement)
+void print_visits(qint64 /*lStudent*/, print::Document& vsp, bool /*bPrintstarted*/, qint64 lPlacement)
 {
     errors::guard(kModule, "print_visits", [&] {
         const QString format = QStringLiteral("2800|1800|2000|3400;");
@@ -253,7 +253,7 @@ std::vector<Task> tasks(const QString& text)
 
 }  // namespace
 
-void print_goals_and_tasks(qint32 lStudent, print::Document& vsp, qint32 lPlacement, int iWhich)
+void print_goals_and_tasks(qint64 lStudent, print::Document& vsp, qint64 lPlacement, int iWhich)
 {
     errors::guard(kModule, "print_goals_and_tasks", [&] {
         const bool alone = iWhich == 134;
@@ -266,7 +266,7 @@ void print_goals_and_tasks(qint32 lStudent, print::Document& vsp, qint32 lPlacem
     });
 }
 
-void print_learning_planA(qint32 /*lStudent*/, print::Document& vsp, bool /*bPrintstarted*/, qint32 lPlacement)
+void print_learning_planA(qint64 /*lStudent*/, print::Document& vsp, bool /*bPrintstarted*/, qint64 lPlacement)
 {
     errors::guard(kModule, "print_learning_planA", [&] {
         const QString format = QStringLiteral("6000|2000;");
@@ -277,7 +277,7 @@ void print_learning_planA(qint32 /*lStudent*/, print::Document& vsp, bool /*bPri
     });
 }
 
-void print_other_notes(qint32 /*lStudent*/, print::Document& vsp, bool /*bPrintstarted*/, qint32 lPlacement)
+void print_other_notes(qint64 /*lStudent*/, print::Document& vsp, bool /*bPrintstarted*/, qint64 lPlacement)
 {
     errors::guard(kModule, "print_other_notes", [&] {
         const QString notes = richtext::rtf_to_plain(placement_text(QStringLiteral("Arrangements"), lPlacement).text);
@@ -286,7 +286,7 @@ void print_other_notes(qint32 /*lStudent*/, print::Document& vsp, bool /*bPrints
     });
 }
 
-void print_comment(print::Document& vsp, qint32 lPlacement, int iComment)
+void print_comment(print::Document& vsp, qint64 lPlacement, int iComment)
 {
     errors::guard(kModule, "print_comment", [&] {
         const QString column = iComment == 151 ? QStringLiteral("Report_comment") : QStringLiteral("Employer_comment");
@@ -296,7 +296,7 @@ void print_comment(print::Document& vsp, qint32 lPlacement, int iComment)
     });
 }
 
-void print_arrangements(qint32 lStudent, print::Document& vsp, qint32 lPlacement)
+void print_arrangements(qint64 lStudent, print::Document& vsp, qint64 lPlacement)
 {
     errors::guard(kModule, "print_arrangements", [&] {
         const PlacementText notes = placement_text(QStringLiteral("Arrangements"), lPlacement, &lStudent);
@@ -308,7 +308,7 @@ void print_arrangements(qint32 lStudent, print::Document& vsp, qint32 lPlacement
 
 // ---------------------------------------------------------------- achieved results
 
-void print_achieved_standards(qint32 lStudent, print::Document& vsp, bool /*bPrintstarted*/)
+void print_achieved_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintstarted*/)
 {
     errors::guard(kModule, "print_achieved_standards", [&] {
         if (!student_exists(lStudent))
@@ -332,7 +332,7 @@ void print_achieved_standards(qint32 lStudent, print::Document& vsp, bool /*bPri
     });
 }
 
-void print_achieved_others(qint32 lStudent, print::Document& vsp, bool /*bPrintstarted*/)
+void print_achieved_others(qint64 lStudent, print::Document& vsp, bool /*bPrintstarted*/)
 {
     errors::guard(kModule, "print_achieved_others", [&] {
         if (!student_exists(lStudent))

@@ -43,46 +43,46 @@ db::Database& year();
 // 0: all of the student's standards). iWhich 132: number, version, title,
 // level and credits; 146: with results, then the credits summary and legend;
 // any other: with results.
-void print_list_of_standards(qint32 lStudent, print::Document& vsp, bool bPrintstarted, qint32 lPlacement,
+void print_list_of_standards(qint64 lStudent, print::Document& vsp, bool bPrintstarted, qint64 lPlacement,
                              int iWhich);
 // All of the student's standards but those with result "X", "NYA" for none,
 // then the credits summary and legend.
-void print_all_standards(qint32 lStudent, print::Document& vsp, bool bPrintstarted);
+void print_all_standards(qint64 lStudent, print::Document& vsp, bool bPrintstarted);
 
 // ---------------------------------------------------------------- visits
 
-void print_visits(qint32 lStudent, print::Document& vsp, bool bPrintstarted, qint32 lPlacement);
+void print_visits(qint64 lStudent, print::Document& vsp, bool bPrintstarted, qint64 lPlacement);
 
 // ---------------------------------------------------------------- placement text blocks
 
 // iWhich 134: the goals and tasks alone; any other: with their completion.
-void print_goals_and_tasks(qint32 lStudent, print::Document& vsp, qint32 lPlacement, int iWhich);
-void print_learning_planA(qint32 lStudent, print::Document& vsp, bool bPrintstarted, qint32 lPlacement);
-void print_other_notes(qint32 lStudent, print::Document& vsp, bool bPrintstarted, qint32 lPlacement);
+void print_goals_and_tasks(qint64 lStudent, print::Document& vsp, qint64 lPlacement, int iWhich);
+void print_learning_planA(qint64 lStudent, print::Document& vsp, bool bPrintstarted, qint64 lPlacement);
+void print_other_notes(qint64 lStudent, print::Document& vsp, bool bPrintstarted, qint64 lPlacement);
 // iComment 151: the report comment; any other: the employer comment.
-void print_comment(print::Document& vsp, qint32 lPlacement, int iComment);
-void print_arrangements(qint32 lStudent, print::Document& vsp, qint32 lPlacement);
+void print_comment(print::Document& vsp, qint64 lPlacement, int iComment);
+void print_arrangements(qint64 lStudent, print::Document& vsp, qint64 lPlacement);
 
 // ---------------------------------------------------------------- achieved results
 
-void print_achieved_standards(qint32 lStudent, print::Document& vsp, bool bPrintstarted);
-void print_achieved_others(qint32 lStudent, print::Document& vsp, bool bPrintstarted);
+void print_achieved_standards(qint64 lStudent, print::Document& vsp, bool bPrintstarted);
+void print_achieved_others(qint64 lStudent, print::Document& vsp, bool bPrintstarted);
 
 // ---------------------------------------------------------------- form blocks
 
 // id 407 "PERSONAL DETAILS", 409 "STUDENT DECLARATION", 410 "PLACEMENT";
 // any other id nothing. Leaves bold off.
 void print_headings(print::Document& vsp, int id);
-void print_NSID(qint32 lStudent, print::Document& vsp, qint32 yHere);
+void print_NSID(qint64 lStudent, print::Document& vsp, qint32 yHere);
 // The office-use box: a grey box 3000 x 2200 twips at x 7600, its top 200
 // twips above yHere (kOfficeUseBox, placed at yHere 0).
 inline const QRectF kOfficeUseBox{7600, -200, 3000, 2200};
 void print_Office_Use(print::Document& vsp, qint32 yHere);
 // iWhere 1: at the left margin; any other: ending at the right margin.
 void print_tickbox(print::Document& vsp, int iWhere, qint32 yHere);
-void print_extras(qint32 lStudent, print::Document& vsp, qint32 yHere, qint32 lPlacementId);
-void print_ethnicities(qint32 lStudent, print::Document& vsp, qint32 yHere);
-void print_learning_plan(qint32 lStudent, print::Document& vsp, qint32 yHere, qint32 lPlacementId);
+void print_extras(qint64 lStudent, print::Document& vsp, qint32 yHere, qint64 lPlacementId);
+void print_ethnicities(qint64 lStudent, print::Document& vsp, qint32 yHere);
+void print_learning_plan(qint64 lStudent, print::Document& vsp, qint32 yHere, qint64 lPlacementId);
 
 // ---- summaries
 
@@ -95,11 +95,11 @@ void print_learning_plan(qint32 lStudent, print::Document& vsp, qint32 yHere, qi
 // school's name and today's date and the footer to nothing, and leaves bold
 // off. Bad data draws what it can without a report; only a year database
 // that is not open is reported.
-void print_iCosts(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted);
+void print_iCosts(qint64 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted);
 // opttitle false: no placement or course titles, and one heading row above
 // all of the student's standards.
-void print_iAchievements(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined,
+void print_iAchievements(qint64 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined,
                          bool& bStudentstarted, bool opttitle = true);
-void print_iSummary(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted);
+void print_iSummary(qint64 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted);
 
 }  // namespace basPrints

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t kOfficeGrey = print::RGB(230, 230, 230);
 
-QString student_text(const QString& column, qint32 lStudent)
+QString student_text(const QString& column, qint64 lStudent)
 {
     return year()
         .scalar(QStringLiteral("select [%1] from [Students] where [ID] = ?").arg(column), {lStudent})
@@ -53,7 +53,7 @@ void print_headings(print::Document& vsp, int id)
     });
 }
 
-void print_NSID(qint32 lStudent, print::Document& vsp, qint32 yHere)
+void print_NSID(qint64 lStudent, print::Document& vsp, qint32 yHere)
 {
     errors::guard(kModule, "print_NSID", [&] {
         const QString nsn = (student_text(QStringLiteral("NSN"), lStudent) + QString(10, QLatin1Char(' '))).left(10);
@@ -109,7 +109,7 @@ void print_tickbox(print::Document& vsp, int iWhere, qint32 yHere)
     });
 }
 
-void print_extras(qint32 /*lStudent*/, print::Document& vsp, qint32 /*yHere*/, qint32 /*lPlacementId*/)
+void print_extras(qint64 /*lStudent*/, print::Document& vsp, qint32 /*yHere*/, qint64 /*lPlacementId*/)
 {
     errors::guard(kModule, "print_extras", [&] {
         const QString format = QStringLiteral("9900;");
@@ -131,7 +131,7 @@ void print_extras(qint32 /*lStudent*/, print::Document& vsp, qint32 /*yHere*/, q
     });
 }
 
-void print_ethnicities(qint32 lStudent, print::Document& vsp, qint32 yHere)
+void print_ethnicities(qint64 lStudent, print::Document& vsp, qint32 yHere)
 {
     errors::guard(kModule, "print_ethnicities", [&] {
         const QString group = basCV::ethnic_group(student_text(QStringLiteral("Ethnicity"), lStudent));
@@ -162,7 +162,7 @@ void print_ethnicities(qint32 lStudent, print::Document& vsp, qint32 yHere)
     });
 }
 
-void print_learning_plan(qint32 lStudent, print::Document& vsp, qint32 /*yHere*/, qint32 lPlacementId)
+void print_learning_plan(qint64 lStudent, print::Document& vsp, qint32 /*yHere*/, qint64 lPlacementId)
 {
     errors::guard(kModule, "print_learning_plan", [&] {
         const QString format = QStringLiteral("1000|5400|750|750|2000;");

@@ -187,7 +187,7 @@ basCV::CostTotal placement_costs(db::Database& d, const db::Value& studentId, co
 
 // A student's course's costs: the course's own cost, the cost items, the
 // standards' and the other outcomes' costs.
-basCV::CostTotal course_costs(db::Database& d, qint32 lrec, const db::Value& studentId,
+basCV::CostTotal course_costs(db::Database& d, qint64 lrec, const db::Value& studentId,
                               const db::Recordset& studentCourse, const db::Recordset& course, print::Document* vsp)
 {
     basCV::CostTotal total;
@@ -214,7 +214,7 @@ basCV::CostTotal course_costs(db::Database& d, qint32 lrec, const db::Value& stu
     return total;
 }
 
-void costs_body(qint32 lrec, print::Document& vsp)
+void costs_body(qint64 lrec, print::Document& vsp)
 {
     set_header(vsp);
     db::Database& d = year_db();
@@ -301,7 +301,7 @@ void draw_standards(print::Document& vsp, db::Recordset& rs, int resultColumn, b
     }
 }
 
-void achievements_body(qint32 lrec, print::Document& vsp, bool opttitle)
+void achievements_body(qint64 lrec, print::Document& vsp, bool opttitle)
 {
     set_header(vsp);
     db::Database& d = year_db();
@@ -411,7 +411,7 @@ void two_column(print::Document& vsp, const QString& left, const QString& right,
 // A merge field of the resolver as the personal summary asks for it.
 QString field(const documents::cvSpec& resolver, int number)
 {
-    qint32 employer = 0;
+    qint64 employer = 0;
     return resolver.sPec(number, employer);
 }
 
@@ -424,7 +424,7 @@ QString cost_line(const QString& items, const basCV::CostTotal& total)
     return dollars(total.text());
 }
 
-void summary_body(qint32 lrec, print::Document& vsp)
+void summary_body(qint64 lrec, print::Document& vsp)
 {
     db::Database& d = year_db();
     const QString programme = programme_number(d);
@@ -467,7 +467,7 @@ void summary_body(qint32 lrec, print::Document& vsp)
             // not its employer has a row.
             documents::cvSpec resolver;
             resolver.setID(lrec);
-            resolver.setplacementID(std::int32_t(p.field(0).longOr(0)));
+            resolver.setplacementID(std::int64_t(p.field(0).longOr(0)));
             const basCV::CostTotal cost = placement_costs(d, student->field(0), p, nullptr);
             vsp.Text(QStringLiteral("    Total placement cost : ") + cost_line(p.field(12).text(), cost) + cr(2));
             running.add(cost);
@@ -499,7 +499,7 @@ void summary_body(qint32 lrec, print::Document& vsp)
 
             documents::cvSpec resolver;
             resolver.setID(lrec);
-            resolver.setCourseID(std::int32_t(basCV::val(c->field(0).text())));
+            resolver.setCourseID(basCV::key(c->field(0).text()));
             const basCV::CostTotal cost = course_costs(d, lrec, student->field(0), sc, *c, nullptr);
             vsp.Text(QStringLiteral("    Total course cost : ") + cost_line(sc.field(3).text(), cost) + cr(2));
             running.add(cost);
@@ -531,7 +531,7 @@ void summary_body(qint32 lrec, print::Document& vsp)
 
 }  // namespace
 
-void print_iCosts(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted)
+void print_iCosts(qint64 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined, bool& bStudentstarted)
 {
     errors::guard(kModule, "print_iCosts", [&] {
         open_summary(vsp, bPrintstarted, iCombined, bStudentstarted, false);
@@ -540,7 +540,7 @@ void print_iCosts(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iC
     vsp.setFontBold(false);
 }
 
-void print_iAchievements(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined,
+void print_iAchievements(qint64 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined,
                          bool& bStudentstarted, bool opttitle)
 {
     errors::guard(kModule, "print_iAchievements", [&] {
@@ -550,7 +550,7 @@ void print_iAchievements(qint32 lrec, print::Document& vsp, bool& bPrintstarted,
     vsp.setFontBold(false);
 }
 
-void print_iSummary(qint32 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined,
+void print_iSummary(qint64 lrec, print::Document& vsp, bool& bPrintstarted, int iCombined,
                     bool& bStudentstarted)
 {
     errors::guard(kModule, "print_iSummary", [&] {

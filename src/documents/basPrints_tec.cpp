@@ -74,7 +74,7 @@ struct Sheet {
 
     QString field(int id) const
     {
-        qint32 employer = 0;
+        qint64 employer = 0;
         return resolver.sPec(id, employer);
     }
 };
@@ -88,7 +88,7 @@ qint32 current_year()
     return qint32(db::Value(year.trimmed()).toLong());
 }
 
-void set_up(Sheet& s, qint32 lStudent, qint32 lPlacementId)
+void set_up(Sheet& s, qint64 lStudent, qint64 lPlacementId)
 {
     s.resolver.setID(lStudent);
     s.resolver.setplacementID(lPlacementId);
@@ -527,7 +527,7 @@ void school_declaration(Sheet& s, double top)
     s.cap(kPrintName, 900, top + 1440, 12, true, 10600);
 }
 
-void enrolment_second_page(Sheet& s, qint32 lStudent, qint32 lPlacementId, const QImage& pic2,
+void enrolment_second_page(Sheet& s, qint64 lStudent, qint64 lPlacementId, const QImage& pic2,
                            const QString& sPlacementtitle)
 {
     print::Document& vsp = s.vsp;
@@ -687,7 +687,7 @@ void draw_top_table(print::Document& vsp, int iCount)
 
 // ---------------------------------------------------------------- the forms
 
-void print_Corvale_Enrolment(qint32 lStudent, print::Document& vsp, qint32, qint32 lPlacementId,
+void print_Corvale_Enrolment(qint64 lStudent, print::Document& vsp, qint32, qint64 lPlacementId,
                              const QImage& pic1, const QImage& pic2, const QString& sPlacementtitle)
 {
     errors::guard("basPrints", "print_Corvale_Enrolment", [&] {
@@ -717,7 +717,7 @@ void print_Corvale_Enrolment(qint32 lStudent, print::Document& vsp, qint32, qint
     });
 }
 
-void print_Corvale_Amend(qint32 lStudent, print::Document& vsp, qint32, qint32 lPlacementId, const QImage& pic1,
+void print_Corvale_Amend(qint64 lStudent, print::Document& vsp, qint32, qint64 lPlacementId, const QImage& pic1,
                          const QImage& pic2)
 {
     errors::guard("basPrints", "print_Corvale_Amend", [&] {
@@ -801,7 +801,7 @@ void print_Corvale_Amend(qint32 lStudent, print::Document& vsp, qint32, qint32 l
     });
 }
 
-void print_Corvale_Withdrawal(qint32 lStudent, print::Document& vsp, qint32, qint32 lPlacementId,
+void print_Corvale_Withdrawal(qint64 lStudent, print::Document& vsp, qint32, qint64 lPlacementId,
                               const QImage& pic1, const QImage& pic2)
 {
     errors::guard("basPrints", "print_Corvale_Withdrawal", [&] {
@@ -865,7 +865,7 @@ void print_Corvale_Withdrawal(qint32 lStudent, print::Document& vsp, qint32, qin
     });
 }
 
-void print_Unit_Results(qint32 lStudent, print::Document& vsp, qint32, qint32 lPlacementId, const QImage& pic1,
+void print_Unit_Results(qint64 lStudent, print::Document& vsp, qint32, qint64 lPlacementId, const QImage& pic1,
                         const QImage& pic2, int x, const QString& sPlacementtitle)
 {
     errors::guard("basPrints", "print_Unit_Results", [&] {

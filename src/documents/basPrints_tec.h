@@ -32,20 +32,20 @@ inline constexpr std::uint32_t kFormBlue = print::RGB(0, 88, 165);
 // student's courses tied to the placement by its title run on over further
 // table pages when eight rows are not enough. Shows the employer-address
 // notice once per year database.
-void print_Corvale_Enrolment(qint32 lStudent, print::Document& vsp, qint32 yHere, qint32 lPlacementId,
+void print_Corvale_Enrolment(qint64 lStudent, print::Document& vsp, qint32 yHere, qint64 lPlacementId,
                              const QImage& pic1, const QImage& pic2, const QString& sPlacementtitle);
 // The two-page amendment form: the student's identity printed, every change
 // left for hand entry.
-void print_Corvale_Amend(qint32 lStudent, print::Document& vsp, qint32 yHere, qint32 lPlacementId,
+void print_Corvale_Amend(qint64 lStudent, print::Document& vsp, qint32 yHere, qint64 lPlacementId,
                          const QImage& pic1, const QImage& pic2);
 // The one-page withdrawal form with the placement's withdrawal date in boxes.
-void print_Corvale_Withdrawal(qint32 lStudent, print::Document& vsp, qint32 yHere, qint32 lPlacementId,
+void print_Corvale_Withdrawal(qint64 lStudent, print::Document& vsp, qint32 yHere, qint64 lPlacementId,
                               const QImage& pic1, const QImage& pic2);
 // The unit results form: the achieved standards of the placement (those of all
 // the student's placements and courses when lPlacementId is below 1); x 6
 // writes each with its level, result and credits. Sixty fit the grid; the
 // rest go on a new page that repeats the whole sheet.
-void print_Unit_Results(qint32 lStudent, print::Document& vsp, qint32 yHere, qint32 lPlacementId,
+void print_Unit_Results(qint64 lStudent, print::Document& vsp, qint32 yHere, qint64 lPlacementId,
                         const QImage& pic1, const QImage& pic2, int x, const QString& sPlacementtitle);
 
 // The head and empty grid of the standards table on the current page: iCount

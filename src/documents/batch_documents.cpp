@@ -68,7 +68,7 @@ std::optional<StoredTemplate> read_template(db::Database& d, std::int64_t id)
     return t;
 }
 
-Copies template_copies(db::Database& d, const QString& rtf, Recipients who, const std::vector<qint32>& students)
+Copies template_copies(db::Database& d, const QString& rtf, Recipients who, const std::vector<qint64>& students)
 {
     Copies out;
     if (who != Recipients::Students) {
@@ -79,7 +79,7 @@ Copies template_copies(db::Database& d, const QString& rtf, Recipients who, cons
                 continue;
             DocumentCopy c;
             c.kind = CopyKind::Employer;
-            c.employer = qint32(rs->field(0).toLong());
+            c.employer = qint64(rs->field(0).toLong());
             out.copies.push_back(c);
             ++out.iDocsprinted;
         }
@@ -87,7 +87,7 @@ Copies template_copies(db::Database& d, const QString& rtf, Recipients who, cons
     }
     QString sRefs = QStringLiteral("00");
     basCV::RTFMailMergecheck(rtf, {}, sRefs);
-    for (qint32 student : students) {
+    for (qint64 student : students) {
         if (sRefs == QStringLiteral("00")) {
             out.copies.push_back({CopyKind::Student, student, 0, 0, 0});
             ++out.iDocsprinted;
@@ -97,12 +97,12 @@ Copies template_copies(db::Database& d, const QString& rtf, Recipients who, cons
             if (!rs->eof())
                 ++out.iDocsprinted;
             for (; !rs->eof(); rs->moveNext())
-                out.copies.push_back({CopyKind::Placement, student, qint32(rs->field(0).toLong()), 0, 0});
+                out.copies.push_back({CopyKind::Placement, student, qint64(rs->field(0).toLong()), 0, 0});
         } else {
             auto rs = d.openRecordset(QStringLiteral("Select * from [Student courses] where [Student ID] = ") +
                                       QString::number(student) + QStringLiteral(" order by [ID]"));
             for (; !rs->eof(); rs->moveNext()) {
-                out.copies.push_back({CopyKind::Course, student, 0, qint32(rs->field(2).toLong()), 0});
+                out.copies.push_back({CopyKind::Course, student, 0, qint64(rs->field(2).toLong()), 0});
                 ++out.iDocsprinted;
             }
         }
@@ -112,7 +112,7 @@ Copies template_copies(db::Database& d, const QString& rtf, Recipients who, cons
 
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
-                            const std::vector<qint32>& students, const BatchProgress& progress)
+                            const std::vector<qint64>& students, const BatchProgress& progress)
 {
     BatchResult result;
     const auto leftOut = [&result](const QString& file) {

@@ -33,10 +33,10 @@ std::optional<StoredTemplate> read_template(db::Database& d, std::int64_t id);
 enum class CopyKind { Student, Placement, Course, Employer };
 struct DocumentCopy {
     CopyKind kind = CopyKind::Student;
-    qint32 student = 0;
-    qint32 placement = 0;
-    qint32 course = 0;
-    qint32 employer = 0;
+    qint64 student = 0;
+    qint64 placement = 0;
+    qint64 course = 0;
+    qint64 employer = 0;
     bool operator==(const DocumentCopy&) const = default;
 };
 
@@ -54,7 +54,7 @@ struct Copies {
     std::vector<DocumentCopy> copies;
     int iDocsprinted = 0;
 };
-Copies template_copies(db::Database& d, const QString& rtf, Recipients who, const std::vector<qint32>& students);
+Copies template_copies(db::Database& d, const QString& rtf, Recipients who, const std::vector<qint64>& students);
 
 // Composes one copy of a template on the document: on a new page of it, or
 // as a new document for the first copy of the run. Unset (the program's
@@ -101,7 +101,7 @@ struct BatchResult {
 // A cancelled run still reads the templates after it, to count their copies.
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,
-                            const std::vector<qint32>& students, const BatchProgress& progress = {});
+                            const std::vector<qint64>& students, const BatchProgress& progress = {});
 
 // What the preview of a batch says beside its pages: "16 of 30 copies; the
 // batch was cancelled" for a cancelled one, "" for a whole one.

@@ -277,8 +277,8 @@ struct Layout {
         if (!draws(number))
             return true;
 
-        const qint32 student = ids.student;
-        const qint32 placement = how.kind == Composition::CourseCopy ? 0 : ids.placement;
+        const qint64 student = ids.student;
+        const qint64 placement = how.kind == Composition::CourseCopy ? 0 : ids.placement;
         const auto flow = [&](auto&& render, bool boldOff) {
             doc.setCurrentY(y);
             render();

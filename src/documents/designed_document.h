@@ -57,9 +57,9 @@ struct DesignedTemplate {
 
 // The records the merge fields are resolved for; 0 or less: none.
 struct MergeIds {
-    qint32 student = 0;
-    qint32 placement = 0;
-    qint32 course = 0;
+    qint64 student = 0;
+    qint64 placement = 0;
+    qint64 course = 0;
 };
 
 // Where the composition tells the user something ("Top logo not found").
@@ -92,19 +92,19 @@ enum class Composition { Document, StudentCopy, PlacementCopy, CourseCopy, Emplo
 // them. Unset members, and the set as a whole until set_block_renderers
 // gives another, are the program's own.
 struct BlockRenderers {
-    std::function<void(qint32 student, print::Document&, bool started)> print_achieved_others,
+    std::function<void(qint64 student, print::Document&, bool started)> print_achieved_others,
         print_achieved_standards, print_all_standards;
-    std::function<void(qint32 student, print::Document&, bool started, qint32 placement, int which)>
+    std::function<void(qint64 student, print::Document&, bool started, qint64 placement, int which)>
         print_list_of_standards;
-    std::function<void(qint32 student, print::Document&, bool started, qint32 placement)> print_learning_planA,
+    std::function<void(qint64 student, print::Document&, bool started, qint64 placement)> print_learning_planA,
         print_other_notes, print_visits;
-    std::function<void(qint32 student, print::Document&, qint32 placement, int which)> print_goals_and_tasks;
-    std::function<void(qint32 student, print::Document&, qint32 placement)> print_arrangements;
-    std::function<void(print::Document&, qint32 placement, int which)> print_comment;
+    std::function<void(qint64 student, print::Document&, qint64 placement, int which)> print_goals_and_tasks;
+    std::function<void(qint64 student, print::Document&, qint64 placement)> print_arrangements;
+    std::function<void(print::Document&, qint64 placement, int which)> print_comment;
     std::function<void(print::Document&, int id)> print_headings;
     std::function<void(print::Document&, qint32 yHere)> print_Office_Use;
-    std::function<void(qint32 student, print::Document&, qint32 yHere)> print_NSID, print_ethnicities;
-    std::function<void(qint32 student, print::Document&, qint32 yHere, qint32 placement)> print_learning_plan,
+    std::function<void(qint64 student, print::Document&, qint32 yHere)> print_NSID, print_ethnicities;
+    std::function<void(qint64 student, print::Document&, qint32 yHere, qint64 placement)> print_learning_plan,
         print_extras;
     std::function<void(print::Document&, int where, qint32 yHere)> print_tickbox;
 };

@@ -95,7 +95,7 @@ void IndividualForms::cmdGenerate_individuals_Click()
         QListWidgetItem* item = list->item(i);
         if (!item->isSelected())
             continue;
-        const qint32 lStudent = qint32(item->data(Qt::UserRole).toLongLong());
+        const qint64 lStudent = qint64(item->data(Qt::UserRole).toLongLong());
         bool bStudentstarted = false;
         // A summary that starts the document has begun the student's page,
         // whichever of them it is: the next one combines onto it.

@@ -22,9 +22,9 @@ db::Database& year_database()
 
 }  // namespace
 
-QString cvSpec::sPec(int lFieldid, qint32& lEmployer) const { return sPec(lFieldid, lEmployer, {}); }
+QString cvSpec::sPec(int lFieldid, qint64& lEmployer) const { return sPec(lFieldid, lEmployer, {}); }
 
-QString cvSpec::sPec(int lFieldid, qint32& lEmployer, const std::function<QString(const QString&)>& rich_escape) const
+QString cvSpec::sPec(int lFieldid, qint64& lEmployer, const std::function<QString(const QString&)>& rich_escape) const
 {
     const int n = lFieldid;
     QString result;

@@ -17,9 +17,9 @@ class Rows;
 
 class cvSpec {
 public:
-    void setID(qint32 lStudent) { student_ = lStudent; rows_.reset(); }
-    void setplacementID(qint32 lPlacement) { placement_ = lPlacement; rows_.reset(); }
-    void setCourseID(qint32 lCourse) { course_ = lCourse; rows_.reset(); }
+    void setID(qint64 lStudent) { student_ = lStudent; rows_.reset(); }
+    void setplacementID(qint64 lPlacement) { placement_ = lPlacement; rows_.reset(); }
+    void setCourseID(qint64 lCourse) { course_ = lCourse; rows_.reset(); }
     void setYear(qint32 sYear) { year_ = QString::number(sYear); }
 
     // Held, the rows a call reads (the student's, the placement's, the
@@ -38,19 +38,19 @@ public:
     // Field lFieldid's text. lEmployer 0 means the placement's employer, and
     // an employer field asked for then writes the placement's employer key
     // back into it; any other value names the employer to use.
-    QString sPec(int lFieldid, qint32& lEmployer) const;
+    QString sPec(int lFieldid, qint64& lEmployer) const;
 
     // The same for a rich-text document: the notes fields (17, 308, 309 and
     // 312) hand their plain text to rich_escape after their commas become
     // blanks and before their line breaks become "\par ", so that the breaks
     // stay paragraph marks while the text itself is escaped. Every other
     // field's text is exactly sPec's.
-    QString sPec(int lFieldid, qint32& lEmployer, const std::function<QString(const QString&)>& rich_escape) const;
+    QString sPec(int lFieldid, qint64& lEmployer, const std::function<QString(const QString&)>& rich_escape) const;
 
 private:
-    qint32 student_ = 0;
-    qint32 placement_ = 0;
-    qint32 course_ = 0;
+    qint64 student_ = 0;
+    qint64 placement_ = 0;
+    qint64 course_ = 0;
     QString year_;
     bool hold_ = false;
     mutable std::shared_ptr<fields::Rows> rows_;   // held rows
@@ -58,9 +58,9 @@ private:
 
 class sEmp {
 public:
-    void setID(qint32 v) { student_ = v; }
-    void setplacementID(qint32 v) { placement_ = v; }
-    void setCourseID(qint32 v) { course_ = v; }
+    void setID(qint64 v) { student_ = v; }
+    void setplacementID(qint64 v) { placement_ = v; }
+    void setCourseID(qint64 v) { course_ = v; }
     void setYear(qint32 v) { year_ = v; }
 
     // Employer fields 104 and 114 to 121 of the batch merge's employer
@@ -68,9 +68,9 @@ public:
     QString text(int lFieldid) const;
 
 private:
-    qint32 student_ = 0;
-    qint32 placement_ = 0;
-    qint32 course_ = 0;
+    qint64 student_ = 0;
+    qint64 placement_ = 0;
+    qint64 course_ = 0;
     qint32 year_ = 0;
 };
 

@@ -130,17 +130,14 @@ QString outcome_text(const QString& code)
 
 QString today_as(const QString& pattern) { return basCV::english_date(basCV::today(), pattern); }
 
-QString employer_field(Rows& r, int n, qint32& lEmployer)
+QString employer_field(Rows& r, int n, qint64& lEmployer)
 {
     qint64 employer = lEmployer;
     if (employer == 0) {
         // An empty or 0 key is a placement without an employer.
         const QString key = text_of(r.placement_row(), 2);
-        const double id = basCV::val(key);
-        if (!(id >= std::numeric_limits<qint32>::min() && id <= std::numeric_limits<qint32>::max()))
-            return QString();
-        employer = qint64(id);
-        lEmployer = qint32(employer);
+        employer = basCV::key_begun(key);
+        lEmployer = employer;
         if (employer == 0)
             return QString();
     }
@@ -154,7 +151,7 @@ QString employer_field(Rows& r, int n, qint32& lEmployer)
 
 // ---------------------------------------------------------------- rows of a call
 
-Rows::Rows(db::Database& d, qint32 student, qint32 placement, qint32 course)
+Rows::Rows(db::Database& d, qint64 student, qint64 placement, qint64 course)
     : d_(d), student_(student), placement_(placement), course_(course)
 {
 }
@@ -259,7 +256,7 @@ int employer_column(int n)
     return -1;
 }
 
-QString placement_field(Rows& r, int n, qint32& lEmployer)
+QString placement_field(Rows& r, int n, qint64& lEmployer)
 {
     if (employer_column(n) >= 0)
         return employer_field(r, n, lEmployer);

@@ -18,12 +18,12 @@ using RichEscape = std::function<QString(const QString&)>;
 // The rows one call reads, each opened when a field first needs it.
 class Rows {
 public:
-    Rows(db::Database& d, qint32 student, qint32 placement, qint32 course);
+    Rows(db::Database& d, qint64 student, qint64 placement, qint64 course);
 
     db::Database& database() const { return d_; }
-    qint32 student() const { return student_; }
-    qint32 placement() const { return placement_; }
-    qint32 course() const { return course_; }
+    qint64 student() const { return student_; }
+    qint64 placement() const { return placement_; }
+    qint64 course() const { return course_; }
 
     // Whether the student exists: the student's row when it was read, else
     // the key alone.
@@ -41,7 +41,7 @@ public:
 
 private:
     db::Database& d_;
-    qint32 student_, placement_, course_;
+    qint64 student_, placement_, course_;
     std::unique_ptr<db::Recordset> student_row_;
     std::optional<bool> student_exists_;
     std::unique_ptr<db::Recordset> placement_row_;
@@ -52,7 +52,7 @@ private:
 };
 
 QString student_field(Rows& r, int n, const RichEscape& rich_escape);
-QString placement_field(Rows& r, int n, qint32& lEmployer);
+QString placement_field(Rows& r, int n, qint64& lEmployer);
 QString course_field(Rows& r, int n);
 QString medical_field(Rows& r, int n, const RichEscape& rich_escape);
 QString school_field(int n);

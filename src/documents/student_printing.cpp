@@ -55,7 +55,7 @@ void setup_vsp1(print::Document& vsp)
     vsp.setFontBold(false);
 }
 
-bool compose_summary(print::Document& vsp, const QString& title, qint32 student)
+bool compose_summary(print::Document& vsp, const QString& title, qint64 student)
 {
     if (!is_summary(title))
         return false;
@@ -82,7 +82,7 @@ bool compose_tec_form(print::Document& vsp, const QString& sTitle, int x, const 
     if (!results && sTitle != QStringLiteral("Corvale Enrolment") && sTitle != QStringLiteral("Corvale Amend") &&
         sTitle != QStringLiteral("Corvale Withdrawal"))
         return false;
-    qint32 p = in.placement;
+    qint64 p = in.placement;
     if (results) {
         if (in.placement > 0) {
             if (ui::MsgBox(QStringLiteral("Include just standards for THIS placement (Yes) or ALL standards (No)"),

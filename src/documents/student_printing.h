@@ -29,12 +29,12 @@ void setup_vsp1(print::Document& vsp);
 // Composes the summary the title names for the student, after setup_vsp1.
 // False when the title names none, or an error was reported while it was
 // composed.
-bool compose_summary(print::Document& vsp, const QString& title, qint32 student);
+bool compose_summary(print::Document& vsp, const QString& title, qint64 student);
 
 // What a TEC form is drawn for.
 struct TecFormFor {
-    qint32 student = 0;
-    qint32 placement = 0;          // -999 none, 0 new and not saved
+    qint64 student = 0;
+    qint64 placement = 0;          // -999 none, 0 new and not saved
     QString placementTitle;
     QImage pic1;                   // the TEC's logo
     QImage pic2;                   // the programme's logo

@@ -640,11 +640,11 @@ void TemplateDesign::cmdGeneratedocs_Click()
             chosen.push_back(id);
             titles[id] = lstDocsprint->item(i)->text();
         }
-    std::vector<qint32> students;
+    std::vector<qint64> students;
     if (QListWidget* l = host_.lstStudents[0])
         for (int i = 0; i < l->count(); ++i)
             if (l->item(i)->isSelected())
-                students.push_back(qint32(l->item(i)->data(Qt::UserRole).toLongLong()));
+                students.push_back(qint64(l->item(i)->data(Qt::UserRole).toLongLong()));
     const Recipients who = Option1[2]->isChecked()   ? Recipients::Students
                            : Option1[0]->isChecked() ? Recipients::AllEmployers
                                                      : Recipients::CurrentEmployers;
@@ -702,7 +702,7 @@ void TemplateDesign::cmdGeneratedocs_Click()
     }
 }
 
-void TemplateDesign::Generatedoc(qint32 lStudentID, qint32 lPlacementId, qint32 lCourseID)
+void TemplateDesign::Generatedoc(qint64 lStudentID, qint64 lPlacementId, qint64 lCourseID)
 {
     print::Document& vsp1 = *host_.vsp1;
     bool& bDocopen = *host_.bDocstarted;

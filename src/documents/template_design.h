@@ -132,7 +132,7 @@ public:
     // document is open, else a new document (the flag then set). The
     // document's margins are kept; block fields print as their own text; the
     // document is left open for the caller. No control calls it.
-    void Generatedoc(qint32 lStudentID, qint32 lPlacementId, qint32 lCourseID);
+    void Generatedoc(qint64 lStudentID, qint64 lPlacementId, qint64 lCourseID);
 
     // ---- housekeeping
     void cmbDocfonts_Click();

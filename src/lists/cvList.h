@@ -37,7 +37,7 @@ class cvList {
 public:
     explicit cvList(db::Database& database, RecordCache* cache = nullptr) : db_(database), cache_(cache) {}
 
-    void setrec(std::int32_t lrecid) { lRecord = lrecid; }
+    void setrec(std::int64_t lrecid) { lRecord = lrecid; }
     void settype(const QString& sType) { sRecordtype = sType; }
     // The column's text for the record: "" for a record not found, a code
     // without a rule or a kind other than "S", "E" and "P"; "Test data" (the
@@ -45,7 +45,7 @@ public:
     // the columns asked of it in a row (a list makes a resolver a row).
     QString Listdata(std::int16_t lFieldid);
 
-    std::int32_t lRecord = 0;
+    std::int64_t lRecord = 0;
     QString sRecordtype;
 
 private:
@@ -56,7 +56,7 @@ private:
     RecordCache* cache_;
     std::unique_ptr<db::Recordset> record_;
     QString recordType_;
-    std::int32_t recordKey_ = 0;
+    std::int64_t recordKey_ = 0;
 };
 
 // The rules of the student columns that stand on their own, for tests.

@@ -29,10 +29,7 @@ void one_row_table(print::Document& vsp, const std::vector<double>& widths, cons
 // number (0 for an empty key or one that is no number).
 qint64 doctor_key(const db::Value& v)
 {
-    const double key = basCV::val(v.text());
-    if (!std::isfinite(key))
-        return 0;
-    return qint64(std::nearbyint(std::clamp(key, -2147483648.0, 2147483647.0)));
+    return basCV::key_begun(v.text());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ private:
     const int state_;
     StudentDetailsOptions& options_;
 
-    std::int32_t studentCount_ = 0;
+    std::int64_t studentCount_ = 0;
     basCV::CostTotal studentCost_;
     LevelCredits studentCredits_;
     LevelCredits listCredits_;

@@ -156,7 +156,7 @@ struct Composer {
             list.settype(letter);
             auto rs = d->openRecordset(sql);
             for (; !rs->eof(); rs->moveNext()) {
-                list.setrec(std::int32_t(rs->field(0).longOr(0)));
+                list.setrec(std::int64_t(rs->field(0).longOr(0)));
                 QString text = resolver_key(list) + rs->field(1).text();
                 if (students)
                     text += rs->field(2).text();
@@ -166,7 +166,7 @@ struct Composer {
             for (const Entry& e : entries) {
                 ++count;
                 cvList one(*d, &records);
-                one.setrec(std::int32_t(e.key));
+                one.setrec(std::int64_t(e.key));
                 one.settype(letter);
                 row(resolver_values(one, 0));
             }
@@ -200,7 +200,7 @@ struct Composer {
             for (; !rs->eof(); rs->moveNext()) {
                 if (onlyCurrent && !rs->field(2).yes())
                     continue;
-                list.setrec(std::int32_t(rs->field(0).longOr(0)));
+                list.setrec(std::int64_t(rs->field(0).longOr(0)));
                 entries.push_back({resolver_key(list) + rs->field(1).text() + u'|' + QString::number(y),
                                    rs->field(0).longOr(0), y});
             }
@@ -210,7 +210,7 @@ struct Composer {
         for (const Entry& e : entries) {
             ++count;
             cvList one(*years.of(e.year), records[e.year].get());
-            one.setrec(std::int32_t(e.key));
+            one.setrec(std::int64_t(e.key));
             one.settype(QStringLiteral("E"));
             row(resolver_values(one, e.year));
         }

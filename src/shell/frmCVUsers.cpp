@@ -305,7 +305,7 @@ void frmCVUsers::lstUsers_Click()
         shown_.shown(1, rs->field(1), {txtLogon});
         shown_.shown(2, rs->field(2), {txtPassword});
         shown_.shown(3, rs->field(3), [this] { return QVariant(ticked_rights()); });
-        lCurruser = std::int32_t(id);
+        lCurruser = std::int64_t(id);
         bLoadinguser = false;
     });
     bLoadinguser = false;
@@ -487,7 +487,7 @@ void frmCVUsers::cmdSave_Click()
                 item->setText(logon);
             if (lCurruser > 0 && written != lCurruser) {
                 // The user said to update the other entry: the window shows it.
-                lCurruser = std::int32_t(written);
+                lCurruser = std::int64_t(written);
                 choose_entry(entry_of(written));
             }
             if (lCurruser > 0)

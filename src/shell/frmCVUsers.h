@@ -52,7 +52,7 @@ public:
     void encode_password(QString& typed, QString& stored, std::int16_t& refused);
 
     // The [ID] of the user shown; 0 for none or a new user.
-    std::int32_t current_user() const { return lCurruser; }
+    std::int64_t current_user() const { return lCurruser; }
 
     // Before the user shown gives way (another user, a new one, the window
     // closing): an edit not saved yet is offered for saving ("Save
@@ -105,7 +105,7 @@ private:
     QString ticked_rights() const;
     void refuse_password();
 
-    std::int32_t lCurruser = 0;
+    std::int64_t lCurruser = 0;
     bool bLoadinguser = false;
     // An edit typed or ticked since the user was shown, added or saved.
     bool bUnsaved = false;

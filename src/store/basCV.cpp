@@ -36,7 +36,7 @@ std::int16_t bExportlink = 0;
 std::int16_t bStudentchanged = 0;
 std::int16_t bNotypeahead = 0;
 std::int16_t bMemorised = 0;
-std::int32_t lMergeemployer = 0;
+std::int64_t lMergeemployer = 0;
 QString sMemPlacement;
 QString sMemArea;
 QString sMemStartdate;
@@ -47,9 +47,9 @@ QString sMemDay;
 QString sMemClothes;
 QString sMemComment;
 QString sMemPlan;
-std::int32_t lMemEmployer = 0;
+std::int64_t lMemEmployer = 0;
 std::vector<QStringList> vMemUnits;
-std::int32_t lMemStudent = 0;
+std::int64_t lMemStudent = 0;
 
 void drop_memorised_placement()
 {
@@ -265,6 +265,24 @@ QString get_user_default(const QString& key)
 }
 
 // ================================================================ text and date helpers
+
+std::int64_t key(const QString& text)
+{
+    bool ok = false;
+    const qlonglong k = text.trimmed().toLongLong(&ok, 10);
+    return ok ? std::int64_t(k) : 0;
+}
+
+std::int64_t key_begun(const QString& text)
+{
+    if (const std::int64_t whole = key(text))
+        return whole;
+    const double v = std::trunc(val(text));
+    // Beyond 2^63 (or not a number) the text names no record.
+    if (!(v > -9223372036854775808.0 && v < 9223372036854775808.0))
+        return 0;
+    return std::int64_t(v);
+}
 
 double val(const QString& text)
 {

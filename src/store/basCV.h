@@ -42,7 +42,7 @@ extern std::int16_t bMemorised;   // a copied placement is held for pasting
 // The employer whose fields a batch merge of document templates prints: an
 // employer's key while it prints for employers, else 0 (each placement's own
 // employer).
-extern std::int32_t lMergeemployer;
+extern std::int64_t lMergeemployer;
 
 // The copied placement ("Copy this placement"), kept until it is dropped,
 // replaced or the program ends, for pasting into other students.
@@ -56,11 +56,11 @@ extern QString sMemDay;
 extern QString sMemClothes;
 extern QString sMemComment;
 extern QString sMemPlan;          // the other assessment notes
-extern std::int32_t lMemEmployer; // the employer's key, 0 for none
+extern std::int64_t lMemEmployer; // the employer's key, 0 for none
 // The cells of the standards grid, row 0 its headings, every row; the
 // results are left empty.
 extern std::vector<QStringList> vMemUnits;
-extern std::int32_t lMemStudent;  // the student who last gave or received the copy
+extern std::int64_t lMemStudent;  // the student who last gave or received the copy
 // Lets the copied placement go: its keys (employer, student) belong to the
 // year it was taken from, so a switch of year drops it.
 void drop_memorised_placement();
@@ -118,6 +118,16 @@ QString get_user_default(const QString& key);
 // character that cannot continue the number. 0 when the text begins with
 // none ("B12", "").
 double val(const QString& text);
+// A record's key as its text holds it (a grid's hidden column, a label):
+// a whole number, blanks around it ignored, read in the 64 bits the file
+// holds keys in. 0, the key of no record, for any other text (empty, not a
+// whole number, or beyond the range), so that it is never taken for
+// another record's key.
+std::int64_t key(const QString& text);
+// A key stored as text another program may have written (" 6001x"): the
+// whole number it begins with, as val reads it, exact to the last digit;
+// 0 when it begins with none or with one beyond the range.
+std::int64_t key_begun(const QString& text);
 // A setting read as a number: the whole number its text begins with (after
 // blanks, with an optional sign), 0 when it begins with none or is empty.
 int setting_number(const QString& text);

@@ -113,9 +113,9 @@ public:
     bool view_only() const { return bViewonly != 0; }
 
     // Window state, fresh at every opening.
-    std::int32_t lCurrstudent = 0;     // [Students] ID shown; 0 while none is stored
-    std::int32_t lCurrplacement = 0;   // [Placements] ID shown; -999 none, 0 a pasted copy
-    std::int32_t lCurrcourse = 0;      // [Courses] ID shown; -999 after clearing
+    std::int64_t lCurrstudent = 0;     // [Students] ID shown; 0 while none is stored
+    std::int64_t lCurrplacement = 0;   // [Placements] ID shown; -999 none, 0 a pasted copy
+    std::int64_t lCurrcourse = 0;      // [Courses] ID shown; -999 after clearing
     std::int32_t iCurrplacementrow = 0;
     std::int32_t iCurrcourserow = 0;
     std::int32_t iCurrtab = 0;         // the tab last switched to
@@ -171,10 +171,10 @@ public:
     // ================================================================
 
     // False when the student could not be read (the error reported).
-    bool display_student(std::int32_t lcurrid);
+    bool display_student(std::int64_t lcurrid);
     // Makes the student's row the pick list's current row; false (the row
     // left as it was) when the list does not hold her.
-    bool select_listed(std::int32_t student);
+    bool select_listed(std::int64_t student);
     void clear_student();
     // The notes and loans captions for the student in the boxes.
     void show_notes_captions();
@@ -215,7 +215,7 @@ public:
     bool settle_unsaved();
     // The pick list's current row back on the student shown (none when the
     // list does not hold her).
-    void keep_shown_in_list(std::int32_t shown);
+    void keep_shown_in_list(std::int64_t shown);
 
     // Opens a mail message to the address in the user's mail program; a
     // failure of any step skips that step, silently.
@@ -691,7 +691,7 @@ public:
     QString sNewversion;               // and its version in two
     std::int16_t bAddtoothers = 0;     // a copy to the others waits for the provider
     std::int32_t lProviderrow = 0;     // the standards row the provider picker fills
-    std::int32_t iCurrprovider = 0;    // the provider shown in the maintenance panel
+    std::int64_t iCurrprovider = 0;    // the provider shown in the maintenance panel
     config::ProviderBoxes closeRefused_{};   // the provider boxes when Close last refused them
     std::int16_t bLoadingvps = 0;
     std::int16_t iLoadversions = 0;
@@ -839,7 +839,7 @@ public:
     void vsfStudentcosts_MouseDown(int Index, int Button, int Shift, float X, float Y);
     void vsfStudentcosts_LostFocus(int Index);
 
-    std::int32_t lCurrstudentcourse = 0;   // [Student courses] key of the shown course
+    std::int64_t lCurrstudentcourse = 0;   // [Student courses] key of the shown course
     QString sCoursein;                     // a detail box's text when it got the focus
 
     // Courses page (twips)
@@ -1174,7 +1174,8 @@ private:
     // the drawers' headings), to go back to when the store is undone.
     struct PlacementsShown {
         int rows = 0, rowsO = 0, attached = 0;
-        std::int32_t placement = 0, row = 0;
+        std::int64_t placement = 0;
+        std::int32_t row = 0;
         QString formsHeading, planHeading;
         bool unspecified = false;
     };

@@ -131,7 +131,7 @@ void student_line(store::CsvWriter& out, const ExportRun& run, const documents::
     }
     for (const ExportField& f : run.fields) {
         if (all || group_of(f.code) == which) {
-            qint32 employer = 0;
+            qint64 employer = 0;
             line.push_back({resolver.sPec(f.code, employer), run.quoted});
         } else {
             line.push_back({QString(), false});
@@ -154,17 +154,17 @@ void students_export(store::CsvWriter& out, const ExportRun& run, db::Database& 
         if (placements) {
             auto rs = d.openRecordset(QStringLiteral("Select * from [Placements] order by [Title]"));
             for (; !rs->eof(); rs->moveNext()) {
-                resolver.setID(qint32(rs->field(QStringLiteral("Student ID")).longOr()));
-                resolver.setplacementID(qint32(rs->field(QStringLiteral("ID")).longOr()));
+                resolver.setID(qint64(rs->field(QStringLiteral("Student ID")).longOr()));
+                resolver.setplacementID(qint64(rs->field(QStringLiteral("ID")).longOr()));
                 student_line(out, run, resolver, Group::Placement, false);
             }
         }
         if (courses) {
             auto rs = d.openRecordset(QStringLiteral("Select * from [Student courses] order by [ID]"));
             for (; !rs->eof(); rs->moveNext()) {
-                resolver.setID(qint32(rs->field(QStringLiteral("Student ID")).longOr()));
+                resolver.setID(qint64(rs->field(QStringLiteral("Student ID")).longOr()));
                 resolver.setplacementID(0);
-                resolver.setCourseID(qint32(rs->field(QStringLiteral("Course ID")).longOr()));
+                resolver.setCourseID(qint64(rs->field(QStringLiteral("Course ID")).longOr()));
                 student_line(out, run, resolver, Group::Course, false);
             }
         }
@@ -172,7 +172,7 @@ void students_export(store::CsvWriter& out, const ExportRun& run, db::Database& 
     }
     auto kids = d.openRecordset(QStringLiteral("Select [ID] from [Students] order by [Family name], [First names]"));
     for (; !kids->eof(); kids->moveNext()) {
-        const qint32 id = qint32(kids->field(0).longOr());
+        const qint64 id = qint64(kids->field(0).longOr());
         resolver.setID(id);
         resolver.setplacementID(0);
         resolver.setCourseID(0);
@@ -185,7 +185,7 @@ void students_export(store::CsvWriter& out, const ExportRun& run, db::Database& 
             auto rs = d.openRecordset(
                 QStringLiteral("Select * from [Placements] where [Student ID] = %1 order by [ID]").arg(id));
             for (; !rs->eof(); rs->moveNext()) {
-                resolver.setplacementID(qint32(rs->field(QStringLiteral("ID")).longOr()));
+                resolver.setplacementID(qint64(rs->field(QStringLiteral("ID")).longOr()));
                 student_line(out, run, resolver, Group::Placement, false, QStringLiteral("Placement"));
             }
             resolver.setplacementID(0);
@@ -194,7 +194,7 @@ void students_export(store::CsvWriter& out, const ExportRun& run, db::Database& 
             auto rs = d.openRecordset(
                 QStringLiteral("Select * from [Student Courses] where [Student ID] = %1 order by [ID]").arg(id));
             for (; !rs->eof(); rs->moveNext()) {
-                resolver.setCourseID(qint32(rs->field(QStringLiteral("Course ID")).longOr()));
+                resolver.setCourseID(qint64(rs->field(QStringLiteral("Course ID")).longOr()));
                 student_line(out, run, resolver, Group::Course, false, QStringLiteral("Course"));
             }
             resolver.setCourseID(0);

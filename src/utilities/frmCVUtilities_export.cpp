@@ -21,7 +21,7 @@ namespace utilities {
 namespace {
 const char* const kModule = "frmCVUtilities";
 
-QListWidgetItem* add_entry(QListWidget* list, const QString& text, int data)
+QListWidgetItem* add_entry(QListWidget* list, const QString& text, qint64 data)
 {
     auto* it = new QListWidgetItem(text, list);
     it->setData(Qt::UserRole, data);
@@ -152,12 +152,12 @@ void ExportPage::load_udlists_selections()
 void ExportPage::load_export_designs()
 {
     // Read before the list changes: a year file out of reach leaves it as it was.
-    std::vector<std::pair<QString, int>> designs;
+    std::vector<std::pair<QString, qint64>> designs;
     {
         basCV::DbJob job(QStringLiteral("Load exports"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] order by [Title]"));
         for (; !rs->eof(); rs->moveNext())
-            designs.emplace_back(rs->field(1).text(), int(rs->field(0).longOr()));
+            designs.emplace_back(rs->field(1).text(), qint64(rs->field(0).longOr()));
     }
     lstFormats->clear();
     for (const auto& [title, key] : designs)
@@ -181,7 +181,7 @@ void ExportPage::lstFormats_Click()
     try {
         basCV::DbJob job(QStringLiteral("Exports"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Exports] where [ID] = ") +
-                                     QString::number(chosen->data(Qt::UserRole).toInt()));
+                                     QString::number(chosen->data(Qt::UserRole).toLongLong()));
         if (!rs->eof()) {
             stored.emplace(rs->field(1).text(), rs->field(2).text());
             for (int c = 0; c < 3; ++c)

@@ -682,7 +682,7 @@ const QString kCoffeeStandard = QStringLiteral(
 // more, typed as a user types it, and what the box then held. (Her family
 // name stays as it was: the window opened afresh finds her by it.)
 struct PendingEdit {
-    std::int32_t student = 0;
+    std::int64_t student = 0;
     QString phone;
 };
 

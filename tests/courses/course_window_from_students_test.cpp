@@ -77,13 +77,13 @@ TEST_F(CourseWindowFromStudents, TheWindowOpensForTheStudentShownAndShowsItAgain
     ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
     vps.write("28101* x    \r\n");
     vps.close();
-    const std::int32_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    const std::int64_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
     HookedStudents* s = open_students();
     pick(s, QStringLiteral("Ngata"));
     ASSERT_EQ(s->lCurrstudent, kid);
     s->calls.clear();
 
-    std::int32_t given = -1;
+    std::int64_t given = -1;
     when_open([&](frmCVSetcourses* w) {
         given = w->lcurrid;
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Configure Courses"));
@@ -132,7 +132,7 @@ TEST_F(CourseWindowFromStudents, EditsOfAStoredStudentAreOfferedForSavingFirst)
     QFile vps(path(QStringLiteral("vps.txt")));
     ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
     vps.close();
-    const std::int32_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    const std::int64_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
     const struct {
         const char* name;
         bool clearName;     // the family name emptied: the save refuses
@@ -209,7 +209,7 @@ TEST_F(CourseWindowFromStudents, AnEditOfThePlacementShownIsOfferedForSavingFirs
     QFile vps(path(QStringLiteral("vps.txt")));
     ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
     vps.close();
-    const std::int32_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    const std::int64_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
     sql(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Area of Study], [Comment]) "
                        "values (?, 'Barista', 'Construction', 'Keen')"),
         {kid});
@@ -272,7 +272,7 @@ TEST_F(CourseWindowFromStudents, TheYearFileOutOfReachIsToldOnceAndHoldsNobody)
 {
     write_vps("28101* x    \r\n");
     sql(QStringLiteral("insert into [Courses] ([Course]) values ('Barista Level 2')"));
-    const std::int32_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
+    const std::int64_t kid = add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
     HookedStudents* s = open_students();
     pick(s, QStringLiteral("Ngata"));
     ASSERT_EQ(s->lCurrstudent, kid);

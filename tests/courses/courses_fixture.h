@@ -25,12 +25,12 @@ namespace courses_testing {
 // The students window as the course window sees it when it closes.
 class FakeCaller : public courses::CourseWindowCaller {
 public:
-    void display_student(std::int32_t id) override { calls << QStringLiteral("display_student %1").arg(id); }
+    void display_student(std::int64_t id) override { calls << QStringLiteral("display_student %1").arg(id); }
     void display_courses() override { calls << QStringLiteral("display_courses"); }
     void show_courses_tab() override { calls << QStringLiteral("tab 2"); }
     void display_course(int row) override { calls << QStringLiteral("display_course %1").arg(row); }
-    std::int32_t course_key(int row) override { return row >= 1 && row <= int(keys.size()) ? keys[size_t(row - 1)] : 0; }
-    int course_row(std::int32_t key) override
+    std::int64_t course_key(int row) override { return row >= 1 && row <= int(keys.size()) ? keys[size_t(row - 1)] : 0; }
+    int course_row(std::int64_t key) override
     {
         for (size_t i = 0; i < refilled.size(); ++i)
             if (refilled[i] == key)
@@ -39,8 +39,8 @@ public:
     }
 
     QStringList calls;
-    std::vector<std::int32_t> keys;       // the course grid's keys at opening, rows from 1
-    std::vector<std::int32_t> refilled;   // and after display_courses
+    std::vector<std::int64_t> keys;       // the course grid's keys at opening, rows from 1
+    std::vector<std::int64_t> refilled;   // and after display_courses
 };
 
 class CoursesTest : public register_testing::RegisterTest {
@@ -62,7 +62,7 @@ protected:
     }
 
     // The window as the students window makes it, shown and active.
-    frmCVSetcourses* open_window(std::int32_t student = 0, int courseRow = 0)
+    frmCVSetcourses* open_window(std::int64_t student = 0, int courseRow = 0)
     {
         window_ = std::make_unique<frmCVSetcourses>(nullptr, &caller_);
         window_->sProvin = QString();

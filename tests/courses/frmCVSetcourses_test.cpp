@@ -837,7 +837,7 @@ TEST_F(CourseWindow, AFailedSaveKeepsItsMarkAndALaterSaveStoresTheEdit)
         SCOPED_TRACE(c.what);
         c.edit();
         ASSERT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed);
-        const std::int32_t key = w()->lCourseid;
+        const std::int64_t key = w()->lCourseid;
         for (const testing_support::Gone gone : {testing_support::Gone::Held, testing_support::Gone::Missing}) {
             SCOPED_TRACE(testing_support::gone_name(gone));
             const QString before = testing_support::sqlite3_dump(year_);
@@ -997,7 +997,7 @@ TEST_F(CourseWindow, EachSaveOfSeveralStudentsRowsIsStoredWholeOrNotAtAll)
     takes(student(QStringLiteral("Parata")), barista);
     course_unit(barista, QStringLiteral("100"), QStringLiteral("1"), db::Value());
     course_unit(barista, QStringLiteral("200"), QStringLiteral("3"), db::Value());
-    open_window(std::int32_t(kid));
+    open_window(std::int64_t(kid));
     choose_course(QStringLiteral("Barista"));
     const struct {
         const char* what;
@@ -1217,7 +1217,7 @@ TEST_F(CourseWindow, TheStudentGetsEachMissingStandardOnce)
     insert(QStringLiteral("Insert into [Student course units] ([Student ID], [Course ID], [Unit], [Version]) "
                           "values (?, ?, '300', '1')"),
            {kid, welding});
-    open_window(std::int32_t(kid));
+    open_window(std::int64_t(kid));
     choose_course(QStringLiteral("Barista"));
     ui::script::answer(ui::vbOK);
     w()->Command12->click();
@@ -1242,7 +1242,7 @@ TEST_F(CourseWindow, TheStudentGetsEachMissingStandardOnce)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Student course units] where [Student ID] = 0")), 0);
 
     w()->cmdAddnewcourse->click();
-    w()->lcurrid = std::int32_t(kid);
+    w()->lcurrid = std::int64_t(kid);
     ui::script::answer(ui::vbOK);
     w()->Command12_Click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("No course selected")});
@@ -1253,7 +1253,7 @@ TEST_F(CourseWindow, ALockedAttachmentWritesNothing)
     const qint64 kid = student(QStringLiteral("Ngata"));
     course_unit(barista, QStringLiteral("100"), QStringLiteral("1"), db::Value());
     course_unit(barista, QStringLiteral("200"), QStringLiteral("1"), db::Value());
-    open_window(std::int32_t(kid));
+    open_window(std::int64_t(kid));
     choose_course(QStringLiteral("Barista"));
     {
         auto other = lock_year();
@@ -1317,9 +1317,9 @@ TEST_F(CourseWindow, ClosingShowsTheStudentAndTheCourseShownAtOpeningByItsKey)
 TEST_F(CourseWindow, ClosingWithoutTheCourseOrTheStudent)
 {
     struct Case {
-        std::int32_t student;
+        std::int64_t student;
         int row;
-        std::vector<std::int32_t> refilled;
+        std::vector<std::int64_t> refilled;
         QStringList calls;
     };
     const Case cases[] = {

@@ -495,7 +495,7 @@ TEST_F(ProviderEditor, TheWritesStandAloneAndAreWholeOrNothing)
     renamed[0] = QStringLiteral("Acme Ltd");
     renamed[1] = QStringLiteral("225");
     renamed[2] = QStringLiteral("1");
-    EXPECT_THROW(config::save_provider(d, std::int32_t(acme225), renamed, true), db::Error);
+    EXPECT_THROW(config::save_provider(d, std::int64_t(acme225), renamed, true), db::Error);
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select Provider from Providers where ID = %1").arg(acme225)),
               QStringLiteral("Acme Training"));
     sql(QStringLiteral("Drop trigger refuse"));
@@ -508,7 +508,7 @@ TEST_F(ProviderEditor, TheWritesStandAloneAndAreWholeOrNothing)
     boxes[0] = QStringLiteral("Tai Poutini");
     boxes[1] = QStringLiteral("0123");
     boxes[2] = QStringLiteral("x");
-    const std::int32_t key = config::add_provider(d, boxes);
+    const std::int64_t key = config::add_provider(d, boxes);
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select [Provider code], Location from Providers where ID = %1").arg(key)),
               QStringLiteral("123|0"));
     EXPECT_FALSE(config::update_provider(d, 9999, boxes).found);

@@ -60,7 +60,7 @@ protected:
                 << QStringLiteral("rect %1,%2 %3,%4 pen=0/4/0 brush=1/16777215").arg(s.left).arg(y - 40).arg(s.left + 300).arg(y + 260);
         return out;
     }
-    qint32 student(const QString& nsn, const QString& ethnicity)
+    qint64 student(const QString& nsn, const QString& ethnicity)
     {
         return insert("Students", {{"Family name", QStringLiteral("Form")}, {"NSN", nsn}, {"Ethnicity", ethnicity}});
     }
@@ -68,14 +68,14 @@ protected:
 
 TEST_F(FormBlocks, Coordinates)
 {
-    const qint32 nine = kate_;
+    const qint64 nine = kate_;
     basCV::dbYear->execute(QStringLiteral("pragma ignore_check_constraints = 1"));
-    const qint32 twelve = student(QStringLiteral("ABC123456789"), QStringLiteral("Cook Island Maori"));
+    const qint64 twelve = student(QStringLiteral("ABC123456789"), QStringLiteral("Cook Island Maori"));
     basCV::dbYear->execute(QStringLiteral("pragma ignore_check_constraints = 0"));
-    const qint32 asian = student(QString(), QStringLiteral("Other Southeast Asian"));
-    const qint32 lower = student(QString(), QStringLiteral("maori"));
-    const qint32 none = student(QString(), QString());
-    const qint32 maori = student(QString(), QStringLiteral("Maori"));
+    const qint64 asian = student(QString(), QStringLiteral("Other Southeast Asian"));
+    const qint64 lower = student(QString(), QStringLiteral("maori"));
+    const qint64 none = student(QString(), QString());
+    const qint64 maori = student(QString(), QStringLiteral("Maori"));
     const QString grey = QStringLiteral("brush=0/15132390");
 
     struct Case {
@@ -171,7 +171,7 @@ TEST_F(FormBlocks, Coordinates)
 // in the pen and fill the document has; the font left at 8 points.
 TEST_F(FormBlocks, LearningPlanRows)
 {
-    const qint32 shop = insert("Placements", {{"Student ID", kate_}, {"Title", QStringLiteral("Shop")}});
+    const qint64 shop = insert("Placements", {{"Student ID", kate_}, {"Title", QStringLiteral("Shop")}});
     for (const auto& [code, result] : std::vector<std::pair<const char*, db::Value>>{
              {"501", QStringLiteral("A")}, {"502", QStringLiteral("X")}, {"503", QStringLiteral("N")},
              {"504", db::Value()}, {"505", QStringLiteral("x")}})
@@ -179,7 +179,7 @@ TEST_F(FormBlocks, LearningPlanRows)
                                    {"Title", QString::fromLatin1(code) == QLatin1String("504") ? db::Value() : db::Value(QStringLiteral("Title | one"))},
                                    {"Level", QStringLiteral("2")}, {"Credits", QStringLiteral("3")}, {"Result", result}});
     struct Case {
-        qint32 placement;
+        qint64 placement;
         QStringList units;
     };
     for (const Case& c : {Case{shop, {"501", "503", "504", "505"}}, Case{0, {}}, Case{cafe_ + 1000, {}}}) {

@@ -34,7 +34,7 @@ QString run_tool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-qint32 insert(const char* table, std::initializer_list<const char*> cols, const std::vector<db::Value>& values)
+qint64 insert(const char* table, std::initializer_list<const char*> cols, const std::vector<db::Value>& values)
 {
     QStringList names;
     for (const char* c : cols)
@@ -43,7 +43,7 @@ qint32 insert(const char* table, std::initializer_list<const char*> cols, const 
                                .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
                                     QStringList(int(values.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
                            values);
-    return qint32(basCV::dbYear->lastInsertKey());
+    return qint64(basCV::dbYear->lastInsertKey());
 }
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -94,7 +94,7 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    qint32 student(const QString& first, const QString& family)
+    qint64 student(const QString& first, const QString& family)
     {
         return insert("Students", {"Family name", "First names", "Year", "NSN", "TEC number"},
                       {family, first, QStringLiteral("12"), QStringLiteral("123456789"), QStringLiteral("TEC042")});
@@ -104,15 +104,15 @@ protected:
     // an empty employer key), standards with odd credits, results and costs,
     // a deleted course's row, a course taken twice, other outcomes Y, N and
     // y, and rows at -999 that no summary shows.
-    qint32 fixture()
+    qint64 fixture()
     {
         basCV::dbYear->execute(
             QStringLiteral("insert into [Employers] ([ID], [Employer], [Contact], [Address1], [Address2], [Address3], "
                            "[Address4], [Phone], [Cell phone], [Address21], [Address22], [Address23], [Address24]) "
                            "values (57, 'Kate''s Kitchen', 'Kate Smith', 'PO Box 12', 'Main Road', 'Tarnwick', "
                            "'4321', '06 555 0101', '021 555 0102', '12 Mill Lane', 'Riverside', 'Tarnwick', '4322')"));
-        const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
-        const qint32 p1 = insert("Placements",
+        const qint64 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
+        const qint64 p1 = insert("Placements",
                                  {"Student ID", "Employer ID", "Title", "Area of Study", "Start date", "End date",
                                   "Duration", "Student costs", "Pathway"},
                                  {st, 57, s("Kate's café "), QStringLiteral("Hospitality"), QStringLiteral("01/03/2026"),
@@ -120,11 +120,11 @@ protected:
                                   QStringLiteral("01/03/2026|Uniform|12.25|Equipment|||~02/03/2026|Bus|abc~"
                                                  "03/03/2026|Gloves|~04/03/2026|Apron~Tea towels~05/03/2026|Hat|3"),
                                   QStringLiteral("Service Industries")});
-        const qint32 p2 = insert("Placements",
+        const qint64 p2 = insert("Placements",
                                  {"Student ID", "Title", "Area of Study", "Start date", "Student costs", "Pathway"},
                                  {st, QStringLiteral("Farm"), QStringLiteral("Agriculture"), QStringLiteral("05/05/2026"),
                                   QStringLiteral("10/05/2026|Boots|40.25~"), QStringLiteral("Primary Industries")});
-        const auto unit = [&](qint32 placement, const char* number, const char* credits, const char* result,
+        const auto unit = [&](qint64 placement, const char* number, const char* credits, const char* result,
                               const db::Value& cost) {
             insert("Placement units",
                    {"Student ID", "Placement ID", "Unit", "Version", "Title", "Level", "Credits", "Result", "Cost"},
@@ -141,11 +141,11 @@ protected:
         unit(p2, "30004", "", "", QString());
         unit(-999, "55555", "9", "A", QStringLiteral("99"));
 
-        const qint32 barista = insert("Courses", {"Course", "Provider", "Contact", "Phone", "Cell phone"},
+        const qint64 barista = insert("Courses", {"Course", "Provider", "Contact", "Phone", "Cell phone"},
                                       {QStringLiteral("Barista | Basics"), QStringLiteral("Cafe School"),
                                        QStringLiteral("Mere"), QStringLiteral("06 555 0200"),
                                        QStringLiteral("021 555 0201")});
-        const qint32 forklift = insert("Courses", {"Course", "Provider"},
+        const qint64 forklift = insert("Courses", {"Course", "Provider"},
                                        {QStringLiteral("Forklift"), QStringLiteral("Depot")});
         insert("Student courses",
                {"Student ID", "Course ID", "Student costs", "Start date", "End date", "Duration", "Course cost",
@@ -155,7 +155,7 @@ protected:
         insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {st, 9999, QStringLiteral("80")});
         insert("Student courses", {"Student ID", "Course ID"}, {st, forklift});
         insert("Student courses", {"Student ID", "Course ID"}, {st, forklift});
-        const auto course_unit = [&](qint32 course, const char* number, const char* credits, const char* result,
+        const auto course_unit = [&](qint64 course, const char* number, const char* credits, const char* result,
                                      qint64 cost) {
             insert("Student course units",
                    {"Student ID", "Course ID", "Unit", "Version", "Title", "Level", "Credits", "Result", "Cost"},
@@ -166,7 +166,7 @@ protected:
         course_unit(barista, "20000", "2.5", "E", 150000);
         course_unit(forklift, "20001", "2", "M", 0);
         course_unit(-999, "20002", "8", "A", 10000);
-        const auto other = [&](qint32 course, const QString& name, const char* result, const db::Value& cost) {
+        const auto other = [&](qint64 course, const QString& name, const char* result, const db::Value& cost) {
             insert("Student course others", {"Student ID", "Course ID", "Certificate", "Result", "Cost"},
                    {st, course, name, QString::fromLatin1(result), cost});
         };
@@ -203,17 +203,17 @@ protected:
     QStringList reports_;
 };
 
-void costs(qint32 st, print::Document& d)
+void costs(qint64 st, print::Document& d)
 {
     bool started = false, studentStarted = false;
     basPrints::print_iCosts(st, d, started, 0, studentStarted);
 }
-void achievements(qint32 st, print::Document& d, bool opttitle = true)
+void achievements(qint64 st, print::Document& d, bool opttitle = true)
 {
     bool started = false, studentStarted = false;
     basPrints::print_iAchievements(st, d, started, 0, studentStarted, opttitle);
 }
-void personal(qint32 st, print::Document& d)
+void personal(qint64 st, print::Document& d)
 {
     bool started = false, studentStarted = false;
     basPrints::print_iSummary(st, d, started, 0, studentStarted);
@@ -223,19 +223,19 @@ void personal(qint32 st, print::Document& d)
 
 TEST_F(Summaries, FlagsDecideStartNewPageOrNoneAlike)
 {
-    const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
-    using Draw = std::function<void(qint32, print::Document&, bool&, int, bool&)>;
+    const qint64 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
+    using Draw = std::function<void(qint64, print::Document&, bool&, int, bool&)>;
     const struct {
         const char* name;
         Draw draw;
         bool marksStudent;
     } summaries[] = {
-        {"costs", [](qint32 l, print::Document& d, bool& p, int c, bool& s) { basPrints::print_iCosts(l, d, p, c, s); },
+        {"costs", [](qint64 l, print::Document& d, bool& p, int c, bool& s) { basPrints::print_iCosts(l, d, p, c, s); },
          false},
         {"achievements",
-         [](qint32 l, print::Document& d, bool& p, int c, bool& s) { basPrints::print_iAchievements(l, d, p, c, s); },
+         [](qint64 l, print::Document& d, bool& p, int c, bool& s) { basPrints::print_iAchievements(l, d, p, c, s); },
          false},
-        {"personal", [](qint32 l, print::Document& d, bool& p, int c, bool& s) { basPrints::print_iSummary(l, d, p, c, s); },
+        {"personal", [](qint64 l, print::Document& d, bool& p, int c, bool& s) { basPrints::print_iSummary(l, d, p, c, s); },
          true},
     };
     enum Page { Start, NewPage, Same };
@@ -286,7 +286,7 @@ TEST_F(Summaries, AMissingStudentGetsTheHeaderAndTwoLineEndsOnly)
 // once, and the caller goes on.
 TEST_F(Summaries, AClosedYearDatabaseIsReportedOnce)
 {
-    const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
+    const qint64 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
     basCV::release_database();
     print::Document doc;
     bool printStarted = false, studentStarted = false;
@@ -301,8 +301,8 @@ TEST_F(Summaries, AClosedYearDatabaseIsReportedOnce)
 // neighbour after each addition.
 TEST_F(Summaries, AchievementTotalsPassSixteenBits)
 {
-    const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
-    const qint32 p = insert("Placements", {"Student ID", "Title"}, {st, QStringLiteral("Big")});
+    const qint64 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata"));
+    const qint64 p = insert("Placements", {"Student ID", "Title"}, {st, QStringLiteral("Big")});
     for (const char* credits : {"32767", "2.5", "0.5"})
         insert("Placement units", {"Student ID", "Placement ID", "Unit", "Credits", "Result"},
                {st, p, QStringLiteral("1"), QString::fromLatin1(credits), QStringLiteral("A")});
@@ -322,7 +322,7 @@ TEST_F(Summaries, AchievementTotalsPassSixteenBits)
 
 TEST_F(Summaries, CostsSummaryOfTheFixture)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     const QString text = layout_text(pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("costs")));
     EXPECT_EQ(text, QString::fromUtf8(R"(Tarnwick College                                                            Date 14/03/2026
 
@@ -447,18 +447,18 @@ CostBlocks cost_blocks(const QString& text)
 // a standard's cost, a course's fee and an other outcome's cost.
 TEST_F(Summaries, StoredAmountsPrintAsTheFiguresTheyCount)
 {
-    const qint32 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
+    const qint64 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
     QString items;
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts)
         items += QStringLiteral("01/04/2026|Item%1|").arg(++n) + testing_support::stored_of(a) + u'~';
-    const qint32 p = insert("Placements", {"Student ID", "Title", "Student costs"}, {st, QStringLiteral("Job"), items});
+    const qint64 p = insert("Placements", {"Student ID", "Title", "Student costs"}, {st, QStringLiteral("Job"), items});
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         ++n;
         insert("Placement units", {"Student ID", "Placement ID", "Unit", "Version", "Cost"},
                {st, p, QString::number(1000 + n), QStringLiteral("1"), testing_support::stored_of(a)});
-        const qint32 course = insert("Courses", {"Course"}, {QStringLiteral("Course%1").arg(n)});
+        const qint64 course = insert("Courses", {"Course"}, {QStringLiteral("Course%1").arg(n)});
         insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {st, course, testing_support::stored_of(a)});
         insert("Student course others", {"Student ID", "Course ID", "Certificate", "Cost"},
                {st, course, QStringLiteral("Other%1").arg(n), testing_support::stored_of(a)});
@@ -513,7 +513,7 @@ TEST_F(Summaries, StoredAmountsPrintAsTheFiguresTheyCount)
 // print 0.01, 0.02, 2.68 and 0.00, and both summaries total 2.71.
 TEST_F(Summaries, HalfCentItemsTotalAsTheirPrintedCents)
 {
-    const qint32 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
+    const qint64 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
     insert("Placements", {"Student ID", "Title", "Student costs"},
            {st, QStringLiteral("Job"),
             QStringLiteral("01/04/2026|a|0.005~01/04/2026|b|0.015~01/04/2026|c|2.675~01/04/2026|d|0.00499~")});
@@ -530,7 +530,7 @@ TEST_F(Summaries, HalfCentItemsTotalAsTheirPrintedCents)
 
 TEST_F(Summaries, AchievementsSummaryOfTheFixture)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     const QString text =
         layout_text(pdf_of([&](print::Document& d) { achievements(st, d); }, QStringLiteral("achievements")));
     EXPECT_EQ(text, QString::fromUtf8(R"(Tarnwick College                                                                      Date 14/03/2026
@@ -591,7 +591,7 @@ studied                           passed                   sought               
 
 TEST_F(Summaries, AchievementsWithoutTitlesHaveOneHeadingRow)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     const QString text = layout_text(
         pdf_of([&](print::Document& d) { achievements(st, d, false); }, QStringLiteral("achievements-plain")));
     EXPECT_EQ(text, QString::fromUtf8(R"(Tarnwick College                                                                      Date 14/03/2026
@@ -627,7 +627,7 @@ studied                           passed                   sought               
 
 TEST_F(Summaries, PersonalSummaryOfTheFixture)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     const QString text = layout_text(pdf_of([&](print::Document& d) { personal(st, d); }, QStringLiteral("personal")));
     EXPECT_EQ(text, QString::fromUtf8(R"(Tarnwick College                                                                   Date 14/03/2026
 
@@ -726,7 +726,7 @@ Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
 // them exactly): each line as drawn.
 TEST_F(Summaries, LabelsKeepTheirLeadingBlanks)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     QStringList drawn;
     const auto collect = [&](const print::Document& doc) {
         for (const print::Page& page : doc.pages())
@@ -759,7 +759,7 @@ TEST_F(Summaries, LabelsKeepTheirLeadingBlanks)
 // twips short of the paper's edge, its last column and border drawn whole.
 TEST_F(Summaries, AchievementsTableRunsPastTheMarginUnclipped)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     const QString file = pdf_of([&](print::Document& d) { achievements(st, d); }, QStringLiteral("wide"));
     const std::vector<SummaryWord> words = summary_words(file);
     const auto gained = std::find_if(words.begin(), words.end(), [](const SummaryWord& w) { return w.text == "gained"; });
@@ -809,7 +809,7 @@ void expect_right_beside_left(const print::Document& doc, int expectedRows)
 
 TEST_F(Summaries, RightTextsStandBesideTheirLeftTextAtEveryPageFoot)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     // The fixture: placement 1 with employer (7 rows), placement 2 without
     // (3 rows), the Barista course (3 + 2 + 3 outcomes), Forklift twice
     // (3 + 2 each).
@@ -832,7 +832,7 @@ TEST_F(Summaries, RightTextsStandBesideTheirLeftTextAtEveryPageFoot)
 
 TEST_F(Summaries, RightTextsAt350PointsInThePdf)
 {
-    const qint32 st = fixture();
+    const qint64 st = fixture();
     // Begun low on the page so that rows fall at its foot and on the next.
     const QString file = pdf_of(
         [&](print::Document& d) {
@@ -882,12 +882,12 @@ TEST_F(Summaries, LongAmountsPrintWholeOnOneLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         const QString amount = QString::fromLatin1(c.amount);
-        const qint32 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata %1").arg(++n));
-        const qint32 p = insert("Placements", {"Student ID", "Title", "Student costs"},
+        const qint64 st = student(QStringLiteral("Aroha"), QStringLiteral("Ngata %1").arg(++n));
+        const qint64 p = insert("Placements", {"Student ID", "Title", "Student costs"},
                                 {st, QStringLiteral("Office"), QStringLiteral("01/03/2026|Uniform|") + amount + "~"});
         insert("Placement units", {"Student ID", "Placement ID", "Unit", "Version", "Cost"},
                {st, p, QStringLiteral("1001"), QStringLiteral("1"), amount});
-        const qint32 course = insert("Courses", {"Course"}, {QStringLiteral("First Aid")});
+        const qint64 course = insert("Courses", {"Course"}, {QStringLiteral("First Aid")});
         insert("Student courses", {"Student ID", "Course ID", "Course cost"}, {st, course, amount});
 
         const QString file = pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("long"));
@@ -920,7 +920,7 @@ TEST_F(Summaries, LongAmountsPrintWholeOnOneLine)
 // summary is the total the costs summary gives it.
 TEST_F(Summaries, TotalCostEqualsADecimalSumOfTheRows)
 {
-    const qint32 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
+    const qint64 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
     int n = 0;
     const auto cents = [](int whole, int hundredths) {
         return QStringLiteral("%1.%2").arg(whole).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
@@ -935,14 +935,14 @@ TEST_F(Summaries, TotalCostEqualsADecimalSumOfTheRows)
     basCV::dbYear->execute(QStringLiteral("insert into [Employers] ([ID], [Employer]) values (57, 'Kate')"));
     for (const db::Value& e : {db::Value(57), db::Value(), db::Value(0), db::Value(57), db::Value(57)}) {
         ++n;
-        const qint32 p = insert("Placements", {"Student ID", "Employer ID", "Title", "Student costs"},
+        const qint64 p = insert("Placements", {"Student ID", "Employer ID", "Title", "Student costs"},
                                 {st, e, QStringLiteral("Placement %1").arg(n), items_of(n)});
         for (int u = 1; u <= 3; ++u)
             insert("Placement units", {"Student ID", "Placement ID", "Unit", "Cost"},
                    {st, p, QString::number(1000 + u), cents(u * n, u * 29 + n * 3)});
     }
     for (int k = 1; k <= 2; ++k) {
-        const qint32 course = insert("Courses", {"Course"}, {QStringLiteral("Course %1").arg(k)});
+        const qint64 course = insert("Courses", {"Course"}, {QStringLiteral("Course %1").arg(k)});
         insert("Student courses", {"Student ID", "Course ID", "Student costs", "Course cost"},
                {st, course, items_of(10 + k), cents(100 * k, 45 + k)});
         for (int u = 1; u <= 2; ++u)

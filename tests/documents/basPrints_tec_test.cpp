@@ -669,7 +669,7 @@ TEST_F(TecFormsTest, BadInputDrawsWhatItCanAndReportsOnce)
     }
     // Empty pictures: no picture, the rest drawn.
     const Drawn bare = draw([&](print::Document& doc) {
-        basPrints::print_Corvale_Withdrawal(qint32(aroha_), doc, 0, qint32(yard_), QImage(), QImage());
+        basPrints::print_Corvale_Withdrawal(qint64(aroha_), doc, 0, qint64(yard_), QImage(), QImage());
     });
     EXPECT_TRUE(bare.pictures.empty());
     EXPECT_FALSE(bare.captions("School Declaration").empty());

@@ -20,7 +20,7 @@ const QString kAll = QStringLiteral("1200|6000|1000|1000|1000;");
 
 TEST_F(Blocks, RowsOfEveryBlock)
 {
-    const qint32 nobody = kate_ + 1000, nowhere = cafe_ + 1000;
+    const qint64 nobody = kate_ + 1000, nowhere = cafe_ + 1000;
     struct Case {
         const char* name;
         std::function<void(print::Document&)> draw;
@@ -159,8 +159,8 @@ TEST_F(Blocks, CreditTotals)
         {{}, "Available credits : 0     Total Credits Gained : 0"},
     };
     for (const Case& c : cases) {
-        const qint32 student = insert("Students", {{"Family name", QStringLiteral("Totals")}});
-        const qint32 placement = insert("Placements", {{"Student ID", student}, {"Title", QStringLiteral("Shop")}});
+        const qint64 student = insert("Students", {{"Family name", QStringLiteral("Totals")}});
+        const qint64 placement = insert("Placements", {{"Student ID", student}, {"Title", QStringLiteral("Shop")}});
         int n = 0;
         for (const auto& [credits, result] : c.standards)
             insert("Placement units", {{"Student ID", student}, {"Placement ID", placement},
@@ -223,8 +223,8 @@ TEST_F(Blocks, PositionsBeforeAndAfter)
 // blocks after it are drawn whole, and only the closed database is reported.
 TEST_F(Blocks, BadRowsDrawWhatTheyCan)
 {
-    const qint32 student = insert("Students", {{"Family name", db::Value()}});
-    const qint32 placement = insert("Placements", {{"Student ID", student}, {"Title", db::Value()}});
+    const qint64 student = insert("Students", {{"Family name", db::Value()}});
+    const qint64 placement = insert("Placements", {{"Student ID", student}, {"Title", db::Value()}});
     insert("Placement units", {{"Student ID", student}, {"Placement ID", placement}});
     insert("Student courses", {{"Student ID", student}, {"Course ID", db::Value()}, {"Placement ID", QString()}});
     insert("Student course others", {{"Student ID", student}, {"Course ID", db::Value()}, {"Result", QStringLiteral("Y")}});

@@ -28,7 +28,7 @@ namespace {
 struct BatchDrawn {
     QString title;
     DocumentCopy copy;
-    std::int32_t employerDuringCopy = 0;
+    std::int64_t employerDuringCopy = 0;
     int page = 0;
 };
 
@@ -45,11 +45,11 @@ protected:
             sql(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title], [Withdrawn]) "
                                "values (?, 0, ?, ?)"),
                 {three, QStringLiteral("Placement %1").arg(i), i == 1 ? 1 : 0});
-            placements.push_back(qint32(year().lastInsertKey()));
+            placements.push_back(qint64(year().lastInsertKey()));
         }
         for (const char* name : {"Hospitality", "Automotive"}) {
             sql(QStringLiteral("Insert into [Courses] ([Course]) values (?)"), {QString::fromLatin1(name)});
-            courses.push_back(qint32(year().lastInsertKey()));
+            courses.push_back(qint64(year().lastInsertKey()));
         }
         // Added in the other order, so that the copies follow the rows, not the courses.
         for (int i : {1, 0})
@@ -60,7 +60,7 @@ protected:
                  {QStringLiteral("Zeta Motors"), true}, {QStringLiteral("Alpha Cafe"), false},
                  {QStringLiteral("Mid Farm"), true}}) {
             sql(QStringLiteral("Insert into [Employers] ([Employer], [Current]) values (?, ?)"), {name, current});
-            employers.push_back(qint32(year().lastInsertKey()));
+            employers.push_back(qint64(year().lastInsertKey()));
         }
         documents::set_copy_composer([this](print::Document& doc, const documents::StoredTemplate& t,
                                             const DocumentCopy& c) {
@@ -111,15 +111,15 @@ protected:
     }
 
     std::int64_t none = 0, three = 0, two = 0;
-    std::vector<qint32> placements, courses, employers;
+    std::vector<qint64> placements, courses, employers;
     std::vector<BatchDrawn> drawn;
 };
 
 TEST_F(BatchTest, EachKindOfTemplateGivesItsCopies)
 {
-    const auto S = [](std::int64_t s) { return DocumentCopy{CopyKind::Student, qint32(s), 0, 0, 0}; };
-    const auto P = [](std::int64_t s, qint32 p) { return DocumentCopy{CopyKind::Placement, qint32(s), p, 0, 0}; };
-    const auto C = [](std::int64_t s, qint32 c) { return DocumentCopy{CopyKind::Course, qint32(s), 0, c, 0}; };
+    const auto S = [](std::int64_t s) { return DocumentCopy{CopyKind::Student, qint64(s), 0, 0, 0}; };
+    const auto P = [](std::int64_t s, qint64 p) { return DocumentCopy{CopyKind::Placement, qint64(s), p, 0, 0}; };
+    const auto C = [](std::int64_t s, qint64 c) { return DocumentCopy{CopyKind::Course, qint64(s), 0, c, 0}; };
     struct Case {
         const char* what;
         QString text;
@@ -140,11 +140,11 @@ TEST_F(BatchTest, EachKindOfTemplateGivesItsCopies)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const documents::Copies got = documents::template_copies(
-            year(), rtf_of(c.text), Recipients::Students, {qint32(none), qint32(three), qint32(two)});
+            year(), rtf_of(c.text), Recipients::Students, {qint64(none), qint64(three), qint64(two)});
         EXPECT_EQ(got.copies, c.copies);
         EXPECT_EQ(got.iDocsprinted, c.counted);
     }
-    const auto E = [](qint32 e) { return DocumentCopy{CopyKind::Employer, 0, 0, 0, e}; };
+    const auto E = [](qint64 e) { return DocumentCopy{CopyKind::Employer, 0, 0, 0, e}; };
     EXPECT_EQ(documents::template_copies(year(), rtf_of(field(104)), Recipients::AllEmployers, {}).copies,
               (std::vector<DocumentCopy>{E(employers[0]), E(employers[1]), E(employers[2])}));
     EXPECT_EQ(documents::template_copies(year(), rtf_of(field(104)), Recipients::CurrentEmployers, {}).copies,
@@ -184,13 +184,13 @@ TEST_F(BatchTest, EmployerCopiesFollowTheTableAndEndWithNoEmployerSet)
         auto w = printing({QStringLiteral("Thanks")}, {three});
         w->templates->Option1[size_t(option)]->setChecked(true);
         w->templates->cmdGeneratedocs_Click();
-        std::vector<qint32> got, during;
+        std::vector<qint64> got, during;
         for (const BatchDrawn& d : drawn) {
             got.push_back(d.copy.employer);
             during.push_back(d.employerDuringCopy);
         }
-        const std::vector<qint32> expected =
-            option == 0 ? employers : std::vector<qint32>{employers[0], employers[2]};
+        const std::vector<qint64> expected =
+            option == 0 ? employers : std::vector<qint64>{employers[0], employers[2]};
         EXPECT_EQ(got, expected);
         EXPECT_EQ(during, expected) << "each copy merges for its own employer";
         EXPECT_EQ(basCV::lMergeemployer, 0);
@@ -279,7 +279,7 @@ TEST_F(BatchTest, ABatchShowsItsProgressAndStopsWhenCancelled)
     print::Document doc;
     bool started = false;
     const documents::BatchResult done = documents::print_templates(
-        doc, started, year(), ids, Recipients::Students, {qint32(none), qint32(three), qint32(two)},
+        doc, started, year(), ids, Recipients::Students, {qint64(none), qint64(three), qint64(two)},
         [&](const QString& title, int copy, int copies) {
             told << QStringLiteral("%1 %2/%3").arg(title).arg(copy).arg(copies);
             return told.size() < 5;   // cancelled before the fifth copy
@@ -753,7 +753,7 @@ TEST_F(ComposedPdfTest, LogosStandWhereTheCopiesPutThem)
     d.set_logo_alignment(0, 3);
     w->start_report();
     w->vsp1.setMarginRight(1440);
-    d.Generatedoc(qint32(two), 0, 0);
+    d.Generatedoc(qint64(two), 0, 0);
     w->vsp1.EndDoc();
     const QString single = saved(w->vsp1, QStringLiteral("single.pdf"));
     const auto [logo, nothing] = red_boxes(single, 1, path(QStringLiteral("single1")));

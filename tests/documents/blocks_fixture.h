@@ -89,7 +89,7 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    std::int32_t insert(const char* table, std::initializer_list<Field> fields)
+    std::int64_t insert(const char* table, std::initializer_list<Field> fields)
     {
         QStringList names, marks;
         std::vector<db::Value> values;
@@ -101,9 +101,9 @@ protected:
         basCV::dbYear->execute(QStringLiteral("insert into [%1] (%2) values (%3)")
                                    .arg(QLatin1String(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                values);
-        return std::int32_t(basCV::dbYear->lastInsertKey());
+        return std::int64_t(basCV::dbYear->lastInsertKey());
     }
-    void unit(std::int32_t placement, const char* code, const db::Value& credits, const db::Value& result,
+    void unit(std::int64_t placement, const char* code, const db::Value& credits, const db::Value& result,
               const QString& title = {})
     {
         insert("Placement units", {{"Student ID", kate_}, {"Placement ID", placement}, {"Unit", QString::fromLatin1(code)},
@@ -111,13 +111,13 @@ protected:
                                    {"Title", title.isEmpty() ? QStringLiteral("Standard ") + QLatin1String(code) : title},
                                    {"Level", QStringLiteral("3")}, {"Credits", credits}, {"Result", result}});
     }
-    void course_unit(std::int32_t course, const char* code, const db::Value& credits, const db::Value& result)
+    void course_unit(std::int64_t course, const char* code, const db::Value& credits, const db::Value& result)
     {
         insert("Student course units", {{"Student ID", kate_}, {"Course ID", course}, {"Unit", QString::fromLatin1(code)},
                                         {"Version", QStringLiteral("1")}, {"Title", QStringLiteral("Course standard ") + QLatin1String(code)},
                                         {"Level", QStringLiteral("2")}, {"Credits", credits}, {"Result", result}});
     }
-    void other(std::int32_t course, const char* name, const char* result)
+    void other(std::int64_t course, const char* name, const char* result)
     {
         insert("Student course others", {{"Student ID", kate_}, {"Course ID", course},
                                          {"Certificate", QString::fromUtf8(name)}, {"Result", QString::fromLatin1(result)}});
@@ -161,7 +161,7 @@ protected:
 
     print::Document doc_;
     QStringList errors_;
-    std::int32_t kate_ = 0, cafe_ = 0, site_ = 0, firstAid_ = 0, gone_ = 0;
+    std::int64_t kate_ = 0, cafe_ = 0, site_ = 0, firstAid_ = 0, gone_ = 0;
 };
 
 }  // namespace blocks_testing

@@ -147,13 +147,13 @@ TEST_F(DesignedPagesTest, TheLearningPlanStandsWhereTheTextHasReachedInEveryCopy
     sql(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title], [Withdrawn]) "
                        "values (?, 0, 'Kitchen hand', 0)"),
         {student});
-    const qint32 placement = qint32(year().lastInsertKey());
+    const qint64 placement = qint64(year().lastInsertKey());
     sql(QStringLiteral("Insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Title], [Level], "
                        "[Credits], [Result]) values (?, ?, '167', 'Practise food safety', '2', '4', '')"),
         {student, placement});
     sql(QStringLiteral("Insert into [Courses] ([Course]) values ('Hospitality')"));
     sql(QStringLiteral("Insert into [Student courses] ([Student ID], [Course ID]) values (?, ?)"),
-        {other, qint32(year().lastInsertKey())});
+        {other, qint64(year().lastInsertKey())});
     QString course = QStringLiteral("Course : {cv.spec(202)}\n");
     for (int i = 1; i <= 30; ++i)
         course += QStringLiteral("Course line %1\n").arg(i);

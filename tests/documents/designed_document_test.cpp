@@ -70,7 +70,7 @@ const Drawn* text_named(const std::vector<Drawn>& v, const QString& text)
 class DesignedDocumentTest : public DesignedTest {
 protected:
     bool compose(const QString& text, const QString& top = {}, int topAlign = 0, const QString& bottom = {},
-                 int bottomAlign = 0, bool append = false, qint32 student = 0)
+                 int bottomAlign = 0, bool append = false, qint64 student = 0)
     {
         documents::DesignedTemplate t;
         t.details = make_template(text);
@@ -668,8 +668,8 @@ protected:
     {
         DesignedDocumentTest::SetUp();
         documents::BlockRenderers r;
-        const auto who = [this](qint32 id) { return id == tamati_ ? QStringLiteral("S") : QString::number(id); };
-        const auto where = [this](qint32 id) { return id == garage_ ? QStringLiteral("P") : QString::number(id); };
+        const auto who = [this](qint64 id) { return id == tamati_ ? QStringLiteral("S") : QString::number(id); };
+        const auto where = [this](qint64 id) { return id == garage_ ? QStringLiteral("P") : QString::number(id); };
         // The running position: where the text before the block ended.
         const auto at = [](qint32 yHere) {
             const qint32 y = basCV::lPrinty;
@@ -683,28 +683,28 @@ protected:
             calls_ << call;
             d.setCurrentY(d.CurrentY() + by);
         };
-        r.print_achieved_others = [=, this](qint32 s, print::Document& d, bool) { flowed(d, "achieved_others(" + who(s) + ")", 1000); };
-        r.print_achieved_standards = [=, this](qint32 s, print::Document& d, bool) { flowed(d, "achieved_standards(" + who(s) + ")", 1000); };
-        r.print_all_standards = [=, this](qint32 s, print::Document& d, bool) { flowed(d, "all_standards(" + who(s) + ")", 1000); };
-        r.print_list_of_standards = [=, this](qint32 s, print::Document& d, bool, qint32 p, int n) {
+        r.print_achieved_others = [=, this](qint64 s, print::Document& d, bool) { flowed(d, "achieved_others(" + who(s) + ")", 1000); };
+        r.print_achieved_standards = [=, this](qint64 s, print::Document& d, bool) { flowed(d, "achieved_standards(" + who(s) + ")", 1000); };
+        r.print_all_standards = [=, this](qint64 s, print::Document& d, bool) { flowed(d, "all_standards(" + who(s) + ")", 1000); };
+        r.print_list_of_standards = [=, this](qint64 s, print::Document& d, bool, qint64 p, int n) {
             flowed(d, QStringLiteral("list_of_standards(%1,%2,%3)").arg(who(s), where(p)).arg(n), 1000);
         };
-        r.print_learning_planA = [=, this](qint32 s, print::Document& d, bool, qint32 p) { flowed(d, "learning_planA(" + who(s) + "," + where(p) + ")", 1000); };
-        r.print_other_notes = [=, this](qint32 s, print::Document& d, bool, qint32 p) { flowed(d, "other_notes(" + who(s) + "," + where(p) + ")", 1000); };
-        r.print_visits = [=, this](qint32 s, print::Document& d, bool, qint32 p) { flowed(d, "visits(" + who(s) + "," + where(p) + ")", 1000); };
-        r.print_goals_and_tasks = [=, this](qint32 s, print::Document& d, qint32 p, int n) {
+        r.print_learning_planA = [=, this](qint64 s, print::Document& d, bool, qint64 p) { flowed(d, "learning_planA(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_other_notes = [=, this](qint64 s, print::Document& d, bool, qint64 p) { flowed(d, "other_notes(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_visits = [=, this](qint64 s, print::Document& d, bool, qint64 p) { flowed(d, "visits(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_goals_and_tasks = [=, this](qint64 s, print::Document& d, qint64 p, int n) {
             flowed(d, QStringLiteral("goals_and_tasks(%1,%2,%3)").arg(who(s), where(p)).arg(n), 1000);
         };
-        r.print_arrangements = [=, this](qint32 s, print::Document& d, qint32 p) { flowed(d, "arrangements(" + who(s) + "," + where(p) + ")", 1000); };
-        r.print_comment = [=, this](print::Document& d, qint32 p, int n) { flowed(d, QStringLiteral("comment(%1,%2)").arg(where(p)).arg(n), 1000); };
+        r.print_arrangements = [=, this](qint64 s, print::Document& d, qint64 p) { flowed(d, "arrangements(" + who(s) + "," + where(p) + ")", 1000); };
+        r.print_comment = [=, this](print::Document& d, qint64 p, int n) { flowed(d, QStringLiteral("comment(%1,%2)").arg(where(p)).arg(n), 1000); };
         r.print_headings = [=, this](print::Document& d, int id) { flowed(d, QStringLiteral("headings(%1)").arg(id), 500); };
         r.print_Office_Use = [=, this](print::Document&, qint32 y) { calls_ << "Office_Use(" + at(y) + ")"; };
-        r.print_NSID = [=, this](qint32 s, print::Document&, qint32 y) { calls_ << "NSID(" + who(s) + "," + at(y) + ")"; };
-        r.print_ethnicities = [=, this](qint32 s, print::Document&, qint32 y) { calls_ << "ethnicities(" + who(s) + "," + at(y) + ")"; };
-        r.print_learning_plan = [=, this](qint32 s, print::Document&, qint32 y, qint32 p) {
+        r.print_NSID = [=, this](qint64 s, print::Document&, qint32 y) { calls_ << "NSID(" + who(s) + "," + at(y) + ")"; };
+        r.print_ethnicities = [=, this](qint64 s, print::Document&, qint32 y) { calls_ << "ethnicities(" + who(s) + "," + at(y) + ")"; };
+        r.print_learning_plan = [=, this](qint64 s, print::Document&, qint32 y, qint64 p) {
             calls_ << "learning_plan(" + who(s) + "," + at(y) + "," + where(p) + ")";
         };
-        r.print_extras = [=, this](qint32 s, print::Document&, qint32 y, qint32 p) { calls_ << "extras(" + who(s) + "," + at(y) + "," + where(p) + ")"; };
+        r.print_extras = [=, this](qint64 s, print::Document&, qint32 y, qint64 p) { calls_ << "extras(" + who(s) + "," + at(y) + "," + where(p) + ")"; };
         r.print_tickbox = [=, this](print::Document&, int where, qint32 y) { calls_ << QStringLiteral("tickbox(%1,").arg(where) + at(y) + ")"; };
         documents::set_block_renderers(r);
     }
@@ -812,7 +812,7 @@ TEST_F(BlockDispatchTest, TextWithNoRoomLeftGoesOnTheNextPage)
     for (double end : {16838 - 800 - 100.0, 16838 - 800 + 300.0}) {
         SCOPED_TRACE(end);
         documents::BlockRenderers r;
-        r.print_all_standards = [end](qint32, print::Document& d, bool) { d.setCurrentY(end); };
+        r.print_all_standards = [end](qint64, print::Document& d, bool) { d.setCurrentY(end); };
         documents::set_block_renderers(r);
         for (Composition kind : {Composition::Document, Composition::StudentCopy, Composition::PlacementCopy,
                                  Composition::CourseCopy}) {

@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(image.save(path(name)));
     }
 
-    std::int32_t insert(const char* table, std::initializer_list<Field> fields)
+    std::int64_t insert(const char* table, std::initializer_list<Field> fields)
     {
         QStringList names, marks;
         std::vector<db::Value> values;
@@ -111,7 +111,7 @@ protected:
                                    .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
                                         marks.join(QStringLiteral(", "))),
                                values);
-        return std::int32_t(basCV::dbYear->lastInsertKey());
+        return std::int64_t(basCV::dbYear->lastInsertKey());
     }
 
     void add_template(const QString& title, const QString& text, const QString& top = {}, const QString& bottom = {},
@@ -165,7 +165,7 @@ protected:
     print::Document doc_;
     QStringList errors_;
     QString photo_;
-    std::int32_t tamati_ = 0, garage_ = 0, lost_ = 0;
+    std::int64_t tamati_ = 0, garage_ = 0, lost_ = 0;
 };
 
 }  // namespace designed_testing

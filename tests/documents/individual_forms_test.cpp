@@ -250,7 +250,7 @@ TEST_F(IndividualFormsTest, ThePersonalSummarysRightColumnNeverPrintsOverTheLeft
          [&] {
              print::Document doc;
              basCV::open_database(QStringLiteral("summary test"));
-             EXPECT_TRUE(documents::compose_summary(doc, QStringLiteral("Personal summary"), qint32(st)));
+             EXPECT_TRUE(documents::compose_summary(doc, QStringLiteral("Personal summary"), qint64(st)));
              basCV::close_database(QStringLiteral("summary test"));
              doc.EndDoc();
              return save(doc);

@@ -45,7 +45,7 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    qint32 insert(const QString& table, Row values)
+    qint64 insert(const QString& table, Row values)
     {
         QStringList cols;
         std::vector<db::Value> params;
@@ -57,7 +57,7 @@ protected:
                              .arg(table, cols.join(QStringLiteral(", ")),
                                   QStringList(int(params.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
                          params);
-        return qint32((*job_)->lastInsertKey());
+        return qint64((*job_)->lastInsertKey());
     }
     void sql(const QString& statement, const std::vector<db::Value>& params = {})
     {
@@ -148,7 +148,7 @@ protected:
         insert(QStringLiteral("Student courses"),
                {{"Student ID", obrien_}, {"Course ID", kitchen_},
                 {"Student costs", "01/03/2016|Bus|12.5~nothing~05/03/2016|Tail|99"}});
-        using CourseStandard = std::tuple<qint32, const char*, const char*, db::Value>;
+        using CourseStandard = std::tuple<qint64, const char*, const char*, db::Value>;
         for (const auto& [course, credits, result, cost] : std::initializer_list<CourseStandard>{
                  {motor_, "2.5", "A", db::Currency{100000}}, {motor_, "2.5", "E", db::Value()},
                  {kitchen_, "1", "A", db::Currency{50000}}, {kitchen_, "1", "M", db::Currency{50000}},
@@ -165,17 +165,17 @@ protected:
 
     std::unique_ptr<basCV::DbJob> job_;
     QStringList reported_;
-    qint32 doctor_ = 0, obrien_ = 0, tam_ = 0, mere_ = 0;
-    qint32 mechanic_ = 0, cafe_ = 0, shop_ = 0;
-    qint32 motor_ = 0, kitchen_ = 0, unused_ = 0;
+    qint64 doctor_ = 0, obrien_ = 0, tam_ = 0, mere_ = 0;
+    qint64 mechanic_ = 0, cafe_ = 0, shop_ = 0;
+    qint64 motor_ = 0, kitchen_ = 0, unused_ = 0;
 };
 
 struct Case {
     int field;
-    qint32 student, placement, course;
-    qint32 employer_in;
+    qint64 student, placement, course;
+    qint64 employer_in;
     QString text;
-    qint32 employer_out;
+    qint64 employer_out;
     bool reported = false;   // a run-time error goes to the error reporter
 };
 
@@ -183,7 +183,7 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
 {
     // Nothing the resolver gives depends on the user's regional settings.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const qint32 S = obrien_, P = mechanic_, C = motor_;
+    const qint64 S = obrien_, P = mechanic_, C = motor_;
     const QString cr = QStringLiteral("\r");
     const std::vector<Case> cases = {
         // The student: trimmed columns, the preferred name, counts.
@@ -364,7 +364,7 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         reported_.clear();
         if (c.reported)
             ui::script::answer(ui::vbOK);
-        qint32 employer = c.employer_in;
+        qint64 employer = c.employer_in;
         EXPECT_EQ(resolver.sPec(c.field, employer), c.text);
         EXPECT_EQ(employer, c.employer_out);
         EXPECT_EQ(reported_.size(), c.reported ? 1 : 0) << reported_.join(QStringLiteral(" / ")).toStdString();
@@ -375,7 +375,7 @@ TEST_F(CvSpecTest, EmployerFieldsOfABatchMerge)
 {
     const struct {
         int field;
-        qint32 merge_employer;
+        qint64 merge_employer;
         QString text;
     } cases[] = {
         {104, 12, QStringLiteral("Harbour Café")},
@@ -406,7 +406,7 @@ TEST_F(CvSpecTest, AChangeInTheYearShowsInTheNextCall)
     documents::cvSpec resolver;
     resolver.setID(obrien_);
     resolver.setplacementID(mechanic_);
-    qint32 employer = 0;
+    qint64 employer = 0;
     ASSERT_EQ(resolver.sPec(113, employer), QStringLiteral("52.5"));
     ASSERT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Brien"));
 
@@ -432,13 +432,13 @@ TEST_F(CvSpecTest, AChangeInTheYearShowsInTheNextCall)
 TEST_F(CvSpecTest, HeldRowsGiveWhatFreshReadsGive)
 {
     struct Ids {
-        qint32 student, placement, course;
+        qint64 student, placement, course;
     };
     const Ids runs[] = {
         {obrien_, mechanic_, motor_}, {obrien_, cafe_, kitchen_}, {tam_, shop_, 0},
         {mere_, 0, unused_},          {9999, mechanic_, motor_},  {obrien_, 9999, 9999},
     };
-    const qint32 employers[] = {0, 12, 57, 0, 99};
+    const qint64 employers[] = {0, 12, 57, 0, 99};
     QStringList boxes;
     const auto previous = ui::script::set_unanswered_handler([&](const QString& why) { boxes << why; });
     documents::cvSpec held;
@@ -460,7 +460,7 @@ TEST_F(CvSpecTest, HeldRowsGiveWhatFreshReadsGive)
                 fresh.setID(ids.student);
                 fresh.setplacementID(ids.placement);
                 fresh.setCourseID(ids.course);
-                qint32 employerFresh = employers[k % 5], employerHeld = employers[k % 5];
+                qint64 employerFresh = employers[k % 5], employerHeld = employers[k % 5];
                 boxes.clear();
                 reported_.clear();
                 const QString expected = fresh.sPec(k, employerFresh);
@@ -484,7 +484,7 @@ TEST_F(CvSpecTest, HeldRowsAreReadAgainOnceLetGoOrForAnotherId)
     resolver.setID(obrien_);
     resolver.setplacementID(mechanic_);
     resolver.hold_rows(true);
-    qint32 employer = 0;
+    qint64 employer = 0;
     ASSERT_EQ(resolver.sPec(1, employer), QStringLiteral("O'Brien"));
     ASSERT_EQ(resolver.sPec(102, employer), QStringLiteral("Mechanic"));
     sql(QStringLiteral("update [Students] set [Family name] = 'O''Connor' where [ID] = ?"), {obrien_});
@@ -514,7 +514,7 @@ TEST_F(CvSpecTest, NotesForARichTextDocumentAreEscapedBeforeTheirBreaksBecomePar
         QString out = s;
         return out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('{'), QLatin1String("\\{"));
     };
-    qint32 employer = 0;
+    qint64 employer = 0;
     EXPECT_EQ(resolver.sPec(17, employer, escape), QStringLiteral("nuts  bees\\par see C:\\\\allergies"));
     EXPECT_EQ(resolver.sPec(309, employer, escape), QStringLiteral("Inhaler  blue\\par Antihistamine"));
     // Every other field is sPec's text, for the merge to treat as it treats all values.
@@ -539,7 +539,7 @@ TEST_F(CvSpecTest, EveryFieldOfTheSeededTemplatesResolvesWithoutAnError)
     resolver.setCourseID(motor_);
     int filled = 0;
     for (int n : numbers) {
-        qint32 employer = 0;
+        qint64 employer = 0;
         filled += resolver.sPec(n, employer).isEmpty() ? 0 : 1;
     }
     EXPECT_TRUE(reported_.isEmpty()) << reported_.join(QStringLiteral(" / ")).toStdString();

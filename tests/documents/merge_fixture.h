@@ -125,7 +125,7 @@ protected:
         resolver.setID(student);
         resolver.setplacementID(placement);
         resolver.setCourseID(course);
-        qint32 employer = 0;
+        qint64 employer = 0;
         return resolver.sPec(n, employer);
     }
 
@@ -134,7 +134,7 @@ protected:
         basCV::RTFMailMerge(raw, plain(raw), student, placement, course);
     }
 
-    qint32 student = 0, placement = 0, course = 0;
+    qint64 student = 0, placement = 0, course = 0;
 };
 
 }  // namespace merge_testing

@@ -139,25 +139,25 @@ TEST_F(TecFormsFitTest, ValuesKeepToTheirRoomsOnEveryForm)
         const Form forms[] = {
             {"enrolment",
              [&](print::Document& d) {
-                 basPrints::print_Corvale_Enrolment(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+                 basPrints::print_Corvale_Enrolment(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                                     basPrints::programme_logo(), QStringLiteral("Site work"));
              },
              enrolmentValues},
             {"amendment",
              [&](print::Document& d) {
-                 basPrints::print_Corvale_Amend(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+                 basPrints::print_Corvale_Amend(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                                 basPrints::programme_logo());
              },
              amendValues},
             {"withdrawal",
              [&](print::Document& d) {
-                 basPrints::print_Corvale_Withdrawal(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+                 basPrints::print_Corvale_Withdrawal(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                                      basPrints::programme_logo());
              },
              amendValues},
             {"unit results",
              [&](print::Document& d) {
-                 basPrints::print_Unit_Results(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+                 basPrints::print_Unit_Results(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                                basPrints::programme_logo(), 6, QStringLiteral("Site work"));
              },
              {{1, "school's name", st.school, 2600, 2240, 7700},

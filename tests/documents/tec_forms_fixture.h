@@ -276,21 +276,21 @@ protected:
     Drawn enrolment(qint64 student, qint64 placementId, const QString& title, print::Document* keep = nullptr)
     {
         return draw([&](print::Document& d) {
-            basPrints::print_Corvale_Enrolment(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+            basPrints::print_Corvale_Enrolment(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                                basPrints::programme_logo(), title);
         }, keep);
     }
     Drawn amend(qint64 student, qint64 placementId, print::Document* keep = nullptr, int dpi = 1440)
     {
         return draw([&](print::Document& d) {
-            basPrints::print_Corvale_Amend(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+            basPrints::print_Corvale_Amend(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                            basPrints::programme_logo());
         }, keep, dpi);
     }
     Drawn withdrawal(qint64 student, qint64 placementId, print::Document* keep = nullptr)
     {
         return draw([&](print::Document& d) {
-            basPrints::print_Corvale_Withdrawal(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+            basPrints::print_Corvale_Withdrawal(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                                 basPrints::programme_logo());
         }, keep);
     }
@@ -298,7 +298,7 @@ protected:
                        print::Document* keep = nullptr)
     {
         return draw([&](print::Document& d) {
-            basPrints::print_Unit_Results(qint32(student), d, 0, qint32(placementId), basPrints::tec_logo(),
+            basPrints::print_Unit_Results(qint64(student), d, 0, qint64(placementId), basPrints::tec_logo(),
                                           basPrints::programme_logo(), x, title);
         }, keep);
     }

@@ -107,16 +107,16 @@ protected:
             placement_unit(aroha_, yard_, QStringLiteral("2%1").arg(i + 4000), QStringLiteral("Standard title %1").arg(i),
                            i % 2 ? QStringLiteral("A") : QStringLiteral("M"));
         draw([&](print::Document& d) {
-            basPrints::print_Corvale_Enrolment(qint32(aroha_), d, 0, qint32(yard_), basPrints::tec_logo(),
+            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
                                                basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
             d.NewPage();
-            basPrints::print_Corvale_Amend(qint32(aroha_), d, 0, qint32(yard_), basPrints::tec_logo(),
+            basPrints::print_Corvale_Amend(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
                                            basPrints::programme_logo());
             d.NewPage();
-            basPrints::print_Corvale_Withdrawal(qint32(aroha_), d, 0, qint32(yard_), basPrints::tec_logo(),
+            basPrints::print_Corvale_Withdrawal(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
                                                 basPrints::programme_logo());
             d.NewPage();
-            basPrints::print_Unit_Results(qint32(aroha_), d, 0, qint32(yard_), basPrints::tec_logo(),
+            basPrints::print_Unit_Results(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
                                           basPrints::programme_logo(), 6, QStringLiteral("Builders' Yard"));
         }, &doc);
     }
@@ -158,12 +158,12 @@ TEST_F(TecFormsOutputTest, EveryFormTicksTheSameGroupForEverySpelling)
         // Each form printed on its own, as the students window prints it.
         print::Document enrolmentDoc, detailDoc;
         draw([&](print::Document& d) {
-            basPrints::print_Corvale_Enrolment(qint32(aroha_), d, 0, qint32(yard_), basPrints::tec_logo(),
+            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
                                                basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
         }, &enrolmentDoc);
         draw([&](print::Document& d) {
             d.setCurrentY(3000);
-            basPrints::print_ethnicities(qint32(aroha_), d, 3000);
+            basPrints::print_ethnicities(qint64(aroha_), d, 3000);
         }, &detailDoc);
         EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n').toStdString();
         const QString enrolmentPdf = dir.filePath(QStringLiteral("enrolment.pdf"));

@@ -964,9 +964,9 @@ TEST_F(TemplateDesignTest, GeneratedocMergesTheEditorsTemplateOnTheOpenDocument)
     ui::script::clear_shown();
     ui::script::answer(ui::vbOK);
     ui::script::answer(ui::vbOK);
-    d.Generatedoc(qint32(ana), 0, 0);
+    d.Generatedoc(qint64(ana), 0, 0);
     EXPECT_TRUE(w->bDocstarted);
-    d.Generatedoc(qint32(ana), 0, 0);
+    d.Generatedoc(qint64(ana), 0, 0);
     w->vsp1.EndDoc();
     EXPECT_EQ(said(), (QStringList{QStringLiteral("Top logo not found"), QStringLiteral("Top logo not found")}));
 
@@ -1037,7 +1037,7 @@ TEST_F(TemplateDesignTest, TabbedTextPrintsWhereTheEditorShowsIt)
 
         w->start_report();
         ui::script::clear_shown();
-        d.Generatedoc(qint32(ana), 0, 0);
+        d.Generatedoc(qint64(ana), 0, 0);
         w->vsp1.EndDoc();
         const QString pdf = path(QStringLiteral("tabbed.pdf"));
         ASSERT_TRUE(print::save_pdf(w->vsp1, pdf));
@@ -1138,7 +1138,7 @@ TEST_F(TemplateDesignTest, EveryTypedOrPastedLinePrintsWhereTheEditorShowsIt)
 
         // Printed through the preview's "Print all".
         w->start_report();
-        d.Generatedoc(qint32(ana), 0, 0);
+        d.Generatedoc(qint64(ana), 0, 0);
         w->vsp1.EndDoc();
         const QString capture = path(QStringLiteral("printed ") + QString::fromLatin1(c.name));
         QDir().mkpath(capture);

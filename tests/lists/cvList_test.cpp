@@ -16,7 +16,7 @@ protected:
     {
         cvList l(year());
         l.settype(QString::fromLatin1(type));
-        l.setrec(std::int32_t(key));
+        l.setrec(std::int64_t(key));
         return l.Listdata(std::int16_t(code));
     }
 };
@@ -153,7 +153,7 @@ TEST_F(CvListTest, AnOlderYearLacksLaterColumns)
     auto rs = old->openRecordset(QStringLiteral("Select [ID] from [Students]"));
     cvList l(*old);
     l.settype(QStringLiteral("S"));
-    l.setrec(std::int32_t(rs->field(0).toLong()));
+    l.setrec(std::int64_t(rs->field(0).toLong()));
     EXPECT_EQ(l.Listdata(101), QStringLiteral("Template"));
     for (int code : {136, 138, 156, 157, 141})
         EXPECT_EQ(l.Listdata(std::int16_t(code)), code == 141 ? QStringLiteral("No") : QString()) << code;

@@ -542,7 +542,7 @@ TEST_F(UsersTest, AUserThatCannotBeReadLeavesTheChoiceOnTheOneShown)
     w->load_users();
     choose(QStringLiteral("Mere"));
     ASSERT_EQ(w->txtLogon->text(), QStringLiteral("Mere"));
-    const std::int32_t mere = w->current_user();
+    const std::int64_t mere = w->current_user();
     const auto chosen = [this] {
         QStringList out;
         for (QListWidgetItem* item : w->lstUsers->selectedItems())
@@ -889,7 +889,7 @@ TEST_P(UsersLeaveTest, AnEditIsOfferedForSavingBeforeTheUserShownGivesWay)
     }
     const QString typed = u_->txtLogon->text();
     const QStringList chosenBefore = chosen();
-    const std::int32_t shownBefore = u_->current_user();
+    const std::int64_t shownBefore = u_->current_user();
     ASSERT_EQ(ui::back_colour(u_->cmdSave), ui::kLightRed);
     const QString before = users_table();
     ui::script::clear_shown();

@@ -420,6 +420,38 @@ TEST(Helpers, NumbersReadFromText)
     }
 }
 
+// A key read back from the text a grid or a label holds it in is the whole
+// 64-bit number; any other text is no record's key (0), never a number cut
+// or rounded into another record's.
+TEST(Helpers, KeysAreReadWholeAndOtherTextNamesNoRecord)
+{
+    struct Case {
+        const char* text;
+        std::int64_t key;      // as a grid's or list's hidden key
+        std::int64_t begun;    // as stored text another program wrote
+    };
+    const Case cases[] = {
+        {"3000000001", 3000000001, 3000000001},
+        {"4294967297", 4294967297, 4294967297},
+        {"9223372036854775000", 9223372036854775000, 9223372036854775000},
+        {"9223372036854775807", 9223372036854775807, 9223372036854775807},
+        {" 42 ", 42, 42},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {" 6001x", 0, 6001},
+        {"3000000001.7", 0, 3000000001},
+        {"2e3", 0, 2000},
+        {"9223372036854775808", 0, 0},
+        {"99999999999999999999", 0, 0},
+        {"-99999999999999999999", 0, 0},
+        {"1e999", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(key(QString::fromUtf8(c.text)), c.key) << c.text;
+        EXPECT_EQ(key_begun(QString::fromUtf8(c.text)), c.begun) << c.text;
+    }
+}
+
 TEST(Helpers, CostsShowTwoDecimalsRoundedOnTheirDigits)
 {
     struct Case {

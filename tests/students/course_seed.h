@@ -14,7 +14,7 @@
 
 namespace students_testing {
 
-inline std::int32_t insert_row(db::Database& d, const char* table, std::initializer_list<const char*> cols,
+inline std::int64_t insert_row(db::Database& d, const char* table, std::initializer_list<const char*> cols,
                                const std::vector<db::Value>& values)
 {
     QStringList names;
@@ -24,11 +24,11 @@ inline std::int32_t insert_row(db::Database& d, const char* table, std::initiali
                   .arg(QLatin1String(table), names.join(QStringLiteral(", ")),
                        QStringList(int(values.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
               values);
-    return std::int32_t(d.lastInsertKey());
+    return std::int64_t(d.lastInsertKey());
 }
 
 // A standard of a course, level 2 and 4 credits; cost in ten-thousandths.
-inline void add_course_unit(db::Database& d, std::int32_t course, const char* unit, const char* version,
+inline void add_course_unit(db::Database& d, std::int64_t course, const char* unit, const char* version,
                             const QString& title, std::int64_t cost, const QString& assessor)
 {
     insert_row(d, "Course units", {"Course ID", "Unit", "Version", "Title", "Level", "Credits", "Cost", "Assessor"},
@@ -36,7 +36,7 @@ inline void add_course_unit(db::Database& d, std::int32_t course, const char* un
                 QStringLiteral("4"), db::Currency{cost}, assessor});
 }
 
-inline void add_course_other(db::Database& d, std::int32_t course, const QString& name, const QString& abbreviation,
+inline void add_course_other(db::Database& d, std::int64_t course, const QString& name, const QString& abbreviation,
                              std::int64_t cost)
 {
     insert_row(d, "Course others", {"Course ID", "Certificate", "Abbreviation", "Cost"},
@@ -44,7 +44,7 @@ inline void add_course_other(db::Database& d, std::int32_t course, const QString
 }
 
 struct SeededCourses {
-    std::int32_t firstAid = 0, reo = 0;
+    std::int64_t firstAid = 0, reo = 0;
 };
 
 inline SeededCourses seed_courses(db::Database& d)

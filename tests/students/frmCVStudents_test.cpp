@@ -55,7 +55,7 @@ protected:
                                {{"Gender", QString()}, {"DoB", QStringLiteral("09/09/2007")}});
         devries_ = add_student(QStringLiteral("de Vries"), QStringLiteral("Anna"), {{"Year", QStringLiteral("11")}});
         desilva_ = add_student(QStringLiteral("De Silva"), QStringLiteral("Kamal"), {{"Year", QStringLiteral("13")}});
-        for (std::int32_t k : {devries_, desilva_})
+        for (std::int64_t k : {devries_, desilva_})
             for (const char* t : kSixTables)
                 if (QLatin1String(t) != QLatin1String("Students"))
                     sql(QStringLiteral("insert into [%1] ([Student ID]) values (?)").arg(QLatin1String(t)), {k});
@@ -68,7 +68,7 @@ protected:
     }
 
     // Rows of a student's key in the six tables a deletion empties.
-    int rows_of(std::int32_t key)
+    int rows_of(std::int64_t key)
     {
         int n = 0;
         for (const char* t : kSixTables) {
@@ -88,7 +88,7 @@ protected:
 
     static constexpr const char* kSixTables[] = {"Students", "Placements", "Student course units", "Student courses",
                                                  "Student course others", "Placement units"};
-    std::int32_t obrien_ = 0, tawhiri_ = 0, devries_ = 0, desilva_ = 0;
+    std::int64_t obrien_ = 0, tawhiri_ = 0, devries_ = 0, desilva_ = 0;
     QString photos_;
 };
 
@@ -378,7 +378,7 @@ TEST_F(StudentsWindowTest, SavingANewStudent)
     EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
     bStudentchanged = -1;
     click(w->cmdSave);
-    const std::int32_t key = w->lCurrstudent;
+    const std::int64_t key = w->lCurrstudent;
     ASSERT_GT(key, 0);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Family name], [First names], Year, Gender, [Print flags], VPathway, "
                                      "[Doctor ID], [Student notes], Loaned, Photograph from Students where ID = %1")

@@ -82,7 +82,7 @@ protected:
                                         {"Area of Study", QStringLiteral("Construction")}, {"Withdrawn", 0}});
     }
 
-    std::int32_t insert(const QString& table, std::initializer_list<std::pair<const char*, db::Value>> values)
+    std::int64_t insert(const QString& table, std::initializer_list<std::pair<const char*, db::Value>> values)
     {
         QStringList cols;
         std::vector<db::Value> params;
@@ -95,19 +95,19 @@ protected:
                          .arg(table, cols.join(QStringLiteral(", ")),
                               QStringList(int(params.size()), QStringLiteral("?")).join(QStringLiteral(", "))),
                      params);
-        return std::int32_t(job->lastInsertKey());
+        return std::int64_t(job->lastInsertKey());
     }
-    std::int32_t employer(std::initializer_list<std::pair<const char*, db::Value>> values)
+    std::int64_t employer(std::initializer_list<std::pair<const char*, db::Value>> values)
     {
         return insert(QStringLiteral("Employers"), values);
     }
-    std::int32_t placement(std::int32_t student, std::initializer_list<std::pair<const char*, db::Value>> values)
+    std::int64_t placement(std::int64_t student, std::initializer_list<std::pair<const char*, db::Value>> values)
     {
-        const std::int32_t key = insert(QStringLiteral("Placements"), values);
+        const std::int64_t key = insert(QStringLiteral("Placements"), values);
         sql(QStringLiteral("update [Placements] set [Student ID] = ? where [ID] = ?"), {student, key});
         return key;
     }
-    void unit(std::int32_t student, std::int32_t placement, const QString& number, const QString& result,
+    void unit(std::int64_t student, std::int64_t placement, const QString& number, const QString& result,
               const QString& cost, bool paid)
     {
         insert(QStringLiteral("Placement units"),
@@ -151,9 +151,9 @@ protected:
                                       "select * from Students order by ID"));
     }
 
-    std::int32_t harbour_ = 0, smith_ = 0, smith2_ = 0, garage_ = 0;
-    std::int32_t ngata_ = 0, obrien_ = 0;
-    std::int32_t barista_ = 0, builder_ = 0, shop_ = 0, labourer_ = 0;
+    std::int64_t harbour_ = 0, smith_ = 0, smith2_ = 0, garage_ = 0;
+    std::int64_t ngata_ = 0, obrien_ = 0;
+    std::int64_t barista_ = 0, builder_ = 0, shop_ = 0, labourer_ = 0;
 };
 
 }  // namespace students_testing

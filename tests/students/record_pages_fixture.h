@@ -33,7 +33,7 @@ protected:
 
     // Aroha Ngata with her contacts, doctor 12, rich-text medical details,
     // and the notes and loans given.
-    std::int32_t add_ngata(const QString& notes = {}, const QString& loans = {})
+    std::int64_t add_ngata(const QString& notes = {}, const QString& loans = {})
     {
         return add_student(QStringLiteral("Ngata"), QStringLiteral("Aroha"),
                            {{"Preferred", QStringLiteral("Aroha")},
@@ -63,7 +63,7 @@ protected:
 
     // Every column of a student's row as the sqlite3 tool prints it (NULL
     // as "<null>").
-    QStringList columns(std::int32_t id) const
+    QStringList columns(std::int64_t id) const
     {
         QProcess p;
         p.start(QStringLiteral("sqlite3"),

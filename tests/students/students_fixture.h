@@ -231,7 +231,7 @@ protected:
     // ------------------------------------------------------------ data
 
     // Adds a student row with the named columns set; returns its key.
-    std::int32_t add_student(const QString& family, const QString& first,
+    std::int64_t add_student(const QString& family, const QString& first,
                              std::initializer_list<std::pair<const char*, db::Value>> more = {})
     {
         QStringList cols{QStringLiteral("[Family name]"), QStringLiteral("[First names]"), QStringLiteral("[Year]")};
@@ -248,7 +248,7 @@ protected:
         job->execute(QStringLiteral("insert into [Students] (%1) values (%2)")
                          .arg(cols.join(QStringLiteral(", ")), QStringList(values.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                      values);
-        return std::int32_t(job->lastInsertKey());
+        return std::int64_t(job->lastInsertKey());
     }
     void sql(const QString& statement, const std::vector<db::Value>& params = {})
     {
@@ -262,7 +262,7 @@ protected:
     }
     // What the stock sqlite3 tool prints for a query, values quoted as SQL.
     QString sqlite3(const QString& query) const { return testing_support::sqlite3_quoted(year_, query); }
-    QString student_row(std::int32_t id) const
+    QString student_row(std::int64_t id) const
     {
         return sqlite3(QStringLiteral("select * from Students where ID = %1").arg(id));
     }

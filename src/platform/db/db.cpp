@@ -2480,9 +2480,26 @@ Value coerce(const Value& v, const Column& c)
         case Type::AutoNumber: {
             if (emptyText)
                 return Value();
+            // A key, the table's own or one naming another table's record
+            // ([Student ID], [Employer ID]), is held in the 64 bits SQLite
+            // gives a row's key: a record another program added past 2^31
+            // is written back under its own key. A number beyond those 64
+            // bits is refused, never wrapped round to another record's key.
+            const bool key = c.type == Type::AutoNumber ||
+                             (c.type == Type::Long && c.name.endsWith(QStringLiteral("ID"), Qt::CaseInsensitive));
+            bool whole = v.kind() != Value::Kind::Double && v.kind() != Value::Kind::Text;
+            if (v.kind() == Value::Kind::Text)
+                v.text().trimmed().toLongLong(&whole);
+            if (key && !whole) {
+                const double d = v.toDouble();
+                if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+                    throw Error(errOverflow, QStringLiteral("Numeric field overflow in '%1'.").arg(c.name),
+                                QStringLiteral("DAO.Field"));
+            }
             const std::int64_t n = v.toLong();
             const bool fits = c.type == Type::Byte      ? (n >= 0 && n <= 255)
                               : c.type == Type::Integer ? (n >= -32768 && n <= 32767)
+                              : key                     ? true
                                                         : (n >= INT32_MIN && n <= INT32_MAX);
             if (!fits)
                 throw Error(errOverflow, QStringLiteral("Numeric field overflow in '%1'.").arg(c.name), QStringLiteral("DAO.Field"));

@@ -533,7 +533,7 @@ int frmCVStudents::shown_course_row() const
     if (lCurrcourse <= 0)
         return 0;
     for (int r = 1; r < vsfCourses->Rows(); ++r)
-        if (std::int32_t(val(vsfCourses->TextMatrix(r, 9))) == lCurrcourse)
+        if (basCV::key(vsfCourses->TextMatrix(r, 9)) == lCurrcourse)
             return r;
     return 0;
 }
@@ -562,19 +562,19 @@ namespace {
 class StudentsCaller : public courses::CourseWindowCaller {
 public:
     explicit StudentsCaller(frmCVStudents* w) : w_(w) {}
-    void display_student(std::int32_t id) override { w_->display_student(id); }
+    void display_student(std::int64_t id) override { w_->display_student(id); }
     void display_courses() override { w_->display_courses(); }
     void show_courses_tab() override { w_->show_tab(2); }
     void display_course(int row) override { w_->display_course(row); }
     // The course grid's column 0 holds the key of the student's course.
-    std::int32_t course_key(int row) override
+    std::int64_t course_key(int row) override
     {
-        return row >= 1 && row < w_->vsfCourses->Rows() ? std::int32_t(val(w_->vsfCourses->TextMatrix(row, 0))) : 0;
+        return row >= 1 && row < w_->vsfCourses->Rows() ? basCV::key(w_->vsfCourses->TextMatrix(row, 0)) : 0;
     }
-    int course_row(std::int32_t key) override
+    int course_row(std::int64_t key) override
     {
         for (int r = 1; r < w_->vsfCourses->Rows(); ++r)
-            if (std::int32_t(val(w_->vsfCourses->TextMatrix(r, 0))) == key)
+            if (basCV::key(w_->vsfCourses->TextMatrix(r, 0)) == key)
                 return r;
         return 0;
     }
@@ -647,7 +647,7 @@ void frmCVStudents::display_course(int iRow)
     // A row beyond the grid, or one naming no course, shows none. A course
     // is known by its hidden Course ID, whatever its dates hold.
     const bool inGrid = iRow >= 1 && iRow < vsfCourses->Rows();
-    const auto course = inGrid ? std::int32_t(val(vsfCourses->TextMatrix(iRow, 9))) : 0;
+    const auto course = inGrid ? basCV::key(vsfCourses->TextMatrix(iRow, 9)) : 0;
     // The course is read before the panels change, and the rest of the
     // showing reads within the same read of the file: a year file out of
     // reach is told once and leaves the panels on the course they showed.
@@ -666,7 +666,7 @@ void frmCVStudents::display_course(int iRow)
     if (course <= 0)
         return;
     lCurrcourse = course;
-    lCurrstudentcourse = std::int32_t(val(vsfCourses->TextMatrix(iRow, 0)));
+    lCurrstudentcourse = basCV::key(vsfCourses->TextMatrix(iRow, 0));
 
     if (shown.found) {
         for (int i = 0; i < 5; ++i) {
@@ -747,7 +747,7 @@ void frmCVStudents::cmbCourses_Click()
     }
     bLoadingcourse = -1;
     run("cmbCourses_Click", [&] {
-        const auto course = std::int32_t(cmbCourses->itemData(chosen).toLongLong());
+        const auto course = std::int64_t(cmbCourses->itemData(chosen).toLongLong());
         const students::Enrolment e =
             students::enrol_student(year_db(), lCurrstudent, course, sLogon,
                                     students::audit_student(txtName->text(), txtFirstnames->text()));

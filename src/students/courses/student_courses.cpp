@@ -14,15 +14,15 @@ QString yes_no(const db::Value& v) { return v.yes() ? QStringLiteral("Yes") : QS
 QString cost_of(const db::Value& v) { return basCV::shown_amount(v.text()); }
 
 // The student's rows of one course in a table.
-std::unique_ptr<db::Recordset> course_rows(db::Database& d, const char* table, std::int32_t student,
-                                           std::int32_t course)
+std::unique_ptr<db::Recordset> course_rows(db::Database& d, const char* table, std::int64_t student,
+                                           std::int64_t course)
 {
     return d.openRecordset(QStringLiteral("Select * from [%1] where [Student ID] = ? and [Course ID] = ? order by [Id]")
                                .arg(QLatin1String(table)),
                            {student, course});
 }
 
-std::unique_ptr<db::Recordset> student_course(db::Database& d, std::int32_t student, std::int32_t course)
+std::unique_ptr<db::Recordset> student_course(db::Database& d, std::int64_t student, std::int64_t course)
 {
     return course_rows(d, "Student courses", student, course);
 }
@@ -112,7 +112,7 @@ bool begins_with_number(const QString& text)
 
 // ================================================================ grids' rows
 
-std::vector<CourseGridRow> student_course_rows(db::Database& d, std::int32_t student)
+std::vector<CourseGridRow> student_course_rows(db::Database& d, std::int64_t student)
 {
     std::vector<CourseGridRow> rows;
     auto rs = d.openRecordset(QStringLiteral("Select * from [Student courses] where [Student ID] = ? order by [ID]"),
@@ -132,7 +132,7 @@ std::vector<CourseGridRow> student_course_rows(db::Database& d, std::int32_t stu
     return rows;
 }
 
-ShownCourse read_student_course(db::Database& d, std::int32_t student, std::int32_t course)
+ShownCourse read_student_course(db::Database& d, std::int64_t student, std::int64_t course)
 {
     ShownCourse shown;
     auto rs = student_course(d, student, course);
@@ -162,7 +162,7 @@ ShownCourse read_student_course(db::Database& d, std::int32_t student, std::int3
 
 // ================================================================ enrolment
 
-Enrolment enrol_student(db::Database& d, std::int32_t student, std::int32_t course, const QString& logon,
+Enrolment enrol_student(db::Database& d, std::int64_t student, std::int64_t course, const QString& logon,
                         const QString& auditStudent)
 {
     Enrolment e;
@@ -191,7 +191,7 @@ Enrolment enrol_student(db::Database& d, std::int32_t student, std::int32_t cour
     for (int i = 0; i < 5; ++i)
         sc->set(4 + i, e.details[size_t(i)]);
     sc->update();
-    e.studentCourse = std::int32_t(sc->lastModified());
+    e.studentCourse = std::int64_t(sc->lastModified());
     e.row[0] = QString::number(e.studentCourse);
 
     auto units = d.openRecordset(QStringLiteral("Select * from [Course units] where [Course ID] = ? order by [ID]"),
@@ -264,7 +264,7 @@ Enrolment enrol_student(db::Database& d, std::int32_t student, std::int32_t cour
 
 // ================================================================ removal and reattaching
 
-void remove_student_course(db::Database& d, std::int32_t student, std::int32_t course, const QString& title,
+void remove_student_course(db::Database& d, std::int64_t student, std::int64_t course, const QString& title,
                            const QString& logon, const QString& auditStudent)
 {
     db::Transaction tx(d);
@@ -275,7 +275,7 @@ void remove_student_course(db::Database& d, std::int32_t student, std::int32_t c
     tx.commit();
 }
 
-Reattached reattach_standards(db::Database& d, std::int32_t student, std::int32_t course,
+Reattached reattach_standards(db::Database& d, std::int64_t student, std::int64_t course,
                               const std::vector<QString>& gridUnits)
 {
     Reattached out;
@@ -330,7 +330,7 @@ Reattached reattach_standards(db::Database& d, std::int32_t student, std::int32_
 
 // ================================================================ single writes
 
-bool store_course_details(db::Database& d, std::int32_t student, std::int32_t course,
+bool store_course_details(db::Database& d, std::int64_t student, std::int64_t course,
                           const std::array<std::optional<QString>, 5>& boxes)
 {
     auto rs = student_course(d, student, course);
@@ -344,25 +344,25 @@ bool store_course_details(db::Database& d, std::int32_t student, std::int32_t co
     return true;
 }
 
-bool store_attachment(db::Database& d, std::int32_t student, std::int32_t course, const QString& placementTitle)
+bool store_attachment(db::Database& d, std::int64_t student, std::int64_t course, const QString& placementTitle)
 {
     auto rs = student_course(d, student, course);
     return set_first(*rs, 9, placementTitle);
 }
 
-bool store_course_costs(db::Database& d, std::int32_t student, std::int32_t course, const QString& costs)
+bool store_course_costs(db::Database& d, std::int64_t student, std::int64_t course, const QString& costs)
 {
     auto rs = student_course(d, student, course);
     return set_first(*rs, 3, costs);
 }
 
-bool store_placement_costs(db::Database& d, std::int32_t placement, const QString& costs)
+bool store_placement_costs(db::Database& d, std::int64_t placement, const QString& costs)
 {
     auto rs = d.openRecordset(QStringLiteral("Select * from [Placements] where [ID] = ?"), {placement});
     return set_first(*rs, 12, costs);
 }
 
-bool write_course_unit(db::Database& d, std::int32_t student, std::int32_t course, const QString& unit,
+bool write_course_unit(db::Database& d, std::int64_t student, std::int64_t course, const QString& unit,
                        const QString& version, int column, const db::Value& value)
 {
     auto rs = d.openRecordset(QStringLiteral("Select * from [Student course units] where [Student ID] = ? and "
@@ -371,7 +371,7 @@ bool write_course_unit(db::Database& d, std::int32_t student, std::int32_t cours
     return set_first(*rs, column, value);
 }
 
-int delete_course_unit(db::Database& d, std::int32_t student, std::int32_t course, const QString& unit,
+int delete_course_unit(db::Database& d, std::int64_t student, std::int64_t course, const QString& unit,
                        const QString& version)
 {
     return d.execute(QStringLiteral("Delete from [Student course units] where [Student ID] = ? and [Course ID] = ? "
@@ -379,7 +379,7 @@ int delete_course_unit(db::Database& d, std::int32_t student, std::int32_t cours
                      {student, course, unit, version});
 }
 
-bool write_course_other(db::Database& d, std::int32_t student, std::int32_t course, const QString& certificate,
+bool write_course_other(db::Database& d, std::int64_t student, std::int64_t course, const QString& certificate,
                         const QString& abbreviation, int column, const db::Value& value)
 {
     auto rs = d.openRecordset(QStringLiteral("Select * from [Student course others] where [Student ID] = ? and "
@@ -389,7 +389,7 @@ bool write_course_other(db::Database& d, std::int32_t student, std::int32_t cour
     return set_first(*rs, column, value);
 }
 
-int delete_course_other(db::Database& d, std::int32_t student, std::int32_t course, const QString& certificate,
+int delete_course_other(db::Database& d, std::int64_t student, std::int64_t course, const QString& certificate,
                         const QString& abbreviation)
 {
     return d.execute(QStringLiteral("Delete from [Student course others] where [Student ID] = ? and [Course ID] = ? "
@@ -493,7 +493,7 @@ void close_block(std::vector<CostRow>& rows, const basCV::CostTotal& subtotal, b
 
 }  // namespace
 
-std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t student)
+std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int64_t student)
 {
     std::vector<CostRow> rows;
     basCV::CostTotal grand;
@@ -533,7 +533,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t 
         rows.push_back(basic);
         summary_items(rows, courses->field(3).text(), subtotal);
         bool heading = false;
-        for (auto u = course_rows(d, "Student course units", student, std::int32_t(course.longOr(0))); !u->eof();
+        for (auto u = course_rows(d, "Student course units", student, std::int64_t(course.longOr(0))); !u->eof();
              u->moveNext()) {
             if (!heading)
                 rows.push_back({kIndent + QStringLiteral("Standard costs")});
@@ -545,7 +545,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t 
             rows.push_back(row);
         }
         heading = false;
-        for (auto o = course_rows(d, "Student course others", student, std::int32_t(course.longOr(0))); !o->eof();
+        for (auto o = course_rows(d, "Student course others", student, std::int64_t(course.longOr(0))); !o->eof();
              o->moveNext()) {
             if (!heading)
                 rows.push_back({kIndent + QStringLiteral("Other outcome costs")});

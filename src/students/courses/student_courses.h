@@ -33,7 +33,7 @@ using CourseOtherRow = std::array<QString, 7>;
 
 // The student's courses in the order the table gives them, each completed
 // from its course (a course no longer defined leaves its cells empty).
-std::vector<CourseGridRow> student_course_rows(db::Database& d, std::int32_t student);
+std::vector<CourseGridRow> student_course_rows(db::Database& d, std::int64_t student);
 
 // What the course area shows of one student's course.
 struct ShownCourse {
@@ -48,14 +48,14 @@ struct ShownCourse {
     std::vector<CourseUnitRow> units;     // as stored, not yet sorted
     std::vector<CourseOtherRow> others;
 };
-ShownCourse read_student_course(db::Database& d, std::int32_t student, std::int32_t course);
+ShownCourse read_student_course(db::Database& d, std::int64_t student, std::int64_t course);
 
 // ---------------------------------------------------------------- enrolment
 
 struct Enrolment {
     enum class Outcome { Enrolled, AlreadyTaking, NoCourse };
     Outcome outcome = Outcome::NoCourse;
-    std::int32_t studentCourse = 0;    // the new [Student courses] key
+    std::int64_t studentCourse = 0;    // the new [Student courses] key
     CourseGridRow row;                 // the course grids' new row
     std::array<QString, 5> details;    // the course's dates, duration, note, cost as it holds them
     QString title, provider;
@@ -74,14 +74,14 @@ struct Enrolment {
 // course's title. A standard's or assessment's cost that is no amount is not
 // carried (its column left empty) and is named in notCarried. Nothing is written when the student already takes the
 // course or the course is no longer defined.
-Enrolment enrol_student(db::Database& d, std::int32_t student, std::int32_t course, const QString& logon,
+Enrolment enrol_student(db::Database& d, std::int64_t student, std::int64_t course, const QString& logon,
                         const QString& auditStudent);
 
 // ---------------------------------------------------------------- removal and reattaching
 
 // Takes the student out of the course: the audit line "Removed course " +
 // the title, then the student's standards, other assessments and course row.
-void remove_student_course(db::Database& d, std::int32_t student, std::int32_t course, const QString& title,
+void remove_student_course(db::Database& d, std::int64_t student, std::int64_t course, const QString& title,
                            const QString& logon, const QString& auditStudent);
 
 struct Reattached {
@@ -96,7 +96,7 @@ struct Reattached {
 // one the student holds in no course is added, one held under another
 // course is reported. `gridUnits` are the standards grid's Unit cells,
 // row 1 first (an index below 1 is never used).
-Reattached reattach_standards(db::Database& d, std::int32_t student, std::int32_t course,
+Reattached reattach_standards(db::Database& d, std::int64_t student, std::int64_t course,
                               const std::vector<QString>& gridUnits);
 
 // ---------------------------------------------------------------- single writes
@@ -104,27 +104,27 @@ Reattached reattach_standards(db::Database& d, std::int32_t student, std::int32_
 // The five detail boxes into columns 4 to 8 of the student's course row, a
 // box without a value (one the user left as it was shown) not written;
 // false when there is no such row.
-bool store_course_details(db::Database& d, std::int32_t student, std::int32_t course,
+bool store_course_details(db::Database& d, std::int64_t student, std::int64_t course,
                           const std::array<std::optional<QString>, 5>& boxes);
 // The attachment (column 9); false when there is no such row.
-bool store_attachment(db::Database& d, std::int32_t student, std::int32_t course, const QString& placementTitle);
+bool store_attachment(db::Database& d, std::int64_t student, std::int64_t course, const QString& placementTitle);
 // The cost-items text of the student's course (column 3) or of a placement
 // ([Placements] column 12); false when there is no such row.
-bool store_course_costs(db::Database& d, std::int32_t student, std::int32_t course, const QString& costs);
-bool store_placement_costs(db::Database& d, std::int32_t placement, const QString& costs);
+bool store_course_costs(db::Database& d, std::int64_t student, std::int64_t course, const QString& costs);
+bool store_placement_costs(db::Database& d, std::int64_t placement, const QString& costs);
 
 // One column of the first [Student course units] row of the student's
 // course with that unit and version; false when there is none.
-bool write_course_unit(db::Database& d, std::int32_t student, std::int32_t course, const QString& unit,
+bool write_course_unit(db::Database& d, std::int64_t student, std::int64_t course, const QString& unit,
                        const QString& version, int column, const db::Value& value);
 // Deletes every such row; returns how many went.
-int delete_course_unit(db::Database& d, std::int32_t student, std::int32_t course, const QString& unit,
+int delete_course_unit(db::Database& d, std::int64_t student, std::int64_t course, const QString& unit,
                        const QString& version);
 // The same for [Student course others], a row named by its certificate and
 // abbreviation.
-bool write_course_other(db::Database& d, std::int32_t student, std::int32_t course, const QString& certificate,
+bool write_course_other(db::Database& d, std::int64_t student, std::int64_t course, const QString& certificate,
                         const QString& abbreviation, int column, const db::Value& value);
-int delete_course_other(db::Database& d, std::int32_t student, std::int32_t course, const QString& certificate,
+int delete_course_other(db::Database& d, std::int64_t student, std::int64_t course, const QString& certificate,
                         const QString& abbreviation);
 
 // ---------------------------------------------------------------- typed values
@@ -154,6 +154,6 @@ QString costs_summary_label(const QString& preferred, const QString& familyName)
 // its subtotal in the last row, then "Grand total costs". Each cost shows the
 // figure it counts (basCV::counted_amount), and every total is the sum of
 // the figures above it.
-std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int32_t student);
+std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int64_t student);
 
 }  // namespace students

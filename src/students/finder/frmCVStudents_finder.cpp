@@ -374,9 +374,9 @@ void frmCVStudents::Command2_Click(int Index)
     if (vsfpickkids->Col() < 1)
         vsfpickkids->setCol(1);
     const int was = vsfpickkids->Row();
-    const std::int32_t wasStudent = lCurrstudent;
+    const std::int64_t wasStudent = lCurrstudent;
     vsfpickkids->setRow(to);
-    lCurrstudent = std::int32_t(basCV::val(vsfpickkids->TextMatrix(to, 0)));
+    lCurrstudent = basCV::key(vsfpickkids->TextMatrix(to, 0));
     // A student that could not be read leaves the list where it stood, so
     // that the same press steps to her once the year file is back.
     if (!display_student(lCurrstudent)) {
@@ -700,8 +700,8 @@ void frmCVStudents::choose_hit(int line)
     // panel stays for another choice.
     if (!settle_unsaved())
         return;
-    const std::int32_t shown = lCurrstudent;
-    lCurrstudent = std::int32_t(lstSought->item(line)->data(Qt::UserRole).toLongLong());
+    const std::int64_t shown = lCurrstudent;
+    lCurrstudent = std::int64_t(lstSought->item(line)->data(Qt::UserRole).toLongLong());
     if (!display_student(lCurrstudent)) {
         // Not read (told): the form still shows the student it showed, and
         // the panel stays for the same choice once the year file is back.

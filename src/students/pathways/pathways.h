@@ -150,8 +150,8 @@ struct StudentShown {
     QString firstNames;    // txtFirstnames
     QString preferred;     // txtPreferred
     QString nsn;           // txtNSN
-    std::int32_t student = 0;      // lCurrstudent
-    std::int32_t placement = -999; // lCurrplacement
+    std::int64_t student = 0;      // lCurrstudent
+    std::int64_t placement = -999; // lCurrplacement
 };
 
 // The school system linked: by export file (bExportlink), else the

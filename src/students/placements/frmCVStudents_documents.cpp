@@ -100,12 +100,12 @@ bool frmCVStudents::settle_before_printing()
         return true;
     // What was dropped is shown again as the file holds it, and the placement
     // and course shown stay shown: the document shows what the window shows.
-    const std::int32_t placement = lCurrplacement;
-    const std::int32_t course = lCurrcourse;
+    const std::int64_t placement = lCurrplacement;
+    const std::int64_t course = lCurrcourse;
     const int tab = iCurrtab;
-    const auto row_of = [](ui::FlexGrid* g, int col, std::int32_t key) {
+    const auto row_of = [](ui::FlexGrid* g, int col, std::int64_t key) {
         for (int r = 1; r < g->Rows(); ++r)
-            if (key > 0 && std::int32_t(basCV::val(g->TextMatrix(r, col))) == key)
+            if (key > 0 && basCV::key(g->TextMatrix(r, col)) == key)
                 return r;
         return -1;
     };

@@ -156,7 +156,7 @@ bool frmCVStudents::save_placement()
     students::PlacementFields f;
     // No employer chosen keeps the key of one since deleted.
     const QString employerKey = lblEmplID->text().isEmpty() ? keptEmployer_ : lblEmplID->text();
-    f.set(students::pcEmployer, key_value(static_cast<std::int64_t>(val(employerKey))));
+    f.set(students::pcEmployer, key_value(basCV::key_begun(employerKey)));
     f.set(students::pcTitle, title);
     f.set(students::pcArea, students::stored_cut(area, 40));
     f.set(students::pcStart, txtStartdate->text());
@@ -223,7 +223,7 @@ bool frmCVStudents::save_placement()
         cmbAttachment->addItem(title);
         show_placement_count();
     }
-    lCurrplacement = static_cast<std::int32_t>(key);
+    lCurrplacement = static_cast<std::int64_t>(key);
     // The drawers' headings name the placement as stored, as when it is
     // shown afresh: a new one is no longer "Unspecified placement".
     Label41->setText(title);
@@ -347,7 +347,7 @@ void frmCVStudents::cmdDeleteplacement_Click()
     // The row that holds the shown placement.
     int row = -1;
     for (int r = 1; r < vsfPlacements->Rows() && row < 0; ++r)
-        if (val(vsfPlacements->TextMatrix(r, 0)) == lCurrplacement)
+        if (basCV::key(vsfPlacements->TextMatrix(r, 0)) == lCurrplacement)
             row = r;
     if (row < 0)
         return;
@@ -424,7 +424,7 @@ void frmCVStudents::cmdMemorise_Click()
     sMemClothes = txtClothes->text();
     sMemComment = txtComment->text();
     sMemPlan = rtbPlan->toPlainText();
-    lMemEmployer = static_cast<std::int32_t>(std::llround(val(lblEmplID->text())));
+    lMemEmployer = basCV::key_begun(lblEmplID->text());
     vMemUnits = std::move(units);
     lMemStudent = lCurrstudent;
     // Held only once complete.

@@ -605,7 +605,7 @@ void frmCVStudents::vsfPlacements_Click()
     if (r <= 0)
         return;
     const QString keyText = vsfPlacements->TextMatrix(r, 0);
-    if (val(keyText) <= 0)
+    if (basCV::key(keyText) <= 0)
         return;
     // The edits of the placement shown, its learning plan's among them, are
     // offered for saving first; kept, the placement shown stays and so does
@@ -623,7 +623,7 @@ void frmCVStudents::vsfPlacements_Click()
     db::Database& d = year_db();
     db::ReadScope oneRead(d);
     std::optional<students::PlacementRow> row;
-    if (!run("vsfPlacements_Click", [&] { row = students::read_placement(d, static_cast<std::int64_t>(val(keyText))); })) {
+    if (!run("vsfPlacements_Click", [&] { row = students::read_placement(d, basCV::key(keyText)); })) {
         vsfPlacements->setRow(iCurrplacementrow > 0 && iCurrplacementrow < vsfPlacements->Rows() ? iCurrplacementrow : -1);
         return;
     }
@@ -654,7 +654,7 @@ void frmCVStudents::vsfPlacements_Click()
 void frmCVStudents::show_placement(const students::PlacementRow& row, int gridRow)
 {
     const auto& t = row.text;
-    lCurrplacement = static_cast<std::int32_t>(val(t[students::pcID]));
+    lCurrplacement = basCV::key(t[students::pcID]);
     iCurrplacementrow = gridRow;
 
     ui::show_whole(txtPlacement, t[students::pcTitle]);
@@ -986,7 +986,7 @@ void frmCVStudents::load_employers(const QString& sCat)
     int chosen = -1;
     if (!heldKey.isEmpty()) {
         for (int i = 0; i < cmbEmployers->count() && chosen < 0; ++i)
-            if (cmbEmployers->itemText(i) == typed && cmbEmployers->itemData(i).toLongLong() == qlonglong(val(heldKey)))
+            if (cmbEmployers->itemText(i) == typed && cmbEmployers->itemData(i).toLongLong() == qlonglong(basCV::key_begun(heldKey)))
                 chosen = i;
     } else {
         chosen = cmbEmployers->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -305,7 +305,7 @@ std::optional<PlacementRow> read_placement(db::Database& d, std::int64_t key)
 
 std::int64_t employer_key(const QString& stored)
 {
-    return static_cast<std::int64_t>(basCV::val(stored));
+    return basCV::key_begun(stored);
 }
 
 int withdrawn_tick(const QString& stored)

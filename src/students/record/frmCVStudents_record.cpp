@@ -194,7 +194,7 @@ void frmCVStudents::wire_student_panel()
 
 // ================================================================ showing a student
 
-bool frmCVStudents::display_student(std::int32_t lcurrid)
+bool frmCVStudents::display_student(std::int64_t lcurrid)
 {
     // The student's row is read before anything on the form changes: a year
     // file out of reach is told once and leaves the form showing the student
@@ -513,7 +513,7 @@ students::StudentFields frmCVStudents::collect_student()
     const int doctor = cmbDoctors->currentIndex();
     if (doctor >= 0 && cmbDoctors->itemText(doctor) == cmbDoctors->currentText()) {
         f.writeDoctor = true;
-        v[23] = cmbDoctors->itemData(doctor).toInt();
+        v[23] = cmbDoctors->itemData(doctor).toLongLong();
     }
     v[24] = richtext::plain_text(rtbMedical->document());
     v[25] = richtext::plain_text(rtbMedications->document());
@@ -559,7 +559,7 @@ bool frmCVStudents::save_student()
         ui::MsgBox(QStringLiteral("No year specified"));
         return false;
     }
-    std::int32_t key = lCurrstudent;
+    std::int64_t key = lCurrstudent;
     students::SaveResult result = students::SaveResult::Edited;
     students::StudentFields fields;
     if (!run("save_student", [&] {
@@ -813,10 +813,10 @@ void frmCVStudents::load_existing_students()
     count_kids();
 }
 
-bool frmCVStudents::select_listed(std::int32_t student)
+bool frmCVStudents::select_listed(std::int64_t student)
 {
     for (int r = 1; r < vsfpickkids->Rows(); ++r) {
-        if (student < 1 || std::int32_t(basCV::val(vsfpickkids->TextMatrix(r, 0))) != student)
+        if (student < 1 || basCV::key(vsfpickkids->TextMatrix(r, 0)) != student)
             continue;
         if (vsfpickkids->Col() < 1)
             vsfpickkids->setCol(1);
@@ -835,7 +835,7 @@ void frmCVStudents::count_kids()
     lblKids->setText(QStringLiteral("Students : ") + QString::number(shown));
 }
 
-void frmCVStudents::keep_shown_in_list(std::int32_t shown)
+void frmCVStudents::keep_shown_in_list(std::int64_t shown)
 {
     // A student the list does not hold (one not saved yet, or a list of the
     // school system's students) has no row.
@@ -868,14 +868,14 @@ void frmCVStudents::vsfpickkids_Click()
     const int row = vsfpickkids->Row();
     if (row <= 0)
         return;
-    const std::int32_t chosen = std::int32_t(basCV::val(vsfpickkids->TextMatrix(row, 0)));
+    const std::int64_t chosen = basCV::key(vsfpickkids->TextMatrix(row, 0));
     // The edits of the student shown are offered for saving before another
     // one takes her place, as Back and Next do.
     if (!settle_unsaved()) {
         keep_shown_in_list(lCurrstudent);
         return;
     }
-    const std::int32_t shown = lCurrstudent;
+    const std::int64_t shown = lCurrstudent;
     if (!bPossiblekids) {
         // A new student just saved takes her place in the list by name: the
         // row chosen is found again by its student.

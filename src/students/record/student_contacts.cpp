@@ -17,7 +17,7 @@ Doctor doctor_of(const db::Recordset& rs)
 
 }  // namespace
 
-void save_to_student(db::Database& d, std::int32_t key, int iWhich, const QString& sData, int iType)
+void save_to_student(db::Database& d, std::int64_t key, int iWhich, const QString& sData, int iType)
 {
     auto rs = d.openRecordset(kStudentRow, {key});
     if (rs->eof())
@@ -31,7 +31,7 @@ void save_to_student(db::Database& d, std::int32_t key, int iWhich, const QStrin
     rs->close();
 }
 
-std::optional<std::vector<int>> write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& b)
+std::optional<std::vector<int>> write_contact_block(db::Database& d, std::int64_t key, const ContactBlock& b)
 {
     auto rs = d.openRecordset(kStudentRow, {key});
     if (rs->eof()) {
@@ -93,7 +93,7 @@ std::optional<Doctor> read_doctor(db::Database& d, std::int64_t id)
     return out;
 }
 
-void store_doctor_choice(db::Database& d, std::int32_t key, std::int64_t doctorId)
+void store_doctor_choice(db::Database& d, std::int64_t key, std::int64_t doctorId)
 {
     auto rs = d.openRecordset(QStringLiteral("Select [ID], [Doctor ID] from [Students] where [ID] = ?"), {key});
     // A row that names the doctor chosen already keeps it as it is stored.
@@ -105,10 +105,10 @@ void store_doctor_choice(db::Database& d, std::int32_t key, std::int64_t doctorI
     rs->close();
 }
 
-std::int64_t stored_doctor(db::Database& d, std::int32_t key)
+std::int64_t stored_doctor(db::Database& d, std::int64_t key)
 {
     const db::Value v = d.scalar(QStringLiteral("Select [Doctor ID] from [Students] where [ID] = ?"), {key});
-    return std::int64_t(basCV::val(v.text()));
+    return basCV::key_begun(v.text());
 }
 
 std::vector<Doctor> store_doctor_rows(db::Database& d, std::vector<DoctorRow>& rows)
@@ -120,7 +120,7 @@ std::vector<Doctor> store_doctor_rows(db::Database& d, std::vector<DoctorRow>& r
         const DoctorRow& row = rows[i];
         if (row.name.isEmpty())
             continue;
-        const auto key = std::int64_t(basCV::val(row.id));
+        const auto key = basCV::key(row.id);
         std::unique_ptr<db::Recordset> rs;
         if (key > 0) {
             rs = d.openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {key});

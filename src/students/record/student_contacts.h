@@ -22,7 +22,7 @@ enum ColumnType : int { ctText = 1, ctYesNo = 3 };
 // Writes one column of the student's row at once: iType 1 stores sData as
 // text, 3 stores Yes when sData is exactly "Yes" and No otherwise; any other
 // type sets nothing. A row that is not there is an error.
-void save_to_student(db::Database& d, std::int32_t key, int iWhich, const QString& sData, int iType);
+void save_to_student(db::Database& d, std::int64_t key, int iWhich, const QString& sData, int iType);
 
 // ---------------------------------------------------------------- the contact block
 
@@ -43,7 +43,7 @@ struct ContactBlock {
 // "Select" is not written: the stored one stays (the second contact's is
 // written whatever it reads). Returns the columns written (none: the row
 // is left as it was), or nothing when the row is not there.
-std::optional<std::vector<int>> write_contact_block(db::Database& d, std::int32_t key, const ContactBlock& block);
+std::optional<std::vector<int>> write_contact_block(db::Database& d, std::int64_t key, const ContactBlock& block);
 
 // ---------------------------------------------------------------- relationships
 
@@ -68,9 +68,9 @@ std::optional<Doctor> read_doctor(db::Database& d, std::int64_t id);
 // Writes the chosen doctor's key (0 for a doctor no longer in the register)
 // into the student's row; a row that is not there, or that names that
 // doctor already (in whatever form it holds the key), is left alone.
-void store_doctor_choice(db::Database& d, std::int32_t key, std::int64_t doctorId);
+void store_doctor_choice(db::Database& d, std::int64_t key, std::int64_t doctorId);
 // The doctor key stored for a student: 0 when none, or when the row is not there.
-std::int64_t stored_doctor(db::Database& d, std::int32_t key);
+std::int64_t stored_doctor(db::Database& d, std::int64_t key);
 
 // One row of the doctors panel's grid: the key as text ("" or "0" for a
 // doctor typed in a new row), then the name, address and phone.

@@ -278,7 +278,7 @@ QString fitted(const QString& text, int width) { return width > 0 ? text::left(t
 
 }  // namespace
 
-SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields& f, const QString& logon)
+SaveResult store_student(db::Database& d, std::int64_t& key, const StudentFields& f, const QString& logon)
 {
     const bool isNew = key < 1;
     db::Transaction tx(d);
@@ -305,7 +305,7 @@ SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields
         rs->set(c, f.value[size_t(c)]);
     }
     rs->update();
-    const std::int32_t stored = isNew ? std::int32_t(rs->lastModified()) : key;
+    const std::int64_t stored = isNew ? std::int64_t(rs->lastModified()) : key;
     rs->close();
     if (isNew)
         save_to_audit(d, logon, QStringLiteral("Added"),
@@ -315,7 +315,7 @@ SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields
     return isNew ? SaveResult::Added : SaveResult::Edited;
 }
 
-bool delete_student(db::Database& d, std::int32_t key, const QString& auditText, const QString& logon)
+bool delete_student(db::Database& d, std::int64_t key, const QString& auditText, const QString& logon)
 {
     static const char* const tables[] = {"Students", "Placements", "Student course units", "Student courses",
                                          "Student course others", "Placement units"};
@@ -379,7 +379,7 @@ QString default_ethnicity(const QString& setting)
     return setting;
 }
 
-std::int64_t doctor_number(const QString& stored) { return std::int64_t(basCV::val(stored)); }
+std::int64_t doctor_number(const QString& stored) { return basCV::key_begun(stored); }
 
 QString photo_name(const QString& picformat, const QString& localId, const QString& nsn, const QString& firstNames,
                    const QString& familyName, const QString& preferred)

@@ -69,7 +69,7 @@ enum class SaveResult { Added, Edited, Duplicate };
 // unchanged); the test, the new row and its "Added" audit line are one
 // transaction, and the key becomes the new row's only once all are stored.
 // A database error leaves nothing of the save stored and is thrown on.
-SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields& fields, const QString& logon);
+SaveResult store_student(db::Database& d, std::int64_t& key, const StudentFields& fields, const QString& logon);
 
 // Deletes the student of that key from [Students] and every row of the key
 // in [Placements], [Student course units], [Student courses], [Student
@@ -77,7 +77,7 @@ SaveResult store_student(db::Database& d, std::int32_t& key, const StudentFields
 // all of it or, on an error, none of it. False when the student was no
 // longer there (another copy of the program deleted it): rows of the key
 // left behind are removed, and no audit line is written.
-bool delete_student(db::Database& d, std::int32_t key, const QString& auditText, const QString& logon);
+bool delete_student(db::Database& d, std::int64_t key, const QString& auditText, const QString& logon);
 
 // One line of the audit trail, with today's date and the time; the action
 // and student texts are cut to their columns' widths so that no line is

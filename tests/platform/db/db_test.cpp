@@ -675,6 +675,50 @@ TEST_F(DbTest, MoneyBeyondItsRangeIsRefused)
     EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from Costs")).toLong(), 0);
 }
 
+// A key, and a Long column naming another table's record, take every key
+// SQLite gives a row (64 bits); a number beyond is refused, never wrapped
+// round to another record's key. Other Long columns keep their 32 bits.
+TEST_F(DbTest, KeysAreStoredInSixtyFourBitsAndBeyondIsRefused)
+{
+    d->createTable(QStringLiteral("Placements"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),
+                                                  Column::of(QStringLiteral("Student ID"), Type::Long),
+                                                  Column::of(QStringLiteral("Hours"), Type::Long)});
+    const struct {
+        int column;
+        Value value;
+        const char* stored;   // nullptr: refused
+    } cases[] = {
+        {1, Value(3000000001LL), "3000000001"},
+        {1, Value(QStringLiteral("9223372036854775807")), "9223372036854775807"},
+        {1, Value(-9223372036854775807LL - 1), "-9223372036854775808"},
+        {1, Value(QStringLiteral("9223372036854775808")), nullptr},
+        {1, Value(1e30), nullptr},
+        {1, Value(QStringLiteral("-1e30")), nullptr},
+        {2, Value(3000000001LL), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.text().toStdString() + " into column " + std::to_string(c.column));
+        d->execute(QStringLiteral("delete from [Placements]"));
+        auto rs = d->openRecordset(QStringLiteral("Select * from [Placements] where 1 = 2"));
+        rs->addNew();
+        try {
+            rs->set(c.column, c.value);
+            rs->update();
+            EXPECT_TRUE(c.stored) << "stored";
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(c.stored) << e.description().toStdString();
+            EXPECT_EQ(e.number(), db::errOverflow);
+        }
+        if (c.stored)
+            EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from [Placements] where [%1] = %2")
+                                    .arg(d->columnName(QStringLiteral("Placements"), c.column), QLatin1String(c.stored)))
+                          .toLong(),
+                      1);
+        else
+            EXPECT_EQ(d->scalar(QStringLiteral("select count(*) from [Placements]")).toLong(), 0);
+    }
+}
+
 TEST_F(DbTest, AppendedColumnsLeaveOldRowsWithoutValue)
 {
     d->createTable(QStringLiteral("Students"), {Column::of(QStringLiteral("ID"), Type::AutoNumber),

@@ -36,18 +36,18 @@ protected:
         add_course_unit(job.db(), reo_, "27001", "1", QStringLiteral("Speak te reo"), 0, QString());
     }
 
-    std::int32_t insert(const char* table, std::initializer_list<const char*> cols, std::vector<db::Value> values)
+    std::int64_t insert(const char* table, std::initializer_list<const char*> cols, std::vector<db::Value> values)
     {
         basCV::DbJob job(QStringLiteral("test"));
         return insert_row(job.db(), table, cols, values);
     }
-    void course_unit(std::int32_t course, const char* unit, const char* version, const QString& title,
+    void course_unit(std::int64_t course, const char* unit, const char* version, const QString& title,
                      std::int64_t cost, const QString& assessor)
     {
         basCV::DbJob job(QStringLiteral("test"));
         add_course_unit(job.db(), course, unit, version, title, cost, assessor);
     }
-    void course_other(std::int32_t course, const QString& name, const QString& abbreviation, std::int64_t cost)
+    void course_other(std::int64_t course, const QString& name, const QString& abbreviation, std::int64_t cost)
     {
         basCV::DbJob job(QStringLiteral("test"));
         add_course_other(job.db(), course, name, abbreviation, cost);
@@ -180,7 +180,7 @@ protected:
         return out;
     }
 
-    std::int32_t tane_ = 0, firstAid_ = 0, reo_ = 0;
+    std::int64_t tane_ = 0, firstAid_ = 0, reo_ = 0;
 };
 
 // ================================================================ enrolling and leaving
@@ -664,7 +664,7 @@ TEST_F(CoursesPageTest, DateBoxesEnteredAndLeftKeepTheirStoredText)
 {
     insert("Student courses", {"Student ID", "Course ID", "Start date", "End date"},
            {tane_, firstAid_, QStringLiteral("31/02/2026"), QStringLiteral("1.2.2026")});
-    const std::int32_t cafe =
+    const std::int64_t cafe =
         insert("Placements", {"Student ID", "Title", "Area of Study", "Start date", "End date", "Date withdrawn",
                               "Date Reported"},
                {tane_, QStringLiteral("Cafe"), QStringLiteral("Construction"), QStringLiteral("31/02/2026"),
@@ -1591,7 +1591,7 @@ TEST_F(CoursesPageTest, CostStripsAndTheProviderCard)
 
 TEST_F(CoursesPageTest, TheCostsSummaryPage)
 {
-    const std::int32_t cafe = insert("Placements", {"Student ID", "Title", "Student costs"},
+    const std::int64_t cafe = insert("Placements", {"Student ID", "Title", "Student costs"},
                                      {tane_, QStringLiteral("Cafe"),
                                       QStringLiteral("03/05/2016|Bus fare|15|Transport|||~04/05/2016|Boots~")});
     insert("Placement units", {"Student ID", "Placement ID", "Unit", "Version", "Cost"},

@@ -41,11 +41,11 @@ protected:
 
     db::Database& d() { return *basCV::dbYear; }
 
-    std::int32_t insert(const char* table, std::initializer_list<const char*> cols, std::vector<db::Value> values)
+    std::int64_t insert(const char* table, std::initializer_list<const char*> cols, std::vector<db::Value> values)
     {
         return students_testing::insert_row(d(), table, cols, values);
     }
-    void course_unit(std::int32_t course, const char* unit, const char* version, const QString& title,
+    void course_unit(std::int64_t course, const char* unit, const char* version, const QString& title,
                      std::int64_t cost, const QString& assessor)
     {
         students_testing::add_course_unit(d(), course, unit, version, title, cost, assessor);
@@ -70,12 +70,12 @@ protected:
                rows(QStringLiteral("select * from [Student course others] order by Id")) + QLatin1Char('#') +
                rows(QStringLiteral("select * from [Audit Trail] order by ID"));
     }
-    Enrolment enrol(std::int32_t course)
+    Enrolment enrol(std::int64_t course)
     {
         return enrol_student(d(), student_, course, QStringLiteral("admin"), QStringLiteral("Tane, Ana"));
     }
 
-    std::int32_t student_ = 0, firstAid_ = 0, reo_ = 0;
+    std::int64_t student_ = 0, firstAid_ = 0, reo_ = 0;
 };
 
 TEST_F(StudentCourses, EnrolmentCopiesTheCourseAndWritesTheAuditLine)
@@ -163,7 +163,7 @@ TEST_F(StudentCourses, AnEnrolmentRefusedPartWayStoresNothingOfIt)
 
 TEST_F(StudentCourses, AnAuditActionTooLongForItsColumnIsCut)
 {
-    const std::int32_t longCourse =
+    const std::int64_t longCourse =
         insert("Courses", {"Course"}, {QStringLiteral("Advanced ") + QString(91, QLatin1Char('x'))});
     ASSERT_EQ(enrol(longCourse).outcome, Enrolment::Outcome::Enrolled);
     EXPECT_EQ(rows(QStringLiteral("select length(Action) from [Audit Trail]")), QStringLiteral("100"));
@@ -342,7 +342,7 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
 
     // A placement without items or standards, then one with both.
     insert("Placements", {"Student ID", "Title"}, {student_, QStringLiteral("Empty")});
-    const std::int32_t garage =
+    const std::int64_t garage =
         insert("Placements", {"Student ID", "Title", "Student costs"},
                {student_, QStringLiteral("Garage"),
                 QStringLiteral("03/05/2016|Bus fare|15|Transport|||~04/05/2016|Only a date~05/05/2016|Boots~"
@@ -351,7 +351,7 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
            {student_, garage, QStringLiteral("12345"), QStringLiteral("2"), QStringLiteral("30")});
     // A course with fee, standards and an assessment; one without anything.
     enrol(firstAid_);
-    const std::int32_t bare = insert("Courses", {"Course"}, {QStringLiteral("Bare")});
+    const std::int64_t bare = insert("Courses", {"Course"}, {QStringLiteral("Bare")});
     enrol(bare);
 
     const Rows expected{
@@ -414,7 +414,7 @@ TEST_F(StudentCourses, StoredAmountsShowInTheirShownForm)
         const QString stored = testing_support::stored_of(a);
         const QString item = QStringLiteral("03/05/2016|Item|") + stored + QStringLiteral("|Transport|||~");
         all += item;
-        const std::int32_t course = insert("Courses", {"Course"}, {QStringLiteral("Course%1").arg(n)});
+        const std::int64_t course = insert("Courses", {"Course"}, {QStringLiteral("Course%1").arg(n)});
         insert("Student courses", {"Student ID", "Course ID", "Course cost", "Student costs"},
                {student_, course, stored, item});
         EXPECT_EQ(read_student_course(d(), student_, course).details[4], testing_support::shown_of(a)) << a.stored;

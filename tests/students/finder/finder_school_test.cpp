@@ -219,7 +219,7 @@ TEST_F(SchoolSystemTest, AStudentFromTheExportFileIsAddedOnce)
     click(w->cmdWhich[1]);
     pick(w, QStringLiteral("Smith"));
     ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
-    const std::int32_t smith = w->lCurrstudent;
+    const std::int64_t smith = w->lCurrstudent;
     ASSERT_GT(smith, 0);
     EXPECT_EQ(w->bListopen, 0);
     EXPECT_EQ(w->bUnsaved, 0);
@@ -301,7 +301,7 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
     click(w->cmdWhich[1]);
     pick(w, QStringLiteral("O'Brien"));
     ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
-    const std::int32_t obrien = w->lCurrstudent;
+    const std::int64_t obrien = w->lCurrstudent;
     ASSERT_GT(obrien, 0);
     EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Niamh O'Rourke"));
     // The chosen doctor's address and phone beside the list.
@@ -344,7 +344,7 @@ TEST_F(SchoolSystemTest, AStudentChosenWhileTheYearFileIsHeldIsToldOnceAndNotSto
 {
     write_school_file();
     link(-1, QString());
-    const std::int32_t able = add_student(QStringLiteral("Able"), QStringLiteral("Ana"),
+    const std::int64_t able = add_student(QStringLiteral("Able"), QStringLiteral("Ana"),
                                           {{"Email", QStringLiteral("ana@x.nz")}});
     HookedStudents* w = open_students();
     pick(w, QStringLiteral("Able"));

@@ -228,9 +228,9 @@ TEST_F(FinderTest, TypeAheadScrollsOnlyALongList)
 
 TEST_F(FinderTest, BackAndNextStepThroughTheList)
 {
-    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("A"));
-    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("B"), {{"Year", QStringLiteral("10")}});
-    const std::int32_t c = add_student(QStringLiteral("Cole"), QStringLiteral("C"));
+    const std::int64_t a = add_student(QStringLiteral("Able"), QStringLiteral("A"));
+    const std::int64_t b = add_student(QStringLiteral("Baker"), QStringLiteral("B"), {{"Year", QStringLiteral("10")}});
+    const std::int64_t c = add_student(QStringLiteral("Cole"), QStringLiteral("C"));
     HookedStudents* w = open_students();
     // Before any row was chosen Next shows the first student.
     click(w->Command2[1]);
@@ -277,20 +277,20 @@ TEST_F(FinderTest, BackAndNextStepThroughTheList)
 // the same press, the year file back, steps to her and shows her.
 TEST_F(FinderTest, BackAndNextThatCannotReadTheStudentStayWhereTheyStood)
 {
-    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("A"));
-    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("B"));
+    const std::int64_t a = add_student(QStringLiteral("Able"), QStringLiteral("A"));
+    const std::int64_t b = add_student(QStringLiteral("Baker"), QStringLiteral("B"));
     HookedStudents* w = open_students();
     pick(w, QStringLiteral("Baker"));
     ASSERT_EQ(w->lCurrstudent, b);
     struct Case {
         int index;   // 0 Back, 1 Next
-        std::int32_t to;
+        std::int64_t to;
         const char* shown;
     };
     for (const Case& c : {Case{0, a, "Able"}, Case{1, b, "Baker"}}) {
         SCOPED_TRACE(c.index == 0 ? "Back" : "Next");
         const int row = w->vsfpickkids->Row();
-        const std::int32_t was = w->lCurrstudent;
+        const std::int64_t was = w->lCurrstudent;
         const QString name = w->txtName->text();
         {
             testing_support::YearOutOfReach away(year_, testing_support::Gone::Held);
@@ -314,10 +314,10 @@ TEST_F(FinderTest, BackAndNextThatCannotReadTheStudentStayWhereTheyStood)
 // her: a save then stores her as she was, and nobody is emptied.
 TEST_F(FinderTest, AChosenStudentThatCannotBeReadLeavesTheFormOnTheOneShown)
 {
-    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"),
+    const std::int64_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"),
                                        {{"Email", QStringLiteral("ana@x.nz")}, {"Year", QStringLiteral("12")}});
-    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("Ben"), {{"Year", QStringLiteral("11")}});
-    const auto shown = [&](std::int32_t id) {
+    const std::int64_t b = add_student(QStringLiteral("Baker"), QStringLiteral("Ben"), {{"Year", QStringLiteral("11")}});
+    const auto shown = [&](std::int64_t id) {
         return sqlite3(QStringLiteral("select [Family name], [First names], [Year], [Email] from Students where ID = %1").arg(id));
     };
     HookedStudents* w = open_students();
@@ -358,16 +358,16 @@ TEST_F(FinderTest, AChosenStudentThatCannotBeReadLeavesTheFormOnTheOneShown)
 TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
 {
     using testing_support::Gone;
-    const std::int32_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"));
-    const std::int32_t b = add_student(QStringLiteral("Baker"), QStringLiteral("Ben"));
-    const std::int32_t z = add_student(QStringLiteral("Aaron"), QStringLiteral("Ari"));
+    const std::int64_t a = add_student(QStringLiteral("Able"), QStringLiteral("Ana"));
+    const std::int64_t b = add_student(QStringLiteral("Baker"), QStringLiteral("Ben"));
+    const std::int64_t z = add_student(QStringLiteral("Aaron"), QStringLiteral("Ari"));
     const auto stored = [&] {
         return sqlite3(QStringLiteral("select [Family name], [Cell phone] from Students where ID = %1").arg(a));
     };
     const struct {
         const char* name;
         std::function<void(HookedStudents*)> press;
-        std::int32_t to;   // the student shown after the press: 0 for the empty form
+        std::int64_t to;   // the student shown after the press: 0 for the empty form
         const char* shown;
         // What comes before the press, with the year file at hand: the
         // search's hits.
@@ -497,9 +497,9 @@ TEST_F(FinderTest, SearchingByFamilyNameAndTecNumber)
 {
     for (int i = 1; i <= 11; ++i)
         add_student(QStringLiteral("Smith"), QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')));
-    const std::int32_t obrien = add_student(QStringLiteral("O'Brien"), QStringLiteral("Sean"));
+    const std::int64_t obrien = add_student(QStringLiteral("O'Brien"), QStringLiteral("Sean"));
     add_student(QStringLiteral("Oakes"), QStringLiteral("Ann"), {{"TEC number", QStringLiteral("TEC123")}});
-    const std::int32_t percent = add_student(QStringLiteral("%Percent"), QStringLiteral("P"));
+    const std::int64_t percent = add_student(QStringLiteral("%Percent"), QStringLiteral("P"));
     add_student(QStringLiteral("Under_score"), QStringLiteral("U"));
     add_student(QStringLiteral("Underwood"), QStringLiteral("V"), {{"TEC number", QStringLiteral("TEC1")}});
     HookedStudents* w = open_students();
@@ -565,10 +565,10 @@ TEST_F(FinderTest, SearchingByFamilyNameAndTecNumber)
 
 TEST_F(FinderTest, SearchAndTypeAheadReadMacronsAsTheirLetters)
 {
-    const std::int32_t able = add_student(QStringLiteral("Able"), QStringLiteral("A"));
-    const std::int32_t ngata = add_student(QStringLiteral("Ngāta"), QStringLiteral("Hēmi"));
-    const std::int32_t otaki = add_student(QStringLiteral("Ōtaki"), QStringLiteral("Mere"));
-    const std::int32_t zed = add_student(QStringLiteral("Zed"), QStringLiteral("Z"));
+    const std::int64_t able = add_student(QStringLiteral("Able"), QStringLiteral("A"));
+    const std::int64_t ngata = add_student(QStringLiteral("Ngāta"), QStringLiteral("Hēmi"));
+    const std::int64_t otaki = add_student(QStringLiteral("Ōtaki"), QStringLiteral("Mere"));
+    const std::int64_t zed = add_student(QStringLiteral("Zed"), QStringLiteral("Z"));
     HookedStudents* w = open_students();
     ASSERT_EQ(column(w, 1), (QStringList{"Able", "Ngāta", "Ōtaki", "Zed"}));
 
@@ -576,7 +576,7 @@ TEST_F(FinderTest, SearchAndTypeAheadReadMacronsAsTheirLetters)
     // student found is the one Back and Next step from.
     const struct {
         const char* typed;
-        std::int32_t found, back, next;
+        std::int64_t found, back, next;
     } searches[] = {{"ngata", ngata, able, otaki}, {"OTAKI", otaki, ngata, zed}, {"ngā", ngata, able, otaki}};
     for (const auto& c : searches) {
         click(w->cmdSearch);
@@ -627,7 +627,7 @@ TEST_F(FinderTest, DigitsChooseHitsOnlyInTheSearchPanel)
     key(Qt::Key_0);
     EXPECT_TRUE(w->picSearch->isVisible());
     ASSERT_TRUE(w->lstSought->item(1)->text().startsWith(QStringLiteral("2 Kerr, ")));
-    const std::int32_t numbered2 = std::int32_t(w->lstSought->item(1)->data(Qt::UserRole).toLongLong());
+    const std::int64_t numbered2 = std::int64_t(w->lstSought->item(1)->data(Qt::UserRole).toLongLong());
     // The year typed above is an edit of the form shown: asked about first,
     // and dropped.
     ui::script::clear_shown();

@@ -98,7 +98,7 @@ protected:
         return w;
     }
 
-    std::int32_t ngata_ = 0;
+    std::int64_t ngata_ = 0;
 };
 
 // ================================================================ the achievement summary
@@ -609,7 +609,7 @@ TEST_F(PathwaysPageTest, AGatheringThatStopsClearsThePage)
 
 TEST_F(PathwaysPageTest, ApostrophesAndNoNameOnTheWindow)
 {
-    const std::int32_t obrien = add_student(QStringLiteral("O'Brien"), QStringLiteral("Siobhán"),
+    const std::int64_t obrien = add_student(QStringLiteral("O'Brien"), QStringLiteral("Siobhán"),
                                             {{"NSN", QStringLiteral("12'3")}});
     sql(QStringLiteral("insert into [Placements] ([ID], [Student ID], [Title]) values (50, ?, 'O''Brien''s shop')"), {obrien});
     sql(QStringLiteral("insert into [Student courses] ([Student ID], [Course ID], [Placement ID]) values (?, 5, "

@@ -70,7 +70,7 @@ protected:
         sql(QStringLiteral("insert into [Employers] ([ID], [Employer]) values (57, 'Ōtaki Motors')"));
         sql(QStringLiteral("insert into [Placements] ([Student ID], [Employer ID], [Title]) values (?, 57, 'Garage')"),
             {tamati_});
-        garage_ = std::int32_t(number(QStringLiteral("select max([ID]) from [Placements]")));
+        garage_ = std::int64_t(number(QStringLiteral("select max([ID]) from [Placements]")));
         add_template(QStringLiteral("Parents' letter"), QStringLiteral("Kia ora whānau o {cv.spec(2)}"),
                      QStringLiteral("top.png"));
         add_template(QStringLiteral("Personal summary"), QStringLiteral("Our own summary of {cv.spec(1)}"));
@@ -145,7 +145,7 @@ protected:
 
     QTemporaryDir capture_;
     QStringList errors_;
-    std::int32_t tamati_ = 0, garage_ = 0;
+    std::int64_t tamati_ = 0, garage_ = 0;
 };
 
 // One press of "Print a document" for each case: what is said, composed,

@@ -82,7 +82,7 @@ protected:
     // A student and her one placement whose keys no row of another table
     // shares: Tapsell, Mere, who signed the Contract and the three TEC forms,
     // and her placement "Kitchen hand", none of whose forms is signed.
-    static constexpr std::int32_t kMere = 7301, kKitchen = 8302;
+    static constexpr std::int64_t kMere = 7301, kKitchen = 8302;
     void add_mere()
     {
         add_student(QStringLiteral("Tapsell"), QStringLiteral("Mere"),
@@ -292,7 +292,7 @@ TEST_F(PlacementEdit, SaveCases)
             continue;
         }
         EXPECT_EQ(message_boxes(), QStringList{});
-        const std::int32_t key = w->lCurrplacement;
+        const std::int64_t key = w->lCurrplacement;
         ASSERT_GT(key, 0);
         EXPECT_EQ(count(QStringLiteral("Placements")), placements + 1);
         EXPECT_EQ(audits(QStringLiteral("Added placement ") + w->txtPlacement->text()), 1);
@@ -442,7 +442,7 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
     const std::int64_t trail = count(QStringLiteral("Audit Trail"));
     save(w);
 
-    const std::int32_t key = w->lCurrplacement;
+    const std::int64_t key = w->lCurrplacement;
     ASSERT_GT(key, 0);
     const QString head = QStringLiteral("%1,%2,%3,'Chef''s mate','Retail Trade and Accommodation','06/04/2026',"
                                         "'24/04/2026','3','10','07/04/2026',1,'20/04/2026','01/04/2026|Knives|55.50||||~',"
@@ -1744,13 +1744,13 @@ protected:
         EXPECT_EQ(message_boxes().last(), QStringLiteral("This placement has been memorised\rSelect the student to whom "
                                                          "you wish to add this placement"));
     }
-    QString units_of(std::int32_t student)
+    QString units_of(std::int64_t student)
     {
         return sqlite3(QStringLiteral("select [Unit], [Version], [Title], [Result], [Cost], [Paid] from [Placement units] "
                                       "where [Student ID] = %1 order by Id")
                            .arg(student));
     }
-    std::int32_t tui_ = 0, kemp_ = 0;
+    std::int64_t tui_ = 0, kemp_ = 0;
 };
 
 const QString kAsk = QStringLiteral("Do you wish to add the memorised placement to this student?");
@@ -1917,7 +1917,7 @@ TEST_F(PlacementCopy, PastedIntoOtherStudents)
     EXPECT_EQ(basCV::bNotypeahead, 0);
     EXPECT_EQ(basCV::bMemorised, -1);
     EXPECT_EQ(basCV::lMemStudent, obrien_);
-    const std::int32_t key = w->lCurrplacement;
+    const std::int64_t key = w->lCurrplacement;
     ASSERT_GT(key, 0);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Student ID], [Employer ID], [Title], [Area of Study], [Start date], "
                                      "[End date], [Duration], [Times note], [Day], [Clothes], [Comment], [Arrangements], "
@@ -1961,10 +1961,10 @@ TEST_F(PlacementCopy, PastedIntoOtherStudents)
 TEST_F(PlacementCopy, ThreeStandardsAfterTenAnApostropheAndAnEmployerNoLongerCurrent)
 {
     // Ten standards on one placement, three on another of an old employer.
-    const std::int32_t big = placement(kemp_, {{"Title", QStringLiteral("Big")}, {"Area of Study", QStringLiteral("Mining")}});
+    const std::int64_t big = placement(kemp_, {{"Title", QStringLiteral("Big")}, {"Area of Study", QStringLiteral("Mining")}});
     for (int i = 0; i < 10; ++i)
         unit(kemp_, big, QString::number(20000 + i), QStringLiteral("A"), QString(), false);
-    const std::int32_t small = placement(kemp_, {{"Title", QStringLiteral("Chef's mate")}, {"Employer ID", garage_},
+    const std::int64_t small = placement(kemp_, {{"Title", QStringLiteral("Chef's mate")}, {"Employer ID", garage_},
                                                  {"Area of Study", QStringLiteral("Mining")}, {"Day", QStringLiteral("Tue")}});
     for (int i = 0; i < 3; ++i)
         unit(kemp_, small, QString::number(30000 + i), QStringLiteral("M"), QString(), false);
@@ -1977,7 +1977,7 @@ TEST_F(PlacementCopy, ThreeStandardsAfterTenAnApostropheAndAnEmployerNoLongerCur
     ui::script::answer(ui::vbYes);
     ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("O'Brien"));
-    const std::int32_t key = w->lCurrplacement;
+    const std::int64_t key = w->lCurrplacement;
     ASSERT_GT(key, 0);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Title], [Employer ID], [Day] from Placements where ID = %1").arg(key)),
               QStringLiteral("'Chef''s mate',0,'Tue'"));
@@ -2032,7 +2032,7 @@ TEST_F(PlacementCopy, ASwitchOfYearDropsTheCopy)
     ASSERT_EQ(basCV::sDbpath, other);
     year_ = other;
     testing_support::keys_of_their_own(year_);
-    std::int32_t keys[2] = {};
+    std::int64_t keys[2] = {};
     for (int i = 0; i < 2; ++i)
         keys[i] = add_student(QStringLiteral("Year%1").arg(i), QStringLiteral("A"));
     ASSERT_TRUE(keys[0] == ngata_ || keys[1] == ngata_) << "a student of the new year shares the copier's key";

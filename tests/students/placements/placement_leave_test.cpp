@@ -28,7 +28,7 @@ protected:
         QTest::keyClicks(w->txtComment, QStringLiteral("!"));
         QCoreApplication::processEvents();
     }
-    QString comment_of(std::int32_t placement) const
+    QString comment_of(std::int64_t placement) const
     {
         return sqlite3(QStringLiteral("select Comment from Placements where ID = %1").arg(placement));
     }
@@ -254,8 +254,8 @@ TEST_F(PlacementLeave, AnotherStudentAsksAboutThePlacementEditFirst)
             SCOPED_TRACE(testing_support::answer_name(answer));
             HookedStudents* w = open_with(way.fromObrien ? QStringLiteral("O'Brien") : QStringLiteral("Ngata"));
             ASSERT_TRUE(w);
-            const std::int32_t student = way.fromObrien ? obrien_ : ngata_;
-            const std::int32_t placement = way.fromObrien ? labourer_ : barista_;
+            const std::int64_t student = way.fromObrien ? obrien_ : ngata_;
+            const std::int64_t placement = way.fromObrien ? labourer_ : barista_;
             const QString was = way.fromObrien ? QStringLiteral("NULL") : QStringLiteral("'Keen'");
             const QString edited = way.fromObrien ? QStringLiteral("!") : QStringLiteral("Keen!");
             ASSERT_EQ(w->lCurrstudent, student);
@@ -286,7 +286,7 @@ TEST_F(PlacementLeave, AnotherStudentAsksAboutThePlacementEditFirst)
                 if (way.toNew)
                     EXPECT_EQ(w->lCurrstudent, 0);
                 else
-                    EXPECT_EQ(w->lCurrstudent, std::int32_t(val(w->vsfpickkids->TextMatrix(to, 0))));
+                    EXPECT_EQ(w->lCurrstudent, std::int64_t(val(w->vsfpickkids->TextMatrix(to, 0))));
                 EXPECT_NE(w->lCurrstudent, student);
                 EXPECT_EQ(w->lCurrplacement, -999);
                 EXPECT_EQ(w->txtComment->text(), QString());

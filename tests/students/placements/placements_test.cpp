@@ -118,7 +118,7 @@ TEST_F(PlacementPage, GridsListTheStudentsPlacementsInOneOrder)
     ASSERT_EQ(w->vsfPlacements->Rows(), 4);
     ASSERT_EQ(w->vsfPlacementsO->Rows(), 4);
     const QStringList titles{QStringLiteral("Barista"), QStringLiteral("Builder"), QStringLiteral("Shop assistant")};
-    const std::int32_t keys[] = {barista_, builder_, shop_};
+    const std::int64_t keys[] = {barista_, builder_, shop_};
     for (int r = 1; r <= 3; ++r) {
         for (ui::FlexGrid* g : {w->vsfPlacements, w->vsfPlacementsO}) {
             EXPECT_EQ(g->TextMatrix(r, 0), QString::number(keys[r - 1]));

@@ -47,7 +47,7 @@ protected:
         return out;
     }
 
-    std::int32_t ngata_ = 0;
+    std::int64_t ngata_ = 0;
 };
 
 // Each control writes exactly its own columns, at its own event; a box left

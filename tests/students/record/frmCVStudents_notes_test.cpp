@@ -112,7 +112,7 @@ protected:
 TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
 {
     use_year(2011);
-    const std::int32_t id = add_ngata(kDatedNotes, kLoans);
+    const std::int64_t id = add_ngata(kDatedNotes, kLoans);
     HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->vsfNotes->isVisible());
@@ -153,7 +153,7 @@ TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
 TEST_F(NotesTest, Before2011TheNotesAreOneRichTextDocument)
 {
     use_year(2010);
-    const std::int32_t id = add_ngata(kOldNotes, kLoans);
+    const std::int64_t id = add_ngata(kOldNotes, kLoans);
     add_student(QStringLiteral("Parata"), QStringLiteral("Wiremu"));
     HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
     ASSERT_TRUE(w);
@@ -203,7 +203,7 @@ TEST_F(NotesTest, Before2011TheNotesAreOneRichTextDocument)
 TEST_F(NotesTest, AnEarlierDocumentIsKeptUntilCarriedIntoANote)
 {
     use_year(2011);
-    const std::int32_t id = add_ngata(kOldNotes);
+    const std::int64_t id = add_ngata(kOldNotes);
     HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->vsfNotes->Rows(), 1 + 15) << "the document is no dated note";
@@ -296,7 +296,7 @@ TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
         loans += item + QStringLiteral("~01/02/2021~~~") + QString::fromUtf8(v.stored) + QStringLiteral("|");
         saved += item + QStringLiteral("~01/02/2021~~~") + QString::fromUtf8(v.saved) + QStringLiteral("|");
     }
-    const std::int32_t id = add_ngata({}, loans);
+    const std::int64_t id = add_ngata({}, loans);
     HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
     ASSERT_TRUE(w);
     ui::FlexGrid* g = w->vsfLoaned;
@@ -328,7 +328,7 @@ TEST_F(NotesTest, LoanValuesNotTypedKeepTheirNumbersWhenTheStudentIsSaved)
         loans += item + testing_support::stored_of(a) + QStringLiteral("|");
         saved += item + testing_support::stored_of(a) + QStringLiteral("|");
     }
-    const std::int32_t id = add_ngata({}, loans);
+    const std::int64_t id = add_ngata({}, loans);
     HookedStudents* w = show_student(QStringLiteral("Ngata"), 0);
     ASSERT_TRUE(w);
     focus(w->cmbEthnicity);
@@ -392,7 +392,7 @@ TEST_F(NotesTest, CellsEnteredAndANoteGivenBackUnchangedChangeNothing)
 {
     const QString notes = QStringLiteral("01/03/2026~JB~First~ note|");
     const QString loans = QStringLiteral("Laptop~03/02/2026~Not applicable~~45.00|");
-    const std::int32_t id = add_ngata(notes, loans);
+    const std::int64_t id = add_ngata(notes, loans);
     const struct {
         const char* name;
         std::function<void(HookedStudents*)> act;
@@ -474,7 +474,7 @@ TEST_F(NotesTest, ANoteStoredWithoutADateIsShownAndKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sql(QStringLiteral("delete from [Students]"));
-        const std::int32_t id = add_ngata(stored);
+        const std::int64_t id = add_ngata(stored);
         HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
         ASSERT_TRUE(w);
         EXPECT_EQ(cells(w->vsfNotes, 1), QStringLiteral("12/03/2026/JB/Rang home"));
@@ -499,7 +499,7 @@ TEST_F(NotesTest, ANoteStoredWithoutADateIsShownAndKept)
 // both, each ended by its "|".
 TEST_F(NotesTest, ALastLoanWithoutItsBarIsShownAndKept)
 {
-    const std::int32_t id = add_ngata({}, QStringLiteral("Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~"));
+    const std::int64_t id = add_ngata({}, QStringLiteral("Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~"));
     HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
     ASSERT_TRUE(w);
     EXPECT_EQ(cells(w->vsfLoaned, 2), QStringLiteral("Boots/02/02/2016/Retail//"));

@@ -367,7 +367,7 @@ TEST_F(LayoutTest, SmallLargeAndMinimised)
 // size, larger than the main window's work area, the work area scrolls.
 TEST_F(LayoutTest, EveryControlWithinReachOnALaptop)
 {
-    const std::int32_t ngata = add_ngata();
+    const std::int64_t ngata = add_ngata();
     sql(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Employer ID]) values (?, 'Barista', 0)"), {ngata});
     HookedStudents* w = show_student(QStringLiteral("Ngata"), 1);
     ASSERT_TRUE(w);

@@ -30,7 +30,7 @@ QString quoted(const QString& value)
 // letter, two decimals, CR LF).
 TEST_F(StoredTextsTest, AValueNobodyChangedIsKeptBySaveChanges)
 {
-    const std::int32_t id = add_ngata();
+    const std::int64_t id = add_ngata();
     const struct Case {
         const char* column;
         QString stored;
@@ -84,7 +84,7 @@ TEST_F(StoredTextsTest, AValueNobodyChangedIsKeptBySaveChanges)
 // chooses one; a male or female stored in other letters shows its option.
 TEST_F(StoredTextsTest, AGenderNeitherMaleNorFemaleShowsNeitherOptionUntilOneIsChosen)
 {
-    const std::int32_t id = add_ngata();
+    const std::int64_t id = add_ngata();
     const QString query = QStringLiteral("select [Gender] from Students where ID = %1").arg(id);
     const struct {
         const char* stored;
@@ -113,7 +113,7 @@ TEST_F(StoredTextsTest, AGenderNeitherMaleNorFemaleShowsNeitherOptionUntilOneIsC
 // year cut to two characters, a Vocational Pathways tick as "Y" or "N".
 TEST_F(StoredTextsTest, ATypedValueIsStillStoredInTheSavesForm)
 {
-    const std::int32_t id = add_ngata();
+    const std::int64_t id = add_ngata();
     sql(QStringLiteral("update [Students] set [VPathway] = 'y', [Year] = 'Y12' where ID = ?"), {id});
     HookedStudents* w = show_student(QStringLiteral("Ngata"), kMedicalContacts);
     ASSERT_TRUE(w);

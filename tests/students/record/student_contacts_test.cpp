@@ -23,7 +23,7 @@ protected:
         d->execute(QStringLiteral("insert into [Students] ([Family name], [First names], [Year], "
                                   "[Emergency relationship 1], [Emergency relationship 2], [Doctor ID]) "
                                   "values ('Ngata', 'Aroha', '12', 'Aunt', 'Uncle', 12)"));
-        key = std::int32_t(d->lastInsertKey());
+        key = std::int64_t(d->lastInsertKey());
     }
     void TearDown() override
     {
@@ -50,7 +50,7 @@ protected:
     }
 
     db::Database* d = nullptr;
-    std::int32_t key = 0;
+    std::int64_t key = 0;
 };
 
 TEST_F(StudentContacts, ContactBlockWritesItsThirteenColumns)

@@ -212,12 +212,12 @@ protected:
 
 TEST_F(StudentWrites, DuplicatesFoundWithoutRegardToCase)
 {
-    std::int32_t key = 0;
+    std::int64_t key = 0;
     ASSERT_EQ(store_student(d(), key, student(QStringLiteral("Tāwhiri"), QStringLiteral("Mere"), QStringLiteral("01/02/2005")),
                             QStringLiteral("admin")),
               SaveResult::Added);
     ASSERT_GT(key, 0);
-    std::int32_t second = 0;
+    std::int64_t second = 0;
     ASSERT_EQ(store_student(d(), second, student(QStringLiteral("O'Brien"), QStringLiteral("Sean"), QStringLiteral("3'4")),
                             QStringLiteral("admin")),
               SaveResult::Added);
@@ -233,7 +233,7 @@ TEST_F(StudentWrites, DuplicatesFoundWithoutRegardToCase)
         {"Tawhiri", "Mere", "02/02/2005", SaveResult::Added},
     };
     for (const auto& c : cases) {
-        std::int32_t k = 0;
+        std::int64_t k = 0;
         const int before = count(QStringLiteral("select count(*) from [Students]"));
         const int audit = count(QStringLiteral("select count(*) from [Audit Trail]"));
         EXPECT_EQ(store_student(d(), k,
@@ -250,7 +250,7 @@ TEST_F(StudentWrites, DuplicatesFoundWithoutRegardToCase)
 
 TEST_F(StudentWrites, RefusedRowLeavesNoKeyNoRowNoAuditLine)
 {
-    std::int32_t key = 0;
+    std::int64_t key = 0;
     StudentFields f = student(QStringLiteral("Long"), QStringLiteral("Date"), QString(11, QLatin1Char('1')));
     EXPECT_THROW(store_student(d(), key, f, QStringLiteral("admin")), db::Error);   // DoB holds 10
     EXPECT_EQ(key, 0);
@@ -288,16 +288,16 @@ TEST_F(StudentWrites, AuditTextsCutToTheirColumns)
 
 TEST_F(StudentWrites, DeletionIsWholeOrNothing)
 {
-    std::int32_t a = 0, b = 0;
+    std::int64_t a = 0, b = 0;
     store_student(d(), a, student(QStringLiteral("Ames"), QStringLiteral("Ann"), QString()), QStringLiteral("admin"));
     store_student(d(), b, student(QStringLiteral("Bell"), QStringLiteral("Bo"), QString()), QStringLiteral("admin"));
     const QStringList tables{QStringLiteral("Placements"), QStringLiteral("Placement units"),
                              QStringLiteral("Student courses"), QStringLiteral("Student course units"),
                              QStringLiteral("Student course others")};
-    for (std::int32_t k : {a, b})
+    for (std::int64_t k : {a, b})
         for (const QString& t : tables)
             d().execute(QStringLiteral("insert into [%1] ([Student ID]) values (?)").arg(t), {k});
-    auto rows_of = [&](std::int32_t k) {
+    auto rows_of = [&](std::int64_t k) {
         int n = count(QStringLiteral("select count(*) from [Students] where [ID] = %1").arg(k));
         for (const QString& t : tables)
             n += count(QStringLiteral("select count(*) from [%1] where [Student ID] = %2").arg(t).arg(k));
@@ -330,7 +330,7 @@ TEST_F(StudentWrites, DeletionIsWholeOrNothing)
 // removes what is left of the key and writes no second audit line.
 TEST_F(StudentWrites, AStudentDeletedTwiceIsAuditedOnce)
 {
-    std::int32_t a = 0;
+    std::int64_t a = 0;
     store_student(d(), a, student(QStringLiteral("Ames"), QStringLiteral("Ann"), QString()), QStringLiteral("admin"));
     EXPECT_TRUE(delete_student(d(), a, QStringLiteral("Ames, Ann"), QStringLiteral("other")));
     d().execute(QStringLiteral("insert into [Placements] ([Student ID]) values (?)"), {a});

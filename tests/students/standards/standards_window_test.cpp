@@ -63,15 +63,15 @@ protected:
         sql(QStringLiteral("insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values (?, ?, 2, 4, ?)"),
             {QString::fromLatin1(code), version, title});
     }
-    std::int32_t placement(std::int32_t student, const QString& title)
+    std::int64_t placement(std::int64_t student, const QString& title)
     {
         basCV::DbJob job(QStringLiteral("test"));
         job->execute(QStringLiteral("insert into [Placements] ([Student ID], [Title], [Area of Study]) values (?, ?, "
                                     "'Retail Trade and Accommodation')"),
                      {student, title});
-        return std::int32_t(job->lastInsertKey());
+        return std::int64_t(job->lastInsertKey());
     }
-    void stored(std::int32_t student, std::int32_t where, const char* number, const char* version, const QString& provider,
+    void stored(std::int64_t student, std::int64_t where, const char* number, const char* version, const QString& provider,
                 const QString& code, const QString& result = {})
     {
         sql(QStringLiteral("insert into [Placement units] ([Student ID], [Placement ID], [Unit], [Version], [Title], "
@@ -171,7 +171,7 @@ protected:
     }
     static QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
-    std::int32_t ngata_ = 0, cafe_ = 0;
+    std::int64_t ngata_ = 0, cafe_ = 0;
 };
 
 // ---------------------------------------------------------------- the grid
@@ -1416,7 +1416,7 @@ TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
 TEST_F(StandardsWindow, AnUnsavedPlanIsOfferedBeforeAnotherPlacementOrStudentIsShown)
 {
     using testing_support::Answer;
-    const std::int32_t garage = placement(ngata_, QStringLiteral("Garage"));
+    const std::int64_t garage = placement(ngata_, QStringLiteral("Garage"));
     const auto placement_row = [](HookedStudents* w, const QString& title) {
         for (int r = 1; r < w->vsfPlacements->Rows(); ++r)
             if (w->vsfPlacements->TextMatrix(r, 1) == title)
