@@ -1,6 +1,7 @@
 // The program folder is the whole program: copied to another place, away from
 // the build, the executable and its libraries find one another in the copy,
 // and the copied program starts and logs on.
+#include "support/preload.h"
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -72,8 +73,7 @@ protected:
     void probed(QProcess& p, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
     {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_LOGON_PROBE));
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(testing_support::preloading(env, QStringLiteral(CORVALE_LOGON_PROBE)));
         p.setWorkingDirectory(place_.path());
     }
 
@@ -224,14 +224,11 @@ TEST_F(ProgramCopy, AWriteProtectedStickIsReadAndToldPlainly)
         }
         const QString before = c.interrupted ? QString() : sqlite3_tool(year, QStringLiteral(".dump"));
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The medium is loaded beside the probe.
+        QProcessEnvironment env =
+            testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_READ_ONLY_MEDIUM));
         env.insert(QStringLiteral("CORVALE_READ_ONLY_FOLDER"), copy_);
         probed(p, env);
-        // The medium is loaded beside the probe.
-        QProcessEnvironment both = p.processEnvironment();
-        both.insert(QStringLiteral("LD_PRELOAD"),
-                    QStringLiteral(CORVALE_READ_ONLY_MEDIUM) + QLatin1Char(':') + QStringLiteral(CORVALE_LOGON_PROBE));
-        p.setProcessEnvironment(both);
         const auto [out, err] = run_to_end(p);
         QStringList notices;
         for (const QString& line : err.split(QLatin1Char('\n')))

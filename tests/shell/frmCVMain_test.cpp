@@ -11,6 +11,7 @@
 #include "shell/program_info.h"
 #include "shell/workwindows.h"
 #include "store/basCV.h"
+#include "support/preload.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
 #include "support/program_folder.h"
@@ -558,8 +559,8 @@ TEST_F(MainWindowTest, AYearThatCannotBeWrittenWhereItIsIsToldPlainlyAndTheYearS
 {
     if (!qEnvironmentVariableIsSet("CORVALE_READ_ONLY_LOADED")) {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_READ_ONLY_MEDIUM));
+        QProcessEnvironment env =
+            testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_READ_ONLY_MEDIUM));
         env.insert(QStringLiteral("CORVALE_READ_ONLY_LOADED"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);

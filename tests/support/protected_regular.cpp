@@ -1,5 +1,7 @@
 #include "support/protected_regular.h"
 
+#include "support/preload.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -69,8 +71,12 @@ ProtectedRegular::ProtectedRegular(const QString& shim) : environment_(QProcessE
     if (setting_ >= 0)
         ::close(setting_);
     setting_ = -1;
-    const QString preload = environment_.value(QStringLiteral("LD_PRELOAD"));
-    environment_.insert(QStringLiteral("LD_PRELOAD"), preload.isEmpty() ? shim : shim + QLatin1Char(':') + preload);
+    // The rule comes before the libraries the environment loads already.
+    const QStringList before = environment_.value(QStringLiteral("LD_PRELOAD")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    environment_.remove(QStringLiteral("LD_PRELOAD"));
+    environment_ = preloading(environment_, shim);
+    for (const QString& library : before)
+        environment_ = preloading(environment_, library);
 }
 
 ProtectedRegular::~ProtectedRegular()

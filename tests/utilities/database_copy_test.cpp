@@ -10,6 +10,7 @@
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
 
+#include "support/preload.h"
 #include "support/answers.h"
 #include "support/fuse_stick.h"
 #include "support/lock_holder.h"
@@ -350,8 +351,8 @@ TEST_F(DatabaseCopyTest, AnOlderCopysCutOffSaveIsNeverLeftHalfDoneByACopyThatDid
         ASSERT_FALSE(olderRead.isEmpty());
         ASSERT_NE(olderRead, testing_support::sqlite3_dump(year_));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_DIE_AT));
+        QProcessEnvironment env =
+            testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_DIE_AT));
         env.insert(QStringLiteral("CORVALE_DIE_AT"), QStringLiteral("rename:cv2016.mdb"));
         env.insert(QStringLiteral("CORVALE_DIE_SIGNAL"), QString::fromLatin1(c.how));
         const QString said = writer_copies(QStringLiteral("copy-out"), year_, there, env);
@@ -618,8 +619,8 @@ TEST_F(DatabaseCopyTest, ACopyThatDoesNotReadBackIsToldAsFailedAndTheOlderKept)
     ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
     const QByteArray older = bytes(there);
     grow_year(1);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_DAMAGING_MEDIUM));
+    QProcessEnvironment env =
+        testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_DAMAGING_MEDIUM));
     env.insert(QStringLiteral("CORVALE_DAMAGING_FOLDER"), QDir(there_.path()).canonicalPath());
     const QString said = writer_copies(QStringLiteral("copy-out"), year_, there, env);
     EXPECT_TRUE(said.contains(QStringLiteral("failed: ")) && said.contains(QStringLiteral("did not read back")))

@@ -12,6 +12,7 @@
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
 
+#include "support/preload.h"
 #include "support/lock_holder.h"
 #include "support/other_account.h"
 #include "support/protected_regular.h"
@@ -770,8 +771,8 @@ TEST_F(SharedFolderTest, ARunEndedAsItsJournalAppearsLocksNobodyOut)
     const mode_t umaskBefore = ::umask(022);
     const QByteArray pristine = bytes(year_);
     const QString journal = year_ + QStringLiteral("-journal");
-    QProcessEnvironment dies = QProcessEnvironment::systemEnvironment();
-    dies.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_DIE_AT_JOURNAL));
+    QProcessEnvironment dies =
+        testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_DIE_AT_JOURNAL));
     struct Folder {
         const char* what;
         mode_t mode;
@@ -889,8 +890,8 @@ TEST_F(SharedFolderTest, ADeadSaveOnAWriteProtectedStickIsToldByTheMedium)
                                           "Take the write protection off (the stick's lock switch, or a share or "
                                           "folder made read-only), then open the year again: the interrupted save "
                                           "is then undone, and the file can be used again.");
-    QProcessEnvironment shim = QProcessEnvironment::systemEnvironment();
-    shim.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_READ_ONLY_MEDIUM));
+    QProcessEnvironment shim =
+        testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_READ_ONLY_MEDIUM));
     shim.insert(QStringLiteral("CORVALE_READ_ONLY_FOLDER"), dir_.path());
     QProcess p;
     p.setProcessEnvironment(shim);
@@ -942,8 +943,8 @@ TEST_F(SharedFolderTest, FilesAreMadeWholeWhereTheMediumRefusesModes)
          QStringLiteral("ok 0 0")},
         {"copy in", 0644, {QStringLiteral("copy-in"), there_, year_}, year_, QStringLiteral("ok 60 1")},
     };
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CORVALE_REFUSE_CHMOD));
+    QProcessEnvironment env =
+        testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_REFUSE_CHMOD));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(::chmod(QFile::encodeName(year_).constData(), c.source), 0);
@@ -1054,8 +1055,7 @@ TEST_F(SharedFolderTest, AFullDiskIsToldInTheUsersWords)
 QProcessEnvironment preloading(QProcessEnvironment env, const QString& library,
                                const std::vector<std::pair<QString, QString>>& more)
 {
-    const QString before = env.value(QStringLiteral("LD_PRELOAD"));
-    env.insert(QStringLiteral("LD_PRELOAD"), before.isEmpty() ? library : before + QLatin1Char(':') + library);
+    env = testing_support::preloading(env, library);
     for (const auto& [name, value] : more)
         env.insert(name, value);
     return env;
