@@ -53,7 +53,7 @@ EditorItems read_editor_items(const QString& details)
         if (rest.contains(QLatin1Char('^'))) {
             amount = take_field(rest);
             sum += basCV::cent_amount(amount).scaled;
-            row[colAmount] = basCV::shown_amount(amount);
+            row[colAmount] = amount;
         }
         out.storedAmounts.push_back(amount);
         bool more = !rest.isEmpty();

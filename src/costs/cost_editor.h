@@ -21,8 +21,8 @@ struct EditorItems {
     QString totalText;      // the total box: "####0.00" when above zero, else ""
 };
 
-// Reads an items text: each piece before a "~" is one row, its Amount as
-// basCV::shown_amount shows a stored amount. A piece without
+// Reads an items text: each piece before a "~" is one row, every field as
+// stored (an Amount "12.5" as it stands). A piece without
 // "^" that holds text (never written by the editor) becomes the Detail of
 // one item, so that it survives a Proceed; an empty piece is no row. A
 // record of a date and one more field puts that field into Detail. An order

@@ -24,8 +24,8 @@ void add_item_list(const QString& details, db::Currency& amount, QString* otherN
         if (otherNote) {
             if (!otherNote->isEmpty())
                 *otherNote += QStringLiteral(", ");
-            // The amount as the "Other" figure counts it.
-            *otherNote += second >= 0 ? basCV::counted_amount(rest.left(second)) + rest.mid(second) : rest;
+            // The item as stored, its amount as typed.
+            *otherNote += rest;
         }
     }
 }
@@ -65,13 +65,14 @@ ReturnFigures tec_return_figures(db::Database& d)
     }
     QString details;
     // The funds are the figures as printed: "1e3" is 1000.00, "1,200"
-    // 1200.00 and "20c" 20.00 in the balance too.
+    // 1200.00 and "20c" 20.00 in the balance too. A row holding no number
+    // prints as stored ("n/a", or nothing for an empty one) and adds 0.
     if (row(QStringLiteral("Income"), details)) {
-        f.income = basCV::counted_amount(details);
+        f.income = basCV::listed_amount(details);
         f.funds = basCV::cent_amount(details);
     }
     if (row(QStringLiteral("Carried forward"), details)) {
-        f.carried = basCV::counted_amount(details);
+        f.carried = basCV::listed_amount(details);
         f.funds.scaled += basCV::cent_amount(details).scaled;
     }
     f.balance.scaled = f.funds.scaled - f.total.scaled;

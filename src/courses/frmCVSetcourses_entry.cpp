@@ -131,12 +131,11 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
     setup_vsfCourseother();
     if (course) {
         lCourseid = basCV::key(course->at(0));
+        // The cost per student shows as stored, as the user typed it.
         for (int i = 0; i < 6; ++i) {
             QString text = course->at(i + 1);
             if (i == 3)
                 text = text::left(text, 15).trimmed();
-            else if (i == 5)
-                text = basCV::shown_amount(text);
             ui::show_whole(txtCoursedef[size_t(i)], text);
         }
         // The labels show the code and location stored with the course, and

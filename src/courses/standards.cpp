@@ -22,7 +22,8 @@ namespace {
 QString plain_number(const QString& text) { return config::decimal_text(basCV::val(text)); }
 
 // The whole number a text begins with, rounded.
-long whole(const QString& text) { return std::lround(basCV::val(text)); }
+// The nearest whole number, a half to the even one (2.5 gives 2, 3.5 4).
+long whole(const QString& text) { return long(std::nearbyint(basCV::val(text))); }
 
 bool same_text(const QString& a, const QString& b) { return db::compare_nocase(a, b) == 0; }
 

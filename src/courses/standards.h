@@ -63,7 +63,7 @@ struct PickerList {
 // a pathway the file marks no standard for, or a missing file), or those of
 // one pathway. With latestOnly, one row per run of rows of the same number,
 // the last of the run, its number, version, level and credits written as
-// whole numbers. `progress` is called now and then with the rows read and
+// whole numbers (the nearest, a half to the even one: 2.5 credits show 2). `progress` is called now and then with the rows read and
 // the rows in all.
 PickerList load_unit_standards(db::Database& d, int pathway, bool latestOnly, const QString& vpsPath,
                                const std::function<void(int read, int total)>& progress = {});

@@ -162,6 +162,11 @@ db::Currency cent_amount(const QString& text);
 // The figure a column of amounts prints for a stored amount: cent_amount,
 // "####0.00" ("" and "abc" give "0.00", "20c" "20.00", "1e3" "1000.00").
 QString counted_amount(const QString& text);
+// A stored amount as a line of a summary that totals its lines shows it:
+// counted_amount where the text holds a number, any other text as stored
+// ("n/a" stays "n/a", "" stays empty; each counts 0), so that no figure is
+// printed that the text never held.
+QString listed_amount(const QString& text);
 // A stored amount as a box or an editable cell shows it: "####0.00" of
 // cent_amount when the whole text reads as the amount ("$20", "1,000",
 // " 12.5 ", "1e3", "2.675"), any other text as it stands ("12.5 dollars",

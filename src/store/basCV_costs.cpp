@@ -198,6 +198,12 @@ db::Currency cent_amount(const QString& text)
 
 QString counted_amount(const QString& text) { return format_amount(cent_amount(text)); }
 
+QString listed_amount(const QString& text)
+{
+    Scanned n;
+    return scan_number(amount_text(text), n, kAnyExponent, true) ? counted_amount(text) : text;
+}
+
 QString shown_amount(const QString& text)
 {
     const QString s = amount_text(text);

@@ -25,20 +25,20 @@ TEST(EditorItems, ReadingAnItemsText)
         const char* total;               // the total box
     } cases[] = {
         {"", {}, ""},
-        {"01/02/2016^12.5^Taxi^^^", {"01/02/2016|12.50|Taxi|||"}, "12.50"},
+        {"01/02/2016^12.5^Taxi^^^", {"01/02/2016|12.5|Taxi|||"}, "12.50"},
         {"12/03/2015^150.00^Bus hire^A123^Yes^INV77~", {"12/03/2015|150.00|Bus hire|A123|Yes|INV77"}, "150.00"},
-        {"d^5^Taxi^A12, A13^^~", {"d|5.00|Taxi (A12, A13)|||"}, "5.00"},
-        {"d^5^Taxi~", {"d|5.00|Taxi|||"}, "5.00"},
+        {"d^5^Taxi^A12, A13^^~", {"d|5|Taxi (A12, A13)|||"}, "5.00"},
+        {"d^5^Taxi~", {"d|5|Taxi|||"}, "5.00"},
         // the invoice number is whatever follows the paid flag
-        {"d^5^Taxi^O1^No^I1^extra~", {"d|5.00|Taxi|O1|No|I1^extra"}, "5.00"},
+        {"d^5^Taxi^O1^No^I1^extra~", {"d|5|Taxi|O1|No|I1^extra"}, "5.00"},
         // a date and one more field: that field is the detail
         {"d^Taxi~", {"d||Taxi|||"}, ""},
         // empty pieces and pieces between "~~" are no items
-        {"~~d^1^a~~", {"d|1.00|a|||"}, "1.00"},
+        {"~~d^1^a~~", {"d|1|a|||"}, "1.00"},
         // text the editor never wrote is kept as the detail of one item
         {"Paid the bus company", {"||Paid the bus company|||"}, ""},
-        {"-20.00^x~d^-20^y~", {"-20.00||x|||", "d|-20.00|y|||"}, ""},
-        {"d^1,200.00^a~d^$20^b~d^12.5 dollars^c~d^1e3^e~", {"d|1200.00|a|||", "d|20.00|b|||", "d|12.5 dollars|c|||", "d|1000.00|e|||"}, "2232.50"},
+        {"-20.00^x~d^-20^y~", {"-20.00||x|||", "d|-20|y|||"}, ""},
+        {"d^1,200.00^a~d^$20^b~d^12.5 dollars^c~d^1e3^e~", {"d|1,200.00|a|||", "d|$20|b|||", "d|12.5 dollars|c|||", "d|1e3|e|||"}, "2232.50"},
     };
     for (const auto& c : cases) {
         const EditorItems items = read_editor_items(QString::fromUtf8(c.text));
@@ -60,11 +60,11 @@ TEST(EditorItems, RebuildingKeepsEveryCellAsItStands)
         const char* budget;
     } cases[] = {
         {"", "", "0.00"},
-        {"01/02/2016^12.5^Taxi^^^", "01/02/2016^12.50^Taxi^^^~", "12.50"},
-        {"d^5^Taxi^A12, A13^^~", "d^5.00^Taxi (A12, A13)^^^~", "5.00"},
-        {"d^5^Taxi~", "d^5.00^Taxi^^^~", "5.00"},
+        {"01/02/2016^12.5^Taxi^^^", "01/02/2016^12.5^Taxi^^^~", "12.50"},
+        {"d^5^Taxi^A12, A13^^~", "d^5^Taxi (A12, A13)^^^~", "5.00"},
+        {"d^5^Taxi~", "d^5^Taxi^^^~", "5.00"},
         {"Paid the bus company", "^^Paid the bus company^^^~", "0.00"},
-        {"d^-20^y~", "d^-20.00^y^^^~", "-20.00"},
+        {"d^-20^y~", "d^-20^y^^^~", "-20.00"},
         {"d^abc^y~", "d^abc^y^^^~", "0.00"},
     };
     for (const auto& c : cases) {
@@ -74,15 +74,15 @@ TEST(EditorItems, RebuildingKeepsEveryCellAsItStands)
     }
 }
 
-// The editor shows each stored amount as a box shows a stored amount; its
-// total, read or rebuilt, is the sum of the figures the amounts count.
-TEST(EditorItems, AmountsShowInTheShownFormOfTheirAmount)
+// The editor shows each stored amount as stored; its total, read or
+// rebuilt, is the sum of the figures the amounts count.
+TEST(EditorItems, AmountsShowAsStored)
 {
     const EditorItems items = read_editor_items(testing_support::centre_items());
     ASSERT_EQ(items.rows.size(), std::size(testing_support::kStoredAmounts));
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
-        EXPECT_EQ(items.rows[size_t(n)][colAmount], testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(items.rows[size_t(n)][colAmount], testing_support::stored_of(a)) << a.stored;
         EXPECT_EQ(printed_amount(items.rows[size_t(n++)][colAmount]), testing_support::counted_of(a)) << a.stored;
     }
     const QString sum = testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures()));

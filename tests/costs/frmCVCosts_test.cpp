@@ -275,8 +275,8 @@ TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+3\\.50")).match(text).hasMatch()) << text.toStdString();
 }
 
-// The grid shows each stored amount as typed (in the money format when the
-// whole text reads as one); the printout prints the figure each counts, and
+// The grid shows each stored amount as stored; the printout prints the
+// figure each counts, and
 // its total, like the total box, is the sum of the figures printed above it.
 TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
 {
@@ -284,15 +284,15 @@ TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
         QString stored, detail, shown, printed;
     };
     std::vector<Line> lines = {
-        {QStringLiteral("1,200.00"), QStringLiteral("Tyres"), QStringLiteral("1200.00"), QStringLiteral("1200.00")},
+        {QStringLiteral("1,200.00"), QStringLiteral("Tyres"), QStringLiteral("1,200.00"), QStringLiteral("1200.00")},
         {QStringLiteral("12.5 dollars"), QStringLiteral("Fare"), QStringLiteral("12.5 dollars"), QStringLiteral("12.50")},
-        {QStringLiteral("7"), QStringLiteral("Bus"), QStringLiteral("7.00"), QStringLiteral("7.00")},
-        {QStringLiteral("-2"), QStringLiteral("Refund"), QStringLiteral("-2.00"), QStringLiteral("-2.00")},
+        {QStringLiteral("7"), QStringLiteral("Bus"), QStringLiteral("7"), QStringLiteral("7.00")},
+        {QStringLiteral("-2"), QStringLiteral("Refund"), QStringLiteral("-2"), QStringLiteral("-2.00")},
         {QStringLiteral("1,20"), QStringLiteral("Pens"), QStringLiteral("1,20"), QStringLiteral("1.00")},
     };
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts)
-        lines.push_back({testing_support::stored_of(a), QStringLiteral("Item%1").arg(++n), testing_support::shown_of(a),
+        lines.push_back({testing_support::stored_of(a), QStringLiteral("Item%1").arg(++n), testing_support::stored_of(a),
                          testing_support::counted_of(a)});
     QString text;
     for (const Line& l : lines)

@@ -97,7 +97,7 @@ TEST_F(TecReturnTest, BothRowsOfACategoryIncomeAndBalance)
     EXPECT_EQ(f.carried, QStringLiteral("250.50"));
     EXPECT_EQ(return_money(f.total), QStringLiteral("5961.00"));
     EXPECT_EQ(return_money(f.balance), QStringLiteral("-710.50"));
-    EXPECT_EQ(f.otherNote, QStringLiteral("10.00 Stamps   , 5.00 Gift (A, B)   "));
+    EXPECT_EQ(f.otherNote, QStringLiteral("10 Stamps   , 5 Gift (A, B)   "));
 }
 
 TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
@@ -113,18 +113,6 @@ TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
     EXPECT_EQ(f.category[9], QStringLiteral("131100.01"));
     EXPECT_EQ(return_money(f.total), QStringLiteral("131100.01"));
     EXPECT_EQ(return_money(f.balance), QStringLiteral("-131100.01"));
-}
-
-// The income figure prints the nought the balance counts.
-TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNought)
-{
-    {
-        basCV::DbJob job(QStringLiteral("test"));
-        job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Income', '')"));
-    }
-    const ReturnFigures f = figures();
-    EXPECT_EQ(f.income, QStringLiteral("0.00"));
-    EXPECT_EQ(return_money(f.funds), QStringLiteral("0.00"));
 }
 
 }  // namespace
@@ -364,6 +352,36 @@ TEST_F(TecReturnTest, ThePrintedTotalsAreTheSumsOfThePrintedFigures)
     }
 }
 
+// An income or carried-forward row holding no number prints as stored (an
+// empty one prints nothing) and adds nothing to the funds.
+TEST_F(TecReturnTest, AnIncomeHoldingNoNumberPrintsAsStoredAndCountsNought)
+{
+    put(QStringLiteral("Transport"), QStringLiteral("d^75.25^Bus~"));
+    for (const char* stored : {"", "n/a"}) {
+        SCOPED_TRACE(stored);
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("delete from [Costs] where [Type] in ('Income', 'Carried forward')"));
+            job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Income', ?), "
+                                        "('Carried forward', ?)"),
+                         {QString::fromLatin1(stored), QString::fromLatin1(stored)});
+        }
+        const ReturnFigures f = figures();
+        EXPECT_EQ(f.income, QString::fromLatin1(stored));
+        EXPECT_EQ(f.carried, QString::fromLatin1(stored));
+        EXPECT_EQ(return_money(f.funds), QStringLiteral("0.00"));
+        EXPECT_EQ(return_money(f.balance), QStringLiteral("-75.25"));
+    }
+    // As the return prints them: the total, the words, the total again and
+    // the balance.
+    print::Document doc;
+    draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, figures(), QImage());
+    const QString pdf = path(QStringLiteral("return.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+    const QStringList column = printed_figures(pdf);
+    EXPECT_EQ(column.mid(12), (QStringList{"75.25", "n/a", "n/a", "75.25", "-75.25"})) << column.join(u' ').toStdString();
+}
+
 // The table of stored amounts through the return: each as the income and the
 // carried forward, and all of them as the items of one category and as
 // single items of others; every figure prints what it counts, and every
@@ -378,8 +396,13 @@ TEST_F(TecReturnTest, StoredAmountsPrintAsTheFiguresTheyCount)
         put(QStringLiteral("Income"), testing_support::stored_of(a));
         put(QStringLiteral("Carried forward"), testing_support::stored_of(a));
         const ReturnFigures f = figures();
-        EXPECT_EQ(f.income, testing_support::counted_of(a));
-        EXPECT_EQ(f.carried, testing_support::counted_of(a));
+        // An empty text is stored as no row at all, whose figure is 0.00.
+        const QString listed = a.stored[0] ? testing_support::listed_of(a) : QStringLiteral("0.00");
+        EXPECT_EQ(f.income, listed);
+        EXPECT_EQ(f.carried, listed);
+        // A text holding no number prints as stored (the test above).
+        if (listed != testing_support::counted_of(a))
+            continue;
         print::Document doc;
         draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
         const QString pdf = path(QStringLiteral("return.pdf"));
@@ -459,9 +482,10 @@ TEST_F(TecReturnTest, FiguresPrintWholeWithTheirSignsAndValuesStayInTheirBoxes)
     }
 }
 
-// The "Other" items noted on the printed return show each amount as the
-// figure the "Other" category counts, as pdftotext reads the note.
-TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
+// The "Other" items noted on the printed return show each amount as stored
+// ("12.5 dollars" as typed), as pdftotext reads the note; the category's
+// figure counts them.
+TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheItemsAsStored)
 {
     put(QStringLiteral("Other"), testing_support::centre_items());
     const ReturnFigures f = figures();
@@ -476,7 +500,8 @@ TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);
-        const QString want = (n == 1 ? QString() : QStringLiteral(", ")) + testing_support::counted_of(a) + u' ' + item;
+        const QString want =
+            ((n == 1 ? QString() : QStringLiteral(", ")) + testing_support::stored_of(a) + u' ' + item).simplified();
         EXPECT_TRUE(note.contains(want)) << a.stored << "\n" << note.toStdString();
     }
 }

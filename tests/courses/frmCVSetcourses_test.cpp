@@ -157,9 +157,9 @@ TEST_F(CourseWindow, OpensWithTheCourseListByTitleAndNothingChosen)
     testing_support::expect_reachable_on_laptops(w());
 }
 
-// A course's cost per student and its standards' and other assessments'
-// costs show in the one form of a stored amount, and showing them marks no
-// change.
+// A course's cost per student shows as stored, its standards' and other
+// assessments' costs in the one form of a stored amount, and showing them
+// marks no change.
 TEST_F(CourseWindow, StoredAmountsShowInTheirShownForm)
 {
     int n = 0;
@@ -173,8 +173,7 @@ TEST_F(CourseWindow, StoredAmountsShowInTheirShownForm)
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         choose_course(QStringLiteral("Fee%1").arg(++n));
-        const QString shown = testing_support::shown_of(a);
-        EXPECT_EQ(w()->txtCoursedef[5]->text(), shown) << a.stored;
+        EXPECT_EQ(w()->txtCoursedef[5]->text(), testing_support::stored_of(a)) << a.stored;
         // The standards' and assessments' costs are money columns of the file.
         EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), testing_support::money_shown_of(a)) << a.stored;
         EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), testing_support::money_shown_of(a)) << a.stored;
@@ -213,7 +212,7 @@ TEST_F(CourseWindow, ChoosingACourseShowsItsRowsFormattedWithoutMarkingAChange)
     EXPECT_EQ(w()->txtCoursedef[0]->text(), QStringLiteral("Barista"));
     EXPECT_EQ(w()->txtCoursedef[1]->text(), QStringLiteral("01/02/2026"));
     EXPECT_EQ(w()->txtCoursedef[3]->text(), QStringLiteral("Twelve weeks on")) << "its first 15 characters";
-    EXPECT_EQ(w()->txtCoursedef[5]->text(), QStringLiteral("150.00")) << "the cost per student as an amount";
+    EXPECT_EQ(w()->txtCoursedef[5]->text(), QStringLiteral("150")) << "the cost per student as stored";
     EXPECT_EQ(w()->cmbCourseprovider->currentText(), QStringLiteral("Acme Training"));
     EXPECT_EQ(w()->Label36[0]->text(), QStringLiteral("225"));
     EXPECT_EQ(w()->Label36[1]->text(), QStringLiteral("1"));
@@ -749,7 +748,7 @@ TEST_F(CourseWindow, ACostLeftAsShownIsSavedAndCarriedAsStored)
         SCOPED_TRACE(c.cost);
         const QString cost = QString::fromLatin1(c.cost);
         choose_course(QString::fromLatin1(c.title));
-        EXPECT_EQ(w()->txtCoursedef[5]->text(), basCV::shown_amount(cost));
+        EXPECT_EQ(w()->txtCoursedef[5]->text(), cost) << "the cost shows as stored";
         QLineEdit* title = w()->txtCoursedef[0];
         title->setFocus();
         title->end(false);

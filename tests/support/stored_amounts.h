@@ -1,9 +1,11 @@
-// Stored amounts as users have left them in the year file, with the two forms
-// a screen or printout gives them: a box or an editable cell shows the text
+// Stored amounts as users have left them in the year file, with the forms a
+// screen or printout gives them: a box or an editable cell that shows the
+// stored text shows it as it stands; one that shows an amount shows "shown"
 // ("####0.00" of the figure when the whole text reads as an amount, any other
 // text as it stands); a column or total of amounts prints the figure the text
-// counts, "####0.00", rounded once at the cent, half away from zero. A save
-// with nothing typed writes each back as it is stored.
+// counts, "####0.00", rounded once at the cent, half away from zero (a
+// summary that totals its lines prints a text holding no number as stored).
+// A save with nothing typed writes each back as it is stored.
 #pragma once
 
 #include <QString>
@@ -46,6 +48,16 @@ inline constexpr StoredAmount kStoredAmounts[] = {
 inline QString stored_of(const StoredAmount& a) { return QString::fromUtf8(a.stored); }
 inline QString shown_of(const StoredAmount& a) { return QString::fromUtf8(a.shown); }
 inline QString counted_of(const StoredAmount& a) { return QString::fromUtf8(a.counted); }
+// A line of a summary that totals its lines: the figure counted, or the text
+// as stored when it holds no digit ("", "abc").
+inline QString listed_of(const StoredAmount& a)
+{
+    const QString stored = QString::fromUtf8(a.stored);
+    for (const QChar c : stored)
+        if (c.isDigit())
+            return counted_of(a);
+    return stored;
+}
 // The same, for a money column of the file.
 inline QString money_shown_of(const StoredAmount& a) { return QString::fromUtf8(a.inMoneyColumn ? a.inMoneyColumn : a.shown); }
 inline QString money_counted_of(const StoredAmount& a)

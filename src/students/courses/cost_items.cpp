@@ -45,7 +45,7 @@ namespace {
 
 // The items of a text; `open` (when given) is set to the text after the
 // last "~" when that text gives an item (the last one), else emptied.
-std::vector<CostItem> read_items(const QString& text, bool shown, QString* open = nullptr)
+std::vector<CostItem> read_items(const QString& text, QString* open = nullptr)
 {
     std::vector<CostItem> items;
     if (open)
@@ -69,8 +69,6 @@ std::vector<CostItem> read_items(const QString& text, bool shown, QString* open 
             continue;
         // Description and cost only when a "|" ends each.
         if (next_field(rest, item[1]) && next_field(rest, item[2])) {
-            if (shown)
-                item[2] = basCV::shown_amount(item[2]);
             if (!next_field(rest, item[3])) {
                 item[3] = rest;
             } else {
@@ -91,12 +89,12 @@ std::vector<CostItem> read_items(const QString& text, bool shown, QString* open 
 
 }  // namespace
 
-std::vector<CostItem> read_cost_items(const QString& text) { return read_items(text, true); }
+std::vector<CostItem> read_cost_items(const QString& text) { return read_items(text); }
 
 std::vector<QString> stored_item_costs(const QString& text)
 {
     std::vector<QString> costs;
-    for (const CostItem& item : read_items(text, false))
+    for (const CostItem& item : read_items(text))
         costs.push_back(item[2]);
     return costs;
 }
@@ -105,7 +103,7 @@ std::vector<CostRowOrigin> cost_item_origins(const QString& text)
 {
     QString open;
     std::vector<CostRowOrigin> origins;
-    for (const CostItem& item : read_items(text, false, &open))
+    for (const CostItem& item : read_items(text, &open))
         origins.push_back({item[2], QString(), QString()});
     if (!origins.empty())
         origins.back().open = open;
@@ -123,7 +121,7 @@ QString write_cost_items(std::vector<CostItem>& rows, const QString& today, cons
         // The item read from the text after the last "~", still as it was
         // read, is written back as it was stored.
         if (!origin.open.isEmpty()) {
-            const std::vector<CostItem> read = read_items(origin.open + QLatin1Char('~'), true);
+            const std::vector<CostItem> read = read_items(origin.open + QLatin1Char('~'));
             if (read.size() == 1 && read.front() == row) {
                 out += origin.open + QLatin1Char('~');
                 openLast = true;

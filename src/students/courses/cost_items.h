@@ -13,8 +13,8 @@ namespace students {
 
 using CostItem = std::array<QString, 7>;
 
-// The items of a stored text as the cost grid shows them, the cost as
-// basCV::shown_amount shows a stored amount. Text after the last "~" is
+// The items of a stored text as the cost grid shows them, every field as
+// stored (a cost "120.5" or "$20" as it stands). Text after the last "~" is
 // read as one more item (its "~" lost); a record without "|" gives no item. A field is read
 // only up to a "|" that ends it: a record of three fields keeps its date and
 // description; one of four keeps its last field as the centre, as written;

@@ -477,7 +477,7 @@ void summary_items(std::vector<CostRow>& rows, QString text, basCV::CostTotal& s
             row[2] = record.mid(bar1 + 1, bar2 - bar1 - 1);
             const qsizetype bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
             const QString cost = bar3 >= 0 ? record.mid(bar2 + 1, bar3 - bar2 - 1) : record.mid(bar2 + 1);
-            row[3] = basCV::counted_amount(cost);
+            row[3] = basCV::listed_amount(cost);
             subtotal.add(row[3]);
         }
         rows.push_back(row);
@@ -511,7 +511,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int64_t 
             CostRow row;
             row[0] = kIndent + QStringLiteral("U/S ") + units->field(3).text() + QStringLiteral(" v ") +
                      units->field(4).text();
-            row[3] = basCV::counted_amount(units->field(12).text());
+            row[3] = basCV::listed_amount(units->field(12).text());
             subtotal.add(row[3]);
             rows.push_back(row);
         }
@@ -528,7 +528,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int64_t 
             rows.push_back({c->field(1).text()});
         CostRow basic;
         basic[0] = kIndent + QStringLiteral("Basic cost");
-        basic[3] = basCV::counted_amount(courses->field(8).text());
+        basic[3] = basCV::listed_amount(courses->field(8).text());
         subtotal.add(basic[3]);
         rows.push_back(basic);
         summary_items(rows, courses->field(3).text(), subtotal);
@@ -540,7 +540,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int64_t 
             heading = true;
             CostRow row;
             row[0] = kIndent + QStringLiteral("U/S ") + u->field(3).text() + QStringLiteral(" v ") + u->field(4).text();
-            row[3] = basCV::counted_amount(u->field(9).text());
+            row[3] = basCV::listed_amount(u->field(9).text());
             subtotal.add(row[3]);
             rows.push_back(row);
         }
@@ -552,7 +552,7 @@ std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int64_t 
             heading = true;
             CostRow row;
             row[0] = kIndent + QStringLiteral("Outcome : ") + o->field(3).text();
-            row[3] = basCV::counted_amount(o->field(6).text());
+            row[3] = basCV::listed_amount(o->field(6).text());
             subtotal.add(row[3]);
             rows.push_back(row);
         }

@@ -152,8 +152,9 @@ std::optional<QString> typed_other_result(const QString& typed);
 QString costs_summary_label(const QString& preferred, const QString& familyName);
 // Its rows below the heading row: placements, then courses, each block with
 // its subtotal in the last row, then "Grand total costs". Each cost shows the
-// figure it counts (basCV::counted_amount), and every total is the sum of
-// the figures above it.
+// figure it counts, or its text as stored when that holds no number ("n/a",
+// empty; basCV::listed_amount), and every total is the sum of the figures
+// above it.
 std::vector<std::array<QString, 5>> costs_summary(db::Database& d, std::int64_t student);
 
 }  // namespace students

@@ -708,11 +708,9 @@ void frmCVStudents::choose_hit(int line)
         lCurrstudent = shown;
         return;
     }
+    // The pick list keeps its current row: Back and Next step from the
+    // student picked there, not from the one found.
     picSearch->hide();
-    // The pick list's current row follows, so that Back and Next step
-    // from the student found.
-    if (!bPossiblekids)
-        select_listed(lCurrstudent);
 }
 
 void frmCVStudents::lstSought_Click()

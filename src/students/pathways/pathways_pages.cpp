@@ -1,6 +1,7 @@
 #include "students/pathways/pathways_pages.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/ui.h"
 #include "store/basCV.h"
 
 #include <QPainter>
@@ -50,9 +51,9 @@ constexpr Caption kCaptions[6] = {
     {"Service", 460, "Industries", 360},           {"Social & Community", -200, "Services", 420},
 };
 
-// The summary page is laid out for a logo 915 twips wide, 900 from the
-// paper's right edge.
-constexpr double kLogoPlaceWidth = 915;
+// The logo's place: its left edge the picture's own width (in twips, as
+// the window shows it) and 900 more from the paper's right edge.
+double logo_left(double pageWidth, const QImage& logo) { return pageWidth - ui::twips(logo.width()) - 900; }
 
 // Texts are Arial, not italic, top-aligned.
 void text(print::Document& v, const QString& s, double left, double top, double width, double height, float size,
@@ -300,7 +301,7 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
     draw_heading(v,
                  in.preferred + QLatin1Char(' ') + in.familyName +
                      QStringLiteral("  :  Summary of Vocational Pathways Progress"),
-                 400, 1000, W - kLogoPlaceWidth - 900, 18);
+                 400, 1000, logo_left(W, in.logo), 18);
 
     // 3. Margins
     v.setMarginRight(100);
@@ -334,9 +335,7 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
     // 9. Logo: whatever goes wrong, the page goes on without it.
     try {
         if (!in.logo.isNull()) {
-            // The page is laid out for a logo 915 twips wide: the box keeps
-            // that place whatever the image's own size.
-            const double left = W - kLogoPlaceWidth - 900;
+            const double left = logo_left(W, in.logo);
             v.DrawPicture(in.logo, left, 400, left + 1300, 400 + 1300);
         }
     } catch (...) {

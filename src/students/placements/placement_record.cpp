@@ -416,8 +416,6 @@ QString unit_grid_text(size_t gridColumn, const db::Value& stored)
 {
     if (gridColumn == 11 || gridColumn == 16)
         return stored.yes() ? QStringLiteral("Yes") : QStringLiteral("No");
-    if (gridColumn < unit_grid_columns().size() && unit_grid_columns()[gridColumn] == 12)
-        return basCV::shown_amount(stored.text());
     return stored.text();
 }
 

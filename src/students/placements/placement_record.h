@@ -171,8 +171,7 @@ using UnitRow = std::array<QString, 19>;
 // grid, the location), and back.
 const std::array<int, 19>& unit_grid_columns();
 // The text a grid cell shows of its stored value: "Yes" or "No" for the two
-// ticks, the cost as basCV::shown_amount shows a stored amount, any other
-// value as stored.
+// ticks, any other value (the cost among them) as stored.
 QString unit_grid_text(size_t gridColumn, const db::Value& stored);
 // Writes the standards of a placement: each row whose "Unit" and "Version"
 // are filled. A row that names its stored row (keys[i], the [Placement

@@ -49,7 +49,6 @@ std::vector<LoanRow> read_loans(const QString& text)
         LoanRow row;
         for (int c = 0; c < 5 && c < fields.size(); ++c)
             row[size_t(c)] = fields[c];
-        row[4] = basCV::shown_amount(row[4]);
         rows.push_back(row);
     }
     return rows;

@@ -31,8 +31,8 @@ bool dated_notes_year(const QString& year);
 
 // The loaned items text read back as the grid shows it: one row per record;
 // a record of fewer than five fields leaves the last cells empty, fields past
-// the fifth are dropped, and text after the last "|" is ignored. The Value is
-// shown as basCV::shown_amount shows a stored amount.
+// the fifth are dropped, and text after the last "|" is ignored. Every cell,
+// the Value among them, shows its field as stored.
 std::vector<LoanRow> read_loans(const QString& text);
 // The Value of each loan as stored, in the order of read_loans.
 std::vector<QString> stored_loan_values(const QString& text);

@@ -162,10 +162,10 @@ void frmCVStudents::Picture9_Click()
             ui::MsgBox(QStringLiteral("Please select a placement prior to clicking here"));
             return;
         }
-        // On a page too short for it the drawer opens higher up, so that its
-        // foot (the visits and "Save and close") stays on the page.
-        Picture8->move(page->width() - Picture8->width(),
-                       std::max(0, std::min(kPlanTop, page->height() - Picture8->height())));
+        // Open, the drawer stands at the page's left edge. On a page too
+        // short for it it opens higher up, so that its foot (the visits and
+        // "Save and close") stays on the page.
+        Picture8->move(0, std::max(0, std::min(kPlanTop, page->height() - Picture8->height())));
         bPlanopen = -1;
         Picture8->raise();
         return;

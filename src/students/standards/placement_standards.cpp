@@ -6,6 +6,7 @@
 #include "students/courses/student_courses.h"
 
 #include <QDate>
+#include <QSet>
 
 namespace students {
 
@@ -66,9 +67,14 @@ QStringList pathway_standards(const std::vector<std::array<QString, 2>>& table, 
     QStringList codes;
     if (pathway < 1 || pathway > 6)
         return codes;
-    for (const auto& [number, flags] : table)
-        if (flags.size() < pathway || flags.at(pathway - 1) != QLatin1Char(' '))
+    QSet<QString> seen;
+    for (const auto& [number, flags] : table) {
+        if (seen.contains(number))
+            continue;
+        seen.insert(number);
+        if (!flags.isEmpty() && (flags.size() < pathway || flags.at(pathway - 1) != QLatin1Char(' ')))
             codes << number;
+    }
     return codes;
 }
 

@@ -61,9 +61,10 @@ struct CatalogueStandard {
 std::optional<CatalogueStandard> find_standard(db::Database& d, const QString& unit, const QString& version);
 
 // The standard numbers of the window's pathway table (number, flags) that
-// the selection list shows for pathway 1 to 6: those whose flag at that
-// position is not a blank, a flag text that stops short of it counting as
-// marked. In table order.
+// the selection list shows for pathway 1 to 6. A number's first row decides:
+// it is shown when that row's flags are not empty and their character at the
+// pathway's position is not a blank, a flag text that stops short of it
+// counting as marked. In table order.
 QStringList pathway_standards(const std::vector<std::array<QString, 2>>& table, int pathway);
 
 // ---------------------------------------------------------------- Classroom Manager

@@ -67,18 +67,18 @@ TEST(CostItems, RecordsOfEveryLength)
         {"03/05/2016|Bus~no bars", {QStringLiteral("03/05/2016//////")}},
         {"03/05/2016|Bus fare|15~", {QStringLiteral("03/05/2016/Bus fare/////")}},
         // four fields: the centre as written, even when empty
-        {"03/05/2016|Bus fare|15|~", {QStringLiteral("03/05/2016/Bus fare/15.00////")}},
-        {"03/05/2016|Bus fare|15|Transport~", {QStringLiteral("03/05/2016/Bus fare/15.00/Transport///")}},
+        {"03/05/2016|Bus fare|15|~", {QStringLiteral("03/05/2016/Bus fare/15////")}},
+        {"03/05/2016|Bus fare|15|Transport~", {QStringLiteral("03/05/2016/Bus fare/15/Transport///")}},
         // from five fields on an empty centre reads "Equipment"
-        {"03/05/2016|Bus fare|15||~", {QStringLiteral("03/05/2016/Bus fare/15.00/Equipment///")}},
-        {"03/05/2016|Bus fare|15|||~", {QStringLiteral("03/05/2016/Bus fare/15.00/Equipment///")}},
-        {"03/05/2016|Bus fare|15|Transport|PO 1~", {QStringLiteral("03/05/2016/Bus fare/15.00/Transport///")}},
+        {"03/05/2016|Bus fare|15||~", {QStringLiteral("03/05/2016/Bus fare/15/Equipment///")}},
+        {"03/05/2016|Bus fare|15|||~", {QStringLiteral("03/05/2016/Bus fare/15/Equipment///")}},
+        {"03/05/2016|Bus fare|15|Transport|PO 1~", {QStringLiteral("03/05/2016/Bus fare/15/Transport///")}},
         {"03/05/2016|Bus fare|15|Transport|PO 1|Yes~",
-         {QStringLiteral("03/05/2016/Bus fare/15.00/Transport/PO 1/Yes/")}},
+         {QStringLiteral("03/05/2016/Bus fare/15/Transport/PO 1/Yes/")}},
         {"03/05/2016|Bus fare|15|Transport|PO 1|Yes|88~",
-         {QStringLiteral("03/05/2016/Bus fare/15.00/Transport/PO 1/Yes/88")}},
+         {QStringLiteral("03/05/2016/Bus fare/15/Transport/PO 1/Yes/88")}},
         // beyond seven fields everything after the sixth "|" is the invoice number
-        {"03/05/2016|Bus|15|Other|PO|No|88|extra~", {QStringLiteral("03/05/2016/Bus/15.00/Other/PO/No/88|extra")}},
+        {"03/05/2016|Bus|15|Other|PO|No|88|extra~", {QStringLiteral("03/05/2016/Bus/15/Other/PO/No/88|extra")}},
         {"|||~~", {QStringLiteral("//////")}},
     };
     for (const auto& c : cases)
@@ -157,13 +157,13 @@ TEST(CostItems, CostsAsThePrintoutsCountThem)
     }
 }
 
-// The grid shows each cost in the one form of a stored amount.
-TEST(CostItems, CostsShowInTheShownFormOfTheirAmount)
+// The grid shows each cost as stored ("120.5", "$20" as they stand).
+TEST(CostItems, CostsShowAsStored)
 {
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString stored = QStringLiteral("03/05/2016|Item|") + testing_support::stored_of(a) + QStringLiteral("|||~");
         const std::vector<CostItem> rows = read_cost_items(stored);
         ASSERT_EQ(rows.size(), 1u) << a.stored;
-        EXPECT_EQ(rows[0][2], testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(rows[0][2], testing_support::stored_of(a)) << a.stored;
     }
 }

@@ -451,7 +451,7 @@ TEST_F(CoursesPageTest, ShowingACourseFromTheGrid)
     EXPECT_EQ(w->label32[1]->text(), QStringLiteral("St John"));
     EXPECT_EQ(w->label32[2]->text(), QStringLiteral("8123"));
     EXPECT_EQ(w->vsfStudentcosts[1]->Rows(), 36);
-    EXPECT_EQ(cells(w->vsfStudentcosts[1], 20, 0, 3), QStringLiteral("03/05/2016/Item 20/1.50/Transport"));
+    EXPECT_EQ(cells(w->vsfStudentcosts[1], 20, 0, 3), QStringLiteral("03/05/2016/Item 20/1.5/Transport"));
     // Standards by number; Paid as Yes or No; others as stored.
     QStringList units;
     for (int r = 1; r < w->vsfStudentcourseunits->Rows(); ++r)
@@ -741,8 +741,8 @@ TEST_F(CoursesPageTest, DateBoxesEnteredAndLeftKeepTheirStoredText)
     EXPECT_EQ(w->txtStartdate->text(), QString());
 }
 
-// Cost items saved with amounts nobody typed there: each is written as it is
-// stored, whether the list is stored by an item typed into it or by "Save
+// Cost items show their amounts as stored, and saved with amounts nobody
+// typed there each is written as it is stored, whether the list is stored by an item typed into it or by "Save
 // placement changes" with nothing touched.
 TEST_F(CoursesPageTest, CostItemsSavedKeepTheNumbersNobodyTyped)
 {
@@ -760,7 +760,14 @@ TEST_F(CoursesPageTest, CostItemsSavedKeepTheNumbersNobodyTyped)
     ASSERT_TRUE(w);
     const auto quoted = [](QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; };
 
+    // Each cost shows as stored ("$20", " 12.5 ", "20c" as they stand).
+    const auto costs_shown = [&](ui::FlexGrid* g) {
+        int row = 0;
+        for (const auto& a : testing_support::kStoredAmounts)
+            EXPECT_EQ(g->TextMatrix(++row, 2), testing_support::stored_of(a)) << g->objectName().toStdString();
+    };
     click_cell(w->vsfCourses, 1, 1);
+    costs_shown(w->vsfStudentcosts[1]);
     type_cell(w->vsfStudentcosts[1], 1, 1, QStringLiteral("Bus fare"));
     EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from [Student courses]")),
               quoted(QString(written).replace(QStringLiteral("|Item1|"), QStringLiteral("|Bus fare|"))));
@@ -768,6 +775,7 @@ TEST_F(CoursesPageTest, CostItemsSavedKeepTheNumbersNobodyTyped)
     w->show_tab(1);
     click_cell(w->vsfPlacements, 1, 1);
     ASSERT_GT(w->lCurrplacement, 0);
+    costs_shown(w->vsfStudentcosts[0]);
     click(w->cmdSaveplacement);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from Placements")), quoted(written));
     EXPECT_TRUE(message_boxes().isEmpty());
@@ -1627,8 +1635,8 @@ TEST_F(CoursesPageTest, TheCostsSummaryPage)
     testing_support::expect_captions_fit(w);
 }
 
-// Cost items of 0.005, 0.015, 2.675 and 0.00499 show as 0.01, 0.02, 2.68
-// and 0.00, and the course's total is their sum, 2.71, with the fee of
+// Cost items of 0.005, 0.015, 2.675 and 0.00499 show as stored and count
+// 0.01, 0.02, 2.68 and 0.00: the course's total is their sum, 2.71, with the fee of
 // "20c" that its box shows as typed and counts as 20. The costs summary
 // prints the fee as the 20.00 it counts, and the course's subtotal there is
 // the same total; every subtotal is the sum of the figures above it.
@@ -1646,8 +1654,8 @@ TEST_F(CoursesPageTest, CostsShowAndTotalAsTheirPrintedCents)
     QStringList shown;
     for (int r = 1; r <= 4; ++r)
         shown << w->vsfStudentcosts[1]->TextMatrix(r, 2);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("0.01"), QStringLiteral("0.02"), QStringLiteral("2.68"),
-                                  QStringLiteral("0.00")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("0.005"), QStringLiteral("0.015"), QStringLiteral("2.675"),
+                                  QStringLiteral("0.00499")}));
     EXPECT_EQ(w->txtCourse[4]->text(), QStringLiteral("20c"));
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("22.71"));
 

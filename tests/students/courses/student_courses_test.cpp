@@ -363,8 +363,9 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
          QStringLiteral("15.00")},
         {QString(), QStringLiteral("04/05/2016")},
         {QString(), QStringLiteral("05/05/2016")},
-        // Costs show the figures they count: n/a counts nothing.
-        {QString(), QStringLiteral("06/05/2016"), QStringLiteral("Gloves"), QStringLiteral("0.00")},
+        // Costs show the figures they count; n/a, no number, shows as
+        // stored and counts nothing.
+        {QString(), QStringLiteral("06/05/2016"), QStringLiteral("Gloves"), QStringLiteral("n/a")},
         {I + QStringLiteral("Standard costs")},
         {I + QStringLiteral("U/S 12345 v 2"), {}, {}, QStringLiteral("30.00"), QStringLiteral("45.00")},
         {},
@@ -378,7 +379,8 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
         {I + QStringLiteral("Outcome : O'Neill's Award"), {}, {}, QStringLiteral("0.00"), QStringLiteral("130.00")},
         {},
         {QStringLiteral("Bare")},
-        {I + QStringLiteral("Basic cost"), {}, {}, QStringLiteral("0.00"), QStringLiteral("0.00")},
+        // No fee: the cost empty, the subtotal 0.00.
+        {I + QStringLiteral("Basic cost"), {}, {}, {}, QStringLiteral("0.00")},
         {},
         {QStringLiteral("Grand total costs"), {}, {}, {}, QStringLiteral("175.00")},
     };
@@ -401,7 +403,8 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
 }
 
 // A course's fee shows as typed in the course's details; the costs summary
-// shows every cost as the figure it counts, each subtotal is the sum of the
+// shows every cost as the figure it counts (a text holding no number, "abc"
+// or empty, as stored, counting nothing), each subtotal is the sum of the
 // figures of its block, and the grand total the sum of the subtotals. Each
 // stored amount as a course's fee, a cost item, a standard's and an other
 // assessment's cost; all of them as the items of one placement.
@@ -437,9 +440,7 @@ TEST_F(StudentCourses, StoredAmountsShowInTheirShownForm)
         if (!row[3].isEmpty())
             figures << row[3];
         if (!row[4].isEmpty()) {
-            bool ok = true;
-            EXPECT_EQ(row[4], testing_support::cents_text(testing_support::sum_cents(figures, &ok))) << title.toStdString();
-            EXPECT_TRUE(ok) << figures.join(u' ').toStdString();
+            EXPECT_EQ(row[4], testing_support::cents_text(testing_support::sum_cents(figures))) << title.toStdString();
             subtotals << row[4];
             blocks[title] = figures;
             figures.clear();
@@ -453,12 +454,13 @@ TEST_F(StudentCourses, StoredAmountsShowInTheirShownForm)
     QStringList counted;
     for (const auto& a : testing_support::kStoredAmounts) {
         ++n;
-        const QString c = testing_support::counted_of(a);
+        const QString l = testing_support::listed_of(a);
+        const QStringList c = l.isEmpty() ? QStringList() : QStringList{l};
         counted << c;
-        EXPECT_EQ(blocks[QStringLiteral("Job%1").arg(n)], QStringList{c}) << a.stored;
+        EXPECT_EQ(blocks[QStringLiteral("Job%1").arg(n)], c) << a.stored;
         // The standards' and assessments' costs are money columns of the file.
-        const QString m = testing_support::money_counted_of(a);
-        EXPECT_EQ(blocks[QStringLiteral("Course%1").arg(n)], (QStringList{c, c, m, m})) << a.stored;
+        const QStringList m = a.inMoneyColumn ? QStringList{testing_support::money_counted_of(a)} : c;
+        EXPECT_EQ(blocks[QStringLiteral("Course%1").arg(n)], c + c + m + m) << a.stored;
     }
     EXPECT_EQ(blocks[QStringLiteral("All")], counted);
     // Six times the table's figures, 2063.71, and twice the 0.01 that money

@@ -453,8 +453,10 @@ TEST_F(FinderTest, AnotherStudentOrANewOneAsksFirstAboutTheEditsOfTheOneShown)
                 EXPECT_EQ(w->lCurrstudent, p.to);
                 EXPECT_EQ(w->txtName->text(), QString::fromLatin1(p.shown));
                 EXPECT_EQ(w->txtCellphone->text(), QString());
+                // A search's hit leaves the pick list on the row picked there.
                 if (p.to > 0)
-                    EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QString::fromLatin1(p.shown));
+                    EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1),
+                              p.before ? QStringLiteral("Able") : QString::fromLatin1(p.shown));
                 EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
                 // Nothing of the form shown is unsaved: a work button asks nothing.
                 ui::script::clear_shown();
@@ -572,29 +574,42 @@ TEST_F(FinderTest, SearchAndTypeAheadReadMacronsAsTheirLetters)
     HookedStudents* w = open_students();
     ASSERT_EQ(column(w, 1), (QStringList{"Able", "Ngāta", "Ōtaki", "Zed"}));
 
-    // The search: typed plain letters find the names with macrons; the
-    // student found is the one Back and Next step from.
+    // The search: typed plain letters find the names with macrons. The hit
+    // chosen leaves the pick list on the row picked there, and Back and Next
+    // step from that row (at either end of the list the student found stays).
     const struct {
+        const char* picked;
         const char* typed;
         std::int64_t found, back, next;
-    } searches[] = {{"ngata", ngata, able, otaki}, {"OTAKI", otaki, ngata, zed}, {"ngā", ngata, able, otaki}};
+    } searches[] = {{"Zed", "ngata", ngata, otaki, ngata},
+                    {"Able", "OTAKI", otaki, otaki, ngata},
+                    {"Ngāta", "OTAKI", otaki, able, otaki},
+                    {"Ōtaki", "ngā", ngata, ngata, zed}};
+    const auto listed = [&] { return w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1); };
+    const auto found = [&](const char* typed) {
+        click(w->cmdSearch);
+        type_into(w->txtSought[0], QString::fromUtf8(typed));
+        ASSERT_EQ(w->lstSought->count(), 1) << typed;
+        key(Qt::Key_Return);
+    };
     for (const auto& c : searches) {
-        click(w->cmdSearch);
-        type_into(w->txtSought[0], QString::fromUtf8(c.typed));
-        ASSERT_EQ(w->lstSought->count(), 1) << c.typed;
-        key(Qt::Key_Return);
-        EXPECT_EQ(w->lCurrstudent, c.found) << c.typed;
+        SCOPED_TRACE(c.typed);
+        const QString picked = QString::fromUtf8(c.picked);
+        pick(w, picked);
+        found(c.typed);
+        EXPECT_EQ(w->lCurrstudent, c.found);
+        EXPECT_EQ(listed(), picked) << "the pick list's row moved";
         click(w->Command2[1]);
-        EXPECT_EQ(w->lCurrstudent, c.next) << c.typed;
-        click(w->cmdSearch);
-        type_into(w->txtSought[0], QString::fromUtf8(c.typed));
-        key(Qt::Key_Return);
+        EXPECT_EQ(w->lCurrstudent, c.next);
+        pick(w, picked);
+        found(c.typed);
         click(w->Command2[0]);
-        EXPECT_EQ(w->lCurrstudent, c.back) << c.typed;
+        EXPECT_EQ(w->lCurrstudent, c.back);
     }
 
     // The type-ahead finds them the same way.
-    w->Picture1_Click();
+    if (!w->bListopen)
+        w->Picture1_Click();
     for (const auto& [typed, family] : {std::pair{"ota", "Ōtaki"}, std::pair{"NGAT", "Ngāta"}, std::pair{"z", "Zed"}}) {
         type_ahead(w, QString::fromLatin1(typed));
         EXPECT_EQ(w->vsfpickkids->TextMatrix(w->vsfpickkids->Row(), 1), QString::fromUtf8(family)) << typed;

@@ -208,11 +208,21 @@ TEST(SummaryPage, ScalesAndTargets)
 
 TEST(SummaryPage, TheLogoAndAFailingOne)
 {
+    // The box 1300 twips square, its left edge the page width (16838) less
+    // the picture's width in twips (15 a pixel) and 900.
+    const struct {
+        const char* what;
+        QImage logo;
+        const char* box;
+    } logos[] = {{"the program's logo, 87 pixels", pathways::pathways_logo(), "picture 14633,400 15933,1700"},
+                 {"a picture 40 pixels wide", QImage(40, 60, QImage::Format_ARGB32), "picture 15338,400 16638,1700"}};
     SummaryPage p = page();
-    p.logo = pathways::pathways_logo();
-    ASSERT_FALSE(p.logo.isNull());
-    // The box laid out for a 915-twip logo: the page width less 915 and 900.
-    EXPECT_TRUE(drawn(p).contains(QStringLiteral("picture 15023,400 16323,1700"))) << drawn(p).toStdString();
+    for (const auto& l : logos) {
+        SCOPED_TRACE(l.what);
+        p.logo = l.logo;
+        ASSERT_FALSE(p.logo.isNull());
+        EXPECT_TRUE(drawn(p).contains(QString::fromLatin1(l.box))) << drawn(p).toStdString();
+    }
     p.logo = QImage();
     const QString d = drawn(p);
     EXPECT_FALSE(d.contains(QStringLiteral("picture")));
@@ -561,7 +571,7 @@ TEST_F(PagesAsPdf, LongNamesInTheHeadingsStayClearOfTheDateAndOnThePaper)
                 if (summary) {
                     for (const auto& w : read.words)
                         if (w.yMin > 45 && w.yMin < 60)
-                            EXPECT_LT(w.xMax, (v.pages()[0].width - 915 - 900) / 20) << w.text.toStdString();
+                            EXPECT_LT(w.xMax, (v.pages()[0].width - 1305 - 900) / 20) << w.text.toStdString();
                 }
             }
         }

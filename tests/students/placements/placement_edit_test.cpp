@@ -1929,10 +1929,10 @@ TEST_F(PlacementCopy, PastedIntoOtherStudents)
                   .arg(obrien_)
                   .arg(harbour_));
     // The standards in the grid's order, without their results.
-    // The costs as the grid shows them.
-    EXPECT_EQ(units_of(obrien_), QStringLiteral("'501','2','Standard 501','','5.00',0\n"
+    // The costs as the grid shows them: as stored.
+    EXPECT_EQ(units_of(obrien_), QStringLiteral("'501','2','Standard 501','','5',0\n"
                                                 "'9999','2','Standard 9999','','',0\n"
-                                                "'10000','2','Standard 10000','','15.00',-1"));
+                                                "'10000','2','Standard 10000','','15',-1"));
     EXPECT_EQ(sqlite3(QStringLiteral("select [Placement ID] from [Placement units] where [Student ID] = %1").arg(obrien_)),
               QStringLiteral("%1\n%1\n%1").arg(key));
     EXPECT_EQ(audits(QStringLiteral("Added placement Barista")), 1);

@@ -62,8 +62,8 @@ TEST(PlacementTexts, PlanAndVisitsReadAndWritten)
     EXPECT_TRUE(students::read_visits(QStringLiteral("a|b~"), nullptr, &open).size() == 1 && open.isEmpty());
 }
 
-// The standards grid shows a standard's cost in the one form of a stored
-// amount; the ticks as Yes or No, other cells as stored.
+// The standards grid shows a standard's cost as stored, the ticks as Yes or
+// No, other cells as stored.
 TEST(PlacementTexts, StandardsGridCells)
 {
     const auto& cols = students::unit_grid_columns();
@@ -71,7 +71,7 @@ TEST(PlacementTexts, StandardsGridCells)
     ASSERT_LT(cost, cols.size());
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString stored = testing_support::stored_of(a);
-        EXPECT_EQ(students::unit_grid_text(cost, db::Value(stored)), testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(students::unit_grid_text(cost, db::Value(stored)), stored) << a.stored;
         EXPECT_EQ(students::unit_grid_text(0, db::Value(stored)), stored);
     }
     EXPECT_EQ(students::unit_grid_text(11, db::Value(1)), QStringLiteral("Yes"));

@@ -215,9 +215,9 @@ TEST_F(PlacementPage, ShowingEachPlacementWritesNothing)
         QStringLiteral("notes=Bring lunch"),
         QStringLiteral("transport=Bus|Car|Bus 7"),
         QStringLiteral("costs 1=01/03/2026|Apron|25.00|Clothing|PO12|Yes|INV7"),
-        QStringLiteral("costs 2=d|Gloves|12.00|Safety|||"),
-        QStringLiteral("costs 3=d|Mask|2.00|Equipment|PO2|No|"),
-        QStringLiteral("costs 4=d|Tools|99.00|Equip|PO3|Yes|INV1|extra"),
+        QStringLiteral("costs 2=d|Gloves|12|Safety|||"),   // each cost as stored
+        QStringLiteral("costs 3=d|Mask|2|Equipment|PO2|No|"),
+        QStringLiteral("costs 4=d|Tools|99|Equip|PO3|Yes|INV1|extra"),
         QStringLiteral("costs rows=20"),
         QStringLiteral("employer=%1|Harbour Café|Contact person : Mere Tane|PO Box 12").arg(harbour_) + cr +
             QStringLiteral(", Riverton|4 Wharf St, Town Basin") + cr +
@@ -225,9 +225,9 @@ TEST_F(PlacementPage, ShowingEachPlacementWritesNothing)
         QStringLiteral("plan=Learning Plan Details for Barista|Food safety first")};
     barista << goals << QStringLiteral("goals rows=22");
     barista << QStringLiteral("visits 1=Mr Brown|10/03/2026|Yes|Settled in") << QStringLiteral("visits rows=14")
-            << QStringLiteral("standards 1=501|2|Standard 501|2|4|||||5.00||No")
+            << QStringLiteral("standards 1=501|2|Standard 501|2|4|||||5||No")
             << QStringLiteral("standards 2=9999|2|Standard 9999|2|4|X||||||No")
-            << QStringLiteral("standards 3=10000|2|Standard 10000|2|4|A||||15.00||Yes")
+            << QStringLiteral("standards 3=10000|2|Standard 10000|2|4|A||||15||Yes")
             << QStringLiteral("standards rows=19") << QStringLiteral("result colours=9999:a0a0fa")
             << QStringLiteral("pathways=Construction & Infrastructure,Primary Industries,Social & Comunity Services")
             << QStringLiteral("cost total=158.00") << QStringLiteral("focus=cmdSaveplacement")

@@ -283,7 +283,7 @@ TEST_F(NotesTest, EditingTheLoanedItems)
 }
 
 // Values entered and left with nothing typed are saved as they were stored,
-// an amount ("45", shown 45.00) as a text that is none ("abc").
+// an amount ("45", shown as stored) as a text that is none ("abc").
 TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
 {
     const struct {
@@ -307,7 +307,7 @@ TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
     }
     click_cell(g, 1, 0);
     for (int r = 1; r <= int(std::size(values)); ++r)
-        EXPECT_EQ(g->TextMatrix(r, 4), basCV::shown_amount(QString::fromUtf8(values[r - 1].stored))) << r;
+        EXPECT_EQ(g->TextMatrix(r, 4), QString::fromUtf8(values[r - 1].stored)) << r;
     click(w->cmdSave);
     EXPECT_EQ(columns(id)[30], saved);
 
@@ -317,8 +317,8 @@ TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
     EXPECT_EQ(g->TextMatrix(4, 4), QStringLiteral("20.00"));
 }
 
-// The student saved with no Value typed (leaving the Ethnicity box saves
-// the student): each Value is written as it is stored.
+// Each Value shows as stored, and the student saved with no Value typed
+// (leaving the Ethnicity box saves the student) writes each as it is stored.
 TEST_F(NotesTest, LoanValuesNotTypedKeepTheirNumbersWhenTheStudentIsSaved)
 {
     QString loans, saved;
@@ -331,6 +331,10 @@ TEST_F(NotesTest, LoanValuesNotTypedKeepTheirNumbersWhenTheStudentIsSaved)
     const std::int64_t id = add_ngata({}, loans);
     HookedStudents* w = show_student(QStringLiteral("Ngata"), 0);
     ASSERT_TRUE(w);
+    // Each Value shows as stored.
+    n = 0;
+    for (const auto& a : testing_support::kStoredAmounts)
+        EXPECT_EQ(w->vsfLoaned->TextMatrix(++n, 4), testing_support::stored_of(a));
     focus(w->cmbEthnicity);
     focus(w->txtTec);
     EXPECT_EQ(columns(id)[30], saved);

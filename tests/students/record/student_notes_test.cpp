@@ -45,13 +45,13 @@ TEST(StudentNotes, LoanedItemsReadBack)
         EXPECT_EQ(loans_of(read_loans(QString::fromUtf8(c.stored))), QString::fromUtf8(c.rows)) << c.stored;
 }
 
-// The grid shows each stored value in the one form of a stored amount.
-TEST(StudentNotes, LoanValuesShowInTheShownFormOfTheirAmount)
+// The grid shows each stored value as stored.
+TEST(StudentNotes, LoanValuesShowAsStored)
 {
     for (const auto& a : testing_support::kStoredAmounts) {
         const auto rows = read_loans(QStringLiteral("Saw~03/02/2021~Retail~~") + testing_support::stored_of(a) + u'|');
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0][4], testing_support::shown_of(a)) << a.stored;
+        EXPECT_EQ(rows[0][4], testing_support::stored_of(a)) << a.stored;
     }
 }
 

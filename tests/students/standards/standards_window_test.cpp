@@ -349,8 +349,8 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
 }
 
 // A result typed writes that result: the other rows, and the other cells of
-// its own row, keep what they hold, costs in the form stored ("2.675" shows
-// "2.68"). A cost entered and left is no edit.
+// its own row, keep what they hold, costs as stored ("2.675" shows as it
+// stands). A cost entered and left is no edit.
 TEST_F(StandardsWindow, AResultTypedLeavesEveryOtherValueAsStored)
 {
     const std::pair<const char*, const char*> costs[] = {{"9876", "45"}, {"12345", "2.675"}, {"90001", "20c"}};
@@ -363,7 +363,7 @@ TEST_F(StandardsWindow, AResultTypedLeavesEveryOtherValueAsStored)
     HookedStudents* w = open_cafe();
     ui::FlexGrid* g = w->vsfStudentunits;
     ASSERT_EQ(g->TextMatrix(2, 0), QStringLiteral("12345"));
-    EXPECT_EQ(g->TextMatrix(2, 9), QStringLiteral("2.68"));
+    EXPECT_EQ(g->TextMatrix(2, 9), QStringLiteral("2.675"));
 
     click_cell(g, 1, 9);
     ASSERT_TRUE(g->isEditing());
@@ -1201,6 +1201,59 @@ TEST_F(StandardsWindow, APathwayListsTheStandardsItsFileMarks)
     EXPECT_EQ(codes, (QStringList{QStringLiteral("12345"), QStringLiteral("12345"), QStringLiteral("90001")}));
 }
 
+// The pathway file as the list reads it: a number's first line decides (a
+// later line of the same number is not read), and a line with no flags lists
+// its standard under no pathway.
+TEST_F(StandardsWindow, APathwayListsEachNumberByItsFirstLine)
+{
+    {
+        QFile vps(QDir(shell::program_folder()).filePath(QStringLiteral("vps.txt")));
+        ASSERT_TRUE(vps.open(QIODevice::WriteOnly));
+        vps.write("9876*X     \r\n12345*\r\n9876* X    \r\n55555* X    \r\n55555*X     \r\n");
+    }
+    HookedStudents* w = open_cafe();
+    w->cmdSelectunit_Click(0);
+    const struct {
+        int pathway;
+        QStringList codes;
+    } cases[] = {{1, {QStringLiteral("9876")}}, {2, {QStringLiteral("55555")}}, {4, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pathway);
+        w->cmbVps->setCurrentIndex(c.pathway);
+        QStringList codes;
+        for (int r = 1; r < w->vsfSelect->Rows(); ++r)
+            codes << w->vsfSelect->TextMatrix(r, 0);
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+// With only the latest versions listed, a standard's credits show as the
+// nearest whole number, a half going to the even one.
+TEST_F(StandardsWindow, TheLatestVersionsShowCreditsRoundedHalfToEven)
+{
+    const struct {
+        const char* code;
+        const char* credits;
+        const char* shown;
+    } cases[] = {{"70001", "2.5", "2"}, {"70002", "3.5", "4"}, {"70003", "0.5", "0"}, {"70004", "2.6", "3"}};
+    for (const auto& c : cases)
+        sql(QStringLiteral("insert into [Units] ([Code], [Version], [Level], [Credits], [Title]) values (?, 1, 2, ?, 'Half')"),
+            {QString::fromLatin1(c.code), QString::fromLatin1(c.credits)});
+    sql(QStringLiteral("insert into [Defaults] ([Description], [Detail]) values ('Load versions', '1')"));
+    HookedStudents* w = open_cafe();
+    w->cmdSelectunit_Click(0);
+    ui::FlexGrid* list = w->vsfSelect;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.credits);
+        int row = -1;
+        for (int r = 1; r < list->Rows(); ++r)
+            if (list->TextMatrix(r, 0) == QLatin1String(c.code))
+                row = r;
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(list->TextMatrix(row, 3), QString::fromLatin1(c.shown));
+    }
+}
+
 // A pathway chosen while another program holds the file: told once, and
 // the list and the pathway box still show the standards listed before.
 TEST_F(StandardsWindow, APathwayThatCannotBeReadLeavesTheListShown)
@@ -1268,23 +1321,28 @@ TEST_F(StandardsWindow, ADrawerClosedByAResizeOpensAtTheNextClick)
 {
     HookedStudents* w = open_cafe();
     QWidget* page = w->picstudent[0];
+    // Open, the forms drawer reaches the page's right edge; the learning
+    // plan stands at its left edge, 210 pixels down.
     const struct {
         const char* name;
         QWidget* drawer;
         QWidget* handle;
         const std::int16_t* open;
-    } drawers[] = {{"forms signed", w->Picture3, w->Picture4, &w->bFormsopen},
-                   {"learning plan", w->Picture8, w->Picture9, &w->bPlanopen}};
+        bool atLeft;
+    } drawers[] = {{"forms signed", w->Picture3, w->Picture4, &w->bFormsopen, false},
+                   {"learning plan", w->Picture8, w->Picture9, &w->bPlanopen, true}};
     int grow = 0;
     for (const auto& d : drawers) {
         const auto click_handle = [&] {
             QTest::mouseClick(d.handle, Qt::LeftButton, Qt::NoModifier, QPoint(d.handle->width() / 2, 40));
             QCoreApplication::processEvents();
         };
-        const auto shown_open = [&] { return d.drawer->x() + d.drawer->width() == page->width(); };
+        const auto shown_open = [&] {
+            return d.atLeft ? d.drawer->pos() == QPoint(0, 210) : d.drawer->x() + d.drawer->width() == page->width();
+        };
         click_handle();
         ASSERT_TRUE(*d.open) << d.name;
-        ASSERT_TRUE(shown_open()) << d.name;
+        ASSERT_TRUE(shown_open()) << d.name << " at " << d.drawer->x() << "," << d.drawer->y();
 
         // The window grows: the drawer is put back closed at the new edge.
         grow += 40;
@@ -1378,7 +1436,6 @@ TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
         empty_plan();
         HookedStudents* w = open_cafe();
         const QString query = plan_query(e);
-        QWidget* page = w->Picture8->parentWidget();
         for (const Answer a : {Answer::No, Answer::Escape, Answer::Close}) {
             SCOPED_TRACE(testing::Message() << plan_edit_name(e) << ", " << testing_support::answer_name(a));
             if (!w->bPlanopen)
@@ -1394,7 +1451,7 @@ TEST_F(StandardsWindow, ThePlanClosedUnsavedStoresNothingUnlessTheAnswerIsYes)
             EXPECT_EQ(ui::script::pending(), 0);
             const bool kept = a != Answer::No;
             EXPECT_EQ(bool(w->bPlanopen), kept);
-            EXPECT_EQ(w->Picture8->x() + w->Picture8->width() == page->width(), kept) << "the drawer is not where it says";
+            EXPECT_EQ(w->Picture8->x() == 0, kept) << "the drawer is not where it says";
             EXPECT_EQ(sqlite3(query), QStringLiteral("''"));
             EXPECT_TRUE(plan_shown(w, e));
             EXPECT_EQ(ui::back_colour(w->Command6), ui::kLightRed);
