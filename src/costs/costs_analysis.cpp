@@ -42,11 +42,13 @@ void heading(print::Document& doc, const QString& text)
 
 // A row whose Cost cell holds a figure: printed whole on one line, its
 // column taking the room a long figure needs from the Date column before
-// it, then from the room to the row's right.
+// it, then from the room to the row's right. The Order Number and the
+// Invoice number print whole on one line the same way (the Order Number
+// taking from the Detail, the Invoice number from the Paid? column).
 void figure_row(print::Document& doc, const QStringList& cells)
 {
     const print::FittedFormat fit = print::fit_figures(doc.CurrentFont(), kAnalysisFormat, cells, {2},
-                                                       doc.PageWidth() - doc.MarginLeft() - doc.MarginRight());
+                                                       doc.PageWidth() - doc.MarginLeft() - doc.MarginRight(), {4, 6});
     doc.TableRow(fit.format, fit.cells);
 }
 

@@ -220,14 +220,21 @@ void frmCVCosts::compose_print()
     vsp1.setFooter(QLatin1Char('|') + lblCentre->text() + QLatin1Char('|'));
     vsp1.StartDoc();
     const QString format = QStringLiteral("1200|>1200|5000|^1200|^1200;");
+    // The amount and the order number print whole on one line, their columns
+    // taking the room they need from the Date and the Detail beside them.
+    const auto print_row = [&](const QStringList& cells) {
+        const print::FittedFormat fit = print::fit_figures(vsp1.CurrentFont(), format, cells, {2},
+                                                           vsp1.PageWidth() - vsp1.MarginLeft() - vsp1.MarginRight(), {4});
+        vsp1.TableRow(fit.format, fit.cells);
+    };
     basCV::CostTotal total;
     for (const EditorRow& row : grid_rows()) {
         if (row[colAmount].isEmpty())
             continue;
         total.add(row[colAmount]);
-        vsp1.TableRow(format, {row[colDate], printed_amount(row[colAmount]), row[colDetail], row[colOrder], row[colPaid]});
+        print_row({row[colDate], printed_amount(row[colAmount]), row[colDetail], row[colOrder], row[colPaid]});
     }
-    vsp1.TableRow(format, {QStringLiteral("Total"), total.text()});
+    print_row({QStringLiteral("Total"), total.text()});
     vsp1.EndDoc();
 }
 

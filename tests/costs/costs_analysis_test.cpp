@@ -419,6 +419,37 @@ TEST_F(AnalysisRunTest, LargeFiguresPrintWholeOnOneLine)
     }
 }
 
+// Order and invoice numbers as wide as their columns (digits, and wide
+// letters) print whole on one line in both layouts, beside the detail.
+TEST_F(AnalysisRunTest, OrderAndInvoiceNumbersPrintWholeOnOneLine)
+{
+    const QStringList values{QStringLiteral("1234567890"), QStringLiteral("9876543210"), QStringLiteral("MWMWMWMWMW"),
+                             QStringLiteral("WMWMWMWMWM")};
+    cost(QStringLiteral("Transport"), QStringLiteral("01/02/2016^12.50^Bus to the farm^") + values[0] +
+                                          QStringLiteral("^Yes^") + values[1] + QStringLiteral("~"));
+    cost(QStringLiteral("Other"), QStringLiteral("02/02/2016^7.00^Boots^") + values[2] + QStringLiteral("^No^") +
+                                       values[3] + QStringLiteral("~"));
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format == 0 ? "by category" : "by order number");
+        AnalysisPage page(host_);
+        page.optFormat[size_t(format)]->setChecked(true);
+        page.cmdprintcosts_Click(0);
+        const QString pdf = path(QStringLiteral("numbers-%1.pdf").arg(format));
+        ASSERT_TRUE(print::save_pdf(doc_, pdf));
+        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        QStringList words;
+        for (const testing_support::PdfWord& w : read.words)
+            words << w.text;
+        for (const QString& v : values)
+            EXPECT_TRUE(words.contains(v)) << v.toStdString() << "\n" << words.join(u' ').toStdString();
+        for (const QString& w : {QStringLiteral("Bus"), QStringLiteral("farm"), QStringLiteral("Boots")})
+            EXPECT_TRUE(words.contains(w)) << w.toStdString();
+        EXPECT_EQ(testing_support::describe_overlaps(read.words).join(u'\n'), QString());
+        EXPECT_TRUE(testing_support::find_past_printable(read).empty());
+    }
+}
+
 TEST_F(AnalysisRunTest, PrintingOnlyLeavesTheFileAlone)
 {
     {

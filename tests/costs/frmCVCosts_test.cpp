@@ -7,6 +7,7 @@
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
+#include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/stored_amounts.h"
 
@@ -273,6 +274,27 @@ TEST_F(EditorTest, ThePrintedListHoldsItemsWithAnAmountAndATotal)
     EXPECT_FALSE(text.contains(QStringLiteral("Only a detail"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("INV9"))) << text.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Total\\s+3\\.50")).match(text).hasMatch()) << text.toStdString();
+}
+
+// Order numbers as wide as their column print whole on one line, the
+// detail beside them still whole.
+TEST_F(EditorTest, ThePrintedListPrintsOrderNumbersWholeOnOneLine)
+{
+    const QStringList orders{QStringLiteral("1234567890"), QStringLiteral("MWMWMWMWMW")};
+    auto e = open(QStringLiteral("01/02/2016^5^Taxi to town^") + orders[0] + QStringLiteral("^Yes^INV9~01/02/2016^7^Boots^") +
+                  orders[1] + QStringLiteral("^No^^~"));
+    e->compose_print();
+    const QString pdf = path(QStringLiteral("orders.pdf"));
+    ASSERT_TRUE(print::save_pdf(e->vsp1, pdf));
+    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    QStringList words;
+    for (const testing_support::PdfWord& w : read.words)
+        words << w.text;
+    for (const QString& v : orders + QStringList{QStringLiteral("Taxi"), QStringLiteral("town"), QStringLiteral("Boots")})
+        EXPECT_TRUE(words.contains(v)) << v.toStdString() << "\n" << words.join(u' ').toStdString();
+    EXPECT_EQ(testing_support::describe_overlaps(read.words).join(u'\n'), QString());
+    EXPECT_TRUE(testing_support::find_past_printable(read).empty());
 }
 
 // The grid shows each stored amount as stored; the printout prints the

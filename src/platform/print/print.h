@@ -732,6 +732,10 @@ QString format_text(const std::vector<Column>& columns);
 // last room is used (which moves the columns after the figure right). A
 // figure that cannot be given room is not printed broken: its cell says
 // kFigureTooLarge instead, and fitted is false.
+// `values` are columns whose text (an order or invoice number) likewise
+// prints whole on one line, taking its room as a figure does; one that cannot
+// be given all it needs takes what there is and is cut to it with the mark
+// (fit_text in the row's font), and fitted is false.
 inline const QString kFigureTooLarge = QStringLiteral("too large to print");
 struct FittedRow {
     std::vector<double> widths;
@@ -739,7 +743,7 @@ struct FittedRow {
     bool fitted = true;
 };
 FittedRow fit_figures(const Font& font, std::vector<double> widths, QStringList cells,
-                      const std::vector<int>& figures, double maxWidth = 0);
+                      const std::vector<int>& figures, double maxWidth = 0, const std::vector<int>& values = {});
 // The same for a format text: the format with the fitted widths.
 struct FittedFormat {
     QString format;
@@ -747,6 +751,6 @@ struct FittedFormat {
     bool fitted = true;
 };
 FittedFormat fit_figures(const Font& font, const QString& format, const QStringList& cells,
-                         const std::vector<int>& figures, double maxWidth = 0);
+                         const std::vector<int>& figures, double maxWidth = 0, const std::vector<int>& values = {});
 
 }  // namespace print

@@ -74,16 +74,22 @@ double longest_word_width(const Font& font, const QString& text)
 }  // namespace
 
 FittedRow fit_figures(const Font& font, std::vector<double> widths, QStringList cells,
-                      const std::vector<int>& figures, double maxWidth)
+                      const std::vector<int>& figures, double maxWidth, const std::vector<int>& values)
 {
-    const auto isFigure = [&](int col) { return std::find(figures.begin(), figures.end(), col) != figures.end(); };
+    const auto listed = [](const std::vector<int>& cols, int col) {
+        return std::find(cols.begin(), cols.end(), col) != cols.end();
+    };
+    const auto isFigure = [&](int col) { return listed(figures, col) || listed(values, col); };
+    std::vector<int> fitted = figures;
+    fitted.insert(fitted.end(), values.begin(), values.end());
     double total = 0;
     for (double v : widths)
         total += v;
     FittedRow out;
-    for (int col : figures) {
+    for (int col : fitted) {
         if (col < 1 || col > int(widths.size()) || col > cells.size())
             continue;
+        const bool value = !listed(figures, col);
         // Tried on a copy: a figure that cannot be given its room takes none.
         std::vector<double> w = widths;
         double rowWidth = total;
@@ -111,7 +117,14 @@ FittedRow fit_figures(const Font& font, std::vector<double> widths, QStringList 
             rowWidth += give;
             lack -= give;
         }
-        if (lack > 0) {
+        if (lack > 0 && value) {
+            // All the room there is, and the value cut to it with the mark
+            // (in the row's own font: a row's cells share one font).
+            FitRule rule;
+            rule.floor = font.size;
+            cells[col - 1] = fit_text(cells[col - 1], font, std::max(0.0, w[c] - 2 * kCellPadX - 0.02), rule).text;
+            out.fitted = false;
+        } else if (lack > 0) {
             cells[col - 1] = kFigureTooLarge;
             out.fitted = false;
             continue;
@@ -125,13 +138,13 @@ FittedRow fit_figures(const Font& font, std::vector<double> widths, QStringList 
 }
 
 FittedFormat fit_figures(const Font& font, const QString& format, const QStringList& cells,
-                         const std::vector<int>& figures, double maxWidth)
+                         const std::vector<int>& figures, double maxWidth, const std::vector<int>& values)
 {
     std::vector<Column> cols = parse_format(format);
     std::vector<double> widths;
     for (const Column& c : cols)
         widths.push_back(c.width);
-    FittedRow row = fit_figures(font, widths, cells, figures, maxWidth);
+    FittedRow row = fit_figures(font, widths, cells, figures, maxWidth, values);
     for (std::size_t c = 0; c < cols.size(); ++c)
         cols[c].width = row.widths[c];
     return {format_text(cols), row.cells, row.fitted};

@@ -319,6 +319,56 @@ TEST(PrintWrap, ALineBreaksAtABlankOrAHyphenBeforeInsideAWord)
     }
 }
 
+// A value (an order number) too wide for its column takes room as a figure
+// does, never from a figure before it; one longer than all the room there
+// is prints its first characters and the mark on one line, not broken.
+TEST(PrintFigures, AValuePrintsWholeOnOneLineOrCutWithTheMark)
+{
+    struct Case {
+        const char* what;
+        QStringList cells;
+        double maxWidth;
+        bool fitted;
+    };
+    const std::vector<Case> cases = {
+        {"an order number beside a detail", {"9185184.54", "Bus to the farm", "MWMWMWMWMW"}, 0, true},
+        {"from the room to the right", {"12.50", "Bus", "MWMWMWMWMWMWMW"}, 6000, true},
+        {"longer than all the room", {"9185184.54", "Bus to the farm", QString(60, QLatin1Char('M'))}, 6000, false},
+    };
+    const std::vector<double> widths{1200, 2600, 1200};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Font font{QStringLiteral("Arial"), 10, false, false};
+        const print::FittedRow fit = print::fit_figures(font, widths, c.cells, {1}, c.maxWidth, {3});
+        EXPECT_EQ(fit.fitted, c.fitted);
+        EXPECT_NEAR(fit.widths[0], widths[0], 0.01);   // the figure keeps its room
+        EXPECT_LE(std::accumulate(fit.widths.begin(), fit.widths.end(), 0.0), std::max(5000.0, c.maxWidth) + 0.01);
+        Document d;
+        d.setMarginLeft(800);
+        d.setMarginRight(800);
+        d.StartDoc();
+        d.TableRow(print::format_text({{fit.widths[0], print::RightTop}, {fit.widths[1], print::LeftTop},
+                                       {fit.widths[2], print::LeftTop}}),
+                   fit.cells);
+        d.EndDoc();
+        QStringList all;
+        for (const PdfWord& w : printed_words(d, QStringLiteral("values")))
+            all << w.text;
+        EXPECT_TRUE(all.contains(c.cells[0])) << all.join(' ');
+        for (const QString& word : c.cells[1].split(QLatin1Char(' ')))
+            EXPECT_TRUE(all.contains(word)) << word << " in " << all.join(' ');
+        if (c.fitted) {
+            EXPECT_TRUE(all.contains(c.cells[2])) << all.join(' ');
+        } else {
+            ASSERT_EQ(all.size(), c.cells[1].split(QLatin1Char(' ')).size() + 2) << all.join(' ');   // one word for the cut value
+            const QStringList cut = all.filter(print::kElisionMark);
+            ASSERT_EQ(cut.size(), 1) << all.join(' ');
+            EXPECT_TRUE(cut[0].endsWith(print::kElisionMark)) << all.join(' ');
+            EXPECT_TRUE(c.cells[2].startsWith(cut[0].chopped(print::kElisionMark.size()))) << all.join(' ');
+        }
+    }
+}
+
 TEST(PrintFigures, FormatTextsRoundTrip)
 {
     const QString format = QStringLiteral("<2700|^1800.5|>1200|3000;");
