@@ -421,9 +421,14 @@ std::int64_t store_template(db::Database& d, const TemplateRow& row, bool* fresh
     const auto write = [&](int c) { return !shown || !row.keep[size_t(c)]; };
     recordset_action(*rs, added ? rsAdd : rsEdit);
     const QString texts[] = {row.title, row.rtf, row.topLogo, row.bottomLogo};
-    for (int c = 1; c <= 4; ++c)
-        if (write(c))
+    for (int c = 1; c <= 4; ++c) {
+        if (!write(c))
+            continue;
+        if (c >= 3 && row.logoAsStored[size_t(c - 3)])
+            rs->set(c, *row.logoAsStored[size_t(c - 3)]);
+        else
             rs->set(c, texts[c - 1]);
+    }
     const int alignments[2] = {row.topAlignment, row.bottomAlignment};
     for (int slot : {0, 1}) {
         if (!write(5 + slot))
@@ -479,10 +484,14 @@ void TemplateDesign::cmdSavedoc_Click()
         // A logo left as shown is the one stored, whatever its box shows in
         // its place (the prompt, for a file the folder lacks): a row stored
         // under another title takes it as well.
-        if (const auto top = shown_.kept(3))
+        if (const auto top = shown_.kept(3)) {
             row.topLogo = top->text();
-        if (const auto bottom = shown_.kept(4))
+            row.logoAsStored[0] = *top;
+        }
+        if (const auto bottom = shown_.kept(4)) {
             row.bottomLogo = bottom->text();
+            row.logoAsStored[1] = *bottom;
+        }
         DbJob job(QStringLiteral("Printing"));
         bool fresh = false;
         const std::int64_t key = store_template(job.db(), row, &fresh);
@@ -496,8 +505,13 @@ void TemplateDesign::cmdSavedoc_Click()
         }
         shownKey_ = key;
         shown_.saved([&](int c) {
-            const db::Value values[] = {QString(), row.title, row.rtf, row.topLogo, row.bottomLogo,
-                                        row.topAlignment, row.bottomAlignment};
+            const db::Value values[] = {QString(),
+                                        row.title,
+                                        row.rtf,
+                                        row.logoAsStored[0].value_or(row.topLogo),
+                                        row.logoAsStored[1].value_or(row.bottomLogo),
+                                        row.topAlignment,
+                                        row.bottomAlignment};
             return values[size_t(c)];
         });
     });

@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <functional>
 
@@ -46,6 +47,9 @@ struct TemplateRow {
     // written (the stored values stand).
     std::int64_t shown = 0;
     std::array<bool, 7> keep{};
+    // A logo the user left as it was shown (top, bottom): its stored value,
+    // written as stored (NULL too) into a row stored under another title.
+    std::array<std::optional<db::Value>, 2> logoAsStored{};
 };
 // Stores the template in [Documents]. The template shown is stored into its
 // own row while the name holds its own title (another template may hold
