@@ -24,8 +24,8 @@ void add_item_list(const QString& details, db::Currency& amount, QString* otherN
         if (otherNote) {
             if (!otherNote->isEmpty())
                 *otherNote += QStringLiteral(", ");
-            // The amount as the "Other" figure counts it.
-            *otherNote += second >= 0 ? basCV::counted_amount(rest.left(second)) + rest.mid(second) : rest;
+            // The item as it was written, its amount included.
+            *otherNote += rest;
         }
     }
 }
@@ -64,14 +64,15 @@ ReturnFigures tec_return_figures(db::Database& d)
         f.total.scaled += amount.scaled;
     }
     QString details;
-    // The funds are the figures as printed: "1e3" is 1000.00, "1,200"
-    // 1200.00 and "20c" 20.00 in the balance too.
+    // Each box prints the stored text, as an amount when it is one ("1e3"
+    // 1000.00, "1,200" 1200.00) and as it stands otherwise ("20c", "");
+    // the funds count the number the text begins with ("20c" 20.00).
     if (row(QStringLiteral("Income"), details)) {
-        f.income = basCV::counted_amount(details);
+        f.income = basCV::shown_amount(details);
         f.funds = basCV::cent_amount(details);
     }
     if (row(QStringLiteral("Carried forward"), details)) {
-        f.carried = basCV::counted_amount(details);
+        f.carried = basCV::shown_amount(details);
         f.funds.scaled += basCV::cent_amount(details).scaled;
     }
     f.balance.scaled = f.funds.scaled - f.total.scaled;

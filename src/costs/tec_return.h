@@ -11,7 +11,7 @@ namespace costs {
 
 struct ReturnFigures {
     std::array<QString, kCategories> category;   // "####0.00" each
-    QString income = QStringLiteral("0.00");      // the figure the row counts, "####0.00"; "0.00" without a row
+    QString income = QStringLiteral("0.00");      // the row's text as an amount shows it; "0.00" without a row
     QString carried = QStringLiteral("0.00");
     db::Currency total;      // the twelve category amounts added up
     db::Currency funds;      // income + carried forward
@@ -22,8 +22,8 @@ struct ReturnFigures {
 // Reads the fourteen rows on an open year database.
 ReturnFigures tec_return_figures(db::Database& d);
 // Adds one item list to a category amount, each item counted at the cent;
-// for "Other" the items (less their date) go to the note as well, each
-// amount as the figure counts it.
+// for "Other" the items (less their date) go to the note as well, as they
+// are stored.
 void add_item_list(const QString& details, db::Currency& amount, QString* otherNote);
 // The note as printed: "^" shown as a space, cut to 320 characters and " ..."
 // beyond that.

@@ -51,6 +51,15 @@ protected:
         basCV::DbJob job(QStringLiteral("test"));
         write_row(job.db(), type, text);
     }
+    // A row holding the text as it is, the empty one included (put leaves
+    // no row for that).
+    void put_kept(const QString& type, const QString& text)
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("delete from [Costs] where [Type] = '") + basCV::sql_quote(type) + QLatin1Char('\''));
+        job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('") + basCV::sql_quote(type) +
+                     QStringLiteral("', '") + basCV::sql_quote(text) + QStringLiteral("')"));
+    }
     ReturnFigures figures()
     {
         basCV::DbJob job(QStringLiteral("test"));
@@ -97,7 +106,7 @@ TEST_F(TecReturnTest, BothRowsOfACategoryIncomeAndBalance)
     EXPECT_EQ(f.carried, QStringLiteral("250.50"));
     EXPECT_EQ(return_money(f.total), QStringLiteral("5961.00"));
     EXPECT_EQ(return_money(f.balance), QStringLiteral("-710.50"));
-    EXPECT_EQ(f.otherNote, QStringLiteral("10.00 Stamps   , 5.00 Gift (A, B)   "));
+    EXPECT_EQ(f.otherNote, QStringLiteral("10 Stamps   , 5 Gift (A, B)   "));
 }
 
 TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
@@ -115,15 +124,15 @@ TEST_F(TecReturnTest, TheTotalIsExactAboveWhatSinglePrecisionKeeps)
     EXPECT_EQ(return_money(f.balance), QStringLiteral("-131100.01"));
 }
 
-// The income figure prints the nought the balance counts.
-TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNought)
+// An empty income prints no figure and counts nothing.
+TEST_F(TecReturnTest, AnEmptyIncomeRowPrintsNoFigure)
 {
     {
         basCV::DbJob job(QStringLiteral("test"));
         job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Income', '')"));
     }
     const ReturnFigures f = figures();
-    EXPECT_EQ(f.income, QStringLiteral("0.00"));
+    EXPECT_EQ(f.income, QString());
     EXPECT_EQ(return_money(f.funds), QStringLiteral("0.00"));
 }
 
@@ -308,6 +317,31 @@ QStringList printed_figures(const QString& pdf)
     return out;
 }
 
+// The figures column of a printed return as pdftotext reads it, top to
+// bottom, each line's words joined by a space (a box may print words).
+QStringList printed_column_lines(const QString& pdf)
+{
+    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    std::vector<testing_support::PdfWord> anchors;
+    for (const auto& w : read.words)
+        if (std::abs(w.xMax - 485.0) < 0.1 && w.xMin > 400)
+            anchors.push_back(w);
+    std::sort(anchors.begin(), anchors.end(), [](const auto& a, const auto& b) { return a.yMin < b.yMin; });
+    QStringList lines;
+    for (const auto& a : anchors) {
+        std::vector<testing_support::PdfWord> line;
+        for (const auto& w : read.words)
+            if (std::abs(w.yMax - a.yMax) < 1 && w.xMin > 400 && w.xMax <= a.xMax + 0.1)
+                line.push_back(w);
+        std::sort(line.begin(), line.end(), [](const auto& x, const auto& y) { return x.xMin < y.xMin; });
+        QStringList words;
+        for (const auto& w : line)
+            words << w.text;
+        lines << words.join(u' ');
+    }
+    return lines;
+}
+
 // Each printed total checked against the printed figures it adds up, in
 // cents as a reader adds them.
 void expect_return_adds_up(const QStringList& column)
@@ -365,30 +399,37 @@ TEST_F(TecReturnTest, ThePrintedTotalsAreTheSumsOfThePrintedFigures)
 }
 
 // The table of stored amounts through the return: each as the income and the
-// carried forward, and all of them as the items of one category and as
-// single items of others; every figure prints what it counts, and every
-// total is the sum of the figures printed above it.
-TEST_F(TecReturnTest, StoredAmountsPrintAsTheFiguresTheyCount)
+// carried forward, which print the text as a box shows it, and all of them
+// as the items of one category and as single items of others, whose
+// figures print what they count; every total is the sum of the figures
+// printed above it, and the balance counts what the income texts begin with.
+TEST_F(TecReturnTest, StoredAmountsPrintAsShownAndCounted)
 {
     put(QStringLiteral("WAssessment"), testing_support::centre_items());
     put(QStringLiteral("Coord"), QStringLiteral("d^0.005^a~"));
     put(QStringLiteral("WAdmin"), QStringLiteral("d^0.005^a~"));
     for (const auto& a : testing_support::kStoredAmounts) {
         SCOPED_TRACE(a.stored);
-        put(QStringLiteral("Income"), testing_support::stored_of(a));
-        put(QStringLiteral("Carried forward"), testing_support::stored_of(a));
+        put_kept(QStringLiteral("Income"), testing_support::stored_of(a));
+        put_kept(QStringLiteral("Carried forward"), testing_support::stored_of(a));
         const ReturnFigures f = figures();
-        EXPECT_EQ(f.income, testing_support::counted_of(a));
-        EXPECT_EQ(f.carried, testing_support::counted_of(a));
+        EXPECT_EQ(f.income, testing_support::shown_of(a));
+        EXPECT_EQ(f.carried, testing_support::shown_of(a));
+        EXPECT_EQ(f.funds.scaled, 2 * basCV::cent_amount(testing_support::stored_of(a)).scaled);
         print::Document doc;
         draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
         const QString pdf = path(QStringLiteral("return.pdf"));
         ASSERT_TRUE(print::save_pdf(doc, pdf));
-        const QStringList column = printed_figures(pdf);
-        expect_return_adds_up(column);
-        ASSERT_EQ(column.size(), 17);
-        EXPECT_EQ(column[13], testing_support::counted_of(a));
-        EXPECT_EQ(column[14], testing_support::counted_of(a));
+        const QStringList column = printed_column_lines(pdf);
+        const bool figure = testing_support::shown_of(a) == testing_support::counted_of(a);
+        if (figure)
+            expect_return_adds_up(column);
+        const bool empty = testing_support::shown_of(a).isEmpty();
+        ASSERT_EQ(column.size(), empty ? 15 : 17) << column.join(u'|').toStdString();
+        if (!empty) {
+            EXPECT_EQ(column[13], testing_support::shown_of(a));
+            EXPECT_EQ(column[14], testing_support::shown_of(a));
+        }
         // The table's items add up to the sum of their printed figures.
         EXPECT_EQ(column[5], testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures())));
         EXPECT_EQ(column[1], QStringLiteral("0.01"));
@@ -459,9 +500,10 @@ TEST_F(TecReturnTest, FiguresPrintWholeWithTheirSignsAndValuesStayInTheirBoxes)
     }
 }
 
-// The "Other" items noted on the printed return show each amount as the
-// figure the "Other" category counts, as pdftotext reads the note.
-TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
+// The "Other" items noted on the printed return show each amount as it is
+// stored, while the category's figure counts them, as pdftotext reads the
+// note.
+TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheAmountsAsStored)
 {
     put(QStringLiteral("Other"), testing_support::centre_items());
     const ReturnFigures f = figures();
@@ -476,9 +518,79 @@ TEST_F(TecReturnTest, TheOtherItemsNoteShowsTheFiguresCounted)
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);
-        const QString want = (n == 1 ? QString() : QStringLiteral(", ")) + testing_support::counted_of(a) + u' ' + item;
+        const QString want =
+            ((n == 1 ? QString() : QStringLiteral(", ")) + testing_support::stored_of(a) + u' ' + item).simplified();
         EXPECT_TRUE(note.contains(want)) << a.stored << "\n" << note.toStdString();
     }
+}
+
+// The income and carried-forward boxes print the stored text in the amount
+// form when it is a number, as it stands when it is not, and nothing when it
+// is empty; only a missing row prints 0.00. The funds count the number the
+// text begins with all the same.
+TEST_F(TecReturnTest, IncomeAndCarriedForwardPrintTheirStoredText)
+{
+    struct Case {
+        const char* name;
+        const char* income;    // nullptr: no row
+        const char* carried;
+        const char* incomeShown;
+        const char* carriedShown;
+        const char* funds;
+    };
+    const Case cases[] = {
+        {"numbers", "5000", "250.5", "5000.00", "250.50", "5250.50"},
+        {"empty texts", "", "", "", "", "0.00"},
+        {"words after a number", "12.5 dollars", "abc", "12.5 dollars", "abc", "12.50"},
+        {"no rows", nullptr, nullptr, "0.00", "0.00", "0.00"},
+    };
+    put(QStringLiteral("Transport"), QStringLiteral("d^100^Bus~"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            basCV::DbJob job(QStringLiteral("test"));
+            job->execute(QStringLiteral("delete from [Costs] where [Type] in ('Income', 'Carried forward')"));
+        }
+        if (c.income)
+            put_kept(QStringLiteral("Income"), QString::fromUtf8(c.income));
+        if (c.carried)
+            put_kept(QStringLiteral("Carried forward"), QString::fromUtf8(c.carried));
+        const ReturnFigures f = figures();
+        EXPECT_EQ(f.income, QString::fromUtf8(c.incomeShown));
+        EXPECT_EQ(f.carried, QString::fromUtf8(c.carriedShown));
+        EXPECT_EQ(return_money(f.funds), QString::fromUtf8(c.funds));
+
+        print::Document doc;
+        draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
+        const QString pdf = path(QStringLiteral("return.pdf"));
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        // Twelve categories and the total, then the boxes that print something.
+        QStringList want;
+        for (const char* shown : {c.incomeShown, c.carriedShown})
+            if (*shown)
+                want << QString::fromUtf8(shown);
+        const QStringList lines = printed_column_lines(pdf);
+        ASSERT_EQ(lines.size(), 13 + want.size() + 2) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines.mid(13, want.size()), want);
+        EXPECT_EQ(lines.last(), return_money(f.balance));
+    }
+}
+
+// The note of "Other" items prints each item's text as it is stored, its
+// amount included, "^" shown as a space.
+TEST_F(TecReturnTest, TheOtherNoteKeepsEachAmountAsStored)
+{
+    put(QStringLiteral("Other"), QStringLiteral("d^12.5 dollars^Koha^^^~d^1,200^Hui catering^^^~"));
+    put(QStringLiteral("WOther"), QStringLiteral("d^abc^Gift~"));
+    const ReturnFigures f = figures();
+    EXPECT_EQ(f.category[kCategories - 1], QStringLiteral("1212.50"));
+    EXPECT_EQ(f.otherNote, QStringLiteral("12.5 dollars Koha   , 1,200 Hui catering   , abc Gift"));
+    print::Document doc;
+    draw_tec_return(doc, ReturnHeader{QStringLiteral("Kowhai College"), {}, {}, {}, 2026}, f, QImage());
+    const QString pdf = path(QStringLiteral("return.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("12.5 dollars Koha , 1,200 Hui catering , abc Gift"))) << text.toStdString();
 }
 
 }  // namespace
