@@ -240,14 +240,17 @@ void number_boxes(Sheet& s, const std::array<double, 10>& lefts, double y1, doub
             s.cap(QString(nsn.at(i)), lefts[std::size_t(i)] + 100, charTop, 16, true, 600);
 }
 
-// Lines joined with ", ", empty ones left out.
+// Lines joined with ", ": an empty line between others keeps its place
+// ("1 A St, , Rear"); empty lines before the first filled one or after the
+// last add nothing.
 QString joined(const QStringList& lines)
 {
-    QStringList filled;
-    for (const QString& l : lines)
-        if (!l.isEmpty())
-            filled << l;
-    return filled.join(QStringLiteral(", "));
+    qsizetype first = 0, end = lines.size();
+    while (first < end && lines[first].isEmpty())
+        ++first;
+    while (end > first && lines[end - 1].isEmpty())
+        --end;
+    return lines.mid(first, end - first).join(QStringLiteral(", "));
 }
 
 // Standards rows of the enrolment form's table, running on over table pages.

@@ -277,7 +277,9 @@ bool read_batch_results(db::Database& d, const std::vector<BatchStudent>& studen
     if (link.exportFile) {
         const QString path = link.exportPath.isEmpty() ? imports::export_file_path() : link.exportPath;
         if (!QFileInfo(path).isFile()) {
-            say(pathways::export_missing_message());
+            // Nothing is printed for any student, and each one chosen says why.
+            for (size_t i = 0; i < students.size(); ++i)
+                say(pathways::export_missing_message());
             return false;
         }
         const imports::ExportFile file = imports::read_export_file(path);
@@ -345,14 +347,15 @@ int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
     if (!read_batch_results(d, students, b.link, stopped, src))
         return 0;
     src.litnum = b.litnumPath.isEmpty() ? pathways::read_litnum() : pathways::read_litnum(b.litnumPath);
-    if (!src.litnum.found)
-        say(pathways::litnum_missing_message());
 
     const PathwayTable table(src.vps);
     int printed = 0;
     for (size_t i = 0; i < students.size(); ++i) {
         const BatchStudent& st = students[i];
         progress(QStringLiteral("Printing ") + st.familyName + QStringLiteral(", ") + st.firstNames);
+        // Each student's counts are made without the list, and say so.
+        if (!src.litnum.found)
+            say(pathways::litnum_missing_message());
         const pathways::Summary s =
             gather_student(src.results[i], src.sortByNumber, src.units, table, src.litnum, vsfsds);
         start_report(r);

@@ -169,9 +169,10 @@ struct BatchSources {
     pathways::UnitsIndex units;
 };
 
-// Reads the school system's results of the students, once. False, said
-// once, when the export file is missing or of the old format or Classroom
-// Manager cannot be read.
+// Reads the school system's results of the students, once. False when the
+// export file is missing (said for each student chosen, none of whom gets
+// a page) or of the old format or Classroom Manager cannot be read (each
+// said once).
 bool read_batch_results(db::Database& d, const std::vector<BatchStudent>& students, const pathways::SchoolLink& link,
                         const std::function<void(const QString&)>& say, BatchSources& out);
 
@@ -180,7 +181,9 @@ bool read_batch_results(db::Database& d, const std::vector<BatchStudent>& studen
 // (with explanations) the explanation page, each a job of its own; at the
 // end "Finished Printing ". Nothing is printed without a school system, and
 // the batch stops before any page when the printer or the school system's
-// file cannot be used, and at a job the printer refuses, each said once.
+// file cannot be used, and at a job the printer refuses. A missing pathway
+// file is said once for the batch, a missing literacy and numeracy list
+// for each student, whose pages still print.
 // Returns the number of students whose pages were all printed.
 int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
                             const std::vector<BatchStudent>& students, const PathwayBatch& b);

@@ -751,6 +751,9 @@ private:
     // The standards row whose provider cell the press being made entered,
     // which opened the picker then (0 none).
     std::int32_t providerEnteredRow_ = 0;
+    // The press being made entered a cell without a placement shown and
+    // said so then: its click does not say it again.
+    bool noPlacementToldOnEntry_ = false;
     void show_date_hint();
     void standard_entered(int Row, int Col);
     void classroom_provider(int Row);

@@ -213,8 +213,12 @@ TEST_F(TecFormsTest, StudentAddressSplits)
         {{"1 A St", "Flat 2", "Rear", "Epsom", "Auckland"}, "1 A St, Flat 2, Rear", "Epsom", "Auckland"},
         {{"1 A St", "Epsom", "", "Auckland", ""}, "1 A St", "Epsom", "Auckland"},
         {{"1 A St", "", "", "Auckland", ""}, "1 A St", "", "Auckland"},
+        // An empty line between street lines keeps its place.
+        {{"1 A St", "", "Rear", "Epsom", "Auckland"}, "1 A St, , Rear", "Epsom", "Auckland"},
+        {{"1 A St", "Flat 2", "", "Epsom", "Auckland"}, "1 A St, Flat 2", "Epsom", "Auckland"},
         // No leading separator when address 1 is empty.
         {{"", "Flat 2", "Epsom", "Auckland", ""}, "Flat 2", "Epsom", "Auckland"},
+        {{"", "", "Rear", "Epsom", "Auckland"}, "Rear", "Epsom", "Auckland"},
     };
     for (const Case& c : cases) {
         sql(QStringLiteral("Update [Students] set [Address1] = ?, [Address2] = ?, [Address3] = ?, [Address4] = ?, "

@@ -644,7 +644,7 @@ TEST_F(PathwaySummariesTest, ALongResultsListGoesOnToASecondExplanationPage)
     EXPECT_FALSE(page2.contains(QStringLiteral("60000")));
 }
 
-TEST_F(PathwaySummariesTest, BadInputStopsTheBatchWithOneMessage)
+TEST_F(PathwaySummariesTest, BadInputStopsTheBatchAndSaysWhy)
 {
     two_students();
     const std::vector<BatchStudent> kids = {{"Awatere", "Mere", "12", "111111111"}, {"Brown", "Tama", "12", "222222222"}};
@@ -661,10 +661,11 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchWithOneMessage)
         const char* what;
         std::function<void(lists::PathwayBatch&)> change;
         const char* message;
+        int times = 1;   // the missing export file is told for each student chosen
     };
     const Case cases[] = {
         {"export file missing", [this](lists::PathwayBatch& b) { b.link.exportPath = path(QStringLiteral("none.csv")); },
-         "the export file 'tarnwick.csv' cannot be found."},
+         "the export file 'tarnwick.csv' cannot be found.", 2},
         {"old format",
          [this](lists::PathwayBatch& b) {
              write(QStringLiteral("old.csv"), "S,1,111111111,Awatere,Awatere,Mere,Mere,,,,,,12\r\n12345,Old,line\r\n");
@@ -688,8 +689,9 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchWithOneMessage)
         lists::PathwayBatch b = batch(true);
         c.change(b);
         EXPECT_EQ(run(kids, b), 0);
-        ASSERT_EQ(told_.size(), 1) << told_.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(told_[0].contains(QString::fromUtf8(c.message))) << told_[0].toStdString();
+        ASSERT_EQ(told_.size(), c.times) << told_.join(QLatin1Char('\n')).toStdString();
+        for (const QString& m : told_)
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.message))) << m.toStdString();
         EXPECT_TRUE(print::captured_files().isEmpty());
         EXPECT_FALSE(progress_.contains(QStringLiteral("Finished Printing ")));
         // The progress line (lblWho) is left empty, not as an earlier batch left it.
@@ -698,14 +700,17 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchWithOneMessage)
     }
 }
 
-TEST_F(PathwaySummariesTest, MissingListsAreToldOnceAndThePagesStillPrint)
+// The missing pathway file is told once for the batch, the missing literacy
+// and numeracy list for each student; the pages still print.
+TEST_F(PathwaySummariesTest, MissingListsAreToldAndThePagesStillPrint)
 {
     two_students();
     QFile::remove(path(QStringLiteral("litnum.txt")));
     QFile::remove(path(QStringLiteral("vps.txt")));
     const std::vector<BatchStudent> kids = {{"Awatere", "Mere", "12", "111111111"}, {"Brown", "Tama", "12", "222222222"}};
     EXPECT_EQ(run(kids, batch(false)), 2);
-    EXPECT_EQ(told_, (QStringList{courses::vps_missing_message(), pathways::litnum_missing_message()}));
+    EXPECT_EQ(told_, (QStringList{courses::vps_missing_message(), pathways::litnum_missing_message(),
+                                  pathways::litnum_missing_message()}));
     ASSERT_EQ(print::captured_files().size(), 2);
     EXPECT_FALSE(pdf_text(print::captured_files()[0]).contains(QStringLiteral("Award")));
 }

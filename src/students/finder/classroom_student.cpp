@@ -66,8 +66,8 @@ ClassroomStudent read_classroom_student(ClassroomManager& cm, int row, bool with
     if (const int second = whole_number_in(cm.cell(cells0, 31, row)); second > 0 && second != flagged)
         fill(s.contacts[1], second, 39);
 
-    // The doctor's number likewise: a cell that is no whole number is none.
-    if (const int doctor = whole_number_in(cm.cell(cells0, 221, row)); doctor > 0)
+    // The doctor's number is the number the cell begins with ("12 old" is 12).
+    if (const int doctor = cm.cell_number(cells0, 221, row); doctor > 0)
         s.doctor = cm.doctor(doctor);
     return s;
 }

@@ -67,6 +67,7 @@ void frmCVStudents::build_standards_controls()
             [this] { run("vsfStudentunits_EnterCell", [&] { vsfStudentunits_EnterCell(); }); });
     connect(g, &ui::FlexGrid::MouseDown, this, [this](int b, int s, float x, float y) {
         providerEnteredRow_ = 0;
+        noPlacementToldOnEntry_ = false;
         run("vsfStudentunits_MouseDown", [&] { vsfStudentunits_MouseDown(b, s, x, y); });
     });
     connect(g, &ui::FlexGrid::MouseMove, this, [this](int b, int s, float x, float y) {
@@ -240,7 +241,8 @@ void frmCVStudents::vsfStudentunits_Click()
     const int r = g->MouseRow();
     const int c = g->MouseCol();
     if (lCurrplacement == 0 && r > 0) {
-        ui::MsgBox(QStringLiteral("No placement selected"));
+        if (!noPlacementToldOnEntry_)
+            ui::MsgBox(QStringLiteral("No placement selected"));
         return;
     }
     if (r < 1 || r >= g->Rows())
@@ -286,8 +288,13 @@ void frmCVStudents::vsfStudentunits_EnterCell()
     // The cell entered: the current cell, whether the mouse or a key moved it.
     const int r = g->Row();
     const int c = g->Col();
-    // Without a placement the click that entered the cell says so, once.
-    if (lCurrplacement == 0 || r <= 0 || r >= g->Rows())
+    // Without a placement a cell entered, by the mouse or a key, says so.
+    if (lCurrplacement == 0 && r > 0) {
+        noPlacementToldOnEntry_ = true;
+        ui::MsgBox(QStringLiteral("No placement selected"));
+        return;
+    }
+    if (r <= 0 || r >= g->Rows())
         return;
     if (c == cVersion || c == cTitle) {
         if (holds_standard(r))

@@ -122,11 +122,16 @@ TEST_F(ClassroomStudentTest, TheDoctorIsFoundOrAddedOnce)
     const auto doctor_of = [&](int row) { return read(row).doctor; };
     EXPECT_FALSE(doctor_of(304));   // no cell
     EXPECT_FALSE(doctor_of(306));   // no such doctor
-    // A doctor cell that is no whole number is no doctor.
+    // The doctor cell is read by the number it begins with.
     EXPECT_FALSE(doctor_of(313));   // "x"
-    EXPECT_FALSE(doctor_of(311));   // "7 (old)"
-    ASSERT_TRUE(doctor_of(310));    // "7"
-    EXPECT_EQ(doctor_of(310)->name, QStringLiteral("Dr Tim Barker"));
+    const struct {
+        int row;
+        const char* cell;
+    } numbered[] = {{310, "7"}, {311, "7 (old)"}};
+    for (const auto& n : numbered) {
+        ASSERT_TRUE(doctor_of(n.row)) << n.cell;
+        EXPECT_EQ(doctor_of(n.row)->name, QStringLiteral("Dr Tim Barker")) << n.cell;
+    }
 
     // 301 and 308 share a doctor: one row. An apostrophe, a missing phone.
     const students::DoctorFound first = students::find_or_add_doctor(year(), *doctor_of(301));

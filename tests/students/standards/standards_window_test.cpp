@@ -450,11 +450,22 @@ TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
     click_cell(g, 2, 3, Qt::RightButton);
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Placement ID] = -999")), 1);
 
-    // No placement at all: a click is refused.
+    // No placement at all: a click is refused, once, whether or not it
+    // enters the cell; so is a cell entered with an arrow key.
     w->lCurrplacement = 0;
+    const QStringList refused{QStringLiteral("No placement selected")};
+    for (const int col : {0, 2}) {
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        click_cell(g, 1, col);
+        EXPECT_EQ(message_boxes(), refused) << col;
+    }
+    ui::script::clear_shown();
     ui::script::answer(ui::vbOK);
-    click_cell(g, 1, 0);
-    EXPECT_EQ(message_boxes().last(), QStringLiteral("No placement selected"));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(message_boxes(), refused);
 }
 
 // A right-click's date or a Paid or Completed click that the year file does
