@@ -621,8 +621,9 @@ TEST_F(PathwaySummariesTest, TheLogoStandsInItsPlaceAtTheTopRight)
         }
     ASSERT_GT(n, 100);
     const double pageWidth = page.width() * 10.0;
-    // The box from the page's width less 915 and 900 twips, 1300 wide, 400 down.
-    EXPECT_NEAR(sumX / n * 10.0, pageWidth - 915 - 900 + 650, 30);
+    // The box from the page's width less the picture's own width (the
+    // program's logo, 87 pixels: 1305 twips) and 900 twips, 1300 wide, 400 down.
+    EXPECT_NEAR(sumX / n * 10.0, pageWidth - 1305 - 900 + 650, 30);
     EXPECT_NEAR(sumY / n * 10.0, 400 + 650, 30);
 }
 
