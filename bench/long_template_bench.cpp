@@ -59,12 +59,12 @@ int main(int argc, char** argv)
     model.setPlainText(QStringLiteral("Top of {cv.spec(2)}") + QString(paragraphs, QLatin1Char('\n')) +
                        QStringLiteral("End of {cv.spec(2)}"));
     db::Database& d = *basCV::dbYear;
-    std::vector<qint32> kids;
+    std::vector<qint64> kids;
     d.beginTrans();
     for (int i = 0; i < students; ++i) {
         d.execute(QStringLiteral("Insert into [Students] ([Family name], [First names], [Year]) values (?, ?, '12')"),
                   {QStringLiteral("Family%1").arg(i), QStringLiteral("First%1").arg(i)});
-        kids.push_back(qint32(d.lastInsertKey()));
+        kids.push_back(d.lastInsertKey());
     }
     d.execute(QStringLiteral("Insert into [Documents] ([Title], [Details], [Top logo], [Bottom logo], "
                              "[Top logo alignment], [Bottom logo alignment]) values ('Long', ?, '', '', 0, 0)"),

@@ -81,7 +81,7 @@ QString letter()
 // The students (keys in list order), each with two placements, and the
 // template's key.
 struct Year {
-    std::vector<qint32> students;
+    std::vector<qint64> students;
     std::int64_t letterId = 0;
 };
 
@@ -102,7 +102,7 @@ Year fill(db::Database& d, const QString& rtf)
                   {QStringLiteral("Family%1").arg(i), QStringLiteral("T\u0101mati%1 James").arg(i),
                    QStringLiteral("%1").arg(100000 + i), QStringLiteral("%1 Main Street").arg(i),
                    QStringLiteral("s%1@example.com").arg(i)});
-        const qint32 s = qint32(d.lastInsertKey());
+        const qint64 s = d.lastInsertKey();
         y.students.push_back(s);
         for (int k = 0; k < kPlacementsEach; ++k)
             d.execute(QStringLiteral("Insert into [Placements] ([Student ID], [Employer ID], [Title], [Area of Study], "
@@ -180,7 +180,7 @@ int baseline(const Year& y, const QString& rtf, const QString& logoPath, const Q
     const double logoW = logo.width() * 15.0, logoH = logo.height() * 15.0;
     const double textTop = 800 + 100 + logoH + 100;
     int pages = 0;
-    for (qint32 student : y.students) {
+    for (qint64 student : y.students) {
         const std::vector<QStringList> s = students.rows(student);
         if (s.empty())
             continue;
