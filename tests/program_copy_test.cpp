@@ -2,6 +2,7 @@
 // the build, the executable and its libraries find one another in the copy,
 // and the copied program starts and logs on.
 #include "support/preload.h"
+#include "support/python3.h"
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -199,7 +200,7 @@ TEST_F(ProgramCopy, AWriteProtectedStickIsReadAndToldPlainly)
         QFile::remove(QDir(copy_).filePath(QStringLiteral("errors.log")));
         if (c.interrupted) {
             QProcess py;
-            py.start(QStringLiteral("python3"),
+            py.start(testing_support::python3(),
                      {QStringLiteral("-c"),
                       QStringLiteral("import sqlite3,sys,os\n"
                                      "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"

@@ -9,6 +9,7 @@
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 #include "support/refused_write.h"
+#include "support/python3.h"
 
 #include <QProcess>
 #include <map>
@@ -162,7 +163,7 @@ TEST_F(EmailAllocationTest, EachPatternBuildsAndCleansTheAddresses)
     for (const QString& a : stored)
         args << a;
     QProcess python;
-    python.start(QStringLiteral("python3"), args);
+    python.start(testing_support::python3(), args);
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }

@@ -13,6 +13,7 @@
 #include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/stored_amounts.h"
+#include "support/python3.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,7 +180,7 @@ protected:
     QStringList python_rows(const QString& file, const char* delimiter = ",") const
     {
         const QString out = run_process(
-            QStringLiteral("python3"),
+            testing_support::python3(),
             {QStringLiteral("-c"),
              QStringLiteral("import csv,sys\n"
                             "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
@@ -207,7 +208,7 @@ protected:
     QString oracle_total() const
     {
         return run_process(
-                   QStringLiteral("python3"),
+                   testing_support::python3(),
                    {QStringLiteral("-c"),
                     QStringLiteral(
                         "import sqlite3,sys,re\nfrom decimal import Decimal\n"

@@ -7,6 +7,7 @@
 #include "support/pdf_values.h"
 #include "support/program_folder.h"
 #include "support/stored_amounts.h"
+#include "support/python3.h"
 
 using namespace costs;
 
@@ -208,7 +209,7 @@ TEST_F(TecReturnTest, ThePrintedReturnAgreesWithAnIndependentReading)
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(kOracle);
     script.close();
-    const QStringList oracle = run(QStringLiteral("python3"), {script.fileName(), basCV::sDbpath}).split(
+    const QStringList oracle = run(testing_support::python3(), {script.fileName(), basCV::sDbpath}).split(
         QLatin1Char(' '));
     ASSERT_EQ(oracle.size(), 2);
     const QString total = oracle[0].trimmed(), balance = oracle[1].trimmed();

@@ -10,6 +10,7 @@
 #include "support/qt_print.h"
 #include "support/pdf_overlap.h"
 #include "support/stored_amounts.h"
+#include "support/python3.h"
 
 #include <QDate>
 #include <QImage>
@@ -971,7 +972,7 @@ TEST_F(Summaries, TotalCostEqualsADecimalSumOfTheRows)
         "print(total.quantize(decimal.Decimal('0.01')))\n")
                                .arg(st);
     const QString expected =
-        run_tool(QStringLiteral("python3"), {QStringLiteral("-c"), script, basCV::sDbpath}).trimmed();
+        run_tool(testing_support::python3(), {QStringLiteral("-c"), script, basCV::sDbpath}).trimmed();
     ASSERT_FALSE(expected.isEmpty());
     ASSERT_FALSE(expected.endsWith(QLatin1Char('0'))) << "a total in cents, not tenths";
     const QString line = QStringLiteral("Total cost for Tama Rewi : $") + expected;

@@ -11,6 +11,7 @@
 #include "support/libreoffice.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/python3.h"
 
 #include <QApplication>
 #include <QDir>
@@ -212,7 +213,7 @@ TEST_F(TemplateDesignTest, TwoCopiesSavingOneNewTitleMakeOneRow)
     // Another copy of the program is saving "Bus letter" just now: it has
     // the file's write lock and its row is written but not yet committed.
     QProcess other;
-    other.start(QStringLiteral("python3"),
+    other.start(testing_support::python3(),
                 {QStringLiteral("-c"),
                  QStringLiteral("import sqlite3,sys,time\n"
                                 "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"

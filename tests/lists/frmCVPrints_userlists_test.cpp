@@ -10,6 +10,7 @@
 #include "support/grid_drag.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/python3.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -848,7 +849,7 @@ TEST_F(UserListsPageTest, ASavedListRunOrExportedWithoutTheYearFileTellsOnce)
         QStringList out;
         if (exported) {
             QProcess p;
-            p.start(QStringLiteral("python3"),
+            p.start(testing_support::python3(),
                     {QStringLiteral("-c"),
                      QStringLiteral("import csv,sys\n"
                                     "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"

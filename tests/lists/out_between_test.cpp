@@ -7,6 +7,7 @@
 #include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/python3.h"
 
 #include <QImage>
 #include <QLocale>
@@ -351,7 +352,7 @@ TEST_F(OutBetweenTest, SixtyDaysAgreeWithSqlite)
         tx.commit();
     }
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPythonDays),
+    python.start(testing_support::python3(), {QStringLiteral("-c"), QString::fromLatin1(kPythonDays),
                                              basCV::sDbpath, QStringLiteral("2016"), QStringLiteral("Bus")});
     ASSERT_TRUE(python.waitForFinished(120000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

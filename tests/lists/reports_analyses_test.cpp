@@ -8,6 +8,7 @@
 #include "store/basCV.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/python3.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -297,7 +298,7 @@ print('omitted', omitted, units)
     const QString expected = QString::fromUtf8(
         [&] {
             QProcess p;
-            p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file});
+            p.start(testing_support::python3(), {QStringLiteral("-c"), QString::fromUtf8(script), file});
             p.waitForFinished(60000);
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
             return p.readAllStandardOutput();

@@ -7,6 +7,7 @@
 #include "lists/standards_lists.h"
 #include "printed_rows.h"
 #include "prints_fixture.h"
+#include "support/python3.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -471,7 +472,7 @@ TEST_F(StandardsListsTest, CreditLinesOfALargeSchoolMatchSqlite)
 {
     seed_school(year(), 300);
     const QStringList expected =
-        run_program(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kPythonLines), basCV::sDbpath})
+        run_program(testing_support::python3(), {QStringLiteral("-c"), QString::fromLatin1(kPythonLines), basCV::sDbpath})
             .trimmed()
             .split(u'\n');
     ASSERT_EQ(expected.size(), 302);

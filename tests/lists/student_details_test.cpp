@@ -11,6 +11,7 @@
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 #include "support/stored_amounts.h"
+#include "support/python3.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -823,7 +824,7 @@ TEST_F(StudentDetailsTest, LargeSchoolTotalsMatchSqlite)
         tx.commit();
     }
     basCV::release_database();
-    const QStringList expected = run_pdftotext("python3", {"-c", QString::fromLatin1(kPythonTotals), file}).trimmed().split('\n');
+    const QStringList expected = run_pdftotext(testing_support::python3(), {"-c", QString::fromLatin1(kPythonTotals), file}).trimmed().split('\n');
     ASSERT_EQ(expected.size(), 3);
     EXPECT_GT(expected[0].toInt(), 32767);   // level 2 alone passes the 16-bit limit
 

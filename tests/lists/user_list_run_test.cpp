@@ -7,6 +7,7 @@
 #include "lists/user_lists_fixture.h"
 #include "support/libreoffice.h"
 #include "support/stored_amounts.h"
+#include "support/python3.h"
 
 #include <QDir>
 #include <QProcess>
@@ -86,7 +87,7 @@ protected:
     static QString python(const QString& program, const QStringList& args)
     {
         QProcess p;
-        p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), program} + args);
+        p.start(testing_support::python3(), QStringList{QStringLiteral("-c"), program} + args);
         p.waitForFinished(120000);
         return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
     }

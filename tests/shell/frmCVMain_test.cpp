@@ -18,6 +18,7 @@
 #include "support/qt_print.h"
 #include "support/refused_write.h"
 #include "support/sqlite3_tool.h"
+#include "support/python3.h"
 
 #include <QApplication>
 #include <QDate>
@@ -603,7 +604,7 @@ TEST_F(MainWindowTest, AYearThatCannotBeWrittenWhereItIsIsToldPlainlyAndTheYearS
             // A program that died in the middle of a save, its journal left
             // beside the file.
             QProcess py;
-            py.start(QStringLiteral("python3"),
+            py.start(testing_support::python3(),
                      {QStringLiteral("-c"),
                       QStringLiteral("import sqlite3,sys,os\n"
                                      "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"

@@ -6,6 +6,7 @@
 #include "platform/db/db.h"
 #include "support/libreoffice.h"
 #include "support/qt_print.h"
+#include "support/python3.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ namespace {
 QStringList python_rows(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"),
+    p.start(testing_support::python3(),
             {QStringLiteral("-c"),
              QStringLiteral("import csv,sys\n"
                             "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"

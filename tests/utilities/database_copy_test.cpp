@@ -17,6 +17,7 @@
 #include "support/small_disk.h"
 #include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
+#include "support/python3.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -87,7 +88,7 @@ TEST_F(DatabaseCopyTest, CopyOutWhileAnotherProgramWritesIsWholeAndConsistent)
     // back to back on a loaded machine holds the file nearly all the time,
     // and no reader of any program gets in.
     QProcess writer;
-    writer.start(QStringLiteral("python3"),
+    writer.start(testing_support::python3(),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sqlite3,sys,time\n"
                                  "c=sqlite3.connect(sys.argv[1], timeout=60)\n"

@@ -10,6 +10,7 @@
 #include "support/keys_of_their_own.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
+#include "support/python3.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ protected:
     static QString python(const QString& program, const QStringList& args)
     {
         QProcess p;
-        p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), program} + args);
+        p.start(testing_support::python3(), QStringList{QStringLiteral("-c"), program} + args);
         p.waitForFinished(120000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
     }
