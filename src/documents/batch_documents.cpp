@@ -3,10 +3,7 @@
 #include "documents/basCV_merge.h"
 #include "documents/designed_document.h"
 #include "platform/errors/errors.h"
-#include "platform/shell/shell.h"
 #include "store/basCV.h"
-
-#include <QDir>
 
 namespace documents {
 
@@ -23,8 +20,7 @@ CopyComposer& composer()
 void set_copy_composer(CopyComposer c) { composer() = std::move(c); }
 
 void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentCopy& c,
-                  const std::function<void(const QString& file)>& photographLeftOut,
-                  const std::function<void(const QString& notice)>& logoLeftOut)
+                  const std::function<void(const QString& file)>& photographLeftOut)
 {
     DesignedTemplate d;
     d.title = t.title;
@@ -41,13 +37,7 @@ void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentC
     case CopyKind::Employer: how.kind = Composition::EmployerCopy; break;
     }
     how.photographLeftOut = photographLeftOut;
-    Notice notice;
-    if (logoLeftOut)
-        notice = [&](const QString& text) {
-            const QString& file = text.startsWith(QLatin1String("Top")) ? d.topLogo : d.bottomLogo;
-            logoLeftOut(text + QStringLiteral(": ") + QDir::toNativeSeparators(shell::program_file(file)));
-        };
-    compose_designed(doc, d, MergeIds{c.student, c.placement, c.course}, true, notice, how);
+    compose_designed(doc, d, MergeIds{c.student, c.placement, c.course}, true, Notice(), how);
 }
 
 std::optional<StoredTemplate> read_template(db::Database& d, std::int64_t id)
@@ -119,10 +109,6 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
         if (!result.photographs.contains(file))
             result.photographs << file;
     };
-    const auto logoLeftOut = [&result](const QString& notice) {
-        if (!result.logos.contains(notice))
-            result.logos << notice;
-    };
     for (std::int64_t id : templates) {
         std::optional<StoredTemplate> t;
         Copies copies;
@@ -155,7 +141,7 @@ BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Databas
                 if (composer())
                     composer()(doc, *t, c);
                 else
-                    compose_copy(doc, *t, c, leftOut, logoLeftOut);
+                    compose_copy(doc, *t, c, leftOut);
                 bDocstarted = true;
                 ++result.composed;
                 basCV::lMergeemployer = 0;

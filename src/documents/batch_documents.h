@@ -71,11 +71,9 @@ void set_copy_composer(CopyComposer composer);
 // tick boxes. A logo aligned other than centre or right stands at the left.
 // A named photograph that is missing or no picture is left out and its file
 // told to photographLeftOut. A logo whose file is not in the program folder
-// is told to logoLeftOut as "Top logo not found: " (or "Bottom logo not
-// found: ") and the path it was looked for at; unset, each copy says so.
+// is left out and the copy says so as it is composed ("Top logo not found").
 void compose_copy(print::Document& doc, const StoredTemplate& t, const DocumentCopy& copy,
-                  const std::function<void(const QString& file)>& photographLeftOut = {},
-                  const std::function<void(const QString& notice)>& logoLeftOut = {});
+                  const std::function<void(const QString& file)>& photographLeftOut = {});
 
 // A batch's progress, told before each copy is composed: the template's
 // title, the copy's number (from 1) and how many copies the template gives.
@@ -91,13 +89,13 @@ struct BatchResult {
     int copies = 0;                   // copies the chosen templates give, a cancelled run's rest included
     std::vector<std::int64_t> gone;   // chosen templates whose rows were no longer stored
     QStringList photographs;          // photograph files left out, each once, in the order met
-    QStringList logos;                // logos not found, each notice once, in the order met
 };
 // Prints the templates of these keys in order, each for its copies, on doc:
 // the first copy starts the document (bDocstarted then set), every later
 // copy begins a new page; an employer copy is merged with that employer set.
 // A photograph or logo left out does not stop the copies that follow; each
-// is told once in the result, not per copy. The document is not ended here.
+// photograph is told once in the result, not per copy, and each copy says
+// of a logo not found that it is missing, as it is composed. The document is not ended here.
 // A cancelled run still reads the templates after it, to count their copies.
 BatchResult print_templates(print::Document& doc, bool& bDocstarted, db::Database& d,
                             const std::vector<std::int64_t>& templates, Recipients who,

@@ -704,8 +704,6 @@ void TemplateDesign::cmdGeneratedocs_Click()
         ui::MsgBox(QStringLiteral("These photographs could not be found or read and were left out:") +
                        QLatin1Char('\r') + done.photographs.join(QLatin1Char('\r')),
                    ui::vbOKOnly);
-    if (!done.logos.isEmpty())
-        ui::MsgBox(done.logos.join(QLatin1Char('\r')), ui::vbOKOnly);
     if (!done.gone.empty()) {
         QStringList names;
         for (std::int64_t id : done.gone)

@@ -817,10 +817,10 @@ TEST_F(ComposedPdfTest, AMissingPhotographIsLeftOutAndToldOnce)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
-// A logo whose file is not in the program folder is told once for the
-// batch, with the file it was looked for at, not once for every copy; the
-// copies are printed without it and with the logo that is there.
-TEST_F(ComposedPdfTest, AMissingLogoIsToldOnceForTheBatch)
+// A logo whose file is not in the program folder is told for every copy
+// that draws it, as the copy is composed; the copies are printed without it
+// and with the logo that is there.
+TEST_F(ComposedPdfTest, AMissingLogoIsToldForEveryCopy)
 {
     add_designed(QStringLiteral("A letter"), rtf_of(QStringLiteral("Letter for {cv.spec(2)}")),
                  QStringLiteral("crest.png"), 1, QStringLiteral("LOGO.JPG"), 1);
@@ -828,12 +828,12 @@ TEST_F(ComposedPdfTest, AMissingLogoIsToldOnceForTheBatch)
                  2, QStringLiteral("foot.png"), 1);
     auto w = printing({QStringLiteral("A letter"), QStringLiteral("B card")}, {none, three, two});
     ui::script::clear_shown();
-    ui::script::answer(ui::vbOK);
+    for (int i = 0; i < 9; ++i)
+        ui::script::answer(ui::vbOK);
     w->templates->cmdGeneratedocs_Click();
-    EXPECT_EQ(said(), QStringList{QStringLiteral("Top logo not found: ") +
-                                  QDir::toNativeSeparators(path(QStringLiteral("crest.png"))) + QLatin1Char('\r') +
-                                  QStringLiteral("Bottom logo not found: ") +
-                                  QDir::toNativeSeparators(path(QStringLiteral("foot.png")))});
+    const QString top = QStringLiteral("Top logo not found"), bottom = QStringLiteral("Bottom logo not found");
+    // Three copies of the letter, then three of the card.
+    EXPECT_EQ(said(), (QStringList{top, top, top, top, bottom, top, bottom, top, bottom}));
     const QStringList pages = page_texts(w->vsp1);
     ASSERT_EQ(pages.size(), 6);
     std::vector<int> withPictures;
