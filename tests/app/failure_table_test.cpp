@@ -214,8 +214,15 @@ public:
         // the dialog as it waits), the hourglass, or the command's window
         // still held (disabled) behind it, is a fault.
         watcher_ = [this](const ui::Shown& shown) {
+            // A designed document's copy says a logo is not in the program
+            // folder as it is composed, in the middle of a batch: its
+            // progress window stands aside (hidden until the batch's next
+            // step) for as long as the message shows, and the batch goes on.
+            const bool copyNotice = shown.kind == ui::Shown::Kind::Message &&
+                                    (shown.prompt == QLatin1String("Top logo not found") ||
+                                     shown.prompt == QLatin1String("Bottom logo not found"));
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<QProgressDialog*>(w))
+                if (qobject_cast<QProgressDialog*>(w) && !(copyNotice && !w->isVisible()))
                     beside_ << shown.prompt.left(40) + QStringLiteral(": progress window ") + w->objectName() +
                                    (w->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" made"));
             if (const QCursor* pointer = QApplication::overrideCursor(); pointer && pointer->shape() == Qt::WaitCursor)
