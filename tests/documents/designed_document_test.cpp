@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTextDocument>
 #include <functional>
+#include <optional>
 
 using namespace designed_testing;
 
@@ -59,12 +60,14 @@ std::vector<Drawn> drawn(const print::Document& d, const char* kind)
     return out;
 }
 
-const Drawn* text_named(const std::vector<Drawn>& v, const QString& text)
+// A copy of the first drawn text that holds this: the list it came from is
+// often a temporary, gone once the statement that asked for it is through.
+std::optional<Drawn> text_named(const std::vector<Drawn>& v, const QString& text)
 {
     for (const Drawn& d : v)
         if (d.text.contains(text))
-            return &d;
-    return nullptr;
+            return d;
+    return std::nullopt;
 }
 
 class DesignedDocumentTest : public DesignedTest {
@@ -96,14 +99,14 @@ TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
     } cases[] = {
         {"page break", QStringLiteral("One\n") + kBreak + QStringLiteral("Two"),
          [](const print::Document& d, const Drawn&) {
-             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             const std::optional<Drawn> two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
              ASSERT_TRUE(two);
              EXPECT_EQ(two->page, 2);
              EXPECT_EQ(two->top, documents::kTopMargin);
          }},
         {"new page field", QStringLiteral("One\n") + F(414) + QStringLiteral("Two"),
          [](const print::Document& d, const Drawn&) {
-             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             const std::optional<Drawn> two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
              ASSERT_TRUE(two);
              EXPECT_EQ(two->page, 2);
              EXPECT_EQ(two->top, documents::kTopMargin);
@@ -114,7 +117,7 @@ TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
              ASSERT_EQ(rows.size(), 1u);
              EXPECT_EQ(rows[0].text, QStringLiteral("PERSONAL DETAILS"));
              EXPECT_EQ(rows[0].top, one.bottom);
-             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             const std::optional<Drawn> two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
              ASSERT_TRUE(two);
              EXPECT_EQ(two->top, rows[0].bottom - 200);
          }},
@@ -123,7 +126,7 @@ TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
              const auto rects = drawn(d, "rect");
              ASSERT_EQ(rects.size(), 1u);
              EXPECT_EQ(rects[0].top, one.bottom - 200);
-             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             const std::optional<Drawn> two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
              ASSERT_TRUE(two);
              EXPECT_EQ(two->top, one.bottom);
          }},
@@ -134,7 +137,7 @@ TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
              EXPECT_EQ(rects[0].top, one.bottom - 40);
              EXPECT_EQ(rects[1].top, one.bottom - 240);
              EXPECT_EQ(rects[0].left, 900);
-             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             const std::optional<Drawn> two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
              ASSERT_TRUE(two);
              EXPECT_EQ(two->top, one.bottom);
          }},
@@ -152,7 +155,7 @@ TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
              alone.StartDoc();
              alone.setCurrentY(one.bottom);
              basPrints::print_list_of_standards(tamati_, alone, false, garage_, 132);
-             const Drawn* two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
+             const std::optional<Drawn> two = text_named(drawn(d, "richtext"), QStringLiteral("Two"));
              ASSERT_TRUE(two);
              EXPECT_GE(two->top, rows.back().bottom);
              EXPECT_EQ(two->top, alone.CurrentY());
@@ -161,7 +164,7 @@ TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
          [](const print::Document& d, const Drawn& one) {
              const auto texts = drawn(d, "richtext");
              ASSERT_EQ(texts.size(), 2u);
-             const Drawn* two = text_named(texts, QStringLiteral("Two"));
+             const std::optional<Drawn> two = text_named(texts, QStringLiteral("Two"));
              ASSERT_TRUE(two);
              EXPECT_EQ(two->top, one.bottom);
          }},
@@ -171,7 +174,7 @@ TEST_F(DesignedDocumentTest, PartsTakeTheirPlaces)
         EXPECT_TRUE(compose(c.text));
         doc_.EndDoc();
         const auto texts = drawn(doc_, "richtext");
-        const Drawn* one = text_named(texts, QStringLiteral("One"));
+        const std::optional<Drawn> one = text_named(texts, QStringLiteral("One"));
         ASSERT_TRUE(one);
         EXPECT_EQ(one->page, 1);
         EXPECT_EQ(one->top, documents::kTopMargin);
@@ -278,8 +281,8 @@ TEST_F(DesignedDocumentTest, PhotographsLeftCentredRightOrLeftOut)
         ASSERT_EQ(pictures.size(), 1u);
         EXPECT_EQ(pictures[0].left, c.left);
         const auto texts = drawn(doc_, "richtext");
-        const Drawn* above = text_named(texts, QStringLiteral("Above"));
-        const Drawn* beside = text_named(texts, QStringLiteral("Beside"));
+        const std::optional<Drawn> above = text_named(texts, QStringLiteral("Above"));
+        const std::optional<Drawn> beside = text_named(texts, QStringLiteral("Beside"));
         ASSERT_TRUE(above && beside);
         EXPECT_EQ(pictures[0].top, above->bottom);
         EXPECT_EQ(pictures[0].bottom, above->bottom + 2250);
@@ -733,7 +736,7 @@ protected:
         EXPECT_TRUE(documents::compose_designed(doc_, t, ids, false, {}, how));
         doc_.EndDoc();
         const auto texts = drawn(doc_, "richtext");
-        const Drawn* one = text_named(texts, QStringLiteral("One"));
+        const std::optional<Drawn> one = text_named(texts, QStringLiteral("One"));
         if (!one)
             return QStringLiteral("no One");
         y_ = one->bottom;
@@ -743,7 +746,7 @@ protected:
         for (const Drawn& d : texts)
             if (d.text.contains(QStringLiteral("cv.spec")))
                 out << QStringLiteral("text(%1)").arg(d.text);
-        const Drawn* two = text_named(texts, QStringLiteral("Two"));
+        const std::optional<Drawn> two = text_named(texts, QStringLiteral("Two"));
         if (!two)
             out << QStringLiteral("no Two");
         else if (two->page > 1)

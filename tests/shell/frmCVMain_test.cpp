@@ -130,7 +130,11 @@ TEST_F(MainWindowTest, RightsOpenOrRefuseTheButtons)
             const bool opens = c.opens[b] != '-';
             if (!opens)
                 ui::script::answer(ui::vbOK);
-            (m->*buttons[b].first)();
+            // Called through a copy of the member pointer: gcc's bounds check
+            // (UBSan) reads a member pointer called straight out of an array
+            // element as an index, and stops the run.
+            const auto click = buttons[b].first;
+            (m->*click)();
             const QString name = QString::fromLatin1(buttons[b].second);
             if (opens) {
                 EXPECT_EQ(open_windows(m), QStringList{name}) << c.rights << " " << buttons[b].second;
