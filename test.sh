@@ -18,18 +18,20 @@ batch=32
 
 # Line tables only: a failing test's backtrace keeps its file and line, and
 # the build takes a fifth less time than with full debugging information.
-# The benches are built once it is through (below), not before.
+# The benches are built beside the tests (below), not before.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" -DCORVALE_UNITY_BATCH="$batch" \
   -DCORVALE_BENCHES_IN_ALL=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built once the main build is
-# through, beside the benches.
+# through.
 sanitized='_desktop_test\.cpp$|/tests/platform/|/documents/basCV_merge_fuzz'
-# Not optimised, with line tables only: the sanitizer's reports keep their
-# file and line, and the compiler, which takes twice as long over each file
-# with the sanitizers optimising, takes half the time.
+# Not optimised, and without debugging information: the compiler, which
+# takes twice as long over each file with the sanitizers optimising, takes
+# half the time, and a third less again without line tables. UBSan's
+# reports still give the file and line (the checks carry them), and
+# AddressSanitizer's name each frame's function.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_ASAN=ON -DBUILD_TESTING=ON -DCORVALE_PCH="$pch" -DCORVALE_UNITY_BATCH="$batch" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g0 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g0 -DNDEBUG" \
   -DCORVALE_TEST_ONLY="$sanitized" >/dev/null
 
 cmake --build build -j "$jobs"
@@ -53,13 +55,8 @@ build_quietly() { # build folder, target, log, what is built
   echo "$4 failed." >&2
   return 1
 }
-build_quietly build-asan corvale_tests build-asan/build.log "The sanitizer build" &
-asan_build=$!
-# The benches, beside it: a bench that no longer builds fails the run.
-bench_rc=0
-build_quietly build corvale_benches build/bench-build.log "The benches' build" || bench_rc=4
 asan_rc=0
-wait "$asan_build" || asan_rc=3
+build_quietly build-asan corvale_tests build-asan/build.log "The sanitizer build" || asan_rc=3
 
 # Both passes' tests in one CTest run (the sanitizer pass's named
 # sanitized/<file>), the costliest first. Run one after the other, each
@@ -69,6 +66,11 @@ wait "$asan_build" || asan_rc=3
 # lock, a timer, an X server): a quarter as many again as there are
 # processors run at once. (Half as many again took longer: the tests then
 # spent more time sharing the processors than they gained.)
+# The benches are built beside the tests on the processors' idle time
+# alone (the tests leave a tenth of it), no longer before them: a bench
+# that no longer builds fails the run.
+chrt --idle 0 ninja -C build -j "$jobs" corvale_benches </dev/null >build/bench-build.log 2>&1 &
+bench_build=$!
 mkdir -p build-all
 {
   echo "subdirs([==[$PWD/build]==])"
@@ -76,6 +78,12 @@ mkdir -p build-all
 } >build-all/CTestTestfile.cmake
 test_rc=0
 ctest --test-dir build-all --output-on-failure -j "$(( jobs + jobs / 4 ))" || test_rc=$?
+bench_rc=0
+if ! wait "$bench_build"; then
+  cat build/bench-build.log
+  echo "The benches' build failed." >&2
+  bench_rc=4
+fi
 if [ "$test_rc" -ne 0 ]; then
   echo "Some of the tests failed (above)." >&2
   exit "$test_rc"

@@ -26,7 +26,8 @@
 #
 # PREFIX begins every test's name (the sanitizer pass's tests run in one
 # CTest run with the main run's); SLOWER: how many times as long a case takes
-# to run here as in the main run (its tests' costs are scaled by it);
+# to run here as in the main run (its tests' costs and time limits are
+# scaled by it);
 # ENVIRONMENT: settings every test is run with, beside its platform.
 cmake_policy(VERSION 3.24)
 
@@ -147,10 +148,11 @@ function(corvale_write_shards)
         set(test "${arg_PREFIX}${name}")
       endif()
       math(EXPR cost "${n} * ${weight} * ${slower}")
+      math(EXPR timeout "900 * ${slower}")
       string(APPEND script
         "add_test([==[${test}]==]${command} [==[${arg_EXECUTABLE}]==] [==[--gtest_filter=${joined}]==])\n"
         "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==]"
-        " COST ${cost} TIMEOUT 900 ENVIRONMENT [==[${environment}]==]")
+        " COST ${cost} TIMEOUT ${timeout} ENVIRONMENT [==[${environment}]==]")
       if(lock)
         string(APPEND script " RESOURCE_LOCK [==[${lock}]==]")
       endif()
