@@ -62,13 +62,14 @@ build_quietly build-asan corvale_tests build-asan/build.log "The sanitizer build
 # sanitized/<file>), the costliest first. Run one after the other, each
 # left the processors idle while its last long tests ran alone; the
 # sanitizer pass, run beside the main tests while it was being built,
-# slowed them by a third. A test spends a fifth of its time waiting (on a
-# lock, a timer, an X server): a quarter as many again as there are
-# processors run at once. (Half as many again took longer: the tests then
-# spent more time sharing the processors than they gained.)
+# slowed them by a third. A test spends part of its time waiting (on a
+# lock, a timer, the disk, an X server), the many short ones last most of
+# all: three quarters as many again as there are processors run at once.
+# (With a quarter as many again, the processors stood idle a sixth of the
+# second half of the run, and the tests took a sixth longer on 8.)
 # The benches are built beside the tests on the processors' idle time
-# alone (the tests leave a tenth of it), no longer before them: a bench
-# that no longer builds fails the run.
+# alone, no longer before them: a bench that no longer builds fails the
+# run.
 chrt --idle 0 ninja -C build -j "$jobs" corvale_benches </dev/null >build/bench-build.log 2>&1 &
 bench_build=$!
 mkdir -p build-all
@@ -77,7 +78,7 @@ mkdir -p build-all
   [ "$asan_rc" -eq 0 ] && echo "subdirs([==[$PWD/build-asan]==])"
 } >build-all/CTestTestfile.cmake
 test_rc=0
-ctest --test-dir build-all --output-on-failure -j "$(( jobs + jobs / 4 ))" || test_rc=$?
+ctest --test-dir build-all --output-on-failure -j "$(( jobs + jobs * 3 / 4 ))" || test_rc=$?
 bench_rc=0
 if ! wait "$bench_build"; then
   cat build/bench-build.log
