@@ -17,6 +17,8 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
@@ -198,6 +200,51 @@ TEST_F(BatchDesktopTest, AReportUnderTheBatchIsAnsweredByAClickAndTheWindowGoesO
         }
         EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A letter whose top logo is not in the program folder, printed for both
+// students: each copy says so as it is composed, the user's click on OK
+// answers it with no progress window over it or beside it, and the batch
+// goes on to print both copies.
+TEST_F(BatchDesktopTest, EachCopysMissingLogoIsAnsweredByAClickAndTheBatchGoesOn)
+{
+    {
+        auto d = db::Database::open(basCV::sDbpath);
+        d->execute(QStringLiteral("Update [Documents] set [Top logo] = 'crest.png' where [Title] = 'Letter home'"));
+    }
+    to_printing_page();
+    const QString notFound = QStringLiteral("Top logo not found");
+    bool progressBesideMessage = false;
+    {
+        desktop::User user;
+        for (int copy = 1; copy <= 2; ++copy) {
+            auto answered = std::make_shared<QPointer<QMessageBox>>();
+            user.until(
+                QStringLiteral("click OK on copy %1's message").arg(copy),
+                [&] {
+                    QMessageBox* box = desktop::message_box(notFound);
+                    if (!desktop::on_screen(box) || !desktop::on_screen(desktop::button(box, QStringLiteral("OK"))))
+                        return false;
+                    progressBesideMessage = progressBesideMessage || progress_on_screen();
+                    return true;
+                },
+                [&, answered] {
+                    *answered = desktop::message_box(notFound);
+                    desktop::click(desktop::button(*answered, QStringLiteral("OK")));
+                },
+                // This copy's box is gone (the next copy's may be up already).
+                [answered] { return answered->isNull() || !(*answered)->isVisible(); });
+        }
+        user.when(QStringLiteral("the batch is through"),
+                  [this] { return window->vsp1.PageCount() == 2 && QApplication::activeModalWidget() == nullptr; },
+                  [] {});
+        desktop::click(print_button());
+        EXPECT_TRUE(user.finish());
+    }
+    EXPECT_TRUE(desktop::wait_until([] { return !progress_on_screen(); })) << "a progress window left";
+    EXPECT_FALSE(progressBesideMessage) << "a progress window beside the message";
+    EXPECT_EQ(desktop::message_box(), nullptr) << desktop::describe_screen().toStdString();
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
