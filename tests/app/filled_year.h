@@ -438,9 +438,7 @@ struct ScriptName {
     QString text;
     // What a reader's copy of a page gives back where the text is printed
     // whole (pdftotext's text, blanks aside): the text in Unicode's composed
-    // form; of a Devanagari name, its first word, since a conjunct (प्र) is
-    // one glyph that the PDF maps to no characters, and a vowel sign drawn
-    // before its consonant (ि) is read where it is drawn.
+    // form.
     QString read;
 };
 inline const std::vector<ScriptName>& script_names()
@@ -448,7 +446,7 @@ inline const std::vector<ScriptName>& script_names()
     static const std::vector<ScriptName> names{
         {"Students", kFirstStudent + 1, "Family name", QStringLiteral("陈"), QStringLiteral("陈")},
         {"Students", kFirstStudent + 1, "First names", QStringLiteral("嘉怡"), QStringLiteral("嘉怡")},
-        {"Students", kFirstStudent + 1, "Preferred", QStringLiteral("देवनागरी प्रिया"), QStringLiteral("देवनागरी")},
+        {"Students", kFirstStudent + 1, "Preferred", QStringLiteral("देवनागरी प्रिया"), QStringLiteral("देवनागरीप्रिया")},
         {"Students", kFirstStudent + 2, "Family name", QStringLiteral("김"), QStringLiteral("김")},
         {"Students", kFirstStudent + 2, "First names", QStringLiteral("민준"), QStringLiteral("민준")},
         {"Students", kFirstStudent + 2, "Preferred", QStringLiteral("Hine-Pa\u0304ora ʻAkauʻola"), QStringLiteral("Hine-PāoraʻAkauʻola")},

@@ -96,26 +96,20 @@ bool save_pdf(const Pages& pages, const QString& path, QString* error)
         set_error(error, QStringLiteral("The document has no pages to save."));
         return false;
     }
-    // A document saved in the program folder's own folders is every member
-    // of staff's: kept until it is whole, then written as their shared files
-    // are. Any other is written beside its name and renamed into place.
-    const bool shared = shell::for_all_staff(path);
-    QBuffer kept;
-    QSaveFile saved(path);
-    QIODevice& out = shared ? static_cast<QIODevice&>(kept) : saved;
-    if (!out.open(QIODevice::WriteOnly)) {
-        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
-        return false;
-    }
+    // The file is made in memory, then written whole. A document saved in
+    // the program folder's own folders is every member of staff's: written
+    // as their shared files are. Any other is written beside its name and
+    // renamed into place.
+    QBuffer made;
+    made.open(QIODevice::WriteOnly);
     keep_freed_buffers();
     {
-        QPdfWriter writer(&out);
+        QPdfWriter writer(&made);
         writer.setResolution(1440);
         writer.setCreator(QStringLiteral("Corvale"));
         writer.setPageLayout(layout_of(pages.front()));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            saved.cancelWriting();
             set_error(error, QStringLiteral("Cannot write %1: the PDF could not be started.").arg(QDir::toNativeSeparators(path)));
             return false;
         }
@@ -128,15 +122,22 @@ bool save_pdf(const Pages& pages, const QString& path, QString* error)
         }
         painter.end();
     }
-    if (shared) {
-        if (!shell::write_shared_file(path, kept.data(), shell::shared_model(), shell::Holds::YearData)) {
+    const QByteArray bytes = detail::with_cluster_letters(made.data(), pages);
+    made.close();
+    if (shell::for_all_staff(path)) {
+        if (!shell::write_shared_file(path, bytes, shell::shared_model(), shell::Holds::YearData)) {
             set_error(error, QStringLiteral("Cannot write %1: %2")
                                  .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
             return false;
         }
         return written(path);
     }
-    if (saved.error() != QFileDevice::NoError || !saved.commit()) {
+    QSaveFile saved(path);
+    if (!saved.open(QIODevice::WriteOnly)) {
+        set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), saved.errorString()));
+        return false;
+    }
+    if (saved.write(bytes) != bytes.size() || !saved.commit()) {
         set_error(error, QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), saved.errorString()));
         return false;
     }

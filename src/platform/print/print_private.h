@@ -63,6 +63,12 @@ std::vector<int> character_bounds(const QString& text);
 // characters no font has (unprintable_texts).
 void tell_unprintable(const Pages& pages);
 
+// A saved PDF file whose text a reader takes as it was written: each cluster
+// of glyphs in a script whose letters join (प्रि), where the glyphs' own
+// characters are not its letters in their order, is marked with its letters.
+// The file as it was made where no text needs it.
+QByteArray with_cluster_letters(const QByteArray& pdf, const Pages& pages);
+
 // The print font whose cell height (ascent plus descent) is `cellTwips`.
 Font font_for_cell(const CanvasFont& font, double cellTwips);
 

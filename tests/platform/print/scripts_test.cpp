@@ -40,6 +40,10 @@ const QStringList kScriptNames{
     QStringLiteral("김치 Korean BBQ 한국식당 Limited"),
     QStringLiteral("Hēmi Pōtae-Ngāti"),
     QStringLiteral("Sione ʻAkauʻola"),
+    // Joined letters of every kind: a conjunct (क्ष, त्र, ज्ञ), a vowel sign
+    // drawn before its consonant (ि), a reph drawn over the letter after it
+    // (र्ज), half forms (ल्), a stroke below (श्र), a nukta (ज़).
+    QStringLiteral("अर्जुन श्रीनिवास क्षत्रिय लक्ष्मी ज्ञान ज़ैनब"),
 };
 
 // One document that holds every name in each kind of text the surface
@@ -82,12 +86,7 @@ TEST(PrintedScripts, EveryNameReadsBackFromFontsTheInstallStepBrings)
     // Once each in the header, the paragraphs, the table, the captions and
     // the rich text (the header is on both pages).
     for (const QString& name : kScriptNames) {
-        // A Devanagari conjunct (प्र) is one glyph that the PDF writer maps
-        // to no characters, and a vowel sign drawn before its consonant (ि)
-        // is read where it is drawn: of that name, the word without either
-        // reads back whole.
-        const QString read = name == kScriptNames[3] ? QStringLiteral("देवनागरी ")
-                                                     : name.normalized(QString::NormalizationForm_C);
+        const QString read = name.normalized(QString::NormalizationForm_C);
         const int expected = 4 + (name == kScriptNames[0] || name == kScriptNames[4] ? 2 : 0);
         EXPECT_EQ(text.count(read), expected) << read.toStdString() << " in\n" << text.toStdString();
     }
