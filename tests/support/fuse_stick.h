@@ -143,6 +143,12 @@ public:
         if (daemon_ <= 0)
             return;
         const QByteArray point = QFile::encodeName(folder_);
+        // The program makes its program folder its working folder: a test
+        // that ran it from the stick would keep the stick busy, and the
+        // mount, let go only lazily, would keep fusefat waiting.
+        const QString working = QDir::currentPath();
+        if (working == folder_ || working.startsWith(folder_ + QLatin1Char('/')))
+            QDir::setCurrent(QFileInfo(folder_).absolutePath());
         if (mounted_ && !ended() && ::umount2(point.constData(), 0) != 0) {
             // Still in use: the connection is aborted, so that nothing waits
             // on the stick, and the mount let go.
