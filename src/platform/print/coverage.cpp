@@ -75,26 +75,14 @@ std::vector<UnprintableText> unprintable_texts(const Pages& pages)
         seen.insert(text);
         out.push_back({page, text, missing});
     };
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const int page = int(i) + 1;
-        for (const Op& op : pages[i].ops) {
-            if (const auto* t = std::get_if<TextOp>(&op)) {
-                look(page, t->text);
-            } else if (const auto* c = std::get_if<CaptionOp>(&op)) {
-                for (const TextOp& l : c->lines)
-                    look(page, l.text);
-            } else if (const auto* r = std::get_if<TableRowOp>(&op)) {
-                for (const TextOp& l : r->lines)
-                    look(page, l.text);
-            } else if (const auto* h = std::get_if<HeaderOp>(&op)) {
-                for (const TextOp& l : h->lines)
-                    look(page, l.text);
-            } else if (const auto* rt = std::get_if<RichTextOp>(&op); rt && rt->doc) {
-                for (QTextBlock b = rt->doc->findBlock(rt->from); b.isValid() && b.position() < rt->to; b = b.next())
-                    look(page, b.text());
-            }
-        }
-    }
+    detail::for_each_text(
+        pages, [&](int page, const TextOp& t) { look(page, t.text); },
+        [&](int page, const RichTextOp& rt) {
+            if (!rt.doc)
+                return;
+            for (QTextBlock b = rt.doc->findBlock(rt.from); b.isValid() && b.position() < rt.to; b = b.next())
+                look(page, b.text());
+        });
     return out;
 }
 
@@ -127,6 +115,30 @@ QString document_title(const Pages& pages)
 }
 
 namespace detail {
+
+void for_each_text(const Pages& pages, const std::function<void(int page, const TextOp&)>& line,
+                   const std::function<void(int page, const RichTextOp&)>& rich)
+{
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const int page = int(i) + 1;
+        const auto lines = [&](const std::vector<TextOp>& all) {
+            for (const TextOp& t : all)
+                line(page, t);
+        };
+        for (const Op& op : pages[i].ops) {
+            if (const auto* t = std::get_if<TextOp>(&op))
+                line(page, *t);
+            else if (const auto* c = std::get_if<CaptionOp>(&op))
+                lines(c->lines);
+            else if (const auto* r = std::get_if<TableRowOp>(&op))
+                lines(r->lines);
+            else if (const auto* h = std::get_if<HeaderOp>(&op))
+                lines(h->lines);
+            else if (const auto* rt = std::get_if<RichTextOp>(&op))
+                rich(page, *rt);
+        }
+    }
+}
 
 void tell_unprintable(const Pages& pages)
 {

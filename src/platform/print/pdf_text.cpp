@@ -59,6 +59,13 @@ quint16 u16(const QByteArray& b, qsizetype at)
 
 QByteArray postscript_name(const QRawFont& font)
 {
+    // Each font's table is read once.
+    static QHash<QString, QByteArray> known;
+    const QString key = font.familyName() + QLatin1Char('\x1f') + font.styleName();
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QByteArray name;
     const QByteArray t = font.fontTable("name");
     const int count = u16(t, 2);
     const int strings = u16(t, 4);
@@ -70,16 +77,20 @@ QByteArray postscript_name(const QRawFont& font)
         if (id != 6 || strings + off + len > t.size())
             continue;
         const QByteArray raw = t.mid(strings + off, len);
-        if (platform == 1)
-            return name_key(raw);
+        if (platform == 1) {
+            name = name_key(raw);
+            break;
+        }
         if (platform == 0 || platform == 3) {
             QByteArray ascii;
             for (qsizetype k = 1; k < raw.size(); k += 2)
                 ascii += raw[k];
-            return name_key(ascii);
+            name = name_key(ascii);
+            break;
         }
     }
-    return {};
+    known.insert(key, name);
+    return name;
 }
 
 // One run of glyphs of one font as a text is laid out, with the cluster
@@ -581,26 +592,15 @@ QByteArray with_cluster_letters(const QByteArray& pdf, const Pages& pages)
         layout.endLayout();
         add_runs(layout, t.text, runs);
     };
-    for (const Page& page : pages) {
-        for (const Op& op : page.ops) {
-            if (const auto* t = std::get_if<TextOp>(&op)) {
-                look(*t);
-            } else if (const auto* c = std::get_if<CaptionOp>(&op)) {
-                for (const TextOp& l : c->lines)
-                    look(l);
-            } else if (const auto* r = std::get_if<TableRowOp>(&op)) {
-                for (const TextOp& l : r->lines)
-                    look(l);
-            } else if (const auto* h = std::get_if<HeaderOp>(&op)) {
-                for (const TextOp& l : h->lines)
-                    look(l);
-            } else if (const auto* rt = std::get_if<RichTextOp>(&op); rt && rt->doc && docs.insert(rt->doc.get()).second) {
-                for (QTextBlock b = rt->doc->begin(); b.isValid(); b = b.next())
-                    if (b.layout() && joins(b.text()))
-                        add_runs(*b.layout(), b.text(), runs);
-            }
-        }
-    }
+    for_each_text(
+        pages, [&](int, const TextOp& t) { look(t); },
+        [&](int, const RichTextOp& rt) {
+            if (!rt.doc || !docs.insert(rt.doc.get()).second)
+                return;
+            for (QTextBlock b = rt.doc->begin(); b.isValid(); b = b.next())
+                if (b.layout() && joins(b.text()))
+                    add_runs(*b.layout(), b.text(), runs);
+        });
     if (runs.empty())
         return pdf;
 

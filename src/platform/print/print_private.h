@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,12 @@ QString num(double v);
 // Where a text may be cut: before its first character, after each character
 // with its marks (never between a letter and its macron), and at its end.
 std::vector<int> character_bounds(const QString& text);
+
+// Every text a document's pages draw, page by page in drawing order: each
+// line of plain text (flowing text, captions, table cells, headers) and
+// each piece of rich text. Pages are numbered from 1.
+void for_each_text(const Pages& pages, const std::function<void(int page, const TextOp&)>& line,
+                   const std::function<void(int page, const RichTextOp&)>& rich);
 
 // Tells the user once of the texts of a completed document that hold
 // characters no font has (unprintable_texts).
