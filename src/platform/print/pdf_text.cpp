@@ -32,12 +32,35 @@ namespace print::detail {
 
 namespace {
 
+// Whether some glyph of a text may not lead back to its own characters in
+// order. Latin, Greek, Cyrillic and Armenian letters and the East Asian
+// scripts' are a glyph each, whose character the writer gives it. In the
+// other scripts letters join (प्र, the Arabic letters' joined forms),
+// reorder (ि drawn before its consonant) or take their marks into one
+// glyph, as a mark laid on any letter may be; and the writer leads no glyph
+// back to a character outside the BMP.
 bool joins(const QString& text)
 {
     for (const QChar c : text) {
-        const QChar::Script s = c.script();
-        if (s >= QChar::Script_Devanagari && s <= QChar::Script_Sinhala)
+        if (c.unicode() < 0x300)
+            continue;
+        if (c.isSurrogate() || c.isMark())
             return true;
+        if (c.unicode() < 0x590 || !c.isLetter())
+            continue;
+        switch (c.script()) {
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+        case QChar::Script_Han:
+        case QChar::Script_Hangul:
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana:
+        case QChar::Script_Bopomofo:
+            continue;
+        default:
+            return true;
+        }
     }
     return false;
 }
@@ -102,31 +125,55 @@ struct Run {
     std::vector<QString> letters;
 };
 
+// A face Qt drew from, with tables of its own. A character no installed
+// font has is laid out in a stand-in that has no tables and no name (asking
+// for its name reads through nothing): its glyphs are left as Qt wrote them.
+bool real_font(const QRawFont& font)
+{
+    return font.isValid() && !font.fontTable("head").isEmpty();
+}
+
 void add_runs(const QTextLayout& layout, const QString& text, std::map<QByteArray, std::vector<Run>>& out)
 {
-    const QList<QGlyphRun> runs = layout.glyphRuns();
+    // The text's range named: a rich-text block's layout holds no text of
+    // its own, and asked for all its runs gives none.
+    const QList<QGlyphRun> runs = layout.glyphRuns(0, int(text.size()));
+    // The text's fonts, each once; -1 for a stand-in.
+    std::vector<std::pair<QRawFont, bool>> fonts;
+    const auto font_of = [&](const QRawFont& f) {
+        for (std::size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i].first == f)
+                return fonts[i].second ? int(i) : -1;
+        fonts.emplace_back(f, real_font(f));
+        return fonts.back().second ? int(fonts.size()) - 1 : -1;
+    };
     // Every glyph by its number and place; the characters each one draws.
     QHash<QString, std::pair<int, int>> where;
     std::vector<std::vector<std::pair<int, int>>> chars(std::size_t(runs.size()));
-    const auto place = [](const QRawFont& f, quint32 g, QPointF p) {
-        return f.familyName() + QLatin1Char('/') + f.styleName() + QLatin1Char('/') + QString::number(g)
-               + QLatin1Char('@') + QString::number(std::lround(p.x() * 64)) + QLatin1Char(',')
-               + QString::number(std::lround(p.y() * 64));
+    const auto place = [](int font, quint32 g, QPointF p) {
+        return QString::number(font) + QLatin1Char('/') + QString::number(g) + QLatin1Char('@')
+               + QString::number(std::lround(p.x() * 64)) + QLatin1Char(',') + QString::number(std::lround(p.y() * 64));
     };
     for (int r = 0; r < runs.size(); ++r) {
         const QList<quint32> g = runs[r].glyphIndexes();
         const QList<QPointF> p = runs[r].positions();
         chars[std::size_t(r)].assign(std::size_t(g.size()), {INT_MAX, -1});
+        const int font = font_of(runs[r].rawFont());
+        if (font < 0)
+            continue;
         for (int k = 0; k < g.size() && k < p.size(); ++k)
-            where.insert(place(runs[r].rawFont(), g[k], p[k]), {r, k});
+            where.insert(place(font, g[k], p[k]), {r, k});
     }
     for (int i = 0; i < text.size(); ++i) {
         const int last = text.at(i).isHighSurrogate() && i + 1 < text.size() ? i + 1 : i;
         for (const QGlyphRun& part : layout.glyphRuns(i, 1)) {
             const QList<quint32> g = part.glyphIndexes();
             const QList<QPointF> p = part.positions();
+            const int font = font_of(part.rawFont());
+            if (font < 0)
+                continue;
             for (int k = 0; k < g.size() && k < p.size(); ++k) {
-                const auto it = where.constFind(place(part.rawFont(), g[k], p[k]));
+                const auto it = where.constFind(place(font, g[k], p[k]));
                 if (it == where.constEnd())
                     continue;
                 auto& c = chars[std::size_t(it->first)][std::size_t(it->second)];
@@ -137,6 +184,8 @@ void add_runs(const QTextLayout& layout, const QString& text, std::map<QByteArra
         i = last;
     }
     for (int r = 0; r < runs.size(); ++r) {
+        if (font_of(runs[r].rawFont()) < 0)
+            continue;
         Run run;
         run.font = runs[r].rawFont();
         run.glyphs = runs[r].glyphIndexes();

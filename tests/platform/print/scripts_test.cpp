@@ -6,12 +6,14 @@
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
 #include "support/pdf_fonts.h"
+#include "support/script_names.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,6 +147,85 @@ TEST(PrintedScripts, ACharacterNoFontHasIsToldOncePerDocument)
     again.EndDoc();
     EXPECT_EQ(ui::script::messages().size(), 1);
     ui::script::end();
+}
+
+// A name in every script, each kind of text to a PDF of its own: the file is
+// written, every name a font has reads back from that file as it is stored,
+// and the document tells, once, of the names no font has.
+TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
+{
+    const std::vector<testing_support::ScriptName>& names = testing_support::script_names();
+    const auto flowing = [&](Document& d) {
+        for (const auto& n : names)
+            d.Paragraph(n.name);
+    };
+    const auto table = [&](Document& d) {
+        for (const auto& n : names)
+            d.TableRow(QStringLiteral("<5000|<2000;"), {n.name, QStringLiteral("Year 12")});
+    };
+    const auto caption = [&](Document& d) {
+        int top = 1440;
+        for (const auto& n : names) {
+            if (top > 15000) {
+                d.NewPage();
+                top = 1440;
+            }
+            d.Canvas().DrawText(n.name, QRect(1000, top, 8000, 240), print::CanvasFont{QStringLiteral("Arial"), 200, 700, false},
+                                print::DT_LEFT);
+            top += 300;
+        }
+    };
+    const auto header = [&](Document& d) {
+        for (std::size_t i = 0; i < names.size(); i += 3) {
+            QStringList three;
+            for (std::size_t k = i; k < i + 3; ++k)
+                three << (k < names.size() ? names[k].name : QString());
+            d.setHeader(three.join(QLatin1Char('|')));
+            d.Paragraph(QStringLiteral("Page"));
+            if (i + 3 < names.size())
+                d.NewPage();
+        }
+    };
+    const auto rich = [&](Document& d) {
+        QTextDocument doc;
+        QTextCursor cur(&doc);
+        QTextCharFormat f;
+        f.setFontFamilies({QStringLiteral("Arial")});
+        f.setFontPointSize(11);
+        QStringList all;
+        for (const auto& n : names)
+            all << n.name;
+        cur.insertText(all.join(QLatin1Char('\n')), f);
+        const print::RichTextLayout layout(doc, 9000);
+        for (int at = 0;;) {
+            const print::RichTextResult r = d.Canvas().DrawRichText(layout, at, QRectF(1440, 1440, 9000, 13000));
+            if (r.done || r.nothingFitted)
+                break;
+            at = r.next;
+            d.NewPage();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(Document&)> print;
+    } paths[] = {{"flowing text", flowing}, {"a table", table}, {"a bold caption", caption}, {"a header", header},
+                 {"rich text", rich}};
+    QTemporaryDir dir;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.what);
+        ui::script::begin([](const QString& why) { ADD_FAILURE() << "told more than once: " << why.toStdString(); });
+        ui::script::answer(ui::vbOK);
+        Document d;
+        d.StartDoc();
+        path.print(d);
+        d.EndDoc();
+        EXPECT_EQ(ui::script::messages().size(), 1);
+        ui::script::end();
+        const QString pdf = dir.filePath(QString::fromLatin1(path.what) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(print::save_pdf(d, pdf));
+        const QStringList faults = testing_support::script_faults(pdf, d.pages(), names);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << names.size() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 }  // namespace
