@@ -24,7 +24,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The sanitizer pass is configured now and built once the main build is
 # through.
-sanitized='_desktop_test\.cpp$|/tests/platform/|/documents/basCV_merge_fuzz'
+sanitized='_desktop_test\.cpp$|/tests/platform/|/documents/basCV_merge_fuzz|/documents/printed_scripts'
 # Not optimised, and without debugging information: the compiler, which
 # takes twice as long over each file with the sanitizers optimising, takes
 # half the time, and a third less again without line tables. UBSan's

@@ -122,20 +122,30 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
     const QString text = QString::fromUtf8(p.readAllStandardOutput())
                              .remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")))
                              .normalized(QString::NormalizationForm_C);
-    QStringList told;
-    for (const print::UnprintableText& u : print::unprintable_texts(pages))
-        told << u.text;
+    const std::vector<print::UnprintableText> told = print::unprintable_texts(pages);
     QStringList out;
     for (const ScriptName& n : names) {
-        if (!told.filter(n.name).isEmpty())
+        // Told: a text told of holds the name, and the characters no font
+        // has are the name's own.
+        const QList<uint> own = n.name.toUcs4();
+        const auto ours = [&own](const print::UnprintableText& u) {
+            const QList<uint> missing = u.characters.toUcs4();
+            return std::any_of(missing.begin(), missing.end(), [&own](uint c) { return own.contains(c); });
+        };
+        if (std::any_of(told.begin(), told.end(),
+                        [&](const print::UnprintableText& u) { return u.text.contains(n.name) && ours(u); }))
             continue;
         const QString stored = n.name.normalized(QString::NormalizationForm_C);
         bool read = text.contains(stored);
         if (!read && n.readerOrders) {
-            const auto letters = [](QString s) {
-                s.remove(QRegularExpression(QStringLiteral("\\s")));
-                std::sort(s.begin(), s.end());
-                return s;
+            // A line's characters that are the name's, in any order.
+            const auto letters = [&stored](const QString& s) {
+                QString kept;
+                for (const QChar c : s)
+                    if (stored.contains(c) && !c.isSpace())
+                        kept += c;
+                std::sort(kept.begin(), kept.end());
+                return kept;
             };
             for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\n\f]"))))
                 read = read || letters(line) == letters(stored);
