@@ -10,6 +10,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation2 fonts-wine
   libsqlite3-dev
+  # A saved PDF's objects read and written again.
+  libqpdf-dev
   mdbtools mdbtools-dev libglib2.0-dev
   xdg-utils
   # Names in other scripts: Chinese and Korean (one font for both), Devanagari.

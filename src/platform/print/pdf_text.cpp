@@ -12,6 +12,13 @@
 // is left as it was made.
 #include "platform/print/print_private.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainterPath>
@@ -216,169 +223,18 @@ void add_runs(const QTextLayout& layout, const QString& text, std::map<QByteArra
 
 // ------------------------------------------------------------ the PDF file
 
-struct Object {
-    qsizetype offset = 0;
-    QByteArray dict;        // the object's text before its stream, if any
-    qsizetype data = -1;    // where its stream's bytes begin
-};
-
-class Pdf {
-public:
-    explicit Pdf(const QByteArray& bytes) : b_(bytes) {}
-
-    bool read()
-    {
-        const qsizetype sx = b_.lastIndexOf("startxref");
-        if (sx < 0)
-            return false;
-        bool ok = false;
-        xref_ = b_.mid(sx + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-        if (!ok || xref_ <= 0 || xref_ >= sx || !b_.mid(xref_).startsWith("xref"))
-            return false;
-        const QList<QByteArray> words = b_.mid(xref_, sx - xref_).simplified().split(' ');
-        // xref, then one section: first number, count, and three words an entry.
-        const qsizetype trailer = words.indexOf("trailer");
-        if (trailer < 3)
-            return false;
-        const int first = words[1].toInt(), count = words[2].toInt();
-        if (first != 0 || 3 + qsizetype(count) * 3 > trailer)
-            return false;
-        for (int n = 1; n < count; ++n) {
-            const qsizetype w = 3 + qsizetype(n) * 3;
-            if (words[w + 2] != "n")
-                continue;
-            const qsizetype at = words[w].toLongLong(&ok);
-            if (!ok || at <= 0 || at >= xref_)
-                return false;
-            Object o;
-            o.offset = at;
-            const QByteArray head = QByteArray::number(n) + " 0 obj";
-            if (!b_.mid(at, head.size()).startsWith(head))
-                return false;
-            const qsizetype end = b_.indexOf("endobj", at);
-            if (end < 0)
-                return false;
-            const qsizetype stream = b_.indexOf("stream", at);
-            if (stream >= 0 && stream < end) {
-                o.dict = b_.mid(at + head.size(), stream - at - head.size());
-                o.data = stream + 6;
-                if (b_.mid(o.data, 2) == "\r\n")
-                    o.data += 2;
-                else if (b_.mid(o.data, 1) == "\n")
-                    o.data += 1;
-                else
-                    return false;
-            } else {
-                o.dict = b_.mid(at + head.size(), end - at - head.size());
-            }
-            objects_[n] = o;
-        }
-        return !objects_.empty();
-    }
-
-    const std::map<int, Object>& objects() const { return objects_; }
-
-    const Object* object(int n) const
-    {
-        const auto it = objects_.find(n);
-        return it == objects_.end() ? nullptr : &it->second;
-    }
-
-    // The first reference to an object after a key in a dictionary: /Key 5 0 R.
-    static int ref(const QByteArray& dict, const char* key)
-    {
-        const QRegularExpression re(QStringLiteral("/%1\\s*\\[?\\s*(\\d+)\\s+0\\s+R").arg(QLatin1String(key)));
-        const auto m = re.match(QString::fromLatin1(dict));
-        return m.hasMatch() ? m.captured(1).toInt() : 0;
-    }
-
-    // A stream's bytes, inflated where they are compressed.
-    std::optional<QByteArray> stream(int n) const
-    {
-        const Object* o = object(n);
-        if (!o || o->data < 0)
-            return std::nullopt;
-        const QRegularExpression direct(QStringLiteral("/Length\\s+(\\d+)(\\s+0\\s+R)?"));
-        const auto m = direct.match(QString::fromLatin1(o->dict));
-        if (!m.hasMatch())
-            return std::nullopt;
-        qsizetype length = m.captured(1).toLongLong();
-        if (!m.captured(2).isEmpty()) {
-            const Object* l = object(int(length));
-            if (!l)
-                return std::nullopt;
-            bool ok = false;
-            length = l->dict.trimmed().toLongLong(&ok);
-            if (!ok)
-                return std::nullopt;
-        }
-        if (length < 0 || o->data + length > b_.size())
-            return std::nullopt;
-        const QByteArray raw = b_.mid(o->data, length);
-        if (!o->dict.contains("/FlateDecode"))
-            return raw;
-        return inflate(raw);
-    }
-
-    // The file again with some streams replaced (compressed afresh).
-    QByteArray with(const std::map<int, QByteArray>& streams) const
-    {
-        std::vector<std::pair<qsizetype, int>> order;
-        for (const auto& [n, o] : objects_)
-            order.push_back({o.offset, n});
-        std::sort(order.begin(), order.end());
-        QByteArray out = b_.left(order.front().first);
-        std::map<int, qsizetype> at;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            const auto [offset, n] = order[i];
-            const qsizetype next = i + 1 < order.size() ? order[i + 1].first : xref_;
-            at[n] = out.size();
-            const auto s = streams.find(n);
-            if (s == streams.end()) {
-                out += b_.mid(offset, next - offset);
-                continue;
-            }
-            const QByteArray packed = qCompress(s->second).mid(4);
-            out += QByteArray::number(n) + " 0 obj\n<<\n/Length " + QByteArray::number(packed.size())
-                   + "\n/Filter /FlateDecode\n>>\nstream\n" + packed + "\nendstream\nendobj\n";
-        }
-        const int size = at.rbegin()->first + 1;
-        const qsizetype xref = out.size();
-        out += "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
-        for (int n = 1; n < size; ++n) {
-            const auto it = at.find(n);
-            out += it == at.end() ? QByteArray("0000000000 65535 f \n")
-                                  : QByteArray::number(it->second).rightJustified(10, '0') + " 00000 n \n";
-        }
-        const qsizetype trailer = b_.indexOf("trailer", xref_);
-        const qsizetype sx = b_.lastIndexOf("startxref");
-        out += b_.mid(trailer, sx - trailer);
-        out += "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-        return out;
-    }
-
-private:
-    static std::optional<QByteArray> inflate(const QByteArray& raw)
-    {
-        // qUncompress takes the size expected first; it grows its buffer
-        // when the data is larger.
-        qsizetype expected = std::max<qsizetype>(raw.size() * 4, 1024);
-        expected = std::min<qsizetype>(expected, 0x7fffffff);
-        QByteArray sized(4, '\0');
-        sized[0] = char((expected >> 24) & 0xff);
-        sized[1] = char((expected >> 16) & 0xff);
-        sized[2] = char((expected >> 8) & 0xff);
-        sized[3] = char(expected & 0xff);
-        const QByteArray out = qUncompress(sized + raw);
-        if (out.isEmpty() && !raw.isEmpty())
-            return std::nullopt;
-        return out;
-    }
-
-    const QByteArray& b_;
-    qsizetype xref_ = 0;
-    std::map<int, Object> objects_;
-};
+// A stream's bytes, decoded; nullopt where it is no stream or cannot be read.
+std::optional<QByteArray> stream_bytes(QPDFObjectHandle h)
+{
+    if (!h.isStream())
+        return std::nullopt;
+    Pl_Buffer buffer("stream");
+    bool filtered = false;
+    if (!h.pipeStreamData(&buffer, &filtered, 0, qpdf_dl_generalized, true) || !filtered)
+        return std::nullopt;
+    std::unique_ptr<Buffer> data(buffer.getBuffer());
+    return QByteArray(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+}
 
 // A ToUnicode map's characters for each glyph number.
 QHash<int, QString> to_unicode(const QByteArray& cmap)
@@ -653,65 +509,80 @@ QByteArray with_cluster_letters(const QByteArray& pdf, const Pages& pages)
     if (runs.empty())
         return pdf;
 
-    Pdf file(pdf);
-    if (!file.read())
-        return pdf;
-    // The fonts the pages name, and the pages' contents.
-    std::map<int, std::unique_ptr<EmbeddedFont>> embedded;
-    std::map<int, QByteArray> changed;
-    QHash<QByteArray, std::optional<std::vector<EmbeddedFont::Mark>>> known;
-    static const QRegularExpression page_type(QStringLiteral("/Type\\s*/Page\\b(?!s)"));
-    static const QRegularExpression named(QStringLiteral("/(\\S+)\\s+(\\d+)\\s+0\\s+R"));
-    static const QRegularExpression base(QStringLiteral("/BaseFont\\s*/(\\S+)"));
-    for (const auto& [n, o] : file.objects()) {
-        if (!page_type.match(QString::fromLatin1(o.dict)).hasMatch())
-            continue;
-        const int contents = Pdf::ref(o.dict, "Contents");
-        const Object* resources = file.object(Pdf::ref(o.dict, "Resources"));
-        const QByteArray res = resources ? resources->dict : o.dict;
-        const qsizetype fontAt = res.indexOf("/Font");
-        if (!contents || fontAt < 0)
-            continue;
-        const qsizetype open = res.indexOf("<<", fontAt), close = res.indexOf(">>", open);
-        if (open < 0 || close < 0)
-            continue;
-        QHash<QByteArray, EmbeddedFont*> fonts;
-        for (auto m = named.globalMatch(QString::fromLatin1(res.mid(open + 2, close - open - 2))); m.hasNext();) {
-            const auto r = m.next();
-            const int id = r.captured(2).toInt();
-            auto e = embedded.find(id);
-            if (e == embedded.end()) {
-                std::unique_ptr<EmbeddedFont> font;
-                const Object* type0 = file.object(id);
-                const auto name = type0 ? base.match(QString::fromLatin1(type0->dict)) : QRegularExpressionMatch();
-                const auto found = name.hasMatch() ? runs.find(name_key(name.captured(1).toLatin1())) : runs.end();
-                if (found != runs.end()) {
-                    const Object* cid = file.object(Pdf::ref(type0->dict, "DescendantFonts"));
-                    const Object* descriptor = cid ? file.object(Pdf::ref(cid->dict, "FontDescriptor")) : nullptr;
-                    const auto program = descriptor ? file.stream(Pdf::ref(descriptor->dict, "FontFile2")) : std::nullopt;
-                    const auto cmap = file.stream(Pdf::ref(type0->dict, "ToUnicode"));
-                    if (program && cmap) {
-                        font = std::make_unique<EmbeddedFont>(*program, to_unicode(*cmap), found->second);
-                        if (!font->valid())
-                            font.reset();
+    // Read and written again by qpdf. A file qpdf cannot read as it stands
+    // (it is not asked to mend one, and one it would warn of is not as Qt
+    // writes it), or any failure on the way, leaves the file as it was
+    // made; a stream it cannot read leaves its page as Qt wrote it.
+    try {
+        QPDF file;
+        file.setSuppressWarnings(true);
+        file.setAttemptRecovery(false);
+        file.processMemoryFile("PDF", pdf.constData(), std::size_t(pdf.size()));
+        // The fonts the pages name, each once, and the pages' contents.
+        std::map<QPDFObjGen, std::unique_ptr<EmbeddedFont>> embedded;
+        QHash<QByteArray, std::optional<std::vector<EmbeddedFont::Mark>>> known;
+        bool changed = false;
+        for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(file).getAllPages()) {
+            QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+            QPDFObjectHandle named = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+            if (!named.isDictionary())
+                continue;
+            QHash<QByteArray, EmbeddedFont*> fonts;
+            for (const std::string& key : named.getKeys()) {
+                QPDFObjectHandle type0 = named.getKey(key);
+                if (!type0.isIndirect())
+                    continue;
+                auto e = embedded.find(type0.getObjGen());
+                if (e == embedded.end()) {
+                    std::unique_ptr<EmbeddedFont> font;
+                    QPDFObjectHandle base = type0.isDictionary() ? type0.getKey("/BaseFont") : QPDFObjectHandle::newNull();
+                    const auto found = base.isName() ? runs.find(name_key(QByteArray::fromStdString(base.getName().substr(1))))
+                                                     : runs.end();
+                    QPDFObjectHandle cid = found != runs.end() ? type0.getKey("/DescendantFonts") : QPDFObjectHandle::newNull();
+                    if (cid.isArray() && cid.getArrayNItems() == 1 && cid.getArrayItem(0).isDictionary()) {
+                        QPDFObjectHandle descriptor = cid.getArrayItem(0).getKey("/FontDescriptor");
+                        const auto program =
+                            descriptor.isDictionary() ? stream_bytes(descriptor.getKey("/FontFile2")) : std::nullopt;
+                        const auto cmap = stream_bytes(type0.getKey("/ToUnicode"));
+                        if (program && cmap) {
+                            font = std::make_unique<EmbeddedFont>(*program, to_unicode(*cmap), found->second);
+                            if (!font->valid())
+                                font.reset();
+                        }
                     }
+                    e = embedded.emplace(type0.getObjGen(), std::move(font)).first;
                 }
-                e = embedded.emplace(id, std::move(font)).first;
+                if (e->second)
+                    fonts.insert(QByteArray::fromStdString(key.substr(1)), e->second.get());
             }
-            if (e->second)
-                fonts.insert(r.captured(1).toLatin1(), e->second.get());
+            if (fonts.isEmpty())
+                continue;
+            // One stream of contents, as Qt writes a page.
+            QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+            const auto content = stream_bytes(contents);
+            if (!content)
+                continue;
+            if (auto m = marked(*content, fonts, known)) {
+                contents.replaceStreamData(m->toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+                changed = true;
+            }
         }
-        if (fonts.isEmpty())
-            continue;
-        const auto content = file.stream(contents);
-        if (!content)
-            continue;
-        if (auto m = marked(*content, fonts, known))
-            changed[contents] = *m;
-    }
-    if (changed.empty())
+        if (!changed)
+            return pdf;
+        QPDFWriter out(file);
+        out.setOutputMemory();
+        out.setDecodeLevel(qpdf_dl_none);   // the other streams as Qt wrote them
+        out.setCompressStreams(true);       // the pages' contents compressed afresh
+        out.setDeterministicID(true);
+        out.write();
+        // Anything qpdf had to work around was not as Qt writes it.
+        if (file.anyWarnings())
+            return pdf;
+        const std::shared_ptr<Buffer> written = out.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char*>(written->getBuffer()), qsizetype(written->getSize()));
+    } catch (...) {
         return pdf;
-    return file.with(changed);
+    }
 }
 
 }  // namespace print::detail
