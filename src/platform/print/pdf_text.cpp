@@ -2,14 +2,16 @@
 // the one character that leads to it in its font's character map. In the
 // Indian scripts letters join: प्र (प, ्, र) is one glyph no character leads
 // to, and the vowel sign of प्रि is drawn before the consonant it follows. A
-// reader would take "प्रिया" as "ि या". Each cluster of glyphs whose
-// characters are not its letters in their order is marked in the page with
-// the letters it stands for (ActualText), which a reader takes instead.
+// reader would take "प्रिया" as "ि या". An Arabic letter's joined form
+// leads back to a presentation form (U+FEE3 for م), not the stored letter.
+// Each cluster of glyphs whose characters are not its letters in their order
+// is marked in the page with the letters it stands for (ActualText), which a
+// reader takes instead.
 //
 // The glyphs Qt drew are found again by their outlines: the PDF holds a copy
 // of each font cut down to the glyphs used, numbered afresh, and each is the
-// original glyph's outline. Where anything is not as Qt writes it, the file
-// is left as it was made.
+// original glyph's outline. The file is read and written again by qpdf.
+// Where anything is not as Qt writes it, the file is left as it was made.
 #include "platform/print/print_private.h"
 
 #include <qpdf/Buffer.hh>
