@@ -523,6 +523,25 @@ TEST_F(LogonTest, TheWindowsCaptions)
     testing_support::expect_captions_fit(w.get());
 }
 
+// The school's name shows whole, however long, above the logon boxes.
+TEST_F(LogonTest, TheSchoolsNameShowsWhole)
+{
+    for (const char* name : {"Kaitaia College", "Te Kura Kaupapa Māori o Te Whānau Tahi Ōtautahi",
+                             "Ngā Kura o Te Tai Tokerau Secondary School and Community Education Centre for the "
+                             "Whole of the Far North District"}) {
+        SCOPED_TRACE(name);
+        QFile f(path(QStringLiteral("school.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(name) + "\r\n");
+        f.close();
+        w->Form_Activate();
+        EXPECT_EQ(w->vseSitename->text(), QString::fromUtf8(name));
+        testing_support::expect_captions_fit(w.get());
+        EXPECT_LE(w->vseSitename->geometry().bottom(), w->lblLogon->y()) << "the name keeps clear of the logon";
+        EXPECT_GE(w->vseSitename->font().pointSizeF(), 8.0);
+    }
+}
+
 TEST_F(LogonTest, TheMainWindowLoadsBeforeItShows)
 {
     // A newer standards file makes the main window's load speak: by then
