@@ -2,6 +2,7 @@
 // course, saving with the carry to students, deleting, attaching the course's
 // standards to the student, the layout and the closing call-back.
 #include "courses_fixture.h"
+#include "support/desktop.h"
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
@@ -182,6 +183,7 @@ TEST_F(CourseWindow, TheAssessorButtonStandsBesideItsHintOverNoHeading)
         EXPECT_GE(b->x(), hint->geometry().right());
         EXPECT_LE(b->x() - hint->geometry().right(), 8) << "beside the hint";
         EXPECT_FALSE(b->geometry().intersects(w()->vsfCourseunits->geometry())) << "over the grid's headings";
+        desktop::picture_if_asked(w(), QStringLiteral("course-window"));
     });
     testing_support::expect_reachable_on_laptops(w());
 }

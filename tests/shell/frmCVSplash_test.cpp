@@ -12,6 +12,7 @@
 #include "store/basCV.h"
 #include "store/password.h"
 #include "support/caption_fit.h"
+#include "support/desktop.h"
 #include "support/fuse_stick.h"
 #include "support/small_disk.h"
 #include "support/program_folder.h"
@@ -539,6 +540,7 @@ TEST_F(LogonTest, TheSchoolsNameShowsWhole)
         testing_support::expect_captions_fit(w.get());
         EXPECT_LE(w->vseSitename->geometry().bottom(), w->lblLogon->y()) << "the name keeps clear of the logon";
         EXPECT_GE(w->vseSitename->font().pointSizeF(), 8.0);
+        desktop::picture_if_asked(w.get(), QStringLiteral("logon-%1").arg(QString::fromUtf8(name).size()));
     }
 }
 
