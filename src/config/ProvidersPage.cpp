@@ -100,6 +100,12 @@ void ProvidersPage::txtProvider_LostFocus(int)
 
 void ProvidersPage::save_provider()
 {
+    // The number and location show what is stored of them (a number not
+    // yet typed is no number: the provider waits for it).
+    for (const int i : {1, 2})
+        if (const QString shown = stored_number_text(txtProvider[size_t(i)]->text());
+            shown != txtProvider[size_t(i)]->text() && !(i == 1 && txtProvider[size_t(i)]->text().isEmpty()))
+            ui::show_whole(txtProvider[size_t(i)], shown);
     errors::guard("frmCVConfig", "txtProvider_LostFocus", [&] {
         DbJob job(QStringLiteral("Save provider"));
         db::Database& d = job.db();

@@ -4,6 +4,8 @@
 #include "platform/text/length.h"
 #include "store/basCV.h"
 
+#include <QRegularExpression>
+
 namespace config {
 
 namespace {
@@ -32,6 +34,14 @@ StoredProvider stored_of(const db::Recordset& rs)
 QString no_number_message()
 {
     return QStringLiteral("This provider does not yet have a number, so it has not been saved.");
+}
+
+QString stored_number_text(const QString& typed)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[0-9]+(\\.[0-9]+)?\\s*$"));
+    if (number.match(typed).hasMatch())
+        return typed;
+    return QString::number(basCV::val(typed), 'g', 15);
 }
 
 StoredProvider read_provider(db::Database& d, std::int64_t id)

@@ -32,6 +32,13 @@ struct StoredProvider {
 // or saved: it is not stored until it has a number.
 QString no_number_message();
 
+// What a provider's number or location box holds once the provider is
+// stored: [Providers] keeps the number the typed text begins with ("abc" is
+// 0, "12b" is 12), so that is what the box shows and what the placement
+// standards and courses are given (an empty box stores 0); a text that is a
+// number already stays as typed ("0225").
+QString stored_number_text(const QString& typed);
+
 // Reads the name, number and location of the provider with that key.
 StoredProvider read_provider(db::Database& d, std::int64_t id);
 

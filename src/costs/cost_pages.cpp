@@ -13,6 +13,11 @@ QString income_box_text(const QString& typed)
     return amount ? basCV::format_amount(*amount) : typed;
 }
 
+bool income_readable(const QString& typed)
+{
+    return typed.trimmed().isEmpty() || basCV::nz_amount(typed).has_value();
+}
+
 QString income_loaded_text(const QString& stored, bool rowExists)
 {
     if (!rowExists)

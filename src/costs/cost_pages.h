@@ -17,6 +17,12 @@ namespace costs {
 // when it reads as a number written the New Zealand way ("1,500", "$1500"),
 // an empty box empty, anything else as typed.
 QString income_box_text(const QString& typed);
+// Whether a typed income or carried-forward amount may be stored: an empty
+// box, or an amount as income_box_text reads one.
+bool income_readable(const QString& typed);
+// What the user is told of a typed income that is no amount.
+inline const QString kIncomeNotAnAmount =
+    QStringLiteral("Invalid amount.  Please enter the amount as a number, for example 1500.00");
 // A stored income row as the box shows it when the page loads: "0.00" for no
 // row, else the stored amount as basCV::shown_amount shows it.
 QString income_loaded_text(const QString& stored, bool rowExists);
@@ -29,6 +35,13 @@ public:
     // Notes what the page was filled with for a row type.
     void loaded(const QString& type, const QString& text) { known_[type] = text; }
     bool knows(const QString& type) const { return known_.count(type) != 0; }
+    // What the page was last filled with or stored for a row type ("" when
+    // it knows none).
+    QString known(const QString& type) const
+    {
+        const auto it = known_.find(type);
+        return it == known_.end() ? QString() : it->second;
+    }
     // Writes the boxes that differ from what was last loaded or saved (an
     // empty box deletes its type), all in one transaction; returns how many
     // rows were written or deleted. A failure writes nothing and keeps the

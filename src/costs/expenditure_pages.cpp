@@ -459,6 +459,16 @@ void ExpenditurePages::txtIncome_LostFocus(int index)
     if (window_->bLoadingconfig)
         return;
     QLineEdit* box = txtIncome[size_t(index)];
+    // A text that is no amount ("12abc") is not stored: the totals would
+    // count the number it begins with while the box and the return showed
+    // the text. The box shows what is stored again, and the user is asked
+    // for the amount. A stored text shown and left as it was stays.
+    const QString type = index == 0 ? QStringLiteral("Income") : QStringLiteral("Carried forward");
+    if (!income_readable(box->text()) && box->text() != studentRows_.known(type)) {
+        ui::MsgBox(kIncomeNotAnAmount);
+        box->setText(studentRows_.known(type));
+        return;
+    }
     box->setText(income_box_text(box->text()));
     save_costs();
 }

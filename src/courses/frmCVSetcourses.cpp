@@ -160,6 +160,11 @@ void frmCVSetcourses::build_main_panel()
     vsfCourseunits = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseunits"), 2370, 3255, 9105, 1275);
     Command10 = button(p, QStringLiteral("Command10"), QStringLiteral("..."), 8445, 3300, 315, 210);
     Command10->raise();
+    // The button stands beside the hint it serves: laid where the window
+    // was designed, on the grid's heading row, it covers a heading's word
+    // once the grid's columns are fitted to their words.
+    Command10->move(Label35[9]->geometry().right() + 4,
+                    Label35[9]->y() + (Label35[9]->height() - Command10->height()) / 2);
     Label30[1] = label(p, element("Label30", 1), QStringLiteral("Course other assessments"), 2355, 4785, 3200);
     Label30[1]->setFont(tahoma(8.25, true));
     vsfCourseother = ui::placed(new ui::FlexGrid(p), QStringLiteral("vsfCourseother"), 2400, 5115, 7725, 1020);

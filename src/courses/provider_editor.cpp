@@ -191,6 +191,12 @@ bool ProviderEditor::may_close(config::ProviderBoxes& refused) const
 ProviderEditor::Saved ProviderEditor::save(
     const std::function<void(const config::StoredProvider&, bool)>& rewritten) const
 {
+    // The number and location show what is stored of them (a number not
+    // yet typed is no number: the provider waits for it).
+    for (const int i : {1, 2})
+        if (const QString shown = config::stored_number_text(boxes[size_t(i)]->text());
+            shown != boxes[size_t(i)]->text() && !(i == 1 && boxes[size_t(i)]->text().isEmpty()))
+            ui::show_whole(boxes[size_t(i)], shown);
     const config::ProviderBoxes v = values();
     if (*current == 0) {
         // A new provider needs a name and a number; nothing is stored

@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QEvent>
@@ -361,6 +362,7 @@ void frmCVPrints::Form_Load()
         for (const char* s : {"8", "9", "9.75", "10", "11", "12", "14", "16", "18", "20", "24", "28"})
             cmbDocfontsizes->addItem(QString::fromLatin1(s));
         cmbDocfontsizes->setCurrentText(QStringLiteral("9.75"));
+        cmbDocfontsizes->lineEdit()->home(false);
         // The indent of bulleted paragraphs.
         RichTextBox1->document()->setIndentWidth(200.0 / 15.0);
         cmbDocfonts->clear();

@@ -13,8 +13,10 @@
 #include "store/structure_tests.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -51,6 +53,28 @@ QLabel* splash_label(QWidget* parent, const char* name, const QString& text, int
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(ui::px(left), ui::px(top), ui::px(width), ui::px(height));
     return l;
+}
+
+// Shows the school's name whole in its caption: on one line at the
+// caption's size where it fits, else broken between words and the caption
+// made as high as the lines need, down to `bottom` (pixels), else in a
+// smaller size until it fits.
+void show_whole_name(QLabel* caption, const QString& name, int designHeight, int bottom)
+{
+    caption->setWordWrap(true);
+    caption->setText(name);
+    QFont font = caption->font();
+    const int room = std::max(designHeight, bottom - caption->y());
+    const int flags = Qt::TextWordWrap | Qt::AlignHCenter;
+    for (qreal size = font.pointSizeF();; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRect need = QFontMetrics(font).boundingRect(QRect(0, 0, caption->width(), room * 4), flags, name);
+        if ((need.width() <= caption->width() && need.height() <= room) || size <= 6) {
+            caption->setFont(font);
+            caption->resize(caption->width(), std::clamp(need.height(), designHeight, room));
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -221,7 +245,11 @@ void frmCVSplash::retrieve_preferred_year()
 void frmCVSplash::Form_Activate()
 {
     sSchoolname = shell::read_school_name();
-    vseSitename->setText(sSchoolname);
+    // A long name takes the room down to the logon boxes, whole.
+    QFont sf = vseSitename->font();
+    sf.setPointSizeF(14);
+    vseSitename->setFont(sf);
+    show_whole_name(vseSitename, sSchoolname, ui::px(480), lblLogon->y() - 4);
     txtLogon->setFocus();
 }
 

@@ -116,13 +116,26 @@ TEST_F(ProvidersTest, ACodeTypedAs0225IsStoredAsANumberAndGoesToTheStandardsAsTy
               (QStringList{"NZ Army|0225|1", "nz army|0225|3", "Army Reserve|225|1"}))
         << "every standard under the name (case aside) takes the code as typed; nothing else changes";
 
-    // Letters in the code give 0; an emptied location gives 0.
+    // Letters in the code give 0; an emptied location gives 0: the boxes
+    // then show the 0 stored, and the standards take it.
     p->txtProvider[1]->setText(QStringLiteral("AB"));
     p->txtProvider[2]->clear();
     focus(p->txtProvider[3]);
     EXPECT_EQ(value(QStringLiteral("Select [Provider code] || '/' || [Location] from [Providers] where [ID] = ?"),
                     {army}),
               QStringLiteral("0/0"));
+    EXPECT_EQ(p->txtProvider[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("Select [Code] from [Placement units] order by [Id]")),
+              (QStringList{"0", "0", "225"}));
+    // A number that begins a text is the number stored and shown.
+    p->txtProvider[1]->setText(QStringLiteral("12b"));
+    focus(p->txtProvider[2]);
+    EXPECT_EQ(p->txtProvider[1]->text(), QStringLiteral("12"));
+    EXPECT_EQ(value(QStringLiteral("Select [Provider code] from [Providers] where [ID] = ?"), {army}),
+              QStringLiteral("12"));
+    p->txtProvider[1]->setText(QStringLiteral("AB"));
+    focus(p->txtProvider[3]);
 
     // Renaming: the standards under the old name keep it; those already under
     // the new name take the provider's code.
@@ -130,7 +143,7 @@ TEST_F(ProvidersTest, ACodeTypedAs0225IsStoredAsANumberAndGoesToTheStandardsAsTy
     p->txtProvider[1]->setText(QStringLiteral("77"));
     focus(p->txtProvider[4]);
     EXPECT_EQ(rows(QStringLiteral("Select [Provider], [Code] from [Placement units] order by [Id]")),
-              (QStringList{"NZ Army|AB", "nz army|AB", "Army Reserve|77"}));
+              (QStringList{"NZ Army|0", "nz army|0", "Army Reserve|77"}));
     EXPECT_TRUE(messages().isEmpty());
 }
 

@@ -149,6 +149,35 @@ TEST_F(ExpenditurePagesTest, IncomeTypedTheNewZealandWayIsStoredWithTwoDecimals)
     EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1500.00"));
 }
 
+// A typed income that is no amount is not stored: the box would show the
+// text while the totals counted the number it begins with. The user is asked
+// for the amount, and the box and the totals show what is stored. A stored
+// text left as it was stays, with no question.
+TEST_F(ExpenditurePagesTest, AnIncomeThatIsNoAmountIsAskedForAgainAndNotStored)
+{
+    cost(QStringLiteral("Income"), QStringLiteral("1500"));
+    cost(QStringLiteral("Carried forward"), QStringLiteral("n/a"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    const QString before = testing_support::sqlite3_dump(year_);
+    for (const char* typed : {"12abc", "abc", "1,5,0,0x"}) {
+        SCOPED_TRACE(typed);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        leave_income(0, QString::fromLatin1(typed));
+        EXPECT_EQ(message_boxes(), QStringList{costs::kIncomeNotAnAmount});
+        EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("1500.00"));
+        EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("1500.00"));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+    }
+    ui::script::clear_shown();
+    focus(p->txtIncome[1]);
+    focus(p->txtIncome[0]);
+    EXPECT_TRUE(message_boxes().isEmpty());
+    EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("n/a"));
+    EXPECT_EQ(cost_row(QStringLiteral("Carried forward")), QStringLiteral("n/a"));
+}
+
 TEST_F(ExpenditurePagesTest, EmptyingCarriedForwardDeletesItsRow)
 {
     cost(QStringLiteral("Carried forward"), QStringLiteral("250.5"));

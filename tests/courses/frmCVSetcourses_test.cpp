@@ -2,11 +2,14 @@
 // course, saving with the carry to students, deleting, attaching the course's
 // standards to the student, the layout and the closing call-back.
 #include "courses_fixture.h"
+#include "support/desktop.h"
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
 #include "support/refused_write.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -160,6 +163,31 @@ TEST_F(CourseWindow, OpensWithTheCourseListByTitleAndNothingChosen)
 // A course's cost per student shows as stored, its standards' and other
 // assessments' costs in the one form of a stored amount, and showing them
 // marks no change.
+// The "..." stands beside the assessor hint it serves, wherever the columns
+// fitted to their words put the headings: over none of them.
+TEST_F(CourseWindow, TheAssessorButtonStandsBesideItsHintOverNoHeading)
+{
+    insert(QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Version], [Title], [Level], [Credits], "
+                          "[Assessor]) values (?, '30265', '2', ?, '2', '3', 'School')"),
+           {barista, QStringLiteral("Protect health and safety in a workplace through hazard identification and "
+                                    "control, and report every hazard found")});
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    testing_support::on_laptop_screens(w(), [&](QSize screen) {
+        SCOPED_TRACE(screen.width());
+        QCoreApplication::processEvents();
+        QPushButton* b = w()->Command10;
+        const QLabel* hint = w()->Label35[9];
+        ASSERT_TRUE(b->isVisible());
+        EXPECT_FALSE(b->geometry().intersects(hint->geometry()));
+        EXPECT_GE(b->x(), hint->geometry().right());
+        EXPECT_LE(b->x() - hint->geometry().right(), 8) << "beside the hint";
+        EXPECT_FALSE(b->geometry().intersects(w()->vsfCourseunits->geometry())) << "over the grid's headings";
+        desktop::picture_if_asked(w(), QStringLiteral("course-window"));
+    });
+    testing_support::expect_reachable_on_laptops(w());
+}
+
 TEST_F(CourseWindow, StoredAmountsShowInTheirShownForm)
 {
     int n = 0;

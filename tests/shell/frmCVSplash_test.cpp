@@ -12,6 +12,7 @@
 #include "store/basCV.h"
 #include "store/password.h"
 #include "support/caption_fit.h"
+#include "support/desktop.h"
 #include "support/fuse_stick.h"
 #include "support/small_disk.h"
 #include "support/program_folder.h"
@@ -521,6 +522,26 @@ TEST_F(LogonTest, TheWindowsCaptions)
     EXPECT_EQ(w->txtPassword->displayText(), QStringLiteral("*****"));
     EXPECT_EQ(w->txtLogon->echoMode(), QLineEdit::Normal);
     testing_support::expect_captions_fit(w.get());
+}
+
+// The school's name shows whole, however long, above the logon boxes.
+TEST_F(LogonTest, TheSchoolsNameShowsWhole)
+{
+    for (const char* name : {"Kaitaia College", "Te Kura Kaupapa Māori o Te Whānau Tahi Ōtautahi",
+                             "Ngā Kura o Te Tai Tokerau Secondary School and Community Education Centre for the "
+                             "Whole of the Far North District"}) {
+        SCOPED_TRACE(name);
+        QFile f(path(QStringLiteral("school.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(name) + "\r\n");
+        f.close();
+        w->Form_Activate();
+        EXPECT_EQ(w->vseSitename->text(), QString::fromUtf8(name));
+        testing_support::expect_captions_fit(w.get());
+        EXPECT_LE(w->vseSitename->geometry().bottom(), w->lblLogon->y()) << "the name keeps clear of the logon";
+        EXPECT_GE(w->vseSitename->font().pointSizeF(), 8.0);
+        desktop::picture_if_asked(w.get(), QStringLiteral("logon-%1").arg(QString::fromUtf8(name).size()));
+    }
 }
 
 TEST_F(LogonTest, TheMainWindowLoadsBeforeItShows)

@@ -778,6 +778,54 @@ TEST_F(StudentsWindowTest, DateOfBirthTidiedOnLeaving)
     }
 }
 
+TEST_F(StudentsWindowTest, AnImpossibleDateIsAskedForAgainAndNotStored)
+{
+    // Another program left a tetanus date no calendar has: a save that does
+    // not touch it writes it back as it is.
+    sql(QStringLiteral("Update [Students] set [Tetanus date] = '30/02/2019' where [ID] = ?"), {obrien_});
+    HookedStudents* w = open_students();
+    const QString asked = QStringLiteral("Invalude date.  Please re-enter using format dd/mm/yyyy");
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+    } cases[] = {{w->txtDoB, "31/02/2026"}, {w->txtDoB, "5.13.2005"}, {w->txtDoB, "soon"},
+                 {w->txtTetanus, "31/02/2026"}, {w->txtTetanus, "29/02/2023"}, {w->txtTetanus, "soon"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.typed);
+        ui::script::answer(ui::vbNo);   // the edits of the last case are dropped on the way out
+        pick(w, QStringLiteral("de Vries"));
+        pick(w, QStringLiteral("O'Brien"));
+        const QString before = student_row(obrien_);
+        for (int t = 0; t < w->vsiStudent->count(); ++t)
+            if (w->vsiStudent->widget(t)->isAncestorOf(c.box))
+                w->vsiStudent->setCurrentIndex(t);
+        ui::script::clear_shown();
+        c.box->clear();
+        // Told as the box is left, and again by "Save changes".
+        ui::script::answer(ui::vbOK);
+        ui::script::answer(ui::vbOK);
+        type_into(c.box, QString::fromLatin1(c.typed));
+        click(w->cmdSave);
+        EXPECT_EQ(message_boxes(), (QStringList{asked, asked}));
+        EXPECT_EQ(student_row(obrien_), before) << "nothing is stored";
+        EXPECT_EQ(c.box->text(), QString::fromLatin1(c.typed).replace(QLatin1Char('.'), QLatin1Char('/')))
+            << "the box keeps the typing to be put right";
+        EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed);
+    }
+    // Put right, the date is stored; the stored tetanus date nobody touched
+    // stays as it was.
+    ui::script::answer(ui::vbNo);
+    pick(w, QStringLiteral("de Vries"));
+    pick(w, QStringLiteral("O'Brien"));
+    w->vsiStudent->setCurrentIndex(0);
+    w->txtDoB->clear();
+    type_into(w->txtDoB, QStringLiteral("28.2.2008"));
+    click(w->cmdSave);
+    EXPECT_EQ(sqlite3(QStringLiteral("select DoB, [Tetanus date] from Students where ID = %1").arg(obrien_)),
+              QStringLiteral("'28/02/2008','30/02/2019'"));
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+}
+
 TEST_F(StudentsWindowTest, TheArrowKeysWalkTheFields)
 {
     HookedStudents* w = open_students();

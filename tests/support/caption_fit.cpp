@@ -578,8 +578,25 @@ void check_choice_list(QComboBox* box, const QRect& screen, QStringList& out)
     settle();
 }
 
+// A text box the user is not in, a choice box's text among them, shows the
+// start of a text longer than it, as a reader begins it (the box was left,
+// or the program put the text in): not its end.
+void check_box_start(QWidget* c, QStringList& out)
+{
+    auto* box = qobject_cast<QLineEdit*>(c);
+    if (auto* choice = qobject_cast<QComboBox*>(c))
+        box = choice->lineEdit();
+    if (!box || box->hasFocus() || box->echoMode() != QLineEdit::Normal || box->cursorPosition() == 0)
+        return;
+    const QString text = box->displayText();
+    if (box->fontMetrics().horizontalAdvance(text) + 6 <= box->width())
+        return;
+    out << QStringLiteral("%1: shows the end of \"%2\", not its start").arg(name_of(c), one_line(text));
+}
+
 void check_shown_whole(QWidget* c, const QRect& screen, QStringList& out)
 {
+    check_box_start(c, out);
     if (auto* g = qobject_cast<ui::FlexGrid*>(c))
         check_grid_columns(g, out);
     else if (auto* l = qobject_cast<QListView*>(c))
@@ -588,12 +605,55 @@ void check_shown_whole(QWidget* c, const QRect& screen, QStringList& out)
         check_choice_list(b, screen, out);
 }
 
+// The heading words a control laid on a grid's heading row hides: a button
+// in the heading stands beside its column's word, not over another's.
+QString heading_words_covered(ui::FlexGrid* g, const QWidget* o, const QWidget* top)
+{
+    QHeaderView* h = g->horizontalHeader();
+    if (!h || !h->isVisible())
+        return {};
+    const QRect over(h->mapFrom(top, rect_in(o, top).topLeft()), o->size());
+    if (!h->rect().intersects(over))
+        return {};
+    QStringList words;
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c) || h->sectionSize(c) == 0)
+            continue;
+        const QString heading = g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (heading.trimmed().isEmpty())
+            continue;
+        QStyleOptionHeader opt;
+        opt.initFrom(h);
+        opt.section = c;
+        opt.rect = QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height());
+        opt.text = heading;
+        opt.textAlignment = Qt::Alignment(g->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        if (!opt.textAlignment)
+            opt.textAlignment = h->defaultAlignment();
+        const QRect room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+        const QRect word = QStyle::alignedRect(h->layoutDirection(), opt.textAlignment | Qt::AlignVCenter,
+                                               QSize(widest_line(h->fontMetrics(), heading), h->fontMetrics().height()),
+                                               room) & room;
+        if (word.intersects(over))
+            words << one_line(heading);
+    }
+    return words.join(QStringLiteral(", "));
+}
+
 void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<QWidget*>& closed, QSet<QWidget*>& seen,
                  QStringList& out)
 {
-    const QList<QWidget*> all = top->findChildren<QWidget*>();
-    for (QWidget* c : page->findChildren<QWidget*>()) {
-        if (seen.contains(c) || !is_control(c) || !c->isVisibleTo(top) || c->window() != top || inside_any(c, closed))
+    // Held by guarded pointers: looking at a control (a grid under the
+    // pointer, a choice list opened) may make and drop widgets of its own.
+    QList<QPointer<QWidget>> all;
+    for (QWidget* w : top->findChildren<QWidget*>())
+        all << w;
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        controls << w;
+    for (const QPointer<QWidget>& control : controls) {
+        QWidget* c = control.data();
+        if (!c || seen.contains(c) || !is_control(c) || !c->isVisibleTo(top) || c->window() != top || inside_any(c, closed))
             continue;
         seen.insert(c);
         if (!c->isEnabled())
@@ -614,13 +674,22 @@ void check_reach(QWidget* page, QWidget* top, const QRect& screen, const QList<Q
                           .arg(whole.x())
                           .arg(whole.y());
             } else {
-                for (const QWidget* o : all) {
-                    if (o == c || !o->isVisibleTo(top) || o->window() != top || !covers(o) || holds(o, c) || holds(c, o) ||
+                for (const QPointer<QWidget>& held : all) {
+                    const QWidget* o = held.data();
+                    if (!o || o == c || !o->isVisibleTo(top) || o->window() != top || !covers(o) || holds(o, c) || holds(c, o) ||
                         inside_any(o, closed))
                         continue;
-                    // A control placed on a grid (a button in its heading) is part of it.
-                    if (qobject_cast<QAbstractItemView*>(c) && whole.contains(rect_in(o, top)))
+                    // A control placed on a grid (a button in its heading) is part of it,
+                    // beside the headings' words.
+                    if (qobject_cast<QAbstractItemView*>(c) && whole.contains(rect_in(o, top))) {
+                        auto* g = qobject_cast<ui::FlexGrid*>(c);
+                        if (const QString words = g && drawn_over(o, c) ? heading_words_covered(g, o, top) : QString();
+                            !words.isEmpty()) {
+                            why = QStringLiteral("%1 lies over the heading %2").arg(control_name(o), words);
+                            break;
+                        }
                         continue;
+                    }
                     const QRect over = shown_part(o, top, screen) & whole;
                     if (!over.isEmpty() && drawn_over(o, c)) {
                         why = QStringLiteral("covered by %1 (%2 at %3,%4)")

@@ -37,7 +37,8 @@ inline constexpr QSize kLaptopScreens[] = {QSize(1366, 700), QSize(1280, 720)};
 // screen of that size: cut off by an edge of the screen, of the window or of
 // a control it lies in; lying beyond a scroll area's view with no scroll bar
 // shown to reach it; or covered by another control (one lying wholly on a
-// grid, such as a button in its heading, belongs to it). Scroll areas with their
+// grid, such as a button in its heading, belongs to it, unless it lies over a
+// heading's words). Scroll areas with their
 // scroll bars shown are scrolled as a user would, and put back; a control
 // larger than a scroll area's view is to fill it, from its start. Every page of
 // the window's tab strips and page stacks is looked at, as for the captions.
@@ -47,7 +48,9 @@ inline constexpr QSize kLaptopScreens[] = {QSize(1366, 700), QSize(1280, 720)};
 // headings, every heading), a text cut where it does not that the pointer
 // resting over it does not show whole; a list box's entry neither whole on
 // its row nor shown whole under the pointer; a choice box's entry its list,
-// opened, cuts where the screen leaves the list room to show it whole.
+// opened, cuts where the screen leaves the list room to show it whole; a text
+// or choice box without the focus that shows the end of a text longer than
+// it, not its start.
 // The window's top-level window (the main window, for a work window) is put
 // at the screen's top-left corner; one larger than the screen is cut off by
 // the screen's edges. The panels named in `closed` slide out over the window

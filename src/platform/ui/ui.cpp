@@ -535,6 +535,10 @@ void show_whole(QLineEdit* box, const QString& text)
     box->setProperty(kWidenedLimit, room);
     box->setMaxLength(room);
     box->setText(text);
+    // A box the user is not in shows the start of what it holds, as a
+    // reader begins it: Qt leaves the cursor, and so the view, at its end.
+    if (!box->hasFocus())
+        box->home(false);
 }
 
 void show_whole(QComboBox* box, const QString& text)

@@ -774,6 +774,7 @@ void frmCVStudents::cmbCourses_Click()
         students::CourseGridRow overview = e.row;
         overview[0] = QStringLiteral("0");
         put_row(vsfCoursesO, r, overview);
+        show_course_count();
         vsfCourses->setRow(r);
         vsfCoursesO->setRow(r);
         label32[0]->setText(e.title);
@@ -842,6 +843,7 @@ void frmCVStudents::cmdDeletecourse_Click()
             if (r < vsfCoursesO->Rows())
                 vsfCoursesO->RemoveItem(r);
         }
+        show_course_count();
         clear_course(0);
     });
 }

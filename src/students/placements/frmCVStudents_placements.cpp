@@ -1071,8 +1071,9 @@ void frmCVStudents::cmbArea_LostFocus()
     if (bLoadingplacement)
         return;
     cmbArea->resize(kAreaWidth, cmbArea->height());
+    // Narrowed again, the box shows the start of the industry, not its end.
     if (QLineEdit* e = cmbArea->lineEdit())
-        e->deselect();
+        e->home(false);
     cmbArea->update();
 }
 

@@ -421,6 +421,13 @@ void frmCVStudents::txtTetanus_LostFocus()
             text = date;
         if (text != txtTetanus->text())
             txtTetanus->setText(text);
+        // A text that is no date is asked for again and not stored; the
+        // box keeps it to be put right, and the student's save asks again.
+        if (!students::typed_date_readable(text)) {
+            ui::MsgBox(students::kInvalidDateMessage);
+            mark_student_changed();
+            return;
+        }
     }
     const QString text = txtTetanus->text();
     if (text == sTetanusold || lCurrstudent < 1 || bLoadingstudent || view_only())

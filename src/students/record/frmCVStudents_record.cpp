@@ -559,6 +559,14 @@ bool frmCVStudents::save_student()
         ui::MsgBox(QStringLiteral("No year specified"));
         return false;
     }
+    // A date typed that no calendar has (31/02) is asked for again, not
+    // stored: every list, form and export reads the column as a date. A
+    // date nobody changed stays as it is stored, whatever it holds.
+    for (const auto& [column, box] : {std::pair{29, txtDoB}, std::pair{27, txtTetanus}})
+        if (shownStudent_.changed(column) && !students::typed_date_readable(box->text())) {
+            ui::MsgBox(students::kInvalidDateMessage);
+            return false;
+        }
     std::int64_t key = lCurrstudent;
     students::SaveResult result = students::SaveResult::Edited;
     students::StudentFields fields;
@@ -662,7 +670,7 @@ void frmCVStudents::txtDoB_LostFocus()
         txtDoB->setText(text);
     const QString tidy = students::tidy_date(text);
     if (tidy.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Invalude date.  Please re-enter using format dd/mm/yyyy"));
+        ui::MsgBox(students::kInvalidDateMessage);
         return;
     }
     if (tidy != txtDoB->text())

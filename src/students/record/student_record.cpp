@@ -474,6 +474,11 @@ QString tidy_date(const QString& typed)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+bool typed_date_readable(const QString& typed)
+{
+    return typed.trimmed().isEmpty() || !tidy_date(typed).isEmpty();
+}
+
 QString mail_subject(const QString& schoolName)
 {
     QString s = schoolName;

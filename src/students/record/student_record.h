@@ -128,6 +128,13 @@ PhotoFound find_photo(const QString& storedPath, const std::function<PhotoSettin
 // "dd/mm/yyyy", day before month. Empty when the text is no date.
 QString tidy_date(const QString& typed);
 
+// Whether a date typed in the date of birth or the tetanus box may be
+// stored: an empty box, or a text that reads as a date of the calendar.
+bool typed_date_readable(const QString& typed);
+
+// What the user is told of a date that is not one, asked to type it again.
+inline const QString kInvalidDateMessage = QStringLiteral("Invalude date.  Please re-enter using format dd/mm/yyyy");
+
 // The subject of a mail to a student: the school's name without apostrophes.
 QString mail_subject(const QString& schoolName);
 

@@ -509,8 +509,8 @@ void frmCVStudents::standard_entered(int Row, int Col)
         } else if (g->TextMatrix(Row, cProvider).isEmpty()) {
             classroom_provider(Row);
         } else {
-            txtProvider[0]->setText(g->TextMatrix(Row, cProvider));
-            txtProvider[1]->setText(g->TextMatrix(Row, cCode));
+            ui::show_whole(txtProvider[0], g->TextMatrix(Row, cProvider));
+            ui::show_whole(txtProvider[1], g->TextMatrix(Row, cCode));
         }
     }
     lProviderrow = Row;
@@ -545,12 +545,12 @@ void frmCVStudents::classroom_provider(int Row)
                    QLatin1Char('\r') + e.description());
         return;
     }
-    txtProvider[1]->setText(found.number);
-    txtProvider[2]->setText(found.location);
+    ui::show_whole(txtProvider[1], found.number);
+    ui::show_whole(txtProvider[2], found.location);
     if (!found.number.isEmpty() || !found.location.isEmpty())
         vsfStudentunits->setTextMatrix(Row, cCode, found.number);
     if (!found.number.isEmpty() && !found.name.isEmpty()) {
-        txtProvider[0]->setText(found.name);
+        ui::show_whole(txtProvider[0], found.name);
         vsfStudentunits->setTextMatrix(Row, cProvider, found.name);
     }
 }
@@ -618,6 +618,8 @@ void frmCVStudents::cmdSelectunit_Click(int)
     bLoadingvps = -1;
     cmbVps->setCurrentIndex(0);
     bLoadingvps = 0;
+    // The box's room follows the pathways it now lists.
+    picStandards_Resize();
 }
 
 void frmCVStudents::cmbVps_Click()
@@ -726,11 +728,19 @@ void frmCVStudents::vsfSelect_MouseMove(int, int, float, float)
 void frmCVStudents::picStandards_Resize()
 {
     QWidget* p = picStandards;
-    // The pathway box takes what the panel leaves it; its list opens wide
-    // enough for the longest pathway.
-    cmbVps->setGeometry(cmbVps->x(), cmbVps->y(), std::max(60, p->width() - cmbVps->x() - 9), cmbVps->height());
+    // The pathway box beside the search box where the panel has the room to
+    // show every pathway whole, else with its caption on a row of its own
+    // under it, the list below them; either way it takes what the panel
+    // leaves it, and its list opens wide enough for the longest pathway.
+    const int beside = 278;
+    const bool below = beside + cmbVps->sizeHint().width() > p->width() - 9;
+    const int top = below ? 52 : 28;
+    Label51[1]->move(below ? 9 : 165, top + 2);
+    const int left = below ? Label51[1]->x() + Label51[1]->width() + 3 : beside;
+    cmbVps->setGeometry(left, top, std::max(60, p->width() - left - 9), cmbVps->height());
     cmbVps->view()->setMinimumWidth(220);
-    vsfSelect->setGeometry(9, 54, std::max(0, p->width() - 18), std::max(0, p->height() - 54 - 40));
+    const int listTop = top + cmbVps->height() + 5;
+    vsfSelect->setGeometry(9, listTop, std::max(0, p->width() - 18), std::max(0, p->height() - listTop - 40));
     cmdHide->move(p->width() - 10 - cmdHide->width(), p->height() - 10 - cmdHide->height());
     cmdAddem->move(cmdHide->x() - 6 - cmdAddem->width(), cmdHide->y());
 }

@@ -392,6 +392,30 @@ TEST_F(CoursesPageTest, LeavingACourse)
     EXPECT_TRUE(message_boxes().isEmpty());
 }
 
+// The count under the grid follows every enrolment and removal at once, as
+// the student shown again would count them.
+TEST_F(CoursesPageTest, TheCourseCountFollowsTheGrid)
+{
+    HookedStudents* w = courses_page();
+    const auto count = [&] { return w->lblCourses->text(); };
+    const auto afresh = [&] {
+        w->display_courses();
+        return count();
+    };
+    choose_course(w, QString::fromUtf8("Te Reo Māori ā-Waha"));
+    EXPECT_EQ(count(), QStringLiteral("This student also has 1 courses"));
+    choose_course(w, QStringLiteral("St John's First Aid"));
+    const QString two = count();
+    EXPECT_EQ(two, QStringLiteral("This student also has 2 courses"));
+    EXPECT_EQ(afresh(), two);
+    click_cell(w->vsfCourses, 2, 1);
+    ui::script::answer(ui::vbYes);
+    click(w->cmdDeletecourse);
+    const QString one = count();
+    EXPECT_EQ(one, QStringLiteral("This student also has 1 courses"));
+    EXPECT_EQ(afresh(), one);
+}
+
 TEST_F(CoursesPageTest, ReattachingReportsAndFillsTheGrid)
 {
     HookedStudents* w = first_aid_shown();

@@ -1531,6 +1531,18 @@ TEST_F(PlacementEdit, TypedAndChosenIndustries)
     QApplication::setActiveWindow(w->window());
     focus(w->txtComment);
     EXPECT_EQ(w->cmbArea->width(), 185);
+
+    // Narrowed again, and shown afresh, the box shows the start of an
+    // industry longer than it, not its end.
+    const QString longest = QStringLiteral("Transport, Postal and Warehousing");
+    ASSERT_GE(w->cmbArea->findText(longest), 0);
+    focus(w->cmbArea);
+    w->cmbArea->setCurrentIndex(w->cmbArea->findText(longest));
+    focus(w->txtComment);
+    ASSERT_GT(w->cmbArea->fontMetrics().horizontalAdvance(longest), w->cmbArea->lineEdit()->width());
+    EXPECT_EQ(w->cmbArea->lineEdit()->cursorPosition(), 0) << "the box shows the start";
+    show_text(w->cmbArea, longest);
+    EXPECT_EQ(w->cmbArea->lineEdit()->cursorPosition(), 0) << "a text shown by the program shows its start";
 }
 
 // ---------------------------------------------------------------- the employer

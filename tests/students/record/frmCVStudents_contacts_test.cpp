@@ -109,7 +109,7 @@ TEST_F(ContactsTest, EachControlWritesItsColumnsAtItsEvent)
         {"tetanus No", [&] { click(w->opttetanus[1]); }, 26, "0"},
         {"tetanus Yes", [&] { click(w->opttetanus[0]); }, 26, "-1"},
         {"tetanus date 1.2.2021", [&] { type_into(w->txtTetanus, QStringLiteral("1.2.2021")); leave(w); }, 27, "01/02/2021"},
-        {"tetanus date next week", [&] { type_into(w->txtTetanus, QStringLiteral("next week")); leave(w); }, 27, "next week"},
+        {"tetanus date 12 Mar 19", [&] { type_into(w->txtTetanus, QStringLiteral("12 Mar 19")); leave(w); }, 27, "12/03/2019"},
         {"tetanus date emptied", [&] { focus(w->txtTetanus); w->txtTetanus->clear(); leave(w); }, 27, ""},
         {"doctor chosen", [&] { w->cmbDoctors->setCurrentIndex(0); Q_EMIT w->cmbDoctors->activated(0); }, 23, "14"},
     };

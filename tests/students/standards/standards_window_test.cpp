@@ -22,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QTest>
 #include <QToolTip>
@@ -188,6 +190,36 @@ TEST_F(StandardsWindow, ThePanelsCaptionsFit)
 // narrow columns, on a laptop's screen and on a large one: a title that fits
 // there shows whole; a longer one fills it, and shows whole where the pointer
 // rests over it.
+// The pathway box shows its choice whole on a laptop's screen and a large
+// one: beside the search box where the panel has the room, else under it,
+// with nothing laid over anything else.
+TEST_F(StandardsWindow, ThePathwayBoxShowsItsChoiceWhole)
+{
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        main_window()->resize(screen);
+        QCoreApplication::processEvents();
+        HookedStudents* w = open_cafe();
+        click(w->cmdSelectunit[0]);
+        ASSERT_TRUE(w->picStandards->isVisible());
+        QCoreApplication::processEvents();
+        QComboBox* box = w->cmbVps;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_EQ(box->currentText(), QStringLiteral("All standards"));
+        EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->currentText()))
+            << "in " << field.width() << " pixels";
+        EXPECT_LE(box->geometry().right(), w->picStandards->width() - 1);
+        const QWidget* others[] = {w->txtUs, w->Label51[0], w->Label51[1], w->vsfSelect};
+        for (const QWidget* o : others)
+            EXPECT_FALSE(o->geometry().intersects(box->geometry())) << o->objectName().toStdString();
+        EXPECT_FALSE(w->Label51[1]->geometry().intersects(w->txtUs->geometry()));
+        desktop::picture_if_asked(w, QStringLiteral("standards-panel-%1").arg(screen.width()));
+    }
+}
+
 TEST_F(StandardsWindow, TheSelectionListGivesTheTitlesItsRoom)
 {
     const QString shorter = QStringLiteral("Greet customers at work");
