@@ -53,6 +53,9 @@ public:
     QLabel* Label11;
     QLabel* Picture4;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Stores the boxes marked; throws on failure.
     void store_boxes(const std::array<bool, 3>& which);
