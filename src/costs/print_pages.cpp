@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QDir>
 #include <QPixmap>
@@ -99,6 +100,12 @@ bool ReturnsPage::eventFilter(QObject* watched, QEvent* event)
     // button and the three boxes: the page and the window's boxes it took
     // over reach the window by more than one move, after which the window's
     // own round of Tab leaves the page from a box for a control no user sees.
+    if (event->type() == QEvent::FocusOut) {
+        // Seen before the box's own leaving (this filter is the later one).
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        leftByKeys_ = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason;
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -140,7 +147,9 @@ void ReturnsPage::txtReturns_LostFocus(int index)
 {
     if (index < 0 || index > 2)
         return;
-    if (QApplication::focusWidget() == cmdGenerateFunding[1]) {
+    // A box left for the button by a press of the mouse is stored by the
+    // click that follows; one left for it by Tab, as for any other control.
+    if (QApplication::focusWidget() == cmdGenerateFunding[1] && !leftByKeys_) {
         leftForGenerate_[size_t(index)] = true;
         leftUnclicked_ = true;
         return;
