@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QPixmap>
 
@@ -87,6 +89,40 @@ ReturnsPage::ReturnsPage(PrintsHost host, std::array<QLineEdit*, 3> boxes, QWidg
     Picture4->setPixmap(QPixmap::fromImage(programme_logo()));
     Picture4->hide();
     connect(cmdGenerateFunding[1], &QPushButton::clicked, this, [this] { cmdGenerateFunding_Click(1); });
+    cmdGenerateFunding[1]->installEventFilter(this);
+    for (QLineEdit* box : txtReturns)
+        box->installEventFilter(this);
+}
+
+bool ReturnsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Tab and Shift+Tab go round the page's own controls as they stand, the
+    // button and the three boxes: the page and the window's boxes it took
+    // over reach the window by more than one move, after which the window's
+    // own round of Tab leaves the page from a box for a control no user sees.
+    if (event->type() == QEvent::FocusOut) {
+        // Seen before the box's own leaving (this filter is the later one).
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        leftByKeys_ = why == Qt::TabFocusReason || why == Qt::BacktabFocusReason;
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    const bool back = key->key() == Qt::Key_Backtab ||
+                      (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) &&
+                       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (!forward && !back)
+        return QWidget::eventFilter(watched, event);
+    const QWidget* round[4] = {cmdGenerateFunding[1], txtReturns[0], txtReturns[1], txtReturns[2]};
+    for (int i = 0; i < 4; ++i)
+        if (round[i] == watched) {
+            QWidget* to = const_cast<QWidget*>(round[(i + (forward ? 1 : 3)) % 4]);
+            to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReturnsPage::prepare()
@@ -111,7 +147,9 @@ void ReturnsPage::txtReturns_LostFocus(int index)
 {
     if (index < 0 || index > 2)
         return;
-    if (QApplication::focusWidget() == cmdGenerateFunding[1]) {
+    // A box left for the button by a press of the mouse is stored by the
+    // click that follows; one left for it by Tab, as for any other control.
+    if (QApplication::focusWidget() == cmdGenerateFunding[1] && !leftByKeys_) {
         leftForGenerate_[size_t(index)] = true;
         leftUnclicked_ = true;
         return;

@@ -53,6 +53,9 @@ public:
     QLabel* Label11;
     QLabel* Picture4;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Stores the boxes marked; throws on failure.
     void store_boxes(const std::array<bool, 3>& which);
@@ -66,6 +69,8 @@ private:
     // A box was left for the button and the button has not been clicked
     // since: leaving the button stores the box after all.
     bool leftUnclicked_ = false;
+    // The box last left was left by Tab or Shift+Tab.
+    bool leftByKeys_ = false;
 };
 
 class AnalysisPage : public QWidget {

@@ -77,6 +77,9 @@ void frmCVSetcourses::wire_standards()
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
 
     ui::FlexGrid* o = vsfCourseother;
+    // Typing on a cell opens its editor, as a click does: a cell reached by
+    // Tab (the Code, the Cost) takes what is typed next.
+    o->setEditable(true);
     o->installEventFilter(this);
     connect(o, &ui::FlexGrid::Click, this, [this] { vsfCourseother_Click(); });
     connect(o, &ui::FlexGrid::BeforeEdit, this,
@@ -359,8 +362,14 @@ void frmCVSetcourses::vsfCourseother_Click()
         vsfCourseother->EditCell();
 }
 
-void frmCVSetcourses::vsfCourseother_BeforeEdit(int Row, int Col, bool&)
+void frmCVSetcourses::vsfCourseother_BeforeEdit(int Row, int Col, bool& Cancel)
 {
+    // Without a course nothing typed could be stored: no editor opens (the
+    // first key typed says why).
+    if (!bLoading && no_course(lCourseid)) {
+        Cancel = true;
+        return;
+    }
     otherBefore_ = vsfCourseother->TextMatrix(Row, Col);
     vsfCourseother->setComboList(QString());
 }

@@ -310,7 +310,7 @@ void frmCVStudents::set_view_only()
         // the student's details
         "txtName", "txtFirstnames", "txtPreferred", "txtYear", "txtNSN", "txtAddress1", "txtAddress2", "txtAddress3",
         "txtAddress4", "txtAddress5", "txtPostcode", "txtHomephone", "txtCellphone", "txtEmail", "optGender_0",
-        "optGender_1", "cmbEthnicity", "cmbIwi", "txtTec", "txtDoB", "chkPass", "cmbLicense", "Command5", "cmdAddnew",
+        "optGender_1", "cmbEthnicity", "cmbIwi", "txtTec", "txtDoB", "chkPass", "chkVP", "cmbLicense", "Command5", "cmdAddnew",
         "cmdSave", "cmdDelete",
         // the student list panel
         "cmdWhich_1", "cmdClass",
@@ -336,8 +336,10 @@ void frmCVStudents::set_view_only()
     for (const char* n : names)
         for (QWidget* w : findChildren<QWidget*>(QString::fromLatin1(n)))
             w->setEnabled(false);
-    // The doctors panel shows the register and takes no edit.
+    // The doctors panel shows the register and takes no edit; so do the
+    // dated notes, which stay to be scrolled and read.
     vsfDoctors->setEditable(false);
+    vsfNotes->setEditable(false);
     // The withdrawal panel: read-only and empty.
     ucWithdrawn1->disable();
     empty_withdrawal();

@@ -48,6 +48,8 @@ QString stored_value(int col, const QString& text)
     return col == cDestination ? text::left(text, 30).trimmed() : text;
 }
 
+bool write_cells(ui::FlexGrid& g, int first, int last, int only, const char* procedure);
+
 }  // namespace
 
 // ================================================================ the grid
@@ -187,18 +189,28 @@ void outcome_edited(ui::FlexGrid& g, int row, int col, const QString& before)
             return;
     }
     g.setTextMatrix(row, cChanged, QStringLiteral("1"));
+    // A placement's detail corrected here is stored at once, as the tab
+    // promises: leaving the tab without printing loses nothing typed. The
+    // date a row is chosen on waits for "Print form", which reports it.
+    if (col >= cWithdrawn && col <= cPhone)
+        write_cells(g, row, row, col, "vsfOutcomes_AfterEdit");
 }
 
-bool write_back_outcomes(ui::FlexGrid& g)
+namespace {
+
+// Writes the changed cells of the changed rows from `first` to `last` (of
+// column `only`, or of every written column when it is -1) back to their
+// placements, in one transaction; see write_back_outcomes.
+bool write_cells(ui::FlexGrid& g, int first, int last, int only, const char* procedure)
 {
     // The texts each changed row holds as loaded once its cells are stored:
     // a cell the database refused keeps its loaded text, to be written again.
     std::vector<std::pair<int, QStringList>> stored;
     std::optional<db::Error> refused;
-    const bool ok = errors::guard(kPrintsModule, "cmdOutcomes_Click", [&] {
+    const bool ok = errors::guard(kPrintsModule, procedure, [&] {
         basCV::DbJob job(QStringLiteral("Outcomes"));
         db::Transaction tx(job.db());
-        for (int row = 1; row < g.Rows(); ++row) {
+        for (int row = first; row <= last && row < g.Rows(); ++row) {
             if (g.TextMatrix(row, cChanged) != QLatin1String("1"))
                 continue;
             QStringList loaded = g.RowData(row).toStringList();
@@ -206,6 +218,8 @@ bool write_back_outcomes(ui::FlexGrid& g)
             const qint64 id = g.TextMatrix(row, cPlacement).toLongLong();
             bool changed = false;
             for (const Written& w : kWritten) {
+                if (only >= 0 && w.col != only)
+                    continue;
                 // Only what the user changed: another copy's later change to
                 // another column stays.
                 if (w.col < loaded.size() && loaded[w.col] == now[w.col])
@@ -241,6 +255,12 @@ bool write_back_outcomes(ui::FlexGrid& g)
     });
     return ok;
 }
+
+}  // namespace
+
+bool write_back_outcomes(ui::FlexGrid& g) { return write_cells(g, 1, g.Rows() - 1, -1, "cmdOutcomes_Click"); }
+
+bool outcome_cell_takes_typing(int col) { return col == cDate || (col >= cWithdrawn && col <= cPhone); }
 
 // ================================================================ the form
 
@@ -476,7 +496,7 @@ OutcomesPage::OutcomesPage(QWidget* parent) : lists::PrintsPanel(parent)
             [this] { errors::guard(kPrintsModule, "cmdOutcomes_Click", [&] { cmdOutcomes_Click(); }); });
     connect(vsfOutcomes, &ui::FlexGrid::MouseDown, this, [this] { vsfOutcomes_MouseDown(); });
     connect(vsfOutcomes, &ui::FlexGrid::EnterCell, this, [this] { vsfOutcomes_EnterCell(); });
-    connect(vsfOutcomes, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool&) { vsfOutcomes_BeforeEdit(r, c); });
+    connect(vsfOutcomes, &ui::FlexGrid::BeforeEdit, this, [this](int r, int c, bool& cancel) { vsfOutcomes_BeforeEdit(r, c, cancel); });
     connect(vsfOutcomes, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfOutcomes_AfterEdit(r, c); });
 }
 
@@ -514,8 +534,14 @@ void OutcomesPage::vsfOutcomes_EnterCell()
         vsfOutcomes->EditCell();
 }
 
-void OutcomesPage::vsfOutcomes_BeforeEdit(int Row, int Col)
+void OutcomesPage::vsfOutcomes_BeforeEdit(int Row, int Col, bool& Cancel)
 {
+    // The NSN and the name are the student's, never stored from here: they
+    // take no typing.
+    if (!outcome_cell_takes_typing(Col)) {
+        Cancel = true;
+        return;
+    }
     sOldvalue = vsfOutcomes->TextMatrix(Row, Col);
 }
 

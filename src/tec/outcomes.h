@@ -47,8 +47,14 @@ int chosen_outcome_rows(const ui::FlexGrid& grid);
 // A cell the user has finished editing, `before` what it held: a "Date
 // Included" that is not a date is refused with the message and gets its
 // text back, another date takes the form "dd/mm/yyyy"; a change marks the
-// row changed.
+// row changed. A change of the withdrawal date, outcome code, destination,
+// contact person or contact number is stored in the placement at once (a
+// failure told, the cell left changed for "Print form" to write again).
 void outcome_edited(ui::FlexGrid& grid, int row, int col, const QString& before);
+// Whether the user may type in a column: the "Date Included" column and
+// the placement's details; not the student's NSN and name, which are never
+// stored from here.
+bool outcome_cell_takes_typing(int col);
 
 // Writes every changed row's changed details back to its placement, in one
 // transaction (waiting while another copy of the program writes), each cell
@@ -89,7 +95,7 @@ public:
     void cmdOutcomes_Click();
     void vsfOutcomes_MouseDown();
     void vsfOutcomes_EnterCell();
-    void vsfOutcomes_BeforeEdit(int Row, int Col);
+    void vsfOutcomes_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfOutcomes_AfterEdit(int Row, int Col);
 
     QLabel* Label16;

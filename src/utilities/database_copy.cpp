@@ -310,6 +310,11 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         copy->close();
     } catch (const db::Error& e) {
         *why = refused + e.description();
+        // What copies ended part-way left beside the live file goes all
+        // the same, whatever this run brings.
+        const FileJobLock lock(here, QStringLiteral("copying-in"));
+        if (lock.exclusive())
+            remove_leftover_temp_files(here, QStringLiteral("incoming"));
         return false;
     }
     // One copy at a time into a file; a live copy's own file is never

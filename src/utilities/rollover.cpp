@@ -47,8 +47,15 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
     basCV::release_database();
     const QString nextYear = QString::number(year.toInt() + 1);
     const QString next = year_file_in(folder, nextYear);
-    if (QFileInfo::exists(next))
+    if (QFileInfo::exists(next)) {
+        // A run that was ended after it gave the new year its name leaves
+        // its own file (a second name of the same file) and its lock's file
+        // behind: they are removed here, when no run is going.
+        const FileJobLock lock(next, QStringLiteral("rolling-over"));
+        if (lock.exclusive())
+            remove_leftover_temp_files(next, QStringLiteral("rolling"));
         return RollOver::AlreadyDone;
+    }
     const FileJobLock lock(next, QStringLiteral("rolling-over"));
     if (!lock.held()) {
         if (lock.busy()) {

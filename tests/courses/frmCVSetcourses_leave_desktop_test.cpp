@@ -29,6 +29,17 @@ using namespace basCV;
 
 namespace {
 
+// The widget with the keyboard focus, by its class and name and those of
+// the widgets it stands in, for a failure to say where the focus went.
+QString focused()
+{
+    QStringList names;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        names << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() +
+                     (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+    return names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(" in "));
+}
+
 class CourseLeaveDesktopTest : public testing_support::DesktopTest {
 protected:
     void SetUp() override
@@ -332,6 +343,53 @@ TEST_F(CourseLeaveDesktopTest, TheProviderEditorsTypingIsAskedAboutBeforeItIsLef
     // Nothing of it is left to ask about.
     meet({}, [](desktop::User&) {}, [&] { show_provider(QStringLiteral("Wananga")); });
     EXPECT_EQ(w->txtProvider[3]->text(), QStringLiteral("ana"));
+}
+
+}  // namespace
+
+namespace {
+
+// The other assessments typed as a new user types them: a click in an
+// empty row's Objective, the name, Tab to the Code (given by the save) and
+// Tab on to the Cost, the cost, Enter. Each Tab stays in the grid, on the
+// next cell, and what is typed there is stored in its own column.
+TEST_F(CourseLeaveDesktopTest, TabInTheOtherAssessmentsGoesToTheNextCellAndItsTypingIsKept)
+{
+    frmCVSetcourses* w = open_window();
+    ASSERT_TRUE(w) << desktop::describe_screen().toStdString();
+    click_course(QStringLiteral("Barista"));
+    ASSERT_TRUE(wait_for([&] { return shows(QStringLiteral("Barista")); }));
+    ui::FlexGrid* g = w->vsfCourseother;
+    const auto stored = [&] {
+        return testing_support::sqlite3_quoted(
+            year_, QStringLiteral("select [Certificate], [Abbreviation] <> '', [Cost] from [Course others] order by ID"));
+    };
+    const auto type = [](const char* text) {
+        for (const char* k = text; *k; ++k)
+            desktop::key(*k == ' ' ? QStringLiteral("space") : QString(QLatin1Char(*k)));
+    };
+    const auto on = [&](int col) {
+        return g->Row() == 1 && g->Col() == col && (g->hasFocus() || (g->editor() && g->editor()->hasFocus()));
+    };
+    const auto cell = g->target(1, 1);
+    ASSERT_TRUE(cell.widget);
+    desktop::click(cell.widget, cell.pos);
+    ASSERT_TRUE(wait_for([&] { return g->isEditing() && g->editor() && g->editor()->hasFocus(); }));
+    type("First aid");
+    desktop::key(QStringLiteral("Tab"));
+    ASSERT_TRUE(wait_for([&] { return on(2) && !g->isEditing(); }))
+        << "the focus went to "
+        << focused().toStdString();
+    EXPECT_FALSE(g->TextMatrix(1, 2).isEmpty()) << "the save gave the assessment its code";
+    EXPECT_EQ(stored(), QStringLiteral("'First aid',1,0"));
+    desktop::key(QStringLiteral("Tab"));
+    ASSERT_TRUE(wait_for([&] { return on(3); })) << "the focus went to " << focused().toStdString();
+    type("25");
+    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
+    desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && g->TextMatrix(1, 3) == QLatin1String("25.00"); }))
+        << g->TextMatrix(1, 3).toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("'First aid',1,25"));
 }
 
 }  // namespace

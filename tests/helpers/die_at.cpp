@@ -4,7 +4,9 @@
 //   open:TEXT   right after an open for writing of a file whose name ends
 //               in TEXT has returned;
 //   fsync:TEXT  as an fsync of a file whose name holds TEXT begins;
-//   rename:TEXT as a rename to a name that ends in TEXT begins.
+//   rename:TEXT as a rename to a name that ends in TEXT begins;
+//   link:TEXT   right after a link to a name that ends in TEXT has been
+//               made (the file has its name, the old name not yet gone).
 // The process is killed (SIGKILL) there; with CORVALE_DIE_SIGNAL=STOP it is
 // halted (SIGSTOP), a run still going for as long as the test lets it. With
 // CORVALE_DIE_SIGNAL=PAUSE it is held up for up to 30 ms (a random time)
@@ -87,6 +89,14 @@ int fsync(int fd)
             die();
     }
     return reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"))(fd);
+}
+
+int link(const char* from, const char* to)
+{
+    const int made = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"))(from, to);
+    if (made == 0 && part(true) == "link" && ends_with(to, part(false)))
+        die();
+    return made;
 }
 
 int rename(const char* from, const char* to)

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -129,6 +130,30 @@ public:
     const QString& why() const { return why_; }
     // The stick's root folder.
     const QString& folder() const { return folder_; }
+
+    // The clusters of the stick's image taken by no file, as fsck.vfat
+    // counts them without changing the image ("Reclaimed N unused
+    // clusters"): room a program lost on the stick. -1 when it cannot be
+    // counted.
+    int lost_clusters() const
+    {
+        const QString fsck = tool(QStringLiteral("fsck.vfat"));
+        if (fsck.isEmpty())
+            return -1;
+        QProcess p;
+        p.start(fsck, {QStringLiteral("-n"), image_});
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        const QString said = QString::fromLocal8Bit(p.readAllStandardOutput());
+        if (!said.contains(QLatin1String(" clusters")))
+            return -1;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Reclaimed (\\d+) unused clusters")).match(said);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
 
     void unmount()
     {

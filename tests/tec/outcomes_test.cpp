@@ -723,6 +723,102 @@ TEST_F(OutcomesTest, AnOutcomeCodeOpenedAndLeftIsKept)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// A placement's detail corrected in the grid is stored as it is made, in
+// its own column alone, whether or not the row is printed: the tab loaded
+// again (another list chosen and this one again) shows what the file holds.
+// The NSN and the name, which nothing stores from here, take no typing.
+TEST_F(OutcomesTest, ACorrectionIsStoredAsItIsMade)
+{
+    const struct Case {
+        int col;
+        const char* field;
+        const char* typed;
+        const char* stored;   // as the sqlite3 tool quotes it
+    } cases[] = {
+        {5, "Date withdrawn", "02/09/2016", "'02/09/2016'"},
+        {6, "Outcome code", "EM2", "'EM2'"},
+        {7, "FinalDestination", "Kowhai Motors", "'Kowhai Motors'"},
+        {8, "FinalContact", "Mere Ngata", "'Mere Ngata'"},
+        {9, "FinalPhone", "021 555 0101", "'021 555 0101'"},
+    };
+    add_students(int(std::size(cases)));
+    const QString untouched = QStringLiteral(
+        "select [ID], [Date withdrawn], [Outcome code], [Date Reported], [FinalDestination], [FinalContact], "
+        "[FinalPhone] from Placements where ID = %1");
+    OutcomesPage page;
+    show_loaded(page);
+    ui::FlexGrid* g = page.vsfOutcomes;
+    const auto type = [&](const QString& text) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.field);
+        const int row = 1 + int(i);
+        click_cell(*g, row, c.col);
+        ASSERT_TRUE(g->isEditing());
+        type(QString::fromLatin1(c.typed));
+        // Stored at once, before any other step of the user's.
+        EXPECT_EQ(testing_support::sqlite3_quoted(
+                      year_, QStringLiteral("select [%1] from Placements where ID = %2").arg(QString::fromLatin1(c.field)).arg(100 + row)),
+                  QString::fromLatin1(c.stored));
+    }
+    // The student's NSN and name: a key opens no editor and changes nothing.
+    for (const int col : {3, 4}) {
+        SCOPED_TRACE(col);
+        const QString shown = g->TextMatrix(1, col);
+        click_cell(*g, 1, col);
+        type(QStringLiteral("X"));
+        EXPECT_FALSE(g->isEditing());
+        EXPECT_EQ(g->TextMatrix(1, col), shown);
+    }
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select [NSN], [Family name] from Students where ID = 1")),
+              QStringLiteral("'N0001','S01'"));
+    // Away and back: the grid as the file holds it, no row chosen or reported.
+    page.cmdPrintOutcomes();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(QLatin1Char('\'') + g->TextMatrix(1 + int(i), c.col) + QLatin1Char('\''), QString::fromLatin1(c.stored))
+            << c.field;
+        const QString row = testing_support::sqlite3_quoted(year_, untouched.arg(101 + int(i)));
+        EXPECT_EQ(row.count(QStringLiteral("NULL")), 5) << row.toStdString() << ": only its own column";
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A correction the database refuses is told at once, stays in the grid and
+// is stored by the next write once the database takes it.
+TEST_F(OutcomesTest, ARefusedCorrectionIsToldAndKeptToBeStored)
+{
+    add_students(1);
+    sql(QStringLiteral("Create trigger refuse before update of [FinalContact] on [Placements] "
+                       "begin select raise(abort, 'refused'); end"));
+    close_year();
+    OutcomesPage page;
+    show_loaded(page);
+    ui::FlexGrid* g = page.vsfOutcomes;
+    click_cell(*g, 1, 8);
+    ASSERT_TRUE(g->isEditing());
+    ui::script::answer(ui::vbOK);   // the error reporter's message
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mere"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports_.size(), 1);
+    EXPECT_EQ(g->TextMatrix(1, 8), QStringLiteral("Mere"));
+    EXPECT_EQ(g->TextMatrix(1, 10), QStringLiteral("1"));
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select [FinalContact] from Placements where ID = 101")),
+              QStringLiteral("NULL"));
+    sql(QStringLiteral("Drop trigger refuse"));
+    close_year();
+    EXPECT_TRUE(write_back_outcomes(*g));
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select [FinalContact] from Placements where ID = 101")),
+              QStringLiteral("'Mere'"));
+}
+
 TEST_F(OutcomesTest, ClickInTheDateColumnChoosesTheRow)
 {
     add_students(2);

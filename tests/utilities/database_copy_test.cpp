@@ -176,6 +176,33 @@ TEST_F(DatabaseCopyTest, CopyInRefusedKeepsTheLiveFile)
               QStringLiteral("ok"));
 }
 
+// Copies in ended part-way (a program killed) left their files beside the
+// live one: the next copy in removes them, also one that refuses what it is
+// given, and leaves the live file as it was.
+TEST_F(DatabaseCopyTest, ACopyInRefusedStillRemovesWhatCopiesEndedPartWayLeft)
+{
+    close_year();
+    const QByteArray live = bytes(year_);
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("This is not a database, only text named cv2016.mdb\r\n");
+    }
+    const QDir folder = QFileInfo(year_).absoluteDir();
+    const QStringList left{QStringLiteral(".cv2016.mdb.incoming-Ab12Cd"), QStringLiteral(".cv2016.mdb.incoming-Ab12Cd-journal")};
+    for (const QString& name : left)
+        ASSERT_TRUE(QFile::copy(year_, folder.filePath(name)));
+    QString why;
+    EXPECT_FALSE(copy_in(there, year_, &why));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The copy in the other location is not a sound Corvale database: ")))
+        << why.toStdString();
+    for (const QString& name : left)
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(bytes(year_) == live);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("'ok'"));
+}
+
 TEST_F(DatabaseCopyTest, CopyInUpgradesAnOlderCopyAndRefusesOneLackingWhatTheProgramUses)
 {
     sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'live')"));

@@ -7,9 +7,13 @@
 #include "utilities/frmCVUtilities_yearend.h"
 #include "utilities/year_files.h"
 #include "utilities_fixture.h"
+#include "support/preload.h"
 #include "support/refused_write.h"
+#include "support/sqlite3_tool.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
 
 using namespace utilities;
 
@@ -173,6 +177,73 @@ TEST_F(RollOverTest, TwoCopiesRollingOverAtOnceMakeOneWholeFile)
         if (HasFailure())
             break;
     }
+}
+
+// A run killed once the new year had its name, before it let go of its own
+// name for the file and of its lock: the next run finds the year made and
+// removes what the killed run left, the new year's file whole.
+TEST_F(RollOverTest, ARunEndedOnceTheNewYearHadItsNameLeavesNothingForLong)
+{
+    const QByteArray held = bytes(year_);
+    QProcess killed;
+    QProcessEnvironment env =
+        testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_DIE_AT));
+    env.insert(QStringLiteral("CORVALE_DIE_AT"), QStringLiteral("link:cv2017.mdb"));
+    killed.setProcessEnvironment(env);
+    killed.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("roll-over"), dir_.path(), QStringLiteral("2016")});
+    ASSERT_TRUE(killed.waitForStarted());
+    while (!killed.canReadLine() && killed.waitForReadyRead(30000)) {
+    }
+    ASSERT_EQ(killed.readLine().trimmed(), QByteArray("ready")) << killed.readAllStandardError().toStdString();
+    killed.write("\n");
+    ASSERT_TRUE(killed.waitForFinished(120000));
+    ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAllStandardOutput().toStdString();
+    // What the killed run left: the new year under its name and its own,
+    // and its lock's file.
+    const QStringList left = files();
+    ASSERT_EQ(left.size(), 4) << left.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral(".cv2017.mdb.rolling-over")));
+    EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.cv2017\\.mdb\\.rolling-[A-Za-z0-9]{6}$"))).size(), 1)
+        << left.join(QLatin1Char('|')).toStdString();
+
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"the roll-over", [&] {
+             QString why;
+             EXPECT_EQ(roll_over(dir_.path(), QStringLiteral("2016"), EmployerStatus::Unchanged, &why),
+                       RollOver::AlreadyDone);
+         }},
+        {"the panel's Proceed", [&] {
+             YearEndPage page;
+             ui::script::clear_shown();
+             page.cmdEOY_Click();
+             EXPECT_TRUE(ui::script::messages().isEmpty());
+             EXPECT_TRUE(page.Label5->isVisibleTo(&page));
+         }},
+    };
+    frmCVMain* main = frmCVMain::create();
+    main->cmbYear->setEditText(QStringLiteral("2016"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            // Left again by another killed run.
+            ASSERT_TRUE(QFile::link(next_, path(QStringLiteral(".cv2017.mdb.rolling-Ab12Cd"))));
+            QFile lock(path(QStringLiteral(".cv2017.mdb.rolling-over")));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        c.run();
+        EXPECT_EQ(files(), (QStringList{QStringLiteral("cv2016.mdb"), QStringLiteral("cv2017.mdb")}));
+        EXPECT_EQ(compare().split(QLatin1Char('\n')),
+                  (QStringList{QStringLiteral("ok"), QStringLiteral("Defaults +('Year', '2017') -0"),
+                               QStringLiteral("Current -1,0")}));
+        EXPECT_EQ(testing_support::sqlite3_quoted(next_, QStringLiteral("select count(*) from Students")),
+                  QStringLiteral("0"));
+        EXPECT_TRUE(bytes(year_) == held) << "this year's file as it was";
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(RollOverTest, ASecondRunWhileOneIsMakingTheFileIsRefused)

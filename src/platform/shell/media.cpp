@@ -214,10 +214,16 @@ Growth try_growing_a_file(const QString& folder)
 
 namespace {
 
-// The FUSE mount that holds path, by a key of its own, and the path with its
-// links resolved; none when a mount of the system's own holds it, or the
-// mount table cannot be read.
-std::optional<std::pair<QString, QString>> fuse_mount_of(const QString& path)
+// The FUSE mount that holds path: a key of its own, the path with its links
+// resolved, and the mount point; none when a mount of the system's own holds
+// it, or the mount table cannot be read.
+struct FuseMount {
+    QString key;
+    QString place;
+    QString point;
+};
+
+std::optional<FuseMount> fuse_mount_of(const QString& path)
 {
     const QString override = mount_table_override();
     QFile f(override.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : override);
@@ -228,7 +234,27 @@ std::optional<std::pair<QString, QString>> fuse_mount_of(const QString& path)
     const std::optional<Mount> m = mount_holding(place, table);
     if (!m || !served_through_fuse(*m))
         return std::nullopt;
-    return std::make_pair(m->id + QLatin1Char('|') + m->device + QLatin1Char('|') + m->point, place);
+    return FuseMount{m->id + QLatin1Char('|') + m->device + QLatin1Char('|') + m->point, place, m->point};
+}
+
+// A medium whose trial damaged its file keeps that finding in an empty
+// hidden file at its top: a damaging FUSE program loses the clusters of
+// the file it damaged (they stay taken, in no file, until the medium is
+// checked), so the trial is made once on each medium, not at every start,
+// and the room on it is not eaten away a little more each time. The file
+// takes no room of its own.
+const char* const kDamagesMark = ".corvale-medium-damages";
+
+QByteArray damages_mark(const QString& point) { return QFile::encodeName(QDir(point).filePath(QString::fromLatin1(kDamagesMark))); }
+
+bool marked_as_damaging(const QString& point) { return ::access(damages_mark(point).constData(), F_OK) == 0; }
+
+void mark_as_damaging(const QString& point)
+{
+    // Where it cannot be made, the next start tries the medium again.
+    const int fd = ::open(damages_mark(point).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 }  // namespace
@@ -238,15 +264,23 @@ bool medium_damages_databases(const QString& path)
     const auto mount = fuse_mount_of(path);
     if (!mount)
         return false;
-    const auto& [key, place] = *mount;
+    const auto& [key, place, point] = *mount;
     {
         QMutexLocker lock(&trials_lock());
         const auto it = trials_made().constFind(key);
         if (it != trials_made().cend())
             return *it;
     }
+    if (marked_as_damaging(point)) {
+        QMutexLocker lock(&trials_lock());
+        trials_unfinished().remove(key);
+        trials_made().insert(key, true);
+        return true;
+    }
     const QString folder = QFileInfo(place).isDir() ? place : QFileInfo(place).absolutePath();
     const Growth g = try_growing_a_file(folder);
+    if (g == Growth::Damages)
+        mark_as_damaging(point);
     if (g == Growth::Untried)
         return false;
     QMutexLocker lock(&trials_lock());
@@ -266,7 +300,7 @@ QString damaging_medium_message(const QString& path)
     bool unchecked = false;
     if (const auto mount = fuse_mount_of(path)) {
         QMutexLocker lock(&trials_lock());
-        unchecked = trials_unfinished().contains(mount->first);
+        unchecked = trials_unfinished().contains(mount->key);
     }
     if (unchecked)
         return QStringLiteral("The year database %1 is on a medium served through FUSE (a FAT stick mounted through "

@@ -52,8 +52,12 @@ Growth try_growing_a_file(const QString& folder);
 // made in) damages a file written in place: a FUSE mount, in the process's
 // mount table, whose trial (once for each mount in a run) damaged its file,
 // or could not be finished (tried again at the next call): a medium not
-// tried to the end is not taken as sound. false when the table cannot be
-// read, or when no file may be made there (nothing is saved there either).
+// tried to the end is not taken as sound. A medium whose trial damaged its
+// file is marked so by an empty hidden file at its top
+// (".corvale-medium-damages"), and is not tried again at later starts: each
+// trial there leaves the clusters of its damaged file lost. false when the
+// table cannot be read, or when no file may be made there (nothing is saved
+// there either).
 bool medium_damages_databases(const QString& path);
 
 // What a user is told when the year database at path lies on such a

@@ -291,7 +291,9 @@ void frmCVStudents::vsfNotes_EnterCell()
 {
     const int row = vsfNotes->Row();
     const int col = vsfNotes->Col();
-    if (row < 1)
+    // A user who may only view students reads the notes: no date is filled
+    // in and no editor opens.
+    if (row < 1 || view_only())
         return;
     // The student is marked changed by what changes a cell: the date filled
     // in here, a note changed in the dialog, or an edit (AfterEdit).

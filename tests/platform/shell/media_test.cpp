@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -100,8 +102,49 @@ TEST(Media, AStickThroughFusefatIsFoundWhateverItsOptionsNameIt)
         EXPECT_EQ(shell::try_growing_a_file(folder), shell::Growth::Damages);
         EXPECT_TRUE(shell::medium_damages_databases(QDir(folder).filePath(QStringLiteral("cv2026.mdb"))));
         EXPECT_TRUE(shell::medium_damages_databases(folder)) << "the folder itself";
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // Nothing of the trials is left but the empty file that keeps what
+        // they found.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".corvale-medium-damages")});
+        EXPECT_EQ(QFileInfo(QDir(folder).filePath(QStringLiteral(".corvale-medium-damages"))).size(), 0);
     }
+}
+
+// A stick through fusefat loses the clusters of the file its trial damaged
+// (fsck.vfat finds them taken by no file). The trial is made on the first
+// start only: later starts, each a program of its own that knows nothing
+// of the earlier ones, find the stick known to damage files and lose no
+// more room on it, whichever folder of it the year file is in.
+TEST(Media, AStickIsTriedOnceAndLaterStartsLoseNoRoomOnIt)
+{
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    testing_support::FuseStick stick(own.path(), QStringLiteral("rw+"), 4);
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QDir folder(QDir(stick.folder()).canonicalPath());
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("Corvale")));
+    ASSERT_EQ(stick.lost_clusters(), 0);
+    const QString years[] = {folder.filePath(QStringLiteral("cv2026.mdb")),
+                             folder.filePath(QStringLiteral("Corvale/cv2026.mdb")),
+                             folder.filePath(QStringLiteral("cv2026.mdb"))};
+    std::vector<int> lost;
+    for (const QString& year : years) {
+        SCOPED_TRACE(year.toStdString());
+        // A start of its own: what this run found of the mount is forgotten.
+        shell::set_mount_table_file(QString());
+        EXPECT_TRUE(shell::medium_damages_databases(year));
+        lost.push_back(stick.lost_clusters());
+    }
+    ASSERT_GT(lost[0], 0) << "the first trial finds what fusefat does";
+    EXPECT_EQ(lost, (std::vector<int>{lost[0], lost[0], lost[0]}));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".corvale-medium-damages")});
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Corvale"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // The mark taken away (the stick made sound, say): the stick is tried again.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral(".corvale-medium-damages"))));
+    shell::set_mount_table_file(QString());
+    EXPECT_TRUE(shell::medium_damages_databases(years[0]));
+    EXPECT_GT(stick.lost_clusters(), lost[0]);
 }
 
 // The process's mount table, or the one a test hands it, decides which
