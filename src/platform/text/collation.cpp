@@ -145,3 +145,109 @@ QString fold_case(const QString& s)
 }
 
 }  // namespace text
+
+namespace text {
+
+namespace {
+
+using PatternLetter = StartPattern::Letter;
+using Piece = StartPattern::Piece;
+
+bool same_letter(const PatternLetter& want, const Letter& t)
+{
+    return want.base == t.base && (want.accents.isEmpty() || want.accents == t.accents);
+}
+
+bool piece_matches(const Piece& p, const Letter& t)
+{
+    switch (p.kind) {
+    case Piece::One: return true;
+    case Piece::Digit: return t.base.size() == 1 && t.base.at(0) >= QLatin1Char('0') && t.base.at(0) <= QLatin1Char('9');
+    case Piece::Plain: return same_letter(p.letter, t);
+    case Piece::List: {
+        bool in = false;
+        for (const auto& [lo, hi] : p.ranges) {
+            if (lo.base == hi.base && lo.accents == hi.accents ? same_letter(lo, t)
+                                                               : lo.base <= t.base && t.base <= hi.base) {
+                in = true;
+                break;
+            }
+        }
+        return in != p.negated;
+    }
+    case Piece::Any: break;
+    }
+    return false;
+}
+
+bool match_from(const std::vector<Piece>& pieces, size_t pi, const std::vector<Letter>& t, size_t ti)
+{
+    for (; pi < pieces.size(); ++pi, ++ti) {
+        if (pieces[pi].kind == Piece::Any) {
+            // The rest of the pattern from each place on.
+            for (size_t k = ti; k <= t.size(); ++k)
+                if (match_from(pieces, pi + 1, t, k))
+                    return true;
+            return false;
+        }
+        if (ti >= t.size() || !piece_matches(pieces[pi], t[ti]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<StartPattern> StartPattern::read(const QString& typed)
+{
+    const std::vector<Letter> in = letters(typed);
+    StartPattern p;
+    const auto plain = [](const Letter& l) { return PatternLetter{l.base, l.accents}; };
+    for (size_t i = 0; i < in.size(); ++i) {
+        const QString& b = in[i].base;
+        Piece piece;
+        if (b == QLatin1String("*")) {
+            // A run of stars is one.
+            if (!p.pieces_.empty() && p.pieces_.back().kind == Piece::Any)
+                continue;
+            piece.kind = Piece::Any;
+        } else if (b == QLatin1String("?")) {
+            piece.kind = Piece::One;
+        } else if (b == QLatin1String("#")) {
+            piece.kind = Piece::Digit;
+        } else if (b == QLatin1String("[")) {
+            size_t close = i + 1;
+            while (close < in.size() && in[close].base != QLatin1String("]"))
+                ++close;
+            if (close >= in.size())
+                return std::nullopt;
+            piece.kind = Piece::List;
+            size_t k = i + 1;
+            if (k < close && in[k].base == QLatin1String("!")) {
+                piece.negated = true;
+                ++k;
+            }
+            for (; k < close; ++k) {
+                // "a-m" is a range; a "-" first or last stands for itself.
+                if (k + 2 < close && in[k + 1].base == QLatin1String("-")) {
+                    piece.ranges.emplace_back(plain(in[k]), plain(in[k + 2]));
+                    k += 2;
+                } else {
+                    piece.ranges.emplace_back(plain(in[k]), plain(in[k]));
+                }
+            }
+            i = close;
+            // "[]" stands for no character at all.
+            if (piece.ranges.empty() && !piece.negated)
+                continue;
+        } else {
+            piece.letter = plain(in[i]);
+        }
+        p.pieces_.push_back(std::move(piece));
+    }
+    return p;
+}
+
+bool StartPattern::begins(const QString& text) const { return match_from(pieces_, 0, letters(text), 0); }
+
+}  // namespace text
