@@ -369,6 +369,8 @@ void frmCVStudents::cmdDeleteplacement_Click()
     vsfPlacements->setRow(-1);
     bLoadingplacement = -1;
     clear_placement();
+    // Its cost items went with it, as its total did.
+    setup_vsfStudentcosts(0);
     bLoadingplacement = 0;
     // Its edits went with it.
     drop_placement_edits();
@@ -508,6 +510,8 @@ void frmCVStudents::add_memorised_placement()
         lMemStudent = lCurrstudent;
     else
         show_again(was);
+    // The total of the items and standards the placement now shows.
+    total_costs(0);
 
     if (ui::MsgBox(QStringLiteral("Do you wish to KEEP this placement memorised, to add it to another student?"),
                    ui::vbYesNo) != ui::vbYes)
