@@ -725,6 +725,7 @@ TEST_F(PathwaySummariesTest, AnOldFormatLineStopsOnlyTheStudentsWhoseReadingReac
         progress_.clear();
         QDir(path(QStringLiteral("printed"))).removeRecursively();
         QDir().mkpath(path(QStringLiteral("printed")));
+        print::set_print_capture(path(QStringLiteral("printed")));
         write(QStringLiteral("old.csv"), c.file);
         lists::PathwayBatch b = batch(false);
         b.link.exportPath = path(QStringLiteral("old.csv"));

@@ -200,9 +200,9 @@ bool match_from(const std::vector<Piece>& pieces, size_t pi, const std::vector<L
 
 std::optional<StartPattern> StartPattern::read(const QString& typed)
 {
-    const std::vector<Letter> in = letters(typed);
+    const auto in = letters(typed);
     StartPattern p;
-    const auto plain = [](const Letter& l) { return PatternLetter{l.base, l.accents}; };
+    const auto plain = [](const auto& l) { return PatternLetter{l.base, l.accents}; };
     for (size_t i = 0; i < in.size(); ++i) {
         const QString& b = in[i].base;
         Piece piece;
