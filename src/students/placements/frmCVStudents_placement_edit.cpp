@@ -506,12 +506,13 @@ void frmCVStudents::add_memorised_placement()
     // Stored, the student has the memorised placement; not stored, the
     // pasted values stay to be corrected and saved, and the paste may be
     // made again.
-    if (pasted)
+    if (pasted) {
         lMemStudent = lCurrstudent;
-    else
+        // The total of the items and standards of the placement stored.
+        total_costs(0);
+    } else {
         show_again(was);
-    // The total of the items and standards the placement now shows.
-    total_costs(0);
+    }
 
     if (ui::MsgBox(QStringLiteral("Do you wish to KEEP this placement memorised, to add it to another student?"),
                    ui::vbYesNo) != ui::vbYes)
