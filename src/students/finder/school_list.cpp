@@ -71,10 +71,7 @@ std::optional<QStringList> export_list_row(const imports::ExportRecord& line, co
     const imports::ExportNames names = imports::read_names(line);
     c[1] = names.familyName;
     c[2] = names.firstNames;
-    // The preferred name falls back to the name of field 8 where fields 6
-    // and 7 give none: a student known only by that name is listed, and
-    // stored, under it.
-    c[6] = names.preferred.isEmpty() ? line.field(8) : names.preferred;
+    c[6] = names.preferred;
     // The fields are taken in order, so each rule sees what the earlier
     // fields of the line stored.
     for (int n = 1; n <= std::min(29, line.field_count()); ++n) {

@@ -3,6 +3,8 @@
 // a new student, and whole classes added through a class picker.
 #include "students/frmCVStudents.h"
 
+#include "imports/progress_list.h"
+#include "imports/student_details.h"
 #include "platform/errors/errors.h"
 #include "students/finder/frmCMCLasses.h"
 #include "students/finder/frmKelpKamar.h"
@@ -324,6 +326,16 @@ TEST_F(SchoolSystemTest, AStudentNamedInTheSecondFormsIsListedAndAdded)
                                      "order by ID")),
               QStringLiteral("'K4','Fourth','Six','Six'\n'K5','Fifth','Seven','Seven'\n'K6','Eighth','Aroha','Aroha'\n"
                              "'K7','Ninth','Meretini Ana','Mere'"));
+
+    // The update of the students' details from the same file reads her
+    // names alike: each is found by her names, and her preferred name stays.
+    imports::ProgressList progress;
+    imports::update_students_from_export(progress, sSchoolname);
+    const QString lines = progress.lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(lines.contains(QStringLiteral("unable to match"))) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Changed preferred name"))) << lines.toStdString();
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Preferred] from Students order by ID")),
+              QStringLiteral("'Six'\n'Seven'\n'Aroha'\n'Mere'"));
 }
 
 TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
