@@ -151,20 +151,20 @@ namespace text {
 namespace {
 
 using PatternLetter = StartPattern::Letter;
-using Piece = StartPattern::Piece;
+using Token = StartPattern::Token;
 
 bool same_letter(const PatternLetter& want, const Letter& t)
 {
     return want.base == t.base && (want.accents.isEmpty() || want.accents == t.accents);
 }
 
-bool piece_matches(const Piece& p, const Letter& t)
+bool token_matches(const Token& p, const Letter& t)
 {
     switch (p.kind) {
-    case Piece::One: return true;
-    case Piece::Digit: return t.base.size() == 1 && t.base.at(0) >= QLatin1Char('0') && t.base.at(0) <= QLatin1Char('9');
-    case Piece::Plain: return same_letter(p.letter, t);
-    case Piece::List: {
+    case Token::One: return true;
+    case Token::Digit: return t.base.size() == 1 && t.base.at(0) >= QLatin1Char('0') && t.base.at(0) <= QLatin1Char('9');
+    case Token::Plain: return same_letter(p.letter, t);
+    case Token::List: {
         bool in = false;
         for (const auto& [lo, hi] : p.ranges) {
             if (lo.base == hi.base && lo.accents == hi.accents ? same_letter(lo, t)
@@ -175,22 +175,22 @@ bool piece_matches(const Piece& p, const Letter& t)
         }
         return in != p.negated;
     }
-    case Piece::Any: break;
+    case Token::Any: break;
     }
     return false;
 }
 
-bool match_from(const std::vector<Piece>& pieces, size_t pi, const std::vector<Letter>& t, size_t ti)
+bool match_from(const std::vector<Token>& tokens, size_t pi, const std::vector<Letter>& t, size_t ti)
 {
-    for (; pi < pieces.size(); ++pi, ++ti) {
-        if (pieces[pi].kind == Piece::Any) {
+    for (; pi < tokens.size(); ++pi, ++ti) {
+        if (tokens[pi].kind == Token::Any) {
             // The rest of the pattern from each place on.
             for (size_t k = ti; k <= t.size(); ++k)
-                if (match_from(pieces, pi + 1, t, k))
+                if (match_from(tokens, pi + 1, t, k))
                     return true;
             return false;
         }
-        if (ti >= t.size() || !piece_matches(pieces[pi], t[ti]))
+        if (ti >= t.size() || !token_matches(tokens[pi], t[ti]))
             return false;
     }
     return true;
@@ -205,49 +205,49 @@ std::optional<StartPattern> StartPattern::read(const QString& typed)
     const auto plain = [](const auto& l) { return PatternLetter{l.base, l.accents}; };
     for (size_t i = 0; i < in.size(); ++i) {
         const QString& b = in[i].base;
-        Piece piece;
+        Token token;
         if (b == QLatin1String("*")) {
             // A run of stars is one.
-            if (!p.pieces_.empty() && p.pieces_.back().kind == Piece::Any)
+            if (!p.tokens_.empty() && p.tokens_.back().kind == Token::Any)
                 continue;
-            piece.kind = Piece::Any;
+            token.kind = Token::Any;
         } else if (b == QLatin1String("?")) {
-            piece.kind = Piece::One;
+            token.kind = Token::One;
         } else if (b == QLatin1String("#")) {
-            piece.kind = Piece::Digit;
+            token.kind = Token::Digit;
         } else if (b == QLatin1String("[")) {
             size_t close = i + 1;
             while (close < in.size() && in[close].base != QLatin1String("]"))
                 ++close;
             if (close >= in.size())
                 return std::nullopt;
-            piece.kind = Piece::List;
+            token.kind = Token::List;
             size_t k = i + 1;
             if (k < close && in[k].base == QLatin1String("!")) {
-                piece.negated = true;
+                token.negated = true;
                 ++k;
             }
             for (; k < close; ++k) {
                 // "a-m" is a range; a "-" first or last stands for itself.
                 if (k + 2 < close && in[k + 1].base == QLatin1String("-")) {
-                    piece.ranges.emplace_back(plain(in[k]), plain(in[k + 2]));
+                    token.ranges.emplace_back(plain(in[k]), plain(in[k + 2]));
                     k += 2;
                 } else {
-                    piece.ranges.emplace_back(plain(in[k]), plain(in[k]));
+                    token.ranges.emplace_back(plain(in[k]), plain(in[k]));
                 }
             }
             i = close;
             // "[]" stands for no character at all.
-            if (piece.ranges.empty() && !piece.negated)
+            if (token.ranges.empty() && !token.negated)
                 continue;
         } else {
-            piece.letter = plain(in[i]);
+            token.letter = plain(in[i]);
         }
-        p.pieces_.push_back(std::move(piece));
+        p.tokens_.push_back(std::move(token));
     }
     return p;
 }
 
-bool StartPattern::begins(const QString& text) const { return match_from(pieces_, 0, letters(text), 0); }
+bool StartPattern::begins(const QString& text) const { return match_from(tokens_, 0, letters(text), 0); }
 
 }  // namespace text

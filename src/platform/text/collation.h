@@ -55,7 +55,7 @@ public:
         QString base;      // case folded, without its accents
         QString accents;
     };
-    struct Piece {
+    struct Token {
         enum Kind { Plain, Any, One, Digit, List } kind = Plain;
         Letter letter;                                     // Plain
         std::vector<std::pair<Letter, Letter>> ranges;     // List: single letters as a range of one
@@ -63,7 +63,7 @@ public:
     };
 
 private:
-    std::vector<Piece> pieces_;
+    std::vector<Token> tokens_;
 };
 
 // The case fold used for equality: upper and lower case of every letter
