@@ -209,6 +209,11 @@ ExportNames read_names(const ExportRecord& r, int lastField)
     names.familyName = field(5).isEmpty() ? field(4) : field(5);
     names.preferred = field(7).isEmpty() ? field(6) : field(7);
     names.firstNames = !field(9).isEmpty() ? field(9) : !field(8).isEmpty() ? field(8) : names.preferred;
+    // A student known by no name in fields 6 and 7 goes by the name of
+    // field 8: the list stores it as her preferred name, and the update and
+    // the class import read it alike, so that they find her and keep it.
+    if (names.preferred.isEmpty())
+        names.preferred = field(8);
     return names;
 }
 

@@ -120,9 +120,10 @@ private:
 
 // The names of a student record (fields 4 to 9), read as every reader of
 // the file reads them: the family name from field 5, else field 4; the
-// preferred name from field 7, else field 6; the first names from field 9,
-// else field 8, else the preferred name. Fields after `lastField`, and
-// fields the line does not reach, read as empty.
+// preferred name from field 7, else field 6, else field 8; the first names
+// from field 9, else field 8, else the preferred name of field 7 or 6.
+// Fields after `lastField`, and fields the line does not reach, read as
+// empty.
 struct ExportNames {
     QString familyName;
     QString preferred;
@@ -141,7 +142,7 @@ struct ExportStudent {
     QString localId;       // field 2
     QString nsn;           // field 3 as written
     QString familyName;    // field 5, else 4
-    QString preferred;     // field 7, else 6
+    QString preferred;     // field 7, else 6, else 8
     QString firstNames;    // field 9, else 8, else the preferred name
     QString yearLevel;     // field 13
     QString gender;        // "Male" / "Female" from field 14

@@ -175,23 +175,40 @@ ExportIndex::ExportIndex(const imports::ExportFile& file) : file_(file)
         }
 }
 
-std::vector<pathways::SchoolResult> ExportIndex::results(const BatchStudent& st) const
+std::optional<size_t> ExportIndex::first_own(const BatchStudent& st) const
 {
     const QString nsn = imports::normalised_nsn(st.nsn);
     if (nsn != QLatin1String("0")) {
         const auto it = byNsn_.constFind(nsn);
         if (it == byNsn_.constEnd())
-            return {};
+            return std::nullopt;
         for (const int k : *it)
             if (own_export_record(file_.records[size_t(students_[size_t(k)])], st))
-                return block_results(file_, students_, size_t(k), st);
-        return {};
+                return size_t(k);
+        return std::nullopt;
     }
     // Without an NSN the names and year level decide.
     for (size_t k = 0; k < students_.size(); ++k)
         if (own_export_record(file_.records[size_t(students_[k])], st))
-            return block_results(file_, students_, k, st);
-    return {};
+            return k;
+    return std::nullopt;
+}
+
+std::vector<pathways::SchoolResult> ExportIndex::results(const BatchStudent& st) const
+{
+    const std::optional<size_t> k = first_own(st);
+    return k ? block_results(file_, students_, *k, st) : std::vector<pathways::SchoolResult>();
+}
+
+int ExportIndex::scan_end(const BatchStudent& st) const
+{
+    const std::optional<size_t> first = first_own(st);
+    if (!first)
+        return int(file_.records.size());
+    size_t k = *first + 1;
+    while (k < students_.size() && own_export_record(file_.records[size_t(students_[k])], st))
+        ++k;
+    return k < students_.size() ? students_[k] : int(file_.records.size());
 }
 
 std::vector<pathways::SchoolResult> classroom_results(imports::ClassroomManager& cm, const QString& nsn)
@@ -274,6 +291,7 @@ bool read_batch_results(db::Database& d, const std::vector<BatchStudent>& studen
                         const std::function<void(const QString&)>& say, BatchSources& out)
 {
     out.results.assign(students.size(), {});
+    out.oldFormat.assign(students.size(), false);
     if (link.exportFile) {
         const QString path = link.exportPath.isEmpty() ? imports::export_file_path() : link.exportPath;
         if (!QFileInfo(path).isFile()) {
@@ -283,13 +301,17 @@ bool read_batch_results(db::Database& d, const std::vector<BatchStudent>& studen
             return false;
         }
         const imports::ExportFile file = imports::read_export_file(path);
-        if (file.first_unknown()) {
-            say(imports::old_format_message());
-            return false;
-        }
+        const imports::ExportRecord* odd = file.first_unknown();
+        const int oddAt = odd ? int(odd - file.records.data()) : -1;
         const ExportIndex index(file);
-        for (size_t i = 0; i < students.size(); ++i)
-            out.results[i] = index.results(students[i]);
+        for (size_t i = 0; i < students.size(); ++i) {
+            // Each student's reading is her own: a line of no known type
+            // stops only the readings that reach it.
+            if (oddAt >= 0 && oddAt < index.scan_end(students[i]))
+                out.oldFormat[i] = true;
+            else
+                out.results[i] = index.results(students[i]);
+        }
         out.sortByNumber = true;
     } else if (link.classroom()) {
         try {
@@ -353,6 +375,10 @@ int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
     for (size_t i = 0; i < students.size(); ++i) {
         const BatchStudent& st = students[i];
         progress(QStringLiteral("Printing ") + st.familyName + QStringLiteral(", ") + st.firstNames);
+        if (src.oldFormat[i]) {
+            say(imports::old_format_message());
+            continue;
+        }
         // Each student's counts are made without the list, and say so.
         if (!src.litnum.found)
             say(pathways::litnum_missing_message());

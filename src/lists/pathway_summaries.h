@@ -97,8 +97,14 @@ class ExportIndex {
 public:
     explicit ExportIndex(const imports::ExportFile& file);
     std::vector<pathways::SchoolResult> results(const BatchStudent& st) const;
+    // Where the student's reading stops: the record of the first other
+    // student after her own, or the end of the file (her records last, or
+    // none of hers found).
+    int scan_end(const BatchStudent& st) const;
 
 private:
+    // The position in students_ of the student's first record.
+    std::optional<size_t> first_own(const BatchStudent& st) const;
     const imports::ExportFile& file_;
     std::vector<int> students_;          // record index of each student record, in order
     QHash<QString, std::vector<int>> byNsn_;   // numeric NSN -> positions in students_
@@ -165,14 +171,19 @@ struct BatchSources {
     std::vector<courses::VpsEntry> vps;
     pathways::LitnumLists litnum;
     std::vector<std::vector<pathways::SchoolResult>> results;   // by student
+    // By student: a line of no known type comes before her reading of the
+    // export file ends, so she is told the file is of the old format and
+    // gets no page.
+    std::vector<bool> oldFormat;
     bool sortByNumber = false;                                  // the export file's rows are sorted
     pathways::UnitsIndex units;
 };
 
 // Reads the school system's results of the students, once. False when the
 // export file is missing (said for each student chosen, none of whom gets
-// a page) or of the old format or Classroom Manager cannot be read (each
-// said once).
+// a page) or Classroom Manager cannot be read (said once). A line of no
+// known type in the export file marks the students whose reading meets it
+// (oldFormat); the others read as from a whole file.
 bool read_batch_results(db::Database& d, const std::vector<BatchStudent>& students, const pathways::SchoolLink& link,
                         const std::function<void(const QString&)>& say, BatchSources& out);
 
@@ -183,7 +194,9 @@ bool read_batch_results(db::Database& d, const std::vector<BatchStudent>& studen
 // the batch stops before any page when the printer or the school system's
 // file cannot be used, and at a job the printer refuses. A missing pathway
 // file is said once for the batch, a missing literacy and numeracy list
-// for each student, whose pages still print.
+// for each student, whose pages still print. A student whose reading of
+// the export file meets a line of no known type is told the file is of the
+// old format and gets no page; the batch goes on with the next.
 // Returns the number of students whose pages were all printed.
 int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
                             const std::vector<BatchStudent>& students, const PathwayBatch& b);

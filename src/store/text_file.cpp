@@ -98,6 +98,17 @@ void TextFile::take(QByteArray bytes)
 {
     bytes_ = std::move(bytes);
     start_ = pos_ = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // The end-of-file mark (Ctrl-Z) many Windows programs write after the
+    // last line, with any line end or blanks around it, ends the text.
+    qsizetype end = bytes_.size();
+    const auto trailing = [](char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; };
+    while (end > start_ && trailing(bytes_.at(end - 1)))
+        --end;
+    if (end > start_ && bytes_.at(end - 1) == '\x1A') {
+        while (end > start_ && bytes_.at(end - 1) == '\x1A')
+            --end;
+        bytes_.truncate(end);
+    }
     encoding_ = valid_utf8(bytes_.constData() + pos_, bytes_.size() - pos_) ? Encoding::Utf8 : Encoding::Windows1252;
 }
 

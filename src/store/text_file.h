@@ -7,7 +7,8 @@
 // byte-order mark, which is dropped) is read as UTF-8; any other file is
 // read as Windows-1252, every byte one character. Lines end with CR LF, LF
 // or a lone CR; the line end is not part of the line, and a line end at the
-// very end of the file gives no empty line after it.
+// very end of the file gives no empty line after it. An end-of-file mark
+// (Ctrl-Z) after the last line is no line: the text ends before it.
 #pragma once
 
 #include <QByteArray>

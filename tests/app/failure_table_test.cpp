@@ -2756,9 +2756,6 @@ const FollowsTyping kFollowTyping[] = {
 // that works in the state named: shown as they were until the window counts
 // or reads them again.
 const FollowsTyping kNotInStep[] = {
-    {"by_hand", "students_course_cost_delete", "/lblStudentCosts_1$",
-     "the course's total is not counted again as an item is deleted: it keeps its value until the next count (a "
-     "cost edited, the course shown again)"},
     {"by_hand|configuration", "config_provider_save|vsiConfig_tab1__lstPopups_row1__fill__txtProvider1", "/txtProvider2$",
      "the location box left empty is stored as the number its text begins with, none (0), which the page shows "
      "as the provider is chosen again; the box keeps what the user left in it"},

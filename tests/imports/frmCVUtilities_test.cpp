@@ -218,6 +218,42 @@ TEST_F(UtilitiesTest, ProceedButtonsRunTheirJobsIntoTheirLists)
     EXPECT_EQ(w.lstChanges->text(1), QStringLiteral("   Student not found in MUSAC"));
 }
 
+// The export file as Windows programs often leave it, its lines ended by
+// CR LF or LF and an end-of-file mark (Ctrl-Z) after the last: the update
+// of the students' details and the results import read it whole, and
+// neither calls it a file of the old format.
+TEST_F(UtilitiesTest, TheSchoolSystemJobsReadAFileEndedByTheEndOfFileMark)
+{
+    const auto id = add_student({{"Family name", "Ngāta"}, {"First names", "Hēmi"}, {"Preferred", "Hēmi"},
+                                 {"NSN", "1"}, {"Year", "11"}});
+    const QByteArray record =
+        imports_testing::s_line({{3, "1"}, {4, "Ngāta"}, {5, "Ngāta"}, {6, "Hēmi"}, {7, "Hēmi"}, {13, "12"}}).toUtf8();
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"CR LF lines", "H,1\r\n" + record + "\r\nR,1,90857,2,A\r\n\x1A"},
+        {"LF lines", "H,1\n" + record + "\nR,1,90857,2,A\n\x1A"},
+        {"the mark on the last line's end", "H,1\r\n" + record + "\r\nR,1,90857,2,A\x1A\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("Update [Students] set [Year] = '11' where [ID] = ?"), {db::Value(qint64(id))});
+        write_file(QStringLiteral("tarnwick.csv"), c.file);
+        ui::script::clear_shown();
+        frmCVUtilities w;
+        w.cmdMUSAC_Click();
+        w.Command4->click();
+        EXPECT_TRUE(ui::script::messages().isEmpty()) << ui::script::messages().join(u'\n').toStdString();
+        EXPECT_EQ(w.lstKamar->text(0), QStringLiteral("Checking Hēmi Ngāta"));
+        EXPECT_EQ(row(QStringLiteral("Select [Year] from [Students] where [ID] = ?"), {db::Value(qint64(id))}),
+                  QStringLiteral("12"));
+        w.Command6->click();
+        EXPECT_TRUE(ui::script::messages().isEmpty()) << ui::script::messages().join(u'\n').toStdString();
+        EXPECT_EQ(w.lstKamar->text(0), QStringLiteral("Checking Ngāta, Hēmi"));
+    }
+}
+
 // Each line of a progress list shows whole: a row holds the ink of its text
 // (capital letters with a macron at the top, descenders at the foot), the
 // text centred in its row as the list draws it.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <functional>
 
 namespace {
@@ -215,6 +216,68 @@ TEST_F(PathwaysPanelTest, GenerateStoresTheOptionsAndPrintsTheSelected)
     ASSERT_EQ(print::captured_files().size(), 4);
     EXPECT_EQ(p.lblWho->text(), QStringLiteral("Finished Printing "));
     EXPECT_EQ(p.vsfKids->SelectedRows(), 2) << "the selection stays";
+}
+
+// The export file read for each student as her block ends: an end-of-file
+// mark (Ctrl-Z) after the last line, as many Windows programs write it, is
+// no line; a line of no known type stops only the students whose reading
+// reaches it, each told, and the others print.
+TEST_F(PathwaysPanelTest, EachStudentWhoseBlockIsWholePrints)
+{
+    basCV::bExportlink = -1;
+    write(QStringLiteral("vps.txt"), "90857*1\r\n");
+    write(QStringLiteral("litnum.txt"), "-----\r\n");
+    sql(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits]) values ('90857', 2, 2, 4)"));
+    QDir().mkpath(path(QStringLiteral("printed")));
+    const QByteArray zed = "S,1,11,Zed,Zed,Hemi,,,,,,,12\r\nR,1,90857,2,A\r\n";
+    const QByteArray ahu = "S,2,22,Ahu,Ahu,Samuel,Sam,,,,,,11\r\nR,2,90857,2,N\r\n";
+    const QByteArray kahu = "S,3,33,Kahu,Kahu,Tia,,,,,,,12\r\nR,3,90857,2,M\r\n";
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList printed;   // family names on the pages, in alphabetical order
+        int told;              // old-format messages
+    } cases[] = {
+        {"CR LF lines, the mark last", zed + ahu + "\x1A", {"Ahu", "Zed"}, 0},
+        {"LF lines, the mark last", QByteArray(zed + ahu).replace("\r\n", "\n") + "\x1A", {"Ahu", "Zed"}, 0},
+        {"the mark right after the last result", zed + ahu.chopped(2) + "\x1A", {"Ahu", "Zed"}, 0},
+        {"the mark with a line end of its own", "H,1,2026\r\n" + zed + ahu + "\x1A\r\n", {"Ahu", "Zed"}, 0},
+        {"a stray line in the last student's block", zed + ahu + kahu + "12345,Old,line\r\n", {"Ahu", "Zed"}, 1},
+        {"a stray line before the second student's block ends", ahu + zed + "Stray\r\n" + kahu, {"Ahu"}, 2},
+        {"a stray line first", "12345,Old,line\r\n" + zed + ahu, {}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("tarnwick.csv"), c.file);
+        QDir(path(QStringLiteral("printed"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("printed")));
+        print::set_print_capture(path(QStringLiteral("printed")));
+        ui::script::clear_shown();
+        lists::PathwaySummariesPanel& p = open();
+        p.optSelect[0]->setChecked(true);
+        p.cmdWhichkids->click();
+        for (int i = 0; i < c.told; ++i)
+            ui::script::answer(ui::vbOK);
+        p.cmdGenerateSummaries->click();
+        EXPECT_EQ(said().size(), c.told) << said().join(QLatin1Char('\n')).toStdString();
+        for (const QString& m : said())
+            EXPECT_TRUE(m.contains(QStringLiteral("you must use the new format of the Kamar export file."))) << m.toStdString();
+        EXPECT_EQ(p.lblWho->text(), QStringLiteral("Finished Printing "));
+        // Each page read back names its student.
+        QStringList printed;
+        for (const QString& pdf : print::captured_files()) {
+            QProcess tool;
+            tool.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            tool.waitForFinished(60000);
+            const QString words = QString::fromUtf8(tool.readAllStandardOutput());
+            for (const char* family : {"Zed", "Ahu", "Kahu"})
+                if (words.contains(QString::fromLatin1(family)))
+                    printed << QString::fromLatin1(family);
+        }
+        printed.sort();
+        EXPECT_EQ(printed, c.printed);
+        w_.reset();
+    }
 }
 
 // The two options are remembered together: the first of them (the

@@ -667,12 +667,6 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchAndSaysWhy)
     const Case cases[] = {
         {"export file missing", [this](lists::PathwayBatch& b) { b.link.exportPath = path(QStringLiteral("none.csv")); },
          "the export file 'tarnwick.csv' cannot be found.", 2},
-        {"old format",
-         [this](lists::PathwayBatch& b) {
-             write(QStringLiteral("old.csv"), "S,1,111111111,Awatere,Awatere,Mere,Mere,,,,,,12\r\n12345,Old,line\r\n");
-             b.link.exportPath = path(QStringLiteral("old.csv"));
-         },
-         "you must use the new format of the Kamar export file."},
         {"Classroom Manager damaged",
          [this](lists::PathwayBatch& b) { b.link = {false, path(QStringLiteral("cut")), {}}; },
          "Classroom Manager's database in"},
@@ -698,6 +692,51 @@ TEST_F(PathwaySummariesTest, BadInputStopsTheBatchAndSaysWhy)
         // The progress line (lblWho) is left empty, not as an earlier batch left it.
         ASSERT_FALSE(progress_.isEmpty());
         EXPECT_EQ(progress_.last(), QString());
+    }
+}
+
+// A line of no known type in the export file stops each student whose
+// reading of the file reaches it (her block not ended before it), with the
+// old-format message for her; the batch goes on, and the others print.
+TEST_F(PathwaySummariesTest, AnOldFormatLineStopsOnlyTheStudentsWhoseReadingReachesIt)
+{
+    two_students();
+    QFile whole(path(QStringLiteral("tarnwick.csv")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray file = whole.readAll();
+    whole.close();
+    const qsizetype brown = file.indexOf("S,2,");
+    ASSERT_GT(brown, 0);
+    const std::vector<BatchStudent> kids = {{"Awatere", "Mere", "12", "111111111"}, {"Brown", "Tama", "12", "222222222"}};
+    const struct {
+        const char* what;
+        QByteArray file;
+        int printed;
+        int told;
+    } cases[] = {
+        {"after the last student's results", file + "12345,Old,line\r\n", 1, 1},
+        {"between the two students", file.left(brown) + "12345,Old,line\r\n" + file.mid(brown), 0, 2},
+        {"after the only student the file holds",
+         "S,1,111111111,Awatere,Awatere,Mere,Mere,,,,,,12\r\n12345,Old,line\r\n", 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told_.clear();
+        progress_.clear();
+        QDir(path(QStringLiteral("printed"))).removeRecursively();
+        QDir().mkpath(path(QStringLiteral("printed")));
+        print::set_print_capture(path(QStringLiteral("printed")));
+        write(QStringLiteral("old.csv"), c.file);
+        lists::PathwayBatch b = batch(false);
+        b.link.exportPath = path(QStringLiteral("old.csv"));
+        EXPECT_EQ(run(kids, b), c.printed);
+        EXPECT_EQ(told_.size(), c.told) << told_.join(QLatin1Char('\n')).toStdString();
+        for (const QString& m : told_)
+            EXPECT_EQ(m, imports::old_format_message());
+        EXPECT_EQ(print::captured_files().size(), c.printed);
+        if (c.printed == 1)
+            EXPECT_TRUE(pdf_text(print::captured_files()[0]).contains(QStringLiteral("Awatere")));
+        EXPECT_EQ(progress_.last(), QStringLiteral("Finished Printing "));
     }
 }
 

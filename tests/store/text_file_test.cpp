@@ -85,6 +85,13 @@ TEST(TextFile, EncodingAndLineEnds)
         {"a sequence cut by the end of the file", "ab\xC4", Enc::Windows1252, {"ab\u00C4"}},
         {"a sequence cut by a line end", "\xE2\x80\r\n\x93", Enc::Windows1252, {"\u00E2\u20AC", "\u201C"}},
         {"nul bytes are kept", QByteArray("a\0b", 3), Enc::Utf8, {QString(QStringLiteral("a")) + QChar(0) + "b"}},
+        {"an end-of-file mark after the last CR LF", "a\r\nb\r\n\x1A", Enc::Utf8, {"a", "b"}},
+        {"an end-of-file mark after LF lines", "a\nb\n\x1A", Enc::Utf8, {"a", "b"}},
+        {"an end-of-file mark with a line end of its own", "a\r\n\x1A\r\n", Enc::Utf8, {"a"}},
+        {"an end-of-file mark right after the last line", "a\r\nb\x1A", Enc::Utf8, {"a", "b"}},
+        {"an end-of-file mark after Windows-1252 text", "Caf\xE9\r\n\x1A", Enc::Windows1252, {"Caf\u00E9"}},
+        {"a file of the mark alone", "\x1A", Enc::Utf8, {}},
+        {"a mark inside the text is kept", "a\x1A" "b\r\nc", Enc::Utf8, {"a\u001A" "b", "c"}},
     };
     for (const Case& c : cases) {
         TextFile f = TextFile::fromBytes(c.bytes);

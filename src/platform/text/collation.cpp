@@ -145,3 +145,109 @@ QString fold_case(const QString& s)
 }
 
 }  // namespace text
+
+namespace text {
+
+namespace {
+
+using PatternLetter = StartPattern::Letter;
+using Token = StartPattern::Token;
+
+bool same_letter(const PatternLetter& want, const Letter& t)
+{
+    return want.base == t.base && (want.accents.isEmpty() || want.accents == t.accents);
+}
+
+bool token_matches(const Token& p, const Letter& t)
+{
+    switch (p.kind) {
+    case Token::One: return true;
+    case Token::Digit: return t.base.size() == 1 && t.base.at(0) >= QLatin1Char('0') && t.base.at(0) <= QLatin1Char('9');
+    case Token::Plain: return same_letter(p.letter, t);
+    case Token::List: {
+        bool in = false;
+        for (const auto& [lo, hi] : p.ranges) {
+            if (lo.base == hi.base && lo.accents == hi.accents ? same_letter(lo, t)
+                                                               : lo.base <= t.base && t.base <= hi.base) {
+                in = true;
+                break;
+            }
+        }
+        return in != p.negated;
+    }
+    case Token::Any: break;
+    }
+    return false;
+}
+
+bool match_from(const std::vector<Token>& tokens, size_t pi, const std::vector<Letter>& t, size_t ti)
+{
+    for (; pi < tokens.size(); ++pi, ++ti) {
+        if (tokens[pi].kind == Token::Any) {
+            // The rest of the pattern from each place on.
+            for (size_t k = ti; k <= t.size(); ++k)
+                if (match_from(tokens, pi + 1, t, k))
+                    return true;
+            return false;
+        }
+        if (ti >= t.size() || !token_matches(tokens[pi], t[ti]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<StartPattern> StartPattern::read(const QString& typed)
+{
+    const auto in = letters(typed);
+    StartPattern p;
+    const auto plain = [](const auto& l) { return PatternLetter{l.base, l.accents}; };
+    for (size_t i = 0; i < in.size(); ++i) {
+        const QString& b = in[i].base;
+        Token token;
+        if (b == QLatin1String("*")) {
+            // A run of stars is one.
+            if (!p.tokens_.empty() && p.tokens_.back().kind == Token::Any)
+                continue;
+            token.kind = Token::Any;
+        } else if (b == QLatin1String("?")) {
+            token.kind = Token::One;
+        } else if (b == QLatin1String("#")) {
+            token.kind = Token::Digit;
+        } else if (b == QLatin1String("[")) {
+            size_t close = i + 1;
+            while (close < in.size() && in[close].base != QLatin1String("]"))
+                ++close;
+            if (close >= in.size())
+                return std::nullopt;
+            token.kind = Token::List;
+            size_t k = i + 1;
+            if (k < close && in[k].base == QLatin1String("!")) {
+                token.negated = true;
+                ++k;
+            }
+            for (; k < close; ++k) {
+                // "a-m" is a range; a "-" first or last stands for itself.
+                if (k + 2 < close && in[k + 1].base == QLatin1String("-")) {
+                    token.ranges.emplace_back(plain(in[k]), plain(in[k + 2]));
+                    k += 2;
+                } else {
+                    token.ranges.emplace_back(plain(in[k]), plain(in[k]));
+                }
+            }
+            i = close;
+            // "[]" stands for no character at all.
+            if (token.ranges.empty() && !token.negated)
+                continue;
+        } else {
+            token.letter = plain(in[i]);
+        }
+        p.tokens_.push_back(std::move(token));
+    }
+    return p;
+}
+
+bool StartPattern::begins(const QString& text) const { return match_from(tokens_, 0, letters(text), 0); }
+
+}  // namespace text

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace text {
 
@@ -32,6 +35,36 @@ int compare(const SortKey& a, const SortKey& b);
 // "Ōtaki"). A letter typed with its macron asks for that letter ("ngā"
 // begins "Ngāta", not "Ngata"). For finders matching typed text to names.
 bool begins_with(const QString& text, const QString& typed);
+
+// A typed start that may hold the database's pattern characters: "*" any
+// run of characters, "?" any one, "#" one digit, "[...]" one of a list
+// ("[ns]", "[a-m]", "[!a]" any but a; "[*]" a star itself). Everything
+// else is a letter that matches as begins_with reads it: case aside, a
+// plain letter with or without its macron. "%" and "_" are plain letters.
+//
+//     if (const auto p = text::StartPattern::read(typed))
+//         hit = p->begins(name);
+class StartPattern {
+public:
+    // None for a pattern the database cannot read (a "[" left open).
+    static std::optional<StartPattern> read(const QString& typed);
+    // Whether the text begins with what the pattern matches.
+    bool begins(const QString& text) const;
+
+    struct Letter {
+        QString base;      // case folded, without its accents
+        QString accents;
+    };
+    struct Token {
+        enum Kind { Plain, Any, One, Digit, List } kind = Plain;
+        Letter letter;                                     // Plain
+        std::vector<std::pair<Letter, Letter>> ranges;     // List: single letters as a range of one
+        bool negated = false;                              // List
+    };
+
+private:
+    std::vector<Token> tokens_;
+};
 
 // The case fold used for equality: upper and lower case of every letter
 // (ā and Ā, é and É) become one; accents stay.

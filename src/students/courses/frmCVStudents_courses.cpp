@@ -633,9 +633,10 @@ void frmCVStudents::clear_course(int iWhich)
     for (QLabel* l : label32)
         l->clear();
     clear_course_vps();
-    for (QLabel* total : lblStudentCosts)
-        if (total)
-            total->clear();
+    // The course's total goes with its grids; the placement's stays beside
+    // the placement still shown.
+    if (lblStudentCosts[1])
+        lblStudentCosts[1]->clear();
     setup_vsfStudentcosts(1);
     setup_vsfstudentcourseunits();
     setup_vsfstudentcourseothers();
@@ -873,6 +874,8 @@ void frmCVStudents::Command13_Click()
                     g->setTextMatrix(r, c, added[size_t(c)]);
                 g->setTextMatrix(r, 7, added[5]);
             }
+            // The standards taken off and added carry their costs.
+            total_costs(1);
             report = done.report;
         }
         ui::MsgBox(report.isEmpty() ? QStringLiteral("All done.") : report.join(QStringLiteral("\r\n")));
@@ -1168,6 +1171,7 @@ void frmCVStudents::vsfStudentcourseunits_MouseDown(int Button, int, float, floa
                                   ui::vbYesNo) == ui::vbYes) {
                 students::delete_course_unit(year_db(), lCurrstudent, lCurrcourse, unit, version);
                 g->RemoveItem(r);
+                total_costs(1);
             }
         } else if (c == 9 && !version.isEmpty()) {
             const QString paid = toggled(g->TextMatrix(r, 9));
@@ -1266,6 +1270,7 @@ void frmCVStudents::vsfStudentcourseothers_MouseDown(int Button, int, float, flo
                 return;
             students::delete_course_other(year_db(), lCurrstudent, lCurrcourse, certificate, abbreviation);
             g->RemoveItem(r);
+            total_costs(1);
         } else if (g->MouseCol() == 5) {
             const QString passed = toggled(g->TextMatrix(r, 5));
             write_with_costs_mark([&] {
@@ -1364,6 +1369,7 @@ void frmCVStudents::vsfStudentcosts_MouseDown(int Index, int Button, int, float,
         if (ui::MsgBox(QStringLiteral("Delete this item?"), ui::vbYesNo) != ui::vbYes)
             return;
         g->RemoveItem(r);
+        total_costs(Index);
         save_costs(Index);
     } else if (g->MouseCol() == 5 && !g->TextMatrix(r, 1).isEmpty()) {
         g->setTextMatrix(r, 5, toggled(g->TextMatrix(r, 5)));

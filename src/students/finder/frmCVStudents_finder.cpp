@@ -671,12 +671,17 @@ void frmCVStudents::txtSought_Change(int Index)
     bSearching = 0;
     // The typed text is the start of the name or number, its letters read
     // as the year database orders them: case and macrons aside ("ngata"
-    // finds Ngāta).
+    // finds Ngāta); "*", "?", "#" and "[...]" keep their meaning in the
+    // database's patterns ("sm?th" finds Smith and Smyth). A pattern left
+    // open ("[a") finds nobody until it is closed.
+    const std::optional<text::StartPattern> pattern = text::StartPattern::read(sought);
+    if (!pattern)
+        return;
     auto rs = year_db().openRecordset(
         QStringLiteral("Select [ID], [Family name], [First names], [TEC number] from [Students]"));
     int hits = 0;
     for (; !rs->eof(); rs->moveNext()) {
-        if (!text::begins_with(rs->field(Index == 0 ? 1 : 3).text(), sought))
+        if (!pattern->begins(rs->field(Index == 0 ? 1 : 3).text()))
             continue;
         ++hits;
         const QString name = rs->field(1).text() + QStringLiteral(", ") + rs->field(2).text();

@@ -369,6 +369,8 @@ void frmCVStudents::cmdDeleteplacement_Click()
     vsfPlacements->setRow(-1);
     bLoadingplacement = -1;
     clear_placement();
+    // Its cost items went with it, as its total did.
+    setup_vsfStudentcosts(0);
     bLoadingplacement = 0;
     // Its edits went with it.
     drop_placement_edits();
@@ -504,10 +506,13 @@ void frmCVStudents::add_memorised_placement()
     // Stored, the student has the memorised placement; not stored, the
     // pasted values stay to be corrected and saved, and the paste may be
     // made again.
-    if (pasted)
+    if (pasted) {
         lMemStudent = lCurrstudent;
-    else
+        // The total of the items and standards of the placement stored.
+        total_costs(0);
+    } else {
         show_again(was);
+    }
 
     if (ui::MsgBox(QStringLiteral("Do you wish to KEEP this placement memorised, to add it to another student?"),
                    ui::vbYesNo) != ui::vbYes)

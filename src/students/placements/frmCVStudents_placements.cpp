@@ -861,9 +861,10 @@ void frmCVStudents::clear_placement()
     show_text(cmbPathways, QString());
     for (QLineEdit* b : {txtStartdate, txtEndDate, txtDuration, txtTimesnotes, txtTimes, txtTECDate})
         ui::show_whole(b, QString());
-    for (QLabel* l : lblStudentCosts)
-        if (l)
-            l->clear();
+    // The placement's total goes with its grids; the course's stays beside
+    // the course still shown.
+    if (lblStudentCosts[0])
+        lblStudentCosts[0]->clear();
     ui::show_whole(txtPlacement, QString());
     show_text(cmbDay, QString());
     ui::show_whole(txtClothes, QString());

@@ -357,6 +357,7 @@ void frmCVStudents::vsfStudentunits_MouseDown(int Button, int, float, float)
                                          "and [Unit] = ? and [Version] = ?"),
                           {lCurrstudent, lCurrplacement, unit, g->TextMatrix(r, cVersion)});
     g->RemoveItem(r);
+    total_costs(0);
     show_placement_pathways();
 }
 

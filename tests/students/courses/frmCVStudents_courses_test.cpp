@@ -1533,6 +1533,73 @@ TEST_F(CoursesPageTest, TotalsAndTheirExplanations)
                                           "Student costs (below), standard costs (further below)")}));
 }
 
+// Each total beside the cost grids is the total of what the grids show after
+// every change: an item or a standard taken off, a course chosen, shown or
+// deleted while a placement is shown. The placement holds items of 15.00
+// and 2.50 and a standard of 30; the course its fee of 100, standards of 10
+// and 15 and assessments of 5 and 0.
+TEST_F(CoursesPageTest, EachTotalFollowsItsGridsThroughEveryChange)
+{
+    const std::int64_t cafe = insert("Placements", {"Student ID", "Title", "Student costs"},
+                                     {tane_, QStringLiteral("Cafe"),
+                                      QStringLiteral("03/05/2016|Bus fare|15.00|Transport|||~"
+                                                     "04/05/2016|Gloves|2.50|Equipment|||~")});
+    insert("Placement units", {"Student ID", "Placement ID", "Unit", "Version", "Cost"},
+           {tane_, cafe, QStringLiteral("12345"), QStringLiteral("2"), db::Currency{300000}});
+    HookedStudents* w = courses_page();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* placementItems = w->vsfStudentcosts[0];
+    ui::FlexGrid* courseItems = w->vsfStudentcosts[1];
+    const auto placements_page = [&] {
+        w->show_tab(1);
+        w->vsiPlacement->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    };
+    const auto right_click_yes = [&](ui::FlexGrid* g, int row, int col) {
+        ui::script::answer(ui::vbYes);
+        click_cell(g, row, col, Qt::RightButton);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* placement;   // "Total placement cost"
+        const char* course;      // "Total of all course costs"
+    } steps[] = {
+        {"the placement shown", [&] { placements_page(); click_cell(w->vsfPlacements, 1, 1); }, "47.50", ""},
+        {"its item of 2.50 deleted", [&] { right_click_yes(placementItems, 2, 1); }, "45.00", ""},
+        {"its standard taken off", [&] { right_click_yes(w->vsfStudentunits, 1, 2); }, "15.00", ""},
+        {"a course chosen", [&] { w->show_tab(kCourses); choose_course(w, QStringLiteral("St John's First Aid")); },
+         "15.00", "130.00"},
+        {"the placement's page shown again", placements_page, "15.00", "130.00"},
+        {"the course shown from its grid", [&] { w->show_tab(kCourses); click_cell(w->vsfCourses, 1, 1); },
+         "15.00", "130.00"},
+        {"a course item typed", [&] { type_cell(courseItems, 1, 2, QStringLiteral("20")); }, "15.00", "150.00"},
+        {"the course item deleted", [&] { right_click_yes(courseItems, 1, 1); }, "15.00", "130.00"},
+        {"a course standard taken off",
+         [&] { right_click_yes(w->vsfStudentcourseunits, row_of(w->vsfStudentcourseunits, 0, QStringLiteral("6400")), 2); },
+         "15.00", "120.00"},
+        {"an assessment taken off",
+         [&] { right_click_yes(w->vsfStudentcourseothers, row_of(w->vsfStudentcourseothers, 1, QStringLiteral("WS")), 0); },
+         "15.00", "115.00"},
+        {"all the course's standards attached again", [&] { ui::script::answer(ui::vbOK); w->Command13->click(); },
+         "15.00", "125.00"},
+        {"the course deleted", [&] { ui::script::answer(ui::vbYes); w->cmdDeletecourse->click(); }, "15.00", ""},
+        {"the placement's last item deleted", [&] { placements_page(); right_click_yes(placementItems, 1, 1); },
+         "0.00", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        if (QWidget* editor = QApplication::focusWidget(); editor && qobject_cast<QLineEdit*>(editor))
+            QCoreApplication::processEvents();
+        EXPECT_EQ(w->lblStudentCosts[0]->text(), QString::fromLatin1(step.placement));
+        EXPECT_EQ(w->lblStudentCosts[1]->text(), QString::fromLatin1(step.course));
+    }
+    // The items and standards as the file now holds them.
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from [Placements]")), QStringLiteral("''"));
+    EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units]")), 0);
+}
+
 TEST_F(CoursesPageTest, PathwayLabels)
 {
     HookedStudents* w = first_aid_shown();

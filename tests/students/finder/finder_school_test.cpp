@@ -3,6 +3,8 @@
 // a new student, and whole classes added through a class picker.
 #include "students/frmCVStudents.h"
 
+#include "imports/progress_list.h"
+#include "imports/student_details.h"
 #include "platform/errors/errors.h"
 #include "students/finder/frmCMCLasses.h"
 #include "students/finder/frmKelpKamar.h"
@@ -153,6 +155,20 @@ TEST_F(SchoolSystemTest, TheExportFilesStudentsInTheList)
     EXPECT_EQ(families(w), QStringList({"Own"}));
     click(w->cmdWhich[1]);
     EXPECT_EQ(families(w), QStringList({"Later"}));
+
+    // The end-of-file mark (Ctrl-Z) that Windows programs write after the
+    // last line, CR LF or LF, is no student of the list.
+    for (const QByteArray& end : {QByteArray("\r\n\x1A"), QByteArray("\n\x1A"), QByteArray("\x1A\r\n")}) {
+        {
+            QFile f(path(QStringLiteral("tarnwick.csv")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(s_record({{2, "K9"}, {5, "Later"}}, QStringLiteral("X")).toUtf8() + end);
+        }
+        click(w->cmdWhich[0]);
+        click(w->cmdWhich[1]);
+        EXPECT_EQ(families(w), QStringList({"Later"})) << end.toHex().toStdString();
+        EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 1"));
+    }
 }
 
 TEST_F(SchoolSystemTest, AMissingExportFileOrNoLinkAtAll)
@@ -273,23 +289,53 @@ TEST_F(SchoolSystemTest, AStudentFromTheExportFileIsAddedOnce)
 TEST_F(SchoolSystemTest, AStudentNamedInTheSecondFormsIsListedAndAdded)
 {
     // The family name only in field 4, the given name only as the preferred
-    // name (field 6 or 7): read as the imports read them.
+    // name (field 6 or 7): read as the imports read them. A name only in
+    // field 8 is the first names and the preferred name both; beside first
+    // names in field 9 it is the preferred name.
     write_export({
         s_record({{2, "K4"}, {4, "Fourth"}, {6, "Six"}, {13, "12"}}, QStringLiteral("12ENG")),
         s_record({{2, "K5"}, {5, "Fifth"}, {7, "Seven"}, {13, "12"}}, QStringLiteral("12ENG")),
+        s_record({{2, "K6"}, {5, "Eighth"}, {8, "Aroha"}, {13, "12"}}, QStringLiteral("12ENG")),
+        s_record({{2, "K7"}, {5, "Ninth"}, {8, "Mere"}, {9, "Meretini Ana"}, {13, "12"}}, QStringLiteral("12ENG")),
     });
     link(-1, QString());
     HookedStudents* w = open_students();
     click(w->cmdWhich[1]);
-    for (const QString& family : {QStringLiteral("Fourth"), QStringLiteral("Fifth")}) {
+    const struct {
+        const char* family;
+        const char* preferred;   // as the form shows it
+        const char* heading;     // the achievement summary's, preferred name first
+    } cases[] = {
+        {"Fourth", "Six", "Six Fourth is pursuing"},
+        {"Fifth", "Seven", "Seven Fifth is pursuing"},
+        {"Eighth", "Aroha", "Aroha Eighth is pursuing"},
+        {"Ninth", "Mere", "Mere Ninth is pursuing"},
+    };
+    for (const auto& c : cases) {
+        const QString family = QString::fromLatin1(c.family);
         pick(w, family);
         ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
-        ASSERT_GT(w->lCurrstudent, 0) << family.toStdString();
+        ASSERT_GT(w->lCurrstudent, 0) << c.family;
+        EXPECT_EQ(w->txtPreferred->text(), QString::fromLatin1(c.preferred)) << c.family;
+        // Shown again from the year file, the summary's heading names her.
+        w->display_student(w->lCurrstudent);
+        EXPECT_TRUE(w->lbl14_2->text().startsWith(QString::fromLatin1(c.heading))) << w->lbl14_2->text().toStdString();
         w->Picture1_Click();
     }
     EXPECT_EQ(sqlite3(QStringLiteral("select [LocalID], [Family name], [First names], [Preferred] from Students "
                                      "order by ID")),
-              QStringLiteral("'K4','Fourth','Six','Six'\n'K5','Fifth','Seven','Seven'"));
+              QStringLiteral("'K4','Fourth','Six','Six'\n'K5','Fifth','Seven','Seven'\n'K6','Eighth','Aroha','Aroha'\n"
+                             "'K7','Ninth','Meretini Ana','Mere'"));
+
+    // The update of the students' details from the same file reads her
+    // names alike: each is found by her names, and her preferred name stays.
+    imports::ProgressList progress;
+    imports::update_students_from_export(progress, sSchoolname);
+    const QString lines = progress.lines().join(QLatin1Char('\n'));
+    EXPECT_FALSE(lines.contains(QStringLiteral("unable to match"))) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Changed preferred name"))) << lines.toStdString();
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Preferred] from Students order by ID")),
+              QStringLiteral("'Six'\n'Seven'\n'Aroha'\n'Mere'"));
 }
 
 TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)

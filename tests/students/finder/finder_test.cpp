@@ -617,6 +617,60 @@ TEST_F(FinderTest, SearchAndTypeAheadReadMacronsAsTheirLetters)
     EXPECT_TRUE(message_boxes().isEmpty());
 }
 
+// The search text keeps the meaning the database's patterns give "*", "?",
+// "#" and "[...]", its letters still read without regard to case or
+// macrons; a "[" left open finds nobody and says nothing.
+TEST_F(FinderTest, SearchPatternsKeepTheirMeaning)
+{
+    for (const auto& [family, tec] : {std::pair{"Smith", "TEC1"}, std::pair{"Smyth", "TEC123"}, std::pair{"Seth", ""},
+                                      std::pair{"Ngāta", "TEC9x"}, std::pair{"Nott", ""}, std::pair{"[Bracket]", ""}})
+        add_student(QString::fromUtf8(family), QStringLiteral("A"), {{"TEC number", QString::fromLatin1(tec)}});
+    HookedStudents* w = open_students();
+    click(w->cmdSearch);
+    // The names listed, without their numbers, in the list's order.
+    const auto found = [&](int box, const char* typed) {
+        w->txtSought[0]->clear();
+        w->txtSought[1]->clear();
+        type_into(w->txtSought[size_t(box)], QString::fromUtf8(typed));
+        QStringList out;
+        for (int i = 0; i < w->lstSought->count(); ++i) {
+            const QString line = w->lstSought->item(i)->text();
+            out << (box == 0 ? line.section(QLatin1Char(' '), 1).section(QLatin1Char(','), 0, 0)
+                             : line.section(QLatin1Char(' '), 0, 0));
+        }
+        out.sort();
+        return out.join(QLatin1Char('/'));
+    };
+    const struct {
+        int box;   // 0 family name, 1 TEC number
+        const char* typed;
+        const char* names;
+    } cases[] = {
+        {0, "s*th", "Seth/Smith/Smyth"},
+        {0, "sm?th", "Smith/Smyth"},
+        {0, "SM[IY]", "Smith/Smyth"},
+        {0, "sm[!i]", "Smyth"},
+        {0, "s[a-m]", "Seth/Smith/Smyth"},
+        {0, "n[a-g]", "Ngāta"},
+        {0, "ng?t", "Ngāta"},
+        {0, "*ATA", "Ngāta"},
+        {0, "[*]", ""},
+        {0, "[[]b", "[Bracket]"},
+        {0, "*t", "Ngāta/Nott/Seth/Smith/Smyth/[Bracket]"},
+        {0, "[", ""},
+        {0, "[sn", ""},
+        {1, "tec#", "TEC1/TEC123/TEC9x"},
+        {1, "TEC1#", "TEC123"},
+        {1, "tec#[!0-9]", "TEC9x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(found(c.box, c.typed), QString::fromUtf8(c.names)) << c.typed;
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    // A pattern closed as it is typed on finds again.
+    type_into(w->txtSought[0], QStringLiteral("[sn]"));
+    EXPECT_EQ(w->lstSought->count(), 5);
+}
+
 TEST_F(FinderTest, DigitsChooseHitsOnlyInTheSearchPanel)
 {
     add_student(QStringLiteral("Kerr"), QStringLiteral("Anna"));

@@ -1950,6 +1950,8 @@ TEST_F(PlacementCopy, PastedIntoOtherStudents)
     EXPECT_EQ(audits(QStringLiteral("Added placement Barista")), 1);
     EXPECT_EQ(w->vsfPlacements->TextMatrix(w->iCurrplacementrow, 1), QStringLiteral("Barista"));
     EXPECT_FALSE(red(w->cmdSaveplacement));
+    // Its total is the total of the standards' costs the page shows.
+    EXPECT_EQ(w->lblStudentCosts[0]->text(), QStringLiteral("20.00"));
 
     // O'Brien again: refused. Kemp: pasted, and the copy dropped after No.
     ui::script::clear_shown();
