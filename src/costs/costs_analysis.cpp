@@ -114,6 +114,7 @@ AnalysisTotals compose_costs_analysis(db::Database& d, bool byCentre, print::Doc
 {
     if (!doc.isStarted())
         doc.StartDoc();
+    doc.setTitle(byCentre ? QStringLiteral("Costs analysis by cost centre") : QStringLiteral("Costs analysis by order number"));
     const QStringList head = kAnalysisHead.split(QLatin1Char('|'));
     __int128 grand = 0;
     std::vector<AnalysisRow> sorted;

@@ -219,6 +219,7 @@ void frmCVCosts::compose_print()
                    basCV::today().toString(QStringLiteral("dd/MM/yyyy")));
     vsp1.setFooter(QLatin1Char('|') + lblCentre->text() + QLatin1Char('|'));
     vsp1.StartDoc();
+    vsp1.setTitle(QStringLiteral("Cost items: ") + lblCentre->text().simplified());
     const QString format = QStringLiteral("1200|>1200|5000|^1200|^1200;");
     // The amount and the order number print whole on one line, their columns
     // taking the room they need from the Date and the Detail beside them.

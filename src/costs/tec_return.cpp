@@ -235,6 +235,7 @@ void draw_tec_return(print::Document& doc, const ReturnHeader& header, const Ret
     doc.setFooter(QString());
     doc.setPreview(true);
     doc.StartDoc();
+    doc.setTitle(QStringLiteral("Corvale Expenditure Report Form"));
     doc.setPenColor(0);
     doc.setBrushStyle(0);
     doc.setBrushColor(print::RGB(255, 255, 255));

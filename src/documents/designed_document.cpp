@@ -444,6 +444,11 @@ bool compose_designed(print::Document& doc, const DesignedTemplate& t, const Mer
             doc.NewPage();
         else
             doc.StartDoc();
+        // A batch of several documents is named by each of them.
+        if (!continuing || doc.Title().isEmpty())
+            doc.setTitle(t.title);
+        else if (!doc.Title().split(QStringLiteral(", ")).contains(t.title))
+            doc.setTitle(doc.Title() + QStringLiteral(", ") + t.title);
         doc.setHeader(QString());
         doc.setFooter(QString());
 

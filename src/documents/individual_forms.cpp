@@ -136,8 +136,15 @@ void IndividualForms::cmdGenerate_individuals_Click()
         }
         item->setSelected(false);
     }
-    if (bDocstarted)
+    if (bDocstarted) {
+        // Named by the forms chosen.
+        QStringList forms;
+        for (const QCheckBox* chosen : chkIndividuals)
+            if (chosen->isChecked())
+                forms << chosen->text();
+        vsp1.setTitle(forms.join(QStringLiteral(", ")));
         vsp1.EndDoc();
+    }
 }
 
 }  // namespace documents

@@ -72,6 +72,7 @@ bool compose_summary(print::Document& vsp, const QString& title, qint64 student)
         else
             basPrints::print_iAchievements(student, vsp, started, 0, studentStarted,
                                            title == QStringLiteral("Achievements summary (with headings)"));
+        vsp.setTitle(title);
     });
     return ran && !failures.reported();
 }
@@ -106,6 +107,7 @@ bool compose_tec_form(print::Document& vsp, const QString& sTitle, int x, const 
     vsp.setMarginLeft(400);
     vsp.setMarginRight(400);
     vsp.StartDoc();
+    vsp.setTitle(sTitle);
     vsp.setHeader(QString());
     vsp.setFooter(QString());
     // The forms report their own failures and return.

@@ -97,6 +97,10 @@ void print_document(frmCVStudents& w)
     QCoreApplication::processEvents();
 }
 
+// The window's property that holds the title of the document loaded into
+// it, by which the printed document is named.
+constexpr const char* kLoadedForm = "corvaleLoadedForm";
+
 bool generate_doc(frmCVStudents& w, bool append)
 {
     DesignedTemplate t;
@@ -105,6 +109,7 @@ bool generate_doc(frmCVStudents& w, bool append)
     t.bottomLogo = w.sBottomlogo;
     t.topLogoAlign = w.iToplogoalign;
     t.bottomLogoAlign = w.iBottomlogoalign;
+    t.title = w.property(kLoadedForm).toString();
     return compose_designed(*w.vsp1, t, {w.lCurrstudent, w.lCurrplacement, w.lCurrcourse}, append);
 }
 
@@ -118,6 +123,7 @@ bool load_form(frmCVStudents& w, const QString& title)
     w.sBottomlogo = t->bottomLogo;
     w.iToplogoalign = std::int16_t(t->topLogoAlign);
     w.iBottomlogoalign = std::int16_t(t->bottomLogoAlign);
+    w.setProperty(kLoadedForm, t->title);
     return true;
 }
 

@@ -49,6 +49,7 @@ void start_list_document(Report& r, int orientation, const QString& title)
     r.vsp1.StartDoc();
     r.bDocstarted = true;
     r.vsp1.setHeader(sSchoolname + QStringLiteral("||") + title);
+    r.vsp1.setTitle(title);
     r.vsp1.setFooter(english_date(today(), QStringLiteral("dd MMM, yyyy")) + QStringLiteral("||Year : ") +
                      current_year());
 }

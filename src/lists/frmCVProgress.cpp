@@ -92,6 +92,7 @@ void frmCVProgress::Command1_Click()
         print::Document doc;
         doc.setPreview(false);
         doc.StartDoc();
+        doc.setTitle(QStringLiteral("Corvale Progress Report"));
         for (const QString& line : lists::progress_print_lines(figures(), basCV::sSchoolname, basCV::today()))
             doc.Paragraph(line.isEmpty() ? QStringLiteral("\r") : line);
         // No printer, or one that refused the page: said plainly, as the

@@ -137,6 +137,7 @@ void StudentDetails::run()
     vsp1_.StartDoc();
     options_.bDocstarted = true;
     vsp1_.setHeader(basCV::sSchoolname + QStringLiteral("||Student basic details"));
+    vsp1_.setTitle(QStringLiteral("Student basic details"));
     vsp1_.setFooter(basCV::english_date(basCV::today(), QStringLiteral("dd MMM, yyyy")) + QStringLiteral("||Year : ")
                     + options_.sYear);
 

@@ -75,6 +75,7 @@ struct Composer {
         if (run.previousYears && year)
             r.vsp1.Paragraph(QStringLiteral("\rYear : %1\r\r").arg(*year));
         r.vsp1.setHeader(basCV::sSchoolname + QStringLiteral("||") + run.name);
+        r.vsp1.setTitle(run.name);
         r.vsp1.setFooter(basCV::english_date(basCV::today(), QStringLiteral("dd MMM, yyyy")) +
                          QStringLiteral("||Year : ") + run.yearText);
     }

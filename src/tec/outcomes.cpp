@@ -412,6 +412,7 @@ bool print_outcome_form(ui::FlexGrid& g, print::Document& doc)
     doc.setOrientation(print::orLandscape);
     doc.setPreview(true);
     doc.StartDoc();
+    doc.setTitle(QStringLiteral("Corvale Three Month Student Outcome"));
     three_month_base(doc);
     const int dpi = doc.Canvas().Resolution();
     // Each field starts just right of its column's rule and keeps within its

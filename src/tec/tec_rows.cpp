@@ -67,6 +67,7 @@ bool print_list(const QString& title, const QString& intro, const QStringList& l
     doc.setFontSize(10);
     doc.setPreview(false);
     doc.StartDoc();
+    doc.setTitle(title);
     doc.setHeader(title + QStringLiteral("||Printed : ") + basCV::today_text());
     QString text = intro;
     for (const QString& line : lines)

@@ -652,6 +652,11 @@ void PrintedPages::check_outputs()
         for (const auto& over : testing_support::find_text_over_pictures(read.words, pictures))
             places << testing_support::describe(over);
         places << script_places(o.pages, read);
+        // A message about the output (a character no font has) names it by
+        // its own title, never by the school's name that heads the page.
+        const QString named = print::document_title(o.pages);
+        if (named.isEmpty() || named.startsWith(filled_year::kSchoolName.left(40)))
+            places << QStringLiteral("its messages name it \u201C%1\u201D, not by its own title").arg(named);
         places_ += places.size();
         // CORVALE_PRINTED_KEEP names a folder to keep each output's PDF in, to look at.
         if (const QString keep = qEnvironmentVariable("CORVALE_PRINTED_KEEP"); !keep.isEmpty() && QDir().mkpath(keep))

@@ -90,6 +90,9 @@ QString document_title(const Pages& pages)
 {
     if (pages.empty())
         return {};
+    const QString own = pages.front().title.simplified();
+    if (!own.isEmpty())
+        return own.size() > 60 ? own.left(59) + kElisionMark : own;
     QString header, first;
     for (const Op& op : pages.front().ops) {
         QString text;

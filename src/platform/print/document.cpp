@@ -70,6 +70,7 @@ void Document::ResetState()
 void Document::Clear()
 {
     pages_.clear();
+    title_.clear();
     open_ = false;
     untouched_ = false;
     pendingBreak_ = false;
@@ -88,6 +89,7 @@ void Document::StartDoc()
     if (open_ && untouched_ && pages_.size() == 1)
         return;
     pages_.clear();
+    title_.clear();
     table_.reset();
     open_ = true;
     begin_page();
@@ -111,6 +113,8 @@ bool Document::EndDoc()
     if (!open_)
         return true;
     finish_page();
+    if (!pages_.empty())
+        pages_.front().title = title_;
     open_ = false;
     untouched_ = false;
     pendingBreak_ = false;

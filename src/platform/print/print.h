@@ -12,8 +12,9 @@
 //   values: red + 256 x green + 65536 x blue (0 black, 16777215 white; RGB()).
 //
 // Composing
-//   Clear()       drops the document; every setting (paper, orientation,
-//                 margins, fonts, header and footer, pen, brush) stays.
+//   Clear()       drops the document (and its title); every setting (paper,
+//                 orientation, margins, fonts, header and footer, pen, brush)
+//                 stays.
 //   StartDoc()    drops the document and begins page 1; raises the new-page
 //                 event. Called again while page 1 holds nothing but what the
 //                 new-page event printed, it does nothing.
@@ -339,6 +340,7 @@ struct Page {
     double height = kA4Height;
     int orientation = orPortrait;
     std::vector<Op> ops;
+    QString title;               // the document's own name, on its first page (Document::setTitle)
 };
 using Pages = std::vector<Page>;
 
@@ -458,6 +460,11 @@ public:
     bool PrintDoc(int page = 0);
     bool Preview() const { return preview_; }
     void setPreview(bool on) { preview_ = on; }
+    // The document's own name (the list's or the form's), by which the
+    // messages about it name it: set while it is composed; a document that
+    // starts afresh, or Clear, forgets it. EndDoc keeps it on the first page.
+    QString Title() const { return title_; }
+    void setTitle(const QString& s) { title_ = s; }
     QString PrintError() const { return printError_; }
 
     bool isStarted() const { return open_; }       // composing
@@ -628,6 +635,7 @@ private:
     int orientation_ = orPortrait;
     double margins_[4] = {1440, 1440, 1440, 1440};
     QString header_, footer_;
+    QString title_;
     Font hdrFont_{QStringLiteral("Arial"), 12, true, false};
 
     Font font_;
@@ -681,8 +689,9 @@ std::vector<UnprintableText> unprintable_texts(const Pages& pages);
 // families, any other installed) draws the character. Blanks, controls and
 // the invisible marks that join or part letters need no font.
 bool printable_character(char32_t c);
-// The document's first words, as a reader names it: its header, or its
-// first line of text.
+// The document's name, as the messages about it give it: its own title
+// (Document::setTitle); without one, its first words as a reader names it:
+// its header, or its first line of text.
 QString document_title(const Pages& pages);
 
 // Whether a document can be printed now: printing capture is on, or a

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -252,6 +253,19 @@ public:
     void set_kept(int tr, int c, const QString& stored, const QString& shown) { kept_[size_t(tr)][c] = {stored, shown}; }
     const QString& head_text(int c) const { return headTexts_[size_t(c)]; }
     std::uint32_t head_back(int c) const { return headBacks_[size_t(c)]; }
+
+    // The widest line of each text measured, in pixels, in the font they were
+    // measured in: a column of levels or credits holds a few texts many times
+    // over, and a list filled again holds the texts it held before. Emptied
+    // when the font changes, or when it grows past its bound.
+    QHash<QString, int>& text_widths(const QFont& font)
+    {
+        if (widthsFont_ != font || textWidths_.size() > kTextWidthsKept) {
+            textWidths_.clear();
+            widthsFont_ = font;
+        }
+        return textWidths_;
+    }
 
     void set_text(int tr, int c, const QString& text)
     {
@@ -528,6 +542,9 @@ private:
     int rows_ = 0;
     int cols_ = 0;
     std::vector<QStringList> lines_;      // a row's texts; a short list: the rest are empty
+    QHash<QString, int> textWidths_;
+    QFont widthsFont_;
+    static constexpr qsizetype kTextWidthsKept = 200000;
     std::vector<std::uint32_t> backs_;   // &H00BBGGRR, 0 not set; empty while no cell is coloured
     std::vector<QVariant> rowData_;
     std::vector<std::map<int, Kept>> kept_;   // by row, by column
@@ -945,16 +962,30 @@ void FlexGrid::texts_changed()
         Qt::QueuedConnection);
 }
 
+namespace {
+
+// The widest line of a text, in pixels.
+int widest_line(const QFontMetrics& fm, const QString& text)
+{
+    if (!text.contains(QLatin1Char('\n')))
+        return fm.horizontalAdvance(text);
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+// The pixels a cell takes beside its text: its margins either side, and the
+// grid line.
+int cell_room(const QTableView& view) { return 2 * (GridStyle::kTextMargin + 1) + (view.showGrid() ? 1 : 0); }
+
+}  // namespace
+
 int FlexGrid::cell_need(const QString& text) const
 {
     if (text.isEmpty())
         return 0;
-    int widest = 0;
-    const QFontMetrics fm(font());
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    // The cell's margins either side of its text, and the grid line.
-    return widest + 2 * (GridStyle::kTextMargin + 1) + (showGrid() ? 1 : 0);
+    return widest_line(QFontMetrics(font()), text) + cell_room(*this);
 }
 
 int FlexGrid::heading_need(int col, const QString& text) const
@@ -983,13 +1014,25 @@ void FlexGrid::measure_columns()
     const int cols = Cols();
     headNeeds_.assign(size_t(cols), 0);
     needs_.assign(size_t(cols), 0);
+    // Each text measured once while the grid's font stays.
+    const QFontMetrics fm(font());
+    QHash<QString, int>& widths = model_->text_widths(font());
+    const int room = cell_room(*this);
+    const auto need_of = [&](const QString& text) {
+        if (text.isEmpty())
+            return 0;
+        auto it = widths.find(text);
+        if (it == widths.end())
+            it = widths.insert(text, widest_line(fm, shown(text)));
+        return *it + room;
+    };
     // Every column and row, hidden ones too: a column shown again, or rows
     // a search hides, move no width.
     for (int c = fixedCols_; c < cols; ++c) {
         int head = header() ? heading_need(c, shown(model_->head_text(c))) : 0;
         int need = head;
         for (int tr = 0; tr < model_->rows(); ++tr) {
-            const int n = cell_need(shown(model_->text(tr, c)));
+            const int n = need_of(model_->text(tr, c));
             need = std::max(need, n);
             if (grow(tr) < fixed_)
                 head = std::max(head, n);

@@ -230,6 +230,7 @@ void compose_achievements(print::Document& v, const AchievementsPage& in)
     v.setFontBold(false);
     v.Clear();
     v.StartDoc();
+    v.setTitle(QStringLiteral("Achievement summary for ") + (in.preferred + QLatin1Char(' ') + in.familyName).simplified());
     v.setHeader(in.school + QStringLiteral("||Date ") + in.today.toString(QStringLiteral("dd/MM/yyyy")));
     v.setFooter(QString());
 

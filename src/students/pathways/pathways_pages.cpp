@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace pathways {
 
@@ -186,6 +188,14 @@ struct Line {
     const char* text;
 };
 
+// A size scaled, down to a whole twentieth of a point (the print fonts' step).
+double scaled(float size, double scale)
+{
+    if (scale >= 1)
+        return size;
+    return std::floor(double(size) * scale * 20 + 1e-9) / 20;
+}
+
 const Line kOpening[] = {
     {4600, 2000, 9, "To gain an award in a Voctional Pathway you must achieve five things. The first"},
     {4600, 2240, 9, "three of these are displayed across the top of your summary. They are : NCEA Literacy, "},
@@ -247,15 +257,47 @@ const Line kColumnLines[] = {
     {7600, 15940, 9, "for the pathway concerned."},
 };
 
-void lines(print::Document& v, const Line* first, const Line* last)
+// Each line set whole at its place, its size scaled by `scale` (in
+// twentieths of a point, down).
+void lines(print::Document& v, const Line* first, const Line* last, double scale)
 {
     for (const Line* l = first; l != last; ++l)
-        text(v, QString::fromUtf8(l->text), l->left, l->top, 1600, 400, l->size, false);
+        text(v, QString::fromUtf8(l->text), l->left, l->top, 1600, 400, float(scaled(l->size, scale)), false);
 }
 template <size_t N>
-void lines(print::Document& v, const Line (&table)[N])
+void lines(print::Document& v, const Line (&table)[N], double scale)
 {
-    lines(v, table, table + N);
+    lines(v, table, table + N, scale);
+}
+
+// The explanation's lines run close to the paper's right edge. So that every
+// word stays inside the printable area while each line keeps its place and
+// stays one line, all of them are set smaller alike, as little as that takes,
+// a twentieth of a 9-point line at a time; their sizes keep to one another.
+// 1 when every line fits as it is.
+double explanation_scale(double printableRight)
+{
+    const std::pair<const Line*, const Line*> tables[] = {
+        {std::begin(kOpening), std::end(kOpening)},
+        {std::begin(kBars), std::end(kBars)},
+        {std::begin(kLevel2), std::end(kLevel2)},
+        {std::begin(kColumnLines), std::end(kColumnLines)},
+    };
+    const auto fits = [&](double scale) {
+        for (const auto& [first, last] : tables)
+            for (const Line* l = first; l != last; ++l) {
+                const print::Font font{QStringLiteral("Arial"), scaled(l->size, scale), false, false};
+                if (l->left + print::text_width(font, QString::fromUtf8(l->text).trimmed()) > printableRight)
+                    return false;
+            }
+        return true;
+    };
+    constexpr int kWhole = 180;                                   // twentieths of 9 points
+    constexpr int kFloor = int(print::kReadableFloor * 20);       // never below the readable floor
+    for (int n = kWhole; n > kFloor; --n)
+        if (fits(double(n) / kWhole))
+            return double(n) / kWhole;
+    return double(kFloor) / kWhole;
 }
 
 }  // namespace
@@ -287,6 +329,8 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
     v.Clear();
     v.setFontBold(true);
     v.Action(3);
+    v.setTitle((in.preferred + QLatin1Char(' ') + in.familyName).simplified() +
+               QStringLiteral(": Summary of Vocational Pathways Progress"));
     v.setFontSize(16);
     v.setHeader(QString());
     v.setFooter(QString());
@@ -464,6 +508,8 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     v.setOrientation(print::orPortrait);
     v.setFontBold(true);
     v.StartDoc();
+    v.setTitle((in.preferred + QLatin1Char(' ') + in.familyName).simplified() +
+               QStringLiteral(": Explanation of your Vocational Pathways Summary"));
     v.setFontSize(12);
     v.setHeader(QString());
     v.setFooter(QString());
@@ -486,7 +532,8 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     text(v, QStringLiteral("Explanation of Summary Page"), 6000, 1600, 1600, 400, 12);
 
     // 6a. to 6g.
-    lines(v, kOpening);
+    const double scale = explanation_scale(v.PrintableArea().right());
+    lines(v, kOpening, scale);
 
     box(v, 6100, 3050, 3600, 450, kLight, kDark);
     text(v, QStringLiteral("6/16"), 5550, 3150, 1000, 400, 10);
@@ -495,7 +542,7 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     box(v, 6100, 3050, 1600, 450, kDark, kDark);
     line(v, 8500, 3080, 8500, 3470, 40, kWhite);
 
-    lines(v, kBars);
+    lines(v, kBars, scale);
 
     box(v, 5600, 6400, 4600, 450, kLight, kDark);
     text(v, QStringLiteral("52/76"), 4750, 6460, 1000, 400, 9);
@@ -508,7 +555,7 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     line(v, 7756, 6430, 7756, 6820, 40, kWhite);
     line(v, 8475, 6430, 8475, 6820, 40, kWhite);
 
-    lines(v, kLevel2);
+    lines(v, kLevel2, scale);
 
     text(v, QStringLiteral("Vocational"), 5800, 10600, 1000, 400, 9);
     text(v, QStringLiteral("Pathway"), 5920, 10900, 1000, 400, 9);
@@ -533,7 +580,7 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     text(v, QStringLiteral("41/74"), 5900, 11400, 600, 400, 10, true, true);
     text(v, QStringLiteral("8/27"), 5900, 12100, 600, 400, 10, true, true);
 
-    lines(v, kColumnLines);
+    lines(v, kColumnLines, scale);
 
     // 7. and 8. The results table starts two lines below its title.
     text(v, QStringLiteral("Your current results"), 1450, 1600, 1600, 400, 12);

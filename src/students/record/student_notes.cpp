@@ -166,6 +166,7 @@ void compose_notes_printout(print::Document& doc, const QString& schoolName, con
     doc.setFontSize(10);
     doc.setFontBold(false);
     doc.StartDoc();
+    doc.setTitle(QStringLiteral("Notes relating to ") + (preferredName + QLatin1Char(' ') + familyName).simplified());
     doc.setHeader(schoolName + QStringLiteral("||Date ") + today.toString(QStringLiteral("dd/MM/yyyy")));
     doc.setFooter(QString());
     doc.setFontBold(true);

@@ -228,4 +228,64 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
     }
 }
 
+// The message names the document by its own title, whatever its header or
+// first line begins with (a school's long name heads most lists); a document
+// given no title is named by its header, or its first line.
+TEST(PrintedScripts, TheMessageNamesTheDocumentByItsOwnTitle)
+{
+    const QString school = QStringLiteral("Te Kura Tuarua o Ngā Tūmanako Seventh-day Adventist High School and Community "
+                                          "Learning Centre of the Greater Tarnwick Di");
+    ASSERT_EQ(school.size(), 120);
+    const QString odd = QStringLiteral("Aroha \uE000 Ngata");
+    struct Case {
+        QString header, title, firstLine, named;
+    };
+    const Case cases[] = {
+        {school + QStringLiteral("||Students by workplace"), QStringLiteral("Students by workplace"), QString(),
+         QStringLiteral("Students by workplace")},
+        {school + QStringLiteral("||Date 14/09/2016"), QStringLiteral("Costs Summary"), QString(),
+         QStringLiteral("Costs Summary")},
+        {QString(), QStringLiteral("Corvale Unit Results"), school, QStringLiteral("Corvale Unit Results")},
+        // A long title is shortened with a mark, as a long first line is.
+        {QString(), QStringLiteral("Placements and Courses Summary, Costs Summary, Achievements Summary, Corvale Results"),
+         QString(), QStringLiteral("Placements and Courses Summary, Costs Summary, Achievements\u2026")},
+        {QString(), QString(), QStringLiteral("Corvale Three Month Student Outcome"),
+         QStringLiteral("Corvale Three Month Student Outcome")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+        ui::script::answer(ui::vbOK);
+        Document d;
+        d.StartDoc();
+        d.setHeader(c.header);
+        if (!c.firstLine.isEmpty())
+            d.Paragraph(c.firstLine);
+        d.Paragraph(odd);
+        d.setTitle(c.title);
+        d.EndDoc();
+        ASSERT_EQ(ui::script::messages().size(), 1);
+        const QString told = ui::script::messages().front();
+        EXPECT_TRUE(told.contains(QStringLiteral("the document \u201C%1\u201D cannot").arg(c.named))) << told.toStdString();
+        ui::script::end();
+    }
+
+    // A title belongs to the document it was given in: the next one starts
+    // without it.
+    ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+    ui::script::answer(ui::vbOK);
+    Document d;
+    d.StartDoc();
+    d.setTitle(QStringLiteral("Students by workplace"));
+    d.EndDoc();
+    d.StartDoc();
+    d.Paragraph(QStringLiteral("Corvale Notes"));
+    d.Paragraph(odd);
+    d.EndDoc();
+    ASSERT_EQ(ui::script::messages().size(), 1);
+    EXPECT_TRUE(ui::script::messages().front().contains(QStringLiteral("\u201CCorvale Notes\u201D")))
+        << ui::script::messages().front().toStdString();
+    ui::script::end();
+}
+
 }  // namespace

@@ -1050,6 +1050,66 @@ TEST_F(GridTest, ColumnsTakeTheRoomTheGridHasBeforeTheyCut)
     EXPECT_EQ(grid->columnWidth(1), dragged);
 }
 
+// The widths follow the texts a grid holds, however it came to hold them:
+// a list of many rows repeating a few texts, its longest text in a hidden
+// row, filled again and again, with one text shorter, in a larger font,
+// has the widths of a grid filled once with what it holds at the end.
+TEST_F(GridTest, ColumnWidthsFollowTheTextsHeldWhateverTheFillsBefore)
+{
+    const QString longest = QStringLiteral("Demonstrate knowledge of workplace practice in a practical setting");
+    const QString shorter = QStringLiteral("Demonstrate knowledge of workplace practice");
+    struct Fill {
+        QString titleOfHidden;    // the title in row 7, a hidden row
+        QFont font;
+    };
+    QFont larger = grid->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    const auto fill = [&](FlexGrid& g, const Fill& f) {
+        g.setFont(f.font);
+        g.setRows(1);
+        g.setCols(4);
+        const char* heads[] = {"Code", "Title", "Level", "Credits"};
+        const int widths[] = {600, 1500, 400, 400};
+        for (int c = 0; c < 4; ++c) {
+            g.setTextMatrix(0, c, QString::fromLatin1(heads[c]));
+            g.setColWidth(c, widths[c]);
+        }
+        g.setRows(1 + 400);
+        for (int r = 1; r <= 400; ++r) {
+            g.setTextMatrix(r, 0, QString::number(10000 + r % 7));
+            g.setTextMatrix(r, 1, r == 7 ? f.titleOfHidden : QStringLiteral("Core Generic"));
+            g.setTextMatrix(r, 2, QString::number(1 + r % 4));
+            g.setTextMatrix(r, 3, r == 300 ? QStringLiteral("120") : QString::number(2 + r % 8));
+        }
+        g.setRowHeight(7, 0);
+        QApplication::processEvents();
+    };
+    const auto widths = [](const FlexGrid& g) {
+        std::vector<int> out;
+        for (int c = 0; c < g.Cols(); ++c)
+            out.push_back(g.columnWidth(c));
+        return out;
+    };
+    grid->resize(2000, 300);
+    show();
+    fill(*grid, {longest, grid->font()});
+    const std::vector<int> first = widths(*grid);
+    EXPECT_TRUE(shows_whole(*grid, 1, longest)) << "the hidden row's text counts";
+    fill(*grid, {longest, grid->font()});
+    EXPECT_EQ(widths(*grid), first) << "filled again alike";
+    const std::vector<Fill> fills = {{shorter, grid->font()}, {longest, larger}, {shorter, larger}};
+    for (const Fill& f : fills) {
+        SCOPED_TRACE((f.titleOfHidden + QStringLiteral(" at ") + QString::number(f.font.pointSizeF())).toStdString());
+        fill(*grid, f);
+        FlexGrid fresh;
+        fresh.resize(2000, 300);
+        fresh.show();
+        fill(fresh, f);
+        EXPECT_EQ(widths(*grid), widths(fresh));
+        EXPECT_TRUE(shows_whole(*grid, 1, f.titleOfHidden));
+    }
+}
+
 // A grid whose headings alone are wider than it keeps the widths set, and
 // scrolls; so does one that shows all it holds.
 TEST_F(GridTest, ColumnsKeepTheirWidthsWhereNothingIsCut)

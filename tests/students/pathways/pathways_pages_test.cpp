@@ -468,6 +468,28 @@ TEST_F(PagesAsPdf, TheExplanationPage)
     // Every line ends inside the page.
     const QImage img = raster(file, 72);
     EXPECT_EQ(img.width(), 595);
+
+    // Every word inside the printable area; the explanation's lines all of
+    // one size, but for the one line set a point larger than its paragraph
+    // (poppler's word height is the size times the font's height).
+    const testing_support::PdfWords read = testing_support::read_pdf_words(file);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    for (const auto& w : testing_support::find_past_printable(read))
+        ADD_FAILURE() << testing_support::describe_past_printable(w, read.pageSizes[0]).toStdString();
+    double nine = 0;
+    for (const Expected& l : lines) {
+        if (l.left < 4600 || l.size > 10)
+            continue;   // the headings
+        for (const testing_support::PdfWord& w : read.words) {
+            if (w.xMin < l.left / 20.0 - 1 || w.yMin < l.top / 20.0 - 2 || w.yMin > l.top / 20.0 + l.size * 0.5)
+                continue;
+            const double height = (w.yMax - w.yMin) * 9 / l.size;
+            if (nine == 0)
+                nine = height;
+            EXPECT_NEAR(height, nine, nine * 0.012) << w.text.toStdString() << " at " << l.top << " in " << l.size << " points";
+        }
+    }
+    EXPECT_GT(nine, 0);
 }
 
 TEST_F(PagesAsPdf, ALongResultsTableGoesOnToPagesOfRowsOnly)
