@@ -14,9 +14,14 @@
 #include "documents/basPrints_tec.h"
 #include "documents/merge_field_values.h"
 #include "imports/progress_list.h"
+#include "lists/frmCVPrints_report.h"
+#include "lists/medical_contacts.h"
 #include "lists/reports_analyses.h"
+#include "lists/student_details.h"
 #include "tec/tec_rows.h"
+#include "utilities/data_export.h"
 #include "utilities/email_lists.h"
+#include "support/python3.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -64,6 +69,7 @@ struct ColumnRow {
     std::vector<Stored> values;
     ReadAll window;              // the window's showing, through the window
     std::vector<Reader> readers;
+    QString also;                // statements run after the records are made
 };
 
 void PrintTo(const ColumnRow& r, std::ostream* out) { *out << r.name; }
@@ -173,6 +179,8 @@ public:
             const auto run = testing_support::sqlite3_run(year_, (QStringLiteral("begin;") + record + QStringLiteral("commit;")).toUtf8());
             refused_[size_t(i)] = run.exit_code != 0;
         }
+        if (!r.also.isEmpty())
+            seed(r.also);
     }
     bool refused(int i) const { return refused_[size_t(i)]; }
 
@@ -264,6 +272,95 @@ public:
         return out;
     }
 
+    // The data export of each record's field `code`, the records told apart
+    // by their "Case i" in field `key`; the file read with Python's csv.
+    QStringList exported(int count, bool employers, int key, int code)
+    {
+        utilities::ExportRun run;
+        const auto& catalogue = employers ? utilities::employers_catalogue() : utilities::students_catalogue();
+        for (int c : {key, code})
+            for (const utilities::ExportField& f : catalogue)
+                if (f.code == c)
+                    run.fields.push_back(f);
+        run.employers = employers;
+        run.quoted = true;
+        run.path = path(QStringLiteral("readers.csv"));
+        utilities::write_export(run);
+        QProcess py;
+        py.start(testing_support::python3(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys\n"
+                                 "for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):\n"
+                                 "    print('\\x1f'.join(r))"),
+                  run.path});
+        py.waitForFinished(60000);
+        std::map<QString, QString> byCase;
+        for (const QString& line : QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QChar(0x1f));
+            if (f.size() == 2)
+                byCase[f[0]] = f[1];
+        }
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            const auto it = byCase.find(case_name(i));
+            out << (refused(i) ? QString() : it == byCase.end() ? QStringLiteral("<not exported>") : it->second);
+        }
+        return out;
+    }
+
+    // What a printed list shows of each record: the list walked in the order
+    // it prints, a text naming "Case i" starting that record's part, and
+    // `cell` taking the value from a table row of it (nullopt: not this row).
+    QStringList printed(int count, const print::Document& doc,
+                        const std::function<std::optional<QString>(const QStringList&)>& cell)
+    {
+        std::map<QString, QString> byCase;
+        QString current;
+        const auto names = [&](const QString& text) {
+            for (int i = 0; i < count; ++i)
+                if (text.contains(case_name(i)))
+                    current = case_name(i);
+        };
+        for (const print::Page& p : doc.pages())
+            for (const print::Op& op : p.ops) {
+                if (const auto* t = std::get_if<print::TextOp>(&op))
+                    names(t->text);
+                if (const auto* r = std::get_if<print::TableRowOp>(&op); r && !r->continued) {
+                    const QStringList cells(r->cells.begin(), r->cells.end());
+                    names(cells.join(QLatin1Char('\n')));
+                    if (const auto v = cell(cells); v && !current.isEmpty())
+                        byCase[current] = *v;
+                }
+            }
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            const auto it = byCase.find(case_name(i));
+            out << (refused(i) ? QString() : it == byCase.end() ? QStringLiteral("<not printed>") : it->second);
+        }
+        return out;
+    }
+    // The students' details list, basic information only.
+    QStringList student_details(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
+    {
+        lists::Report r;
+        lists::start_report(r);
+        lists::StudentDetailsOptions options{r.sTableformat, r.sTablehead, r.bDocstarted, QStringLiteral("2016"), {}};
+        basCV::DbJob job(QStringLiteral("Readers"));
+        lists::print_student_details(r.vsp1, job.db(), lists::sdPersonal, options);
+        r.vsp1.EndDoc();
+        return printed(count, r.vsp1, cell);
+    }
+    // The medical contacts and details list.
+    QStringList medical_list(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
+    {
+        lists::Report r;
+        lists::start_report(r);
+        basCV::DbJob job(QStringLiteral("Readers"));
+        lists::print_medical_contacts(r, job.db(), true);
+        r.vsp1.EndDoc();
+        return printed(count, r.vsp1, cell);
+    }
+
     // A merge field of record i as a letter, a form or a list prints it.
     QString merge_field(int i, const std::function<QString(documents::fields::Rows&)>& field)
     {
@@ -320,6 +417,16 @@ QString box_text(QWidget* w, const QString& id)
     if (auto* l = w->findChild<QLineEdit*>(id))
         return l->text();
     return QStringLiteral("<no %1>").arg(id);
+}
+
+// The value after `label` on a line of a printed cell.
+std::optional<QString> after(const QStringList& cells, const QString& label)
+{
+    for (const QString& c : cells)
+        for (const QString& line : c.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            if (line.startsWith(label))
+                return line.mid(label.size());
+    return std::nullopt;
 }
 
 const QString kMale = QStringLiteral("Male");
@@ -392,6 +499,10 @@ std::vector<ColumnRow> rows()
                t.seed(QStringLiteral("update [Students] set [Year] = '12';"));
                return out;
            }},
+          {"data export: gender", [](T& t, int n) { return t.exported(n, false, 2, 15); }, true},
+          {"students' details list: gender",
+           [](T& t, int n) { return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Gender ")); }); },
+           true},
           {"merge field: gender",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 15, {}); }); },
            true}}},
@@ -404,14 +515,20 @@ std::vector<ColumnRow> rows()
                  return chosen_option(w, {QStringLiteral("opttetanus_0"), QStringLiteral("opttetanus_1")}, {kYes, kNo});
              });
          },
-         {{"merge field: tetanus",
+         {{"medical contacts list: tetanus",
+           [](T& t, int n) { return t.medical_list(n, [](const QStringList& c) { return after(c, QStringLiteral("Tetanus? : ")); }); }},
+          {"merge field: tetanus",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 310, {}); }); }}}},
         {"Students.Vehical pass",
          Records::Students,
          "Vehical pass",
          yes_no_values(),
          [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkPass")); }); },
-         {{"merge field: pass",
+         {{"students' details list: vehicle pass",
+           [](T& t, int n) {
+               return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Vehical pass : ")); });
+           }},
+          {"merge field: pass",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 24, {}); }); }}}},
         {"Students.Family name",
          Records::Students,
@@ -434,6 +551,7 @@ std::vector<ColumnRow> rows()
            }},
           {"merge field: family name",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 1, {}); }); }},
+          {"data export: family name", [](T& t, int n) { return t.exported(n, false, 2, 1); }},
           {"TEC report: transfer list",
            [](T& t, int n) {
                QStringList progress;
@@ -460,14 +578,25 @@ std::vector<ColumnRow> rows()
          [](T& t, int n) {
              return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbRelationship_0")); });
          },
-         {{"merge field: contact 1 relationship",
-           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 302, {}); }); }}}},
+         {{"medical contacts list: contact 1 relationship",
+           [](T& t, int n) {
+               return t.medical_list(n, [](const QStringList& c) -> std::optional<QString> {
+                   if (c.value(0) != QLatin1String("Emergency contacts"))
+                       return std::nullopt;
+                   // The contact's name, then the relationship on the line under it.
+                   return c.value(1).split(QLatin1Char('\r')).value(1);
+               });
+           }},
+          {"merge field: contact 1 relationship",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 302, {}); }); }}},
+         QStringLiteral("update [Students] set [Emergency name 1] = 'Kiri Reader';")},
         {"Employers.Current",
          Records::Employers,
          "Current",
          yes_no_values(),
          [](T& t, int n) { return t.through_employers_page(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkCurrent")); }); },
-         {{"e-mail list: current employers", [](T&, int n) {
+         {{"data export: employer current", [](T& t, int n) { return t.exported(n, true, 101, 116); }},
+          {"e-mail list: current employers", [](T&, int n) {
                const QString list = utilities::gather_emails(2).list;
                QStringList out;
                for (int i = 0; i < n; ++i)
