@@ -6,6 +6,7 @@
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
+#include "students/record/student_record.h"
 
 #include <QHash>
 #include <algorithm>
@@ -39,9 +40,12 @@ QString gender_code(const QString& gender)
     return QStringLiteral("F");
 }
 
+// The ethnicity as the students window shows it (an older group name such
+// as "NZ European" or "Pasifika" as the entry of the window's list it
+// stands for), in TEC's words.
 QString ethnicity_written(const QString& ethnicity)
 {
-    QString e = ethnicity;
+    QString e = students::shown_ethnicity(ethnicity);
     if (e == QLatin1String("NZ European/Pakeha") || e == QLatin1String("European"))
         e = QStringLiteral("New Zealand European");
     else if (e == QLatin1String("British/Irish"))

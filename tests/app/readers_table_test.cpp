@@ -506,6 +506,43 @@ std::vector<ColumnRow> rows()
           {"merge field: gender",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 15, {}); }); },
            true}}},
+        {"Students.Ethnicity",
+         Records::Students,
+         "Ethnicity",
+         {{db::Value("NZ European/Pakeha"), QStringLiteral("NZ European/Pakeha")},
+          {db::Value("European"), QStringLiteral("NZ European/Pakeha")},
+          {db::Value("NZ European"), QStringLiteral("NZ European/Pakeha")},
+          {db::Value("Maori"), QStringLiteral("Maori")},
+          {db::Value("Māori"), QStringLiteral("Māori")},
+          {db::Value("Cook Island Maori"), QStringLiteral("Cook Island Maori")},
+          {db::Value("Pasifika"), QStringLiteral("Other Pacific Peoples")},
+          {db::Value("Asian"), QStringLiteral("Other Asian")},
+          {db::Value("Other"), QStringLiteral("Other Ethnicity")},
+          {db::Value("British/Irish"), QStringLiteral("British/Irish")},
+          {db::Value("Chinese"), QStringLiteral("Chinese")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbEthnicity")); }); },
+         {{"TEC report: ethnicity",
+           [](T& t, int n) {
+               // TEC's names of the window's entries.
+               return t.tec_field(n, 8, [](const QString& f) {
+                   return f == QLatin1String("New Zealand European") ? QStringLiteral("NZ European/Pakeha")
+                          : f == QLatin1String("British and Irish")  ? QStringLiteral("British/Irish")
+                          : f == QLatin1String("Cook Islands Maori") ? QStringLiteral("Cook Island Maori")
+                          : f == QLatin1String("Unknown")            ? QString()
+                                                                     : f;
+               });
+           }},
+          {"students' details list: ethnicity",
+           [](T& t, int n) {
+               return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Ethnicity : ")); });
+           },
+           true},
+          {"data export: ethnicity", [](T& t, int n) { return t.exported(n, false, 2, 16); }, true},
+          {"merge field: ethnicity",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 16, {}); }); },
+           true}}},
         {"Students.Tetanus",
          Records::Students,
          "Tetanus",
