@@ -627,6 +627,41 @@ std::vector<ColumnRow> rows()
           {"merge field: contact 1 relationship",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 302, {}); }); }}},
          QStringLiteral("update [Students] set [Emergency name 1] = 'Kiri Reader';")},
+        {"Students.Emergency relationship 2",
+         Records::Students,
+         "Emergency relationship 2",
+         {{db::Value("Father"), QStringLiteral("Father")},
+          {db::Value("Koro"), QStringLiteral("Koro")},
+          {db::Value("FATHER"), QStringLiteral("FATHER")},
+          {db::Value("Matua whāngai"), QStringLiteral("Matua whāngai")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbRelationship_1")); });
+         },
+         {{"medical contacts list: contact 2 relationship",
+           [](T& t, int n) {
+               return t.medical_list(n, [](const QStringList& c) -> std::optional<QString> {
+                   if (c.value(0) != QLatin1String("Emergency contacts"))
+                       return std::nullopt;
+                   // Each contact's name, then its relationship on the line under it.
+                   return c.value(1).split(QLatin1Char('\r')).value(3);
+               });
+           }},
+          {"merge field: contact 2 relationship",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 314, {}); }); }}},
+         QStringLiteral("update [Students] set [Emergency name 1] = 'Kiri Reader', [Emergency name 2] = 'Rua Reader';")},
+        {"Students.Iwi",
+         Records::Students,
+         "Iwi",
+         {{db::Value("Ngāi Tahu"), QStringLiteral("Ngāi Tahu")},
+          {db::Value("Nga\u0304i Tahu"), QStringLiteral("Nga\u0304i Tahu")},
+          {db::Value("ngāi tahu"), QStringLiteral("ngāi tahu")},
+          {db::Value("Te Āti Awa, Ngāti Raukawa"), QStringLiteral("Te Āti Awa, Ngāti Raukawa")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbIwi")); }); },
+         {{"TEC report: iwi", [](T& t, int n) { return t.tec_field(n, 11, [](const QString& f) { return f; }); }}}},
         {"Employers.Current",
          Records::Employers,
          "Current",
