@@ -193,16 +193,6 @@ void name_line(Sheet& s, double top, double smallTop, double middleLeft)
     s.cap(QStringLiteral("Last name"), 6500, smallTop, 6);
 }
 
-// Which gender box a stored gender crosses: 1 Male, 2 Female, 0 neither.
-int gender_box(const QString& gender)
-{
-    if (gender.startsWith(QLatin1Char('M'), Qt::CaseInsensitive))
-        return 1;
-    if (gender.startsWith(QLatin1Char('F'), Qt::CaseInsensitive))
-        return 2;
-    return 0;
-}
-
 // The gender caption, the two boxes, the rule under the names and the cross.
 void gender_line(Sheet& s, const QString& gender, double captionTop, double boxTop, double ruleY)
 {
@@ -1002,6 +992,12 @@ QImage programme_logo()
         return i;
     }();
     return img;
+}
+
+int gender_box(const QString& gender)
+{
+    const QChar letter = basCV::gender_letter(gender);
+    return letter == QLatin1Char('M') ? 1 : letter == QLatin1Char('F') ? 2 : 0;
 }
 
 }  // namespace basPrints

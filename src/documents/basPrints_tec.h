@@ -54,6 +54,10 @@ void print_Unit_Results(qint64 lStudent, print::Document& vsp, qint32 yHere, qin
 // Leaves a solid white brush, a white pen 4 wide and white text.
 void draw_top_table(print::Document& vsp, int iCount);
 
+// Which gender box the enrolment and amendment forms cross for a stored
+// gender, read as the students window reads it: 1 Male, 2 Female, 0 neither.
+int gender_box(const QString& gender);
+
 // The pictures the windows hold for the forms, in the proportions of the
 // rectangles the forms draw them into: the TEC logo (3500 x 960 twips) and the
 // programme's own logo (1900 x 1420 twips).

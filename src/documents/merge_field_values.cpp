@@ -268,7 +268,7 @@ QString placement_field(Rows& r, int n, qint64& lEmployer)
     case 107: return text_of(r.placement_row(), 7);
     case 108: return text_of(r.placement_row(), 8);
     case 109: return text_of(r.placement_row(), 9);   // the date the form was sent to TEC
-    case 110: return yes_no(basCV::val(text_of(r.placement_row(), 10)) != 0);
+    case 110: return yes_no(r.placement_row().field(10).yes());
     case 111: return text_of(r.placement_row(), 11);
     case 112: return cost_list(text_of(r.placement_row(), 12)).lines;
     case 113: return costs_total(text_of(r.placement_row(), 12), nullptr);

@@ -177,10 +177,7 @@ EthnicityTally tally_gender_by_ethnicity(db::Database& dbYear)
             ++t.omittedStudents;
             continue;
         }
-        const QString gender = students->field(2).text();
-        tally.gender = gender == QLatin1String("M") || gender == QLatin1String("Male") || gender == QLatin1String("MALE")
-                           ? 0
-                           : 1;
+        tally.gender = basCV::gender_letter(students->field(2).text()) == QLatin1Char('M') ? 0 : 1;
         tally.ethnic = ethnic_index(basCV::ethnic_group(students->field(3).text()));
         tally.addin(1, 1);
         const auto it = of.find(students->field(0).longOr(0));
@@ -365,11 +362,7 @@ void vocation_pathways(Report& r, db::Database& dbYear, bool percentages, const 
                                                                   "[Students] where ([Year] = '11' or [Year] = '12' "
                                                                   "or [Year] = '13')"));
         for (; !students->eof(); students->moveNext()) {
-            const QString gender = students->field(2).text();
-            const int g = gender == QLatin1String("M") || gender == QLatin1String("Male") ||
-                                  gender == QLatin1String("MALE")
-                              ? 0
-                              : 1;
+            const int g = basCV::gender_letter(students->field(2).text()) == QLatin1Char('M') ? 0 : 1;
             const int e = ethnic_index(basCV::ethnic_group(students->field(3).text()), true);
             const auto it = placements.find(students->field(0).longOr(0));
             if (it == placements.end())

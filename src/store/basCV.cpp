@@ -522,6 +522,8 @@ Ethnicity read_ethnicity(const QString& stored)
 
 QString ethnic_group(const QString& ethnicity) { return read_ethnicity(ethnicity).group; }
 
+QChar gender_letter(const QString& stored) { return stored.isEmpty() ? QLatin1Char(' ') : stored.at(0).toUpper(); }
+
 }  // namespace basCV
 
 namespace basCV {

@@ -282,6 +282,11 @@ Ethnicity read_ethnicity(const QString& stored);
 // The group of read_ethnicity.
 QString ethnic_group(const QString& ethnicity);
 
+// A stored gender as every reader takes it: by its first character in capitals, so that "Male", "M" and "male"
+// are all 'M', "Female" and "F" are 'F' and "Other" is 'O' (the students window writes the word, the update from
+// Classroom Manager the one letter, and a year holds both); a blank for an empty or missing value.
+QChar gender_letter(const QString& stored);
+
 // ---------------------------------------------------------------- print drawing
 // (basCV_drawing.cpp)
 

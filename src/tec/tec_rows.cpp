@@ -6,6 +6,7 @@
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
+#include "students/record/student_record.h"
 
 #include <QHash>
 #include <algorithm>
@@ -27,18 +28,24 @@ QString student_line(const QString& family, const QString& first, const QString&
     return family + QStringLiteral(", ") + first + QStringLiteral("   NSN : ") + nsn;
 }
 
+// The gender as the students window reads it: "Male" and the letter "M"
+// that the update from Classroom Manager stores are both "M".
 QString gender_code(const QString& gender)
 {
-    if (gender == QLatin1String("Male"))
+    const QChar letter = basCV::gender_letter(gender);
+    if (letter == QLatin1Char('M'))
         return QStringLiteral("M");
-    if (gender == QLatin1String("Other"))
+    if (letter == QLatin1Char('O'))
         return QStringLiteral("O");
     return QStringLiteral("F");
 }
 
+// The ethnicity as the students window shows it (an older group name such
+// as "NZ European" or "Pasifika" as the entry of the window's list it
+// stands for), in TEC's words.
 QString ethnicity_written(const QString& ethnicity)
 {
-    QString e = ethnicity;
+    QString e = students::shown_ethnicity(ethnicity);
     if (e == QLatin1String("NZ European/Pakeha") || e == QLatin1String("European"))
         e = QStringLiteral("New Zealand European");
     else if (e == QLatin1String("British/Irish"))
@@ -187,8 +194,9 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
         "order by [Family name], [First names]"));
     // Every placement and employer read at once, kept by student and by key.
     struct Placement {
-        QString employer, area, start, end, pathway, title, employment, education, tpf;
+        QString employer, area, start, end, pathway, title, employment, education;
         bool hasEmployer = false;
+        bool funded = false;  // Teen Parent Funding, read as the placement's tick box reads it
     };
     QHash<QString, QString> employers;
     {
@@ -215,7 +223,7 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
             p.title = rs->field(6).text();
             p.employment = rs->field(7).text();
             p.education = rs->field(8).text();
-            p.tpf = rs->field(9).text();
+            p.funded = rs->field(9).yes();
             placements[rs->field(0).longOr()].push_back(std::move(p));
             ++placementCount;
         }
@@ -282,7 +290,7 @@ ReportRun report_rows(imports::ProgressList& list, const QString& tla, int year,
             const QString written = pathway_written(pathway);
             append_quoted_row(run.rows, {nsn, employerName, area, start.toString(QStringLiteral("dd/MM/yyyy")), end, dob,
                                          tla, gender, ethnicity, {}, {}, iwi, {}, {}, written, p.employment,
-                                         p.education, p.tpf == QLatin1String("1") ? u"Yes" : QStringView()});
+                                         p.education, p.funded ? u"Yes" : QStringView()});
             ++c.madeIt;
             list.add(QStringLiteral("     ") + title + QStringLiteral("   Pathway : ") + written);
         }

@@ -155,14 +155,15 @@ TEST_F(AnalysesTest, GenderByEthnicityYearsGendersLevelsAndRounding)
     const lists::EthnicityTally t = lists::tally_gender_by_ethnicity(*d_);
     EXPECT_EQ(t.omittedStudents, 5);
     EXPECT_EQ(t.omittedUnits, 2);
-    // "male" in lower case is female; an unknown ethnicity is Other: column 14.
+    // "male" in lower case is male, as the students window shows him; an
+    // unknown ethnicity is Other: column 13.
     const struct { int item; const char* value; } want[] = {
         {1, "1"}, {2, "2"}, {3, ""}, {4, "3"}, {5, "2"}, {6, "67%"}, {7, "6"}, {8, "2"}, {9, "33%"},
         {10, ""}, {22, "9"}, {23, "5"}, {24, "56%"}, {25, "3"}, {26, "1"}, {27, "33%"}};
     for (const auto& w : want) {
-        EXPECT_EQ(t.cells[item(2, w.item)][14], QString::fromUtf8(w.value)) << w.item;
+        EXPECT_EQ(t.cells[item(2, w.item)][13], QString::fromUtf8(w.value)) << w.item;
         EXPECT_EQ(t.cells[item(3, w.item)][18], QString::fromUtf8(w.value)) << w.item;
-        EXPECT_EQ(t.cells[item(2, w.item)][13], QString()) << w.item;
+        EXPECT_EQ(t.cells[item(2, w.item)][14], QString()) << w.item;
     }
     for (int c = 1; c <= 18; ++c)
         EXPECT_EQ(t.cells[item(0, 1)][c], QString()) << c;
@@ -258,7 +259,7 @@ for sid, year, gender, ethn in c.execute('select ID, Year, Gender, Ethnicity fro
         except ValueError: y = -1
     if y < 0:
         omitted += 1; continue
-    g = 0 if gender in ('M', 'Male', 'MALE') else 1
+    g = 0 if (gender or '')[:1].upper() == 'M' else 1
     e = eth.get(ethn, 4)
     add(y, g, e, 1, 1)
     n = c.execute('select count(*) from Placements where [Student ID]=?', (sid,)).fetchone()[0]

@@ -150,6 +150,95 @@ TEST_F(TecPanelsTest, MisspeltAreaShownCorrectedAndWrittenAsShown)
     EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
 }
 
+// The Report rows of a transfer run from the panel's button, as the user
+// runs it after choosing the TLA: each row's fields, the quotes taken off.
+static QList<QStringList> transferred_rows(TecReportPage* report)
+{
+    basCV::set_today(QDate(2016, 9, 1));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    report->cmdGatherthem->click();
+    basCV::set_today(QDate());
+    QList<QStringList> rows;
+    for (const QString& line : ui::clipboard_text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        QStringList fields;
+        for (const QString& f : line.split(QLatin1Char('\t')))
+            fields << f.mid(1, f.size() - 2);
+        rows << fields;
+    }
+    return rows;
+}
+
+// Teen Parent Funding is reported as the placement's tick box shows it: a
+// Yes in any form the one-character column holds it in ("1", "Y", any
+// number but 0) is "Yes" in the last field; a No in any form (a missing
+// value too) leaves the field empty.
+TEST_F(TecPanelsTest, TeenParentFundingReportedAsTheTickBoxShowsIt)
+{
+    sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN], [DoB], [Gender]) values "
+                       "(1, 'Rua', 'Mere', '123', '1/2/2001', 'Female')"));
+    const std::vector<std::pair<db::Value, QString>> cases{
+        {db::Value("1"), "Yes"}, {db::Value("Y"), "Yes"}, {db::Value("y"), "Yes"}, {db::Value("2"), "Yes"},
+        {db::Value(qint64(1)), "Yes"}, {db::Value("0"), ""}, {db::Value("N"), ""}, {db::Value(""), ""},
+        {db::Value(), ""}};
+    for (size_t i = 0; i < cases.size(); ++i)
+        sql(QStringLiteral("Insert into [Placements] ([Student ID], [Area of Study], [Start date], [Pathway], [Title], "
+                           "[Outcome-Employment], [TPF]) values (1, 'Retail', '1/3/2016', 'Creative Industries', "
+                           "'Till', ?, ?)"),
+            {QStringLiteral("case %1").arg(i), cases[i].first});
+    frmCVUtilities w;
+    auto* report = static_cast<TecReportPage*>(w.panel(11));
+    w.cmdTEC->click();
+    pick(report->cmbTLA, QStringLiteral("Hamilton City"));
+    const QList<QStringList> rows = transferred_rows(report);
+    ASSERT_EQ(rows.size(), qsizetype(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(rows[qsizetype(i)].size(), 18);
+        EXPECT_EQ(rows[qsizetype(i)][15], QStringLiteral("case %1").arg(i));
+        EXPECT_EQ(rows[qsizetype(i)][17], cases[i].second) << "TPF " << cases[i].first.text().toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
+// A student Classroom Manager makes male is stored with the one letter "M":
+// the transfer reports the student male, as the students window shows the
+// student, and the next update leaves the letter as it is.
+TEST_F(TecPanelsTest, GenderUpdatedFromClassroomManagerReportedAsTheWindowShowsIt)
+{
+    sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [NSN], [DoB], [Gender]) "
+                       "values (1, 'Ngāta', 'Hēmi Wiremu', '0123456789', '1/2/2001', 'Female')"));
+    sql(QStringLiteral("Insert into [Placements] ([Student ID], [Area of Study], [Start date], [Pathway], [Title]) "
+                       "values (1, 'Retail', '1/3/2016', 'Creative Industries', 'Till')"));
+    const QString gender = QStringLiteral("select Gender from Students where ID = 1");
+    frmCVUtilities w;
+    auto* report = static_cast<TecReportPage*>(w.panel(11));
+    w.cmdTEC->click();
+    pick(report->cmbTLA, QStringLiteral("Hamilton City"));
+    ASSERT_EQ(transferred_rows(report).value(0).value(7), QStringLiteral("F"));
+
+    const QString kept = basCV::sCMPath;
+    basCV::sCMPath = QStringLiteral(CORVALE_SHARED_DIR "/fixtures/jet/classroom");
+    w.cmdMUSAC_Click();
+    w.Command3->click();
+    ASSERT_TRUE(w.lstChanges->count() > 1);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, gender), QStringLiteral("'M'"));
+
+    w.cmdTEC->click();
+    EXPECT_EQ(transferred_rows(report).value(0).value(7), QStringLiteral("M"));
+    // Run again: the letter is the window's Male, nothing to change.
+    w.cmdMUSAC_Click();
+    w.Command3->click();
+    QStringList lines;
+    for (int i = 0; i < w.lstChanges->count(); ++i)
+        lines << w.lstChanges->text(i);
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QLatin1String("Gender"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, gender), QStringLiteral("'M'"));
+    w.cmdTEC->click();
+    EXPECT_EQ(transferred_rows(report).value(0).value(7), QStringLiteral("M"));
+    basCV::sCMPath = kept;
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+}
+
 // A transfer that writes no row never tells the user the rows are ready to
 // paste: its closing message says nothing was made, and why.
 TEST_F(TecPanelsTest, ATransferThatMakesNoRowSaysSo)

@@ -35,6 +35,7 @@ protected:
         sql(QStringLiteral("Insert into [Employers] ([ID], [Employer]) values (5, ?)"),
             {db::Value(QStringLiteral("Joe's \"Best\" Builders"))});
         add_student(1, "O'Brien", "Pat", "012345678", "3.2.2001", "Male", "European", "Ngāi Tahu");
+        // "MALE": male, as the students window shows him (by the first letter).
         add_student(2, "Ngāta", "Hemi", "12345abc", "15/03/2001", "MALE", "Cook Island Maori", "");
         add_student(3, "Smith", "Ann", "0", "31/02/2001", "Other", "", "");
         add_student(4, "Smith", "Bob", "", "1/1/2001", "Other", "Samoan", "");
@@ -106,7 +107,7 @@ TEST_F(TecRowsTest, ReportRowsReadBackByASpreadsheetReader)
     EXPECT_EQ(rows,
               QStringLiteral(
                   "18 12345abc||Professional, Scientific, Technical, Administrative and Support Services|01/03/2016|"
-                  "09/03/2016|15/03/2001|Marborough District|F|Cook Islands Maori||||||Creative Industries|||\n"
+                  "09/03/2016|15/03/2001|Marborough District|M|Cook Islands Maori||||||Creative Industries|||\n"
                   "18 012345678|Joe's \"Best\" Builders|Construction|03/07/2016|20/07/2016|03/02/2001|Marborough District|"
                   "M|New Zealand European|||Ngāi Tahu|||Services Industries|Full<LF>time<TAB>job||Yes\n"
                   "18 012345678||Retail|04/07/2016||03/02/2001|Marborough District|M|New Zealand European|||Ngāi Tahu|||"

@@ -355,7 +355,7 @@ void save_to_audit(db::Database& d, const QString& logon, const QString& sAction
 
 int shown_gender(const QString& storedGender)
 {
-    const QChar first = (storedGender + QLatin1Char(' ')).at(0).toUpper();
+    const QChar first = basCV::gender_letter(storedGender);
     return first == QLatin1Char('M') ? 0 : first == QLatin1Char('F') ? 1 : -1;
 }
 

@@ -1,0 +1,747 @@
+// Every stored value that more than one place reads, read by each of them.
+// A row of the table is one column of the year file: the values a file may
+// hold there (each with what it means), and its readers: the window that
+// shows it (read through the window, the record chosen as a user chooses
+// it), and the reports, forms, lists, merge fields and exports that read it
+// (each read through its own function, without a window). The window must
+// show what the file means; every other reader must read each value as the
+// window shows it, or, where it prints the text itself, as the file holds
+// it. A reader that differs fails the row unless readers_table_by_design.inc
+// names it with the reason; a listed row that no longer differs fails too.
+#include "app/work_window_fixture.h"
+#include "app/table_findings.h"
+
+#include "documents/basPrints_tec.h"
+#include "documents/merge_field_values.h"
+#include "imports/progress_list.h"
+#include "lists/frmCVPrints_report.h"
+#include "lists/medical_contacts.h"
+#include "lists/reports_analyses.h"
+#include "lists/student_details.h"
+#include "tec/tec_rows.h"
+#include "utilities/data_export.h"
+#include "utilities/email_lists.h"
+#include "support/python3.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <map>
+
+namespace {
+
+struct ByDesign {
+    const char* column;   // each a regular expression over the whole text
+    const char* reader;
+    const char* value;    // the stored value as the sqlite3 tool quotes it (NULL for none)
+    const char* why;
+};
+const ByDesign kByDesign[] = {
+#include "readers_table_by_design.inc"
+};
+
+// A value a file may hold, and what it means in the words the readers are
+// compared in ("Yes"/"No"; "Male", "Female", "Other" or "" for none; for a
+// text column the text itself).
+struct Stored {
+    db::Value value;
+    QString meaning;
+};
+
+// The records of a row: record i holds value i.
+enum class Records { Students, Placements, Employers };
+
+class ReadersTable;
+// What a reader shows for each record, in the column's words.
+using ReadAll = std::function<QStringList(ReadersTable&, int count)>;
+
+struct Reader {
+    const char* name;
+    ReadAll read;
+    bool asStored = false;   // prints the text as stored: compared with the file, not the window
+};
+
+struct ColumnRow {
+    std::string name;            // "Placements.TPF"
+    Records records;
+    const char* column;          // as named in the table
+    std::vector<Stored> values;
+    ReadAll window;              // the window's showing, through the window
+    std::vector<Reader> readers;
+    QString also;                // statements run after the records are made
+};
+
+void PrintTo(const ColumnRow& r, std::ostream* out) { *out << r.name; }
+
+QString sql_literal(const db::Value& v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (v.kind() == db::Value::Kind::Integer)
+        return v.text();
+    return QLatin1Char('\'') + v.text().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+QString case_name(int i) { return QStringLiteral("Case %1").arg(i, 2, 10, QLatin1Char('0')); }
+
+const QString kYes = QStringLiteral("Yes");
+const QString kNo = QStringLiteral("No");
+QString yes_no(bool b) { return b ? kYes : kNo; }
+
+// The values a yes/no column may hold.
+std::vector<Stored> yes_no_values()
+{
+    return {{db::Value("1"), kYes},       {db::Value("0"), kNo},  {db::Value("Y"), kYes},
+            {db::Value("N"), kNo},        {db::Value("Yes"), kYes}, {db::Value("True"), kYes},
+            {db::Value("-1"), kYes},      {db::Value(qint64(-1)), kYes}, {db::Value("2"), kYes},
+            {db::Value("y"), kYes},       {db::Value(""), kNo},   {db::Value(), kNo}};
+}
+
+std::vector<Stored> gender_values()
+{
+    return {{db::Value("Male"), QStringLiteral("Male")},   {db::Value("M"), QStringLiteral("Male")},
+            {db::Value("male"), QStringLiteral("Male")},   {db::Value("Female"), QStringLiteral("Female")},
+            {db::Value("F"), QStringLiteral("Female")},    {db::Value("f"), QStringLiteral("Female")},
+            {db::Value("Other"), QStringLiteral("Other")}, {db::Value(""), QString()},
+            {db::Value(), QString()}};
+}
+
+// A name as stored, in other letter cases and with its macron as a letter
+// and a joining mark.
+std::vector<Stored> name_values()
+{
+    const QStringList names{QStringLiteral("Ngāta"), QStringLiteral("Nga\u0304ta"), QStringLiteral("NGĀTA"),
+                            QStringLiteral("ngāta"), QStringLiteral("O'Brien"), QStringLiteral("Te Rangi-Walker")};
+    std::vector<Stored> v;
+    for (const QString& n : names)
+        v.push_back({db::Value(n), n});
+    return v;
+}
+
+class ReadersTable : public app_testing::WorkWindowTest, public ::testing::WithParamInterface<ColumnRow> {
+public:
+    using WorkWindowTest::open;
+    using WorkWindowTest::seed;
+    const ColumnRow& row() const { return GetParam(); }
+
+    // The records, value i in record i: students "Case i" (key 100 + i),
+    // each with a placement the TEC report takes; or the placements
+    // "Case i" of one student; or employers "Case i".
+    void plant()
+    {
+        QString s = QStringLiteral("insert into [Employers] ([ID], [Employer], [Current]) values (1, 'Acme Cafe', -1);");
+        const ColumnRow& r = row();
+        const int n = int(r.values.size());
+        const auto placement = [](int key, int student, const QString& title, const QString& column,
+                                  const QString& value) {
+            return QStringLiteral("insert into [Placements] ([ID], [Student ID], [Employer ID], [Title], [Area of Study], "
+                                  "[Start date], [End date], [Pathway], [Outcome-Employment]%4) values (%1, %2, 1, "
+                                  "'%3', 'Retail Trade', '01/03/2016', '30/06/2016', 'Service Industries', '%3'%5);")
+                .arg(key)
+                .arg(student)
+                .arg(title, column.isEmpty() ? QString() : QStringLiteral(", [%1]").arg(column),
+                     column.isEmpty() ? QString() : QStringLiteral(", ") + value);
+        };
+        const auto student = [](int key, const QString& first, const QString& column, const QString& value) {
+            const bool family = column == QLatin1String("Family name");
+            return QStringLiteral("insert into [Students] ([ID], [Family name], [First names], [Year], [NSN], [DoB]%4) "
+                                  "values (%1, %2, '%3', '12', '%5', '01/02/2000'%6);")
+                .arg(key)
+                .arg(family ? value : QStringLiteral("'Reader'"), first,
+                     column.isEmpty() || family ? QString() : QStringLiteral(", [%1]").arg(column))
+                .arg(1000 + key)
+                .arg(column.isEmpty() || family ? QString() : QStringLiteral(", ") + value);
+        };
+        const QString column = QString::fromUtf8(r.column);
+        if (r.records == Records::Placements)
+            s += student(1, QStringLiteral("Aroha"), {}, {});
+        seed(s);
+        // Each record written on its own: a value the file refuses (a
+        // column's size or its need of a value) is no value a file holds.
+        refused_.assign(size_t(n), false);
+        for (int i = 0; i < n; ++i) {
+            const QString value = sql_literal(r.values[size_t(i)].value);
+            QString record;
+            switch (r.records) {
+            case Records::Students:
+                record = student(100 + i, case_name(i), column, value) + placement(100 + i, 100 + i, case_name(i), {}, {});
+                break;
+            case Records::Placements: record = placement(100 + i, 1, case_name(i), column, value); break;
+            case Records::Employers:
+                record = QStringLiteral("insert into [Employers] ([ID], [Employer], [Email], [%1]) values (%2, '%3', "
+                                        "'case%2@example.com', %4);")
+                             .arg(column)
+                             .arg(100 + i)
+                             .arg(case_name(i), value);
+                break;
+            }
+            const auto run = testing_support::sqlite3_run(year_, (QStringLiteral("begin;") + record + QStringLiteral("commit;")).toUtf8());
+            refused_[size_t(i)] = run.exit_code != 0;
+        }
+        if (!r.also.isEmpty())
+            seed(r.also);
+    }
+    bool refused(int i) const { return refused_[size_t(i)]; }
+
+    // The students window, each record chosen in turn as a user chooses it
+    // (for a placement: its student, the Placements tab, the placement),
+    // and `look` read from the window.
+    QStringList through_students_window(int count, const std::function<QString(QWidget*)>& look)
+    {
+        QStringList out;
+        QWidget* w = students_window();
+        if (!w)
+            return out;
+        const bool placements = row().records == Records::Placements;
+        if (placements && (!click_entry(w, QStringLiteral("vsfpickkids"), QStringLiteral("Aroha")) ||
+                           !press(w, QStringLiteral("vsiStudent_tab1"))))
+            return out;
+        for (int i = 0; i < count; ++i) {
+            if (refused(i)) {
+                out << QString();
+                continue;
+            }
+            const QString list = placements ? QStringLiteral("vsfPlacements") : QStringLiteral("vsfpickkids");
+            scroll_to(w, list, case_name(i));
+            const bool chosen = click_entry(w, list, case_name(i));
+            out << (chosen ? look(w) : QStringLiteral("<not chosen>"));
+        }
+        return out;
+    }
+    // The students window, opened once from the main window.
+    QWidget* students_window()
+    {
+        if (!students_)
+            students_ = open("students");
+        return students_;
+    }
+    QWidget* students_ = nullptr;
+
+    // The grid scrolled to the row showing that text, as a user scrolls to
+    // it before clicking it.
+    static void scroll_to(QWidget* w, const QString& list, const QString& text)
+    {
+        auto* g = w->findChild<ui::FlexGrid*>(list);
+        for (int r = g ? g->FixedRows() : 0; g && r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                if (g->TextMatrix(r, c) == text) {
+                    g->scrollTo(g->model()->index(r, c));
+                    QApplication::processEvents();
+                    return;
+                }
+    }
+    QStringList through_employers_page(int count, const std::function<QString(QWidget*)>& look)
+    {
+        QStringList out;
+        QWidget* w = open("configuration", {QStringLiteral("vsiConfig_tab1"), QStringLiteral("lstPopups")});
+        if (!w)
+            return out;
+        for (int i = 0; i < count; ++i)
+            out << (refused(i) ? QString()
+                    : click_entry(w, QStringLiteral("lstEmployers"), case_name(i)) ? look(w)
+                                                                                   : QStringLiteral("<not chosen>"));
+        return out;
+    }
+
+    // The TEC report's rows by their placement ("Case i" in the employment
+    // outcome), each row's fields without their quotes; and its progress list.
+    std::map<QString, QStringList> tec_rows(QStringList* progress = nullptr)
+    {
+        imports::ProgressList list;
+        const tec::ReportRun run = tec::report_rows(list, QStringLiteral("Hamilton City"), 2016, QDate(2016, 9, 14));
+        if (progress)
+            *progress = list.lines();
+        std::map<QString, QStringList> rows;
+        for (const QString& line : run.rows.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            QStringList fields;
+            for (const QString& f : line.split(QLatin1Char('\t')))
+                fields << f.mid(1, f.size() - 2);
+            rows[fields.value(15)] = fields;
+        }
+        return rows;
+    }
+    QStringList tec_field(int count, int field, const std::function<QString(const QString&)>& words)
+    {
+        const auto rows = tec_rows();
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            const auto it = rows.find(case_name(i));
+            out << (it == rows.end() ? QStringLiteral("<no row>") : words(it->second.value(field)));
+        }
+        return out;
+    }
+
+    // The data export of each record's field `code`, the records told apart
+    // by their "Case i" in field `key`; the file read with Python's csv.
+    QStringList exported(int count, bool employers, int key, int code)
+    {
+        utilities::ExportRun run;
+        const auto& catalogue = employers ? utilities::employers_catalogue() : utilities::students_catalogue();
+        for (int c : {key, code})
+            for (const utilities::ExportField& f : catalogue)
+                if (f.code == c)
+                    run.fields.push_back(f);
+        run.employers = employers;
+        run.quoted = true;
+        run.path = path(QStringLiteral("readers.csv"));
+        utilities::write_export(run);
+        QProcess py;
+        py.start(testing_support::python3(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv,sys\n"
+                                 "for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):\n"
+                                 "    print('\\x1f'.join(r))"),
+                  run.path});
+        py.waitForFinished(60000);
+        std::map<QString, QString> byCase;
+        for (const QString& line : QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QChar(0x1f));
+            if (f.size() == 2)
+                byCase[f[0]] = f[1];
+        }
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            const auto it = byCase.find(case_name(i));
+            out << (refused(i) ? QString() : it == byCase.end() ? QStringLiteral("<not exported>") : it->second);
+        }
+        return out;
+    }
+
+    // What a printed list shows of each record: the list walked in the order
+    // it prints, a text naming "Case i" starting that record's part, and
+    // `cell` taking the value from a table row of it (nullopt: not this row).
+    QStringList printed(int count, const print::Document& doc,
+                        const std::function<std::optional<QString>(const QStringList&)>& cell)
+    {
+        std::map<QString, QString> byCase;
+        QString current;
+        const auto names = [&](const QString& text) {
+            for (int i = 0; i < count; ++i)
+                if (text.contains(case_name(i)))
+                    current = case_name(i);
+        };
+        for (const print::Page& p : doc.pages())
+            for (const print::Op& op : p.ops) {
+                if (const auto* t = std::get_if<print::TextOp>(&op))
+                    names(t->text);
+                if (const auto* r = std::get_if<print::TableRowOp>(&op); r && !r->continued) {
+                    const QStringList cells(r->cells.begin(), r->cells.end());
+                    names(cells.join(QLatin1Char('\n')));
+                    if (const auto v = cell(cells); v && !current.isEmpty())
+                        byCase[current] = *v;
+                }
+            }
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            const auto it = byCase.find(case_name(i));
+            out << (refused(i) ? QString() : it == byCase.end() ? QStringLiteral("<not printed>") : it->second);
+        }
+        return out;
+    }
+    // The students' details list, basic information only.
+    QStringList student_details(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
+    {
+        lists::Report r;
+        lists::start_report(r);
+        lists::StudentDetailsOptions options{r.sTableformat, r.sTablehead, r.bDocstarted, QStringLiteral("2016"), {}};
+        basCV::DbJob job(QStringLiteral("Readers"));
+        lists::print_student_details(r.vsp1, job.db(), lists::sdPersonal, options);
+        r.vsp1.EndDoc();
+        return printed(count, r.vsp1, cell);
+    }
+    // The medical contacts and details list.
+    QStringList medical_list(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
+    {
+        lists::Report r;
+        lists::start_report(r);
+        basCV::DbJob job(QStringLiteral("Readers"));
+        lists::print_medical_contacts(r, job.db(), true);
+        r.vsp1.EndDoc();
+        return printed(count, r.vsp1, cell);
+    }
+
+    // A merge field of record i as a letter, a form or a list prints it.
+    QString merge_field(int i, const std::function<QString(documents::fields::Rows&)>& field)
+    {
+        basCV::DbJob job(QStringLiteral("Readers"));
+        const bool placements = row().records == Records::Placements;
+        documents::fields::Rows rows(job.db(), placements ? 1 : 100 + i, placements ? 100 + i : 100 + i, 0);
+        return field(rows);
+    }
+    QStringList merge_fields(int count, const std::function<QString(documents::fields::Rows&)>& field)
+    {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out << (refused(i) ? QString() : merge_field(i, field));
+        return out;
+    }
+
+    // The stored value of record i as the sqlite3 tool reads it.
+    std::vector<bool> refused_;
+
+    QString stored(int i) const
+    {
+        const ColumnRow& r = row();
+        const char* table = r.records == Records::Students ? "Students"
+                            : r.records == Records::Placements ? "Placements"
+                                                               : "Employers";
+        return read(QStringLiteral("select [%1] from [%2] where ID = %3")
+                        .arg(QString::fromUtf8(r.column), QString::fromLatin1(table))
+                        .arg(100 + i));
+    }
+};
+
+// The words of a choice of option buttons: the text of the one chosen, ""
+// for none.
+QString chosen_option(QWidget* w, const QStringList& ids, const QStringList& words)
+{
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        auto* b = w->findChild<QAbstractButton*>(ids[i]);
+        if (!b)
+            return QStringLiteral("<no %1>").arg(ids[i]);
+        if (b->isChecked())
+            return words[i];
+    }
+    return QString();
+}
+QString ticked(QWidget* w, const QString& id)
+{
+    auto* b = w->findChild<QAbstractButton*>(id);
+    return b ? yes_no(b->isChecked()) : QStringLiteral("<no %1>").arg(id);
+}
+QString box_text(QWidget* w, const QString& id)
+{
+    if (auto* c = w->findChild<QComboBox*>(id))
+        return c->currentText();
+    if (auto* l = w->findChild<QLineEdit*>(id))
+        return l->text();
+    return QStringLiteral("<no %1>").arg(id);
+}
+
+// The value after `label` on a line of a printed cell.
+std::optional<QString> after(const QStringList& cells, const QString& label)
+{
+    for (const QString& c : cells)
+        for (const QString& line : c.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            if (line.startsWith(label))
+                return line.mid(label.size());
+    return std::nullopt;
+}
+
+const QString kMale = QStringLiteral("Male");
+const QString kFemale = QStringLiteral("Female");
+
+std::vector<ColumnRow> rows()
+{
+    using T = ReadersTable;
+    const auto tec_gender = [](const QString& code) {
+        return code == QLatin1String("M")   ? kMale
+               : code == QLatin1String("F") ? kFemale
+               : code == QLatin1String("O") ? QStringLiteral("Other")
+                                            : QStringLiteral("<%1>").arg(code);
+    };
+    return {
+        {"Placements.TPF",
+         Records::Placements,
+         "TPF",
+         yes_no_values(),
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkTPF")); }); },
+         {{"TEC report: teen parent funding",
+           [](T& t, int n) { return t.tec_field(n, 17, [](const QString& f) { return f == kYes ? kYes : f.isEmpty() ? kNo : f; }); }}}},
+        {"Placements.Withdrawn",
+         Records::Placements,
+         "Withdrawn",
+         yes_no_values(),
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkWithdrawn")); });
+         },
+         {{"merge field: placement withdrawn", [](T& t, int n) {
+               return t.merge_fields(n, [](documents::fields::Rows& r) {
+                   qint64 employer = 0;
+                   return documents::fields::placement_field(r, 110, employer);
+               });
+           }}}},
+        {"Students.Gender",
+         Records::Students,
+         "Gender",
+         gender_values(),
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 return chosen_option(w, {QStringLiteral("optGender_0"), QStringLiteral("optGender_1")}, {kMale, kFemale});
+             });
+         },
+         {{"TEC report: gender", [tec_gender](T& t, int n) { return t.tec_field(n, 7, tec_gender); }},
+          {"TEC forms: gender box",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   const int box = basPrints::gender_box(t.row().values[size_t(i)].value.text());
+                   out << (box == 1 ? kMale : box == 2 ? kFemale : QString());
+               }
+               return out;
+           }},
+          {"gender by ethnicity analysis",
+           [](T& t, int n) {
+               // Each student alone in year 12, the others out of the analysis.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Students] set [Year] = case when [ID] = %1 then '12' else '9' end;").arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   const lists::EthnicityTally tally = lists::tally_gender_by_ethnicity(job.db());
+                   double male = 0, female = 0;
+                   for (const QStringList& cells : tally.cells) {
+                       male += basCV::val(cells.value(16));
+                       female += basCV::val(cells.value(17));
+                   }
+                   out << (male > 0 && female == 0 ? kMale : female > 0 && male == 0 ? kFemale : QStringLiteral("<both>"));
+               }
+               t.seed(QStringLiteral("update [Students] set [Year] = '12';"));
+               return out;
+           }},
+          {"data export: gender", [](T& t, int n) { return t.exported(n, false, 2, 15); }, true},
+          {"students' details list: gender",
+           [](T& t, int n) { return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Gender ")); }); },
+           true},
+          {"merge field: gender",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 15, {}); }); },
+           true}}},
+        {"Students.Ethnicity",
+         Records::Students,
+         "Ethnicity",
+         {{db::Value("NZ European/Pakeha"), QStringLiteral("NZ European/Pakeha")},
+          {db::Value("European"), QStringLiteral("NZ European/Pakeha")},
+          {db::Value("NZ European"), QStringLiteral("NZ European/Pakeha")},
+          {db::Value("Maori"), QStringLiteral("Maori")},
+          {db::Value("Māori"), QStringLiteral("Māori")},
+          {db::Value("Cook Island Maori"), QStringLiteral("Cook Island Maori")},
+          {db::Value("Pasifika"), QStringLiteral("Other Pacific Peoples")},
+          {db::Value("Asian"), QStringLiteral("Other Asian")},
+          {db::Value("Other"), QStringLiteral("Other Ethnicity")},
+          {db::Value("British/Irish"), QStringLiteral("British/Irish")},
+          {db::Value("Chinese"), QStringLiteral("Chinese")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbEthnicity")); }); },
+         {{"TEC report: ethnicity",
+           [](T& t, int n) {
+               // TEC's names of the window's entries.
+               return t.tec_field(n, 8, [](const QString& f) {
+                   return f == QLatin1String("New Zealand European") ? QStringLiteral("NZ European/Pakeha")
+                          : f == QLatin1String("British and Irish")  ? QStringLiteral("British/Irish")
+                          : f == QLatin1String("Cook Islands Maori") ? QStringLiteral("Cook Island Maori")
+                          : f == QLatin1String("Unknown")            ? QString()
+                                                                     : f;
+               });
+           }},
+          {"students' details list: ethnicity",
+           [](T& t, int n) {
+               return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Ethnicity : ")); });
+           },
+           true},
+          {"data export: ethnicity", [](T& t, int n) { return t.exported(n, false, 2, 16); }, true},
+          {"merge field: ethnicity",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 16, {}); }); },
+           true}}},
+        {"Students.Tetanus",
+         Records::Students,
+         "Tetanus",
+         yes_no_values(),
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 return chosen_option(w, {QStringLiteral("opttetanus_0"), QStringLiteral("opttetanus_1")}, {kYes, kNo});
+             });
+         },
+         {{"medical contacts list: tetanus",
+           [](T& t, int n) { return t.medical_list(n, [](const QStringList& c) { return after(c, QStringLiteral("Tetanus? : ")); }); }},
+          {"merge field: tetanus",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 310, {}); }); }}}},
+        {"Students.Vehical pass",
+         Records::Students,
+         "Vehical pass",
+         yes_no_values(),
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkPass")); }); },
+         {{"students' details list: vehicle pass",
+           [](T& t, int n) {
+               return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Vehical pass : ")); });
+           }},
+          {"merge field: pass",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 24, {}); }); }}}},
+        {"Students.Family name",
+         Records::Students,
+         "Family name",
+         name_values(),
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("txtName")); }); },
+         {{"students list: family name",
+           [](T& t, int n) {
+               QStringList out;
+               QWidget* w = t.students_window();
+               auto* g = w ? w->findChild<ui::FlexGrid*>(QStringLiteral("vsfpickkids")) : nullptr;
+               for (int i = 0; i < n; ++i) {
+                   QString shown = QStringLiteral("<not listed>");
+                   for (int r = g ? g->FixedRows() : 0; g && r < g->Rows(); ++r)
+                       if (g->TextMatrix(r, 2) == case_name(i))
+                           shown = g->TextMatrix(r, 1);
+                   out << shown;
+               }
+               return out;
+           }},
+          {"merge field: family name",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 1, {}); }); }},
+          {"data export: family name", [](T& t, int n) { return t.exported(n, false, 2, 1); }},
+          {"TEC report: transfer list",
+           [](T& t, int n) {
+               QStringList progress;
+               t.tec_rows(&progress);
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   QString shown = QStringLiteral("<not listed>");
+                   for (const QString& line : progress)
+                       if (line.contains(QStringLiteral(", %1   NSN : ").arg(case_name(i))))
+                           shown = line.section(QStringLiteral(", "), 0, 0);
+                   out << shown;
+               }
+               return out;
+           }}}},
+        {"Students.Emergency relationship 1",
+         Records::Students,
+         "Emergency relationship 1",
+         {{db::Value("Mother"), QStringLiteral("Mother")},
+          {db::Value("Kuia"), QStringLiteral("Kuia")},
+          {db::Value("mother"), QStringLiteral("mother")},
+          {db::Value("Whāngai parent"), QStringLiteral("Whāngai parent")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbRelationship_0")); });
+         },
+         {{"medical contacts list: contact 1 relationship",
+           [](T& t, int n) {
+               return t.medical_list(n, [](const QStringList& c) -> std::optional<QString> {
+                   if (c.value(0) != QLatin1String("Emergency contacts"))
+                       return std::nullopt;
+                   // The contact's name, then the relationship on the line under it.
+                   return c.value(1).split(QLatin1Char('\r')).value(1);
+               });
+           }},
+          {"merge field: contact 1 relationship",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 302, {}); }); }}},
+         QStringLiteral("update [Students] set [Emergency name 1] = 'Kiri Reader';")},
+        {"Students.Emergency relationship 2",
+         Records::Students,
+         "Emergency relationship 2",
+         {{db::Value("Father"), QStringLiteral("Father")},
+          {db::Value("Koro"), QStringLiteral("Koro")},
+          {db::Value("FATHER"), QStringLiteral("FATHER")},
+          {db::Value("Matua whāngai"), QStringLiteral("Matua whāngai")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbRelationship_1")); });
+         },
+         {{"medical contacts list: contact 2 relationship",
+           [](T& t, int n) {
+               return t.medical_list(n, [](const QStringList& c) -> std::optional<QString> {
+                   if (c.value(0) != QLatin1String("Emergency contacts"))
+                       return std::nullopt;
+                   // Each contact's name, then its relationship on the line under it.
+                   return c.value(1).split(QLatin1Char('\r')).value(3);
+               });
+           }},
+          {"merge field: contact 2 relationship",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 314, {}); }); }}},
+         QStringLiteral("update [Students] set [Emergency name 1] = 'Kiri Reader', [Emergency name 2] = 'Rua Reader';")},
+        {"Students.Iwi",
+         Records::Students,
+         "Iwi",
+         {{db::Value("Ngāi Tahu"), QStringLiteral("Ngāi Tahu")},
+          {db::Value("Nga\u0304i Tahu"), QStringLiteral("Nga\u0304i Tahu")},
+          {db::Value("ngāi tahu"), QStringLiteral("ngāi tahu")},
+          {db::Value("Te Āti Awa, Ngāti Raukawa"), QStringLiteral("Te Āti Awa, Ngāti Raukawa")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbIwi")); }); },
+         {{"TEC report: iwi", [](T& t, int n) { return t.tec_field(n, 11, [](const QString& f) { return f; }); }}}},
+        {"Employers.Current",
+         Records::Employers,
+         "Current",
+         yes_no_values(),
+         [](T& t, int n) { return t.through_employers_page(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkCurrent")); }); },
+         {{"data export: employer current", [](T& t, int n) { return t.exported(n, true, 101, 116); }},
+          {"e-mail list: current employers", [](T&, int n) {
+               const QString list = utilities::gather_emails(2).list;
+               QStringList out;
+               for (int i = 0; i < n; ++i)
+                   out << yes_no(list.contains(QStringLiteral("case%1@example.com;").arg(100 + i)));
+               return out;
+           }}}},
+    };
+}
+
+std::string row_name(const ::testing::TestParamInfo<ColumnRow>& info)
+{
+    std::string s;
+    for (char c : info.param.name)
+        s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return s;
+}
+
+TEST_P(ReadersTable, EveryReaderReadsAsTheWindowShows)
+{
+    const ColumnRow& r = row();
+    plant();
+    const int n = int(r.values.size());
+    const QString column = QString::fromStdString(r.name);
+    QStringList failed, told, refusedValues;
+    for (int i = 0; i < n; ++i)
+        if (refused(i))
+            refusedValues << sql_literal(r.values[size_t(i)].value);
+    std::set<const ByDesign*> used;
+    const auto differs = [&](const QString& reader, int i, const QString& shown, const QString& against,
+                             const char* what) {
+        const QString value = stored(i);
+        for (const ByDesign& d : kByDesign)
+            if (app_tables::matches_whole(d.column, column) && app_tables::matches_whole(d.reader, reader) &&
+                app_tables::matches_whole(d.value, value)) {
+                used.insert(&d);
+                return;
+            }
+        failed << QStringLiteral("%1, %2 %3: shows \"%4\" where %5 \"%6\"")
+                      .arg(column, reader, value, shown, QString::fromLatin1(what), against);
+    };
+
+    const QStringList window = r.window(*this, n);
+    ASSERT_EQ(window.size(), n) << "the window was not read";
+    for (int i = 0; i < n; ++i)
+        if (!refused(i) && window[i] != r.values[size_t(i)].meaning)
+            differs(QStringLiteral("window"), i, window[i], r.values[size_t(i)].meaning, "the file means");
+    for (const Reader& reader : r.readers) {
+        const QStringList shown = reader.read(*this, n);
+        ASSERT_EQ(shown.size(), n) << reader.name;
+        for (int i = 0; i < n; ++i) {
+            if (refused(i))
+                continue;
+            const QString against = reader.asStored ? r.values[size_t(i)].value.text() : window[i];
+            if (shown[i] != against)
+                differs(QString::fromUtf8(reader.name), i, shown[i], against,
+                        reader.asStored ? "the file holds" : "the window shows");
+        }
+    }
+    told << QStringLiteral("%1: %2 values, the window and %3 readers; the file refuses %4")
+                .arg(column)
+                .arg(n - refusedValues.size())
+                .arg(r.readers.size())
+                .arg(refusedValues.isEmpty() ? QStringLiteral("none") : refusedValues.join(QStringLiteral(", ")));
+    told << QStringLiteral("window: ") + window.join(QStringLiteral(" | "));
+    for (const ByDesign& d : kByDesign)
+        if (app_tables::matches_whole(d.column, column) && !used.count(&d))
+            failed << QStringLiteral("by-design row %1 / %2 / %3 differs no more").arg(QString::fromUtf8(d.column),
+                                                                                       QString::fromUtf8(d.reader),
+                                                                                       QString::fromUtf8(d.value));
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('\n')).toStdString();
+    app_tables::end_case(failed, told, {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ReadersTable, ::testing::ValuesIn(rows()), row_name);
+
+}  // namespace
