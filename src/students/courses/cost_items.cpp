@@ -152,6 +152,19 @@ QString write_cost_items(std::vector<CostItem>& rows, const QString& today, cons
     return out;
 }
 
+QString cost_items_not_kept(const std::vector<CostItem>& rows, const std::vector<CostRowOrigin>& origins)
+{
+    std::vector<QStringList> cells;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QStringList row(rows[i].begin(), rows[i].end());
+        if (i < origins.size() && !origins[i].filledDate.isEmpty() && row[0] == origins[i].filledDate)
+            row[0].clear();
+        cells.push_back(row);
+    }
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(cells, {0, 1, 2}), QStringLiteral("the cost items"),
+                                        QStringLiteral("an item needs a Date, a Description or a Cost"));
+}
+
 bool holds_cost_separator(const QString& field)
 {
     return field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('~'));

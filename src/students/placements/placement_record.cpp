@@ -242,6 +242,15 @@ QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>&
     return out;
 }
 
+QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older)
+{
+    std::vector<QStringList> cells;
+    for (size_t i = 0; i < rows.size(); ++i)
+        cells.push_back(i < older.size() && older[i] ? QStringList() : QStringList(rows[i].begin(), rows[i].end()));
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(cells, {0}, {1}), QStringLiteral("the visits"),
+                                        QStringLiteral("a visit needs its Who"));
+}
+
 QString compose_address(const QString& l1, const QString& l2, const QString& l3, const QString& l4)
 {
     QString s = l1;
