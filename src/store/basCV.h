@@ -285,12 +285,12 @@ QString ethnic_group(const QString& ethnicity);
 // ---------------------------------------------------------------- item grids
 
 // The rows of an item grid (a row a list of its cells, the headings left
-// out) that a save leaves out although something was typed in them: a row
-// is kept when one of its `needed` cells holds more than blanks; a row that
-// is not, and holds more than blanks in a cell other than the `ignored` ones
-// (cells the grid fills by itself, such as today's date), is given by its
-// number as the grid shows it (the first row under the headings is 1).
-std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::vector<int>& needed,
+// out) that its save leaves out although something was typed in them: of
+// the rows the grid's own rule does not keep (kept[i] false), those holding
+// more than blanks in a cell other than the `ignored` ones (cells the grid
+// fills by itself, such as today's date), each given by its number as the
+// grid shows it (the first row under the headings is 1).
+std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::vector<bool>& kept,
                                const std::vector<int>& ignored = {});
 // What the user is told of those rows: "Row 3 of the loaned items is not
 // stored: a loan needs its Item." (several rows: "Rows 3 and 5 of ... are

@@ -5,25 +5,19 @@
 
 namespace basCV {
 
-namespace {
-
-bool filled(const QStringList& row, int col) { return col >= 0 && col < row.size() && !row[col].trimmed().isEmpty(); }
-
-}  // namespace
-
-std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::vector<int>& needed,
+std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::vector<bool>& kept,
                                const std::vector<int>& ignored)
 {
     std::vector<int> out;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QStringList& row = rows[i];
-        if (std::any_of(needed.begin(), needed.end(), [&](int c) { return filled(row, c); }))
+        if (i < kept.size() && kept[i])
             continue;
-        bool typed = false;
-        for (int c = 0; c < row.size() && !typed; ++c)
-            typed = filled(row, c) && std::find(ignored.begin(), ignored.end(), c) == ignored.end();
-        if (typed)
-            out.push_back(int(i) + 1);
+        const QStringList& row = rows[i];
+        for (int c = 0; c < row.size(); ++c)
+            if (!row[c].trimmed().isEmpty() && std::find(ignored.begin(), ignored.end(), c) == ignored.end()) {
+                out.push_back(int(i) + 1);
+                break;
+            }
     }
     return out;
 }

@@ -856,23 +856,24 @@ TEST(Helpers, EthnicGroups)
 }
 
 // Rows of an item grid that a save leaves out although something was typed
-// in them: kept with any needed cell; blanks and cells the grid fills by
-// itself are nothing typed.
+// in them: of the rows the grid does not keep, those holding more than
+// blanks outside the cells the grid fills by itself.
 TEST(Helpers, RowsNotKept)
 {
     const std::vector<QStringList> rows = {
-        {"", "Laptop", "", ""},       // 1: a needed cell: kept
+        {"", "Laptop", "", ""},       // 1: kept
         {"", "", "", ""},             // 2: empty
         {"01/02/2026", "", "", ""},   // 3: the filled-in date alone
-        {"", "", "PO 7", ""},         // 4: typed, not kept
+        {"", "", "PO 7", ""},         // 4: typed
         {"", " ", "", "\t"},          // 5: blanks
-        {"", "", "", "Yes"},          // 6: typed, not kept
-        {"x", "", ""},                // 7: a short row, typed in an ignored cell
+        {"", "", "", "Yes"},          // 6: typed
+        {"x", "", ""},                // 7: a short row, typed in a filled-in cell
     };
-    EXPECT_EQ(rows_not_kept(rows, {1}, {0}), (std::vector<int>{4, 6}));
-    EXPECT_EQ(rows_not_kept(rows, {1}), (std::vector<int>{3, 4, 6, 7}));
-    EXPECT_EQ(rows_not_kept(rows, {1, 2}, {0}), (std::vector<int>{6}));
-    EXPECT_EQ(rows_not_kept(rows, {9}, {0}), (std::vector<int>{1, 4, 6})) << "a needed cell past the row's end";
+    const std::vector<bool> kept = {true, false, false, false, false, false, false};
+    EXPECT_EQ(rows_not_kept(rows, kept, {0}), (std::vector<int>{4, 6}));
+    EXPECT_EQ(rows_not_kept(rows, kept), (std::vector<int>{3, 4, 6, 7}));
+    EXPECT_EQ(rows_not_kept(rows, {true, false, false, true}, {0}), (std::vector<int>{6})) << "a row the grid keeps";
+    EXPECT_EQ(rows_not_kept(rows, {}, {0}), (std::vector<int>{1, 4, 6})) << "no verdict: not kept";
 
     const QString needs = QStringLiteral("a loan needs its Item");
     EXPECT_EQ(rows_not_kept_message({}, QStringLiteral("the loans"), needs), QString());

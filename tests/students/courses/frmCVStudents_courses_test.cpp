@@ -1230,8 +1230,14 @@ TEST_F(CoursesPageTest, CourseCostItems)
               QStringLiteral("'%1|Bus fare|15.00|||Yes|~31/02/2016||2.50||||~'").arg(today()));
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
 
-    // Shown again, the items read back.
+    // Shown again, the items read back; leaving the grid tells of the row
+    // holding only an order number (row 4 since the deletion).
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
     click_cell(w->vsfCourses, 1, 1);
+    EXPECT_EQ(message_boxes(),
+              QStringList{QStringLiteral("Row 4 of the cost items is not stored: an item needs a Date, a Description or "
+                                         "a Cost.\r\rWhat is not stored stays on the screen, to be completed or emptied.")});
     // A full record with no centre reads "Equipment".
     EXPECT_EQ(cells(g, 1), QStringLiteral("%1/Bus fare/15.00/Equipment//Yes/").arg(today()));
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
