@@ -97,6 +97,20 @@ RebuiltItems rebuild_items(const std::vector<EditorRow>& rows, const std::vector
     return out;
 }
 
+QString items_not_kept(const std::vector<EditorRow>& rows)
+{
+    std::vector<QStringList> cells;
+    std::vector<bool> kept;
+    for (const EditorRow& row : rows) {
+        cells.emplace_back(QStringList(row.begin(), row.end()));
+        // rebuild_items's rule.
+        kept.push_back(!row[colAmount].isEmpty() || !row[colDetail].isEmpty());
+    }
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept, {colDate}),
+                                        QStringLiteral("the items"),
+                                        QStringLiteral("an item needs an Amount or a Detail"));
+}
+
 bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b)
 {
     return rebuild_items(a).details == rebuild_items(b).details;

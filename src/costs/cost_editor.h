@@ -36,6 +36,11 @@ struct RebuiltItems {
 // With the Amount each row was read with (same order, "" for a row begun in
 // the grid), an Amount is written as basCV::written_amount writes it.
 RebuiltItems rebuild_items(const std::vector<EditorRow>& rows, const std::vector<QString>& storedAmounts = {});
+// What Proceed tells of the rows the rebuilt text leaves out although
+// something was typed in them (an Order No, Paid or Inv No without an Amount
+// or a Detail; a Date alone is the one the grid offers); empty when there
+// are none.
+QString items_not_kept(const std::vector<EditorRow>& rows);
 // Whether two sets of rows hold the same items, spare rows aside: a grid
 // the user left as it was read writes nothing back.
 bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b);

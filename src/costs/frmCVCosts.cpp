@@ -252,9 +252,20 @@ void frmCVCosts::cmdPrint_Click()
 
 void frmCVCosts::Command1_Click(int index)
 {
+    bool stay = false;
     errors::guard(kCostsModule, "Command1_Click", [&] {
         if (vsfCosts->isEditing())
             vsfCosts->FinishEditing(index != 0);
+        // Proceed with a row the text would leave out tells which, and the
+        // editor stays open with it to be completed or emptied.
+        if (index == 0) {
+            const QString notKept = basCV::rows_not_kept_told({items_not_kept(grid_rows())}, false);
+            if (!notKept.isEmpty()) {
+                ui::MsgBox(notKept, ui::vbExclamation);
+                stay = true;
+                return;
+            }
+        }
         accumulate();
         // A grid left as it was read writes nothing: the stored text stays
         // as it stands, also where the rebuilt one would read otherwise.
@@ -267,6 +278,8 @@ void frmCVCosts::Command1_Click(int index)
                 targetTotal->setText(sBudget);
         }
     });
+    if (stay)
+        return;
     if (index == 0)
         accept();
     else

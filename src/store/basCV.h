@@ -287,6 +287,25 @@ QString ethnic_group(const QString& ethnicity);
 // Classroom Manager the one letter, and a year holds both); a blank for an empty or missing value.
 QChar gender_letter(const QString& stored);
 
+// ---------------------------------------------------------------- item grids
+
+// The rows of an item grid (a row a list of its cells, the headings left
+// out) that its save leaves out although something was typed in them: of
+// the rows the grid's own rule does not keep (kept[i] false), those holding
+// more than blanks in a cell other than the `ignored` ones (cells the grid
+// fills by itself, such as today's date), each given by its number as the
+// grid shows it (the first row under the headings is 1).
+std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::vector<bool>& kept,
+                               const std::vector<int>& ignored = {});
+// What the user is told of those rows: "Row 3 of the loaned items is not
+// stored: a loan needs its Item." (several rows: "Rows 3 and 5 of ... are
+// not stored: ..."). Empty for no row.
+QString rows_not_kept_message(const std::vector<int>& rows, const QString& grid, const QString& needs);
+// The whole message of such statements (one or more, joined by blank
+// lines): with what happens to the rows when the window stays, or the
+// question whether to go on without them when the user is leaving them.
+QString rows_not_kept_told(const QStringList& statements, bool leaving);
+
 // ---------------------------------------------------------------- print drawing
 // (basCV_drawing.cpp)
 

@@ -366,6 +366,10 @@ public:
     // column 30 (the loaned items) for the student shown.
     virtual QString notes_text();
     virtual QString loaned_text();
+    // What the user is told of the rows of the loans and notes grids that
+    // hold typing the save leaves out (a loan without its Item, a note row
+    // without its text); empty when there are none.
+    QString record_rows_not_kept();
 
     void vsfLoaned_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfLoaned_EnterCell();
@@ -512,6 +516,10 @@ public:
     // a question was left by Escape or closed, or the save was refused or
     // failed (told): the placement stays shown with its edits.
     bool settle_placement() override;
+    // Before the placement or student shown is left: rows of the visits and
+    // cost grids that hold typing their stored text leaves out are told,
+    // and the user says whether to go on without them (Yes) or stay.
+    bool settle_rows_not_kept();
     // A box of the window that holds the focus is left, so that one that
     // stores itself as it is left stores what it holds.
     void finish_typing() override;
@@ -675,6 +683,9 @@ public:
     void save_visits(bool leaving = false);
     // The visits grid as stored.
     QString visits_text() const;
+    // What the user is told of the rows of the visits grid that its text
+    // leaves out although something was typed in them; empty for none.
+    QString visit_rows_not_kept() const;
     void vsfVisits_BeforeEdit(int Row, int Col, bool& Cancel);
     void vsfVisits_EnterCell();
     void vsfVisits_AfterEdit(int Row, int Col);
@@ -795,6 +806,9 @@ public:
     // save_costs): a counted row without a date takes the carried date,
     // written into its cell as well.
     QString cost_items_text(int Index);
+    // What the user is told of the rows of cost grid Index that its items
+    // leave out although something was typed in them; empty for none.
+    QString cost_rows_not_kept(int Index) const;
     // Cost grid Index filled from a stored text, with 15 empty rows below
     // the items for new ones.
     void show_cost_items(int Index, const QString& text);

@@ -69,6 +69,27 @@ protected:
                 found << r.mid(type.size() + 1);
         return found.isEmpty() ? QStringLiteral("<none>") : found.join(QStringLiteral(" / "));
     }
+    // The transport centre's items as stored before each case.
+    void sql_costs_reset()
+    {
+        basCV::DbJob job(QStringLiteral("test"));
+        job->execute(QStringLiteral("delete from [Costs] where [Type] = 'WTransport'"));
+        job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WTransport', 'd^10^Taxi~')"));
+    }
+    // Types into an item editor's cell as the user does and leaves it: the
+    // cell's editor opened, the text typed over what it holds.
+    static void type(frmCVCosts& e, int row, int col, const QString& text)
+    {
+        e.vsfCosts->setRow(row);
+        e.vsfCosts->setCol(col);
+        e.vsfCosts->EditCell();
+        QWidget* ed = e.vsfCosts->editor();
+        ASSERT_TRUE(ed);
+        QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ed, text);
+        QTest::keyClick(ed, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     void leave_income(int index, const QString& typed)
     {
         QLineEdit* box = pages()->txtIncome[size_t(index)];
@@ -226,6 +247,72 @@ TEST_F(ExpenditurePagesTest, TheEditorsProceedIsStoredAndItsCancelRewritesNothin
     QTest::mouseClick(p->lblCosts[3], Qt::LeftButton);
     EXPECT_EQ(cost_rows(), before);
     EXPECT_FALSE(p->busy());
+}
+
+// An item row holding only what makes no item (an Order No, Paid or Inv No
+// typed alone) is told at Proceed, and the editor stays with it: completed,
+// it is stored with what it was given; Cancel then stores nothing. A Date
+// alone, the one the grid offers, is nothing typed.
+TEST_F(ExpenditurePagesTest, AnItemWithoutAmountOrDetailIsToldAndStaysToComplete)
+{
+    const QString told = QStringLiteral("Row 2 of the items is not stored: an item needs an Amount or a Detail.\r\r"
+                                        "What is not stored stays on the screen, to be completed or emptied.");
+    const auto details = [&] {
+        return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Details] from [Costs] where [Type] = 'WTransport'"));
+    };
+    const struct {
+        const char* what;
+        int col;
+        const char* typed;
+        bool complete;   // else Cancel once told
+        const char* stored;
+    } cases[] = {
+        {"an Order No, completed", costs::colOrder, "PO 77", true, "'d^10^Taxi^^^~^^Bus hire^PO 77^^~'"},
+        {"an Inv No, completed", costs::colInvoice, "INV 9", true, "'d^10^Taxi^^^~^^Bus hire^^^INV 9~'"},
+        {"Paid, completed", costs::colPaid, "Yes", true, "'d^10^Taxi^^^~^^Bus hire^^Yes^~'"},
+        {"an Order No, then Cancel", costs::colOrder, "PO 77", false, "'d^10^Taxi~'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql_costs_reset();
+        ExpenditurePages* p = pages();
+        choose_tab(3);
+        bool toldAndStayed = false;
+        ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
+            e.resize(ui::px(10635), ui::px(5385));
+            e.show();
+            QCoreApplication::processEvents();
+            // A Date cell entered and left as offered: today's date alone.
+            e.vsfCosts->setRow(3);
+            e.vsfCosts->setCol(costs::colDate);
+            e.vsfCosts->EditCell();
+            ASSERT_TRUE(e.vsfCosts->editor());
+            QTest::keyClick(e.vsfCosts->editor(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(e.vsfCosts->TextMatrix(3, costs::colDate).isEmpty());
+            type(e, 2, c.col, QString::fromLatin1(c.typed));
+            ui::script::clear_shown();
+            ui::script::answer(ui::vbOK);
+            e.Command1[0]->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(message_boxes(), QStringList{told});
+            toldAndStayed = e.isVisible() && e.result() == 0 &&
+                            e.vsfCosts->TextMatrix(2, c.col) == QString::fromLatin1(c.typed);
+            EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi~")) << "nothing written back";
+            ui::script::clear_shown();
+            if (c.complete) {
+                type(e, 2, costs::colDetail, QStringLiteral("Bus hire"));
+                e.Command1[0]->click();
+            } else {
+                e.Command1[1]->click();
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        });
+        QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+        EXPECT_TRUE(toldAndStayed);
+        EXPECT_EQ(details(), QString::fromLatin1(c.stored));
+    }
 }
 
 TEST_F(ExpenditurePagesTest, AnOverheadEditShowsOnTheManagementPageOnceChosen)

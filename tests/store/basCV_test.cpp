@@ -855,6 +855,37 @@ TEST(Helpers, EthnicGroups)
         EXPECT_EQ(ethnic_group(QString::fromUtf8(in)), QString::fromUtf8(out)) << '"' << in << '"';
 }
 
+// Rows of an item grid that a save leaves out although something was typed
+// in them: of the rows the grid does not keep, those holding more than
+// blanks outside the cells the grid fills by itself.
+TEST(Helpers, RowsNotKept)
+{
+    const std::vector<QStringList> rows = {
+        {"", "Laptop", "", ""},       // 1: kept
+        {"", "", "", ""},             // 2: empty
+        {"01/02/2026", "", "", ""},   // 3: the filled-in date alone
+        {"", "", "PO 7", ""},         // 4: typed
+        {"", " ", "", "\t"},          // 5: blanks
+        {"", "", "", "Yes"},          // 6: typed
+        {"x", "", ""},                // 7: a short row, typed in a filled-in cell
+    };
+    const std::vector<bool> kept = {true, false, false, false, false, false, false};
+    EXPECT_EQ(rows_not_kept(rows, kept, {0}), (std::vector<int>{4, 6}));
+    EXPECT_EQ(rows_not_kept(rows, kept), (std::vector<int>{3, 4, 6, 7}));
+    EXPECT_EQ(rows_not_kept(rows, {true, false, false, true}, {0}), (std::vector<int>{6})) << "a row the grid keeps";
+    EXPECT_EQ(rows_not_kept(rows, {}, {0}), (std::vector<int>{1, 4, 6})) << "no verdict: not kept";
+
+    const QString needs = QStringLiteral("a loan needs its Item");
+    EXPECT_EQ(rows_not_kept_message({}, QStringLiteral("the loans"), needs), QString());
+    EXPECT_EQ(rows_not_kept_message({4}, QStringLiteral("the loans"), needs),
+              QStringLiteral("Row 4 of the loans is not stored: a loan needs its Item."));
+    EXPECT_EQ(rows_not_kept_message({4, 6, 9}, QStringLiteral("the loans"), needs),
+              QStringLiteral("Rows 4, 6 and 9 of the loans are not stored: a loan needs its Item."));
+    EXPECT_EQ(rows_not_kept_told({QString(), QString()}, false), QString());
+    EXPECT_EQ(rows_not_kept_told({QStringLiteral("A."), QString(), QStringLiteral("B.")}, true),
+              QStringLiteral("A.\r\rB.\r\rGo on, and lose what is not stored?"));
+}
+
 TEST(ProgramFolder, FindsFilesWhateverTheirLetterCase)
 {
     QTemporaryDir dir;

@@ -152,6 +152,25 @@ QString write_cost_items(std::vector<CostItem>& rows, const QString& today, cons
     return out;
 }
 
+QString cost_items_not_kept(const std::vector<CostItem>& rows, const std::vector<CostRowOrigin>& origins)
+{
+    std::vector<QStringList> cells;
+    std::vector<bool> kept;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CostItem& item = rows[i];
+        QStringList row(item.begin(), item.end());
+        // write_cost_items's rule: a Date, Description or Cost, other than
+        // a Date the grid filled in alone.
+        const bool filledDate = i < origins.size() && !origins[i].filledDate.isEmpty() && item[0] == origins[i].filledDate;
+        kept.push_back(!item[1].isEmpty() || !item[2].isEmpty() || (!item[0].isEmpty() && !filledDate));
+        if (filledDate)
+            row[0].clear();
+        cells.push_back(row);
+    }
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept), QStringLiteral("the cost items"),
+                                        QStringLiteral("an item needs a Date, a Description or a Cost"));
+}
+
 bool holds_cost_separator(const QString& field)
 {
     return field.contains(QLatin1Char('|')) || field.contains(QLatin1Char('~'));

@@ -62,6 +62,12 @@ std::vector<QString> cost_item_costs(const QString& text);
 QString write_cost_items(std::vector<CostItem>& rows, const QString& today,
                          const std::vector<CostRowOrigin>& origins = {});
 
+// What the user is told of the rows write_cost_items leaves out although
+// something was typed in them: a Centre, Order No, Paid or Inv No in a row
+// without a Date, a Description or a Cost (a Date the grid filled in, per
+// the rows' origins, counts as none). Empty when there are none.
+QString cost_items_not_kept(const std::vector<CostItem>& rows, const std::vector<CostRowOrigin>& origins = {});
+
 // The characters the stored text reserves: a field cannot hold them.
 bool holds_cost_separator(const QString& field);
 

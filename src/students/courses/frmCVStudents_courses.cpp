@@ -1377,7 +1377,32 @@ void frmCVStudents::vsfStudentcosts_MouseDown(int Index, int Button, int, float,
     }
 }
 
-void frmCVStudents::vsfStudentcosts_LostFocus(int Index) { save_costs(Index); }
+void frmCVStudents::vsfStudentcosts_LostFocus(int Index)
+{
+    save_costs(Index);
+    // A row left out of the items (an Order No typed alone) is told as the
+    // grid is left; it stays on the screen to be completed.
+    const QString notKept = basCV::rows_not_kept_told({cost_rows_not_kept(Index)}, false);
+    if (!notKept.isEmpty())
+        ui::MsgBox(notKept, ui::vbExclamation);
+}
+
+QString frmCVStudents::cost_rows_not_kept(int Index) const
+{
+    const ui::FlexGrid* g = vsfStudentcosts[size_t(Index)];
+    if (!g || view_only())
+        return QString();
+    std::vector<students::CostItem> rows;
+    std::vector<students::CostRowOrigin> origins;
+    for (int r = 1; r < g->Rows(); ++r) {
+        students::CostItem item;
+        for (int c = 0; c < 7 && c < g->Cols(); ++c)
+            item[size_t(c)] = g->TextMatrix(r, c);
+        rows.push_back(item);
+        origins.push_back(cost_row_origin(g, r));
+    }
+    return students::cost_items_not_kept(rows, origins);
+}
 
 QString frmCVStudents::cost_items_text(int Index)
 {

@@ -447,8 +447,20 @@ void frmCVStudents::colour_placement_changed() { ui::set_back_colour(cmdSaveplac
 
 bool frmCVStudents::placement_unsaved() const { return ui::back_colour(cmdSaveplacement) == ui::kLightRed; }
 
+bool frmCVStudents::settle_rows_not_kept()
+{
+    // Visits and cost items are stored as they are typed: a row they leave
+    // out (a comment without its Who, an Order No alone) would go with the
+    // placement or student shown, so the user says whether to go on.
+    const QString told = basCV::rows_not_kept_told(
+        {visit_rows_not_kept(), cost_rows_not_kept(0), cost_rows_not_kept(1)}, true);
+    return told.isEmpty() || ui::MsgBox(told, ui::vbYesNo | ui::vbExclamation) == ui::vbYes;
+}
+
 bool frmCVStudents::settle_placement()
 {
+    if (!settle_rows_not_kept())
+        return false;
     if (!settle_plan())
         return false;
     // A user who may only view students has nothing she could store.

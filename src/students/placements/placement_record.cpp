@@ -242,6 +242,19 @@ QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>&
     return out;
 }
 
+QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older)
+{
+    std::vector<QStringList> cells;
+    std::vector<bool> kept;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        cells.emplace_back(QStringList(rows[i].begin(), rows[i].end()));
+        // write_visits's rule: a Who, or a row read from an older record.
+        kept.push_back(!rows[i][0].isEmpty() || (i < older.size() && older[i]));
+    }
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept, {1}), QStringLiteral("the visits"),
+                                        QStringLiteral("a visit needs its Who"));
+}
+
 QString compose_address(const QString& l1, const QString& l2, const QString& l3, const QString& l4)
 {
     QString s = l1;

@@ -77,6 +77,12 @@ std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older 
 QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {}, const QString& open = {},
                      int openRow = -1);
 
+// What the user is told of the rows write_visits leaves out although
+// something was typed in them: a Visited or Comment in a row without a Who
+// that did not come from an older record (a Date alone is the one entering
+// its cell filled in). Empty when there are none.
+QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {});
+
 // An employer's address from its four lines as the frame shows it: line 1,
 // then ", " and line 2, then a carriage return, ", " and line 3, then ", "
 // and line 4, each part only when its line is filled.

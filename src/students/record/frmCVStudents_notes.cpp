@@ -214,7 +214,14 @@ QString frmCVStudents::notes_text()
         std::vector<bool> whole;
         for (int r = 1; r < vsfNotes->Rows(); ++r)
             whole.push_back(vsfNotes->RowData(r).toBool());
-        return students::notes_column(sStorednotes, note_rows(), whole);
+        // A note typed without its date is kept, dated today; the grid shows
+        // the date it is stored with.
+        std::vector<students::NoteRow> rows = note_rows();
+        if (students::date_new_notes(rows, whole, basCV::today_text()))
+            for (int r = 1; r < vsfNotes->Rows(); ++r)
+                if (vsfNotes->TextMatrix(r, 0) != rows[size_t(r - 1)][0])
+                    vsfNotes->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);
+        return students::notes_column(sStorednotes, rows, whole);
     }
     return richtext::plain_text(rtb1->document()).isEmpty() ? QString() : richtext::write_rtf(rtb1->document());
 }
@@ -226,6 +233,36 @@ QString frmCVStudents::loaned_text()
     for (int r = 1; r < vsfLoaned->Rows(); ++r)
         values.push_back(vsfLoaned->RowData(r).toString());
     return students::loans_text(loan_rows(), values);
+}
+
+QString frmCVStudents::record_rows_not_kept()
+{
+    vsfLoaned->FinishEditing();
+    QStringList told;
+    // A loan is stored with its Item (loans_text's rule); the dates open
+    // empty on a row without one.
+    std::vector<QStringList> cells;
+    std::vector<bool> kept;
+    for (const students::LoanRow& row : loan_rows()) {
+        cells.emplace_back(QStringList(row.begin(), row.end()));
+        kept.push_back(!row[0].trimmed().isEmpty());
+    }
+    told << basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept), QStringLiteral("the loaned items"),
+                                         QStringLiteral("a loan needs its Item"));
+    // A note is stored with its text (a note without a date is dated); a
+    // Date alone is the one entering the cell filled in.
+    if (notesDated_) {
+        vsfNotes->FinishEditing();
+        cells.clear();
+        kept.clear();
+        for (const students::NoteRow& row : note_rows()) {
+            cells.emplace_back(QStringList(row.begin(), row.end()));
+            kept.push_back(!row[2].isEmpty());
+        }
+        told << basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept, {0}), QStringLiteral("the notes"),
+                                             QStringLiteral("a note needs its text"));
+    }
+    return basCV::rows_not_kept_told(told, false);
 }
 
 // ================================================================ the loans grid

@@ -570,8 +570,10 @@ bool frmCVStudents::save_student()
     std::int64_t key = lCurrstudent;
     students::SaveResult result = students::SaveResult::Edited;
     students::StudentFields fields;
+    QString notKept;
     if (!run("save_student", [&] {
             fields = collect_student();
+            notKept = record_rows_not_kept();
             result = students::store_student(year_db(), key, fields, sLogon);
         }))
         return false;
@@ -598,6 +600,15 @@ bool frmCVStudents::save_student()
         vsfpickkids->setCol(1);
         vsfpickkids->Sort(ui::FlexGrid::flexSortGenericAscending);
         count_kids();
+    }
+    // A row the save left out (a loan without its Item) is told, and stays
+    // on the screen as an edit not yet stored: the save is not complete, and
+    // leaving the student still asks about it.
+    if (!notKept.isEmpty()) {
+        ui::MsgBox(notKept, ui::vbExclamation);
+        bUnsaved = -1;
+        ui::set_back_colour(cmdSave, ui::kLightRed);
+        return false;
     }
     return true;
 }

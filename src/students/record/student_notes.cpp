@@ -103,6 +103,19 @@ std::vector<NoteRow> read_dated_notes(const QString& text, std::vector<bool>* wh
 
 bool kept_note(const NoteRow& row) { return !row[0].trimmed().isEmpty() && !row[2].isEmpty(); }
 
+bool date_new_notes(std::vector<NoteRow>& rows, const std::vector<bool>& whole, const QString& today)
+{
+    bool dated = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        NoteRow& row = rows[i];
+        if (row[2].isEmpty() || !row[0].trimmed().isEmpty() || (i < whole.size() && whole[i]))
+            continue;
+        row[0] = today;
+        dated = true;
+    }
+    return dated;
+}
+
 QString dated_notes_text(const std::vector<NoteRow>& rows, const std::vector<bool>& whole)
 {
     QString out;

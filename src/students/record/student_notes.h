@@ -49,6 +49,12 @@ QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>&
 std::vector<NoteRow> read_dated_notes(const QString& text, std::vector<bool>* whole = nullptr);
 // Whether a row is a note the save keeps: a Date (trimmed) and a note.
 bool kept_note(const NoteRow& row);
+// A note typed without its date is dated `today` ("dd/mm/yyyy"), as
+// entering its Date cell would have dated it, so that the save keeps it: a
+// row with a note and a blank Date, other than one read from a record
+// without "~" (whole[i]), which stays a note alone. Returns whether any row
+// was dated.
+bool date_new_notes(std::vector<NoteRow>& rows, const std::vector<bool>& whole, const QString& today);
 // The dated notes text of the kept rows. A row without a Date that came from
 // a record without "~" (whole[i]) is written back as that record, its note
 // alone, so that nothing stored is lost to a save; emptied, it goes.

@@ -88,7 +88,14 @@ void frmCVStudents::build_plan_panel()
     connect(vsfVisits, &ui::FlexGrid::EnterCell, this, [this] { vsfVisits_EnterCell(); });
     connect(vsfVisits, &ui::FlexGrid::AfterEdit, this,
             [this](int r, int c) { run("vsfVisits_AfterEdit", [&] { vsfVisits_AfterEdit(r, c); }); });
-    connect(vsfVisits, &ui::FlexGrid::LostFocus, this, [this] { run("vsfVisits_LostFocus", [&] { save_visits(true); }); });
+    connect(vsfVisits, &ui::FlexGrid::LostFocus, this, [this] {
+        run("vsfVisits_LostFocus", [&] { save_visits(true); });
+        // A row left out of the visits (a comment without its Who) is told
+        // as the grid is left; it stays on the screen to be completed.
+        const QString notKept = basCV::rows_not_kept_told({visit_rows_not_kept()}, false);
+        if (!notKept.isEmpty())
+            ui::MsgBox(notKept, ui::vbExclamation);
+    });
     connect(vsfVisits, &ui::FlexGrid::MouseMove, this,
             [this](int b, int s, float x, float y) { vsfVisits_MouseMove(b, s, x, y); });
 }
@@ -291,6 +298,20 @@ QString frmCVStudents::visits_text() const
         older.push_back(size_t(r) < bOldervisit.size() && bOldervisit[size_t(r)]);
     }
     return students::write_visits(rows, older, visitsOpen_, visitsOpenRow_ - 1);
+}
+
+QString frmCVStudents::visit_rows_not_kept() const
+{
+    if (view_only() || lCurrplacement <= 0)
+        return QString();
+    std::vector<students::VisitRow> rows;
+    std::vector<bool> older;
+    for (int r = 1; r < vsfVisits->Rows(); ++r) {
+        rows.push_back({vsfVisits->TextMatrix(r, 0), vsfVisits->TextMatrix(r, 1), vsfVisits->TextMatrix(r, 2),
+                        vsfVisits->TextMatrix(r, 3)});
+        older.push_back(size_t(r) < bOldervisit.size() && bOldervisit[size_t(r)]);
+    }
+    return students::visits_not_kept(rows, older);
 }
 
 void frmCVStudents::save_visits(bool leaving)

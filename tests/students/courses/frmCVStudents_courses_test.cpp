@@ -873,6 +873,81 @@ TEST_F(CoursesPageTest, AnEmptyCostRowClickedThroughIsNoItem)
     }
 }
 
+// A cost row holding only what makes no item (an Order No or an Inv No
+// typed alone) is not stored: leaving the grid tells which row and why, and
+// the row stays to be completed, then stored with what it was given. Leaving
+// the student while it is there asks: No keeps her shown with the row.
+TEST_F(CoursesPageTest, ACostRowWithoutDateDescriptionOrCostIsToldAndStaysToComplete)
+{
+    const QString items = QStringLiteral("03/05/2016|Bus fare|4.00|Transport|||~04/05/2016|Boots|20.00|Equipment|||~");
+    insert("Student courses", {"Student ID", "Course ID", "Student costs"}, {tane_, firstAid_, items});
+    insert("Placements", {"Student ID", "Title", "Area of Study", "Student costs"},
+           {tane_, QStringLiteral("Cafe"), QStringLiteral("Construction"), items});
+    add_student(QStringLiteral("Parata"), QStringLiteral("Wiremu"));
+    const QString told = QStringLiteral("Row 3 of the cost items is not stored: an item needs a Date, a Description "
+                                        "or a Cost.\r\rWhat is not stored stays on the screen, to be completed or emptied.");
+    const QString asked = QStringLiteral("Row 3 of the cost items is not stored: an item needs a Date, a Description "
+                                         "or a Cost.\r\rGo on, and lose what is not stored?");
+    const struct {
+        const char* what;
+        int index;
+        const char* table;
+        int col;
+        const char* typed;
+        const char* completed;   // the row's record once its Description is typed
+    } cases[] = {
+        {"the course's Order No", 1, "Student courses", 4, "PO 77", "04/05/2016|Gloves|||PO 77||~"},
+        {"the course's Inv No", 1, "Student courses", 6, "INV 9", "04/05/2016|Gloves|||||INV 9~"},
+        {"the placement's Order No", 0, "Placements", 4, "PO 77", "04/05/2016|Gloves|||PO 77||~"},
+        {"the placement's Inv No", 0, "Placements", 6, "INV 9", "04/05/2016|Gloves|||||INV 9~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("update [Student courses] set [Student costs] = ?"), {items});
+        sql(QStringLiteral("update [Placements] set [Student costs] = ?"), {items});
+        HookedStudents* w = courses_page();
+        ASSERT_TRUE(w);
+        if (c.index == 1) {
+            click_cell(w->vsfCourses, 1, 1);
+        } else {
+            w->show_tab(1);
+            click_cell(w->vsfPlacements, 1, 1);
+            w->vsiPlacement->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+        }
+        ui::FlexGrid* g = w->vsfStudentcosts[size_t(c.index)];
+        QWidget* away = c.index == 1 ? static_cast<QWidget*>(w->txtCourse[2]) : w->txtPlacement;
+        const auto stored = [&] {
+            return sqlite3(QStringLiteral("select [Student costs] from [%1]").arg(QLatin1String(c.table)));
+        };
+        const QString before = stored();
+        type_cell(g, 3, c.col, QString::fromLatin1(c.typed));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        focus(away);
+        EXPECT_EQ(message_boxes(), QStringList{told});
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(g->TextMatrix(3, c.col), QString::fromLatin1(c.typed)) << "the row stays on the screen";
+
+        // Another student: asked, and No keeps her with the row.
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbNo);
+        pick(w, QStringLiteral("Parata"));
+        EXPECT_EQ(message_boxes(), QStringList{asked});
+        EXPECT_EQ(w->lCurrstudent, tane_);
+        EXPECT_EQ(g->TextMatrix(3, c.col), QString::fromLatin1(c.typed));
+
+        // Completed, the row is stored with what it was given.
+        ui::script::clear_shown();
+        type_cell(g, 3, 1, QStringLiteral("Gloves"));
+        focus(away);
+        EXPECT_EQ(stored(), QStringLiteral("'%1%2'").arg(items, QLatin1String(c.completed)));
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // ================================================================ the standards grid
 
 TEST_F(CoursesPageTest, StandardsGridEdits)
@@ -1179,8 +1254,14 @@ TEST_F(CoursesPageTest, CourseCostItems)
               QStringLiteral("'%1|Bus fare|15.00|||Yes|~31/02/2016||2.50||||~'").arg(today()));
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
 
-    // Shown again, the items read back.
+    // Shown again, the items read back; leaving the grid tells of the row
+    // holding only an order number (row 4 since the deletion).
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
     click_cell(w->vsfCourses, 1, 1);
+    EXPECT_EQ(message_boxes(),
+              QStringList{QStringLiteral("Row 4 of the cost items is not stored: an item needs a Date, a Description or "
+                                         "a Cost.\r\rWhat is not stored stays on the screen, to be completed or emptied.")});
     // A full record with no centre reads "Equipment".
     EXPECT_EQ(cells(g, 1), QStringLiteral("%1/Bus fare/15.00/Equipment//Yes/").arg(today()));
     EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));

@@ -271,6 +271,11 @@ TEST_F(PlacementEdit, SaveCases)
         // The placement a refused save left unsaved is dropped.
         if (red(w->cmdSaveplacement))
             ui::script::answer(ui::vbNo);
+        // A cost row the placement's items leave out (the cost items case's
+        // centre and order number alone) is asked about as the next
+        // placement takes its place: Yes goes on without it.
+        if (!w->cost_rows_not_kept(0).isEmpty())
+            ui::script::answer(ui::vbYes);
         w->cmdAddplacement_Click();
         c.fill();
         const int rows = w->vsfPlacements->Rows();
@@ -487,8 +492,15 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
     EXPECT_EQ(column(key, "Outcome code"), QStringLiteral("'UNI'"));
     EXPECT_EQ(w->vsfPlacements->Rows(), r + 1);
 
-    // A stored placement keeps its own title; another's is refused.
+    // A stored placement keeps its own title; another's is refused. The
+    // visit typed without its Who is asked about as another placement takes
+    // its place: Yes goes on without it.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
     click_row(w, 1);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Row 2 of the visits is not stored: a visit needs its Who.\r\r"
+                                                          "Go on, and lose what is not stored?")});
+    ui::script::clear_shown();
     save(w);
     EXPECT_EQ(message_boxes(), QStringList{});
     w->txtPlacement->setText(QStringLiteral("Builder"));

@@ -142,11 +142,16 @@ TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
     EXPECT_EQ(row[18], kDatedNotes);
     EXPECT_EQ(row[30], kLoans);
 
-    // An emptied Date or Notes, or Item, removes the entry.
+    // An emptied Notes, or Item, removes the entry; a note whose Date is
+    // emptied is kept, dated today.
     w->vsfNotes->setTextMatrix(1, 0, QStringLiteral("  "));
+    w->vsfNotes->setTextMatrix(2, 2, QString());
     w->vsfLoaned->setTextMatrix(2, 0, QString());
+    w->vsfLoaned->setTextMatrix(2, 1, QString());
+    w->vsfLoaned->setTextMatrix(2, 2, QString());
+    w->vsfLoaned->setTextMatrix(2, 4, QString());
     click(w->cmdSave);
-    EXPECT_EQ(columns(id)[18], kDatedNotes.mid(kDatedNotes.indexOf(u'|') + 1));
+    EXPECT_EQ(columns(id)[18], today() + QStringLiteral("~JB~Rang about the placement|"));
     EXPECT_EQ(columns(id)[30], QStringLiteral("Laptop~03/02/2011~~~|"));
 }
 
@@ -501,6 +506,113 @@ TEST_F(NotesTest, ANoteStoredWithoutADateIsShownAndKept)
 // A last loan whose closing "|" was lost is shown and kept by the student's
 // save with nothing typed, as it is stored; a loan typed after it stores
 // both, each ended by its "|".
+// A note typed straight into the Notes cell of an empty row, without its
+// date, is stored at "Save changes", dated today as entering its Date cell
+// dates it; the grid shows the date it was stored with.
+TEST_F(NotesTest, ANoteTypedWithoutItsDateIsStoredDatedToday)
+{
+    const std::int64_t id = add_ngata(QStringLiteral("12/03/2026~JB~Rang home|"));
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+    ASSERT_TRUE(w);
+    click_cell(w->vsfNotes, 2, 2);
+    ASSERT_TRUE(w->vsfNotes->isEditing()) << "no dialog for a row without a date: the cell's own editor";
+    type_cell(w->vsfNotes, QStringLiteral("call mum"));
+    click(w->cmdSave);
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Student notes] from Students where ID = %1").arg(id)),
+              QStringLiteral("'12/03/2026~JB~Rang home|") + today() + QStringLiteral("~~call mum|'"));
+    EXPECT_EQ(cells(w->vsfNotes, 2), today() + QStringLiteral("//call mum"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    EXPECT_EQ(w->bUnsaved, 0);
+    EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kButtonFace);
+}
+
+// A row the save cannot store (a loan without its Item, a Who without a
+// note) is told at "Save changes", which stores the rest; the row stays on
+// the screen, the save button light red, and every way out of the student
+// asks about it: Yes tries the save again (told again, she stays), No leaves
+// without it.
+TEST_F(NotesTest, ARowTheSaveCannotStoreIsToldAndAskedAboutOnTheWayOut)
+{
+    const QString notes = QStringLiteral("12/03/2026~JB~Rang home|");
+    const QString loans = QStringLiteral("Laptop~01/02/2026~~~|");
+    const struct Grid {
+        const char* what;
+        std::function<ui::FlexGrid*(HookedStudents*)> grid;
+        int col;
+        const char* told;
+    } grids[] = {
+        {"a loan's Value without its Item", [](HookedStudents* w) { return w->vsfLoaned; }, 4,
+         "Row 2 of the loaned items is not stored: a loan needs its Item."},
+        {"a note's Who without its text", [](HookedStudents* w) { return w->vsfNotes; }, 1,
+         "Row 2 of the notes is not stored: a note needs its text."},
+    };
+    const struct Way {
+        const char* what;
+        std::function<void(HookedStudents*)> leave;
+        const char* question;
+        std::function<bool(std::int64_t)> left;   // whether she was left
+    } ways[] = {
+        {"another student", [this](HookedStudents* w) { pick(w, QStringLiteral("Parata")); }, "Save changes ?",
+         [this](std::int64_t id) { return students() && students()->lCurrstudent != id; }},
+        {"Exit", [this](HookedStudents*) { click(main_window()->cmdExit); }, "Save changes to the student?",
+         [](std::int64_t) { return ui::program_ended(); }},
+        {"the students window's close box",
+         [](HookedStudents* w) { qobject_cast<QMdiSubWindow*>(w->parentWidget())->close(); },
+         "Save changes to the student?", [this](std::int64_t) { return !students(); }},
+    };
+    for (const Grid& g : grids) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(testing::Message() << g.what << ", " << way.what);
+            sql(QStringLiteral("delete from [Students]"));
+            const std::int64_t id = add_ngata(notes, loans);
+            add_student(QStringLiteral("Parata"), QStringLiteral("Wiremu"));
+            HookedStudents* w = show_student(QStringLiteral("Ngata"), kNotes);
+            ASSERT_TRUE(w);
+            const QString stored = sqlite3(QStringLiteral("select [Student notes], [Loaned] from Students where ID = %1").arg(id));
+            ui::FlexGrid* grid = g.grid(w);
+            click_cell(grid, 2, g.col);
+            type_cell(grid, QStringLiteral("45"));
+            // Another edit of hers, which the save stores.
+            type_into(w->txtCellphone, QStringLiteral("021 555 0009"));
+            ui::script::clear_shown();
+            ui::script::answer(ui::vbOK);
+            click(w->cmdSave);
+            const QString told = QString::fromLatin1(g.told) +
+                                 QStringLiteral("\r\rWhat is not stored stays on the screen, to be completed or emptied.");
+            EXPECT_EQ(message_boxes(), QStringList{told});
+            EXPECT_EQ(sqlite3(QStringLiteral("select [Student notes], [Loaned] from Students where ID = %1").arg(id)), stored);
+            EXPECT_EQ(sqlite3(QStringLiteral("select [Cell phone] from Students where ID = %1").arg(id)),
+                      QStringLiteral("'021 555 0009'"));
+            EXPECT_EQ(grid->TextMatrix(2, g.col), QStringLiteral("45")) << "the row stays on the screen";
+            EXPECT_EQ(ui::back_colour(w->cmdSave), ui::kLightRed) << "no save claimed for it";
+
+            // Yes: the save is tried again, told again, and she stays.
+            ui::script::clear_shown();
+            ui::script::answer(ui::vbYes);
+            ui::script::answer(ui::vbOK);
+            way.leave(w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(message_boxes(), (QStringList{QString::fromLatin1(way.question), told}));
+            ASSERT_EQ(students(), w);
+            EXPECT_FALSE(way.left(id));
+            EXPECT_EQ(w->lCurrstudent, id);
+            EXPECT_EQ(grid->TextMatrix(2, g.col), QStringLiteral("45"));
+
+            // No: she is left without it.
+            ui::script::clear_shown();
+            ui::script::answer(ui::vbNo);
+            way.leave(w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(message_boxes(), QStringList{QString::fromLatin1(way.question)});
+            EXPECT_TRUE(way.left(id));
+            EXPECT_EQ(sqlite3(QStringLiteral("select [Student notes], [Loaned] from Students where ID = %1").arg(id)), stored);
+            delete frmCVMain::instance();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ui::script::reset_ended();
+        }
+    }
+}
+
 TEST_F(NotesTest, ALastLoanWithoutItsBarIsShownAndKept)
 {
     const std::int64_t id = add_ngata({}, QStringLiteral("Laptop~01/02/2016~~~|Boots~02/02/2016~Retail~~"));

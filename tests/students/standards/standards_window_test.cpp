@@ -1468,6 +1468,68 @@ TEST_F(StandardsWindow, AVisitDateClickedAndLeftTakesTodaysDate)
     EXPECT_EQ(w->sMemoriseddate, today());
 }
 
+// A visit typed without its Who (a Comment, or Visited) is not stored:
+// leaving the grid tells which row and why, the row stays to be completed,
+// and leaving the student while it is there asks: No keeps her shown with
+// it. A Date alone, the one entering its cell offers, is nothing typed.
+TEST_F(StandardsWindow, AVisitWithoutItsWhoIsToldAndStaysToComplete)
+{
+    const auto told = [](const char* ending) {
+        return QStringLiteral("Row 2 of the visits is not stored: a visit needs its Who.\r\r") + QLatin1String(ending);
+    };
+    const struct {
+        const char* what;
+        int col;
+        const char* typed;
+        const char* completed;
+    } cases[] = {
+        {"a comment", 3, "rang first", "'*Kim|01/02/2026||~*Work Broker|||rang first~'"},
+        {"visited", 2, "Yes", "'*Kim|01/02/2026||~*Work Broker||Yes|~'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("update [Placements] set [Visits] = '*Kim|01/02/2026||~' where [ID] = ?"), {cafe_});
+        HookedStudents* w = open_cafe();
+        w->Picture9_Click();
+        ASSERT_TRUE(w->bPlanopen);
+        ui::FlexGrid* v = w->vsfVisits;
+        const auto stored = [&] {
+            return sqlite3(QStringLiteral("select [Visits] from [Placements] where [ID] = %1").arg(cafe_));
+        };
+        // A Date cell entered and left: no visit, nothing told.
+        click_cell(v, 3, 1);
+        v->FinishEditing(true);
+        type_cell(v, 2, c.col, QString::fromLatin1(c.typed));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        focus(w->rtbPlan);
+        EXPECT_EQ(message_boxes(), QStringList{told("What is not stored stays on the screen, to be completed or emptied.")});
+        EXPECT_EQ(stored(), QStringLiteral("'*Kim|01/02/2026||~'"));
+        EXPECT_EQ(v->TextMatrix(2, c.col), QString::fromLatin1(c.typed)) << "the row stays on the screen";
+
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbNo);
+        pick(w, QStringLiteral("O'Brien"));
+        EXPECT_EQ(message_boxes(), QStringList{told("Go on, and lose what is not stored?")});
+        EXPECT_EQ(w->lCurrplacement, cafe_);
+        EXPECT_EQ(v->TextMatrix(2, c.col), QString::fromLatin1(c.typed));
+
+        // Its Who chosen, the visit is stored.
+        ui::script::clear_shown();
+        click_cell(v, 2, 0);
+        auto* visitors = qobject_cast<QComboBox*>(v->editor());
+        ASSERT_TRUE(visitors);
+        visitors->setCurrentIndex(visitors->findText(QStringLiteral("Work Broker")));
+        QTest::keyClick(visitors, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        focus(w->rtbPlan);
+        EXPECT_EQ(stored(), QString::fromLatin1(c.completed));
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The learning plan closed by its strip with edits unsaved (a goal, or the
 // notes) asks "Save changes?": No closes the drawer and leaves the edit in
 // it, still marked unsaved; the question left by Escape or its close box
