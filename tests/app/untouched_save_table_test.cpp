@@ -878,6 +878,7 @@ protected:
     bool judge(const Case& c, const QString& where, bool changed, const Snapshot& before,
                const std::vector<Change>& found, const Edit* edit = nullptr);
     void settle(const Case& c, const QString& where, Outcome outcome, const Edit& edit);
+    bool listed_drop(const Case& c, const QString& where, const Edit& edit);
 
     QString year_;
     std::unique_ptr<QWidget> main_;
@@ -1357,11 +1358,14 @@ void UntouchedSave::one_at_a_time(const Case& c)
                 // edit, or the file holds what was typed already (the
                 // window, shown again, shows it); else the typing is
                 // dropped without a word.
+                // (A place a row of the lists names is not shown again.)
                 Outcome outcome = Outcome::Dropped;
                 if (!edit.told.isEmpty())
                     outcome = Outcome::Refused;
                 else if (edit.typed == edit.shown)
                     outcome = Outcome::NoEdit;
+                else if (listed_drop(c, where, edit))
+                    outcome = Outcome::Listed;
                 else {
                     std::optional<QString> again;
                     std::vector<Change> ignored;
@@ -1371,7 +1375,7 @@ void UntouchedSave::one_at_a_time(const Case& c)
                             again = value_of(entry->widget, e.kind, e.row < 0 ? entry->index : e.row, e.col);
                     });
                     collecting_ = nullptr;
-                    if (again && same_value(*again, edit.typed, QString(), e.kind))
+                    if (again && again->trimmed() == edit.typed.trimmed())
                         outcome = Outcome::Equal;
                 }
                 settle(c, where, outcome, edit);
@@ -1457,28 +1461,32 @@ bool UntouchedSave::judge(const Case& c, const QString& where, bool changed, con
     return edit && !stored && left.empty();
 }
 
-// What the edit came to where it stored nothing: counted, and told; one
-// dropped without a word fails unless a row of the lists names it (its
-// column "(nothing stored)", its values "<shown> -> <typed>").
-void UntouchedSave::settle(const Case& c, const QString& where, Outcome outcome, const Edit& edit)
+// A control that stored nothing and told nothing, named by a row of the
+// lists (its column "(nothing stored)", its values "<shown> -> <typed>").
+bool UntouchedSave::listed_drop(const Case& c, const QString& where, const Edit& edit)
 {
     const QString name = QString::fromStdString(c.name);
     const QString values = shown_text(edit.shown) + QStringLiteral(" -> ") + shown_text(edit.typed);
-    if (outcome == Outcome::Dropped) {
-        for (const Pending& p : kPending)
-            if (*p.cases && *p.column && matches_whole(p.cases, QStringLiteral("one box/") + name) &&
-                matches_whole(p.where, where) && matches_whole(p.column, QStringLiteral("(nothing stored)")) &&
-                matches_whole(p.values, values)) {
-                pendingItems_.insert(app_tables::pending_item(p.item, p.what));
-                pendingUsed_.insert(&p);
-                outcome = Outcome::Listed;
-                break;
-            }
-        for (const Listed& l : kByDesign)
-            if (outcome == Outcome::Dropped && *l.cases && matches_whole(l.cases, name) && matches_whole(l.where, where) &&
-                matches_whole(l.column, QStringLiteral("(nothing stored)")) && matches_whole(l.values, values))
-                outcome = Outcome::Listed;
-    }
+    for (const Pending& p : kPending)
+        if (*p.cases && *p.column && matches_whole(p.cases, QStringLiteral("one box/") + name) &&
+            matches_whole(p.where, where) && matches_whole(p.column, QStringLiteral("(nothing stored)")) &&
+            matches_whole(p.values, values)) {
+            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+            pendingUsed_.insert(&p);
+            return true;
+        }
+    for (const Listed& l : kByDesign)
+        if (*l.cases && matches_whole(l.cases, name) && matches_whole(l.where, where) &&
+            matches_whole(l.column, QStringLiteral("(nothing stored)")) && matches_whole(l.values, values))
+            return true;
+    return false;
+}
+
+// What the edit came to where it stored nothing: counted, and told; one
+// dropped without a word (named by no row) fails.
+void UntouchedSave::settle(const Case& c, const QString& where, Outcome outcome, const Edit& edit)
+{
+    const QString values = shown_text(edit.shown) + QStringLiteral(" -> ") + shown_text(edit.typed);
     ++outcomes_[outcome];
     std::cout << "[ stored nothing ] " << c.name << ", " << where.toStdString() << ": " << outcome_name(outcome) << " ("
               << values.toStdString() << (edit.told.isEmpty() ? QString() : QStringLiteral("; told: ") + edit.told.join(QStringLiteral(" | ")))
