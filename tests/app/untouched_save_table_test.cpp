@@ -48,7 +48,17 @@
 // cell shown is changed as a user changes it and the page saved, and only
 // that control's column of that row may change, by value and by storage
 // class, beside what the by-design list names; every box passed through
-// with Tab alone and saved changes nothing. A fault found is listed in the
+// with Tab alone and saved changes nothing. A grid's cells are changed in
+// its first row and, where that row holds a record, in the empty row after
+// it where a new record is typed. Each control changed is classed: its
+// typed value stored (compared with what the file then holds: the same
+// text, number or date, a tick's Yes/No, a combo box's entry or its code, a
+// field of the records a column holds; never NULL turned ''), refused with
+// a message, no edit (the control shows what it showed), or equal to what
+// the file holds (the window shown again shows what was typed). A change
+// that stores nothing and tells nothing fails, unless the by-design list
+// says why nothing typed is lost there (a filter, a command's own setting)
+// or the pending list names its mend. A fault found is listed in the
 // pending list as the first round's are, one row per place.
 #include "app/table_findings.h"
 #include "app/windows.h"
