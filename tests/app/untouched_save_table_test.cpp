@@ -1457,7 +1457,7 @@ bool UntouchedSave::judge(const Case& c, const QString& where, bool changed, con
     // The change that stores the value typed, in a row of the file; a
     // change the list does not name that stores something else fails.
     const bool stored = edit && std::any_of(each.begin(), each.end(), [&](const Change& ch) { return stores_typed(ch, *edit); });
-    if (changed && (left.empty() || (edit && !stored)))
+    if (changed && (edit ? !stored : left.empty()))
         ++storedNothing_;
     if (edit && stored)
         ++outcomes_[Outcome::Stored];
