@@ -59,12 +59,11 @@ bool same_provider_name(const QString& a, const QString& b);
 
 // Carries a provider's new name and number to the rows that copy it: every
 // [Placement units] row of the old name (same_provider_name) and the old
-// number, whatever its
-// location, and every [Courses] row of the old name and the old number
-// (numbers compared by value, "0225" as 225), whose name is cut to 30
-// characters and trimmed; a namesake of another number keeps its rows. The
-// location is carried nowhere. Returns the placement standards and courses
-// rewritten.
+// number, whatever its location, and every [Courses] row of the old name and
+// the old number (numbers compared by value, "0225" as 225), whose name is
+// cut to 30 characters and trimmed; a namesake of another number keeps its
+// rows. The location is carried nowhere. Returns the placement standards and
+// courses rewritten.
 struct Carried {
     int standards = 0;
     int courses = 0;
