@@ -948,6 +948,28 @@ TEST_F(ConfigWindowTest, EnterInTheEmptyRelationshipBoxAddsAnEmptyEntryAtTheEnd)
     EXPECT_TRUE(message_boxes().isEmpty());
 }
 
+// A list another program wrote without its closing bar: its last entry is
+// listed, and kept when the page stores the list again.
+TEST_F(ConfigWindowTest, ARelationshipsListWithoutItsClosingBarKeepsItsLastEntry)
+{
+    ASSERT_EQ(testing_support::sqlite3_run(year_, "insert into Defaults (Description, Detail) values "
+                                                  "('Emergency Relationships', 'Mother|Father');")
+                  .exit_code,
+              0);
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    w->vsiConfig->setCurrentIndex(1);
+    click_kind(w, 4);
+    QStringList listed;
+    for (int i = 0; i < w->lstRelats->count(); ++i)
+        listed << w->lstRelats->item(i)->text();
+    EXPECT_EQ(listed, (QStringList{"Mother", "Father"}));
+    w->txtRelationship->setText(QStringLiteral("Aunt"));
+    QTest::keyClick(w->txtRelationship, Qt::Key_Return);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("Emergency Relationships")), QStringLiteral("Mother|Father|Aunt|"));
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 TEST_F(ConfigWindowTest, AFailedRewriteLeavesTheStoredListWhole)
 {
     store(QStringLiteral("Emergency Relationships"), QStringLiteral("Mother|Father|"));

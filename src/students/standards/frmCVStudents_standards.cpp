@@ -398,7 +398,9 @@ void frmCVStudents::vsfStudentunits_AfterEdit(int Row, int Col)
             const auto result = students::typed_result(g->TextMatrix(Row, cUnit), text);
             if (!result) {
                 ui::MsgBox(students::result_refusal(g->TextMatrix(Row, cUnit)));
-                g->setTextMatrix(Row, Col, QString());
+                // The letter refused leaves the result as it was, on the
+                // screen and so in the file the grid is stored to.
+                g->setTextMatrix(Row, Col, sBeforeedit);
             } else {
                 g->setTextMatrix(Row, Col, *result);
                 if (*result == QLatin1String("X")) {

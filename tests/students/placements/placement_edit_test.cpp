@@ -1483,10 +1483,12 @@ TEST_F(PlacementEdit, PickListsOfferTheirEntries)
     };
     const Split splits[] = {
         {"Hospitality|Trades|", {QStringLiteral("Hospitality"), QStringLiteral("Trades")}},
-        {"Hospitality|Trades|Retail", {QStringLiteral("Hospitality"), QStringLiteral("Trades")}},
+        {"Hospitality|Trades|Retail", {QStringLiteral("Hospitality"), QStringLiteral("Trades"), QStringLiteral("Retail")}},
         {"|Retail|", {QString(), QStringLiteral("Retail")}},
         {"A||B|", {QStringLiteral("A"), QString(), QStringLiteral("B")}},
-        {"No bar", {}},
+        {"No bar", {QStringLiteral("No bar")}},
+        {"Hospitality| ", {QStringLiteral("Hospitality")}},
+        {" ", {}},
         {"", {}},
         {nullptr, {}},
     };

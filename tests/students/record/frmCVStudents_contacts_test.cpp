@@ -329,7 +329,7 @@ TEST_F(ContactsTest, RelationshipsOffered)
                        "'Aunt|Koro|Uncle')"));
     w = open_students();
     for (QComboBox* c : w->cmbRelationship)
-        EXPECT_EQ(entries(c), QStringList({"Aunt", "Koro"}));
+        EXPECT_EQ(entries(c), QStringList({"Aunt", "Koro", "Uncle"}));
 }
 
 // The editor with "Aunt" left in its box: asked, stored, offered in both

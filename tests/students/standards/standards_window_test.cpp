@@ -311,7 +311,7 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     const Case cases[] = {
         {2, 5, "a", "A", nullptr},
         {3, 5, "Excellent", "E", nullptr},
-        {2, 5, "Excellent", "", "refusal"},
+        {2, 5, "Excellent", "A", "refusal"},
         {1, 9, "$15", "15.00", nullptr},
         {1, 9, "abc", "abc", nullptr},
         {1, 13, "3.4.2016", "03/04/2016", nullptr},
@@ -335,7 +335,7 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     EXPECT_EQ(w->sMemoriseddate, QStringLiteral("03/04/2016"));
     EXPECT_EQ(table(QStringLiteral("select [Unit], [Result], [Cost], [Date given], [Due for completion] from "
                                    "[Placement units] order by [Unit]")),
-              (QStringList{QStringLiteral("'12345','',NULL,'',''"), QStringLiteral("'90001','E',NULL,'',''"),
+              (QStringList{QStringLiteral("'12345','A',NULL,'',''"), QStringLiteral("'90001','E',NULL,'',''"),
                            QStringLiteral("'9876','','abc','03/04/2016',''")}));
 
     // A right-click puts the memorised date into an empty date cell only.
@@ -346,6 +346,40 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     click_cell(g, 5, 15, Qt::RightButton);
     EXPECT_TRUE(g->TextMatrix(5, 15).isEmpty()) << "a row without a standard";
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Sent for marking] = '03/04/2016'")), 1);
+}
+
+// A letter the Result column refuses is told, and the result stays as it
+// was stored, in the cell and in the file the grid is then stored to.
+TEST_F(StandardsWindow, ARefusedResultLetterKeepsTheStoredResult)
+{
+    sql(QStringLiteral("update [Placement units] set [Result] = 'M' where [Unit] = '12345'"));
+    sql(QStringLiteral("update [Placement units] set [Result] = 'A' where [Unit] = '9876'"));
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    struct Case {
+        int row;
+        const char* unit;
+        const char* typed;
+        const char* kept;
+        const char* letters;
+    };
+    const Case cases[] = {
+        {2, "12345", "Q", "M", "N / A / M / X / Y"},
+        {1, "9876", "Excellent", "A", "N / A / M / X / Y"},   // E only from 90000 on
+        {3, "90001", "z", "X", "N / A / M / E / X / Y"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(g->TextMatrix(c.row, 0), QLatin1String(c.unit));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        type_cell(g, c.row, 5, QString::fromLatin1(c.typed));
+        EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Invalid entry\rSelect from : ") + QLatin1String(c.letters)})
+            << c.typed;
+        EXPECT_EQ(g->TextMatrix(c.row, 5), QLatin1String(c.kept)) << c.typed;
+    }
+    EXPECT_EQ(g->CellBackColor(3, 5), 0xA0A0FAu) << "an X refused over stays pink";
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Result] from [Placement units] order by [Unit]")),
+              (QStringList{QStringLiteral("'12345','M'"), QStringLiteral("'90001','X'"), QStringLiteral("'9876','A'")}));
 }
 
 // A result typed writes that result: the other rows, and the other cells of
@@ -813,6 +847,43 @@ TEST_F(StandardsWindow, AProviderRenamedCarriesToTheGridOnShow)
     w->cmdProvider_Click();
     EXPECT_EQ(w->vsfStudentunits->TextMatrix(2, 6), QStringLiteral("St John Training"));
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Provider] = 'St John Training'")), 3);
+}
+
+// The standards name their provider as they were typed or written by
+// another program, in any letter case. The rename reaches every row the
+// year file takes for the old name, and the grid on show takes the same
+// rows: the next store of the grid (a click on a Paid cell) keeps the new
+// name in each of them.
+TEST_F(StandardsWindow, AProviderRenamedReachesTheGridWhateverTheLetterCase)
+{
+    sql(QStringLiteral("update [Providers] set [Provider] = 'Ōtaki Trust', [Provider code] = '8400' where [Provider] "
+                       "like 'St John%'"));
+    const std::pair<const char*, const char*> spelt[] = {
+        {"9876", "ōtaki trust"}, {"12345", "ŌTAKI TRUST"}, {"90001", "Ōtaki Trust"}};
+    for (const auto& [unit, provider] : spelt)
+        sql(QStringLiteral("update [Placement units] set [Provider] = ?, [Code] = '8400' where [Unit] = ?"),
+            {QString::fromUtf8(provider), QString::fromLatin1(unit)});
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    click_cell(g, 1, 6);
+    w->Command1_Click();
+    ui::FlexGrid* list = w->vsfProviders;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1) == QString::fromUtf8("Ōtaki Trust"))
+            click_cell(list, r, 1);
+    ASSERT_EQ(w->txtProvider[1]->text(), QStringLiteral("8400"));
+    w->txtProvider[0]->setText(QStringLiteral("Te Wānanga o Raukawa"));
+    ui::script::answer(ui::vbYes);
+    w->cmdProvider_Click();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(row_text(g, r, 8).section(QLatin1Char('|'), 6, 7), QString::fromUtf8("Te Wānanga o Raukawa|8400"))
+            << g->TextMatrix(r, 0).toStdString();
+    click_cell(g, 1, 11);
+    ASSERT_EQ(g->TextMatrix(1, 11), QStringLiteral("Yes"));
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Provider], [Code], [Paid] from [Placement units] order by [Unit]")),
+              (QStringList{QString::fromUtf8("'12345','Te Wānanga o Raukawa','8400',0"),
+                           QString::fromUtf8("'90001','Te Wānanga o Raukawa','8400',0"),
+                           QString::fromUtf8("'9876','Te Wānanga o Raukawa','8400',-1")}));
 }
 
 // A namesake of another number is another provider: the rename leaves its
