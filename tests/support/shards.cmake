@@ -32,7 +32,7 @@
 cmake_policy(VERSION 3.24)
 
 function(corvale_write_shards)
-  cmake_parse_arguments(arg "" "EXECUTABLE;XVFB;WORKING_DIRECTORY;SIZE;SLOWER;OUTPUT;PREFIX" "FILES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "" "EXECUTABLE;XVFB;WORKING_DIRECTORY;COMPILED_IN;SIZE;SLOWER;OUTPUT;PREFIX" "FILES;ENVIRONMENT" ${ARGN})
 
   # The cases are listed without a screen: listing makes no window.
   set(ENV{QT_QPA_PLATFORM} offscreen)
@@ -68,6 +68,11 @@ function(corvale_write_shards)
       foreach(j RANGE ${last_case})
         string(JSON case_name GET "${suite}" testsuite ${j} name)
         string(JSON case_file GET "${suite}" testsuite ${j} file)
+        # A compiler cache that shares its work between checkouts gives the
+        # compiler the source's path relative to the build's top folder.
+        if(NOT IS_ABSOLUTE "${case_file}" AND arg_COMPILED_IN)
+          get_filename_component(case_file "${case_file}" ABSOLUTE BASE_DIR "${arg_COMPILED_IN}")
+        endif()
         string(MD5 key "${case_file}")
         if(NOT key IN_LIST sources)
           list(APPEND sources ${key})
