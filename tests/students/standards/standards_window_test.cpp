@@ -443,6 +443,40 @@ TEST_F(StandardsWindow, AStandardsCostIsStoredWithItsCostsMarkWholeOrNotAtAll)
               QStringLiteral("'True'"));
 }
 
+// Paid and Completed hold Yes or No and change by a click: text typed on
+// them opens no editor, and the stored flag stands.
+TEST_F(StandardsWindow, TypingOnPaidOrCompletedLeavesTheStoredFlag)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const QString unit = g->TextMatrix(1, 0);
+    ASSERT_FALSE(unit.isEmpty());
+    const struct {
+        int col;
+        const char* column;
+    } cells[] = {{11, "Paid"}, {16, "Completed"}};
+    for (const auto& c : cells) {
+        if (g->TextMatrix(1, c.col) != QLatin1String("Yes"))
+            click_cell(g, 1, c.col);
+        ASSERT_EQ(g->TextMatrix(1, c.col), QStringLiteral("Yes")) << c.column;
+        const QString query =
+            QStringLiteral("select [%1] from [Placement units] where [Unit] = '%2'").arg(QLatin1String(c.column), unit);
+        ASSERT_EQ(sqlite3(query), QStringLiteral("-1")) << c.column;
+        for (const char* typed : {"maybe", "no", "x"}) {
+            g->setFocus();
+            g->setRow(1);
+            g->setCol(c.col);
+            QTest::keyClicks(g, QString::fromLatin1(typed));
+            if (g->isEditing())
+                QTest::keyClick(g->editor(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(g->isEditing()) << c.column << " " << typed;
+            EXPECT_EQ(g->TextMatrix(1, c.col), QStringLiteral("Yes")) << c.column << " " << typed;
+            EXPECT_EQ(sqlite3(query), QStringLiteral("-1")) << c.column << " " << typed;
+        }
+    }
+}
+
 TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
 {
     HookedStudents* w = open_cafe();
@@ -710,6 +744,8 @@ TEST_F(StandardsWindow, ATypedNumberNeverOverwritesOrRenamesAnotherRow)
         QStringList messages;
         QString grid;     // Unit/Version of rows 1 to 4
         QString stored;   // the student's rows, in the order they were stored
+        // Row 4 is left holding typing not stored: closing the window says so.
+        bool leftUnstored = false;
     };
     const Case cases[] = {
         {"a held number over a stored one", {{1, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
@@ -717,7 +753,7 @@ TEST_F(StandardsWindow, ATypedNumberNeverOverwritesOrRenamesAnotherRow)
         {"a held number into an empty row", {{4, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
          "9876/2 12345/3 90001/1 /", kept},
         {"a held number after the version", {{4, 1, "1"}, {4, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
-         "9876/2 12345/3 90001/1 /1", kept},
+         "9876/2 12345/3 90001/1 /1", kept, true},
         {"a held number written otherwise", {{4, 0, "090001"}}, {ui::vbOK}, {attached("90001")},
          "9876/2 12345/3 90001/1 /", kept},
         {"a stored row renumbered to a standard not in the list", {{1, 0, "55555"}}, {ui::vbOK},
@@ -755,6 +791,67 @@ TEST_F(StandardsWindow, ATypedNumberNeverOverwritesOrRenamesAnotherRow)
                               .arg(ngata_)),
                   c.stored)
             << c.what;
+        if (c.leftUnstored)
+            ui::script::answer(ui::vbOK);
+        w->close();
+        delete frmCVMain::instance();
+    }
+}
+
+// A row is stored once it holds a standard. What is typed in a row without
+// one stays on the screen, and the user is told which row as it is left;
+// a standard typed whole is stored and nothing more is said.
+TEST_F(StandardsWindow, ARowWithoutAStandardIsToldOfAsItIsLeft)
+{
+    const QString told = QStringLiteral("Row 4 of the standards holds no standard yet (its number and version), so "
+                                        "what is typed in it is not stored.\rType the standard's number and version "
+                                        "to keep it.");
+    const QString offered = QStringLiteral("Would you like to add this standard (55555v 1 to all other students with a "
+                                           "placement named ") +
+                            kCafe + QLatin1Char('?');
+    struct Typed {
+        int col;
+        const char* text;
+        const char* shown;   // the cell afterwards
+    };
+    const struct {
+        const char* what;
+        std::vector<Typed> typed;
+        QStringList messages;
+        int stored;   // the student's rows afterwards
+    } cases[] = {
+        {"a cost alone", {{9, "12", "12.00"}}, {told}, 3},
+        {"an order number alone", {{10, "PO 7", "PO 7"}}, {told}, 3},
+        {"a number alone", {{0, "55555", "55555"}}, {told}, 3},
+        {"a version alone", {{1, "1", "1"}}, {told}, 3},
+        {"a number and its version", {{0, "55555", "55555"}, {1, "1", "1"}}, {offered}, 4},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("delete from [Placement units]"));
+        stored(ngata_, cafe_, "12345", "3", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        stored(ngata_, cafe_, "90001", "1", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        stored(ngata_, cafe_, "9876", "2", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        HookedStudents* w = open_cafe();
+        ui::FlexGrid* g = w->vsfStudentunits;
+        ASSERT_TRUE(g->TextMatrix(4, 0).isEmpty()) << c.what;
+        ui::script::clear_shown();
+        for (int i = 0; i < c.messages.size(); ++i)
+            ui::script::answer(c.messages[i] == offered ? ui::vbNo : ui::vbOK);
+        for (const Typed& t : c.typed)
+            type_cell(g, 4, t.col, QString::fromLatin1(t.text));
+        // The row is left by the Down key.
+        g->FinishEditing();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        g->FinishEditing(true);
+        EXPECT_EQ(message_boxes(), c.messages) << c.what;
+        EXPECT_EQ(sqlite3(QStringLiteral("select count(*) from [Placement units] where [Student ID] = %1").arg(ngata_)),
+                  QString::number(c.stored))
+            << c.what;
+        for (const Typed& t : c.typed)
+            if (c.stored == 3)
+                EXPECT_EQ(g->TextMatrix(4, t.col), QString::fromLatin1(t.shown)) << c.what << ": kept on the screen";
         w->close();
         delete frmCVMain::instance();
     }
@@ -1955,7 +2052,7 @@ TEST_F(StandardsWindow, MissingStandardsEditedSavedAndImported)
     ui::script::answer(ui::vbOK);
     type_cell(g, 1, 3, QStringLiteral("2.5"));
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Invalid entry"));
-    EXPECT_TRUE(g->TextMatrix(1, 3).isEmpty());
+    EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("6"));
     type_cell(g, 1, 3, QStringLiteral("7"));
     EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("New"));
     EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kLightRed);
@@ -1978,6 +2075,43 @@ TEST_F(StandardsWindow, MissingStandardsEditedSavedAndImported)
               (QStringList{QStringLiteral("'1111','1','7','A'"), QStringLiteral("'90857','2','2','A'"),
                            QStringLiteral("'77777','','','A'")}));
     EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kButtonFace);
+}
+
+// A refused level or credits leaves the value the cell held, so that the
+// row's other change, kept, does not write an empty one over the stored.
+TEST_F(StandardsWindow, ARefusedLevelOrCreditsKeepsTheStoredValue)
+{
+    sql(QStringLiteral("insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], [Credits], "
+                       "[Result]) values ('123456789', '1111', '1', '6', '3', 'A')"));
+    struct Case {
+        int refusedCol;
+        const char* refused;
+        int keptCol;
+        const char* kept;
+        const char* stored;
+    };
+    // Each row of the table goes on from the values the one before stored.
+    const Case cases[] = {
+        {3, "2.5", 4, "5", "'6','5'"},
+        {4, "x", 3, "7", "'7','5'"},
+        {3, "100", 4, "4", "'7','4'"},
+    };
+    HookedStudents* w = open_cafe();
+    w->show_tab(9);
+    ui::FlexGrid* g = w->vsfMissing;
+    for (const Case& c : cases) {
+        const QString shown = g->TextMatrix(1, c.refusedCol);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        type_cell(g, 1, c.refusedCol, QString::fromLatin1(c.refused));
+        EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Invalid entry")}) << c.refused;
+        EXPECT_EQ(g->TextMatrix(1, c.refusedCol), shown) << c.refused;
+        type_cell(g, 1, c.keptCol, QString::fromLatin1(c.kept));
+        w->cmdKeep_Click();
+        EXPECT_EQ(table(QStringLiteral("select [Level], [Credits] from [Missing_Standards]")),
+                  QStringList{QString::fromLatin1(c.stored)})
+            << c.refused;
+    }
 }
 
 }  // namespace
