@@ -748,6 +748,11 @@ bool same_value(const QString& stored, const QString& typed, const QString& data
         text = richtext::rtf_to_plain(text);
     if (text.isEmpty() && !typed.trimmed().isEmpty())
         return false;
+    // A grid cell that shows Yes or No (a flag a click switches) holds its
+    // value as a tick does.
+    const bool flagCell = kind == Control::Kind::Cell && (typed == QLatin1String("Yes") || typed == QLatin1String("No"));
+    if (flagCell && QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")}.contains(text))
+        return (typed == QLatin1String("Yes")) == (text != QLatin1String("0"));
     if (kind == Control::Kind::Tick || kind == Control::Kind::Option) {
         static const QStringList yes{QStringLiteral("yes"), QStringLiteral("true"), QStringLiteral("y"),
                                      QStringLiteral("-1"), QStringLiteral("1")};
