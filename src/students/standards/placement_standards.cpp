@@ -32,6 +32,7 @@ QString assessor_choices(const QString& list, const QString& cell)
         return list;
     return list + cell + QLatin1Char('|');
 }
+
 std::optional<QString> typed_date(QString typed)
 {
     basCV::nodots(typed);
