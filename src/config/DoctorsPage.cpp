@@ -87,26 +87,56 @@ void DoctorsPage::load_doctors()
 // A click opens the clicked cell for typing at once.
 void DoctorsPage::vsfDoctors_Click() { vsfDoctors->EditCell(); }
 
-void DoctorsPage::vsfDoctors_AfterEdit(int Row, int)
+void DoctorsPage::vsfDoctors_AfterEdit(int Row, int Col)
 {
     if (Row < vsfDoctors->FixedRows() || Row >= vsfDoctors->Rows())
         return;
-    if (vsfDoctors->TextMatrix(Row, 1).isEmpty())
-        return;
+    const std::int64_t key = basCV::key(vsfDoctors->TextMatrix(Row, 0));
+    if (vsfDoctors->TextMatrix(Row, 1).isEmpty()) {
+        if (key <= 0) {
+            // A new doctor is stored once the row has a name. What is typed
+            // before it stays in the row to be completed, and the user is
+            // told why it is not stored yet.
+            if (!vsfDoctors->TextMatrix(Row, 2).isEmpty() || !vsfDoctors->TextMatrix(Row, 3).isEmpty())
+                ui::MsgBox(QStringLiteral("This doctor does not yet have a name"));
+            return;
+        }
+        // A stored doctor's name emptied: the register keeps the name, which
+        // the row shows again, and the user is told. (A doctor stored without
+        // a name has the rest of the row stored as edited, below.)
+        if (Col == 1 && !vsfDoctors->CellKept(Row, 1)) {
+            errors::guard("frmCVConfig", "vsfDoctors_AfterEdit", [&] {
+                DbJob job(QStringLiteral("Save doctor"));
+                auto rs = job->openRecordset(QStringLiteral("Select [Name] from [Doctors] where [ID] = ?"), {key});
+                const QString stored = rs->eof() ? QString() : rs->field(0).text();
+                rs->close();
+                vsfDoctors->setStoredText(Row, 1, stored);
+                if (!stored.isEmpty())
+                    ui::MsgBox(QStringLiteral("A doctor's name cannot be left empty.") + QLatin1Char('\r') +
+                               QStringLiteral("The doctor keeps the name ") + stored + QStringLiteral("."));
+            });
+            return;
+        }
+    }
     errors::guard("frmCVConfig", "vsfDoctors_AfterEdit", [&] {
         DbJob job(QStringLiteral("Save doctor"));
-        const std::int64_t key = basCV::key(vsfDoctors->TextMatrix(Row, 0));
         auto rs = open_row(job.db(), QStringLiteral("Doctors"), key <= 0, key);
         // A cell left as it was shown is not written: the stored value stands.
+        std::vector<int> written;
         for (int c = 1; c <= 3; ++c)
-            if (key <= 0 || !vsfDoctors->CellKept(Row, c))
+            if (key <= 0 || !vsfDoctors->CellKept(Row, c)) {
                 rs->set(c, vsfDoctors->TextMatrix(Row, c));
+                written.push_back(c);
+            }
         rs->update();
         // Only a stored row gets its key, so that later edits of the grid
         // row change this doctor.
         if (key <= 0)
             vsfDoctors->setTextMatrix(Row, 0, QString::number(rs->lastModified()));
         rs->close();
+        // The cells written now show what the file holds.
+        for (int c : written)
+            vsfDoctors->setStoredText(Row, c, vsfDoctors->TextMatrix(Row, c));
     });
 }
 

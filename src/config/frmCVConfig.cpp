@@ -510,6 +510,8 @@ bool frmCVConfig::eventFilter(QObject* watched, QEvent* event)
             pendingBox_ = nullptr;
             leave_box(watched);
         }
+        if (watched == txtRelationship && away)
+            txtRelationship_LostFocus();
         break;
     }
     case QEvent::MouseButtonRelease:

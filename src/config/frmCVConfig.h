@@ -107,6 +107,9 @@ public:
     void load_relationships();
     bool save_the_relat_entries();
     void Save_relat_entry(int KeyAscii, bool bOutside);
+    // A relationship left in its box by Tab or a click elsewhere is added as
+    // Enter adds it; a text refused already is not tried again.
+    void txtRelationship_LostFocus();
     void lstRelats_Click();
 
     // The employers page's category box (config::RegisterPage::category_box).
@@ -185,6 +188,8 @@ private:
 
     QString dbPath_;                    // the year database the window shows
     QObject* pendingBox_ = nullptr;     // a box entered and not yet left
+    // The relationship text last refused (told), not tried again on leaving the box.
+    QString relatRefused_;
     int shownPage_ = -1;
     int currentTab_ = 0;
     std::optional<bool> cmImportShown_;

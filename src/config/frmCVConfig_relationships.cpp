@@ -1,6 +1,7 @@
 // The emergency relationships page of the configuration window's "Popups"
 // tab: the pick list of relationships a student's emergency contact may
-// have, deleted by choosing one and added by typing one and pressing Enter.
+// have, deleted by choosing one and added by typing one and pressing Enter
+// (or leaving the box with the text in it).
 #include "config/frmCVConfig.h"
 
 #include "config/frmCVConfig_shared.h"
@@ -64,8 +65,10 @@ void frmCVConfig::Save_relat_entry(int KeyAscii, bool bOutside)
         return;
     const QString text = txtRelationship->text();
     // A refused text stays to be corrected.
-    if (!config::acceptable_entry(text))
+    if (!config::acceptable_entry(text)) {
+        relatRefused_ = text;
         return;
+    }
     {
         QSignalBlocker block(lstRelats);
         lstRelats->addItem(text);
@@ -80,6 +83,20 @@ void frmCVConfig::Save_relat_entry(int KeyAscii, bool bOutside)
         txtRelationship->clear();
         txtRelationship->setFocus();
     }
+}
+
+void frmCVConfig::txtRelationship_LostFocus()
+{
+    // An empty box adds nothing here: only Enter adds the blank entry. A
+    // text refused already (told) waits to be corrected.
+    if (txtRelationship->text().isEmpty() || txtRelationship->text() == relatRefused_)
+        return;
+    const int before = lstRelats->count();
+    Save_relat_entry(13, true);
+    // Added and stored: the box is ready for the next one. Refused or not
+    // stored (told), the text stays to be corrected.
+    if (lstRelats->count() > before)
+        txtRelationship->clear();
 }
 
 void frmCVConfig::lstRelats_Click()

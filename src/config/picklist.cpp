@@ -9,7 +9,11 @@ namespace config {
 QStringList split_list(const QString& detail)
 {
     QStringList pieces = detail.split(QLatin1Char('|'));
-    pieces.removeLast();   // what follows the last bar, or the whole text when there is none
+    // What follows the last bar is the blank of an empty list, or nothing
+    // after a closing bar; a list another program wrote without its closing
+    // bar ends with an entry there, which is kept.
+    if (pieces.last().trimmed().isEmpty())
+        pieces.removeLast();
     return pieces;
 }
 

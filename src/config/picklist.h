@@ -11,8 +11,10 @@
 namespace config {
 
 // The pieces of a stored list: each piece before a "|", an empty piece
-// included; whatever follows the last "|" (such as the blank of an empty
-// list) gives no entry.
+// included, and a last piece after the last "|" unless it is blank (the
+// single blank of an empty list, or nothing after the closing bar):
+// "Mother|Father", as other programs write it, is two entries. Every reader
+// of a stored pick list reads it through here.
 QStringList split_list(const QString& detail);
 // The stored form of the entries: each followed by "|", " " when none.
 QString join_list(const QStringList& entries);

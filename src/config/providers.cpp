@@ -89,6 +89,8 @@ bool identity_changed(const StoredProvider& before, const ProviderBoxes& boxes)
     return boxes[0] != before.name || boxes[1] != before.code || basCV::val(boxes[2]) != basCV::val(before.location);
 }
 
+bool same_provider_name(const QString& a, const QString& b) { return db::compare_nocase(a, b) == 0; }
+
 Carried carry_provider_change(db::Database& d, const QString& oldName, const QString& oldCode,
                               const QString& newName, const QString& newCode)
 {

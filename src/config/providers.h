@@ -57,13 +57,20 @@ StoredProvider update_provider(db::Database& d, std::int64_t id, const ProviderB
 // location value.
 bool identity_changed(const StoredProvider& before, const ProviderBoxes& boxes);
 
+// Whether a provider's name copied into a row is the name asked for, as the
+// year file compares them: letter case aside, macronised vowels included
+// ("unitec" is "UNITEC", "ōtaki" is "Ōtaki"). A grid that shows the rows a
+// carry rewrites picks its rows by this, so that it shows what the file
+// then holds.
+bool same_provider_name(const QString& a, const QString& b);
+
 // Carries a provider's new name and number to the rows that copy it: every
-// [Placement units] row of the old name and the old number, whatever its
-// location, and every [Courses] row of the old name and the old number
-// (numbers compared by value, "0225" as 225), whose name is cut to 30
-// characters and trimmed; a namesake of another number keeps its rows. The
-// location is carried nowhere. Returns the placement standards and courses
-// rewritten.
+// [Placement units] row of the old name (same_provider_name) and the old
+// number, whatever its location, and every [Courses] row of the old name and
+// the old number (numbers compared by value, "0225" as 225), whose name is
+// cut to 30 characters and trimmed; a namesake of another number keeps its
+// rows. The location is carried nowhere. Returns the placement standards and
+// courses rewritten.
 struct Carried {
     int standards = 0;
     int courses = 0;

@@ -9,6 +9,7 @@
 #include "courses/frmCVas.h"
 #include "courses/standards.h"
 #include "platform/text/length.h"
+#include "platform/ui/unkept_row.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,6 +88,41 @@ void frmCVSetcourses::wire_standards()
     connect(o, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfCourseother_AfterEdit(r, c); });
     connect(o, &ui::FlexGrid::MouseDown, this,
             [this](int b, int s, float x, float y) { vsfCourseother_MouseDown(b, s, x, y); });
+    // A standard is stored once its row has a number and a version, an
+    // assessment once its row names it: what is typed in a row without them
+    // stays on the screen, and the user is told as the row is left.
+    const auto holds_text = [](ui::FlexGrid* g, int row) {
+        for (int c = 1; c < g->Cols(); ++c)
+            if (!g->TextMatrix(row, c).trimmed().isEmpty())
+                return true;
+        return false;
+    };
+    new ui::UnkeptRowWatch(
+        u,
+        [this, holds_text](int row) {
+            ui::FlexGrid* g = vsfCourseunits;
+            return !no_course(lCourseid) && row >= 1 && row < g->Rows() && g->TextMatrix(row, cID).isEmpty() &&
+                   (g->TextMatrix(row, cUnit).isEmpty() || g->TextMatrix(row, cVer).isEmpty()) && holds_text(g, row);
+        },
+        [](int row) {
+            return QStringLiteral("Row ") + QString::number(row) +
+                   QStringLiteral(" of the course's standards holds no standard yet (its number and version), so "
+                                  "what is typed in it is not stored.") +
+                   QLatin1Char('\r') + QStringLiteral("Type the standard's number and version to keep it.");
+        });
+    new ui::UnkeptRowWatch(
+        o,
+        [this, holds_text](int row) {
+            ui::FlexGrid* g = vsfCourseother;
+            return !no_course(lCourseid) && row >= 1 && row < g->Rows() && g->TextMatrix(row, oID).isEmpty() &&
+                   g->TextMatrix(row, oObjective).trimmed().isEmpty() && holds_text(g, row);
+        },
+        [](int row) {
+            return QStringLiteral("Row ") + QString::number(row) +
+                   QStringLiteral(" of the other assessments names no assessment yet, so what is typed in it is not "
+                                  "stored.") +
+                   QLatin1Char('\r') + QStringLiteral("Type the assessment to keep it.");
+        });
 
     connect(cmbVps, &QComboBox::activated, this, [this] { cmbVps_Click(); });
     connect(txtUs, &QLineEdit::textChanged, this, [this] { txtUs_Change(); });

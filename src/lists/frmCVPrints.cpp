@@ -1,5 +1,6 @@
 #include "lists/frmCVPrints.h"
 
+#include "config/picklist.h"
 #include "documents/individual_forms.h"
 #include "documents/template_design.h"
 #include "lists/out_between.h"
@@ -597,14 +598,8 @@ void frmCVPrints::load_transport()
     errors::guard(lists::kPrintsModule, "load_transport", [&] {
         DbJob job(QStringLiteral("list printing"));
         auto rs = job->openRecordset(QStringLiteral("Select * from [Defaults] where [Description] = 'Transport'"));
-        if (!rs->eof()) {
-            // Each entry is followed by "|"; a last part without one is not an entry.
-            QString rest = rs->field(2).text();
-            for (qsizetype bar = rest.indexOf(QLatin1Char('|')); bar >= 0; bar = rest.indexOf(QLatin1Char('|'))) {
-                cmbTransport->addItem(rest.left(bar));
-                rest = rest.mid(bar + 1);
-            }
-        }
+        if (!rs->eof())
+            cmbTransport->addItems(config::split_list(rs->field(2).text()));
     });
     cmbTransport->setCurrentIndex(0);
 }

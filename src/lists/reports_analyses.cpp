@@ -1,5 +1,6 @@
 #include "lists/reports_analyses.h"
 
+#include "config/picklist.h"
 #include "lists/frmCVPrints_report.h"
 #include "platform/db/db.h"
 #include "platform/text/length.h"
@@ -325,14 +326,7 @@ void vocation_pathways(Report& r, db::Database& dbYear, bool percentages, const 
     // row the text a placement's area is matched on.
     QStringList labels{QString()};
     QStringList keys{QString()};
-    QStringList entries;
-    {
-        QString text = areas;
-        for (qsizetype end = text.indexOf(QLatin1Char('|')); end >= 0; end = text.indexOf(QLatin1Char('|'))) {
-            entries << text.left(end);
-            text.remove(0, end + 1);
-        }
-    }
+    const QStringList entries = config::split_list(areas);
     for (const char* p : kPathways) {
         labels << QString::fromUtf8(p);
         keys << labels.last().trimmed();

@@ -9,6 +9,7 @@
 #include "platform/ui/activation.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/unkept_row.h"
 #include "shell/frmCVComment.h"
 #include "store/basCV.h"
 #include "utilities/panels.h"
@@ -40,6 +41,14 @@ NotesPage::NotesPage(QWidget* parent) : imports::UtilityPanel(parent)
         errors::guard(kUtilitiesModule, "vsfNotes_BeforeEdit", [&] { vsfNotes_BeforeEdit(r, c, cancel); });
     });
     connect(vsfNotes, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfNotes_AfterEdit(r, c); });
+    // A row left without its text is told of as it is left.
+    unkept_ = new ui::UnkeptRowWatch(
+        vsfNotes, [this](int row) { return incomplete(row); },
+        [](int row) {
+            return QStringLiteral("The note in row ") + QString::number(row) +
+                   QStringLiteral(" has no text, so it is not stored.") + QLatin1Char('\r') +
+                   QStringLiteral("Type its text to keep it.");
+        });
     connect(vsfNotes, &ui::FlexGrid::Click, this,
             [this] { errors::guard(kUtilitiesModule, "vsfNotes_Click", [this] { vsfNotes_Click(); }); });
     connect(vsfNotes, &ui::FlexGrid::MouseDown, this, [this](int b, int s, float x, float y) {
@@ -105,6 +114,20 @@ void NotesPage::load_notes()
     vsfNotes->AutoSize(0, 3);
     vsfNotes->setCol(-1);
     vsfNotes->setRow(-1);
+    unkept_->forget();
+}
+
+bool NotesPage::incomplete(int row) const
+{
+    return row > 0 && row < vsfNotes->Rows() && vsfNotes->TextMatrix(row, 0).isEmpty() &&
+           vsfNotes->TextMatrix(row, 2).isEmpty() &&
+           (!vsfNotes->TextMatrix(row, 1).trimmed().isEmpty() || !vsfNotes->TextMatrix(row, 3).trimmed().isEmpty());
+}
+
+void NotesPage::hideEvent(QHideEvent* event)
+{
+    unkept_->leave();
+    imports::UtilityPanel::hideEvent(event);
 }
 
 void NotesPage::vsfNotes_BeforeEdit(int Row, int Col, bool& /*Cancel*/)
@@ -139,10 +162,14 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
         db::Transaction tx(job.db());
         for (int row = 1; row < vsfNotes->Rows(); ++row) {
             const QString key = vsfNotes->TextMatrix(row, 0);
-            const QStringList values{vsfNotes->TextMatrix(row, 1), vsfNotes->TextMatrix(row, 2),
-                                     vsfNotes->TextMatrix(row, 3)};
-            if (key.isEmpty() && (values[0].isEmpty() || values[1].isEmpty()))
-                continue;   // stored once it has both a date and a text
+            const QStringList shown{vsfNotes->TextMatrix(row, 1), vsfNotes->TextMatrix(row, 2),
+                                    vsfNotes->TextMatrix(row, 3)};
+            const QStringList values =
+                key.isEmpty() && !shown[1].isEmpty() && shown[0].isEmpty()
+                    ? QStringList{basCV::today_text(), shown[1], shown[2]}   // a text alone is dated today
+                    : shown;
+            if (key.isEmpty() && values[1].isEmpty())
+                continue;   // a new note is stored once it has a text
             if (!key.isEmpty() && vsfNotes->CellKept(row, 1) && vsfNotes->CellKept(row, 2) && vsfNotes->CellKept(row, 3))
                 continue;   // unchanged since loaded or written
             std::unique_ptr<db::Recordset> rs;
@@ -171,10 +198,11 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
         }
         tx.commit();
         for (const Written& w : written) {
+            const bool added = vsfNotes->TextMatrix(w.row, 0).isEmpty();
             vsfNotes->setTextMatrix(w.row, 0, w.key);
             vsfNotes->setRowData(w.row, w.values);
             for (int c = 1; c <= 3; ++c)
-                if (!vsfNotes->CellKept(w.row, c))
+                if (added || !vsfNotes->CellKept(w.row, c))
                     vsfNotes->setStoredText(w.row, c, w.values[c - 1]);
         }
     });

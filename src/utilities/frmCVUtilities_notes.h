@@ -11,6 +11,7 @@
 
 namespace ui {
 class FlexGrid;
+class UnkeptRowWatch;
 }
 
 namespace utilities {
@@ -25,7 +26,11 @@ public:
     void load_notes();
     void vsfNotes_BeforeEdit(int Row, int Col, bool& Cancel);
     // The save pass: every row changed since it was loaded or last written
-    // is written, in one transaction. The first row the table refuses undoes
+    // is written, in one transaction. A new row is a note once it has a
+    // text: one without a date is dated today, as entering its Date cell
+    // dates it; a date or a completion typed in a row without a text is
+    // kept on the screen, and the user told that it is not stored when the
+    // row, the grid or the page is left. The first row the table refuses undoes
     // the whole pass and is reported once (the grid keeps what was typed);
     // notes another user deleted meanwhile are named and leave the grid.
     void vsfNotes_AfterEdit(int Row, int Col);
@@ -41,8 +46,14 @@ public:
     ui::FlexGrid* vsfNotes;
     QPushButton* cmdPrintnotes;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void picUtils_Resize();
+    // A new row holding a date or a completion but no text.
+    bool incomplete(int row) const;
+    ui::UnkeptRowWatch* unkept_ = nullptr;
 };
 
 }  // namespace utilities

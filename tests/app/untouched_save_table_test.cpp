@@ -48,18 +48,30 @@
 // cell shown is changed as a user changes it and the page saved, and only
 // that control's column of that row may change, by value and by storage
 // class, beside what the by-design list names; every box passed through
-// with Tab alone and saved changes nothing. A fault found is listed in the
+// with Tab alone and saved changes nothing. A grid's cells are changed in
+// its first row and, where that row holds a record, in the empty row after
+// it where a new record is typed. Each control changed is classed: its
+// typed value stored (compared with what the file then holds: the same
+// text, number or date, a tick's Yes/No, a combo box's entry or its code, a
+// field of the records a column holds; never NULL turned ''), refused with
+// a message, no edit (the control shows what it showed), or equal to what
+// the file holds (the window shown again shows what was typed). A change
+// that stores nothing and tells nothing fails, unless the by-design list
+// says why nothing typed is lost there (a filter, a command's own setting)
+// or the pending list names its mend. A fault found is listed in the
 // pending list as the first round's are, one row per place.
 #include "app/table_findings.h"
 #include "app/windows.h"
 #include "platform/db/db.h"
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
+#include "platform/richtext/richtext.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
+#include "store/password.h"
 #include "store/schema.h"
 #include "support/control_walk.h"
 #include "support/keys_of_their_own.h"
@@ -167,11 +179,16 @@ std::vector<Case> cases()
          {student, rows_of({"vsiStudent_tab1"}, "vsfPlacements"), rows_of({"vsiPlacement_tab6"})}},
         {"students_course", "students", {}, {student, rows_of({"vsiStudent_tab0"}, "vsfCoursesO")}, {}, {}, true},
         {"students_notes", "students", {}, {student, rows_of({"vsiStudent_tab6"})}},
-        {"students_missing_standards", "students", {}, {student, rows_of({"vsiStudent_tab9"})}},
+        // The standards a school system reported are kept by the NSN: the
+        // NULL student has none, the first student has two standards.
+        {"students_missing_standards", "students", {},
+         {rows_of({}, "vsfpickkids", "1005|Nuku.*|1001|Rua.*"), rows_of({"vsiStudent_tab9"})}},
         {"students_employers", "students", ids({"vsfpickkids", "vsiStudent_tab1", "vsfPlacements", "cmdEmployers"}),
          {rows_of({}, "lstEmployers", "Null Ltd.*")}, ids({"cmdClose"}), QStringLiteral("frmCVEmployers"), true},
+        // The course changed is one whose title has no namesake in other
+        // capitals and whose dates are given (a save of another is refused).
         {"students_course_setup", "students", ids({"vsfpickkids", "vsiStudent_tab2", "cmdSetupcourses"}),
-         {rows_of({}, "vsfCurrentcourses")}, {}, QStringLiteral("frmCVSetcourses")},
+         {rows_of({}, "vsfCurrentcourses", "3003")}, {}, QStringLiteral("frmCVSetcourses")},
         {"configuration_settings", "configuration", {}, {rows_of({})}, ids({"vsiConfig_tab1"}), {}, true},
         {"configuration_employers", "configuration", {},
          {rows_of({"vsiConfig_tab1", "lstPopups"}, "lstEmployers", "Null Ltd.*")},
@@ -626,6 +643,193 @@ void seed(const QString& file)
     }
 }
 
+// ------------------------------------------------------------ an edit
+
+// What came of a control changed: its typed value stored; or nothing
+// stored, where the window told the user why, the control took no edit,
+// the file holds what was typed already, or (a fault, but where a listed
+// row says why) the typing dropped without a word.
+enum class Outcome { Stored, Refused, NoEdit, Equal, Dropped, Listed };
+
+const char* outcome_name(Outcome o)
+{
+    switch (o) {
+    case Outcome::Stored: return "stored";
+    case Outcome::Refused: return "refused with a message";
+    case Outcome::NoEdit: return "no edit";
+    case Outcome::Equal: return "equal to what is stored";
+    case Outcome::Dropped: return "dropped without a word";
+    case Outcome::Listed: return "stores nothing, listed";
+    }
+    return "";
+}
+
+// A control changed: what it showed before and after the user's change
+// (a box's text, the entry chosen and its data, a tick's state, a cell's
+// text), and the messages with OK alone told from the change on.
+struct Edit {
+    Control::Kind kind = Control::Kind::Box;
+    QString shown;
+    QString typed;
+    QString data;
+    QStringList told;
+};
+
+QString text_in(const QWidget* box)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(box))
+        return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(box))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<const QTextEdit*>(box))
+        return e->toPlainText();
+    return {};
+}
+
+QString shown_text(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// What a control shows a user: a box's text, a combo box's entry, a tick's
+// state, a grid cell's text.
+QString value_of(QWidget* w, Control::Kind kind, int row, int col)
+{
+    if (!w)
+        return QStringLiteral("(gone)");
+    switch (kind) {
+    case Control::Kind::Combo:
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            return box->currentText();
+        break;
+    case Control::Kind::Tick:
+    case Control::Kind::Option:
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            return b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+        break;
+    case Control::Kind::Cell:
+        if (auto* g = qobject_cast<ui::FlexGrid*>(w))
+            return row >= 0 && row < g->Rows() && col >= 0 && col < g->Cols() ? g->TextMatrix(row, col) : QString();
+        break;
+    default:
+        break;
+    }
+    return text_in(w);
+}
+
+// A row of the grid that shows a text in a column a user sees.
+bool row_holds_text(ui::FlexGrid* g, int row)
+{
+    for (int col = g->FixedCols(); col < g->Cols(); ++col)
+        if (g->ColWidth(col) > 0 && !g->TextMatrix(row, col).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+std::optional<QDate> date_in(const QString& text)
+{
+    for (const char* form : {"d/M/yyyy", "yyyy-MM-dd", "d/M/yy", "d MMM yyyy", "d MMMM yyyy"})
+        if (const QDate d = QDate::fromString(text.trimmed(), QString::fromLatin1(form)); d.isValid())
+            return d;
+    return std::nullopt;
+}
+
+// The value stored (as the sqlite3 tool quotes it) is the value typed, in
+// the form the column holds it: the same text (but for spaces at its ends),
+// number or date; a tick's state as a Yes/No value; a combo box's entry or
+// the key it stands for. A NULL, or an empty text where something was
+// typed, is not.
+bool same_value(const QString& stored, const QString& typed, const QString& data, Control::Kind kind)
+{
+    if (stored == QLatin1String("NULL"))
+        return false;
+    QString text = stored.startsWith(QLatin1Char('\'')) ? stored.mid(1).chopped(1) : stored;
+    if (text.startsWith(QLatin1String("{\\rtf")))
+        text = richtext::rtf_to_plain(text);
+    if (text.isEmpty() && !typed.trimmed().isEmpty())
+        return false;
+    // A grid cell that shows Yes or No (a flag a click switches) holds its
+    // value as a tick does.
+    const bool flagCell = kind == Control::Kind::Cell && (typed == QLatin1String("Yes") || typed == QLatin1String("No"));
+    if (flagCell && QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")}.contains(text))
+        return (typed == QLatin1String("Yes")) == (text != QLatin1String("0"));
+    if (kind == Control::Kind::Tick || kind == Control::Kind::Option) {
+        static const QStringList yes{QStringLiteral("yes"), QStringLiteral("true"), QStringLiteral("y"),
+                                     QStringLiteral("-1"), QStringLiteral("1")};
+        static const QStringList no{QStringLiteral("no"), QStringLiteral("false"), QStringLiteral("n"), QStringLiteral("0")};
+        return (typed == QLatin1String("ticked") ? yes : no).contains(text.toLower());
+    }
+    for (const QString& t : {typed, data}) {
+        if (t.isEmpty())
+            continue;
+        if (text.trimmed() == t.trimmed())
+            return true;
+        bool a = false;
+        bool b = false;
+        const double x = text.toDouble(&a);
+        const double y = QString(t).remove(QLatin1Char('$')).remove(QLatin1Char(',')).toDouble(&b);
+        if (a && b && qFuzzyCompare(x + 1.0, y + 1.0))
+            return true;
+        const auto d = date_in(text);
+        if (d && d == date_in(t))
+            return true;
+    }
+    return false;
+}
+
+// The change stores the value typed: in its column, or as a field of the
+// records a column holds (a field more of that value than before), or as
+// one of the values of a row added.
+bool stores_typed(const Change& ch, const Edit& edit)
+{
+    if (ch.table == QLatin1String("(error)") || ch.now == QLatin1String("(gone)"))
+        return false;
+    if (ch.column.isEmpty()) {
+        for (const QJsonValue v : QJsonDocument::fromJson(ch.now.toUtf8()).array())
+            if (v.isString() ? same_value(shown_value(v), edit.typed, edit.data, edit.kind)
+                             : v.isDouble() && same_value(shown_value(v), edit.typed, edit.data, edit.kind))
+                return true;
+        return false;
+    }
+    if (same_value(ch.now, edit.typed, edit.data, edit.kind))
+        return true;
+    if (!ch.now.startsWith(QLatin1Char('\'')))
+        return false;
+    const QString now = ch.now.mid(1).chopped(1);
+    const QString was = ch.was.startsWith(QLatin1Char('\'')) ? ch.was.mid(1).chopped(1) : QString();
+    // A password is kept encoded.
+    if (ch.table == QLatin1String("Users") && ch.column == QLatin1String("Password"))
+        return password::decode(now) == edit.typed;
+    // A tick kept as one flag of a text of flags: that one changed, to 1
+    // where ticked and 0 where not.
+    if (edit.kind == Control::Kind::Tick || edit.kind == Control::Kind::Option) {
+        if (now.size() != was.size())
+            return false;
+        qsizetype changed = -1;
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (now[i] != was[i])
+                changed = changed < 0 ? i : -2;
+        return changed >= 0 && now[changed] == (edit.typed == QLatin1String("ticked") ? QLatin1Char('1') : QLatin1Char('0'));
+    }
+    // A combo box's entry that begins with the code the column keeps.
+    if (edit.kind == Control::Kind::Combo && !now.isEmpty() && edit.typed.startsWith(now + QLatin1Char(' ')))
+        return true;
+    static const QRegularExpression separators(QStringLiteral("[|~^]"));
+    const auto fields = [&](const QString& value) {
+        int n = 0;
+        if (value.startsWith(QLatin1Char('\'')))
+            for (const QString& f : value.mid(1).chopped(1).split(separators))
+                n += same_value(shown_text(f), edit.typed, edit.data, edit.kind) ? 1 : 0;
+        return n;
+    };
+    if (fields(ch.now) > fields(ch.was))
+        return true;
+    // A field that begins with a mark of its own (a user list's field kept
+    // with its type before its name).
+    const QString t = edit.typed.trimmed();
+    return t.size() >= 3 && ch.now.count(t) > ch.was.count(t);
+}
+
 // ------------------------------------------------------------ the table
 
 class UntouchedSave : public testing_support::ProgramFolderTest, public ::testing::WithParamInterface<Case> {
@@ -686,8 +890,10 @@ protected:
     // The round that changes one box at a time.
     void one_at_a_time(const Case& c);
     void visit(const Case& c, const QString& record, const std::function<void(QWidget*, const QString&)>& leaf);
-    void judge(const Case& c, const QString& where, bool changed, const Snapshot& before,
-               const std::vector<Change>& found);
+    bool judge(const Case& c, const QString& where, bool changed, const Snapshot& before,
+               const std::vector<Change>& found, const Edit* edit = nullptr);
+    void settle(const Case& c, const QString& where, Outcome outcome, const Edit& edit);
+    bool listed_drop(const Case& c, const QString& where, const Edit& edit);
 
     QString year_;
     std::unique_ptr<QWidget> main_;
@@ -722,6 +928,7 @@ protected:
     std::vector<Change>* collecting_ = nullptr;
     std::map<Control::Kind, int> changedKinds_;
     int storedNothing_ = 0;
+    std::map<Outcome, int> outcomes_;   // each change, by what came of it
     // The file as seeded, put back before each visit: each control is
     // changed on the values the seed holds, not on what a visit before
     // wrote over them.
@@ -1022,7 +1229,10 @@ void UntouchedSave::one_at_a_time(const Case& c)
     struct Entry {
         QString id;
         Kind kind;
-        int col = -1;   // a grid's cell: its column, in the grid's first row that takes an edit
+        int col = -1;   // a grid's cell: its column
+        // Its row: the grid's first that takes an edit (-1), or the first
+        // empty row after it where that one holds a record.
+        int row = -1;
     };
     // The records picked, and what each shows, as a first visit finds them.
     std::vector<std::pair<QString, std::vector<Entry>>> found;
@@ -1060,9 +1270,18 @@ void UntouchedSave::one_at_a_time(const Case& c)
                 entries.push_back({e.id, e.kind});
                 continue;
             }
-            for (int col = g->FixedCols(); col < g->Cols(); ++col)
-                if (g->target(e.index, col).widget && g->ColWidth(col) > 0)
-                    entries.push_back({e.id, e.kind, col});
+            // A record's row, and the empty row a new record is typed into.
+            std::vector<int> rows{e.index};
+            if (row_holds_text(g, e.index))
+                for (int row = e.index + 1; row < g->Rows(); ++row)
+                    if (!row_holds_text(g, row)) {
+                        rows.push_back(row);
+                        break;
+                    }
+            for (const int row : rows)
+                for (int col = g->FixedCols(); col < g->Cols(); ++col)
+                    if (g->target(row, col).widget && g->ColWidth(col) > 0)
+                        entries.push_back({e.id, e.kind, col, row == e.index ? -1 : row});
         }
         for (const Control& t : testing_support::controls_in(root))
             if (t.kind == Kind::Tick && on_the_page(root, t.widget.data()))
@@ -1099,7 +1318,9 @@ void UntouchedSave::one_at_a_time(const Case& c)
             for (const bool change : {false, true}) {
                 if (!change && e.kind != Kind::Box && e.kind != Kind::Combo)
                     continue;
-                const QString control = e.col < 0 ? e.id : QStringLiteral("%1[%2]").arg(e.id).arg(e.col);
+                const QString control = e.col < 0    ? e.id
+                                        : e.row < 0 ? QStringLiteral("%1[%2]").arg(e.id).arg(e.col)
+                                                    : QStringLiteral("%1[empty row,%2]").arg(e.id).arg(e.col);
                 const QString where =
                     QStringLiteral("%1/%2/%3").arg(record, control, change ? QStringLiteral("change") : QStringLiteral("Tab"));
                 bool held = false;
@@ -1116,27 +1337,63 @@ void UntouchedSave::one_at_a_time(const Case& c)
                 const Snapshot before = last_;
                 bool reached = false;
                 collecting_ = &got;
+                Edit edit;
+                edit.kind = e.kind;
+                qsizetype toldBefore = told_.size();
                 visit(c, record, [&](QWidget* root, const QString& at) {
                     const auto entry = testing_support::find_control(root, e.id);
                     if (!entry || !entry->widget)
                         return;
                     reached = true;
+                    const int row = e.row < 0 ? entry->index : e.row;
+                    edit.shown = value_of(entry->widget, e.kind, row, e.col);
+                    toldBefore = told_.size();
                     if (!change)
                         pass_through(root, entry->widget);
                     else if (e.kind == Kind::Cell)
-                        testing_support::edit_cell_at(static_cast<ui::FlexGrid*>(entry->widget.data()), entry->index, e.col);
+                        testing_support::edit_cell_at(static_cast<ui::FlexGrid*>(entry->widget.data()), row, e.col);
                     else
                         testing_support::press(*entry);
                     QApplication::processEvents();
+                    edit.typed = value_of(entry->widget, e.kind, row, e.col);
+                    if (auto* box = qobject_cast<QComboBox*>(entry->widget.data()))
+                        edit.data = box->currentData().toString();
                     ++pressed_;
                     saves(c, root, at);
                 });
                 collecting_ = nullptr;
+                edit.told = told_.mid(toldBefore);
                 if (!reached)
                     failed_ << QStringLiteral("one box at a time, %1: the control is not shown again").arg(where);
                 else if (change)
                     ++changedKinds_[e.kind];
-                judge(c, where, change, before, got);
+                if (!judge(c, where, change, before, got, reached && change ? &edit : nullptr))
+                    continue;
+                // Nothing stored: the window said why, the control took no
+                // edit, or the file holds what was typed already (the
+                // window, shown again, shows it); else the typing is
+                // dropped without a word.
+                // (A place a row of the lists names is not shown again.)
+                Outcome outcome = Outcome::Dropped;
+                if (!edit.told.isEmpty())
+                    outcome = Outcome::Refused;
+                else if (edit.typed == edit.shown)
+                    outcome = Outcome::NoEdit;
+                else if (listed_drop(c, where, edit))
+                    outcome = Outcome::Listed;
+                else {
+                    std::optional<QString> again;
+                    std::vector<Change> ignored;
+                    collecting_ = &ignored;
+                    visit(c, record, [&](QWidget* root, const QString&) {
+                        if (const auto entry = testing_support::find_control(root, e.id); entry && entry->widget)
+                            again = value_of(entry->widget, e.kind, e.row < 0 ? entry->index : e.row, e.col);
+                    });
+                    collecting_ = nullptr;
+                    if (again && again->trimmed() == edit.typed.trimmed())
+                        outcome = Outcome::Equal;
+                }
+                settle(c, where, outcome, edit);
             }
     }
 }
@@ -1146,8 +1403,8 @@ void UntouchedSave::one_at_a_time(const Case& c)
 // names; a row added as a copy of the record shown (saved under a new
 // title: a row there was holds the record's name) is judged by the columns
 // it holds otherwise than that row.
-void UntouchedSave::judge(const Case& c, const QString& where, bool changed, const Snapshot& before,
-                          const std::vector<Change>& found)
+bool UntouchedSave::judge(const Case& c, const QString& where, bool changed, const Snapshot& before,
+                          const std::vector<Change>& found, const Edit* edit)
 {
     const QString name = QString::fromStdString(c.name);
     const QString box = QStringLiteral("one box/") + name;
@@ -1202,11 +1459,57 @@ void UntouchedSave::judge(const Case& c, const QString& where, bool changed, con
     }
     // An error reported fails wherever it comes.
     const bool reported = std::any_of(left.begin(), left.end(), [](const Change& ch) { return ch.table == QLatin1String("(error)"); });
-    if (changed && left.empty())
+    // The change that stores the value typed, in a row of the file; a
+    // change the list does not name that stores something else fails.
+    const bool stored = edit && std::any_of(each.begin(), each.end(), [&](const Change& ch) { return stores_typed(ch, *edit); });
+    if (changed && (edit ? !stored : left.empty()))
         ++storedNothing_;
+    if (edit && stored)
+        ++outcomes_[Outcome::Stored];
     if (reported || left.size() > (changed ? 1u : 0u))
         for (const Change& ch : left)
             failed_ << QStringLiteral("one box at a time, %1: %2").arg(where, ch.told());
+    else if (edit && !stored && !left.empty())
+        for (const Change& ch : left)
+            failed_ << QStringLiteral("one box at a time, %1: %2, where %3 was typed (it showed %4)")
+                           .arg(where, ch.told(), shown_text(edit->typed), shown_text(edit->shown));
+    return edit && !stored && left.empty();
+}
+
+// A control that stored nothing and told nothing, named by a row of the
+// lists (its column "(nothing stored)", its values "<shown> -> <typed>").
+bool UntouchedSave::listed_drop(const Case& c, const QString& where, const Edit& edit)
+{
+    const QString name = QString::fromStdString(c.name);
+    const QString values = shown_text(edit.shown) + QStringLiteral(" -> ") + shown_text(edit.typed);
+    for (const Pending& p : kPending)
+        if (*p.cases && *p.column && matches_whole(p.cases, QStringLiteral("one box/") + name) &&
+            matches_whole(p.where, where) && matches_whole(p.column, QStringLiteral("(nothing stored)")) &&
+            matches_whole(p.values, values)) {
+            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+            pendingUsed_.insert(&p);
+            return true;
+        }
+    for (const Listed& l : kByDesign)
+        if (*l.cases && matches_whole(l.cases, name) && matches_whole(l.where, where) &&
+            matches_whole(l.column, QStringLiteral("(nothing stored)")) && matches_whole(l.values, values))
+            return true;
+    return false;
+}
+
+// What the edit came to where it stored nothing: counted, and told; one
+// dropped without a word (named by no row) fails.
+void UntouchedSave::settle(const Case& c, const QString& where, Outcome outcome, const Edit& edit)
+{
+    const QString values = shown_text(edit.shown) + QStringLiteral(" -> ") + shown_text(edit.typed);
+    ++outcomes_[outcome];
+    std::cout << "[ stored nothing ] " << c.name << ", " << where.toStdString() << ": " << outcome_name(outcome) << " ("
+              << values.toStdString() << (edit.told.isEmpty() ? QString() : QStringLiteral("; told: ") + edit.told.join(QStringLiteral(" | ")))
+                                               .toStdString()
+              << ")" << std::endl;
+    if (outcome == Outcome::Dropped)
+        failed_ << QStringLiteral("one box at a time, %1: %2 was typed (it showed %3), and nothing was stored nor told")
+                       .arg(where, shown_text(edit.typed), shown_text(edit.shown));
 }
 
 // The text a user reads a list's row by: its first cell that holds one.
@@ -1377,6 +1680,10 @@ TEST_P(UntouchedSave, EachBoxChangedAloneChangesItsOwnColumnAlone)
     std::cout << "[ table    ] " << c.name << ": " << boxes << " boxes, " << changedKinds_[Kind::Tick] << " ticks, "
               << changedKinds_[Kind::Cell] << " grid cells changed one at a time (" << storedNothing_
               << " of them stored nothing), " << pressed_ << " presses" << std::endl;
+    std::cout << "[ table    ] " << c.name << ":";
+    for (const Outcome o : {Outcome::Stored, Outcome::Refused, Outcome::NoEdit, Outcome::Equal, Outcome::Listed, Outcome::Dropped})
+        std::cout << " " << outcomes_[o] << " " << outcome_name(o) << ",";
+    std::cout << std::endl;
     pending_rows_matched(QStringLiteral("one box/") + QString::fromStdString(c.name));
     app_tables::end_case(failed_, told_, pendingItems_);
 }

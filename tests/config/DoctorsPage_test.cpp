@@ -115,10 +115,14 @@ TEST_F(DoctorsTest, ARowIsStoredWholeAfterEachEditOnceItHasAName)
     auto p = page();
     ui::FlexGrid* g = p->vsfDoctors;
 
-    // An address typed first stores nothing.
+    // An address typed first stores nothing: the user is told why, and the
+    // address stays in the row to be completed.
+    ui::script::answer(ui::vbOK);
     type_cell(*p, 1, 2, QStringLiteral("12 O'Rorke Rd"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This doctor does not yet have a name")});
     EXPECT_TRUE(table().isEmpty());
     EXPECT_EQ(g->TextMatrix(1, 0), QString());
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("12 O'Rorke Rd"));
 
     // The name stores the whole row and the row takes its key at once.
     type_cell(*p, 1, 1, QStringLiteral("Dr Tui O'Brien"));
@@ -130,14 +134,76 @@ TEST_F(DoctorsTest, ARowIsStoredWholeAfterEachEditOnceItHasAName)
     type_cell(*p, 1, 3, QStringLiteral("555 0123"));
     EXPECT_EQ(table(), QStringList{"Dr Tui O'Brien|12 O'Rorke Rd|555 0123"});
 
-    // Emptying the name stores nothing; the right button then does nothing.
+    // Emptying the name stores nothing: the user is told, and the row
+    // shows the name the register keeps.
+    ui::script::answer(ui::vbOK);
     type_cell(*p, 1, 1, QString());
-    EXPECT_EQ(g->TextMatrix(1, 1), QString());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("A doctor's name cannot be left empty.\rThe doctor keeps the name "
+                                                     "Dr Tui O'Brien.")});
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("Dr Tui O'Brien"));
     EXPECT_EQ(table(), QStringList{"Dr Tui O'Brien|12 O'Rorke Rd|555 0123"});
-    right_click(*p, 1);
-    EXPECT_TRUE(messages().isEmpty());
     p->load();
-    EXPECT_EQ(names(*p), QStringList{"Dr Tui O'Brien"}) << "the stored name comes back at the next fill";
+    EXPECT_EQ(names(*p), QStringList{"Dr Tui O'Brien"});
+}
+
+// A doctor stored without a name (by an import, or by another program) is
+// a stored record: an edit of its row is stored, the name still empty. A
+// new row is stored only once it has a name, the user told while it has
+// none. Each edit is read back by the sqlite3 tool.
+TEST_F(DoctorsTest, AnEditOfAStoredDoctorWithoutANameIsStored)
+{
+    const qint64 nameless = doctor(QString(), QStringLiteral("1 Old Rd"), QStringLiteral("555 1"));
+    doctor(QStringLiteral("Dr Ana Lee"), QStringLiteral("2 High St"), QStringLiteral("555 2"));
+    auto p = page();
+    ui::FlexGrid* g = p->vsfDoctors;
+    ASSERT_EQ(g->TextMatrix(1, 0), QString::number(nameless));
+    struct Case {
+        int col;
+        const char* typed;
+        const char* stored;   // the nameless doctor's row as the sqlite3 tool reads it
+    };
+    const Case cases[] = {
+        {2, "9 Rata St, Otaki", "'','9 Rata St, Otaki','555 1'"},
+        {3, "06 364 0000", "'','9 Rata St, Otaki','06 364 0000'"},
+        {2, "", "'','','06 364 0000'"},
+    };
+    const QString query = QStringLiteral("select Name, Address, Phone from Doctors where ID = %1").arg(nameless);
+    for (const Case& c : cases) {
+        type_cell(*p, 1, c.col, QString::fromUtf8(c.typed));
+        EXPECT_TRUE(messages().isEmpty()) << c.typed;
+        EXPECT_EQ(testing_support::sqlite3_quoted(year_, query), QString::fromUtf8(c.stored)) << c.typed;
+    }
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from [Doctors]")), 2) << "no second doctor added";
+
+    // Named at last, the same doctor takes the name.
+    type_cell(*p, 1, 1, QStringLiteral("Dr Rua"));
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, query), QStringLiteral("'Dr Rua','','06 364 0000'"));
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select Name, Address, Phone from Doctors where ID "
+                                                                     "<> %1").arg(nameless)),
+              QStringLiteral("'Dr Ana Lee','2 High St','555 2'"));
+}
+
+// In a new row the phone and address typed before the name are kept on the
+// screen, each told; the name then stores the row whole, once.
+TEST_F(DoctorsTest, ANewRowWithoutANameIsRefusedAloudAndKeptToComplete)
+{
+    auto p = page();
+    ui::FlexGrid* g = p->vsfDoctors;
+    for (const auto& [col, text] : {std::pair{3, "555 0199"}, std::pair{2, "4 Beach Rd"}}) {
+        ui::script::answer(ui::vbOK);
+        type_cell(*p, 1, col, QString::fromLatin1(text));
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("This doctor does not yet have a name")}) << text;
+        EXPECT_EQ(g->TextMatrix(1, col), QString::fromLatin1(text));
+        EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select count(*) from Doctors")),
+                  QStringLiteral("0"));
+    }
+    // A cell of an empty row entered and left says nothing.
+    type_cell(*p, 2, 2, QString());
+    EXPECT_TRUE(messages().isEmpty());
+    type_cell(*p, 1, 1, QStringLiteral("Dr Mere"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select Name, Address, Phone from Doctors")),
+              QStringLiteral("'Dr Mere','4 Beach Rd','555 0199'"));
 }
 
 TEST_F(DoctorsTest, ARefusedStoreLeavesTheRowWithoutAKey)

@@ -707,6 +707,44 @@ TEST_F(ConfigWindowTest, PhotographFormatIsStoredWhenLeftWithTheApostropheNote)
     EXPECT_EQ(w->cmbPhotoformat->count(), 24);
 }
 
+// A relationship typed and left with Tab is added as Enter adds it; a
+// refused one is told and stays in the box; an empty box adds nothing.
+TEST_F(ConfigWindowTest, ARelationshipLeftWithTabIsAdded)
+{
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    w->vsiConfig->setCurrentIndex(1);
+    w->lstPopups->setCurrentRow(4);
+    ASSERT_EQ(w->vsiPopups->currentIndex(), config::kRelationshipsPage);
+    const struct {
+        const char* typed;
+        const char* stored;   // as the sqlite3 tool reads it
+        const char* left;     // the box afterwards
+        int messages;
+    } cases[] = {
+        {"Aunt", "Mother|Father|Guardian|Aunt|", "", 0},
+        {"Koro|Nan", "Mother|Father|Guardian|Aunt|", "Koro|Nan", 1},
+        {"", "Mother|Father|Guardian|Aunt|", "", 0},
+        {"Whaea", "Mother|Father|Guardian|Aunt|Whaea|", "", 0},
+    };
+    for (const auto& c : cases) {
+        ui::script::clear_shown();
+        if (c.messages)
+            ui::script::answer(ui::vbOK);
+        focus(w->txtRelationship);
+        ASSERT_TRUE(w->txtRelationship->hasFocus()) << c.typed;
+        w->txtRelationship->clear();
+        QTest::keyClicks(w->txtRelationship, QString::fromLatin1(c.typed));
+        QTest::keyClick(w->txtRelationship, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->txtRelationship->hasFocus()) << c.typed;
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("Emergency Relationships")), QString::fromLatin1(c.stored)) << c.typed;
+        EXPECT_EQ(w->txtRelationship->text(), QString::fromLatin1(c.left)) << c.typed;
+        EXPECT_EQ(message_boxes().size(), c.messages) << c.typed;
+    }
+    EXPECT_EQ(w->lstRelats->count(), 5);
+}
+
 TEST_F(ConfigWindowTest, EmergencyRelationshipsPage)
 {
     frmCVConfig* w = open_config();
@@ -945,6 +983,28 @@ TEST_F(ConfigWindowTest, EnterInTheEmptyRelationshipBoxAddsAnEmptyEntryAtTheEnd)
     ASSERT_EQ(w->lstRelats->count(), 4);
     EXPECT_EQ(w->lstRelats->item(2)->text(), QString());
     EXPECT_EQ(w->txtRelationship->text(), QString());
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
+// A list another program wrote without its closing bar: its last entry is
+// listed, and kept when the page stores the list again.
+TEST_F(ConfigWindowTest, ARelationshipsListWithoutItsClosingBarKeepsItsLastEntry)
+{
+    ASSERT_EQ(testing_support::sqlite3_run(year_, "insert into Defaults (Description, Detail) values "
+                                                  "('Emergency Relationships', 'Mother|Father');")
+                  .exit_code,
+              0);
+    frmCVConfig* w = open_config();
+    ASSERT_NE(w, nullptr);
+    w->vsiConfig->setCurrentIndex(1);
+    click_kind(w, 4);
+    QStringList listed;
+    for (int i = 0; i < w->lstRelats->count(); ++i)
+        listed << w->lstRelats->item(i)->text();
+    EXPECT_EQ(listed, (QStringList{"Mother", "Father"}));
+    w->txtRelationship->setText(QStringLiteral("Aunt"));
+    QTest::keyClick(w->txtRelationship, Qt::Key_Return);
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("Emergency Relationships")), QStringLiteral("Mother|Father|Aunt|"));
     EXPECT_TRUE(message_boxes().isEmpty());
 }
 

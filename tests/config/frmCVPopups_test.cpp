@@ -415,7 +415,11 @@ TEST(PickListText, SplittingAndJoining)
         {" ", {}},
         {"", {}},
         {"|Bus|", {"", "Bus"}},
-        {"A|B|trailing", {"A", "B"}},
+        {"A|B|trailing", {"A", "B", "trailing"}},
+        {"Mother|Father", {"Mother", "Father"}},
+        {"Walk", {"Walk"}},
+        {"Bus|  ", {"Bus"}},
+        {"|", {""}},
         {"Mother|Father||", {"Mother", "Father", ""}},
     };
     for (const Case& c : cases)

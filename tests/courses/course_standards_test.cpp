@@ -224,8 +224,15 @@ TEST_F(CourseStandards, ATypedStandardIsLookedUpOnceItHasAVersion)
     EXPECT_TRUE(g->TextMatrix(3, 2).isEmpty());
     EXPECT_TRUE(g->TextMatrix(3, 0).isEmpty());
 
+    // Row 3 left without its version: the user is told it is not stored.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
     // No number, or 90000 with a version: nothing happens.
     edit_cell(g, 4, 1, QStringLiteral("abc"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Row 3 of the course's standards holds no standard yet (its "
+                                                     "number and version), so what is typed in it is not stored.\r"
+                                                     "Type the standard's number and version to keep it.")});
+    ui::script::clear_shown();
     edit_cell(g, 4, 2, QStringLiteral("1"));
     edit_cell(g, 5, 2, QStringLiteral("1"));
     edit_cell(g, 5, 1, QStringLiteral("90001"));
@@ -233,6 +240,71 @@ TEST_F(CourseStandards, ATypedStandardIsLookedUpOnceItHasAVersion)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units] where [Course ID] = ?"), {first_aid}), 2);
     // The next save stores the complete rows as typed.
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Course units] where [Unit] = 'abc'")), 0);
+}
+
+// A standard is stored once its row has a number and a version, an
+// assessment once its row names it. What is typed in a row without them
+// stays on the screen, and the user is told which row as it is left (for
+// another row, here by a click); a row completed says nothing more.
+TEST_F(CourseStandards, ARowWithoutItsStandardOrAssessmentIsToldOfAsItIsLeft)
+{
+    courses::bUnitcostasked = true;
+    courses::bOthercostasked = true;
+    const QString unitTold = QStringLiteral("Row 1 of the course's standards holds no standard yet (its number and "
+                                            "version), so what is typed in it is not stored.\rType the standard's "
+                                            "number and version to keep it.");
+    const QString otherTold = QStringLiteral("Row 1 of the other assessments names no assessment yet, so what is "
+                                             "typed in it is not stored.\rType the assessment to keep it.");
+    struct Typed {
+        int col;
+        const char* text;
+    };
+    const struct {
+        const char* what;
+        bool others;   // the other assessments' grid; else the standards'
+        std::vector<Typed> typed;
+        const char* told;    // "unit", "other" or "" for none
+        int stored;          // the course's rows of that grid afterwards
+    } cases[] = {
+        {"a number alone", false, {{1, "12345"}}, "unit", 0},
+        {"a version alone", false, {{2, "2"}}, "unit", 0},
+        {"a title alone", false, {{3, "Safe lifting"}}, "unit", 0},
+        {"a cost alone", false, {{7, "20"}}, "unit", 0},
+        {"a number and its version", false, {{1, "12345"}, {2, "2"}}, "", 1},
+        {"an abbreviation alone", true, {{2, "FA"}}, "other", 0},
+        {"a cost alone", true, {{3, "15"}}, "other", 0},
+        {"an assessment, then its cost", true, {{3, "15"}, {1, "First aid certificate"}}, "", 1},
+    };
+    open_window();
+    for (const auto& c : cases) {
+        sql(QStringLiteral("Delete from [Course units]"));
+        sql(QStringLiteral("Delete from [Course others]"));
+        choose_course(QStringLiteral("Welding"));
+        choose_course(QStringLiteral("First Aid"));
+        ui::FlexGrid* g = c.others ? w()->vsfCourseother : w()->vsfCourseunits;
+        ASSERT_TRUE(g->TextMatrix(1, 1).isEmpty()) << c.what;
+        ui::script::clear_shown();
+        for (const Typed& t : c.typed)
+            edit_cell(g, 1, t.col, QString::fromLatin1(t.text));
+        EXPECT_TRUE(messages().isEmpty()) << c.what << ": nothing said while the row is being typed";
+        if (*c.told)
+            ui::script::answer(ui::vbOK);
+        click_cell(g, 3, 1);
+        g->FinishEditing(true);
+        QCoreApplication::processEvents();
+        const QString told = QLatin1String(c.told) == QLatin1String("unit")    ? unitTold
+                             : QLatin1String(c.told) == QLatin1String("other") ? otherTold
+                                                                                : QString();
+        EXPECT_EQ(messages(), told.isEmpty() ? QStringList() : QStringList{told}) << c.what;
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from [%1] where [Course ID] = %2")
+                                    .arg(c.others ? QStringLiteral("Course others") : QStringLiteral("Course units"))
+                                    .arg(first_aid)),
+                  QString::number(c.stored))
+            << c.what;
+        if (c.stored == 0)
+            for (const Typed& t : c.typed)
+                EXPECT_EQ(g->TextMatrix(1, t.col).trimmed(), QString::fromLatin1(t.text)) << c.what << ": kept on the screen";
+    }
 }
 
 // The look-up of a typed standard out of reach: told once, the save that

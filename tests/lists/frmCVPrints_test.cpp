@@ -177,7 +177,9 @@ TEST_F(PrintsWindowTest, TransportChoicesFromTheSetting)
 {
     const struct { const char* setting; QStringList entries; } cases[] = {
         {nullptr, {}},
-        {"Bus|Car|Walk", {"Bus", "Car"}},
+        {"Bus|Car|Walk", {"Bus", "Car", "Walk"}},
+        {"Bus|Car| ", {"Bus", "Car"}},
+        {" ", {}},
         {"Bus|Car|Walk|", {"Bus", "Car", "Walk"}},
         {"Bus||Car|", {"Bus", "", "Car"}},
         {"", {}},

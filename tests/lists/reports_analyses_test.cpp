@@ -347,7 +347,7 @@ TEST_F(AnalysesTest, PathwaysAreasMatchedAsPlacementsKeepThem)
     placement(maori, QStringLiteral("Mining"), QStringLiteral("Primary Industries"), true);   // withdrawn counts
     placement(maori, longArea.left(40), QStringLiteral("Construction & Infrastructure"));
     placement(maori, QStringLiteral("Mining"), QStringLiteral("primary industries"));          // no pathway
-    placement(maori, QStringLiteral("tail"), QStringLiteral("Primary Industries"));            // not an entry
+    placement(maori, QStringLiteral("tail"), QStringLiteral("Primary Industries"));            // the last, without its bar
     placement(maori, QStringLiteral("Retail"), QString());
     const auto other = student(QStringLiteral("10"), QStringLiteral("M"), QStringLiteral("Samoan"));
     placement(other, QStringLiteral("Retail"), QStringLiteral("Service Industries"));          // year 10: nowhere
@@ -369,10 +369,11 @@ TEST_F(AnalysesTest, PathwaysAreasMatchedAsPlacementsKeepThem)
                             "Manufacturing & Technology",
                             "Primary Industries",
                             row("   Mining", {{5, "2"}, {6, "2"}, {17, "2"}, {18, "2"}}),
+                            row("   tail", {{5, "1"}, {6, "1"}, {17, "1"}, {18, "1"}}),
                             "Service Industries",
                             "Social & Community Services",
                             "Creative Industries",
-                            "Totals|0|0|0|0|3|3|0|0|0|0|0|0|0|0|0|0|3|3"};
+                            "Totals|0|0|0|0|4|4|0|0|0|0|0|0|0|0|0|0|4|4"};
     QStringList want = empty + QStringList{"--"} + counted + QStringList{"--"} + empty + QStringList{"--"} + counted;
     EXPECT_EQ(printed_analysis_rows(report_.vsp1), want);
     const QString text = texts_of(report_.vsp1);

@@ -296,7 +296,7 @@ TEST_F(StudentsWindowTest, ANewStudentHoldsNothingOfTheOneShown)
     ASSERT_EQ(w->lblCourses->text(), QStringLiteral("This student also has 1 courses"));
     ASSERT_EQ(w->lblPlacements->text(), QStringLiteral("This student also has 1 placements"));
     // The unit results form printed for her ticks its box.
-    w->chkForms[12]->click();
+    w->chkForms[12]->setChecked(true);
 
     click(w->cmdAddnew);
     for (size_t i = 0; i < w->chkForms.size(); ++i)

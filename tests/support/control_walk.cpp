@@ -35,6 +35,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -525,6 +527,33 @@ bool edit_cell_at(ui::FlexGrid* g, int row, int col)
     return true;
 }
 
+namespace {
+
+// The middle of a tick box's box or an option button's circle, as the
+// style draws it.
+QPoint mark_of(QAbstractButton* b)
+{
+    QRect mark;
+    if (auto* tick = qobject_cast<QCheckBox*>(b)) {
+        QStyleOptionButton o;
+        o.initFrom(tick);
+        o.text = tick->text();
+        o.icon = tick->icon();
+        o.iconSize = tick->iconSize();
+        mark = tick->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, tick);
+    } else if (auto* option = qobject_cast<QRadioButton*>(b)) {
+        QStyleOptionButton o;
+        o.initFrom(option);
+        o.text = option->text();
+        mark = option->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, option);
+    }
+    if (mark.isEmpty())
+        return QPoint(std::min(8, b->width() / 2), b->height() / 2);
+    return mark.center();
+}
+
+}  // namespace
+
 void press(const Control& c)
 {
     switch (c.kind) {
@@ -534,9 +563,11 @@ void press(const Control& c)
         break;
     case Control::Kind::Tick:
     case Control::Kind::Option:
-        // On the box or the circle: the rest of a wide control takes no click.
+        // On the box or the circle, where it stands (right of its text in a
+        // control laid out right to left): the rest of a wide control takes
+        // no click.
         if (auto* b = qobject_cast<QAbstractButton*>(c.widget.data()))
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, b->width() / 2), b->height() / 2));
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, mark_of(b));
         break;
     case Control::Kind::Tab:
         if (auto* bar = qobject_cast<QTabBar*>(c.widget.data()))

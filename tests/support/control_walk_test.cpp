@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QProcess>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -300,6 +301,40 @@ TEST(ControlWalk, ListsAndGridsAreControlsOnlyWhereTheWindowAnswersThem)
         found << c.id + QLatin1Char(' ') + QString::fromLatin1(testing_support::kind_name(c.kind));
     EXPECT_EQ(found.join(QStringLiteral("; ")).toStdString(),
               "lstClicked list; lstOpened_double list, double click; vsfClicked list");
+}
+
+
+// A tick box or option button wider than its text, laid out either way (a
+// text left of its box stands right to left): pressed, it changes as a click
+// on its box changes it, wherever the box stands.
+TEST(ControlWalk, ATickOrOptionIsPressedOnItsBoxWhereverItsTextStands)
+{
+    struct Row {
+        const char* name;
+        bool option;
+        Qt::LayoutDirection direction;
+    };
+    const Row rows[] = {
+        {"chkLeftToRight", false, Qt::LeftToRight},
+        {"chkRightToLeft", false, Qt::RightToLeft},
+        {"optRightToLeft", true, Qt::RightToLeft},
+    };
+    for (const Row& row : rows) {
+        QWidget window;
+        window.resize(400, 60);
+        QAbstractButton* b = row.option ? static_cast<QAbstractButton*>(new QRadioButton(QStringLiteral("Signed"), &window))
+                                        : new QCheckBox(QStringLiteral("Signed"), &window);
+        b->setObjectName(QString::fromLatin1(row.name));
+        b->setLayoutDirection(row.direction);
+        b->setGeometry(10, 10, 360, 24);
+        window.show();
+        QApplication::processEvents();
+        const auto control = testing_support::find_control(&window, QString::fromLatin1(row.name));
+        ASSERT_TRUE(control) << row.name;
+        testing_support::press(*control);
+        QApplication::processEvents();
+        EXPECT_TRUE(b->isChecked()) << row.name;
+    }
 }
 
 

@@ -10,6 +10,7 @@
 #include "shell/frmCVComment.h"
 #include "utilities/panels.h"
 #include "utilities_fixture.h"
+#include "support/sqlite3_tool.h"
 #include "support/year_out_of_reach.h"
 
 #include <QApplication>
@@ -118,6 +119,62 @@ TEST_F(NotesTest, ANoteIsStoredOnceItHasADateAndATextThenUpdated)
     edit(p, 1, 2, QStringLiteral("Order the bus for Tuesday"));
     EXPECT_EQ(stored(), QStringList{QStringLiteral("01/05/2016|Order the bus for Tuesday|")});
     EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+// A new row's text is a note: without a date it is dated today, as
+// entering its Date cell dates it. A date or a completion typed in a row
+// without a text is not stored: it stays on the screen, and the user is
+// told which row as the row or the page is left.
+TEST_F(NotesTest, ANewRowIsKeptWithItsTextOrToldOfAsItIsLeft)
+{
+    const QString told = QStringLiteral("The note in row 1 has no text, so it is not stored.\rType its text to keep it.");
+    struct Typed {
+        int col;
+        const char* text;
+    };
+    const struct {
+        const char* what;
+        std::vector<Typed> typed;
+        bool down;             // the Down key leaves the row; else the page is left
+        const char* stored;    // as the sqlite3 tool prints the notes
+        const char* message;   // "" none
+    } cases[] = {
+        {"a text alone", {{2, "Ring the bus company"}}, true, "'20/05/2016','Ring the bus company',''", ""},
+        {"a date alone, Down", {{1, "01/05/2016"}}, true, "", "told"},
+        {"a date alone, the page left", {{1, "01/05/2016"}}, false, "", "told"},
+        {"a completion alone", {{3, "02/05/2016"}}, false, "", "told"},
+        {"a date, then its text", {{1, "01/05/2016"}, {2, "Order the bus"}}, false, "'01/05/2016','Order the bus',''", ""},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("Delete from [Notes]"));
+        NotesPage p;
+        p.resize(700, 500);
+        p.show();
+        p.load_notes();
+        ui::script::clear_shown();
+        for (const Typed& t : c.typed)
+            edit(p, 1, t.col, QString::fromLatin1(t.text));
+        EXPECT_TRUE(ui::script::shown().empty()) << c.what << ": nothing said while the row is being typed";
+        if (*c.message)
+            ui::script::answer(ui::vbOK);
+        if (c.down)
+            QTest::keyClick(p.vsfNotes, Qt::Key_Down);
+        else
+            p.hide();
+        QCoreApplication::processEvents();
+        QStringList messages;
+        for (const auto& shown : ui::script::shown())
+            messages << shown.prompt;
+        EXPECT_EQ(messages, *c.message ? QStringList{told} : QStringList()) << c.what;
+        EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select Date, Detail, Completed from Notes")),
+                  QString::fromLatin1(c.stored))
+            << c.what;
+        // What was typed stays on the screen.
+        for (const Typed& t : c.typed)
+            EXPECT_EQ(p.vsfNotes->TextMatrix(1, t.col), QString::fromLatin1(t.text)) << c.what;
+        if (*c.stored && c.typed.front().col == 2)
+            EXPECT_EQ(p.vsfNotes->TextMatrix(1, 1), QStringLiteral("20/05/2016")) << c.what;
+    }
 }
 
 TEST_F(NotesTest, TwoCopiesEditingDifferentNotesKeepBoth)
@@ -329,8 +386,8 @@ TEST_F(NotesTest, NotesOrAuditThatCannotBeReadLeaveTheWindowOnItsPage)
 // was, and a text of "Cancel" is a text. Proceed puts it in the row, and a
 // row that then holds a date and a detail is stored at once, a new note (its
 // date typed first, as a user enters one) or a stored one alike: nothing
-// waits for a later edit, which leaving the page would never bring. A row
-// without a date waits for its date.
+// waits for a later edit, which leaving the page would never bring. A new
+// row without a date is dated today, as entering its Date cell dates it.
 TEST_F(NotesTest, TheCommentDialogFillsTheCellAndStoresTheNoteItCompletes)
 {
     register_panels();
@@ -361,12 +418,14 @@ TEST_F(NotesTest, TheCommentDialogFillsTheCellAndStoresTheNoteItCompletes)
         QStringList stored;
     } cases[] = {
         {1, nullptr, false, "dropped", "", {}},
-        {1, nullptr, true, "Cancel", "Cancel", {}},
-        {1, nullptr, true, "Ring the garage", "Ring the garage", {}},
-        {2, "05/05/2016", true, "Book the bus", "Book the bus", {QStringLiteral("05/05/2016|Book the bus|")}},
+        {1, nullptr, true, "Cancel", "Cancel", {QStringLiteral("20/05/2016|Cancel|")}},
+        {1, nullptr, true, "Ring the garage", "Ring the garage", {QStringLiteral("20/05/2016|Ring the garage|")}},
+        {2, "05/05/2016", true, "Book the bus", "Book the bus",
+         {QStringLiteral("20/05/2016|Ring the garage|"), QStringLiteral("05/05/2016|Book the bus|")}},
         {2, nullptr, true, "Book the bus for Friday", "Book the bus for Friday",
-         {QStringLiteral("05/05/2016|Book the bus for Friday|")}},
-        {2, nullptr, false, "dropped", "Book the bus for Friday", {QStringLiteral("05/05/2016|Book the bus for Friday|")}},
+         {QStringLiteral("20/05/2016|Ring the garage|"), QStringLiteral("05/05/2016|Book the bus for Friday|")}},
+        {2, nullptr, false, "dropped", "Book the bus for Friday",
+         {QStringLiteral("20/05/2016|Ring the garage|"), QStringLiteral("05/05/2016|Book the bus for Friday|")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -376,10 +435,10 @@ TEST_F(NotesTest, TheCommentDialogFillsTheCellAndStoresTheNoteItCompletes)
         EXPECT_EQ(p->vsfNotes->TextMatrix(c.row, 2), QString::fromLatin1(c.cell));
         EXPECT_EQ(stored(), c.stored);
     }
-    // The first row's detail is stored with its date.
+    // The first row's date, typed over today's, is stored.
     edit(*p, 1, 1, QStringLiteral("04/05/2016"));
-    EXPECT_EQ(stored(), (QStringList{QStringLiteral("05/05/2016|Book the bus for Friday|"),
-                                     QStringLiteral("04/05/2016|Ring the garage|")}));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("04/05/2016|Ring the garage|"),
+                                     QStringLiteral("05/05/2016|Book the bus for Friday|")}));
 }
 
 TEST_F(NotesTest, ThePrintedListReadsInGridOrder)

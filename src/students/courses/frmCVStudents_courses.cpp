@@ -17,6 +17,7 @@
 #include "students/frmCVStudents_parts.h"
 #include "students/courses/student_courses.h"
 #include "students/record/student_record.h"
+#include "students/standards/placement_standards.h"
 
 #include <QDate>
 #include <QMouseEvent>
@@ -1037,9 +1038,9 @@ void frmCVStudents::txtCourse_LostFocus(int Index)
 void frmCVStudents::vsfStudentcourseunits_BeforeEdit(int Row, int Col, bool& Cancel)
 {
     sOldvalue = vsfStudentcourseunits->TextMatrix(Row, Col);
-    vsfStudentcourseunits->setComboList(Col == 6 ? sAssessorlist : QString());
-    // "Completed" changes by a click only.
-    if (Col == 14)
+    vsfStudentcourseunits->setComboList(Col == 6 ? students::assessor_choices(sAssessorlist, sOldvalue) : QString());
+    // "Paid" and "Completed" change by a click only: they hold Yes or No.
+    if (Col == 9 || Col == 14)
         Cancel = true;
 }
 

@@ -311,6 +311,14 @@ void frmCVStudents::build_forms_panel()
     }
     chkForms[6]->hide();
     cmdPrintform[6]->hide();
+    // The unit-results form's tick has no place in the year file, for the
+    // student or the placement: a user who clicks it is told so. (Its Print
+    // button ticks it without a word.)
+    connect(chkForms[12], &QCheckBox::clicked, this, [this] {
+        ui::MsgBox(QStringLiteral("\"") + students::forms_captions().at(12) +
+                   QStringLiteral("\" is not stored in the year file, for the student or the placement: "
+                                  "the tick is a reminder on the screen only."));
+    });
     Label1 = ui::placed_px(new QLabel(QStringLiteral("Date form sent to TEC"), Picture3), QStringLiteral("Label1"), 32, 410, 150, 17);
     txtTECDate = text_box(Picture3, QStringLiteral("txtTECDate"), 190, 408, 100);
     Label1->hide();

@@ -531,6 +531,19 @@ void frmCVStudents::cmdDocsdone_Click()
         for (int r = 1; r < vsfDoctors->Rows(); ++r)
             rows.push_back({vsfDoctors->TextMatrix(r, 0), vsfDoctors->TextMatrix(r, 1), vsfDoctors->TextMatrix(r, 2),
                             vsfDoctors->TextMatrix(r, 3)});
+        // A new doctor is stored once its row has a name: what is typed
+        // before it stays in the panel to be completed, and nothing is
+        // stored until it is (the user told which row).
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (basCV::key(rows[i].id) <= 0 && rows[i].name.isEmpty() &&
+                (!rows[i].address.isEmpty() || !rows[i].phone.isEmpty())) {
+                ui::MsgBox(QStringLiteral("The doctor in row ") + QString::number(i + 1) +
+                           QStringLiteral(" does not yet have a name.") + QLatin1Char('\r') +
+                           QStringLiteral("Please type the name, or empty the row, before closing."));
+                vsfDoctors->setRow(int(i) + 1);
+                vsfDoctors->setCol(1);
+                return;
+            }
         std::vector<students::Doctor> stored;
         // Not stored (the year file out of reach, told once): the panel stays
         // up with what was typed, and the box keeps its list, so that Close
@@ -538,8 +551,18 @@ void frmCVStudents::cmdDocsdone_Click()
         if (!run("cmdDocsdone_Click", [&] { stored = students::store_doctor_rows(year_db(), rows); }))
             return;
         cmbDoctors->clear();
-        for (size_t i = 0; i < rows.size(); ++i)
+        QStringList kept;
+        for (size_t i = 0; i < rows.size(); ++i) {
             vsfDoctors->setTextMatrix(int(i) + 1, 0, rows[i].id);
+            // A stored name emptied is kept, and shown again.
+            if (vsfDoctors->TextMatrix(int(i) + 1, 1) != rows[i].name) {
+                vsfDoctors->setTextMatrix(int(i) + 1, 1, rows[i].name);
+                kept << rows[i].name;
+            }
+        }
+        if (!kept.isEmpty())
+            ui::MsgBox(QStringLiteral("A doctor's name cannot be left empty.") + QLatin1Char('\r') +
+                       QStringLiteral("Kept: ") + kept.join(QStringLiteral(", ")) + QLatin1Char('.'));
         for (const students::Doctor& d : stored)
             add_doctor_entry(d.name, d.id);
     }

@@ -117,15 +117,20 @@ std::vector<Doctor> store_doctor_rows(db::Database& d, std::vector<DoctorRow>& r
     std::vector<std::pair<size_t, std::int64_t>> newKeys;
     db::Transaction tx(d);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const DoctorRow& row = rows[i];
-        if (row.name.isEmpty())
-            continue;
+        DoctorRow& row = rows[i];
         const auto key = basCV::key(row.id);
+        // A new row is a doctor once it has a name.
+        if (row.name.isEmpty() && key <= 0)
+            continue;
         std::unique_ptr<db::Recordset> rs;
         if (key > 0) {
             rs = d.openRecordset(QStringLiteral("Select * from [Doctors] where [ID] = ?"), {key});
-            if (!rs->eof())
+            if (!rs->eof()) {
+                // A stored name is not emptied: the doctor keeps it.
+                if (row.name.isEmpty())
+                    row.name = rs->field(1).text();
                 rs->edit();
+            }
         }
         // A doctor taken out of the register meanwhile is added again
         // rather than lost.

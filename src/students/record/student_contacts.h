@@ -77,10 +77,12 @@ std::int64_t stored_doctor(db::Database& d, std::int64_t key);
 struct DoctorRow {
     QString id, name, address, phone;
 };
-// Stores every row that has a name, edited or not: a row with a key above 0
-// rewrites the cells of that doctor that differ from what the register
-// holds (a cell as stored is left, a NULL too), another adds one and takes
-// the new key. All rows or,
+// Stores every stored doctor's row and every new row that has a name, edited
+// or not: a row with a key above 0 rewrites the cells of that doctor that
+// differ from what the register holds (a cell as stored is left, a NULL too;
+// a doctor stored without a name has the rest of the row stored, and a
+// stored name emptied is kept, the row's name given it back), another adds
+// one and takes the new key. All rows or,
 // on an error, none (the keys of the rows unchanged) and the error is thrown
 // on. Returns the doctors stored, in row order.
 std::vector<Doctor> store_doctor_rows(db::Database& d, std::vector<DoctorRow>& rows);

@@ -72,6 +72,9 @@ void frmCVStudents::build_missing_page()
         // Only the level and credits of a row that holds a standard are edited.
         cancel = r < 1 || (c != colLevel && c != colCredits) || vsfMissing->TextMatrix(r, colStandard).isEmpty();
     });
+    // What the cell held as its edit began: a refused value gives way to it.
+    connect(vsfMissing, &ui::FlexGrid::BeforeEdit, this,
+            [this](int r, int c, bool&) { sOldvalue = vsfMissing->TextMatrix(r, c); });
     connect(vsfMissing, &ui::FlexGrid::AfterEdit, this, [this](int r, int c) { vsfMissing_AfterEdit(r, c); });
     connect(cmdKeep, &QPushButton::clicked, this, [this] { run("cmdKeep_Click", [&] { cmdKeep_Click(); }); });
     connect(cmdImport, &QPushButton::clicked, this, [this] { run("cmdImport_Click", [&] { cmdImport_Click(); }); });
@@ -137,7 +140,9 @@ void frmCVStudents::vsfMissing_AfterEdit(int Row, int Col)
         ui::set_back_colour(cmdKeep, ui::kLightRed);
         return;
     }
-    g->setTextMatrix(Row, Col, QString());
+    // Refused: the cell shows again what it held, and "Keep changes" keeps
+    // that value rather than an empty one.
+    g->setTextMatrix(Row, Col, sOldvalue);
     ui::MsgBox(QStringLiteral("Invalid entry"));
 }
 

@@ -5,6 +5,7 @@
 #include "students/frmCVStudents.h"
 
 #include "config/RegisterFields.h"
+#include "config/providers.h"
 #include "courses/provider_editor.h"
 #include "students/frmCVStudents_parts.h"
 
@@ -162,12 +163,14 @@ void frmCVStudents::cmdProvider_Click()
         if (!carried)
             return;
         // The grid on show follows the rows behind it, which the carry
-        // rewrote: those of the old name and number. A namesake of another
+        // rewrote: those of the old name, compared as the file compares it
+        // (letter case aside), and the old number. A namesake of another
         // number keeps its provider, on the screen as in the file, so that
         // the next store of the grid does not give it the new one.
         ui::FlexGrid* g = vsfStudentunits;
         for (int r = 1; r < g->Rows(); ++r)
-            if (g->TextMatrix(r, 6) == before.name && config::same_code(g->TextMatrix(r, 7), before.code)) {
+            if (config::same_provider_name(g->TextMatrix(r, 6), before.name) &&
+                config::same_code(g->TextMatrix(r, 7), before.code)) {
                 g->setTextMatrix(r, 6, name);
                 g->setTextMatrix(r, 7, code);
             }

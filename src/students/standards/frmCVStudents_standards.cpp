@@ -11,6 +11,7 @@
 #include "students/frmCVStudents_parts.h"
 #include "students/placements/placement_record.h"
 #include "students/standards/placement_standards.h"
+#include "platform/ui/unkept_row.h"
 
 #include <QSignalBlocker>
 #include <QAbstractItemView>
@@ -73,6 +74,27 @@ void frmCVStudents::build_standards_controls()
     connect(g, &ui::FlexGrid::MouseMove, this, [this](int b, int s, float x, float y) {
         run("vsfStudentunits_MouseMove", [&] { vsfStudentunits_MouseMove(b, s, x, y); });
     });
+    // A row is stored once it holds a standard: what is typed in a row
+    // without one stays on the screen, and the user is told as the row is
+    // left.
+    new ui::UnkeptRowWatch(
+        g,
+        [this](int row) {
+            ui::FlexGrid* grid = vsfStudentunits;
+            if (lCurrplacement == 0 || row < 1 || row >= grid->Rows() || stored_row(row) > 0 ||
+                (!grid->TextMatrix(row, 0).isEmpty() && !grid->TextMatrix(row, 1).isEmpty()))
+                return false;
+            for (int c = 0; c < grid->Cols(); ++c)
+                if (!grid->TextMatrix(row, c).trimmed().isEmpty())
+                    return true;
+            return false;
+        },
+        [](int row) {
+            return QStringLiteral("Row ") + QString::number(row) +
+                   QStringLiteral(" of the standards holds no standard yet (its number and version), so what is "
+                                  "typed in it is not stored.") +
+                   QLatin1Char('\r') + QStringLiteral("Type the standard's number and version to keep it.");
+        });
 
     build_select_panel();
     build_provider_panels();
@@ -228,11 +250,17 @@ void frmCVStudents::show_date_hint()
     ui::MsgBox(date_hint());
 }
 
-void frmCVStudents::vsfStudentunits_BeforeEdit(int Row, int Col, bool&)
+void frmCVStudents::vsfStudentunits_BeforeEdit(int Row, int Col, bool& Cancel)
 {
+    // "Paid" and "Completed" change by a click only: they hold Yes or No.
+    if (Col == cPaid || Col == cCompleted) {
+        Cancel = true;
+        return;
+    }
     if (Row > 0)
         sBeforeedit = vsfStudentunits->TextMatrix(Row, Col);
-    vsfStudentunits->setComboList(Col == cAssessor ? sAssessorlist : QString());
+    vsfStudentunits->setComboList(
+        Col == cAssessor ? students::assessor_choices(sAssessorlist, vsfStudentunits->TextMatrix(Row, Col)) : QString());
 }
 
 void frmCVStudents::vsfStudentunits_Click()
@@ -399,7 +427,9 @@ void frmCVStudents::vsfStudentunits_AfterEdit(int Row, int Col)
             const auto result = students::typed_result(g->TextMatrix(Row, cUnit), text);
             if (!result) {
                 ui::MsgBox(students::result_refusal(g->TextMatrix(Row, cUnit)));
-                g->setTextMatrix(Row, Col, QString());
+                // The letter refused leaves the result as it was, on the
+                // screen and so in the file the grid is stored to.
+                g->setTextMatrix(Row, Col, sBeforeedit);
             } else {
                 g->setTextMatrix(Row, Col, *result);
                 if (*result == QLatin1String("X")) {

@@ -26,6 +26,13 @@ std::optional<QString> typed_result(const QString& unitCell, const QString& type
 
 QString result_refusal(const QString& unitCell) { return invalid_result_message(result_letters(unitCell)); }
 
+QString assessor_choices(const QString& list, const QString& cell)
+{
+    if (cell.isEmpty() || list.split(QLatin1Char('|')).contains(cell))
+        return list;
+    return list + cell + QLatin1Char('|');
+}
+
 std::optional<QString> typed_date(QString typed)
 {
     basCV::nodots(typed);

@@ -33,6 +33,12 @@ std::optional<QString> typed_result(const QString& unitCell, const QString& type
 // The message that refuses a result: "Invalid entry", a carriage return,
 // then the letters the standard accepts.
 QString result_refusal(const QString& unitCell);
+// The entries an assessor cell's editor offers: the list ("|" after each
+// entry), and after them the cell's own assessor when the list lacks it (one
+// taken out of the register since, or stored by another program), so that
+// the editor opens on what the cell holds rather than on no entry, from
+// which the first key chose "Remove".
+QString assessor_choices(const QString& list, const QString& cell);
 
 // A typed date: every "." made "/", then read as a date and written
 // "dd/mm/yyyy"; nothing when the text is no date.

@@ -8,11 +8,13 @@
 #include "students/record_pages_fixture.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
+#include "students/standards/placement_standards.h"
 #include "support/sqlite3_tool.h"
 #include "support/stored_amounts.h"
 #include "support/year_out_of_reach.h"
 #include "support/refused_write.h"
 
+#include <QComboBox>
 #include <QDate>
 
 using namespace basCV;
@@ -1026,6 +1028,88 @@ TEST_F(CoursesPageTest, StandardsGridEdits)
     EXPECT_TRUE(message_boxes().last().endsWith(QStringLiteral("\r\rRemove this standard from this student?")));
     EXPECT_EQ(g->Rows(), 2);
     EXPECT_EQ(sqlite3(QStringLiteral("select Unit from [Student course units]")), QStringLiteral("'6400'"));
+}
+
+// Paid and Completed hold Yes or No and change by a click: text typed on
+// them opens no editor, and the stored flag stands.
+TEST_F(CoursesPageTest, TypingOnPaidOrCompletedLeavesTheStoredFlag)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfStudentcourseunits;
+    g->resize(1250, g->height());
+    const int us = row_of(g, 0, QStringLiteral("6400"));
+    ASSERT_GT(us, 0);
+    const struct {
+        int col;
+        const char* column;
+    } cells_[] = {{9, "Paid"}, {14, "Completed"}};
+    for (const auto& c : cells_) {
+        click_cell(g, us, c.col);
+        ASSERT_EQ(g->TextMatrix(us, c.col), QStringLiteral("Yes")) << c.column;
+        const QString query = QStringLiteral("select [%1] from [Student course units] where Unit = '6400'")
+                                  .arg(QLatin1String(c.column));
+        ASSERT_EQ(sqlite3(query), QStringLiteral("-1")) << c.column;
+        for (const char* typed : {"maybe", "no", "x"}) {
+            g->setFocus();
+            g->setRow(us);
+            g->setCol(c.col);
+            QTest::keyClicks(g, QString::fromLatin1(typed));
+            if (g->isEditing())
+                QTest::keyClick(g->editor(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(g->isEditing()) << c.column << " " << typed;
+            EXPECT_EQ(g->TextMatrix(us, c.col), QStringLiteral("Yes")) << c.column << " " << typed;
+            EXPECT_EQ(sqlite3(query), QStringLiteral("-1")) << c.column << " " << typed;
+        }
+    }
+}
+
+// A stored assessor the list lacks (taken out of the register since) is
+// offered in the cell's list, after the others: the editor opens on it, so
+// that a key or Enter no longer turns it into the first entry, "Remove",
+// and the next entry up is chosen as a user expects.
+TEST_F(CoursesPageTest, AStoredAssessorTheListLacksIsOfferedInItsCell)
+{
+    HookedStudents* w = first_aid_shown();
+    ASSERT_TRUE(w);
+    ui::FlexGrid* g = w->vsfStudentcourseunits;
+    g->resize(1250, g->height());
+    w->sAssessorlist = QStringLiteral("Remove|School|Same as provider|J Bloggs|");
+    const int us = row_of(g, 0, QStringLiteral("6400"));
+    ASSERT_GT(us, 0);
+    const QString query = QStringLiteral("select Assessor from [Student course units] where Unit = '6400'");
+    const struct {
+        const char* what;
+        std::vector<Qt::Key> keys;   // pressed in the editor before Enter
+        const char* stored;          // as the sqlite3 tool prints it
+    } cases[] = {
+        {"Enter alone", {}, "'Old Assessor'"},
+        {"Down", {Qt::Key_Down}, "'Old Assessor'"},
+        {"Up", {Qt::Key_Up}, "'J Bloggs'"},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("update [Student course units] set Assessor = 'Old Assessor' where Unit = '6400'"));
+        g->setTextMatrix(us, 6, QStringLiteral("Old Assessor"));
+        click_cell(g, us, 6);
+        if (!g->isEditing())
+            g->EditCell();
+        ASSERT_TRUE(g->isEditing()) << c.what;
+        auto* box = qobject_cast<QComboBox*>(g->editor());
+        ASSERT_TRUE(box) << c.what;
+        EXPECT_EQ(box->currentText(), QStringLiteral("Old Assessor")) << c.what;
+        for (Qt::Key k : c.keys)
+            QTest::keyClick(box, k);
+        QTest::keyClick(g->editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(message_boxes().isEmpty()) << c.what;
+        EXPECT_EQ(sqlite3(query), QString::fromLatin1(c.stored)) << c.what;
+        EXPECT_EQ(QStringLiteral("'") + g->TextMatrix(us, 6) + QStringLiteral("'"), QString::fromLatin1(c.stored))
+            << c.what;
+    }
+    // A stored assessor the list holds is offered once.
+    EXPECT_EQ(students::assessor_choices(w->sAssessorlist, QStringLiteral("J Bloggs")), w->sAssessorlist);
+    EXPECT_EQ(students::assessor_choices(w->sAssessorlist, QString()), w->sAssessorlist);
 }
 
 TEST_F(CoursesPageTest, TypingIntoTheStandardsGridAndTheDateHint)

@@ -881,8 +881,9 @@ TEST_F(PlacementEdit, TicksFollowTheirRoute)
     w->chkForms[5]->click();
     EXPECT_EQ(stored(), before);
 
-    // Box 12 is stored nowhere and keeps its tick from one student to the
-    // next (the emptied year is dropped at the question).
+    // Box 12 is stored nowhere (the user is told) and keeps its tick from
+    // one student to the next (the emptied year is dropped at the question).
+    ui::script::answer(ui::vbOK);
     w->chkForms[12]->click();
     ui::script::answer(ui::vbNo);
     pick(w, QStringLiteral("O'Brien"));
@@ -892,6 +893,36 @@ TEST_F(PlacementEdit, TicksFollowTheirRoute)
     EXPECT_TRUE(w->chkForms[12]->isChecked());
 }
 
+// The unit-results form's tick has no place in the year file: a click on it,
+// with a placement shown or none, tells the user so and writes nothing; its
+// Print button's tick says nothing.
+TEST_F(PlacementEdit, TheUnitResultsTickSaysItIsNotStored)
+{
+    HookedStudents* w = open_with(QStringLiteral("Ngata"));
+    const QString told = QStringLiteral("\"Corvale Unit results (TEC) signed\" is not stored in the year file, for the "
+                                        "student or the placement: the tick is a reminder on the screen only.");
+    const struct {
+        const char* what;
+        int placementRow;   // 0: none shown
+    } cases[] = {{"the student's boxes", 0}, {"a placement shown", 1}, {"ticked off again", 0}};
+    for (const auto& c : cases) {
+        if (c.placementRow > 0)
+            click_row(w, c.placementRow);
+        const QString before = testing_support::sqlite3_dump(year_);
+        const bool was = w->chkForms[12]->isChecked();
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        w->chkForms[12]->click();
+        EXPECT_NE(w->chkForms[12]->isChecked(), was) << c.what;
+        EXPECT_EQ(message_boxes(), QStringList{told}) << c.what;
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before) << c.what;
+    }
+    ui::script::clear_shown();
+    w->chkForms[12]->setChecked(false);
+    w->chkForms[12]->setChecked(true);   // as its Print button ticks it
+    EXPECT_TRUE(message_boxes().isEmpty());
+}
+
 TEST_F(PlacementEdit, AViewOnlyTickStoresNothing)
 {
     basCV::sRights = QStringLiteral("01000000000000000000");
@@ -899,6 +930,8 @@ TEST_F(PlacementEdit, AViewOnlyTickStoresNothing)
     const QString before = stored();
     for (int i : {9, 10, 11, 12}) {
         ASSERT_TRUE(w->chkForms[size_t(i)]->isEnabled()) << i;
+        if (i == 12)
+            ui::script::answer(ui::vbOK);   // stored nowhere, and told
         w->chkForms[size_t(i)]->click();
     }
     EXPECT_EQ(stored(), before);
@@ -1495,10 +1528,12 @@ TEST_F(PlacementEdit, PickListsOfferTheirEntries)
     };
     const Split splits[] = {
         {"Hospitality|Trades|", {QStringLiteral("Hospitality"), QStringLiteral("Trades")}},
-        {"Hospitality|Trades|Retail", {QStringLiteral("Hospitality"), QStringLiteral("Trades")}},
+        {"Hospitality|Trades|Retail", {QStringLiteral("Hospitality"), QStringLiteral("Trades"), QStringLiteral("Retail")}},
         {"|Retail|", {QString(), QStringLiteral("Retail")}},
         {"A||B|", {QStringLiteral("A"), QString(), QStringLiteral("B")}},
-        {"No bar", {}},
+        {"No bar", {QStringLiteral("No bar")}},
+        {"Hospitality| ", {QStringLiteral("Hospitality")}},
+        {" ", {}},
         {"", {}},
         {nullptr, {}},
     };

@@ -243,6 +243,71 @@ TEST_F(ContactsTest, TheDoctorsPanelWritesOnlyTheCellsChanged)
                              "15,'Dr Bare',NULL,'null',NULL,'null'"));
 }
 
+// The doctors panel's Close and a row without a name: a stored doctor's
+// edit is stored whatever its name; a stored name emptied is kept and told;
+// a new row without a name is told, stays to be completed, and nothing is
+// stored until it is.
+TEST_F(ContactsTest, TheDoctorsPanelKeepsEveryEditOfARowWithoutAName)
+{
+    sql(QStringLiteral("insert into [Doctors] ([ID], [Name], [Address]) values (16, '', 'Old Rd')"));
+    struct Case {
+        const char* what;
+        const char* id;   // the row's key; "" the first empty row
+        int col;
+        const char* typed;
+        bool closed;          // the panel closes
+        const char* message;  // "" none
+        const char* stored;   // Doctors as the sqlite3 tool gives them
+    };
+    const Case cases[] = {
+        {"a nameless doctor's address", "16", 2, "New Rd", true, "",
+         "14,'Dr Aho','Hospital Road','06 555 1414'\n16,'','New Rd',NULL"},
+        {"a stored name emptied", "14", 1, "", true, "A doctor's name cannot be left empty.\rKept: Dr Aho.",
+         "14,'Dr Aho','Hospital Road','06 555 1414'\n16,'','New Rd',NULL"},
+        {"a new row's phone alone", "", 3, "06 777", false,
+         "The doctor in row %1 does not yet have a name.\rPlease type the name, or empty the row, before closing.",
+         "14,'Dr Aho','Hospital Road','06 555 1414'\n16,'','New Rd',NULL"},
+    };
+    HookedStudents* w = show_student(QStringLiteral("Ngata"), kContacts);
+    ASSERT_TRUE(w);
+    const QString query = QStringLiteral("select ID, Name, Address, Phone from Doctors where ID in (14, 16) or ID > 6000 "
+                                         "or Phone = '06 777' order by ID");
+    for (const Case& c : cases) {
+        click(w->cmdDoctors);
+        ui::FlexGrid* g = w->vsfDoctors;
+        int row = -1;
+        for (int r = 1; r < g->Rows() && row < 0; ++r)
+            if (g->TextMatrix(r, 0) == QLatin1String(c.id) && (*c.id || g->TextMatrix(r, 1).isEmpty()))
+                row = r;
+        ASSERT_GT(row, 0) << c.what;
+        const QString shown = g->TextMatrix(row, c.col);
+        g->setTextMatrix(row, c.col, QString::fromLatin1(c.typed));
+        ui::script::clear_shown();
+        if (*c.message)
+            ui::script::answer(ui::vbOK);
+        click(w->cmdDocsdone);
+        EXPECT_EQ(message_boxes(), *c.message ? QStringList{QString::fromLatin1(c.message).replace(
+                                                    QLatin1String("%1"), QString::number(row))}
+                                              : QStringList())
+            << c.what;
+        EXPECT_EQ(w->picDoctors->isHidden(), c.closed) << c.what;
+        EXPECT_EQ(g->TextMatrix(row, c.col), c.col == 1 ? shown : QString::fromLatin1(c.typed)) << c.what;
+        EXPECT_EQ(sqlite3(query), QString::fromLatin1(c.stored)) << c.what;
+    }
+    // The new row given its name is stored whole.
+    ui::FlexGrid* g = w->vsfDoctors;
+    int row = -1;
+    for (int r = 1; r < g->Rows() && row < 0; ++r)
+        if (g->TextMatrix(r, 3) == QLatin1String("06 777"))
+            row = r;
+    ASSERT_GT(row, 0);
+    g->setTextMatrix(row, 1, QStringLiteral("Dr Rua"));
+    click(w->cmdDocsdone);
+    EXPECT_TRUE(w->picDoctors->isHidden());
+    EXPECT_EQ(sqlite3(QStringLiteral("select Name, Address, Phone from Doctors where Phone = '06 777'")),
+              QStringLiteral("'Dr Rua','','06 777'"));
+}
+
 // "Other relevant information" is written at each change, compared with the
 // text last written: typing and then taking the typing back writes both.
 TEST_F(ContactsTest, OtherInformationWrittenAtEveryChange)
@@ -329,7 +394,7 @@ TEST_F(ContactsTest, RelationshipsOffered)
                        "'Aunt|Koro|Uncle')"));
     w = open_students();
     for (QComboBox* c : w->cmbRelationship)
-        EXPECT_EQ(entries(c), QStringList({"Aunt", "Koro"}));
+        EXPECT_EQ(entries(c), QStringList({"Aunt", "Koro", "Uncle"}));
 }
 
 // The editor with "Aunt" left in its box: asked, stored, offered in both

@@ -128,7 +128,7 @@ TEST_F(StudentContacts, RelationshipsOffered)
         QStringList offered;
     } lists[] = {
         {"Emergency Relationships", "Aunt|Grandmother|", {"Aunt", "Grandmother"}},
-        {"EMERGENCY RELATIONSHIPS", "Aunt|Uncle|Whaea", {"Aunt", "Uncle"}},
+        {"EMERGENCY RELATIONSHIPS", "Aunt|Uncle|Whaea", {"Aunt", "Uncle", "Whaea"}},
         {"emergency relationships", "Aunt||Koro|", {"Aunt", "", "Koro"}},
     };
     for (const auto& l : lists) {

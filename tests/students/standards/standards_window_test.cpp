@@ -343,7 +343,7 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     const Case cases[] = {
         {2, 5, "a", "A", nullptr},
         {3, 5, "Excellent", "E", nullptr},
-        {2, 5, "Excellent", "", "refusal"},
+        {2, 5, "Excellent", "A", "refusal"},
         {1, 9, "$15", "15.00", nullptr},
         {1, 9, "abc", "abc", nullptr},
         {1, 13, "3.4.2016", "03/04/2016", nullptr},
@@ -367,7 +367,7 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     EXPECT_EQ(w->sMemoriseddate, QStringLiteral("03/04/2016"));
     EXPECT_EQ(table(QStringLiteral("select [Unit], [Result], [Cost], [Date given], [Due for completion] from "
                                    "[Placement units] order by [Unit]")),
-              (QStringList{QStringLiteral("'12345','',NULL,'',''"), QStringLiteral("'90001','E',NULL,'',''"),
+              (QStringList{QStringLiteral("'12345','A',NULL,'',''"), QStringLiteral("'90001','E',NULL,'',''"),
                            QStringLiteral("'9876','','abc','03/04/2016',''")}));
 
     // A right-click puts the memorised date into an empty date cell only.
@@ -378,6 +378,40 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     click_cell(g, 5, 15, Qt::RightButton);
     EXPECT_TRUE(g->TextMatrix(5, 15).isEmpty()) << "a row without a standard";
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Sent for marking] = '03/04/2016'")), 1);
+}
+
+// A letter the Result column refuses is told, and the result stays as it
+// was stored, in the cell and in the file the grid is then stored to.
+TEST_F(StandardsWindow, ARefusedResultLetterKeepsTheStoredResult)
+{
+    sql(QStringLiteral("update [Placement units] set [Result] = 'M' where [Unit] = '12345'"));
+    sql(QStringLiteral("update [Placement units] set [Result] = 'A' where [Unit] = '9876'"));
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    struct Case {
+        int row;
+        const char* unit;
+        const char* typed;
+        const char* kept;
+        const char* letters;
+    };
+    const Case cases[] = {
+        {2, "12345", "Q", "M", "N / A / M / X / Y"},
+        {1, "9876", "Excellent", "A", "N / A / M / X / Y"},   // E only from 90000 on
+        {3, "90001", "z", "X", "N / A / M / E / X / Y"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(g->TextMatrix(c.row, 0), QLatin1String(c.unit));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        type_cell(g, c.row, 5, QString::fromLatin1(c.typed));
+        EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Invalid entry\rSelect from : ") + QLatin1String(c.letters)})
+            << c.typed;
+        EXPECT_EQ(g->TextMatrix(c.row, 5), QLatin1String(c.kept)) << c.typed;
+    }
+    EXPECT_EQ(g->CellBackColor(3, 5), 0xA0A0FAu) << "an X refused over stays pink";
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Result] from [Placement units] order by [Unit]")),
+              (QStringList{QStringLiteral("'12345','M'"), QStringLiteral("'90001','X'"), QStringLiteral("'9876','A'")}));
 }
 
 // A result typed writes that result: the other rows, and the other cells of
@@ -439,6 +473,40 @@ TEST_F(StandardsWindow, AStandardsCostIsStoredWithItsCostsMarkWholeOrNotAtAll)
               QStringLiteral("'40.00'"));
     EXPECT_EQ(sqlite3(QStringLiteral("select [Detail] from [Defaults] where [Description] = 'Costs changed'")),
               QStringLiteral("'True'"));
+}
+
+// Paid and Completed hold Yes or No and change by a click: text typed on
+// them opens no editor, and the stored flag stands.
+TEST_F(StandardsWindow, TypingOnPaidOrCompletedLeavesTheStoredFlag)
+{
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    const QString unit = g->TextMatrix(1, 0);
+    ASSERT_FALSE(unit.isEmpty());
+    const struct {
+        int col;
+        const char* column;
+    } cells[] = {{11, "Paid"}, {16, "Completed"}};
+    for (const auto& c : cells) {
+        if (g->TextMatrix(1, c.col) != QLatin1String("Yes"))
+            click_cell(g, 1, c.col);
+        ASSERT_EQ(g->TextMatrix(1, c.col), QStringLiteral("Yes")) << c.column;
+        const QString query =
+            QStringLiteral("select [%1] from [Placement units] where [Unit] = '%2'").arg(QLatin1String(c.column), unit);
+        ASSERT_EQ(sqlite3(query), QStringLiteral("-1")) << c.column;
+        for (const char* typed : {"maybe", "no", "x"}) {
+            g->setFocus();
+            g->setRow(1);
+            g->setCol(c.col);
+            QTest::keyClicks(g, QString::fromLatin1(typed));
+            if (g->isEditing())
+                QTest::keyClick(g->editor(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(g->isEditing()) << c.column << " " << typed;
+            EXPECT_EQ(g->TextMatrix(1, c.col), QStringLiteral("Yes")) << c.column << " " << typed;
+            EXPECT_EQ(sqlite3(query), QStringLiteral("-1")) << c.column << " " << typed;
+        }
+    }
 }
 
 TEST_F(StandardsWindow, ClicksRightClicksAndTheRemoval)
@@ -708,6 +776,8 @@ TEST_F(StandardsWindow, ATypedNumberNeverOverwritesOrRenamesAnotherRow)
         QStringList messages;
         QString grid;     // Unit/Version of rows 1 to 4
         QString stored;   // the student's rows, in the order they were stored
+        // Row 4 is left holding typing not stored: closing the window says so.
+        bool leftUnstored = false;
     };
     const Case cases[] = {
         {"a held number over a stored one", {{1, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
@@ -715,7 +785,7 @@ TEST_F(StandardsWindow, ATypedNumberNeverOverwritesOrRenamesAnotherRow)
         {"a held number into an empty row", {{4, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
          "9876/2 12345/3 90001/1 /", kept},
         {"a held number after the version", {{4, 1, "1"}, {4, 0, "90001"}}, {ui::vbOK}, {attached("90001")},
-         "9876/2 12345/3 90001/1 /1", kept},
+         "9876/2 12345/3 90001/1 /1", kept, true},
         {"a held number written otherwise", {{4, 0, "090001"}}, {ui::vbOK}, {attached("90001")},
          "9876/2 12345/3 90001/1 /", kept},
         {"a stored row renumbered to a standard not in the list", {{1, 0, "55555"}}, {ui::vbOK},
@@ -753,6 +823,67 @@ TEST_F(StandardsWindow, ATypedNumberNeverOverwritesOrRenamesAnotherRow)
                               .arg(ngata_)),
                   c.stored)
             << c.what;
+        if (c.leftUnstored)
+            ui::script::answer(ui::vbOK);
+        w->close();
+        delete frmCVMain::instance();
+    }
+}
+
+// A row is stored once it holds a standard. What is typed in a row without
+// one stays on the screen, and the user is told which row as it is left;
+// a standard typed whole is stored and nothing more is said.
+TEST_F(StandardsWindow, ARowWithoutAStandardIsToldOfAsItIsLeft)
+{
+    const QString told = QStringLiteral("Row 4 of the standards holds no standard yet (its number and version), so "
+                                        "what is typed in it is not stored.\rType the standard's number and version "
+                                        "to keep it.");
+    const QString offered = QStringLiteral("Would you like to add this standard (55555v 1 to all other students with a "
+                                           "placement named ") +
+                            kCafe + QLatin1Char('?');
+    struct Typed {
+        int col;
+        const char* text;
+        const char* shown;   // the cell afterwards
+    };
+    const struct {
+        const char* what;
+        std::vector<Typed> typed;
+        QStringList messages;
+        int stored;   // the student's rows afterwards
+    } cases[] = {
+        {"a cost alone", {{9, "12", "12.00"}}, {told}, 3},
+        {"an order number alone", {{10, "PO 7", "PO 7"}}, {told}, 3},
+        {"a number alone", {{0, "55555", "55555"}}, {told}, 3},
+        {"a version alone", {{1, "1", "1"}}, {told}, 3},
+        {"a number and its version", {{0, "55555", "55555"}, {1, "1", "1"}}, {offered}, 4},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("delete from [Placement units]"));
+        stored(ngata_, cafe_, "12345", "3", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        stored(ngata_, cafe_, "90001", "1", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        stored(ngata_, cafe_, "9876", "2", QStringLiteral("St John's Training"), QStringLiteral("8123"));
+        HookedStudents* w = open_cafe();
+        ui::FlexGrid* g = w->vsfStudentunits;
+        ASSERT_TRUE(g->TextMatrix(4, 0).isEmpty()) << c.what;
+        ui::script::clear_shown();
+        for (int i = 0; i < c.messages.size(); ++i)
+            ui::script::answer(c.messages[i] == offered ? ui::vbNo : ui::vbOK);
+        for (const Typed& t : c.typed)
+            type_cell(g, 4, t.col, QString::fromLatin1(t.text));
+        // The row is left by the Down key.
+        g->FinishEditing();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        g->FinishEditing(true);
+        EXPECT_EQ(message_boxes(), c.messages) << c.what;
+        EXPECT_EQ(sqlite3(QStringLiteral("select count(*) from [Placement units] where [Student ID] = %1").arg(ngata_)),
+                  QString::number(c.stored))
+            << c.what;
+        for (const Typed& t : c.typed)
+            if (c.stored == 3)
+                EXPECT_EQ(g->TextMatrix(4, t.col), QString::fromLatin1(t.shown)) << c.what << ": kept on the screen";
         w->close();
         delete frmCVMain::instance();
     }
@@ -845,6 +976,43 @@ TEST_F(StandardsWindow, AProviderRenamedCarriesToTheGridOnShow)
     w->cmdProvider_Click();
     EXPECT_EQ(w->vsfStudentunits->TextMatrix(2, 6), QStringLiteral("St John Training"));
     EXPECT_EQ(number(QStringLiteral("select count(*) from [Placement units] where [Provider] = 'St John Training'")), 3);
+}
+
+// The standards name their provider as they were typed or written by
+// another program, in any letter case. The rename reaches every row the
+// year file takes for the old name, and the grid on show takes the same
+// rows: the next store of the grid (a click on a Paid cell) keeps the new
+// name in each of them.
+TEST_F(StandardsWindow, AProviderRenamedReachesTheGridWhateverTheLetterCase)
+{
+    sql(QStringLiteral("update [Providers] set [Provider] = 'Ōtaki Trust', [Provider code] = '8400' where [Provider] "
+                       "like 'St John%'"));
+    const std::pair<const char*, const char*> spelt[] = {
+        {"9876", "ōtaki trust"}, {"12345", "ŌTAKI TRUST"}, {"90001", "Ōtaki Trust"}};
+    for (const auto& [unit, provider] : spelt)
+        sql(QStringLiteral("update [Placement units] set [Provider] = ?, [Code] = '8400' where [Unit] = ?"),
+            {QString::fromUtf8(provider), QString::fromLatin1(unit)});
+    HookedStudents* w = open_cafe();
+    ui::FlexGrid* g = w->vsfStudentunits;
+    click_cell(g, 1, 6);
+    w->Command1_Click();
+    ui::FlexGrid* list = w->vsfProviders;
+    for (int r = 1; r < list->Rows(); ++r)
+        if (list->TextMatrix(r, 1) == QString::fromUtf8("Ōtaki Trust"))
+            click_cell(list, r, 1);
+    ASSERT_EQ(w->txtProvider[1]->text(), QStringLiteral("8400"));
+    w->txtProvider[0]->setText(QStringLiteral("Te Wānanga o Raukawa"));
+    ui::script::answer(ui::vbYes);
+    w->cmdProvider_Click();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(row_text(g, r, 8).section(QLatin1Char('|'), 6, 7), QString::fromUtf8("Te Wānanga o Raukawa|8400"))
+            << g->TextMatrix(r, 0).toStdString();
+    click_cell(g, 1, 11);
+    ASSERT_EQ(g->TextMatrix(1, 11), QStringLiteral("Yes"));
+    EXPECT_EQ(table(QStringLiteral("select [Unit], [Provider], [Code], [Paid] from [Placement units] order by [Unit]")),
+              (QStringList{QString::fromUtf8("'12345','Te Wānanga o Raukawa','8400',0"),
+                           QString::fromUtf8("'90001','Te Wānanga o Raukawa','8400',0"),
+                           QString::fromUtf8("'9876','Te Wānanga o Raukawa','8400',-1")}));
 }
 
 // A namesake of another number is another provider: the rename leaves its
@@ -1978,7 +2146,7 @@ TEST_F(StandardsWindow, MissingStandardsEditedSavedAndImported)
     ui::script::answer(ui::vbOK);
     type_cell(g, 1, 3, QStringLiteral("2.5"));
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Invalid entry"));
-    EXPECT_TRUE(g->TextMatrix(1, 3).isEmpty());
+    EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("6"));
     type_cell(g, 1, 3, QStringLiteral("7"));
     EXPECT_EQ(g->TextMatrix(1, 6), QStringLiteral("New"));
     EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kLightRed);
@@ -2001,6 +2169,43 @@ TEST_F(StandardsWindow, MissingStandardsEditedSavedAndImported)
               (QStringList{QStringLiteral("'1111','1','7','A'"), QStringLiteral("'90857','2','2','A'"),
                            QStringLiteral("'77777','','','A'")}));
     EXPECT_EQ(ui::back_colour(w->cmdKeep), ui::kButtonFace);
+}
+
+// A refused level or credits leaves the value the cell held, so that the
+// row's other change, kept, does not write an empty one over the stored.
+TEST_F(StandardsWindow, ARefusedLevelOrCreditsKeepsTheStoredValue)
+{
+    sql(QStringLiteral("insert into [Missing_Standards] ([StudentNSN], [Standard], [Version], [Level], [Credits], "
+                       "[Result]) values ('123456789', '1111', '1', '6', '3', 'A')"));
+    struct Case {
+        int refusedCol;
+        const char* refused;
+        int keptCol;
+        const char* kept;
+        const char* stored;
+    };
+    // Each row of the table goes on from the values the one before stored.
+    const Case cases[] = {
+        {3, "2.5", 4, "5", "'6','5'"},
+        {4, "x", 3, "7", "'7','5'"},
+        {3, "100", 4, "4", "'7','4'"},
+    };
+    HookedStudents* w = open_cafe();
+    w->show_tab(9);
+    ui::FlexGrid* g = w->vsfMissing;
+    for (const Case& c : cases) {
+        const QString shown = g->TextMatrix(1, c.refusedCol);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        type_cell(g, 1, c.refusedCol, QString::fromLatin1(c.refused));
+        EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Invalid entry")}) << c.refused;
+        EXPECT_EQ(g->TextMatrix(1, c.refusedCol), shown) << c.refused;
+        type_cell(g, 1, c.keptCol, QString::fromLatin1(c.kept));
+        w->cmdKeep_Click();
+        EXPECT_EQ(table(QStringLiteral("select [Level], [Credits] from [Missing_Standards]")),
+                  QStringList{QString::fromLatin1(c.stored)})
+            << c.refused;
+    }
 }
 
 }  // namespace
