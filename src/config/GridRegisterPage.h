@@ -91,6 +91,9 @@ protected:
     // is the page's form of what the box holds. A box the user left as the
     // chosen row showed it is not written: the stored value stands.
     void store_box(db::Recordset& rs, int index, const db::Value& typed);
+    // Whether the user changed box `index` since the chosen row showed it
+    // (true for a new row's box).
+    bool box_changed(int index) const { return shown_.changed(index + 1); }
     // The row is stored: the boxes now show what it holds.
     void boxes_stored() { shown_.saved(); }
     // Shows the grid's current row in the boxes and enables Delete; returns

@@ -100,18 +100,20 @@ void ProvidersPage::txtProvider_LostFocus(int)
 
 void ProvidersPage::save_provider()
 {
-    // The number and location show what is stored of them (a number not
-    // yet typed is no number: the provider waits for it).
-    for (const int i : {1, 2})
-        if (const QString shown = stored_number_text(txtProvider[size_t(i)]->text());
-            shown != txtProvider[size_t(i)]->text() && !(i == 1 && txtProvider[size_t(i)]->text().isEmpty()))
-            ui::show_whole(txtProvider[size_t(i)], shown);
+    // A number or location typed is stored as the number it begins with,
+    // and the box shows that once it is stored (a number not yet typed is
+    // no number: the provider waits for it); one left as the chosen row
+    // showed it stays as stored.
+    const auto stored_text = [this](int i) {
+        const QString typed = txtProvider[size_t(i)]->text();
+        return box_changed(i) && !(i == 1 && typed.isEmpty()) ? stored_number_text(typed) : typed;
+    };
     errors::guard("frmCVConfig", "txtProvider_LostFocus", [&] {
         DbJob job(QStringLiteral("Save provider"));
         db::Database& d = job.db();
         const bool isNew = lCurrprovider == 0;
         const QString name = txtProvider[0]->text();
-        const QString code = txtProvider[1]->text();
+        const QString code = stored_text(1);
         std::vector<QString> cells;
         {
             // The provider row and the codes of its placement standards are
@@ -138,6 +140,9 @@ void ProvidersPage::save_provider()
             }
             rs->update();
             tx.commit();
+            for (const int i : {1, 2})
+                if (const QString shown = stored_text(i); shown != txtProvider[size_t(i)]->text())
+                    ui::show_whole(txtProvider[size_t(i)], shown);
             boxes_stored();
             cells = row_cells(*rs, kProviderCells);
             rs->close();

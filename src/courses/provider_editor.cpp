@@ -191,13 +191,20 @@ bool ProviderEditor::may_close(config::ProviderBoxes& refused) const
 ProviderEditor::Saved ProviderEditor::save(
     const std::function<void(const config::StoredProvider&, bool)>& rewritten) const
 {
-    // The number and location show what is stored of them (a number not
-    // yet typed is no number: the provider waits for it).
+    // The number and location as they are stored, and carried to the rows
+    // that copy them.
+    config::ProviderBoxes v = values();
     for (const int i : {1, 2})
-        if (const QString shown = config::stored_number_text(boxes[size_t(i)]->text());
-            shown != boxes[size_t(i)]->text() && !(i == 1 && boxes[size_t(i)]->text().isEmpty()))
-            ui::show_whole(boxes[size_t(i)], shown);
-    const config::ProviderBoxes v = values();
+        if (!(i == 1 && v[size_t(i)].isEmpty()))
+            v[size_t(i)] = config::stored_number_text(v[size_t(i)]);
+    // Once stored, the number and location show what is stored of them (a
+    // number not yet typed is no number: the provider waits for it).
+    const auto show_stored_numbers = [this] {
+        for (const int i : {1, 2})
+            if (const QString shown = config::stored_number_text(boxes[size_t(i)]->text());
+                shown != boxes[size_t(i)]->text() && !(i == 1 && boxes[size_t(i)]->text().isEmpty()))
+                ui::show_whole(boxes[size_t(i)], shown);
+    };
     if (*current == 0) {
         // A new provider needs a name and a number; nothing is stored
         // without them, and a name typed without its number is not lost in
@@ -206,8 +213,10 @@ ProviderEditor::Saved ProviderEditor::save(
             ui::MsgBox(config::no_number_message());
         if (v[0].isEmpty() || v[1].isEmpty())
             return Saved::Nothing;
-        return errors::guard(module, "cmdProvider_Click", [&] { config::add_provider(year_db(), v); }) ? Saved::Stored
-                                                                                                : Saved::Nothing;
+        if (!errors::guard(module, "cmdProvider_Click", [&] { config::add_provider(year_db(), v); }))
+            return Saved::Nothing;
+        show_stored_numbers();
+        return Saved::Stored;
     }
     config::StoredProvider before;
     if (!errors::guard(module, "cmdProvider_Click", [&] { before = config::read_provider(year_db(), *current); }))
@@ -227,6 +236,7 @@ ProviderEditor::Saved ProviderEditor::save(
         ui::MsgBox(gone_message());
         return Saved::Gone;
     }
+    show_stored_numbers();
     if (rewritten)
         rewritten(saved.before, carry);
     return Saved::Stored;
