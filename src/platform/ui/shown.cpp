@@ -109,10 +109,16 @@ std::vector<int> ShownValues::kept_columns() const
     return out;
 }
 
+bool ShownValues::empty_over_null(int column, const db::Value& written) const
+{
+    const auto it = shown_.find(column);
+    return it != shown_.end() && it->second.stored.isNull() && (written.isNull() || written.text().isEmpty());
+}
+
 void ShownValues::set(db::Recordset& rs, int column, const db::Value& typed)
 {
     const auto it = shown_.find(column);
-    if (it != shown_.end() && !changed(column))
+    if (it != shown_.end() && (!changed(column) || empty_over_null(column, typed)))
         return;
     rs.set(column, typed);
     if (it != shown_.end())

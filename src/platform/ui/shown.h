@@ -67,6 +67,11 @@ public:
     // (a Yes/No held as a word, a NULL, a text longer than the column now
     // takes: nothing of them passes through the writer's forms).
     std::vector<int> kept_columns() const;
+    // Whether writing `written` into the column would only turn its stored
+    // NULL into an empty text: both show as nothing, so nothing was typed
+    // there that the file lacks (a grid whose rows the save keeps none of).
+    // A writer leaves such a column out, as it does a kept one.
+    bool empty_over_null(int column, const db::Value& written) const;
     // Sets the column of the row being written to `typed`, unless the column
     // is kept: its stored value then stands, unwritten.
     void set(db::Recordset& rs, int column, const db::Value& typed);

@@ -198,9 +198,13 @@ bool frmCVStudents::save_placement()
     f.set(students::pcOCEducation, ucTEC1->OCEducation);
     f.set(students::pcTPF, ucTEC1->TPF);
     // What the user left as it was shown stays as it is stored.
-    if (stored)
+    if (stored) {
         for (const int c : shownPlacement_.kept_columns())
             f.write[size_t(c)] = false;
+        for (int c = 0; c < int(f.write.size()); ++c)
+            if (f.write[size_t(c)] && shownPlacement_.empty_over_null(c, f.value[size_t(c)]))
+                f.write[size_t(c)] = false;
+    }
 
     // The row and, for a new placement, its audit line: whole or nothing.
     // The window changes only once they are stored.

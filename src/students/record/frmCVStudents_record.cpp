@@ -543,6 +543,9 @@ students::StudentFields frmCVStudents::collect_student()
     // What the user left as it was shown stays as it is stored.
     for (const int c : shownStudent_.kept_columns())
         f.keep[size_t(c)] = true;
+    for (int c = 1; c < students::kStudentColumns; ++c)
+        if (shownStudent_.empty_over_null(c, v[size_t(c)]))
+            f.keep[size_t(c)] = true;
     return f;
 }
 
