@@ -293,7 +293,8 @@ QChar gender_letter(const QString& stored);
 // out) that its save leaves out although something was typed in them: of
 // the rows the grid's own rule does not keep (kept[i] false), those holding
 // more than blanks in a cell other than the `ignored` ones (cells the grid
-// fills by itself, such as today's date), each given by its number as the
+// fills by itself with today's date: another date typed there counts), each
+// given by its number as the
 // grid shows it (the first row under the headings is 1).
 std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::vector<bool>& kept,
                                const std::vector<int>& ignored = {});

@@ -9,12 +9,16 @@ std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::
                                const std::vector<int>& ignored)
 {
     std::vector<int> out;
+    // A cell the grid fills by itself holds today's date as it was filled;
+    // another date there was typed, and counts.
+    const QString filled = today_text();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i < kept.size() && kept[i])
             continue;
         const QStringList& row = rows[i];
         for (int c = 0; c < row.size(); ++c)
-            if (!row[c].trimmed().isEmpty() && std::find(ignored.begin(), ignored.end(), c) == ignored.end()) {
+            if (!row[c].trimmed().isEmpty() &&
+                (std::find(ignored.begin(), ignored.end(), c) == ignored.end() || row[c].trimmed() != filled)) {
                 out.push_back(int(i) + 1);
                 break;
             }

@@ -863,17 +863,18 @@ TEST(Helpers, RowsNotKept)
     const std::vector<QStringList> rows = {
         {"", "Laptop", "", ""},       // 1: kept
         {"", "", "", ""},             // 2: empty
-        {"01/02/2026", "", "", ""},   // 3: the filled-in date alone
+        {today_text(), "", "", ""},   // 3: the filled-in date alone
         {"", "", "PO 7", ""},         // 4: typed
         {"", " ", "", "\t"},          // 5: blanks
         {"", "", "", "Yes"},          // 6: typed
-        {"x", "", ""},                // 7: a short row, typed in a filled-in cell
+        {"x", "", ""},                // 7: a short row, typed over a filled-in cell
+        {"14/09/2017", "", "", ""},   // 8: another date typed in a filled-in cell
     };
-    const std::vector<bool> kept = {true, false, false, false, false, false, false};
-    EXPECT_EQ(rows_not_kept(rows, kept, {0}), (std::vector<int>{4, 6}));
-    EXPECT_EQ(rows_not_kept(rows, kept), (std::vector<int>{3, 4, 6, 7}));
-    EXPECT_EQ(rows_not_kept(rows, {true, false, false, true}, {0}), (std::vector<int>{6})) << "a row the grid keeps";
-    EXPECT_EQ(rows_not_kept(rows, {}, {0}), (std::vector<int>{1, 4, 6})) << "no verdict: not kept";
+    const std::vector<bool> kept = {true, false, false, false, false, false, false, false};
+    EXPECT_EQ(rows_not_kept(rows, kept, {0}), (std::vector<int>{4, 6, 7, 8}));
+    EXPECT_EQ(rows_not_kept(rows, kept), (std::vector<int>{3, 4, 6, 7, 8}));
+    EXPECT_EQ(rows_not_kept(rows, {true, false, false, true}, {0}), (std::vector<int>{6, 7, 8})) << "a row the grid keeps";
+    EXPECT_EQ(rows_not_kept(rows, {}, {0}), (std::vector<int>{1, 4, 6, 7, 8})) << "no verdict: not kept";
 
     const QString needs = QStringLiteral("a loan needs its Item");
     EXPECT_EQ(rows_not_kept_message({}, QStringLiteral("the loans"), needs), QString());

@@ -143,14 +143,19 @@ TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
     EXPECT_EQ(row[30], kLoans);
 
     // An emptied Notes, or Item, removes the entry; a note whose Date is
-    // emptied is kept, dated today.
+    // emptied is kept, dated today. The date left alone on the emptied
+    // note's row is told of: it stays on the screen, to be emptied too.
     w->vsfNotes->setTextMatrix(1, 0, QStringLiteral("  "));
     w->vsfNotes->setTextMatrix(2, 2, QString());
     w->vsfLoaned->setTextMatrix(2, 0, QString());
     w->vsfLoaned->setTextMatrix(2, 1, QString());
     w->vsfLoaned->setTextMatrix(2, 2, QString());
     w->vsfLoaned->setTextMatrix(2, 4, QString());
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
     click(w->cmdSave);
+    ASSERT_EQ(message_boxes().size(), 1);
+    EXPECT_TRUE(message_boxes()[0].startsWith(QStringLiteral("Row 2 of the notes is not stored")));
     EXPECT_EQ(columns(id)[18], today() + QStringLiteral("~JB~Rang about the placement|"));
     EXPECT_EQ(columns(id)[30], QStringLiteral("Laptop~03/02/2011~~~|"));
 }
