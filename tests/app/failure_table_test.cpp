@@ -265,9 +265,11 @@ public:
     {
         sql(QStringLiteral("Insert into [Employers] ([ID], [Employer], [Email], [Current]) values "
                            "(1, 'Acme', 'a@x.nz', -1)"));
+        // Her tetanus date a date: a digit typed over keeps it one (the box
+        // asks again for a text that is no date, and stores nothing).
         sql(QStringLiteral("Insert into [Students] ([ID], [Family name], [First names], [Preferred], [Year], [NSN], "
-                           "[DoB], [Email]) values (1, 'Rua', 'Ana', 'Ana', '12', '101', '1/2/2000', 'ana@x.nz'), "
-                           "(2, 'Tane', 'Hemi', 'Hemi', '13', '102', '3/4/1999', '')"));
+                           "[DoB], [Email], [Tetanus date]) values (1, 'Rua', 'Ana', 'Ana', '12', '101', '1/2/2000', "
+                           "'ana@x.nz', '01/02/2015'), (2, 'Tane', 'Hemi', 'Hemi', '13', '102', '3/4/1999', '', NULL)"));
         sql(QStringLiteral("Insert into [Placements] ([ID], [Student ID], [Employer ID], [Title], [Area of Study], "
                            "[Start date], [End date], [Withdrawn], [Pathway]) values (101, 1, 1, 'Cafe', "
                            "'Retail Trade', '1/3/2016', '2/3/2016', 0, 'Creative Industries')"));

@@ -794,6 +794,7 @@ TEST(PlacementPanels, TecReportPanel)
     EXPECT_EQ(panel.OCEmployment, QStringLiteral("Full-Time Employment "));
     EXPECT_EQ(changes, 1);
     panel.cmbTEC[1]->setFocus();
+    panel.cmbTEC[1]->lineEdit()->end(false);   // clicked at the end of the text
     QTest::keyClicks(panel.cmbTEC[1]->lineEdit(), QStringLiteral("!"));
     EXPECT_EQ(panel.OCEducation, QStringLiteral("School - Corvale!"));
     EXPECT_EQ(changes, 2) << "an outcome typed is marked";
