@@ -53,6 +53,24 @@ void set_cost_row_origin(ui::FlexGrid* g, int row, const students::CostRowOrigin
     g->setRowData(row, QStringList{origin.storedCost, origin.filledDate, origin.open});
 }
 
+// A cost grid's rows under its headings, each with its origin.
+struct CostRows {
+    std::vector<students::CostItem> items;
+    std::vector<students::CostRowOrigin> origins;
+};
+CostRows cost_rows(const ui::FlexGrid* g)
+{
+    CostRows out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        students::CostItem item;
+        for (int c = 0; c < 7 && c < g->Cols(); ++c)
+            item[size_t(c)] = g->TextMatrix(r, c);
+        out.items.push_back(item);
+        out.origins.push_back(cost_row_origin(g, r));
+    }
+    return out;
+}
+
 // A strip's picture: light yellow with a column of marks.
 QPixmap strip_picture(QChar mark)
 {
@@ -1393,16 +1411,8 @@ QString frmCVStudents::cost_rows_not_kept(int Index) const
     const ui::FlexGrid* g = vsfStudentcosts[size_t(Index)];
     if (!g || view_only())
         return QString();
-    std::vector<students::CostItem> rows;
-    std::vector<students::CostRowOrigin> origins;
-    for (int r = 1; r < g->Rows(); ++r) {
-        students::CostItem item;
-        for (int c = 0; c < 7 && c < g->Cols(); ++c)
-            item[size_t(c)] = g->TextMatrix(r, c);
-        rows.push_back(item);
-        origins.push_back(cost_row_origin(g, r));
-    }
-    return students::cost_items_not_kept(rows, origins);
+    const CostRows rows = cost_rows(g);
+    return students::cost_items_not_kept(rows.items, rows.origins);
 }
 
 QString frmCVStudents::cost_items_text(int Index)
@@ -1410,16 +1420,9 @@ QString frmCVStudents::cost_items_text(int Index)
     ui::FlexGrid* g = vsfStudentcosts[size_t(Index)];
     if (!g)
         return QString();
-    std::vector<students::CostItem> rows;
-    std::vector<students::CostRowOrigin> origins;
-    for (int r = 1; r < g->Rows(); ++r) {
-        students::CostItem item;
-        for (int c = 0; c < 7 && c < g->Cols(); ++c)
-            item[size_t(c)] = g->TextMatrix(r, c);
-        rows.push_back(item);
-        origins.push_back(cost_row_origin(g, r));
-    }
-    const QString text = students::write_cost_items(rows, basCV::today_text(), origins);
+    CostRows read = cost_rows(g);
+    std::vector<students::CostItem>& rows = read.items;
+    const QString text = students::write_cost_items(rows, basCV::today_text(), read.origins);
     // Undated items show the date they were stored with.
     for (int r = 1; r < g->Rows(); ++r)
         g->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);

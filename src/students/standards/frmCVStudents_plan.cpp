@@ -20,6 +20,22 @@ namespace {
 // Texts the stored plan and visits divide their records and fields with.
 const QString kStoredDividers = QStringLiteral("|~");
 
+// The visits grid's rows under its headings, each with whether it was read
+// from a record of the older form.
+struct VisitRows {
+    std::vector<students::VisitRow> rows;
+    std::vector<bool> older;
+};
+VisitRows visit_rows(const ui::FlexGrid* g, const std::vector<bool>& olderRows)
+{
+    VisitRows out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        out.rows.push_back({g->TextMatrix(r, 0), g->TextMatrix(r, 1), g->TextMatrix(r, 2), g->TextMatrix(r, 3)});
+        out.older.push_back(size_t(r) < olderRows.size() && olderRows[size_t(r)]);
+    }
+    return out;
+}
+
 }  // namespace
 
 // The drawer at the page's right edge, closed to its handle.
@@ -290,28 +306,16 @@ void frmCVStudents::display_visits(const QString& sVisits)
 
 QString frmCVStudents::visits_text() const
 {
-    std::vector<students::VisitRow> rows;
-    std::vector<bool> older;
-    for (int r = 1; r < vsfVisits->Rows(); ++r) {
-        rows.push_back({vsfVisits->TextMatrix(r, 0), vsfVisits->TextMatrix(r, 1), vsfVisits->TextMatrix(r, 2),
-                        vsfVisits->TextMatrix(r, 3)});
-        older.push_back(size_t(r) < bOldervisit.size() && bOldervisit[size_t(r)]);
-    }
-    return students::write_visits(rows, older, visitsOpen_, visitsOpenRow_ - 1);
+    const VisitRows read = visit_rows(vsfVisits, bOldervisit);
+    return students::write_visits(read.rows, read.older, visitsOpen_, visitsOpenRow_ - 1);
 }
 
 QString frmCVStudents::visit_rows_not_kept() const
 {
     if (view_only() || lCurrplacement <= 0)
         return QString();
-    std::vector<students::VisitRow> rows;
-    std::vector<bool> older;
-    for (int r = 1; r < vsfVisits->Rows(); ++r) {
-        rows.push_back({vsfVisits->TextMatrix(r, 0), vsfVisits->TextMatrix(r, 1), vsfVisits->TextMatrix(r, 2),
-                        vsfVisits->TextMatrix(r, 3)});
-        older.push_back(size_t(r) < bOldervisit.size() && bOldervisit[size_t(r)]);
-    }
-    return students::visits_not_kept(rows, older);
+    const VisitRows read = visit_rows(vsfVisits, bOldervisit);
+    return students::visits_not_kept(read.rows, read.older);
 }
 
 void frmCVStudents::save_visits(bool leaving)
