@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <map>
 
+// Its own names: the folder's test files are compiled together in batches.
+namespace readers_table {
 namespace {
 
 struct ByDesign {
@@ -745,3 +747,4 @@ TEST_P(ReadersTable, EveryReaderReadsAsTheWindowShows)
 INSTANTIATE_TEST_SUITE_P(Columns, ReadersTable, ::testing::ValuesIn(rows()), row_name);
 
 }  // namespace
+}  // namespace readers_table
