@@ -675,17 +675,6 @@ struct Edit {
     QStringList told;
 };
 
-QString text_in(const QWidget* box)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(box))
-        return e->text();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(box))
-        return e->toPlainText();
-    if (auto* e = qobject_cast<const QTextEdit*>(box))
-        return e->toPlainText();
-    return {};
-}
-
 QString shown_text(const QString& text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
@@ -714,7 +703,7 @@ QString value_of(QWidget* w, Control::Kind kind, int row, int col)
     default:
         break;
     }
-    return text_in(w);
+    return testing_support::text_of(w);
 }
 
 // A row of the grid that shows a text in a column a user sees.

@@ -465,16 +465,6 @@ void leave(QWidget* box)
         }
 }
 
-QString text_of(const QWidget* box)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(box))
-        return e->text();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(box))
-        return e->toPlainText();
-    if (auto* e = qobject_cast<const QTextEdit*>(box))
-        return e->toPlainText();
-    return {};
-}
 
 // Edits the first cell of the row, from the left, that opens an editor.
 void edit_cell(ui::FlexGrid* g, int row)
@@ -663,6 +653,17 @@ bool program_dialog(const QWidget* modal)
            !qobject_cast<const QMessageBox*>(modal) && !qobject_cast<const QInputDialog*>(modal) &&
            !qobject_cast<const QFileDialog*>(modal) && !qobject_cast<const QColorDialog*>(modal) &&
            !modal->objectName().isEmpty();
+}
+
+QString text_of(const QWidget* box)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(box))
+        return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(box))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<const QTextEdit*>(box))
+        return e->toPlainText();
+    return {};
 }
 
 QString dialog_step(const QWidget* dialog) { return QStringLiteral("in_") + name_of(dialog); }

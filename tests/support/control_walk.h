@@ -110,6 +110,10 @@ struct Reached {
 bool program_dialog(const QWidget* modal);
 // The step that stands for the dialog in a walk's steps: "in_" and its name.
 QString dialog_step(const QWidget* dialog);
+
+// The text a text box holds (a line, plain or rich text box); "" for any
+// other control.
+QString text_of(const QWidget* box);
 inline bool is_dialog_step(const QString& step) { return step.startsWith(QLatin1String("in_")); }
 
 // Walks the window that `open` makes (with the year file there): every
