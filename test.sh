@@ -79,6 +79,17 @@ mkdir -p build-all
 } >build-all/CTestTestfile.cmake
 test_rc=0
 ctest --test-dir build-all --output-on-failure -j "$(( jobs + jobs * 3 / 4 ))" || test_rc=$?
+# The tests are through: what is left of the benches' build goes on as any
+# other work does. On a machine kept busy by other work, the idle time it
+# was given may never come, and the run would wait for it without end. Each
+# compiler it has started is raised with it, parents before their children,
+# so that one started meanwhile is raised by its parent or found after it.
+raise() {
+  local child
+  chrt --other -p 0 "$1" >/dev/null 2>&1 || true
+  for child in $(pgrep -P "$1"); do raise "$child"; done
+}
+raise "$bench_build"
 bench_rc=0
 if ! wait "$bench_build"; then
   cat build/bench-build.log
