@@ -99,14 +99,11 @@ RebuiltItems rebuild_items(const std::vector<EditorRow>& rows, const std::vector
 
 QString items_not_kept(const std::vector<EditorRow>& rows)
 {
-    std::vector<QStringList> cells;
-    std::vector<bool> kept;
-    for (const EditorRow& row : rows) {
-        cells.emplace_back(QStringList(row.begin(), row.end()));
-        // rebuild_items's rule.
-        kept.push_back(!row[colAmount].isEmpty() || !row[colDetail].isEmpty());
-    }
-    return basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept, {colDate}),
+    // rebuild_items's rule.
+    const auto kept = [](std::size_t, const EditorRow& row) {
+        return !row[colAmount].isEmpty() || !row[colDetail].isEmpty();
+    };
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(rows, kept, {colDate}),
                                         QStringLiteral("the items"),
                                         QStringLiteral("an item needs an Amount or a Detail"));
 }

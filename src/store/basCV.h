@@ -298,6 +298,19 @@ QChar gender_letter(const QString& stored);
 // grid shows it (the first row under the headings is 1).
 std::vector<int> rows_not_kept(const std::vector<QStringList>& rows, const std::vector<bool>& kept,
                                const std::vector<int>& ignored = {});
+// The same of a grid's rows as its save reads them (each a list or array of
+// its cells), `keeps(i, row)` the save's own rule for row i.
+template <typename Row, typename Keeps>
+std::vector<int> rows_not_kept(const std::vector<Row>& rows, Keeps keeps, const std::vector<int>& ignored = {})
+{
+    std::vector<QStringList> cells;
+    std::vector<bool> kept;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        cells.emplace_back(QStringList(rows[i].begin(), rows[i].end()));
+        kept.push_back(keeps(i, rows[i]));
+    }
+    return rows_not_kept(cells, kept, ignored);
+}
 // What the user is told of those rows: "Row 3 of the loaned items is not
 // stored: a loan needs its Item." (several rows: "Rows 3 and 5 of ... are
 // not stored: ..."). Empty for no row.

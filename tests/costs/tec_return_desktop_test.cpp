@@ -21,17 +21,6 @@ using namespace basCV;
 
 namespace {
 
-// The widget with the keyboard focus, by its class and name and those of
-// the widgets it stands in, for a failure to say where the focus went.
-QString focused()
-{
-    QStringList names;
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        names << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() +
-                     (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-    return names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(" in "));
-}
-
 class TecReturnDesktopTest : public testing_support::DesktopTest {
 protected:
     void SetUp() override
@@ -93,7 +82,7 @@ TEST_F(TecReturnDesktopTest, TabGoesFromBoxToBoxAndEachTypedBoxIsKept)
             desktop::key(QStringLiteral("Tab"));
             ASSERT_TRUE(wait_for([&] { return box->hasFocus(); }))
                 << "the focus went to "
-                << focused().toStdString();
+                << desktop::describe_focus().toStdString();
             EXPECT_TRUE(desktop::on_screen(box));
         }
         for (const char* k = boxes[i].typed; *k; ++k)

@@ -29,17 +29,6 @@ using namespace basCV;
 
 namespace {
 
-// The widget with the keyboard focus, by its class and name and those of
-// the widgets it stands in, for a failure to say where the focus went.
-QString focused()
-{
-    QStringList names;
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        names << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() +
-                     (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-    return names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(" in "));
-}
-
 class CourseLeaveDesktopTest : public testing_support::DesktopTest {
 protected:
     void SetUp() override
@@ -379,11 +368,11 @@ TEST_F(CourseLeaveDesktopTest, TabInTheOtherAssessmentsGoesToTheNextCellAndItsTy
     desktop::key(QStringLiteral("Tab"));
     ASSERT_TRUE(wait_for([&] { return on(2) && !g->isEditing(); }))
         << "the focus went to "
-        << focused().toStdString();
+        << desktop::describe_focus().toStdString();
     EXPECT_FALSE(g->TextMatrix(1, 2).isEmpty()) << "the save gave the assessment its code";
     EXPECT_EQ(stored(), QStringLiteral("'First aid',1,0"));
     desktop::key(QStringLiteral("Tab"));
-    ASSERT_TRUE(wait_for([&] { return on(3); })) << "the focus went to " << focused().toStdString();
+    ASSERT_TRUE(wait_for([&] { return on(3); })) << "the focus went to " << desktop::describe_focus().toStdString();
     type("25");
     ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
     desktop::key(QStringLiteral("Return"));

@@ -332,6 +332,15 @@ QAbstractButton* button(QWidget* box, const QString& caption)
     return nullptr;
 }
 
+QString describe_focus()
+{
+    QStringList names;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        names << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() +
+                     (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+    return names.isEmpty() ? QStringLiteral("nothing") : names.join(QStringLiteral(" in "));
+}
+
 QString describe_screen()
 {
     QStringList out;

@@ -120,6 +120,10 @@ QAbstractButton* button(QWidget* box, const QString& caption);
 // The top-level windows on the screen, with their captions and (for message
 // boxes) texts: what a failing test says it saw.
 QString describe_screen();
+// The widget with the keyboard focus, by its class and name and those of
+// the widgets it stands in ("nothing" when none has it): where a failing
+// test says the focus went.
+QString describe_focus();
 // Saves a picture of the whole screen as a PNG file.
 bool screenshot(const QString& file);
 // With CORVALE_SHOTS naming a folder, saves a picture of the screen there

@@ -244,14 +244,11 @@ QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>&
 
 QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older)
 {
-    std::vector<QStringList> cells;
-    std::vector<bool> kept;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        cells.emplace_back(QStringList(rows[i].begin(), rows[i].end()));
-        // write_visits's rule: a Who, or a row read from an older record.
-        kept.push_back(!rows[i][0].isEmpty() || (i < older.size() && older[i]));
-    }
-    return basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept, {1}), QStringLiteral("the visits"),
+    // write_visits's rule: a Who, or a row read from an older record.
+    const auto kept = [&older](std::size_t i, const VisitRow& row) {
+        return !row[0].isEmpty() || (i < older.size() && older[i]);
+    };
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(rows, kept, {1}), QStringLiteral("the visits"),
                                         QStringLiteral("a visit needs its Who"));
 }
 

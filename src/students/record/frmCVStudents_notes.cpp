@@ -241,25 +241,16 @@ QString frmCVStudents::record_rows_not_kept()
     QStringList told;
     // A loan is stored with its Item (loans_text's rule); the dates open
     // empty on a row without one.
-    std::vector<QStringList> cells;
-    std::vector<bool> kept;
-    for (const students::LoanRow& row : loan_rows()) {
-        cells.emplace_back(QStringList(row.begin(), row.end()));
-        kept.push_back(!row[0].trimmed().isEmpty());
-    }
-    told << basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept), QStringLiteral("the loaned items"),
-                                         QStringLiteral("a loan needs its Item"));
+    const auto loanKept = [](std::size_t, const students::LoanRow& row) { return !row[0].trimmed().isEmpty(); };
+    told << basCV::rows_not_kept_message(basCV::rows_not_kept(loan_rows(), loanKept),
+                                         QStringLiteral("the loaned items"), QStringLiteral("a loan needs its Item"));
     // A note is stored with its text (a note without a date is dated); a
     // Date alone is the one entering the cell filled in.
     if (notesDated_) {
         vsfNotes->FinishEditing();
-        cells.clear();
-        kept.clear();
-        for (const students::NoteRow& row : note_rows()) {
-            cells.emplace_back(QStringList(row.begin(), row.end()));
-            kept.push_back(!row[2].isEmpty());
-        }
-        told << basCV::rows_not_kept_message(basCV::rows_not_kept(cells, kept, {0}), QStringLiteral("the notes"),
+        const auto noteKept = [](std::size_t, const students::NoteRow& row) { return !row[2].isEmpty(); };
+        told << basCV::rows_not_kept_message(basCV::rows_not_kept(note_rows(), noteKept, {0}),
+                                             QStringLiteral("the notes"),
                                              QStringLiteral("a note needs its text"));
     }
     return basCV::rows_not_kept_told(told, false);
