@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -254,6 +256,21 @@ QPoint close_box(QWidget* w)
 bool wait_until(const std::function<bool()>& condition, int withinMs)
 {
     return QTest::qWaitFor([&] { return condition(); }, withinMs);
+}
+
+bool type_over(QLineEdit* box, const QString& typed)
+{
+    click(box);
+    if (!wait_until([box] { return box->hasFocus(); }))
+        return false;
+    key(QStringLiteral("ctrl+a"));
+    static const QHash<QChar, QString> names{
+        {QLatin1Char('/'), QStringLiteral("slash")},  {QLatin1Char(','), QStringLiteral("comma")},
+        {QLatin1Char('.'), QStringLiteral("period")}, {QLatin1Char(' '), QStringLiteral("space")},
+        {QLatin1Char('-'), QStringLiteral("minus")},  {QLatin1Char('$'), QStringLiteral("dollar")}};
+    for (const QChar c : typed)
+        key(names.value(c, QString(c)));
+    return wait_until([box, typed] { return box->text() == typed; });
 }
 
 bool has_keyboard(const QWidget* w)

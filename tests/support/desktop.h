@@ -24,6 +24,7 @@
 class QAbstractButton;
 class QDialog;
 class QEvent;
+class QLineEdit;
 class QMessageBox;
 class QProcess;
 class QTimer;
@@ -92,6 +93,11 @@ constexpr int kPatienceMs = 240000;
 // Processes events until the condition holds or the time is up (the
 // deadline is a bound, never a pause): returns whether it holds.
 bool wait_until(const std::function<bool()>& condition, int withinMs = kPatienceMs);
+
+// Replaces a box's text as a user does: a click in it, Ctrl+A, then a key
+// for each character (a punctuation mark by its X key name). True once the
+// box has the keyboard focus and holds the text.
+bool type_over(QLineEdit* box, const QString& typed);
 
 // ---------------------------------------------------------------- what is on the screen
 
