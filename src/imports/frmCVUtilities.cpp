@@ -46,6 +46,8 @@ namespace {
 const char* const kModule = "frmCVUtilities";
 const QString kMusac = QStringLiteral("Update Data from MUSAC");
 const QString kNewUnits = QStringLiteral("New units");
+const QString kExportDetails = QStringLiteral("Update student details from Kamar / The Edge");
+const QString kMusacDetails = QStringLiteral("Update student details from MUSAC");
 
 // The page containers as the window names them: page number -> picUtils index.
 struct PageName {
@@ -110,6 +112,18 @@ ui::LineList* progress_box(QWidget* page, const char* name)
 }
 
 }  // namespace
+
+QString imports::school_system_caption()
+{
+    if (sCMPath == QLatin1String("The Edge"))
+        return QStringLiteral("Update Data from The Edge");
+    return bExportlink == -1 ? QStringLiteral("Update Data from Kamar") : kMusac;
+}
+
+QString imports::student_details_title()
+{
+    return school_system_caption() == kMusac ? kMusacDetails : kExportDetails;
+}
 
 // ================================================================ building
 
@@ -215,7 +229,7 @@ QWidget* frmCVUtilities::build_classroom_page()
                                      "these will NOT be altered."),
                       285, 705, 3900, 1260);
     Command2 = ui::placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command2"), 285, 2070, 2040, 420);
-    Label20[1] = title(page, QStringLiteral("Label20_1"), QStringLiteral("Update student details from MUSAC"), 5520, 180,
+    Label20[1] = title(page, QStringLiteral("Label20_1"), kMusacDetails, 5520, 180,
                        3585, 330);
     Label21[1] = note(page, QStringLiteral("Label21_1"),
                       QStringLiteral("This process will revisit the MUSAC database to reimport the basic details for "
@@ -241,7 +255,7 @@ QWidget* frmCVUtilities::build_export_page()
                       285, 720, 2760, 1260);
     Command6 = ui::placed(new QPushButton(QStringLiteral("Proceed"), page), QStringLiteral("Command6"), 285, 2070, 2040, 420);
     // As wide as the explanation under it, so that the title takes two lines.
-    Label20[2] = title(page, QStringLiteral("Label20_2"), QStringLiteral("Update student details from Kamar / The Edge"),
+    Label20[2] = title(page, QStringLiteral("Label20_2"), kExportDetails,
                        3480, 180, 2520, 480);
     Label21[2] = note(page, QStringLiteral("Label21_2"),
                       QStringLiteral("This process will revisit the Kamar/ Edge export file to reimport the basic "
@@ -291,12 +305,7 @@ void frmCVUtilities::Form_Load()
     const bool visible = (!sCMPath.isEmpty() && sCMPath != QLatin1String("Not using CM")) || bExportlink == -1;
     cmdMUSAC->setVisible(visible);
     if (visible) {
-        if (sCMPath == QLatin1String("The Edge"))
-            cmdMUSAC->setText(QStringLiteral("Update Data from The Edge"));
-        else if (bExportlink == -1)
-            cmdMUSAC->setText(QStringLiteral("Update Data from Kamar"));
-        else
-            cmdMUSAC->setText(kMusac);
+        cmdMUSAC->setText(imports::school_system_caption());
         ui::wrap_caption(cmdMUSAC);
     }
     Form_Resize();

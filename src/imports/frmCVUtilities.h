@@ -46,6 +46,14 @@ public:
 // then on holds one made by `make` (none: the page's title alone).
 void register_utility_panel(int page, std::function<UtilityPanel*()> make);
 
+// The caption of the window's school-system button for the link of the
+// configuration: "Update Data from The Edge", "Update Data from Kamar" or
+// "Update Data from MUSAC".
+QString school_system_caption();
+// The title of the routine on that button's page that reimports each
+// student's basic details (the one that lets whole classes be added).
+QString student_details_title();
+
 }  // namespace imports
 
 // The comment dialog, opened from the general-notes panel, answers into the

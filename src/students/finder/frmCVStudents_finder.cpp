@@ -6,6 +6,7 @@
 
 #include "imports/classroom.h"
 #include "imports/export_file.h"
+#include "imports/frmCVUtilities.h"
 #include "platform/text/collation.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/listclick.h"
@@ -589,10 +590,12 @@ void frmCVStudents::cmdClass_Click()
     if (view_only())
         return;
     if (get_global_default(QStringLiteral("Locals loaded")).isEmpty()) {
+        // The buttons named as the utilities window captions them.
         ui::MsgBox(QStringLiteral("Before you can use this routine you must have first") + QLatin1Char('\r') +
-                   (bExportlink == -1 ? QStringLiteral("visited 'Utilities' / 'Update data from Kamar/The Edge' and have")
-                                      : QStringLiteral("visited 'Utilities' / 'Update data from MUSAC' and have")) +
-                   QLatin1Char('\r') + QStringLiteral("run the right hand routine to update existing data."));
+                   QStringLiteral("visited 'Utilities' / '%1' and have").arg(imports::school_system_caption()) +
+                   QLatin1Char('\r') +
+                   QStringLiteral("pressed 'Proceed' under '%1' to update existing data.")
+                       .arg(imports::student_details_title()));
         return;
     }
     QString selection;

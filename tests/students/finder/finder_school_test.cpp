@@ -3,6 +3,7 @@
 // a new student, and whole classes added through a class picker.
 #include "students/frmCVStudents.h"
 
+#include "imports/frmCVUtilities.h"
 #include "imports/progress_list.h"
 #include "imports/student_details.h"
 #include "platform/errors/errors.h"
@@ -13,6 +14,9 @@
 #include "support/year_out_of_reach.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <optional>
 
@@ -441,15 +445,84 @@ TEST_F(SchoolSystemTest, ByClassNeedsTheSchoolSystemsDataLoadedFirst)
     ui::script::answer(ui::vbOK);
     click(w->cmdClass);
     EXPECT_EQ(message_boxes(), QStringList({"Before you can use this routine you must have first\rvisited 'Utilities' / "
-                                            "'Update data from Kamar/The Edge' and have\rrun the right hand routine to "
-                                            "update existing data."}));
+                                            "'Update Data from Kamar' and have\rpressed 'Proceed' under 'Update "
+                                            "student details from Kamar / The Edge' to update existing data."}));
     bExportlink = 0;
     sCMPath = kSchoolClassroom;
     ui::script::answer(ui::vbOK);
     click(w->cmdClass);
     EXPECT_EQ(message_boxes().last(), QStringLiteral("Before you can use this routine you must have first\rvisited "
-                                                     "'Utilities' / 'Update data from MUSAC' and have\rrun the right "
-                                                     "hand routine to update existing data."));
+                                                     "'Utilities' / 'Update Data from MUSAC' and have\rpressed 'Proceed' "
+                                                     "under 'Update student details from MUSAC' to update existing data."));
+}
+
+// A new school's first class import, done as the message says, as a
+// newcomer reads it: the button of the utilities window that bears the
+// caption named, then the Proceed under the routine named. That routine
+// reads the school's export file (no file to choose), and "By class" then
+// offers the classes.
+TEST_F(SchoolSystemTest, TheFirstClassImportIsReachedByTheButtonsTheMessageNames)
+{
+    write_school_file();
+    for (const QString& system : {QString(), QStringLiteral("The Edge")}) {
+        SCOPED_TRACE(system.toStdString());
+        save_global_detail(QStringLiteral("Locals loaded"), QString());
+        link(-1, system);
+        HookedStudents* w = open_students();
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        click(w->cmdClass);
+        ASSERT_EQ(message_boxes().size(), 1);
+        const QString said = message_boxes()[0];
+        const QRegularExpression named(QStringLiteral("'Utilities' / '([^']+)'.*pressed '([^']+)' under '([^']+)'"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = named.match(said);
+        ASSERT_TRUE(m.hasMatch()) << said.toStdString();
+
+        frmCVUtilities utilities;
+        utilities.Form_Load();
+        utilities.show();
+        const auto button_captioned = [](QWidget* in, const QString& caption) -> QPushButton* {
+            for (QPushButton* b : in->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().simplified() == caption)
+                    return b;
+            return nullptr;
+        };
+        QPushButton* school = button_captioned(&utilities, m.captured(1));
+        ASSERT_TRUE(school) << "no button captioned " << m.captured(1).toStdString();
+        click(school);
+        QWidget* page = utilities.vsiUtilities->currentWidget();
+        QLabel* title = nullptr;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().simplified() == m.captured(3))
+                title = l;
+        ASSERT_TRUE(title) << "no routine titled " << m.captured(3).toStdString();
+        // The button under the title: the one whose column holds the title's middle.
+        QPushButton* proceed = nullptr;
+        const int middle = title->geometry().center().x();
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() == m.captured(2) && b->x() <= middle && middle <= b->x() + b->width() + 60 &&
+                b->y() > title->y())
+                proceed = b;
+        ASSERT_TRUE(proceed);
+        // No file is asked for: a file dialog would come unanswered.
+        click(proceed);
+        EXPECT_EQ(sqlite3(QStringLiteral("select [Detail] from [Defaults] where [Description] = 'Locals loaded'")),
+                  QStringLiteral("'True'"));
+        utilities.close();
+        bool offered = false;
+        when_modal([&](QWidget* modal) {
+            auto* picker = qobject_cast<frmKelpKamar*>(modal);
+            ASSERT_TRUE(picker);
+            offered = picker->lstKamar->count() == 3;   // 11SCI, 12ENG, 12MAT
+            picker->cmdDone[1]->click();
+        });
+        ui::script::clear_shown();
+        click(w->cmdClass);
+        EXPECT_TRUE(offered);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(SchoolSystemTest, ClassesFromTheExportFile)
