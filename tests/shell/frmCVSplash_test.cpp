@@ -14,6 +14,7 @@
 #include "support/caption_fit.h"
 #include "support/desktop.h"
 #include "support/fuse_stick.h"
+#include "support/preload.h"
 #include "support/small_disk.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QTest>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextStream>
 #include <csignal>
 #include <sys/resource.h>
@@ -247,6 +249,62 @@ TEST_F(StartupTest, AProgramFolderOnAMediumThatDamagesDatabasesOpensNoYear)
         EXPECT_EQ(bytes(year), before) << "the year file is as it was, or not made";
         EXPECT_FALSE(QFileInfo::exists(year + QStringLiteral("-journal")));
         EXPECT_EQ(iDbusers, 0);
+    }
+    shell::set_program_folder(dir_.path());
+}
+
+// Starts killed during the trial of the program folder's stick leave their
+// trial files there (64 KB each). The next start removes them, whether it
+// tries the stick itself or finds it marked by an earlier start as one
+// that damages files (and tries it no more).
+TEST_F(StartupTest, StartsKilledDuringTheSticksTrialLeaveNothingThere)
+{
+    testing_support::FuseStick stick(path(QStringLiteral("media")), QStringLiteral("rw+,fsname=/dev/sdb1,subtype=vfat"));
+    if (stick.skipped())
+        GTEST_SKIP() << stick.why().toStdString();
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QDir folder(QDir(stick.folder()).canonicalPath());
+    ASSERT_TRUE(QFile::copy(testing_support::built_template(), folder.filePath(QStringLiteral("cvbase.mdb"))));
+    ASSERT_TRUE(QFile::copy(testing_support::built_template(), folder.filePath(QStringLiteral("cv%1.mdb").arg(kThisYear))));
+    const QString mark = folder.filePath(QStringLiteral(".corvale-medium-damages"));
+    const auto trial_files = [&] {
+        return folder.entryList({QStringLiteral(".corvale-medium-trial-*")}, QDir::Files | QDir::Hidden);
+    };
+    QProcessEnvironment killed =
+        testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_DIE_AT));
+    killed.insert(QStringLiteral("CORVALE_DIE_AT"), QStringLiteral("fsync:.corvale-medium-trial"));
+    const struct {
+        const char* what;
+        bool marked;   // a start after the killed ones marked the stick
+    } cases[] = {{"the stick tried again", false}, {"the stick marked already", true}};
+    shell::set_program_folder(folder.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(mark);
+        QProcess start;
+        start.setProcessEnvironment(killed);
+        start.start(QStringLiteral(CORVALE_YEAR_WRITER), {QStringLiteral("start"), folder.path()});
+        ASSERT_TRUE(start.waitForFinished(120000));
+        EXPECT_EQ(start.exitStatus(), QProcess::CrashExit) << "killed during the trial";
+        const QStringList left = trial_files();
+        ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(QFileInfo(folder.filePath(left[0])).size(), 65536);
+        if (c.marked) {
+            QFile f(mark);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        // A start of its own, which knows nothing of the earlier ones.
+        shell::set_mount_table_file(QString());
+        ui::script::reset_ended();
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        {
+            frmCVSplash w;
+            w.Form_Load();
+        }
+        EXPECT_TRUE(ui::program_ended()) << "the stick damages files";
+        EXPECT_EQ(trial_files(), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(mark));
     }
     shell::set_program_folder(dir_.path());
 }

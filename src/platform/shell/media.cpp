@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <utility>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace shell {
@@ -145,6 +147,26 @@ int write_all_at(int fd, const QByteArray& bytes, off_t offset)
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
+// The trial file's name begins so; the rest is twelve letters and digits
+// of the run's own.
+const char* const kTrialPrefix = ".corvale-medium-trial-";
+
+// A trial's file, while the trial runs: held by an exclusive lock of its
+// own (through a description that only reads, so that the trial's writes
+// are made and closed as a database's are), and removed when the trial
+// ends. A file left by a trial that was cut off is held by nobody.
+struct TrialFile {
+    QByteArray path;
+    int hold = -1;
+    ~TrialFile()
+    {
+        if (hold < 0)
+            return;
+        ::unlink(path.constData());
+        ::close(hold);
+    }
+};
+
 // One trial: a file made with `first`, closed, opened again and grown by
 // `second` as a database grows, closed, and read back from the medium.
 Growth grow_once(const QByteArray& path, int size)
@@ -157,6 +179,15 @@ Growth grow_once(const QByteArray& path, int size)
         // No right to write there: nothing is saved there either. Any other
         // reason (a full directory, a full medium) leaves the trial undone.
         return errno == EACCES || errno == EROFS || errno == EPERM ? Growth::Untried : Growth::Unchecked;
+    TrialFile trial{path, ::open(path.constData(), O_RDONLY | O_CLOEXEC)};
+    if (trial.hold < 0 || ::flock(trial.hold, LOCK_EX | LOCK_NB) != 0) {
+        // Taken away at once by another start (no file of a trial is ever
+        // that new): nothing is known of the medium.
+        ::close(fd);
+        if (trial.hold < 0)
+            ::unlink(path.constData());
+        return Growth::Unchecked;
+    }
     int err = write_all_at(fd, first, 0);
     ::close(fd);
     if (err != 0)
@@ -196,16 +227,37 @@ Growth grow_once(const QByteArray& path, int size)
 
 }  // namespace
 
+int remove_left_trial_files(const QString& folder)
+{
+    static const QRegularExpression trial(QStringLiteral("^") + QRegularExpression::escape(QString::fromLatin1(kTrialPrefix)) +
+                                          QStringLiteral("[0-9a-z]{12}$"));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!trial.match(name).hasMatch())
+            continue;
+        // A trial still running holds its file; one cut off holds nothing.
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 Growth try_growing_a_file(const QString& folder)
 {
     // Grown at a whole cluster of every size a FAT medium uses, and at a
     // page of the database's own size.
     for (const int size : {65536, 4096}) {
-        const QString name = QStringLiteral(".corvale-medium-trial-%1")
-                                 .arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12, 36, QLatin1Char('0'));
+        const QString name = QString::fromLatin1(kTrialPrefix) +
+                             QStringLiteral("%1").arg(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 12,
+                                                      36, QLatin1Char('0'));
         const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
         const Growth g = grow_once(path, size);
-        ::unlink(path.constData());
         if (g != Growth::Sound)
             return g;
     }
@@ -271,13 +323,16 @@ bool medium_damages_databases(const QString& path)
         if (it != trials_made().cend())
             return *it;
     }
+    const QString folder = QFileInfo(place).isDir() ? place : QFileInfo(place).absolutePath();
+    // What starts cut off during their trial left there goes first, whether
+    // or not the medium is to be tried now.
+    remove_left_trial_files(folder);
     if (marked_as_damaging(point)) {
         QMutexLocker lock(&trials_lock());
         trials_unfinished().remove(key);
         trials_made().insert(key, true);
         return true;
     }
-    const QString folder = QFileInfo(place).isDir() ? place : QFileInfo(place).absolutePath();
     const Growth g = try_growing_a_file(folder);
     if (g == Growth::Damages)
         mark_as_damaging(point);

@@ -48,6 +48,10 @@ bool served_through_fuse(const Mount& mount);
 enum class Growth { Sound, Damages, Untried, Unchecked };
 Growth try_growing_a_file(const QString& folder);
 
+// Removes the trial files that trials cut off (a start killed part-way) left
+// in the folder; a trial still running keeps its own. The number removed.
+int remove_left_trial_files(const QString& folder);
+
 // Whether the medium that holds path (a file, or the folder a file is to be
 // made in) damages a file written in place: a FUSE mount, in the process's
 // mount table, whose trial (once for each mount in a run) damaged its file,
