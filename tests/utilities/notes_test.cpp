@@ -287,6 +287,61 @@ TEST_F(NotesTest, AFullDiskStoresNoneOfTheSave)
               QStringLiteral("ok"));
 }
 
+// A note typed in when the notes' numbering has reached its end (another
+// program wrote a note under the largest key there is) is told as such, not
+// as a full disk, and nothing stored is lost; a full disk is still told as
+// one.
+TEST_F(NotesTest, ANoteRefusedForItsNumberingIsNotToldAsAFullDisk)
+{
+    const struct {
+        const char* what;
+        const char* key;   // the key of the note the other program wrote
+        bool fullDisk;
+        const char* told;
+    } cases[] = {
+        {"the numbering at its end", "9223372036854775807", false,
+         "The table 'Notes' cannot take another row: its numbering has reached its end (the largest number a row can "
+         "have is taken), so the new row was not saved."},
+        {"a full disk", "5000", true, "The disk is full: 'cv2016.mdb' cannot grow, so the changes were not saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        close_year();
+        EXPECT_EQ(python(QStringLiteral("import sqlite3,sys\n"
+                                        "c=sqlite3.connect(sys.argv[1])\n"
+                                        "c.execute('delete from Notes')\n"
+                                        "c.execute(\"delete from sqlite_sequence where name = 'Notes'\")\n"
+                                        "c.execute(\"insert into Notes (ID, Date, Detail) values (?, '01/02/2016', 'from the other program')\", (int(sys.argv[2]),))\n"
+                                        "c.commit()\n"
+                                        "c.execute('vacuum')\n"),
+                         {year_, QString::fromLatin1(c.key)}),
+                  QString());
+        const QStringList before = stored();
+        ASSERT_EQ(before.size(), 1);
+        NotesPage p;
+        p.load_notes();
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const struct rlimit kept = limit;
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fullDisk) {
+            // The year file may not grow, and the note needs pages of its own.
+            limit.rlim_cur = rlim_t(QFileInfo(year_).size());
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        reports_.clear();
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);   // the error report
+        edit(p, 2, 2, QStringLiteral("Order the bus ") + QString(20000, QLatin1Char('b')));
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, oldHandler);
+        ASSERT_EQ(reports_.size(), 1) << reports_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reports_[0], QString::fromLatin1(c.told));
+        close_year();
+        EXPECT_EQ(stored(), before) << "nothing stored is lost";
+    }
+}
+
 TEST_F(NotesTest, AnEditToANoteDeletedElsewhereIsNamed)
 {
     sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'first'), ('02/02/2016', 'second')"));

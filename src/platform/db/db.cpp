@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace db {
 
@@ -626,6 +627,47 @@ bool no_room(int rc, int ext, int systemErrno, const QString& file)
            medium_full(file);
 }
 
+// The table an INSERT statement adds its row to; "" for any other statement.
+QString inserted_into(const QString& sql)
+{
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO\\s+(?:\\[([^\\]]+)\\]|\"([^\"]+)\"|`([^`]+)`|(\\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (!m.hasMatch())
+        return {};
+    for (int i = 1; i <= 4; ++i)
+        if (!m.captured(i).isEmpty())
+            return m.captured(i);
+    return {};
+}
+
+// Whether the table's numbering has reached its end: the largest key a row
+// may have is taken, or was given once (the engine's count of the keys given,
+// which it never numbers below). The engine refuses a new row then as it
+// refuses one on a full disk.
+bool numbering_ended(sqlite3* h, const QString& table)
+{
+    const auto reaches_end = [h](const QString& sql, const QString& param) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const QByteArray p = param.toUtf8();
+        if (!param.isEmpty())
+            sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        const bool ended = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_INTEGER &&
+                           sqlite3_column_int64(st, 0) == std::numeric_limits<sqlite3_int64>::max();
+        sqlite3_finalize(st);
+        return ended;
+    };
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return reaches_end(QStringLiteral("SELECT max(rowid) FROM \"%1\"").arg(quoted), QString()) ||
+           reaches_end(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"), table);
+}
+
 }  // namespace
 
 void Database::raise(int rc, const QString& context) const
@@ -654,11 +696,27 @@ void Database::raiseFor(int rc, const QString& context) const
     const QString msg = handle_ ? QString::fromUtf8(sqlite3_errmsg(handle_)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString src = QStringLiteral("DAO.Database");
     const QString file = QFileInfo(path_).fileName();
+    if (primary == SQLITE_FULL && handle_) {
+        if (const QString table = inserted_into(context); !table.isEmpty() && numbering_ended(handle_, table)) {
+            Error ended(errOverflow,
+                        QStringLiteral("The table '%1' cannot take another row: its numbering has reached its end (the "
+                                       "largest number a row can have is taken), so the new row was not saved.")
+                            .arg(table),
+                        src);
+            throw ended;
+        }
+    }
     if (no_room(rc, ext, handle_ ? sqlite3_system_errno(handle_) : 0, path_))
         throw Error(errDiskFull,
                     QStringLiteral("The disk is full: '%1' cannot grow, so the changes were not saved.").arg(file), src);
-    if (primary == SQLITE_IOERR)
-        throw Error(errDiskIO, QStringLiteral("Disk or network error while writing '%1' (%2).").arg(file, msg), src);
+    if (primary == SQLITE_IOERR) {
+        const bool reading = ext == SQLITE_IOERR_READ || ext == SQLITE_IOERR_SHORT_READ || ext == SQLITE_IOERR_CORRUPTFS;
+        throw Error(errDiskIO,
+                    (reading ? QStringLiteral("Disk or network error while reading '%1' (%2).")
+                             : QStringLiteral("Disk or network error while writing '%1' (%2)."))
+                        .arg(file, msg),
+                    src);
+    }
     auto with = [&](const QString& d) { return context.isEmpty() ? d : d; };
     switch (primary) {
     case SQLITE_BUSY:
@@ -2779,8 +2837,10 @@ int backup_whole(sqlite3_backup* b, const QElapsedTimer& waited, int waitMs)
 }  // namespace
 
 void backup(Database& source, const QString& target, int waitMs, const std::function<void()>& readBack,
-            QByteArray* earlier)
+            QByteArray* earlier, bool* copied)
 {
+    if (copied)
+        *copied = false;
     if (!source.handle())
         throw Error(errGeneral, QStringLiteral("The database is not open."));
     set_up_engine();
@@ -2846,6 +2906,8 @@ void backup(Database& source, const QString& target, int waitMs, const std::func
         backup_failed(rc, (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? nullptr : dest, target);
     if (finish != SQLITE_OK)
         backup_failed(finish, dest, target);
+    if (copied)
+        *copied = true;
     if (readBack) {
         // The copy is read back under the target's write lock, taken again
         // at once: readers may read it, nobody may change it meanwhile.
@@ -2854,7 +2916,13 @@ void backup(Database& source, const QString& target, int waitMs, const std::func
             const int primary = rc & 0xff;
             if (rc == SQLITE_OK)
                 break;
-            if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited.elapsed() >= waitMs)
+            if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+                // The copy is in the target; it is the reading of it that failed.
+                throw Error(errDiskIO,
+                            QStringLiteral("'%1' could not be read back once the copy was in it (%2).")
+                                .arg(target, QString::fromUtf8(sqlite3_errmsg(dest))),
+                            QStringLiteral("DAO.Database"));
+            if (waited.elapsed() >= waitMs)
                 backup_failed(rc, dest, target);
             QThread::msleep(20);
         }

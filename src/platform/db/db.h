@@ -582,9 +582,10 @@ long long uses_counted();
 // throws reaches the caller; the copy stays in the target. earlier, when
 // given, receives the target's database as it was just before the copy
 // (taken under the same wait; empty for a target that held none), so that
-// it can be put back.
+// it can be put back. copied, when given, tells whether the copy reached the
+// target (its commit made), also when a later step failed.
 void backup(Database& source, const QString& target, int waitMs = 2000,
-            const std::function<void()>& readBack = {}, QByteArray* earlier = nullptr);
+            const std::function<void()>& readBack = {}, QByteArray* earlier = nullptr, bool* copied = nullptr);
 
 // The whole database open on `source` as the bytes of a database file, one
 // consistent picture taken as backup takes it (a source another program
