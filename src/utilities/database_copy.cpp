@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
@@ -16,16 +17,30 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace utilities {
 
 namespace {
 
-bool same_file(const QString& a, const QString& b)
+// Whether two paths reach one file or folder, whatever way each goes (a
+// link, a second mount of the same folder, a share mapped twice on one
+// system): the same device and inode.
+bool same_node(const QString& a, const QString& b)
 {
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether the other file is the year database's own: the same file, or its
+// name (in any letter case) in the year's own folder.
+bool same_file(const QString& here, const QString& there)
+{
+    const QFileInfo h(here), t(there);
+    return same_node(here, there) || (same_node(h.absolutePath(), t.absolutePath()) &&
+                                      h.fileName().compare(t.fileName(), Qt::CaseInsensitive) == 0);
 }
 
 // The file's bytes as its medium holds them.
@@ -38,7 +53,19 @@ bool read_back(const QString& path, QByteArray* bytes, QString* why)
     }
     ::posix_fadvise(f.handle(), 0, 0, POSIX_FADV_DONTNEED);
     *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *why = QStringLiteral("'%1' could not be read back (%2).").arg(path, f.errorString());
+        return false;
+    }
     return true;
+}
+
+// Whether the file can be read from its first byte to its last.
+bool readable(const QString& path)
+{
+    QByteArray bytes;
+    QString why;
+    return read_back(path, &bytes, &why) && bytes.size() == QFileInfo(path).size();
 }
 
 // Whether a database file holds the database another holds, page for page:
@@ -282,6 +309,37 @@ void upgrade_file(const QString& path)
     basCV::sDbpath = kept;
 }
 
+// Writes a year database (an image) beside the year file `here`, whole and
+// read back, under a name no file there has: "cv2016 as it was.mdb", else
+// "cv2016 as it was (2).mdb" and on. The file's path, or "" with the reason.
+QString keep_beside(const QString& here, const QByteArray& image, QString* why)
+{
+    const QFileInfo year(here);
+    const QString temp = own_temp_file(here, QStringLiteral("keeping"), why, here);
+    if (temp.isEmpty())
+        return {};
+    const QString first = year.absoluteDir().filePath(year.completeBaseName() + QStringLiteral(" as it was.mdb"));
+    bool full = false;
+    if (!write_whole_copy(image, temp, first, why, &full)) {
+        remove_database_file(temp);
+        return {};
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? first
+                                    : year.absoluteDir().filePath(QStringLiteral("%1 as it was (%2).mdb")
+                                                                      .arg(year.completeBaseName())
+                                                                      .arg(n));
+        if (QFileInfo::exists(name))
+            continue;
+        if (move_into_place(temp, name, why))
+            return name;
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    remove_database_file(temp);
+    return {};
+}
+
 QString faults_text(const QStringList& faults)
 {
     const int shown = 6;
@@ -293,8 +351,10 @@ QString faults_text(const QStringList& faults)
 
 }  // namespace
 
-bool copy_in(const QString& there, const QString& here, QString* why)
+bool copy_in(const QString& there, const QString& here, QString* why, bool* unchanged)
 {
+    if (unchanged)
+        *unchanged = true;
     if (same_file(here, there)) {
         *why = QStringLiteral("The other location is the database's own folder.");
         return false;
@@ -309,7 +369,14 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         image = db::image(*copy);
         copy->close();
     } catch (const db::Error& e) {
-        *why = refused + e.description();
+        // A copy that could not be read (the stick pulled out, a share gone,
+        // a failing medium) is not shown unsound: nothing is known of it.
+        // The engine may take a read that failed part-way for damage.
+        *why = e.number() == db::errDiskIO || e.number() == db::errFileNotFound || !readable(there)
+                   ? QStringLiteral("The copy '%1' in the other location could not be read: the memory stick or share "
+                                    "it is on may have been removed, or may be failing. Nothing was brought in.")
+                         .arg(there)
+                   : refused + e.description();
         // What copies ended part-way left beside the live file goes all
         // the same, whatever this run brings.
         const FileJobLock lock(here, QStringLiteral("copying-in"));
@@ -328,8 +395,10 @@ bool copy_in(const QString& there, const QString& here, QString* why)
                                 : lock.error();
         return false;
     }
-    if (lock.exclusive())
+    if (lock.exclusive()) {
         remove_leftover_temp_files(here, QStringLiteral("incoming"));
+        remove_leftover_temp_files(here, QStringLiteral("keeping"));
+    }
     // The copy is brought up to date and checked in a file of this run's
     // own beside the live one; only a copy the program can use replaces it.
     const QString temp = own_temp_file(here, QStringLiteral("incoming"), why);
@@ -365,11 +434,11 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         *why = e.number() == db::errDiskFull
                    ? full
                    : QStringLiteral("The copy in the other location could not be brought up to date: ") +
-                         QString(e.description()).replace(temp, there);
+                         told_as(e.description(), temp, there);
         return false;
     } catch (const std::exception& e) {
         *why = QStringLiteral("The copy in the other location could not be brought up to date: ") +
-               QString::fromUtf8(e.what());
+               told_as(QString::fromUtf8(e.what()), temp, there);
         return false;
     }
     // Every use this program holds is given back, so that nothing of the
@@ -380,10 +449,13 @@ bool copy_in(const QString& there, const QString& here, QString* why)
     QByteArray before;
     QByteArray wanted;
     QString unsound;
+    bool copied = false;
     try {
         made->close();
-        if (!read_back(temp, &wanted, why))
+        if (!read_back(temp, &wanted, why)) {
+            *why = told_as(*why, temp, there);
             return false;
+        }
         made = db::Database::open(temp, db::OpenOptions{true});
         // Read back while nobody else may write to it: the file holds the
         // copy page for page, and the engine finds it sound.
@@ -396,15 +468,24 @@ bool copy_in(const QString& there, const QString& here, QString* why)
                 unsound = QStringLiteral("'%1' did not read back as it was written.").arg(here);
             else if (const QString check = sound_database(here); !check.isEmpty())
                 unsound = QStringLiteral("'%1' did not read back as a sound database (%2).").arg(here, check);
-        }, &before);
+        }, &before, &copied);
     } catch (const db::Error& e) {
-        *why = e.number() == db::errDiskFull ? full : e.description();
-        return false;
+        // Refused before the copy reached the year file: it is as it was.
+        if (!copied) {
+            *why = e.number() == db::errDiskFull ? full : e.description();
+            return false;
+        }
+        // The copy is in the year file, and could not be read back.
+        unsound = e.description();
     }
     if (unsound.isEmpty())
         return true;
+    if (unchanged)
+        *unchanged = false;
     if (before.isEmpty()) {
-        *why = unsound;
+        *why = unsound + QLatin1Char('\r') +
+               QStringLiteral("The year file '%1' holds the copy as it reached the disk; it held no database before.")
+                   .arg(here);
         return false;
     }
     // The year database as it was is put back.
@@ -412,10 +493,25 @@ bool copy_in(const QString& there, const QString& here, QString* why)
         auto earlier = db::Database::in_memory(before);
         db::backup(*earlier, here, 2000);
         *why = unsound + QLatin1Char('\r') + QStringLiteral("Your database has been put back as it was.");
+        if (unchanged)
+            *unchanged = true;
+        return false;
     } catch (const db::Error& e) {
         *why = unsound + QLatin1Char('\r') +
-               QStringLiteral("Your database could not be put back as it was (%1).").arg(e.description());
+               QStringLiteral("Your database could not be put back as it was (%1): the year file '%2' holds the copy "
+                              "brought in, which did not read back as it was written.")
+                   .arg(e.description(), here);
     }
+    // Nothing of the year as it was is lost: it is written beside the year
+    // file under a name of its own.
+    QString whyNot;
+    const QString kept = keep_beside(here, before, &whyNot);
+    *why += QLatin1Char('\r') +
+            (kept.isEmpty()
+                 ? QStringLiteral("Your database as it was could not be kept beside it either (%1).").arg(whyNot)
+                 : QStringLiteral("Your database as it was is kept in '%1'. To go back to it, close Corvale and give "
+                                  "that file the year file's name, %2, in place of the one there.")
+                       .arg(kept, QFileInfo(here).fileName()));
     return false;
 }
 

@@ -42,9 +42,12 @@ bool copy_out(const QString& here, const QString& there, QString* why);
 // transaction of the engine, so another copy of the program that holds it
 // refuses the copy, and read back before anyone else may write to it: one
 // that does not read back as the copy is put back as it was. False with
-// the reason; the here-file is then unchanged.
+// the reason; the here-file is then as it was, unless unchanged (when
+// given) is set false: the copy reached it and could not be put back, and
+// the reason says what it holds and where the year as it was is kept
+// beside it.
 // One copy in at a time: another refuses, and the first removes the
 // temporary files that copies in ended part-way left in the folder.
-bool copy_in(const QString& there, const QString& here, QString* why);
+bool copy_in(const QString& there, const QString& here, QString* why, bool* unchanged = nullptr);
 
 }  // namespace utilities

@@ -168,16 +168,24 @@ void CopyPage::cmdOK_Click()
     const QString there = there_path();
     QString why;
     bool done = false;
+    bool unchanged = true;
     if (!QFileInfo(there).isFile()) {
         why = QStringLiteral("There is no copy of the database in the other location.");
     } else {
         ui::hourglass(true);
-        done = copy_in(there, here, &why);
+        done = copy_in(there, here, &why, &unchanged);
         ui::hourglass(false);
     }
     if (!done) {
-        put_back(shown);
-        ui::MsgBox(QStringLiteral("The copy was not brought in; your database is as it was.") + QLatin1Char('\r') + why,
+        // The first line says what the year file holds.
+        if (unchanged)
+            put_back(shown);
+        else
+            prepare();
+        ui::MsgBox((unchanged ? QStringLiteral("The copy was not brought in; your database is as it was.")
+                              : QStringLiteral("The copy was not brought in whole, and your database is not as it "
+                                               "was.")) +
+                       QLatin1Char('\r') + why,
                    ui::vbExclamation);
         return;
     }

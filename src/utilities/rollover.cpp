@@ -128,7 +128,7 @@ RollOver roll_over(const QString& folder, const QString& year, EmployerStatus em
         remove_database_file(temp);
         *why = e.number() == db::errDiskFull || (e.number() != db::errGeneral && no_room_for(folderOfNext, image.size()))
                    ? full
-                   : QString(e.description()).replace(temp, next);
+                   : told_as(e.description(), temp, next);
         if (why->isEmpty())
             *why = QStringLiteral("%1 could not be made.").arg(next);
         return RollOver::Failed;

@@ -95,6 +95,15 @@ QString own_temp_file(const QString& beside, const QString& tag, QString* why, c
     return path;
 }
 
+QString told_as(QString text, const QString& temp, const QString& named)
+{
+    if (temp.isEmpty())
+        return text;
+    text.replace(temp, named);
+    const QString bare = QFileInfo(temp).fileName();
+    return bare.isEmpty() ? text : text.replace(bare, named);
+}
+
 int remove_leftover_temp_files(const QString& beside, const QString& tag)
 {
     const QFileInfo target(beside);
@@ -156,8 +165,7 @@ bool move_into_place(const QString& from, const QString& to, QString* why)
         return false;
     }
     if (why)
-        *why = QStringLiteral("'%1' could not be named '%2' (%3).")
-                   .arg(from, to, QString::fromLocal8Bit(std::strerror(err)));
+        *why = QStringLiteral("'%1' could not be given its name (%2).").arg(to, QString::fromLocal8Bit(std::strerror(err)));
     return false;
 }
 
@@ -279,7 +287,7 @@ bool write_whole_copy(const QByteArray& image, const QString& path, const QStrin
     }
     const QString unsound = sound_database(path);
     if (!unsound.isEmpty()) {
-        *why = QStringLiteral("'%1' did not read back as a sound database (%2).").arg(named, QString(unsound).replace(path, named));
+        *why = QStringLiteral("'%1' did not read back as a sound database (%2).").arg(named, told_as(unsound, path, named));
         return false;
     }
     return true;

@@ -36,6 +36,10 @@ QString own_temp_file(const QString& beside, const QString& tag, QString* why, c
 // may go on writing. Where it cannot be taken, the copy's own file `temp`
 // (made already) is removed and nothing comes back, with the reason.
 std::optional<QByteArray> year_image(const QString& here, const QString& temp, QString* why);
+// A reason told of a file this run made under a name of its own (temp),
+// told as of the file the user knows (named): temp's path and its bare
+// name, which the engine's messages give, are both given as named.
+QString told_as(QString text, const QString& temp, const QString& named);
 // Removes the temporary files (and their journals) that earlier runs made
 // with own_temp_file(beside, tag) and left behind when they ended before
 // their end. Only for a run that holds the job's FileJobLock exclusively:

@@ -31,6 +31,11 @@
 //       file to the other as the copy panel does and prints "done" (and on
 //       the next line what the user is told of the copy, if anything) or
 //       "failed: " and why.
+//   year_writer copy-panel <out|in> <program folder> <other folder> <year>
+//       presses the copy panel's button for that way with the other folder
+//       chosen, every question answered Yes, and prints each message the
+//       user is shown, its lines as the box shows them, with a line "--"
+//       after each.
 //   year_writer delete-placement <year file> <placement> <student> <title>
 //       deletes the student's placement as the students window does and
 //       prints "deleted" or, when it was no longer there, "gone".
@@ -70,6 +75,8 @@
 #include "students/finder/school_classes.h"
 #include "students/placements/placement_record.h"
 #include "utilities/database_copy.h"
+#include "utilities/frmCVUtilities_copy.h"
+#include "utilities/year_files.h"
 #include "utilities/rollover.h"
 
 #include <QApplication>
@@ -89,7 +96,8 @@
 int main(int argc, char** argv)
 {
     // Only a document's PDF needs the fonts of a graphical application.
-    const bool drawing = argc > 1 && (std::string(argv[1]) == "email-pdf" || std::string(argv[1]) == "start");
+    const bool drawing = argc > 1 && (std::string(argv[1]) == "email-pdf" || std::string(argv[1]) == "start" ||
+                                      std::string(argv[1]) == "copy-panel");
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // What Qt says of the session (no runtime folder for the account) is not
@@ -205,6 +213,22 @@ int main(int argc, char** argv)
                 std::printf("done\n%s", why.isEmpty() ? "" : (why + QLatin1Char('\n')).toUtf8().constData());
             else
                 std::printf("failed: %s\n", why.toUtf8().constData());
+            return 0;
+        }
+        if (args.size() == 6 && args[1] == QLatin1String("copy-panel")) {
+            shell::set_program_folder(args[3]);
+            basCV::sPrefyear = args[5];
+            basCV::sDbpath = utilities::year_file_in(args[3], args[5]);
+            ui::script::begin([](const QString&) {});
+            ui::script::agree(QStringLiteral("-"));
+            utilities::CopyPage page;
+            page.set_dir_path(args[4]);
+            if (args[2] == QLatin1String("in"))
+                page.cmdOK_Click();
+            else
+                page.cmdMake_backup_or_restore_Click();
+            for (const QString& shown : ui::script::messages())
+                std::printf("%s\n--\n", QString(shown).replace(QLatin1Char('\r'), QLatin1Char('\n')).toUtf8().constData());
             return 0;
         }
         if (args.size() == 6 && args[1] == QLatin1String("delete-placement")) {

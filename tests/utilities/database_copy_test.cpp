@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace utilities;
 
@@ -73,6 +74,29 @@ protected:
         p.closeWriteChannel();
         p.waitForFinished(300000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
+    }
+    // What another copy of the program (the year writer) prints for a job,
+    // in the environment given.
+    static QString writer_says(const QStringList& args, const QProcessEnvironment& env)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(CORVALE_YEAR_WRITER), args);
+        p.waitForStarted(30000);
+        p.closeWriteChannel();
+        p.waitForFinished(300000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
+    }
+    // The environment of a program whose file (a path, or the beginning of
+    // paths with "*") lies on a medium that fails after the calls given
+    // ("reads:N", "fsync:N").
+    static QProcessEnvironment failing(const QString& file, const QString& after)
+    {
+        QProcessEnvironment env =
+            testing_support::preloading(QProcessEnvironment::systemEnvironment(), QStringLiteral(CORVALE_FAILING_MEDIUM));
+        env.insert(QStringLiteral("CORVALE_FAILING_FILE"), file);
+        env.insert(QStringLiteral("CORVALE_FAILING_AFTER"), after);
+        return env;
     }
     QTemporaryDir there_;
 };
@@ -569,6 +593,167 @@ TEST_F(DatabaseCopyTest, AFailedCopyLeavesTheLabelsAsTheyWere)
         EXPECT_EQ(labels(), shown);
         EXPECT_EQ(QFileInfo::exists(there), c.back) << "no copy made";
     }
+}
+
+// The program folder mounted a second time (a bind mount, as a share
+// mapped twice gives): the year file reached through the second place is
+// the year file itself, and a copy either way through it is refused as the
+// database's own folder, the year file not replaced nor changed.
+TEST_F(DatabaseCopyTest, TheYearsOwnFolderReachedByAnotherPathIsRefusedBothWays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root mounts a folder a second time";
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'saved meanwhile')"));
+    close_year();
+    const QString second = there_.filePath(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkpath(second));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), QFileInfo(year_).absolutePath(), second}), 0);
+    struct Unmount {
+        QString point;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {point}); }
+    } unmount{second};
+    ASSERT_TRUE(QFileInfo::exists(QDir(second).filePath(QStringLiteral("cv2016.mdb"))));
+    const auto inode = [](const QString& f) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(f).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode(year_);
+    const QByteArray live = bytes(year_);
+    const struct {
+        const char* what;
+        bool back;
+        const char* said;
+    } cases[] = {{"out", false, "The database was not copied; the earlier copy there is as it was."},
+                 {"back", true, "The copy was not brought in; your database is as it was."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyPage page;
+        page.set_dir_path(second);
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbYes);
+        ui::script::answer(ui::vbOK);
+        if (c.back)
+            page.cmdOK_Click();
+        else
+            page.cmdMake_backup_or_restore_Click();
+        ASSERT_EQ(ui::script::messages().size(), 2);
+        EXPECT_EQ(ui::script::messages()[1], QString::fromLatin1(c.said) + QLatin1Char('\r') +
+                                                 QStringLiteral("The other location is the database's own folder."));
+        EXPECT_EQ(inode(year_), before) << "the year file is not replaced";
+        EXPECT_TRUE(bytes(year_) == live);
+    }
+    EXPECT_EQ(note_ids(year_).size(), 1);
+    EXPECT_EQ(files_in(QFileInfo(year_).absolutePath()).filter(QStringLiteral("cv2016")), QStringList{QStringLiteral("cv2016.mdb")});
+}
+
+// The copy's stick pulled out part-way through a copy in (every read of
+// it failing from then on): the user is told that the copy could not be
+// read, not that it is unsound, naming the copy by its whole path, and
+// that the database is as it was, which it is.
+TEST_F(DatabaseCopyTest, AStickPulledDuringACopyInIsToldAsSuch)
+{
+    const QString there = QDir(there_.path()).canonicalPath() + QStringLiteral("/cv2016.mdb");
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    grow_year(1);
+    const QByteArray live = bytes(year_);
+    const QString folder = QFileInfo(year_).absolutePath();
+    for (const char* after : {"reads:1", "reads:4", "reads:40"}) {
+        SCOPED_TRACE(after);
+        const QString said = writer_says({QStringLiteral("copy-panel"), QStringLiteral("in"), folder, there_.path(),
+                                          QStringLiteral("2016")},
+                                         failing(there, QString::fromLatin1(after)));
+        EXPECT_EQ(said, QStringLiteral("Are you SURE that you wish to overwrite the existing database with the copy???\n"
+                                       "--\n"
+                                       "The copy was not brought in; your database is as it was.\n"
+                                       "The copy '%1' in the other location could not be read: the memory stick or "
+                                       "share it is on may have been removed, or may be failing. Nothing was brought in.\n"
+                                       "--")
+                            .arg(there));
+        EXPECT_TRUE(bytes(year_) == live);
+    }
+}
+
+// The year folder's medium failing once the copy brought in is on it: the
+// copy cannot be read back, nor the year put back. The user is told that
+// the database is not as it was and what the year file holds, and the year
+// as it was is kept beside it under a name the message gives.
+TEST_F(DatabaseCopyTest, ACopyInThatCanBeNeitherReadBackNorPutBackKeepsTheYearBesideIt)
+{
+    sql(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/02/2016', 'live')"));
+    close_year();
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    {
+        auto d = db::Database::open(there);
+        d->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/02/2016', 'copy')"));
+    }
+    const QString wasRead = testing_support::sqlite3_dump(year_);
+    const QString here = QFileInfo(year_).canonicalFilePath();
+    const QString folder = QFileInfo(here).absolutePath();
+    const QString kept = QDir(folder).filePath(QStringLiteral("cv2016 as it was.mdb"));
+    const QString said = writer_says({QStringLiteral("copy-panel"), QStringLiteral("in"), folder, there_.path(),
+                                      QStringLiteral("2016")},
+                                     failing(here, QStringLiteral("fsync:1")));
+    const QStringList shown = said.split(QStringLiteral("\n--"), Qt::SkipEmptyParts);
+    ASSERT_EQ(shown.size(), 2) << said.toStdString();
+    const QString told = shown[1].trimmed();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The copy was not brought in whole, and your database is not as it was.\n")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("the year file '%1' holds the copy brought in").arg(here))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("Your database as it was is kept in '%1'. To go back to it, close Corvale "
+                                             "and give that file the year file's name, cv2016.mdb, in place of the one "
+                                             "there.")
+                                  .arg(kept)))
+        << told.toStdString();
+    // What the message says holds, as the sqlite3 tool reads the files.
+    EXPECT_EQ(testing_support::sqlite3_dump(kept), wasRead);
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select count(*) from Notes where Detail = 'copy'")),
+              QStringLiteral("1"));
+    EXPECT_FALSE(told.contains(QStringLiteral(".keeping-"))) << told.toStdString();
+}
+
+// A roll-over or a copy in whose work on its file of its own fails part-way
+// (the medium failing at one call or another) names the file the user
+// knows, never the hidden file it was working on.
+TEST_F(DatabaseCopyTest, AFailureOnAFileOfTheRunsOwnNamesTheFileTheUserKnows)
+{
+    close_year();
+    const QString there = there_.filePath(QStringLiteral("cv2016.mdb"));
+    QString why;
+    ASSERT_TRUE(copy_out(year_, there, &why)) << why.toStdString();
+    const QString folder = QFileInfo(QFileInfo(year_).canonicalFilePath()).absolutePath();
+    const QByteArray live = bytes(year_);
+    const struct {
+        const char* job;
+        const char* temp;
+        const char* after;
+        const char* named;
+    } cases[] = {
+        {"roll-over", ".cv2017.mdb.rolling-", "fsync:1", "cv2017.mdb"},
+        {"roll-over", ".cv2017.mdb.rolling-", "fsync:2", "cv2017.mdb"},
+        {"roll-over", ".cv2017.mdb.rolling-", "fsync:3", "cv2017.mdb"},
+        {"copy-in", ".cv2016.mdb.incoming-", "reads:3", "The copy brought in"},
+        {"copy-in", ".cv2016.mdb.incoming-", "reads:30", "The copy brought in"},
+    };
+    int engineSaid = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.job) + " " + c.after);
+        const QProcessEnvironment env = failing(folder + QLatin1Char('/') + QString::fromLatin1(c.temp) + QLatin1Char('*'),
+                                                QString::fromLatin1(c.after));
+        const QString said = QString::fromLatin1(c.job) == QLatin1String("roll-over")
+                                 ? writer_copies(QStringLiteral("roll-over"), folder, QStringLiteral("2016"), env)
+                                 : writer_copies(QStringLiteral("copy-in"), there, year_, env);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("ready\nfailed: "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.named))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral(".cv20"))) << said.toStdString();
+        if (said.contains(QStringLiteral("Disk or network error")))
+            ++engineSaid;
+        EXPECT_TRUE(bytes(year_) == live);
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("cv2017.mdb"))));
+    }
+    EXPECT_GT(engineSaid, 0) << "some failure is the engine's own";
 }
 
 // A FAT stick through fusefat damages a database the engine writes into
