@@ -21,6 +21,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 using namespace basCV;
 
@@ -336,6 +337,12 @@ void frmCVSplash::cmdEnter_Click()
         // goes; its activation asks the first-run question.
         main->activateWindow();
         close();   // the program made the window with WA_DeleteOnClose
+        // The main window is the program's active window from here on,
+        // whether or not the window system gives it the activation asked
+        // for: a busy one may refuse it (the request carries a time older
+        // than the focus the logon window handed back as it went), and the
+        // first-run question would then never come.
+        QTimer::singleShot(0, main, [main] { ui::activate_as_program(main); });
     });
 }
 

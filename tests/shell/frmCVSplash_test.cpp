@@ -627,6 +627,31 @@ TEST_F(LogonTest, TheMainWindowLoadsBeforeItShows)
     EXPECT_TRUE(frmCVMain::instance()->isMaximized());
 }
 
+// A first run on a busy machine, whose window system never gives the main
+// window the activation the program asks for as the logon window goes: the
+// first-run question comes all the same, once, as the main window shows.
+TEST_F(LogonTest, TheFirstRunQuestionComesThoughTheSystemNeverActivatesTheMainWindow)
+{
+    bFirstrun = -1;
+    struct NoMainActivation : QObject {
+        bool eventFilter(QObject* obj, QEvent* ev) override
+        {
+            return ev->type() == QEvent::WindowActivate && qobject_cast<frmCVMain*>(obj);
+        }
+    } refusing;
+    qApp->installEventFilter(&refusing);
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    press(QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_TRUE(w->loggedOn());
+    QTest::qWait(200);
+    qApp->removeEventFilter(&refusing);
+    ASSERT_EQ(ui::script::messages().size(), 1);
+    EXPECT_TRUE(ui::script::messages()[0].startsWith(
+        QStringLiteral("Is your school using MUSAC's Classroom Manager or KAMAR or The Edge software?")));
+    EXPECT_EQ(bFirstrun, 0);
+}
+
 TEST_F(LogonTest, KeysMoveBetweenTheBoxes)
 {
     w->show();

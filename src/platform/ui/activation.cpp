@@ -69,6 +69,17 @@ void on_activate(QWidget* w, std::function<void()> handler)
     QObject::connect(w, &QObject::destroyed, &t, [w] { Tracker::instance().handlers.erase(w); });
 }
 
+void activate_as_program(QWidget* w)
+{
+    Tracker& t = Tracker::instance();
+    if (!w || w == t.last)
+        return;
+    t.last = w;
+    const auto it = t.handlers.find(w);
+    if (it != t.handlers.end() && it->second)
+        it->second();
+}
+
 namespace {
 
 class EventWatcher : public QObject {

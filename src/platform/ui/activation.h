@@ -19,6 +19,16 @@ namespace ui {
 // active window as described above, starting with its first activation.
 void on_activate(QWidget* w, std::function<void()> handler);
 
+// Counts the top-level window w as activated now, as the program itself
+// activates it, and runs its handler unless w is the program's active
+// window already. For a window the program shows and activates itself,
+// whose activation must not depend on the window system: a busy system may
+// give it late, or not at all (the focus a window asks for as it is mapped
+// carries a time older than the focus handed back by the window that went
+// before it, and is refused). The activation the system gives afterwards
+// is then no second one.
+void activate_as_program(QWidget* w);
+
 // The same for a work window inside the main window's work area: handler
 // runs at the window's first showing, then each time it becomes the active
 // work window again after another work window, or none, was.
