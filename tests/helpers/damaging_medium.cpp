@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "preload_calls.h"
+
 namespace {
 
 // Whether the file open on fd lies in the damaging folder.
@@ -22,14 +24,8 @@ bool damaged_here(int fd)
     const char* folder = std::getenv("CORVALE_DAMAGING_FOLDER");
     if (!folder || !*folder)
         return false;
-    char path[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
-    if (n < 0)
-        return false;
-    path[n] = '\0';
     const std::string f = folder;
-    const std::string p = path;
+    const std::string p = open_file_path(fd);
     return p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/';
 }
 
@@ -42,19 +38,13 @@ std::vector<char> as_kept(const void* buf, size_t count, off_t offset)
     return out;
 }
 
-template <class F>
-F real(const char* name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
 }  // namespace
 
 extern "C" {
 
 ssize_t write(int fd, const void* buf, size_t count)
 {
-    static auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    static auto next = next_call<ssize_t (*)(int, const void*, size_t)>("write");
     if (!damaged_here(fd))
         return next(fd, buf, count);
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -64,7 +54,7 @@ ssize_t write(int fd, const void* buf, size_t count)
 
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset)
 {
-    static auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    static auto next = next_call<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     if (!damaged_here(fd))
         return next(fd, buf, count, offset);
     const std::vector<char> kept = as_kept(buf, count, offset);
@@ -73,7 +63,7 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset)
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset)
 {
-    static auto next = real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+    static auto next = next_call<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
     if (!damaged_here(fd))
         return next(fd, buf, count, offset);
     const std::vector<char> kept = as_kept(buf, count, offset);

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "open_wrappers.h"
+#include "preload_calls.h"
 
 namespace {
 
@@ -49,16 +50,13 @@ bool is_failing_fd(int fd)
     const char* file = failing_file();
     if (!file)
         return false;
-    char path[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
-    if (n < 0)
+    const std::string path = open_file_path(fd);
+    if (path.empty())
         return false;
-    path[n] = '\0';
     const size_t len = std::strlen(file);
     if (len > 0 && file[len - 1] == '*')
-        return std::strncmp(path, file, len - 1) == 0;
-    return std::strcmp(path, file) == 0;
+        return path.compare(0, len - 1, file, len - 1) == 0;
+    return path == file;
 }
 
 // Whether a call of the kind on fd fails, counting the ones answered.
@@ -93,12 +91,6 @@ int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode
     return fd;
 }
 
-template <class F>
-F next(const char* name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
 }  // namespace
 
 extern "C" {
@@ -107,21 +99,21 @@ ssize_t read(int fd, void* buf, size_t count)
 {
     if (fails(fd, "reads", &g_reads))
         return -1;
-    return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buf, count);
+    return next_call<ssize_t (*)(int, void*, size_t)>("read")(fd, buf, count);
 }
 
 ssize_t pread(int fd, void* buf, size_t count, off_t offset)
 {
     if (fails(fd, "reads", &g_reads))
         return -1;
-    return next<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buf, count, offset);
+    return next_call<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buf, count, offset);
 }
 
 ssize_t pread64(int fd, void* buf, size_t count, off_t offset)
 {
     if (fails(fd, "reads", &g_reads))
         return -1;
-    return next<ssize_t (*)(int, void*, size_t, off_t)>("pread64")(fd, buf, count, offset);
+    return next_call<ssize_t (*)(int, void*, size_t, off_t)>("pread64")(fd, buf, count, offset);
 }
 
 ssize_t write(int fd, const void* buf, size_t count)
@@ -130,7 +122,7 @@ ssize_t write(int fd, const void* buf, size_t count)
         errno = EIO;
         return -1;
     }
-    return next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buf, count);
+    return next_call<ssize_t (*)(int, const void*, size_t)>("write")(fd, buf, count);
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset)
@@ -139,7 +131,7 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset)
         errno = EIO;
         return -1;
     }
-    return next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, buf, count, offset);
+    return next_call<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, buf, count, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset)
@@ -148,21 +140,21 @@ ssize_t pwrite64(int fd, const void* buf, size_t count, off_t offset)
         errno = EIO;
         return -1;
     }
-    return next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, buf, count, offset);
+    return next_call<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64")(fd, buf, count, offset);
 }
 
 int fsync(int fd)
 {
     if (fails(fd, "fsync", &g_syncs))
         return -1;
-    return next<int (*)(int)>("fsync")(fd);
+    return next_call<int (*)(int)>("fsync")(fd);
 }
 
 int fdatasync(int fd)
 {
     if (fails(fd, "fsync", &g_syncs))
         return -1;
-    return next<int (*)(int)>("fdatasync")(fd);
+    return next_call<int (*)(int)>("fdatasync")(fd);
 }
 
 }  // extern "C"
