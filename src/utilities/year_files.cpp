@@ -333,9 +333,10 @@ FileJobLock::FileJobLock(const QString& target, const QString& tag)
             ::close(fd);
             if (err == EWOULDBLOCK) {
                 busy_ = true;
-                error_ = QStringLiteral("Another run holds '%1'.").arg(path_);
+                error_ = QStringLiteral("Another run is working on '%1'.").arg(target);
             } else {
-                error_ = QStringLiteral("'%1' cannot be locked (%2).").arg(path_, QString::fromLocal8Bit(std::strerror(err)));
+                error_ = QStringLiteral("The work on '%1' cannot be kept from other runs (%2).")
+                             .arg(target, QString::fromLocal8Bit(std::strerror(err)));
             }
             return;
         }
@@ -349,7 +350,7 @@ FileJobLock::FileJobLock(const QString& target, const QString& tag)
         ::close(fd);
     }
     busy_ = true;
-    error_ = QStringLiteral("Another run holds '%1'.").arg(path_);
+    error_ = QStringLiteral("Another run is working on '%1'.").arg(target);
 }
 
 FileJobLock::~FileJobLock()
