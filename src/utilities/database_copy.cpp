@@ -499,7 +499,7 @@ bool copy_in(const QString& there, const QString& here, QString* why, bool* unch
     } catch (const db::Error& e) {
         *why = unsound + QLatin1Char('\r') +
                QStringLiteral("Your database could not be put back as it was (%1): the year file '%2' holds the copy "
-                              "brought in, which did not read back as it was written.")
+                              "brought in, which did not read back as it should.")
                    .arg(e.description(), here);
     }
     // Nothing of the year as it was is lost: it is written beside the year
