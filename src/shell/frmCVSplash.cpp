@@ -339,9 +339,11 @@ void frmCVSplash::cmdEnter_Click()
         close();   // the program made the window with WA_DeleteOnClose
         // The main window is the program's active window from here on,
         // whether or not the window system gives it the activation asked
-        // for: a busy one may refuse it (the request carries a time older
-        // than the focus the logon window handed back as it went), and the
-        // first-run question would then never come.
+        // for: on a busy machine it may not (the request refused as older
+        // than the focus the logon window handed back as it went, or the
+        // focus taken by a message the load's work shows first, and not
+        // handed on when it closes), and the first-run question would then
+        // never come.
         QTimer::singleShot(0, main, [main] { ui::activate_as_program(main); });
     });
 }
