@@ -16,15 +16,20 @@
 #include "imports/progress_list.h"
 #include "lists/frmCVPrints_report.h"
 #include "lists/medical_contacts.h"
+#include "lists/pathway_summaries.h"
 #include "lists/reports_analyses.h"
 #include "lists/student_details.h"
 #include "tec/tec_rows.h"
 #include "utilities/data_export.h"
 #include "utilities/email_lists.h"
+#include "store/schema.h"
 #include "support/python3.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <map>
@@ -147,13 +152,15 @@ public:
         };
         const auto student = [](int key, const QString& first, const QString& column, const QString& value) {
             const bool family = column == QLatin1String("Family name");
+            const bool year = column == QLatin1String("Year");
+            const bool own = column.isEmpty() || family || year;   // a column the record names anyway
             return QStringLiteral("insert into [Students] ([ID], [Family name], [First names], [Year], [NSN], [DoB]%4) "
-                                  "values (%1, %2, '%3', '12', '%5', '01/02/2000'%6);")
+                                  "values (%1, %2, '%3', %7, '%5', '01/02/2000'%6);")
                 .arg(key)
                 .arg(family ? value : QStringLiteral("'Reader'"), first,
-                     column.isEmpty() || family ? QString() : QStringLiteral(", [%1]").arg(column))
+                     own ? QString() : QStringLiteral(", [%1]").arg(column))
                 .arg(1000 + key)
-                .arg(column.isEmpty() || family ? QString() : QStringLiteral(", ") + value);
+                .arg(own ? QString() : QStringLiteral(", ") + value, year ? value : QStringLiteral("'12'"));
         };
         const QString column = QString::fromUtf8(r.column);
         if (r.records == Records::Placements)
@@ -519,6 +526,8 @@ std::vector<ColumnRow> rows()
           {db::Value("Cook Island Maori"), QStringLiteral("Cook Island Maori")},
           {db::Value("Pasifika"), QStringLiteral("Other Pacific Peoples")},
           {db::Value("Asian"), QStringLiteral("Other Asian")},
+          {db::Value("Polynesian"), QStringLiteral("Other Pacific Peoples")},
+          {db::Value("Indian"), QStringLiteral("Indian")},
           {db::Value("Other"), QStringLiteral("Other Ethnicity")},
           {db::Value("British/Irish"), QStringLiteral("British/Irish")},
           {db::Value("Chinese"), QStringLiteral("Chinese")},
@@ -536,11 +545,20 @@ std::vector<ColumnRow> rows()
                                                                      : f;
                });
            }},
+          {"TEC forms: ethnicity square",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   // The form's caption, in the window's words.
+                   const QString square = basPrints::ethnicity_square(t.row().values[size_t(i)].value.text());
+                   out << (square == QLatin1String("Cook Islands Maori") ? QStringLiteral("Cook Island Maori") : square);
+               }
+               return out;
+           }},
           {"students' details list: ethnicity",
            [](T& t, int n) {
                return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Ethnicity : ")); });
-           },
-           true},
+           }},
           {"data export: ethnicity", [](T& t, int n) { return t.exported(n, false, 2, 16); }, true},
           {"merge field: ethnicity",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 16, {}); }); },
@@ -664,6 +682,99 @@ std::vector<ColumnRow> rows()
           {db::Value(), QString()}},
          [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbIwi")); }); },
          {{"TEC report: iwi", [](T& t, int n) { return t.tec_field(n, 11, [](const QString& f) { return f; }); }}}},
+        {"Students.VPathway",
+         Records::Students,
+         "VPathway",
+         yes_no_values(),
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkVP")); }); },
+         {{"pathway summaries: just vocational pathways students", [](T&, int n) {
+               basCV::DbJob job(QStringLiteral("Readers"));
+               const auto kids = lists::corvale_kids(job.db(), true, lists::pathway_year_filter({true, true, true, true, true}));
+               QStringList out;
+               for (int i = 0; i < n; ++i)
+                   out << yes_no(std::any_of(kids.begin(), kids.end(), [&](const lists::PathwayKid& k) {
+                              return k.student.endsWith(case_name(i));
+                          }));
+               return out;
+           }}}},
+        {"Students.Year",
+         Records::Students,
+         "Year",
+         {{db::Value("11"), QStringLiteral("11")},
+          {db::Value("12"), QStringLiteral("12")},
+          {db::Value("13"), QStringLiteral("13")},
+          {db::Value("12 "), QStringLiteral("12")},
+          {db::Value(" 12"), QStringLiteral("12")},
+          {db::Value("13 "), QStringLiteral("13")},
+          {db::Value(" 11 "), QStringLiteral("11")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The year box: blanks around the year are not seen.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("txtYear")).trimmed(); });
+         },
+         {{"pathway summaries: year ticks",
+           [](T&, int n) {
+               // The year whose tick alone offers the student.
+               QStringList out;
+               for (int i = 0; i < n; ++i)
+                   out << QString();
+               basCV::DbJob job(QStringLiteral("Readers"));
+               for (int y = 0; y < 5; ++y) {
+                   std::array<bool, 5> only{};
+                   only[size_t(y)] = true;
+                   for (const lists::PathwayKid& k : lists::corvale_kids(job.db(), false, lists::pathway_year_filter(only)))
+                       for (int i = 0; i < n; ++i)
+                           if (k.student.endsWith(case_name(i)))
+                               out[i] = QString::number(10 + y);
+               }
+               return out;
+           }},
+          {"gender by ethnicity analysis: year block",
+           [](T& t, int n) {
+               // Each student alone counted male: the block that counts a male is hers.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Students] set [Gender] = case when [ID] = %1 then 'Male' else 'Female' end;")
+                              .arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   const lists::EthnicityTally tally = lists::tally_gender_by_ethnicity(job.db());
+                   QString block;
+                   for (int b = 0; b < 3; ++b)
+                       if (basCV::val(tally.cells[size_t(27 * b + 2)].value(16)) > 0)
+                           block = QString::number(11 + b);
+                   out << block;
+               }
+               return out;
+           }},
+          {"students panel: year ticks", [](T& t, int n) {
+               // The year whose tick alone shows the student in the panel's list.
+               QStringList out;
+               for (int i = 0; i < n; ++i)
+                   out << QString();
+               QWidget* w = t.students_window();
+               auto* g = w ? w->findChild<ui::FlexGrid*>(QStringLiteral("vsfpickkids")) : nullptr;
+               if (!g)
+                   return out;
+               const auto tick = [w](int box, bool on) {
+                   auto* b = w->findChild<QAbstractButton*>(QStringLiteral("chkYears_%1").arg(box));
+                   if (b && b->isChecked() != on)
+                       b->click();
+                   QApplication::processEvents();
+               };
+               tick(5, false);
+               const char* const years[] = {"9", "10", "11", "12", "13"};
+               for (int y = 0; y < 5; ++y) {
+                   for (int box = 0; box < 5; ++box)
+                       tick(box, box == y);
+                   for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                       for (int i = 0; i < n; ++i)
+                           if (g->TextMatrix(r, 2) == case_name(i) && g->RowHeight(r) > 0)
+                               out[i] = QString::fromLatin1(years[y]);
+               }
+               tick(5, true);
+               return out;
+           }}}},
         {"Employers.Current",
          Records::Employers,
          "Current",
@@ -745,6 +856,112 @@ TEST_P(ReadersTable, EveryReaderReadsAsTheWindowShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, ReadersTable, ::testing::ValuesIn(rows()), row_name);
+
+// ---------------------------------------------------------------- the columns the program reads
+
+struct ColumnPending {
+    const char* column;   // a regular expression over "Table.Column"
+    const char* why;
+};
+const ColumnPending kColumnsPending[] = {
+#include "readers_table_pending.inc"
+};
+
+// Every column of the year file's layout, as "Table.Column", with the places
+// in the program's source that name it: each line of a source file that
+// names the column in brackets ("[Year]"), in a file that names its table
+// (in brackets or as a quoted name). A line naming columns of two tables
+// counts for each.
+std::map<QString, QStringList> columns_named()
+{
+    std::map<QString, QStringList> tables;   // table -> its columns
+    for (const schema::Table& t : schema::template_tables())
+        for (const db::Column& c : t.columns)
+            tables[t.name] << c.name;
+    for (const schema::StepLayout& step : schema::step_layouts())
+        for (const db::Column& c : step.columns)
+            if (!tables[step.table].contains(c.name))
+                tables[step.table] << c.name;
+
+    std::map<QString, QStringList> places;
+    const QDir src(QStringLiteral(CORVALE_SOURCE_DIR "/src"));
+    QDirIterator it(src.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString name = src.relativeFilePath(file);
+        // The layout itself, the upgrade that builds it and the templates it
+        // seeds name columns to make them, not to read a stored value.
+        static const QStringList layout{QStringLiteral("store/schema.cpp"), QStringLiteral("store/schema.h"),
+                                        QStringLiteral("store/structure_tests.cpp"),
+                                        QStringLiteral("store/seeded_templates.h")};
+        if (layout.contains(name))
+            continue;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        const QString folded = text.toCaseFolded();
+        const QStringList lines = folded.split(QLatin1Char('\n'));
+        for (const auto& [table, columns] : tables) {
+            const QString t = table.toCaseFolded();
+            if (!folded.contains(QLatin1Char('[') + t + QLatin1Char(']')) &&
+                !folded.contains(QLatin1Char('"') + t + QLatin1Char('"')))
+                continue;
+            for (const QString& column : columns) {
+                const QString named = QLatin1Char('[') + column.toCaseFolded() + QLatin1Char(']');
+                for (qsizetype l = 0; l < lines.size(); ++l)
+                    if (lines[l].contains(named))
+                        places[table + QLatin1Char('.') + column] << QStringLiteral("%1:%2").arg(name).arg(l + 1);
+            }
+        }
+    }
+    return places;
+}
+
+// Each column the program names in two places or more has a row of the
+// table above, or is listed as pending with the reason; a pending column
+// that now has a row, or that the program names in one place only, fails too.
+TEST(ReadersTableColumns, EveryColumnReadInTwoPlacesHasARow)
+{
+    std::set<QString> covered;
+    for (const ColumnRow& r : rows())
+        covered.insert(QString::fromStdString(r.name));
+    const std::map<QString, QStringList> places = columns_named();
+    ASSERT_FALSE(places.empty()) << "no source read at " CORVALE_SOURCE_DIR "/src";
+    QStringList missing, stale;
+    std::set<const ColumnPending*> used;
+    int twice = 0, pending = 0;
+    for (const auto& [column, at] : places) {
+        if (at.size() < 2)
+            continue;
+        ++twice;
+        if (covered.count(column))
+            continue;
+        const ColumnPending* listed = nullptr;
+        for (const ColumnPending& p : kColumnsPending)
+            if (app_tables::matches_whole(p.column, column))
+                listed = &p;
+        if (listed) {
+            used.insert(listed);
+            ++pending;
+            continue;
+        }
+        missing << QStringLiteral("%1 (%2 places: %3)")
+                       .arg(column)
+                       .arg(at.size())
+                       .arg(at.mid(0, 4).join(QStringLiteral(", ")));
+    }
+    for (const ColumnPending& p : kColumnsPending)
+        if (!used.count(&p))
+            stale << QString::fromUtf8(p.column);
+    std::cout << "[ columns  ] " << places.size() << " columns named, " << twice << " in two places or more, "
+              << covered.size() << " rows, " << pending << " pending" << std::endl;
+    EXPECT_TRUE(missing.isEmpty()) << "columns read in two places without a row of the table:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << "pending rows that have a row now or name no column read twice:\n"
+                                 << stale.join(QLatin1Char('\n')).toStdString();
+}
 
 }  // namespace
 }  // namespace readers_table

@@ -383,6 +383,30 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
     EXPECT_TRUE(reports_.isEmpty());
 }
 
+// A year file another program wrote holds a doctor keyed above 2^31: the
+// doctor Classroom Manager names for a new student is added after it, and
+// the student stored names that doctor by the full key.
+TEST_F(SchoolSystemTest, AClassroomStudentsNewDoctorKeyedAboveTwoToTheThirtyOne)
+{
+    sql(QStringLiteral("insert into [Doctors] ([ID], [Name], [Address], [Phone]) values (4294967296, 'Dr Ana Wells', "
+                       "'2 Rata Street', '07 555 0299')"));
+    link(0, kSchoolClassroom);
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    pick(w, QStringLiteral("Taufa"));
+    ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(w->lCurrstudent, 0);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Rāhera Kūpenga"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Doctor ID], (select [Name] from Doctors where Doctors.ID = "
+                                     "Students.[Doctor ID]) from Students where ID = %1")
+                          .arg(w->lCurrstudent)),
+              QStringLiteral("4294967297,'Dr Rāhera Kūpenga'"));
+    // Shown again from the year file, the student's doctor is the one chosen.
+    w->display_student(w->lCurrstudent);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Rāhera Kūpenga"));
+    EXPECT_TRUE(reports_.isEmpty());
+}
+
 // A school-system student chosen while another program holds the year file
 // (the form's defaults cannot be read): told once, the student shown stays whole
 // and current, nothing is stored; with the file back the same click adds her.
