@@ -383,6 +383,22 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
     EXPECT_TRUE(reports_.isEmpty());
 }
 
+// Classroom Manager's gender "male" is Male, by its letter, as the update of
+// the students' details from Classroom Manager reads it.
+TEST_F(SchoolSystemTest, AClassroomStudentsGenderByItsLetter)
+{
+    link(0, kSchoolClassroom);
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    pick(w, QStringLiteral("MacDonald"));
+    ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(w->lCurrstudent, 0);
+    EXPECT_TRUE(w->optGender[0]->isChecked());
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Gender] from Students where ID = %1").arg(w->lCurrstudent)),
+              QStringLiteral("'Male'"));
+    EXPECT_TRUE(reports_.isEmpty());
+}
+
 // A year file another program wrote holds a doctor keyed above 2^31: the
 // doctor Classroom Manager names for a new student is added after it, and
 // the student stored names that doctor by the full key.
