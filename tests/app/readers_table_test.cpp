@@ -775,6 +775,30 @@ std::vector<ColumnRow> rows()
                tick(5, true);
                return out;
            }}}},
+        {"Students.Doctor ID",
+         Records::Students,
+         "Doctor ID",
+         {{db::Value(qint64(1)), QStringLiteral("Dr Aperahama")},
+          {db::Value(qint64(4294967297)), QStringLiteral("Dr Big Key")},
+          {db::Value(qint64(3000000000)), QStringLiteral("Dr Three Billion")},
+          {db::Value("4294967297"), QStringLiteral("Dr Big Key")},
+          {db::Value(qint64(0)), QString()},
+          {db::Value(qint64(999)), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbDoctors")); }); },
+         {{"medical contacts list: doctor",
+           [](T& t, int n) {
+               QStringList out = t.medical_list(n, [](const QStringList& c) { return after(c, QStringLiteral("Doctor : ")); });
+               // A student with no doctor found has no doctor's cells.
+               for (QString& o : out)
+                   if (o == QLatin1String("<not printed>"))
+                       o.clear();
+               return out;
+           }},
+          {"merge field: doctor name",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 305, {}); }); }}},
+         QStringLiteral("insert into [Doctors] ([ID], [Name]) values (1, 'Dr Aperahama'), (4294967297, 'Dr Big Key'), "
+                        "(3000000000, 'Dr Three Billion');")},
         {"Employers.Current",
          Records::Employers,
          "Current",
