@@ -88,6 +88,17 @@ protected:
         });
         timer->start();
     }
+    // The students window with Classroom Manager linked, the student of
+    // that family name chosen from its list as a new student (told nothing).
+    HookedStudents* add_from_classroom(const QString& family)
+    {
+        link(0, kSchoolClassroom);
+        HookedStudents* w = open_students();
+        click(w->cmdWhich[1]);
+        pick(w, family);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+        return w;
+    }
     static int row_of(HookedStudents* w, const QString& family)
     {
         for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
@@ -387,11 +398,7 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
 // the students' details from Classroom Manager reads it.
 TEST_F(SchoolSystemTest, AClassroomStudentsGenderByItsLetter)
 {
-    link(0, kSchoolClassroom);
-    HookedStudents* w = open_students();
-    click(w->cmdWhich[1]);
-    pick(w, QStringLiteral("MacDonald"));
-    ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    HookedStudents* w = add_from_classroom(QStringLiteral("MacDonald"));
     ASSERT_GT(w->lCurrstudent, 0);
     EXPECT_TRUE(w->optGender[0]->isChecked());
     EXPECT_EQ(sqlite3(QStringLiteral("select [Gender] from Students where ID = %1").arg(w->lCurrstudent)),
@@ -406,11 +413,7 @@ TEST_F(SchoolSystemTest, AClassroomStudentsNewDoctorKeyedAboveTwoToTheThirtyOne)
 {
     sql(QStringLiteral("insert into [Doctors] ([ID], [Name], [Address], [Phone]) values (4294967296, 'Dr Ana Wells', "
                        "'2 Rata Street', '07 555 0299')"));
-    link(0, kSchoolClassroom);
-    HookedStudents* w = open_students();
-    click(w->cmdWhich[1]);
-    pick(w, QStringLiteral("Taufa"));
-    ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+    HookedStudents* w = add_from_classroom(QStringLiteral("Taufa"));
     ASSERT_GT(w->lCurrstudent, 0);
     EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Rāhera Kūpenga"));
     EXPECT_EQ(sqlite3(QStringLiteral("select [Doctor ID], (select [Name] from Doctors where Doctors.ID = "
