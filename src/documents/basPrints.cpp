@@ -5,6 +5,7 @@
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 
 #include <QStringList>
 
@@ -97,11 +98,6 @@ std::vector<StandardRow> standard_rows(const QString& table, const QString& wher
     return rows;
 }
 
-bool achieved_exactly(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
-}
-
 }  // namespace
 
 void print_list_of_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintstarted*/, qint64 lPlacement,
@@ -126,7 +122,7 @@ void print_list_of_standards(qint64 lStudent, print::Document& vsp, bool /*bPrin
                     cells << r.result;
                 vsp.TableRow(format, cells);
                 available.add(r.credits);
-                if (achieved_exactly(r.result))
+                if (pathways::achieved(r.result))
                     gained.add(r.credits);
             }
         };
@@ -183,7 +179,7 @@ void print_all_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintsta
                 const QString result = r.result.isEmpty() ? QStringLiteral("NYA") : r.result;
                 vsp.TableRow(format, {r.unit, r.title, r.level, r.credits, result});
                 available.add(r.credits);
-                if (QStringLiteral("AME").contains(result))
+                if (pathways::achieved(result))
                     gained.add(r.credits);
             }
         };

@@ -11,10 +11,12 @@
 #include "app/work_window_fixture.h"
 #include "app/table_findings.h"
 
+#include "documents/basPrints.h"
 #include "documents/basPrints_tec.h"
 #include "documents/merge_field_values.h"
 #include "imports/progress_list.h"
 #include "lists/frmCVPrints_report.h"
+#include "lists/frmCVProgress_figures.h"
 #include "lists/medical_contacts.h"
 #include "lists/pathway_summaries.h"
 #include "lists/reports_analyses.h"
@@ -57,7 +59,7 @@ struct Stored {
 };
 
 // The records of a row: record i holds value i.
-enum class Records { Students, Placements, Employers };
+enum class Records { Students, Placements, Employers, PlacementUnits };
 
 class ReadersTable;
 // What a reader shows for each record, in the column's words.
@@ -134,7 +136,8 @@ public:
 
     // The records, value i in record i: students "Case i" (key 100 + i),
     // each with a placement the TEC report takes; or the placements
-    // "Case i" of one student; or employers "Case i".
+    // "Case i" of one student; or employers "Case i"; or one standard
+    // (24100, key 100 + i) of each student's placement.
     void plant()
     {
         QString s = QStringLiteral("insert into [Employers] ([ID], [Employer], [Current]) values (1, 'Acme Cafe', -1);");
@@ -177,6 +180,15 @@ public:
                 record = student(100 + i, case_name(i), column, value) + placement(100 + i, 100 + i, case_name(i), {}, {});
                 break;
             case Records::Placements: record = placement(100 + i, 1, case_name(i), column, value); break;
+            case Records::PlacementUnits:
+                record = student(100 + i, case_name(i), {}, {}) + placement(100 + i, 100 + i, case_name(i), {}, {}) +
+                         QStringLiteral("insert into [Placement units] ([ID], [Student ID], [Placement ID], [Unit], "
+                                        "[Version], [Title], [Level], [Credits], [%1]) values (%2, %2, %2, '24100', "
+                                        "'1', 'Reading', '2', '4', %3);")
+                             .arg(column)
+                             .arg(100 + i)
+                             .arg(value);
+                break;
             case Records::Employers:
                 record = QStringLiteral("insert into [Employers] ([ID], [Employer], [Email], [%1]) values (%2, '%3', "
                                         "'case%2@example.com', %4);")
@@ -392,9 +404,10 @@ public:
     QString stored(int i) const
     {
         const ColumnRow& r = row();
-        const char* table = r.records == Records::Students ? "Students"
-                            : r.records == Records::Placements ? "Placements"
-                                                               : "Employers";
+        const char* table = r.records == Records::Students         ? "Students"
+                            : r.records == Records::Placements     ? "Placements"
+                            : r.records == Records::PlacementUnits ? "Placement units"
+                                                                   : "Employers";
         return read(QStringLiteral("select [%1] from [%2] where ID = %3")
                         .arg(QString::fromUtf8(r.column), QString::fromLatin1(table))
                         .arg(100 + i));
@@ -436,6 +449,22 @@ std::optional<QString> after(const QStringList& cells, const QString& label)
             if (line.startsWith(label))
                 return line.mid(label.size());
     return std::nullopt;
+}
+
+// Every text a document prints, one piece a line.
+QString document_text(const print::Document& doc)
+{
+    QStringList out;
+    for (const print::Page& p : doc.pages())
+        for (const print::Op& op : p.ops) {
+            if (const auto* t = std::get_if<print::TextOp>(&op))
+                out << t->text;
+            else if (const auto* c = std::get_if<print::CaptionOp>(&op))
+                out << c->text;
+            else if (const auto* r = std::get_if<print::TableRowOp>(&op))
+                out << QStringList(r->cells.begin(), r->cells.end());
+        }
+    return out.join(QLatin1Char('\n'));
 }
 
 const QString kMale = QStringLiteral("Male");
@@ -799,6 +828,70 @@ std::vector<ColumnRow> rows()
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 305, {}); }); }}},
          QStringLiteral("insert into [Doctors] ([ID], [Name]) values (1, 'Dr Aperahama'), (4294967297, 'Dr Big Key'), "
                         "(3000000000, 'Dr Three Billion');")},
+        {"Placement units.Result",
+         Records::PlacementUnits,
+         "Result",
+         {{db::Value("A"), kYes},   {db::Value("M"), kYes},   {db::Value("E"), kYes},   {db::Value("N"), kNo},
+          {db::Value("AM"), kNo},   {db::Value("ME"), kNo},   {db::Value("AME"), kNo},  {db::Value("a"), kNo},
+          {db::Value("X"), kNo},    {db::Value(""), kNo},     {db::Value(), kNo}},
+         // The student's achievement summary: credits gained beside an achieved standard.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfSummary"));
+                 for (int r = g ? g->FixedRows() : 0; g && r < g->Rows(); ++r)
+                     if (g->TextMatrix(r, 0).trimmed() == QLatin1String("24100"))
+                         return yes_no(!g->TextMatrix(r, 7).isEmpty());
+                 return QStringLiteral("<no row>");
+             });
+         },
+         {{"unit results form: standard listed",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_Unit_Results(100 + i, doc, 0, 100 + i, QImage(), QImage(), 0, case_name(i));
+                   doc.EndDoc();
+                   out << yes_no(document_text(doc).contains(QStringLiteral("24100")));
+               }
+               return out;
+           }},
+          {"student's standards block: credits gained",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_all_standards(100 + i, doc, false);
+                   doc.EndDoc();
+                   const auto m = QRegularExpression(QStringLiteral("Total credits gained : (\\S+)")).match(document_text(doc));
+                   out << (m.hasMatch() ? yes_no(basCV::val(m.captured(1)) > 0) : QStringLiteral("<not printed>"));
+               }
+               return out;
+           }},
+          {"progress figures: standards passed",
+           [](T& t, int n) {
+               // Each student's standard alone: the others belong to no student.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Placement units] set [Student ID] = case when [ID] = %1 then [ID] "
+                                         "else -[ID] end;")
+                              .arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   out << yes_no(lists::progress_figures(job.db()).standardsPassed > 0);
+               }
+               t.seed(QStringLiteral("update [Placement units] set [Student ID] = [ID];"));
+               return out;
+           }},
+          {"merge field: placement standards achieved", [](T& t, int n) {
+               QStringList out = t.merge_fields(n, [](documents::fields::Rows& r) {
+                   qint64 employer = 0;
+                   return documents::fields::placement_field(r, 123, employer);
+               });
+               for (QString& o : out)
+                   o = yes_no(o.toInt() > 0);
+               return out;
+           }}}},
         {"Employers.Current",
          Records::Employers,
          "Current",

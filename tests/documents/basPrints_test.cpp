@@ -67,8 +67,8 @@ TEST_F(Blocks, RowsOfEveryBlock)
           kAll + "30000¦Make espresso | latte¦3¦4¦A 12", kAll + "30001¦Standard 30001¦3¦¦N 12",
           kAll + "777¦Standard 777¦3¦5¦AM 12", kAll + "9999¦Standard 9999¦3¦2.5¦E 12",
           kAll + "20000¦Course standard 20000¦2¦3¦E 12",
-          // "AM" lies within "AME": gained 2, 6, 11, 13.5 -> 14, 17.
-          "^10200;\rAvailable credits : 19     Total credits gained : 17\r 12",
+          // "AM" is no achievement: gained 2, 6, 8.5 -> 8, 11.
+          "^10200;\rAvailable credits : 19     Total credits gained : 11\r 12",
           "^10200;\rNYA = Not yet Assessed   N = Not acheived  A = Achieved   M = Merit   E = Excellence\r 12"}},
         {"all standards of a missing student", [&](print::Document& d) { print_all_standards(nobody, d, false); }, {}},
         {"visits: new, old, empty; the unterminated one left out",
