@@ -8,6 +8,8 @@
 // window shows it, or, where it prints the text itself, as the file holds
 // it. A reader that differs fails the row unless readers_table_by_design.inc
 // names it with the reason; a listed row that no longer differs fails too.
+// The columns are found in the program itself: every column its source names
+// in two places or more has a row, or is pending in readers_table_pending.inc.
 #include "app/work_window_fixture.h"
 #include "app/table_findings.h"
 
@@ -1042,8 +1044,12 @@ std::map<QString, QStringList> columns_named()
 TEST(ReadersTableColumns, EveryColumnReadInTwoPlacesHasARow)
 {
     std::set<QString> covered;
-    for (const ColumnRow& r : rows())
+    size_t values = 0, readers = 0;
+    for (const ColumnRow& r : rows()) {
         covered.insert(QString::fromStdString(r.name));
+        values += r.values.size();
+        readers += r.readers.size() + 1;   // the window too
+    }
     const std::map<QString, QStringList> places = columns_named();
     ASSERT_FALSE(places.empty()) << "no source read at " CORVALE_SOURCE_DIR "/src";
     QStringList missing, stale;
@@ -1072,8 +1078,9 @@ TEST(ReadersTableColumns, EveryColumnReadInTwoPlacesHasARow)
     for (const ColumnPending& p : kColumnsPending)
         if (!used.count(&p))
             stale << QString::fromUtf8(p.column);
-    std::cout << "[ columns  ] " << places.size() << " columns named, " << twice << " in two places or more, "
-              << covered.size() << " rows, " << pending << " pending" << std::endl;
+    std::cout << "[ columns  ] " << places.size() << " columns named, " << twice << " in two places or more; the table's "
+              << covered.size() << " rows hold " << values << " values read by " << readers << " readers; " << pending
+              << " columns pending" << std::endl;
     EXPECT_TRUE(missing.isEmpty()) << "columns read in two places without a row of the table:\n"
                                    << missing.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(stale.isEmpty()) << "pending rows that have a row now or name no column read twice:\n"
