@@ -515,7 +515,8 @@ void frmCVStudents::load_external_student(int iRow)
         txtHomephone->setText(cell(15));
         txtRelat[3]->setText(cell(15));
         txtEmail->setText(cell(17));
-        // A student the file gives no gender is shown with neither button.
+        // A student the file gives no gender keeps the one a new student
+        // begins with, as a Classroom Manager student without one does.
         if (!cell(4).isEmpty())
             optGender[cell(4) == QLatin1String("Male") ? 0 : 1]->setChecked(true);
         set_combo(cmbEthnicity, cell(5));

@@ -394,6 +394,29 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
     EXPECT_TRUE(reports_.isEmpty());
 }
 
+// The export file's gender by its letter in either case; a student it gives
+// no gender begins with the gender a new student begins with.
+TEST_F(SchoolSystemTest, AnExportStudentsGenderByItsLetterOrTheOneANewStudentBeginsWith)
+{
+    save_global_detail(QStringLiteral("Gender"), QStringLiteral("Male"));
+    write_export({
+        s_record({{2, "K8"}, {5, "Small"}, {9, "Sam"}, {13, "12"}, {14, "m"}}, QStringLiteral("12ENG")),
+        s_record({{2, "K9"}, {5, "Blank"}, {9, "Bo"}, {13, "12"}, {14, ""}}, QStringLiteral("12ENG")),
+        s_record({{2, "K10"}, {5, "Fem"}, {9, "Fi"}, {13, "12"}, {14, "f"}}, QStringLiteral("12ENG")),
+    });
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    for (const char* family : {"Small", "Blank", "Fem"}) {
+        pick(w, QString::fromLatin1(family));
+        ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+        ASSERT_GT(w->lCurrstudent, 0) << family;
+        w->Picture1_Click();
+    }
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Family name], [Gender] from Students order by [LocalID]")),
+              QStringLiteral("'Fem','Female'\n'Small','Male'\n'Blank','Male'"));
+}
+
 // Classroom Manager's gender "male" is Male, by its letter, as the update of
 // the students' details from Classroom Manager reads it.
 TEST_F(SchoolSystemTest, AClassroomStudentsGenderByItsLetter)
