@@ -778,6 +778,39 @@ std::vector<ColumnRow> rows()
                }
                return out;
            }},
+          {"vocational pathways analysis: year block",
+           [](T& t, int n) {
+               // Each student alone counted male: the year whose totals count a male is hers.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Students] set [Gender] = case when [ID] = %1 then 'Male' else 'Female' end;")
+                              .arg(100 + i));
+                   lists::Report r;
+                   lists::start_report(r);
+                   {
+                       basCV::DbJob job(QStringLiteral("Readers"));
+                       lists::vocation_pathways(r, job.db(), false, QStringLiteral("Retail Trade|"));
+                   }
+                   r.vsp1.EndDoc();
+                   QString block, year;
+                   for (const print::Page& p : r.vsp1.pages())
+                       for (const print::Op& op : p.ops) {
+                           if (const auto* text = std::get_if<print::TextOp>(&op)) {
+                               const auto m = QRegularExpression(QStringLiteral("Year (1[123])")).match(text->text);
+                               if (m.hasMatch())
+                                   block = m.captured(1);
+                               else if (text->text.contains(QLatin1String("All years")))
+                                   block.clear();
+                           }
+                           if (const auto* row = std::get_if<print::TableRowOp>(&op))
+                               if (!block.isEmpty() && row->cells.size() > 16 && row->cells[0] == QLatin1String("Totals") &&
+                                   basCV::val(row->cells[16]) > 0)
+                                   year = block;
+                       }
+                   out << year;
+               }
+               return out;
+           }},
           {"students panel: year ticks", [](T& t, int n) {
                // The year whose tick alone shows the student in the panel's list.
                QStringList out;
