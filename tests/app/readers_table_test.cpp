@@ -17,6 +17,7 @@
 #include "documents/basPrints_tec.h"
 #include "documents/merge_field_values.h"
 #include "imports/progress_list.h"
+#include "lists/cvList.h"
 #include "lists/frmCVPrints_report.h"
 #include "lists/frmCVProgress_figures.h"
 #include "lists/medical_contacts.h"
@@ -182,15 +183,26 @@ public:
                 record = student(100 + i, case_name(i), column, value) + placement(100 + i, 100 + i, case_name(i), {}, {});
                 break;
             case Records::Placements: record = placement(100 + i, 1, case_name(i), column, value); break;
-            case Records::PlacementUnits:
+            case Records::PlacementUnits: {
+                // A level 2 standard of 4 credits, achieved, but for the column of the row.
+                QStringList names, values;
+                for (const auto& [name, fixed] : {std::pair{"Unit", "'24100'"}, std::pair{"Version", "'1'"},
+                                                  std::pair{"Title", "'Reading'"}, std::pair{"Level", "'2'"},
+                                                  std::pair{"Credits", "'4'"}, std::pair{"Result", "'A'"}})
+                    if (column != QLatin1String(name)) {
+                        names << QStringLiteral("[%1]").arg(QLatin1String(name));
+                        values << QLatin1String(fixed);
+                    }
+                names << QStringLiteral("[%1]").arg(column);
+                values << value;
                 record = student(100 + i, case_name(i), {}, {}) + placement(100 + i, 100 + i, case_name(i), {}, {}) +
-                         QStringLiteral("insert into [Placement units] ([ID], [Student ID], [Placement ID], [Unit], "
-                                        "[Version], [Title], [Level], [Credits], [%1]) values (%2, %2, %2, '24100', "
-                                        "'1', 'Reading', '2', '4', %3);")
-                             .arg(column)
+                         QStringLiteral("insert into [Placement units] ([ID], [Student ID], [Placement ID], %1) values "
+                                        "(%2, %2, %2, %3);")
+                             .arg(names.join(QStringLiteral(", ")))
                              .arg(100 + i)
-                             .arg(value);
+                             .arg(values.join(QStringLiteral(", ")));
                 break;
+            }
             case Records::Employers:
                 record = QStringLiteral("insert into [Employers] ([ID], [Employer], [Email], [%1]) values (%2, '%3', "
                                         "'case%2@example.com', %4);")
@@ -925,6 +937,59 @@ std::vector<ColumnRow> rows()
                });
                for (QString& o : out)
                    o = yes_no(o.toInt() > 0);
+               return out;
+           }}}},
+        {"Placement units.Credits",
+         Records::PlacementUnits,
+         "Credits",
+         {{db::Value("4"), QStringLiteral("4")},    {db::Value(" 4"), QStringLiteral("4")},
+          {db::Value("4 "), QStringLiteral("4")},   {db::Value("04"), QStringLiteral("4")},
+          {db::Value("12"), QStringLiteral("12")},  {db::Value("2.5"), QStringLiteral("2.5")},
+          {db::Value("4 credits"), QStringLiteral("4")}, {db::Value("abc"), QStringLiteral("0")},
+          {db::Value(""), QStringLiteral("0")},     {db::Value(), QStringLiteral("0")}},
+         // The student's achievement summary: the credits taken at level 2.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 return g ? g->TextMatrix(1, 2) : QStringLiteral("<no vsfCreds>");
+             });
+         },
+         {{"student's standards block: available credits",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_all_standards(100 + i, doc, false);
+                   doc.EndDoc();
+                   const auto m = QRegularExpression(QStringLiteral("Available credits : (\\S+)")).match(document_text(doc));
+                   out << (m.hasMatch() ? m.captured(1) : QStringLiteral("<not printed>"));
+               }
+               return out;
+           }},
+          {"progress figures: credits taken",
+           [](T& t, int n) {
+               // Each student's standard alone: the others belong to no student.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Placement units] set [Student ID] = case when [ID] = %1 then [ID] "
+                                         "else -[ID] end;")
+                              .arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   out << lists::progress_texts(lists::progress_figures(job.db())).value(5);
+               }
+               t.seed(QStringLiteral("update [Placement units] set [Student ID] = [ID];"));
+               return out;
+           }},
+          {"designed list: credits taken", [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   lists::cvList l(job.db());
+                   l.settype(QStringLiteral("S"));
+                   l.setrec(100 + i);
+                   out << (t.refused(i) ? QString() : l.Listdata(152));
+               }
                return out;
            }}}},
         {"Employers.Current",
