@@ -62,7 +62,7 @@ struct Stored {
 };
 
 // The records of a row: record i holds value i.
-enum class Records { Students, Placements, Employers, PlacementUnits };
+enum class Records { Students, Placements, Employers, PlacementUnits, CourseUnits };
 
 class ReadersTable;
 // What a reader shows for each record, in the column's words.
@@ -171,6 +171,8 @@ public:
         const QString column = QString::fromUtf8(r.column);
         if (r.records == Records::Placements)
             s += student(1, QStringLiteral("Aroha"), {}, {});
+        if (r.records == Records::CourseUnits)
+            s += QStringLiteral("insert into [Courses] ([ID], [Course]) values (1, 'Barista');");
         seed(s);
         // Each record written on its own: a value the file refuses (a
         // column's size or its need of a value) is no value a file holds.
@@ -203,6 +205,17 @@ public:
                              .arg(values.join(QStringLiteral(", ")));
                 break;
             }
+            case Records::CourseUnits:
+                // A level 2 standard of 4 credits on the student's course.
+                record = student(100 + i, case_name(i), {}, {}) + placement(100 + i, 100 + i, case_name(i), {}, {}) +
+                         QStringLiteral("insert into [Student courses] ([ID], [Student ID], [Course ID], [Start date]) "
+                                        "values (%1, %1, 1, '01/03/2016');"
+                                        "insert into [Student course units] ([ID], [Student ID], [Course ID], [Unit], "
+                                        "[Version], [Title], [Level], [Credits], [%2]) values (%1, %1, 1, '24200', '1', "
+                                        "'Writing', '2', '4', %3);")
+                             .arg(100 + i)
+                             .arg(column, value);
+                break;
             case Records::Employers:
                 record = QStringLiteral("insert into [Employers] ([ID], [Employer], [Email], [%1]) values (%2, '%3', "
                                         "'case%2@example.com', %4);")
@@ -421,6 +434,7 @@ public:
         const char* table = r.records == Records::Students         ? "Students"
                             : r.records == Records::Placements     ? "Placements"
                             : r.records == Records::PlacementUnits ? "Placement units"
+                            : r.records == Records::CourseUnits    ? "Student course units"
                                                                    : "Employers";
         return read(QStringLiteral("select [%1] from [%2] where ID = %3")
                         .arg(QString::fromUtf8(r.column), QString::fromLatin1(table))
@@ -989,6 +1003,60 @@ std::vector<ColumnRow> rows()
                    l.settype(QStringLiteral("S"));
                    l.setrec(100 + i);
                    out << (t.refused(i) ? QString() : l.Listdata(152));
+               }
+               return out;
+           }}}},
+        {"Student course units.Result",
+         Records::CourseUnits,
+         "Result",
+         {{db::Value("A"), kYes},   {db::Value("M"), kYes},   {db::Value("E"), kYes},   {db::Value("N"), kNo},
+          {db::Value("AM"), kNo},   {db::Value("ME"), kNo},   {db::Value("a"), kNo},    {db::Value("A "), kNo},
+          {db::Value("X"), kNo},    {db::Value(""), kNo},     {db::Value(), kNo}},
+         // The student's achievement summary: credits gained beside an achieved standard.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfSummary"));
+                 for (int r = g ? g->FixedRows() : 0; g && r < g->Rows(); ++r)
+                     if (g->TextMatrix(r, 0).trimmed() == QLatin1String("24200"))
+                         return yes_no(!g->TextMatrix(r, 7).isEmpty());
+                 return QStringLiteral("<no row>");
+             });
+         },
+         {{"student's standards block: credits gained",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_all_standards(100 + i, doc, false);
+                   doc.EndDoc();
+                   const auto m = QRegularExpression(QStringLiteral("Total credits gained : (\\S+)")).match(document_text(doc));
+                   out << (m.hasMatch() ? yes_no(basCV::val(m.captured(1)) > 0) : QStringLiteral("<not printed>"));
+               }
+               return out;
+           }},
+          {"progress figures: standards passed",
+           [](T& t, int n) {
+               // Each student's standard alone: the others belong to no student.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Student course units] set [Student ID] = case when [ID] = %1 then "
+                                         "[ID] else -[ID] end;")
+                              .arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   out << yes_no(lists::progress_figures(job.db()).standardsPassed > 0);
+               }
+               t.seed(QStringLiteral("update [Student course units] set [Student ID] = [ID];"));
+               return out;
+           }},
+          {"designed list: standards passed", [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   lists::cvList l(job.db());
+                   l.settype(QStringLiteral("S"));
+                   l.setrec(100 + i);
+                   out << (t.refused(i) ? QString() : yes_no(basCV::val(l.Listdata(150)) > 0));
                }
                return out;
            }}}},
