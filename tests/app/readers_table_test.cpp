@@ -359,8 +359,10 @@ public:
     // What a printed list shows of each record: the list walked in the order
     // it prints, a text naming "Case i" starting that record's part, and
     // `cell` taking the value from a table row of it (nullopt: not this row).
+    // With `first`, a record's first such row stands (a list's closing
+    // totals after its last record are not that record's).
     QStringList printed(int count, const print::Document& doc,
-                        const std::function<std::optional<QString>(const QStringList&)>& cell)
+                        const std::function<std::optional<QString>(const QStringList&)>& cell, bool first = false)
     {
         std::map<QString, QString> byCase;
         QString current;
@@ -376,7 +378,7 @@ public:
                 if (const auto* r = std::get_if<print::TableRowOp>(&op); r && !r->continued) {
                     const QStringList cells(r->cells.begin(), r->cells.end());
                     names(cells.join(QLatin1Char('\n')));
-                    if (const auto v = cell(cells); v && !current.isEmpty())
+                    if (const auto v = cell(cells); v && !current.isEmpty() && !(first && byCase.count(current)))
                         byCase[current] = *v;
                 }
             }
@@ -387,16 +389,18 @@ public:
         }
         return out;
     }
-    // The students' details list, basic information only.
-    QStringList student_details(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
+    // The students' details list, basic information only or with another
+    // of its choices.
+    QStringList student_details(int count, const std::function<std::optional<QString>(const QStringList&)>& cell,
+                                int state = lists::sdPersonal)
     {
         lists::Report r;
         lists::start_report(r);
         lists::StudentDetailsOptions options{r.sTableformat, r.sTablehead, r.bDocstarted, QStringLiteral("2016"), {}};
         basCV::DbJob job(QStringLiteral("Readers"));
-        lists::print_student_details(r.vsp1, job.db(), lists::sdPersonal, options);
+        lists::print_student_details(r.vsp1, job.db(), state, options);
         r.vsp1.EndDoc();
-        return printed(count, r.vsp1, cell);
+        return printed(count, r.vsp1, cell, state != lists::sdPersonal);
     }
     // The medical contacts and details list.
     QStringList medical_list(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
@@ -1004,6 +1008,44 @@ std::vector<ColumnRow> rows()
                    l.setrec(100 + i);
                    out << (t.refused(i) ? QString() : l.Listdata(152));
                }
+               return out;
+           }}}},
+        {"Placement units.Level",
+         Records::PlacementUnits,
+         "Level",
+         {{db::Value("2"), QStringLiteral("2")},   {db::Value(" 2"), QStringLiteral("2")},
+          {db::Value("2 "), QStringLiteral("2")},  {db::Value("02"), QStringLiteral("2")},
+          {db::Value("2.0"), QStringLiteral("2")}, {db::Value("3"), QStringLiteral("3")},
+          {db::Value("5"), QStringLiteral("5")},   {db::Value("2.5"), QString()},
+          {db::Value("Level 2"), QString()},       {db::Value("6"), QString()},
+          {db::Value("0"), QString()},             {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The student's achievement summary: the level whose credits taken count the standard's 4.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 if (!g)
+                     return QStringLiteral("<no vsfCreds>");
+                 QString level;
+                 for (int l = 1; l <= 5; ++l)
+                     if (basCV::val(g->TextMatrix(1, 2 * (l - 1))) > 0)
+                         level += QString::number(l);
+                 return level;
+             });
+         },
+         {{"students' details list: credits attempted by level", [](T& t, int n) {
+               QStringList out = t.student_details(
+                   n,
+                   [](const QStringList& c) -> std::optional<QString> {
+                       if (c.value(0) != QLatin1String("Credits attempted/gained"))
+                           return std::nullopt;
+                       QString level;
+                       for (int l = 1; l <= 5; ++l)
+                           if (basCV::val(c.value(3 * l - 1).section(QLatin1Char('\r'), 1)) > 0)
+                               level += QString::number(l);
+                       return level;
+                   },
+                   lists::sdUnitStandards);
                return out;
            }}}},
         {"Student course units.Result",
