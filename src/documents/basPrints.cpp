@@ -313,16 +313,16 @@ void print_achieved_standards(qint64 lStudent, print::Document& vsp, bool /*bPri
         heading_row(vsp, format,
                     {QStringLiteral("Code"), QStringLiteral("Title"), QStringLiteral("Level"), QStringLiteral("Credits"),
                      QStringLiteral("Result")});
-        const QString achieved = QStringLiteral(" and ifnull([Result], '') collate nocase in ('A', 'M', 'E')");
+        // Achieved as the achievement summary reads a result: by its letter.
         auto draw = [&](const std::vector<StandardRow>& rows) {
             for (const StandardRow& r : rows)
-                vsp.TableRow(format, {r.unit, r.title, r.level, r.credits, r.result});
+                if (pathways::achieved(r.result))
+                    vsp.TableRow(format, {r.unit, r.title, r.level, r.credits, r.result});
         };
-        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?") + achieved, {lStudent},
+        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?"), {lStudent},
                            QStringLiteral("[Unit], [Id]")));
-        draw(standard_rows(QStringLiteral("Student course units"),
-                           QStringLiteral("[Student ID] = ? and [Course ID] <> -999") + achieved, {lStudent},
-                           QStringLiteral("[Unit], [ID]")));
+        draw(standard_rows(QStringLiteral("Student course units"), QStringLiteral("[Student ID] = ? and [Course ID] <> -999"),
+                           {lStudent}, QStringLiteral("[Unit], [ID]")));
         vsp.TableRow(QStringLiteral("^10200;"), {QStringLiteral("\rA = Achieved   M = Merit   E = Excellence\r")});
         vsp.Text(QStringLiteral("\r"));
     });

@@ -909,7 +909,19 @@ std::vector<ColumnRow> rows()
                  return QStringLiteral("<no row>");
              });
          },
-         {{"unit results form: standard listed",
+         {{"achieved standards block: standard listed",
+           [](T&, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_achieved_standards(100 + i, doc, false);
+                   doc.EndDoc();
+                   out << yes_no(document_text(doc).contains(QStringLiteral("24100")));
+               }
+               return out;
+           }},
+          {"unit results form: standard listed",
            [](T& t, int n) {
                QStringList out;
                for (int i = 0; i < n; ++i) {
@@ -1064,7 +1076,19 @@ std::vector<ColumnRow> rows()
                  return QStringLiteral("<no row>");
              });
          },
-         {{"student's standards block: credits gained",
+         {{"achieved standards block: standard listed",
+           [](T&, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_achieved_standards(100 + i, doc, false);
+                   doc.EndDoc();
+                   out << yes_no(document_text(doc).contains(QStringLiteral("24200")));
+               }
+               return out;
+           }},
+          {"student's standards block: credits gained",
            [](T& t, int n) {
                QStringList out;
                for (int i = 0; i < n; ++i) {
