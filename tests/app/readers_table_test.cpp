@@ -24,6 +24,7 @@
 #include "lists/pathway_summaries.h"
 #include "lists/reports_analyses.h"
 #include "lists/student_details.h"
+#include "students/record/student_record.h"
 #include "tec/tec_rows.h"
 #include "utilities/data_export.h"
 #include "utilities/email_lists.h"
@@ -159,14 +160,16 @@ public:
         const auto student = [](int key, const QString& first, const QString& column, const QString& value) {
             const bool family = column == QLatin1String("Family name");
             const bool year = column == QLatin1String("Year");
-            const bool own = column.isEmpty() || family || year;   // a column the record names anyway
+            const bool dob = column == QLatin1String("DoB");
+            const bool own = column.isEmpty() || family || year || dob;   // a column the record names anyway
             return QStringLiteral("insert into [Students] ([ID], [Family name], [First names], [Year], [NSN], [DoB]%4) "
-                                  "values (%1, %2, '%3', %7, '%5', '01/02/2000'%6);")
+                                  "values (%1, %2, '%3', %7, '%5', %8%6);")
                 .arg(key)
                 .arg(family ? value : QStringLiteral("'Reader'"), first,
                      own ? QString() : QStringLiteral(", [%1]").arg(column))
                 .arg(1000 + key)
-                .arg(own ? QString() : QStringLiteral(", ") + value, year ? value : QStringLiteral("'12'"));
+                .arg(own ? QString() : QStringLiteral(", ") + value, year ? value : QStringLiteral("'12'"),
+                     dob ? value : QStringLiteral("'01/02/2000'"));
         };
         const QString column = QString::fromUtf8(r.column);
         if (r.records == Records::Placements)
@@ -743,6 +746,38 @@ std::vector<ColumnRow> rows()
           {db::Value(), QString()}},
          [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbIwi")); }); },
          {{"TEC report: iwi", [](T& t, int n) { return t.tec_field(n, 11, [](const QString& f) { return f; }); }}}},
+        {"Students.DoB",
+         Records::Students,
+         "DoB",
+         {{db::Value("01/02/2000"), QStringLiteral("01/02/2000")},
+          {db::Value("1/2/2000"), QStringLiteral("01/02/2000")},
+          {db::Value("01.02.2000"), QStringLiteral("01/02/2000")},
+          {db::Value("1/2/00"), QStringLiteral("01/02/2000")},
+          {db::Value("1 Feb 2000"), QStringLiteral("01/02/2000")},
+          {db::Value("2000-02-01"), QStringLiteral("01/02/2000")},
+          {db::Value("29/02/2000"), QStringLiteral("29/02/2000")},
+          {db::Value("31/02/2000"), QString()},
+          {db::Value("29/02/2001"), QString()},
+          {db::Value("unknown"), QString()},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The date the window reads from its box, as it reads a date typed there.
+         [](T& t, int n) {
+             return t.through_students_window(
+                 n, [](QWidget* w) { return students::tidy_date(box_text(w, QStringLiteral("txtDoB"))); });
+         },
+         {{"TEC report: date of birth",
+           [](T& t, int n) {
+               // A student the report leaves out for want of a date of birth has none.
+               QStringList out = t.tec_field(n, 5, [](const QString& f) { return f; });
+               for (QString& o : out)
+                   if (o == QLatin1String("<no row>"))
+                       o.clear();
+               return out;
+           }},
+          {"merge field: date of birth",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 20, {}); }); },
+           true}}},
         {"Students.VPathway",
          Records::Students,
          "VPathway",
