@@ -149,13 +149,15 @@ public:
         const int n = int(r.values.size());
         const auto placement = [](int key, int student, const QString& title, const QString& column,
                                   const QString& value) {
+            const bool start = column == QLatin1String("Start date");
+            const bool own = column.isEmpty() || start;   // a column the record names anyway
             return QStringLiteral("insert into [Placements] ([ID], [Student ID], [Employer ID], [Title], [Area of Study], "
                                   "[Start date], [End date], [Pathway], [Outcome-Employment]%4) values (%1, %2, 1, "
-                                  "'%3', 'Retail Trade', '01/03/2016', '30/06/2016', 'Service Industries', '%3'%5);")
+                                  "'%3', 'Retail Trade', %6, '30/06/2016', 'Service Industries', '%3'%5);")
                 .arg(key)
                 .arg(student)
-                .arg(title, column.isEmpty() ? QString() : QStringLiteral(", [%1]").arg(column),
-                     column.isEmpty() ? QString() : QStringLiteral(", ") + value);
+                .arg(title, own ? QString() : QStringLiteral(", [%1]").arg(column),
+                     own ? QString() : QStringLiteral(", ") + value, start ? value : QStringLiteral("'01/03/2016'"));
         };
         const auto student = [](int key, const QString& first, const QString& column, const QString& value) {
             const bool family = column == QLatin1String("Family name");
@@ -522,6 +524,33 @@ std::vector<ColumnRow> rows()
          [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkTPF")); }); },
          {{"TEC report: teen parent funding",
            [](T& t, int n) { return t.tec_field(n, 17, [](const QString& f) { return f == kYes ? kYes : f.isEmpty() ? kNo : f; }); }}}},
+        {"Placements.Start date",
+         Records::Placements,
+         "Start date",
+         {{db::Value("01/03/2016"), QStringLiteral("01/03/2016")},
+          {db::Value("1/3/2016"), QStringLiteral("01/03/2016")},
+          {db::Value("01.03.2016"), QStringLiteral("01/03/2016")},
+          {db::Value("2016-03-01"), QStringLiteral("01/03/2016")},
+          {db::Value("1/3/16"), QStringLiteral("01/03/2016")},
+          {db::Value("1 Mar 2016"), QStringLiteral("01/03/2016")},
+          {db::Value(" 1/3/2016 "), QStringLiteral("01/03/2016")},
+          {db::Value("31/02/2016"), QString()},
+          {db::Value("next week"), QString()},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The date the window reads from the placement's box, as it reads a date typed there.
+         [](T& t, int n) {
+             return t.through_students_window(
+                 n, [](QWidget* w) { return students::tidy_date(box_text(w, QStringLiteral("txtStartdate"))); });
+         },
+         {{"TEC report: start date", [](T& t, int n) {
+               // A placement the report leaves out for want of a start date has none.
+               QStringList out = t.tec_field(n, 3, [](const QString& f) { return f; });
+               for (QString& o : out)
+                   if (o == QLatin1String("<no row>"))
+                       o.clear();
+               return out;
+           }}}},
         {"Placements.Withdrawn",
          Records::Placements,
          "Withdrawn",
