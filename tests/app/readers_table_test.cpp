@@ -190,37 +190,37 @@ public:
                 record = student(100 + i, case_name(i), column, value) + placement(100 + i, 100 + i, case_name(i), {}, {});
                 break;
             case Records::Placements: record = placement(100 + i, 1, case_name(i), column, value); break;
-            case Records::PlacementUnits: {
-                // A level 2 standard of 4 credits, achieved, but for the column of the row.
+            case Records::PlacementUnits:
+            case Records::CourseUnits: {
+                // A level 2 standard of 4 credits, achieved, on the student's
+                // placement or course, but for the column of the row.
+                const bool course = r.records == Records::CourseUnits;
                 QStringList names, values;
-                for (const auto& [name, fixed] : {std::pair{"Unit", "'24100'"}, std::pair{"Version", "'1'"},
-                                                  std::pair{"Title", "'Reading'"}, std::pair{"Level", "'2'"},
-                                                  std::pair{"Credits", "'4'"}, std::pair{"Result", "'A'"}})
+                for (const auto& [name, fixed] :
+                     {std::pair{"Unit", course ? "'24200'" : "'24100'"}, std::pair{"Version", "'1'"},
+                      std::pair{"Title", "'Reading'"}, std::pair{"Level", "'2'"}, std::pair{"Credits", "'4'"},
+                      std::pair{"Result", "'A'"}})
                     if (column != QLatin1String(name)) {
                         names << QStringLiteral("[%1]").arg(QLatin1String(name));
                         values << QLatin1String(fixed);
                     }
                 names << QStringLiteral("[%1]").arg(column);
                 values << value;
-                record = student(100 + i, case_name(i), {}, {}) + placement(100 + i, 100 + i, case_name(i), {}, {}) +
-                         QStringLiteral("insert into [Placement units] ([ID], [Student ID], [Placement ID], %1) values "
-                                        "(%2, %2, %2, %3);")
-                             .arg(names.join(QStringLiteral(", ")))
-                             .arg(100 + i)
-                             .arg(values.join(QStringLiteral(", ")));
+                record = student(100 + i, case_name(i), {}, {}) + placement(100 + i, 100 + i, case_name(i), {}, {});
+                if (course)
+                    record += QStringLiteral("insert into [Student courses] ([ID], [Student ID], [Course ID], "
+                                             "[Start date]) values (%1, %1, 1, '01/03/2016');")
+                                  .arg(100 + i);
+                // The course is course 1; the placement is the student's own.
+                record += QStringLiteral("insert into [%1] ([ID], [Student ID], %2, %3) values (%4, %4, %5, %6);")
+                              .arg(course ? QStringLiteral("Student course units") : QStringLiteral("Placement units"),
+                                   course ? QStringLiteral("[Course ID]") : QStringLiteral("[Placement ID]"),
+                                   names.join(QStringLiteral(", ")))
+                              .arg(100 + i)
+                              .arg(course ? 1 : 100 + i)
+                              .arg(values.join(QStringLiteral(", ")));
                 break;
             }
-            case Records::CourseUnits:
-                // A level 2 standard of 4 credits on the student's course.
-                record = student(100 + i, case_name(i), {}, {}) + placement(100 + i, 100 + i, case_name(i), {}, {}) +
-                         QStringLiteral("insert into [Student courses] ([ID], [Student ID], [Course ID], [Start date]) "
-                                        "values (%1, %1, 1, '01/03/2016');"
-                                        "insert into [Student course units] ([ID], [Student ID], [Course ID], [Unit], "
-                                        "[Version], [Title], [Level], [Credits], [%2]) values (%1, %1, 1, '24200', '1', "
-                                        "'Writing', '2', '4', %3);")
-                             .arg(100 + i)
-                             .arg(column, value);
-                break;
             case Records::Employers:
                 record = QStringLiteral("insert into [Employers] ([ID], [Employer], [Email], [%1]) values (%2, '%3', "
                                         "'case%2@example.com', %4);")
@@ -506,6 +506,109 @@ QString document_text(const print::Document& doc)
 
 const QString kMale = QStringLiteral("Male");
 const QString kFemale = QStringLiteral("Female");
+
+// A standard's credits and its level, of a placement or of a course: read
+// alike through the same readers.
+ColumnRow credits_row(Records records, const char* table)
+{
+    using T = ReadersTable;
+    return {std::string(table) + ".Credits",
+         records,
+         "Credits",
+         {{db::Value("4"), QStringLiteral("4")},    {db::Value(" 4"), QStringLiteral("4")},
+          {db::Value("4 "), QStringLiteral("4")},   {db::Value("04"), QStringLiteral("4")},
+          {db::Value("12"), QStringLiteral("12")},  {db::Value("2.5"), QStringLiteral("2.5")},
+          {db::Value("4 credits"), QStringLiteral("4")}, {db::Value("abc"), QStringLiteral("0")},
+          {db::Value(""), QStringLiteral("0")},     {db::Value(), QStringLiteral("0")}},
+         // The student's achievement summary: the credits taken at level 2.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 return g ? g->TextMatrix(1, 2) : QStringLiteral("<no vsfCreds>");
+             });
+         },
+         {{"student's standards block: available credits",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_all_standards(100 + i, doc, false);
+                   doc.EndDoc();
+                   const auto m = QRegularExpression(QStringLiteral("Available credits : (\\S+)")).match(document_text(doc));
+                   out << (m.hasMatch() ? m.captured(1) : QStringLiteral("<not printed>"));
+               }
+               return out;
+           }},
+          {"progress figures: credits taken",
+           [table](T& t, int n) {
+               // Each student's standard alone: the others belong to no student.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [%1] set [Student ID] = case when [ID] = %2 then [ID] else -[ID] end;")
+                              .arg(QLatin1String(table))
+                              .arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   out << lists::progress_texts(lists::progress_figures(job.db())).value(5);
+               }
+               t.seed(QStringLiteral("update [%1] set [Student ID] = [ID];").arg(QLatin1String(table)));
+               return out;
+           }},
+          {"designed list: credits taken", [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   lists::cvList l(job.db());
+                   l.settype(QStringLiteral("S"));
+                   l.setrec(100 + i);
+                   out << (t.refused(i) ? QString() : l.Listdata(152));
+               }
+               return out;
+           }}}};
+}
+
+ColumnRow level_row(Records records, const char* table)
+{
+    using T = ReadersTable;
+    return {std::string(table) + ".Level",
+         records,
+         "Level",
+         {{db::Value("2"), QStringLiteral("2")},   {db::Value(" 2"), QStringLiteral("2")},
+          {db::Value("2 "), QStringLiteral("2")},  {db::Value("02"), QStringLiteral("2")},
+          {db::Value("2.0"), QStringLiteral("2")}, {db::Value("3"), QStringLiteral("3")},
+          {db::Value("5"), QStringLiteral("5")},   {db::Value("2.5"), QString()},
+          {db::Value("Level 2"), QString()},       {db::Value("6"), QString()},
+          {db::Value("0"), QString()},             {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The student's achievement summary: the level whose credits taken count the standard's 4.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 if (!g)
+                     return QStringLiteral("<no vsfCreds>");
+                 QString level;
+                 for (int l = 1; l <= 5; ++l)
+                     if (basCV::val(g->TextMatrix(1, 2 * (l - 1))) > 0)
+                         level += QString::number(l);
+                 return level;
+             });
+         },
+         {{"students' details list: credits attempted by level", [](T& t, int n) {
+               QStringList out = t.student_details(
+                   n,
+                   [](const QStringList& c) -> std::optional<QString> {
+                       if (c.value(0) != QLatin1String("Credits attempted/gained"))
+                           return std::nullopt;
+                       QString level;
+                       for (int l = 1; l <= 5; ++l)
+                           if (basCV::val(c.value(3 * l - 1).section(QLatin1Char('\r'), 1)) > 0)
+                               level += QString::number(l);
+                       return level;
+                   },
+                   lists::sdUnitStandards);
+               return out;
+           }}}};
+}
 
 std::vector<ColumnRow> rows()
 {
@@ -1033,97 +1136,10 @@ std::vector<ColumnRow> rows()
                    o = yes_no(o.toInt() > 0);
                return out;
            }}}},
-        {"Placement units.Credits",
-         Records::PlacementUnits,
-         "Credits",
-         {{db::Value("4"), QStringLiteral("4")},    {db::Value(" 4"), QStringLiteral("4")},
-          {db::Value("4 "), QStringLiteral("4")},   {db::Value("04"), QStringLiteral("4")},
-          {db::Value("12"), QStringLiteral("12")},  {db::Value("2.5"), QStringLiteral("2.5")},
-          {db::Value("4 credits"), QStringLiteral("4")}, {db::Value("abc"), QStringLiteral("0")},
-          {db::Value(""), QStringLiteral("0")},     {db::Value(), QStringLiteral("0")}},
-         // The student's achievement summary: the credits taken at level 2.
-         [](T& t, int n) {
-             return t.through_students_window(n, [](QWidget* w) {
-                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
-                 return g ? g->TextMatrix(1, 2) : QStringLiteral("<no vsfCreds>");
-             });
-         },
-         {{"student's standards block: available credits",
-           [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   print::Document doc;
-                   doc.StartDoc();
-                   basPrints::print_all_standards(100 + i, doc, false);
-                   doc.EndDoc();
-                   const auto m = QRegularExpression(QStringLiteral("Available credits : (\\S+)")).match(document_text(doc));
-                   out << (m.hasMatch() ? m.captured(1) : QStringLiteral("<not printed>"));
-               }
-               return out;
-           }},
-          {"progress figures: credits taken",
-           [](T& t, int n) {
-               // Each student's standard alone: the others belong to no student.
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   t.seed(QStringLiteral("update [Placement units] set [Student ID] = case when [ID] = %1 then [ID] "
-                                         "else -[ID] end;")
-                              .arg(100 + i));
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   out << lists::progress_texts(lists::progress_figures(job.db())).value(5);
-               }
-               t.seed(QStringLiteral("update [Placement units] set [Student ID] = [ID];"));
-               return out;
-           }},
-          {"designed list: credits taken", [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   lists::cvList l(job.db());
-                   l.settype(QStringLiteral("S"));
-                   l.setrec(100 + i);
-                   out << (t.refused(i) ? QString() : l.Listdata(152));
-               }
-               return out;
-           }}}},
-        {"Placement units.Level",
-         Records::PlacementUnits,
-         "Level",
-         {{db::Value("2"), QStringLiteral("2")},   {db::Value(" 2"), QStringLiteral("2")},
-          {db::Value("2 "), QStringLiteral("2")},  {db::Value("02"), QStringLiteral("2")},
-          {db::Value("2.0"), QStringLiteral("2")}, {db::Value("3"), QStringLiteral("3")},
-          {db::Value("5"), QStringLiteral("5")},   {db::Value("2.5"), QString()},
-          {db::Value("Level 2"), QString()},       {db::Value("6"), QString()},
-          {db::Value("0"), QString()},             {db::Value(""), QString()},
-          {db::Value(), QString()}},
-         // The student's achievement summary: the level whose credits taken count the standard's 4.
-         [](T& t, int n) {
-             return t.through_students_window(n, [](QWidget* w) {
-                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
-                 if (!g)
-                     return QStringLiteral("<no vsfCreds>");
-                 QString level;
-                 for (int l = 1; l <= 5; ++l)
-                     if (basCV::val(g->TextMatrix(1, 2 * (l - 1))) > 0)
-                         level += QString::number(l);
-                 return level;
-             });
-         },
-         {{"students' details list: credits attempted by level", [](T& t, int n) {
-               QStringList out = t.student_details(
-                   n,
-                   [](const QStringList& c) -> std::optional<QString> {
-                       if (c.value(0) != QLatin1String("Credits attempted/gained"))
-                           return std::nullopt;
-                       QString level;
-                       for (int l = 1; l <= 5; ++l)
-                           if (basCV::val(c.value(3 * l - 1).section(QLatin1Char('\r'), 1)) > 0)
-                               level += QString::number(l);
-                       return level;
-                   },
-                   lists::sdUnitStandards);
-               return out;
-           }}}},
+        credits_row(Records::PlacementUnits, "Placement units"),
+        level_row(Records::PlacementUnits, "Placement units"),
+        credits_row(Records::CourseUnits, "Student course units"),
+        level_row(Records::CourseUnits, "Student course units"),
         {"Student course units.Result",
          Records::CourseUnits,
          "Result",
