@@ -5,6 +5,7 @@
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
 #include "store/basCV.h"
+#include "students/pathways/achievement_summary.h"
 #include "students/pathways/pathways.h"
 
 #include <QStringList>
@@ -176,6 +177,9 @@ void print_all_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintsta
                      QStringLiteral("Result")});
         auto draw = [&](const std::vector<StandardRow>& rows) {
             for (const StandardRow& r : rows) {
+                // A standard withdrawn from ("X") is left out, as the achievement summary leaves it.
+                if (!students::counts_taken(r.result))
+                    continue;
                 const QString result = r.result.isEmpty() ? QStringLiteral("NYA") : r.result;
                 vsp.TableRow(format, {r.unit, r.title, r.level, r.credits, result});
                 available.add(r.credits);
@@ -183,12 +187,10 @@ void print_all_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintsta
                     gained.add(r.credits);
             }
         };
-        const QString notX = QStringLiteral(" and ifnull([Result], '') <> 'X' collate nocase");
-        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?") + notX, {lStudent},
+        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?"), {lStudent},
                            QStringLiteral("[Unit], [Id]")));
-        draw(standard_rows(QStringLiteral("Student course units"),
-                           QStringLiteral("[Student ID] = ? and [Course ID] <> -999") + notX, {lStudent},
-                           QStringLiteral("[Unit], [ID]")));
+        draw(standard_rows(QStringLiteral("Student course units"), QStringLiteral("[Student ID] = ? and [Course ID] <> -999"),
+                           {lStudent}, QStringLiteral("[Unit], [ID]")));
         vsp.TableRow(QStringLiteral("^10200;"),
                      {QStringLiteral("\rAvailable credits : %1     Total credits gained : %2\r")
                           .arg(available.value())

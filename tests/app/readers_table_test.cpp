@@ -1140,6 +1140,57 @@ std::vector<ColumnRow> rows()
         level_row(Records::PlacementUnits, "Placement units"),
         credits_row(Records::CourseUnits, "Student course units"),
         level_row(Records::CourseUnits, "Student course units"),
+        // Whether a standard counts as taken ("X": withdrawn from it), by its result.
+        {"Placement units.Result: taken",
+         Records::PlacementUnits,
+         "Result",
+         {{db::Value("A"), kYes},  {db::Value("N"), kYes},   {db::Value("X"), kNo},  {db::Value("x"), kYes},
+          {db::Value("X "), kYes}, {db::Value("NYA"), kYes}, {db::Value(""), kYes},  {db::Value(), kYes}},
+         // The student's achievement summary: credits taken at level 2.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 return g ? yes_no(basCV::val(g->TextMatrix(1, 2)) > 0) : QStringLiteral("<no vsfCreds>");
+             });
+         },
+         {{"student's standards block: available credits",
+           [](T&, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_all_standards(100 + i, doc, false);
+                   doc.EndDoc();
+                   const auto m = QRegularExpression(QStringLiteral("Available credits : (\\S+)")).match(document_text(doc));
+                   out << (m.hasMatch() ? yes_no(basCV::val(m.captured(1)) > 0) : QStringLiteral("<not printed>"));
+               }
+               return out;
+           }},
+          {"progress figures: standards taken",
+           [](T& t, int n) {
+               // Each student's standard alone: the others belong to no student.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Placement units] set [Student ID] = case when [ID] = %1 then [ID] "
+                                         "else -[ID] end;")
+                              .arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   out << yes_no(lists::progress_figures(job.db()).standardsTaken > 0);
+               }
+               t.seed(QStringLiteral("update [Placement units] set [Student ID] = [ID];"));
+               return out;
+           }},
+          {"designed list: standards taken", [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   lists::cvList l(job.db());
+                   l.settype(QStringLiteral("S"));
+                   l.setrec(100 + i);
+                   out << (t.refused(i) ? QString() : yes_no(basCV::val(l.Listdata(149)) > 0));
+               }
+               return out;
+           }}}},
         {"Student course units.Result",
          Records::CourseUnits,
          "Result",
