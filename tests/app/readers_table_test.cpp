@@ -507,6 +507,74 @@ QString document_text(const print::Document& doc)
 const QString kMale = QStringLiteral("Male");
 const QString kFemale = QStringLiteral("Female");
 
+// Readers of a student's standards that several rows share.
+// The student's standards block: the figure after `label`, or whether it is above 0.
+Reader standards_block(const char* name, const char* label, bool yesNo)
+{
+    return {name, [label = QString::fromLatin1(label), yesNo](ReadersTable&, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    print::Document doc;
+                    doc.StartDoc();
+                    basPrints::print_all_standards(100 + i, doc, false);
+                    doc.EndDoc();
+                    const auto m = QRegularExpression(label + QStringLiteral(" : (\\S+)")).match(document_text(doc));
+                    out << (!m.hasMatch() ? QStringLiteral("<not printed>")
+                            : yesNo       ? yes_no(basCV::val(m.captured(1)) > 0)
+                                          : m.captured(1));
+                }
+                return out;
+            }};
+}
+// The list of achieved standards: whether it lists the standard `unit`.
+Reader achieved_block(const char* unit)
+{
+    return {"achieved standards block: standard listed", [unit = QString::fromLatin1(unit)](ReadersTable&, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    print::Document doc;
+                    doc.StartDoc();
+                    basPrints::print_achieved_standards(100 + i, doc, false);
+                    doc.EndDoc();
+                    out << yes_no(document_text(doc).contains(unit));
+                }
+                return out;
+            }};
+}
+// The progress figures, each student's standard of `table` alone (the
+// others belong to no student while it is read).
+Reader progress(const char* name, const char* table, std::function<QString(const lists::ProgressFigures&)> figure)
+{
+    return {name, [table = QString::fromLatin1(table), figure](ReadersTable& t, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    t.seed(QStringLiteral("update [%1] set [Student ID] = case when [ID] = %2 then [ID] else -[ID] end;")
+                               .arg(table)
+                               .arg(100 + i));
+                    basCV::DbJob job(QStringLiteral("Readers"));
+                    out << figure(lists::progress_figures(job.db()));
+                }
+                t.seed(QStringLiteral("update [%1] set [Student ID] = [ID];").arg(table));
+                return out;
+            }};
+}
+// A designed list's student column `code`: as printed, or whether above 0.
+Reader designed_list(const char* name, int code, bool yesNo)
+{
+    return {name, [code, yesNo](ReadersTable& t, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    basCV::DbJob job(QStringLiteral("Readers"));
+                    lists::cvList l(job.db());
+                    l.settype(QStringLiteral("S"));
+                    l.setrec(100 + i);
+                    const QString shown = l.Listdata(std::int16_t(code));
+                    out << (t.refused(i) ? QString() : yesNo ? yes_no(basCV::val(shown) > 0) : shown);
+                }
+                return out;
+            }};
+}
+
 // A standard's credits and its level, of a placement or of a course: read
 // alike through the same readers.
 ColumnRow credits_row(Records records, const char* table)
@@ -527,44 +595,9 @@ ColumnRow credits_row(Records records, const char* table)
                  return g ? g->TextMatrix(1, 2) : QStringLiteral("<no vsfCreds>");
              });
          },
-         {{"student's standards block: available credits",
-           [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   print::Document doc;
-                   doc.StartDoc();
-                   basPrints::print_all_standards(100 + i, doc, false);
-                   doc.EndDoc();
-                   const auto m = QRegularExpression(QStringLiteral("Available credits : (\\S+)")).match(document_text(doc));
-                   out << (m.hasMatch() ? m.captured(1) : QStringLiteral("<not printed>"));
-               }
-               return out;
-           }},
-          {"progress figures: credits taken",
-           [table](T& t, int n) {
-               // Each student's standard alone: the others belong to no student.
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   t.seed(QStringLiteral("update [%1] set [Student ID] = case when [ID] = %2 then [ID] else -[ID] end;")
-                              .arg(QLatin1String(table))
-                              .arg(100 + i));
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   out << lists::progress_texts(lists::progress_figures(job.db())).value(5);
-               }
-               t.seed(QStringLiteral("update [%1] set [Student ID] = [ID];").arg(QLatin1String(table)));
-               return out;
-           }},
-          {"designed list: credits taken", [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   lists::cvList l(job.db());
-                   l.settype(QStringLiteral("S"));
-                   l.setrec(100 + i);
-                   out << (t.refused(i) ? QString() : l.Listdata(152));
-               }
-               return out;
-           }}}};
+         {standards_block("student's standards block: available credits", "Available credits", false),
+          progress("progress figures: credits taken", table, [](const lists::ProgressFigures& f) { return lists::progress_texts(f).value(5); }),
+          designed_list("designed list: credits taken", 152, false)}};
 }
 
 ColumnRow level_row(Records records, const char* table)
@@ -1076,18 +1109,7 @@ std::vector<ColumnRow> rows()
                  return QStringLiteral("<no row>");
              });
          },
-         {{"achieved standards block: standard listed",
-           [](T&, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   print::Document doc;
-                   doc.StartDoc();
-                   basPrints::print_achieved_standards(100 + i, doc, false);
-                   doc.EndDoc();
-                   out << yes_no(document_text(doc).contains(QStringLiteral("24100")));
-               }
-               return out;
-           }},
+         {achieved_block("24100"),
           {"unit results form: standard listed",
            [](T& t, int n) {
                QStringList out;
@@ -1100,33 +1122,8 @@ std::vector<ColumnRow> rows()
                }
                return out;
            }},
-          {"student's standards block: credits gained",
-           [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   print::Document doc;
-                   doc.StartDoc();
-                   basPrints::print_all_standards(100 + i, doc, false);
-                   doc.EndDoc();
-                   const auto m = QRegularExpression(QStringLiteral("Total credits gained : (\\S+)")).match(document_text(doc));
-                   out << (m.hasMatch() ? yes_no(basCV::val(m.captured(1)) > 0) : QStringLiteral("<not printed>"));
-               }
-               return out;
-           }},
-          {"progress figures: standards passed",
-           [](T& t, int n) {
-               // Each student's standard alone: the others belong to no student.
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   t.seed(QStringLiteral("update [Placement units] set [Student ID] = case when [ID] = %1 then [ID] "
-                                         "else -[ID] end;")
-                              .arg(100 + i));
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   out << yes_no(lists::progress_figures(job.db()).standardsPassed > 0);
-               }
-               t.seed(QStringLiteral("update [Placement units] set [Student ID] = [ID];"));
-               return out;
-           }},
+          standards_block("student's standards block: credits gained", "Total credits gained", true),
+          progress("progress figures: standards passed", "Placement units", [](const lists::ProgressFigures& f) { return yes_no(f.standardsPassed > 0); }),
           {"merge field: placement standards achieved", [](T& t, int n) {
                QStringList out = t.merge_fields(n, [](documents::fields::Rows& r) {
                    qint64 employer = 0;
@@ -1153,44 +1150,9 @@ std::vector<ColumnRow> rows()
                  return g ? yes_no(basCV::val(g->TextMatrix(1, 2)) > 0) : QStringLiteral("<no vsfCreds>");
              });
          },
-         {{"student's standards block: available credits",
-           [](T&, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   print::Document doc;
-                   doc.StartDoc();
-                   basPrints::print_all_standards(100 + i, doc, false);
-                   doc.EndDoc();
-                   const auto m = QRegularExpression(QStringLiteral("Available credits : (\\S+)")).match(document_text(doc));
-                   out << (m.hasMatch() ? yes_no(basCV::val(m.captured(1)) > 0) : QStringLiteral("<not printed>"));
-               }
-               return out;
-           }},
-          {"progress figures: standards taken",
-           [](T& t, int n) {
-               // Each student's standard alone: the others belong to no student.
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   t.seed(QStringLiteral("update [Placement units] set [Student ID] = case when [ID] = %1 then [ID] "
-                                         "else -[ID] end;")
-                              .arg(100 + i));
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   out << yes_no(lists::progress_figures(job.db()).standardsTaken > 0);
-               }
-               t.seed(QStringLiteral("update [Placement units] set [Student ID] = [ID];"));
-               return out;
-           }},
-          {"designed list: standards taken", [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   lists::cvList l(job.db());
-                   l.settype(QStringLiteral("S"));
-                   l.setrec(100 + i);
-                   out << (t.refused(i) ? QString() : yes_no(basCV::val(l.Listdata(149)) > 0));
-               }
-               return out;
-           }}}},
+         {standards_block("student's standards block: available credits", "Available credits", true),
+          progress("progress figures: standards taken", "Placement units", [](const lists::ProgressFigures& f) { return yes_no(f.standardsTaken > 0); }),
+          designed_list("designed list: standards taken", 149, true)}},
         {"Student course units.Result",
          Records::CourseUnits,
          "Result",
@@ -1207,56 +1169,10 @@ std::vector<ColumnRow> rows()
                  return QStringLiteral("<no row>");
              });
          },
-         {{"achieved standards block: standard listed",
-           [](T&, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   print::Document doc;
-                   doc.StartDoc();
-                   basPrints::print_achieved_standards(100 + i, doc, false);
-                   doc.EndDoc();
-                   out << yes_no(document_text(doc).contains(QStringLiteral("24200")));
-               }
-               return out;
-           }},
-          {"student's standards block: credits gained",
-           [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   print::Document doc;
-                   doc.StartDoc();
-                   basPrints::print_all_standards(100 + i, doc, false);
-                   doc.EndDoc();
-                   const auto m = QRegularExpression(QStringLiteral("Total credits gained : (\\S+)")).match(document_text(doc));
-                   out << (m.hasMatch() ? yes_no(basCV::val(m.captured(1)) > 0) : QStringLiteral("<not printed>"));
-               }
-               return out;
-           }},
-          {"progress figures: standards passed",
-           [](T& t, int n) {
-               // Each student's standard alone: the others belong to no student.
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   t.seed(QStringLiteral("update [Student course units] set [Student ID] = case when [ID] = %1 then "
-                                         "[ID] else -[ID] end;")
-                              .arg(100 + i));
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   out << yes_no(lists::progress_figures(job.db()).standardsPassed > 0);
-               }
-               t.seed(QStringLiteral("update [Student course units] set [Student ID] = [ID];"));
-               return out;
-           }},
-          {"designed list: standards passed", [](T& t, int n) {
-               QStringList out;
-               for (int i = 0; i < n; ++i) {
-                   basCV::DbJob job(QStringLiteral("Readers"));
-                   lists::cvList l(job.db());
-                   l.settype(QStringLiteral("S"));
-                   l.setrec(100 + i);
-                   out << (t.refused(i) ? QString() : yes_no(basCV::val(l.Listdata(150)) > 0));
-               }
-               return out;
-           }}}},
+         {achieved_block("24200"),
+          standards_block("student's standards block: credits gained", "Total credits gained", true),
+          progress("progress figures: standards passed", "Student course units", [](const lists::ProgressFigures& f) { return yes_no(f.standardsPassed > 0); }),
+          designed_list("designed list: standards passed", 150, true)}},
         {"Employers.Current",
          Records::Employers,
          "Current",
