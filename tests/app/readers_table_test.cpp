@@ -575,6 +575,28 @@ Reader designed_list(const char* name, int code, bool yesNo)
             }};
 }
 
+// Whether a standard of a placement or of a course counts as taken ("X":
+// withdrawn from it), by its result.
+ColumnRow taken_row(Records records, const char* table)
+{
+    using T = ReadersTable;
+    return {std::string(table) + ".Result: taken",
+         records,
+         "Result",
+         {{db::Value("A"), kYes},  {db::Value("N"), kYes},   {db::Value("X"), kNo},  {db::Value("x"), kYes},
+          {db::Value("X "), kYes}, {db::Value("NYA"), kYes}, {db::Value(""), kYes},  {db::Value(), kYes}},
+         // The student's achievement summary: credits taken at level 2.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 return g ? yes_no(basCV::val(g->TextMatrix(1, 2)) > 0) : QStringLiteral("<no vsfCreds>");
+             });
+         },
+         {standards_block("student's standards block: available credits", "Available credits", true),
+          progress("progress figures: standards taken", table, [](const lists::ProgressFigures& f) { return yes_no(f.standardsTaken > 0); }),
+          designed_list("designed list: standards taken", 149, true)}};
+}
+
 // A standard's credits and its level, of a placement or of a course: read
 // alike through the same readers.
 ColumnRow credits_row(Records records, const char* table)
@@ -1137,22 +1159,8 @@ std::vector<ColumnRow> rows()
         level_row(Records::PlacementUnits, "Placement units"),
         credits_row(Records::CourseUnits, "Student course units"),
         level_row(Records::CourseUnits, "Student course units"),
-        // Whether a standard counts as taken ("X": withdrawn from it), by its result.
-        {"Placement units.Result: taken",
-         Records::PlacementUnits,
-         "Result",
-         {{db::Value("A"), kYes},  {db::Value("N"), kYes},   {db::Value("X"), kNo},  {db::Value("x"), kYes},
-          {db::Value("X "), kYes}, {db::Value("NYA"), kYes}, {db::Value(""), kYes},  {db::Value(), kYes}},
-         // The student's achievement summary: credits taken at level 2.
-         [](T& t, int n) {
-             return t.through_students_window(n, [](QWidget* w) {
-                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
-                 return g ? yes_no(basCV::val(g->TextMatrix(1, 2)) > 0) : QStringLiteral("<no vsfCreds>");
-             });
-         },
-         {standards_block("student's standards block: available credits", "Available credits", true),
-          progress("progress figures: standards taken", "Placement units", [](const lists::ProgressFigures& f) { return yes_no(f.standardsTaken > 0); }),
-          designed_list("designed list: standards taken", 149, true)}},
+        taken_row(Records::PlacementUnits, "Placement units"),
+        taken_row(Records::CourseUnits, "Student course units"),
         {"Student course units.Result",
          Records::CourseUnits,
          "Result",
