@@ -5,6 +5,8 @@
 #include "platform/errors/errors.h"
 #include "platform/richtext/richtext.h"
 #include "store/basCV.h"
+#include "students/pathways/achievement_summary.h"
+#include "students/pathways/pathways.h"
 
 #include <QStringList>
 
@@ -97,11 +99,6 @@ std::vector<StandardRow> standard_rows(const QString& table, const QString& wher
     return rows;
 }
 
-bool achieved_exactly(const QString& result)
-{
-    return result == QLatin1String("A") || result == QLatin1String("M") || result == QLatin1String("E");
-}
-
 }  // namespace
 
 void print_list_of_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintstarted*/, qint64 lPlacement,
@@ -126,7 +123,7 @@ void print_list_of_standards(qint64 lStudent, print::Document& vsp, bool /*bPrin
                     cells << r.result;
                 vsp.TableRow(format, cells);
                 available.add(r.credits);
-                if (achieved_exactly(r.result))
+                if (pathways::achieved(r.result))
                     gained.add(r.credits);
             }
         };
@@ -180,19 +177,20 @@ void print_all_standards(qint64 lStudent, print::Document& vsp, bool /*bPrintsta
                      QStringLiteral("Result")});
         auto draw = [&](const std::vector<StandardRow>& rows) {
             for (const StandardRow& r : rows) {
+                // A standard withdrawn from ("X") is left out, as the achievement summary leaves it.
+                if (!students::counts_taken(r.result))
+                    continue;
                 const QString result = r.result.isEmpty() ? QStringLiteral("NYA") : r.result;
                 vsp.TableRow(format, {r.unit, r.title, r.level, r.credits, result});
                 available.add(r.credits);
-                if (QStringLiteral("AME").contains(result))
+                if (pathways::achieved(result))
                     gained.add(r.credits);
             }
         };
-        const QString notX = QStringLiteral(" and ifnull([Result], '') <> 'X' collate nocase");
-        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?") + notX, {lStudent},
+        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?"), {lStudent},
                            QStringLiteral("[Unit], [Id]")));
-        draw(standard_rows(QStringLiteral("Student course units"),
-                           QStringLiteral("[Student ID] = ? and [Course ID] <> -999") + notX, {lStudent},
-                           QStringLiteral("[Unit], [ID]")));
+        draw(standard_rows(QStringLiteral("Student course units"), QStringLiteral("[Student ID] = ? and [Course ID] <> -999"),
+                           {lStudent}, QStringLiteral("[Unit], [ID]")));
         vsp.TableRow(QStringLiteral("^10200;"),
                      {QStringLiteral("\rAvailable credits : %1     Total credits gained : %2\r")
                           .arg(available.value())
@@ -317,16 +315,16 @@ void print_achieved_standards(qint64 lStudent, print::Document& vsp, bool /*bPri
         heading_row(vsp, format,
                     {QStringLiteral("Code"), QStringLiteral("Title"), QStringLiteral("Level"), QStringLiteral("Credits"),
                      QStringLiteral("Result")});
-        const QString achieved = QStringLiteral(" and ifnull([Result], '') collate nocase in ('A', 'M', 'E')");
+        // Achieved as the achievement summary reads a result: by its letter.
         auto draw = [&](const std::vector<StandardRow>& rows) {
             for (const StandardRow& r : rows)
-                vsp.TableRow(format, {r.unit, r.title, r.level, r.credits, r.result});
+                if (pathways::achieved(r.result))
+                    vsp.TableRow(format, {r.unit, r.title, r.level, r.credits, r.result});
         };
-        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?") + achieved, {lStudent},
+        draw(standard_rows(QStringLiteral("Placement units"), QStringLiteral("[Student ID] = ?"), {lStudent},
                            QStringLiteral("[Unit], [Id]")));
-        draw(standard_rows(QStringLiteral("Student course units"),
-                           QStringLiteral("[Student ID] = ? and [Course ID] <> -999") + achieved, {lStudent},
-                           QStringLiteral("[Unit], [ID]")));
+        draw(standard_rows(QStringLiteral("Student course units"), QStringLiteral("[Student ID] = ? and [Course ID] <> -999"),
+                           {lStudent}, QStringLiteral("[Unit], [ID]")));
         vsp.TableRow(QStringLiteral("^10200;"), {QStringLiteral("\rA = Achieved   M = Merit   E = Excellence\r")});
         vsp.Text(QStringLiteral("\r"));
     });

@@ -8,6 +8,7 @@
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 
 #include <QFont>
 #include <QPainter>
@@ -349,12 +350,6 @@ constexpr double kCaptionLeft[] = {600, 3080, 4970, 7150, 9260};
 constexpr double kCaptionWidth[] = {2200, 1600, 1600, 1900, 1600};
 constexpr double kSquareLeft[] = {2840, 4780, 6660, 9140, 10980};
 
-// Whether a stored ethnicity ticks a square: the square of the name it is
-// read as, whatever its spelling.
-bool ticks(const EthnicSquare& sq, const QString& ethnicity)
-{
-    return basCV::read_ethnicity(ethnicity).name == QLatin1String(sq.caption);
-}
 
 void enrolment_statistics(Sheet& s)
 {
@@ -376,9 +371,9 @@ void enrolment_statistics(Sheet& s)
             vsp.DrawRectangle(x, y, x + 200, y + 200);
         }
     vsp.setPenWidth(30);
-    const QString ethnicity = s.field(16);
+    const QString ticked = ethnicity_square(s.field(16));
     for (const EthnicSquare& sq : kEthnicities)
-        if (ticks(sq, ethnicity)) {
+        if (ticked == QLatin1String(sq.caption)) {
             const double x = kSquareLeft[sq.column - 1], y = 8000 + 240.0 * (sq.row - 1);
             vsp.DrawLine(x, y, x + 200, y + 200);
             vsp.DrawLine(x, y + 200, x + 200, y);
@@ -566,9 +561,6 @@ void enrolment_second_page(Sheet& s, qint64 lStudent, qint64 lPlacementId, const
 }
 
 // ---------------------------------------------------------------- unit results
-
-// Whether a result letter counts as achieved.
-bool achieved(const QString& result) { return !result.isEmpty() && QStringLiteral("AME").contains(result); }
 
 // Everything of the unit results form but the list of standards.
 void unit_results_sheet(Sheet& s, const QImage& pic1, const QImage& pic2)
@@ -904,7 +896,7 @@ void print_Unit_Results(qint64 lStudent, print::Document& vsp, qint32, qint64 lP
             }
             auto rs = d.openRecordset(sql + QStringLiteral(" order by [Unit]"), params);
             for (; !rs->eof(); rs->moveNext())
-                if (achieved(rs->field(11).text()))
+                if (pathways::achieved(rs->field(11).text()))
                     place(rs->field(3).text(), rs->field(6).text(), rs->field(11).text(), rs->field(7).text());
         }
         std::vector<qint64> courses;
@@ -924,7 +916,7 @@ void print_Unit_Results(qint64 lStudent, print::Document& vsp, qint32, qint64 lP
                 QStringLiteral("Select * from [Student course units] where [Course ID] = ? and [Student ID] = ?"),
                 {db::Value(static_cast<long long>(course)), lStudent});
             for (; !rs->eof(); rs->moveNext())
-                if (achieved(rs->field(8).text()))
+                if (pathways::achieved(rs->field(8).text()))
                     place(rs->field(3).text(), rs->field(6).text(), rs->field(8).text(), rs->field(7).text());
         }
     });
@@ -992,6 +984,15 @@ QImage programme_logo()
         return i;
     }();
     return img;
+}
+
+QString ethnicity_square(const QString& ethnicity)
+{
+    const QString name = basCV::read_ethnicity(ethnicity).name;
+    for (const EthnicSquare& sq : kEthnicities)
+        if (name == QLatin1String(sq.caption))
+            return name;
+    return {};
 }
 
 int gender_box(const QString& gender)

@@ -57,6 +57,9 @@ void draw_top_table(print::Document& vsp, int iCount);
 // Which gender box the enrolment and amendment forms cross for a stored
 // gender, read as the students window reads it: 1 Male, 2 Female, 0 neither.
 int gender_box(const QString& gender);
+// The caption of the enrolment form's ethnicity square a stored ethnicity
+// ticks (the name it is read as, whatever its spelling); "" for none.
+QString ethnicity_square(const QString& ethnicity);
 
 // The pictures the windows hold for the forms, in the proportions of the
 // rectangles the forms draw them into: the TEC logo (3500 x 960 twips) and the

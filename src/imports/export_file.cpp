@@ -217,6 +217,14 @@ ExportNames read_names(const ExportRecord& r, int lastField)
     return names;
 }
 
+QString export_gender(const QString& field)
+{
+    const QChar letter = basCV::gender_letter(field.trimmed());
+    return letter == QLatin1Char('M')   ? QStringLiteral("Male")
+           : letter == QLatin1Char('F') ? QStringLiteral("Female")
+                                        : QString();
+}
+
 ExportStudent read_student(const ExportRecord& r, const QString& schoolName)
 {
     ExportStudent s;
@@ -228,8 +236,10 @@ ExportStudent read_student(const ExportRecord& r, const QString& schoolName)
     s.preferred = names.preferred;
     s.firstNames = names.firstNames;
     s.yearLevel = r.field(13);
-    if (r.has(14))
-        s.gender = r.field(14) == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female");
+    if (r.has(14)) {
+        s.genderWritten = r.field(14);
+        s.gender = export_gender(s.genderWritten);
+    }
     if (r.has(15))
         s.ethnicity = basCV::ethnic_group(r.field(15));
     if (schoolName == QLatin1String("Quillmere College")) {

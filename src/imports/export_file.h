@@ -145,7 +145,8 @@ struct ExportStudent {
     QString preferred;     // field 7, else 6, else 8
     QString firstNames;    // field 9, else 8, else the preferred name
     QString yearLevel;     // field 13
-    QString gender;        // "Male" / "Female" from field 14
+    QString gender;        // export_gender of field 14: "Male", "Female" or empty
+    QString genderWritten; // field 14 as written
     QString ethnicity;     // ethnic_group of field 15 (16 for one school)
     QString dob;           // field 17, "dd/mm/yyyy" when it reads as a date
     QString salutation;    // field 18
@@ -163,6 +164,11 @@ struct ExportStudent {
     bool short_line() const { return lastField < 29; }
 };
 ExportStudent read_student(const ExportRecord& record, const QString& schoolName);
+
+// A gender as the export file writes it, read by its first letter in either
+// case ("M", "m", "Male" are "Male"; "F", "f", "Female" "Female"): empty for
+// an empty field or one naming neither, which tells nothing of the student.
+QString export_gender(const QString& field);
 
 // One result ("R" record): fields 3 to 6 as written (no trimming).
 struct ExportResult {

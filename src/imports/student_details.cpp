@@ -159,6 +159,16 @@ void apply_export_record(job::StudentRows& students, StudentMatcher& matcher, in
         if (!s.reaches(step.field == kEthnicityField ? s.ethnicityField : step.field))
             continue;
         QString incoming = s.*step.value;
+        // A gender the file leaves blank or writes as no gender the program
+        // knows tells nothing: the stored one stays, and the list says so.
+        if (step.column == cGender && incoming.isEmpty()) {
+            list.add(QStringLiteral("   Gender left as ") +
+                     (students.text(row, cGender).isEmpty() ? QStringLiteral("none") : students.text(row, cGender)) +
+                     QStringLiteral(": the file gives ") +
+                     (s.genderWritten.trimmed().isEmpty() ? QStringLiteral("no gender")
+                                                          : QStringLiteral("\"%1\"").arg(s.genderWritten)));
+            continue;
+        }
         if (step.column == cHomePhone && foundByNsn)
             incoming = text::left(incoming, 20).trimmed();
         // What the column will hold; a column without a value reads as empty.

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 
 #include <unordered_map>
 
@@ -69,7 +70,7 @@ ProgressFigures progress_figures(db::Database& dbYear)
             const double credits = basCV::val(rs->field(1).text());
             ++f.standardsTaken;
             f.creditsTaken += credits;
-            if (!result.isEmpty() && QStringLiteral("AME").contains(result)) {
+            if (pathways::achieved(result)) {
                 ++f.standardsPassed;
                 f.creditsPassed += credits;
             }

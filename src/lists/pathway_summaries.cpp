@@ -60,11 +60,14 @@ bool passes_year_filter(const QString& filter, const QString& year)
 std::vector<PathwayKid> corvale_kids(db::Database& d, bool vocationalOnly, const QString& filter)
 {
     std::vector<PathwayKid> kids;
-    const QString where = vocationalOnly ? QStringLiteral(" where [VPathway] = 'Y'") : QString();
-    auto rs = d.openRecordset(QStringLiteral("Select [ID], [Family name],[First names],[Year],[NSN] from [Students]") +
-                              where + QStringLiteral(" order by [Family Name], [First names]"));
+    // The vocational pathways tick read as the students window reads it
+    // ("Y", "1", "Yes" and -1 alike), the year as the window shows it.
+    auto rs = d.openRecordset(QStringLiteral("Select [ID], [Family name],[First names],[Year],[NSN],[VPathway] from "
+                                             "[Students] order by [Family Name], [First names]"));
     for (; !rs->eof(); rs->moveNext()) {
-        const QString year = rs->field(3).text();
+        if (vocationalOnly && !rs->field(5).yes())
+            continue;
+        const QString year = basCV::year_level(rs->field(3).text());
         if (passes_year_filter(filter, year))
             kids.push_back({rs->field(1).text() + QStringLiteral(", ") + rs->field(2).text(), year,
                             rs->field(4).text()});

@@ -102,18 +102,13 @@ private:
     std::vector<std::array<Sum, 19>> sums_;
 };
 
-// The block of a year text: "11" and "12" as texts, 13 as a whole number
-// (blanks around it allowed); -1 for anything else, the empty text and a
-// text with letters included.
-int year_block(const QString& year)
+// The block of a stored year read as the students window shows it (blanks
+// around it aside): 0 for "11", 1 for "12", 2 for "13"; -1 for anything
+// else, the empty text and a text with letters included.
+int year_block(const QString& stored)
 {
-    if (year == QLatin1String("11"))
-        return 0;
-    if (year == QLatin1String("12"))
-        return 1;
-    bool ok = false;
-    const double y = year.trimmed().toDouble(&ok);
-    return ok && y == 13 ? 2 : -1;
+    const QString year = basCV::year_level(stored);
+    return year == QLatin1String("11") ? 0 : year == QLatin1String("12") ? 1 : year == QLatin1String("13") ? 2 : -1;
 }
 
 // 0 European, 1 Maori, 2 Pasifika, 3 Asian, 4 Other, from ethnic_group's
@@ -348,14 +343,12 @@ void vocation_pathways(Report& r, db::Database& dbYear, bool percentages, const 
     const QString right = QStringLiteral("3000") + QStringLiteral("|>650").repeated(18) + QLatin1Char(';');
     for (int block = 11; block <= 14; ++block) {
         std::vector<std::array<qint64, 19>> counts(size_t(labels.size()), std::array<qint64, 19>{});
-        auto students = block < 14
-                            ? dbYear.openRecordset(QStringLiteral("Select [ID],[Year],[Gender],[Ethnicity] from "
-                                                                  "[Students] where [Year] = ?"),
-                                                   {QString::number(block)})
-                            : dbYear.openRecordset(QStringLiteral("Select [ID],[Year],[Gender],[Ethnicity] from "
-                                                                  "[Students] where ([Year] = '11' or [Year] = '12' "
-                                                                  "or [Year] = '13')"));
+        // The block's students, each year read as the students window shows it.
+        auto students = dbYear.openRecordset(QStringLiteral("Select [ID],[Year],[Gender],[Ethnicity] from [Students]"));
         for (; !students->eof(); students->moveNext()) {
+            const int yearBlock = year_block(students->field(1).text());
+            if (yearBlock < 0 || (block < 14 && yearBlock != block - 11))
+                continue;
             const int g = basCV::gender_letter(students->field(2).text()) == QLatin1Char('M') ? 0 : 1;
             const int e = ethnic_index(basCV::ethnic_group(students->field(3).text()), true);
             const auto it = placements.find(students->field(0).longOr(0));

@@ -7,6 +7,7 @@
 #include "store/basCV.h"
 #include "students/courses/cost_items.h"
 #include "students/pathways/pathways.h"
+#include "students/record/student_record.h"
 
 #include <algorithm>
 #include <array>
@@ -187,7 +188,7 @@ void StudentDetails::personal_rows(const db::Recordset& s)
         address,
         QStringLiteral("Home : ") + text(s, 12) + kCR + QStringLiteral("Cell : ") + text(s, 13) + kCR
             + QStringLiteral("Email : ") + text(s, 14),
-        QStringLiteral("Gender ") + text(s, 15) + kCR + QStringLiteral("Ethnicity : ") + text(s, 16) + kCR
+        QStringLiteral("Gender ") + text(s, 15) + kCR + QStringLiteral("Ethnicity : ") + students::shown_ethnicity(text(s, 16)) + kCR
             + QStringLiteral("Driver's license : ") + text(s, 38) + kCR + QStringLiteral("Vehical pass : ")
             + (hasPass ? QStringLiteral("Yes") : QStringLiteral("No")),
     };

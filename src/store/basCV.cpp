@@ -451,8 +451,8 @@ namespace {
 
 // The ethnicities the program lists, each under the name the students
 // window and the TEC enrolment form give it, with the other spellings the
-// school systems' exports and older year files use for it; then the texts
-// that name only a group.
+// school systems' exports and older year files use for it, the names of
+// the groups the class import stores among them.
 struct Known {
     const char* name;
     const char* group;
@@ -477,20 +477,23 @@ const Known kKnown[] = {
     {"Niuean", "Polynesian", {"Niue"}},
     {"Tokelauan", "Polynesian", {}},
     {"Fijian", "Polynesian", {}},
-    {"Other Pacific Peoples", "Polynesian", {"Other Pacific Island Groups", "Other Pasifika", "Other Pacific"}},
-    {"Polynesian", "Polynesian", {"Pasifika", "Pasifka", "Pacific Isl."}},
+    // The group names the class import stores ("Polynesian", "Asian",
+    // "Other") read as the entry the students window shows for them.
+    {"Other Pacific Peoples", "Polynesian",
+     {"Other Pacific Island Groups", "Other Pasifika", "Other Pacific", "Polynesian", "Pasifika", "Pasifka",
+      "Pacific Isl."}},
     {"Sri Lankan", "Asian", {}},
     {"Indian", "Asian", {}},
     {"Chinese", "Asian", {}},
     {"Japanese", "Asian", {}},
     {"Korean", "Asian", {}},
-    {"Other Asian", "Asian", {}},
+    {"Other Asian", "Asian", {"Asian", "Sth East Asian"}},
     {"Filipino", "Asian", {}},
     {"Cambodian", "Asian", {"Khymer", "Khymer/Kampuchean/Cambodian", "Khmer,Kamp/Cam"}},
     {"Vietnamese", "Asian", {}},
     {"Other Southeast Asian", "Asian", {"Other South East Asian", "SE Asian Other"}},
     {"Taiwanese", "Asian", {}},
-    {"Asian", "Asian", {"Sth East Asian"}},
+    {"Other Ethnicity", "Other", {"Other"}},
 };
 
 // Macrons as the school systems may spell Maori names: each long vowel
@@ -523,6 +526,8 @@ Ethnicity read_ethnicity(const QString& stored)
 QString ethnic_group(const QString& ethnicity) { return read_ethnicity(ethnicity).group; }
 
 QChar gender_letter(const QString& stored) { return stored.isEmpty() ? QLatin1Char(' ') : stored.at(0).toUpper(); }
+
+QString year_level(const QString& stored) { return stored.trimmed(); }
 
 }  // namespace basCV
 

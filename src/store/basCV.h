@@ -287,6 +287,11 @@ QString ethnic_group(const QString& ethnicity);
 // Classroom Manager the one letter, and a year holds both); a blank for an empty or missing value.
 QChar gender_letter(const QString& stored);
 
+// A student's stored year level as the students window shows it and every
+// reader takes it: the text without the blanks around it, so that "12 " is
+// year 12 in the lists, the analyses and the students panel's year ticks.
+QString year_level(const QString& stored);
+
 // ---------------------------------------------------------------- item grids
 
 // The rows of an item grid (a row a list of its cells, the headings left

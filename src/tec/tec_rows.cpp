@@ -6,6 +6,7 @@
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 #include "students/record/student_record.h"
 
 #include <QHash>
@@ -390,9 +391,6 @@ ResultsRun results_rows(imports::ProgressList& list)
         QStringLiteral("Select [Course ID] from [Student courses] where [Placement ID] = ? and [Student ID] = ?"));
     const QString courseUnitsSql = (QStringLiteral(
         "Select [Unit], [Result] from [Student course units] where [Course ID] = ? and [Student ID] = ?"));
-    auto achieved = [](const QString& r) {
-        return r == QLatin1String("A") || r == QLatin1String("M") || r == QLatin1String("E");
-    };
     for (; !students->eof(); students->moveNext()) {
         ++c.students;
         const db::Value id = students->field(0);
@@ -417,7 +415,7 @@ ResultsRun results_rows(imports::ProgressList& list)
             list.add(QStringLiteral("     Pathway : ") + written);
             auto write = [&](db::Recordset& u) {
                 for (; !u.eof(); u.moveNext()) {
-                    if (!achieved(u.field(1).text()))
+                    if (!pathways::achieved(u.field(1).text()))
                         continue;
                     const QString row = quoted_row({nsn, start, u.field(0).text(), written});
                     run.rows += row;

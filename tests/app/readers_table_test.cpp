@@ -8,23 +8,34 @@
 // window shows it, or, where it prints the text itself, as the file holds
 // it. A reader that differs fails the row unless readers_table_by_design.inc
 // names it with the reason; a listed row that no longer differs fails too.
+// The columns are found in the program itself: every column its source names
+// in two places or more has a row, or is pending in readers_table_pending.inc.
 #include "app/work_window_fixture.h"
 #include "app/table_findings.h"
 
+#include "documents/basPrints.h"
 #include "documents/basPrints_tec.h"
 #include "documents/merge_field_values.h"
 #include "imports/progress_list.h"
+#include "lists/cvList.h"
 #include "lists/frmCVPrints_report.h"
+#include "lists/frmCVProgress_figures.h"
 #include "lists/medical_contacts.h"
+#include "lists/pathway_summaries.h"
 #include "lists/reports_analyses.h"
 #include "lists/student_details.h"
+#include "students/record/student_record.h"
 #include "tec/tec_rows.h"
 #include "utilities/data_export.h"
 #include "utilities/email_lists.h"
+#include "store/schema.h"
 #include "support/python3.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <map>
@@ -52,7 +63,7 @@ struct Stored {
 };
 
 // The records of a row: record i holds value i.
-enum class Records { Students, Placements, Employers };
+enum class Records { Students, Placements, Employers, PlacementUnits, CourseUnits };
 
 class ReadersTable;
 // What a reader shows for each record, in the column's words.
@@ -129,7 +140,8 @@ public:
 
     // The records, value i in record i: students "Case i" (key 100 + i),
     // each with a placement the TEC report takes; or the placements
-    // "Case i" of one student; or employers "Case i".
+    // "Case i" of one student; or employers "Case i"; or one standard
+    // (24100, key 100 + i) of each student's placement.
     void plant()
     {
         QString s = QStringLiteral("insert into [Employers] ([ID], [Employer], [Current]) values (1, 'Acme Cafe', -1);");
@@ -137,27 +149,35 @@ public:
         const int n = int(r.values.size());
         const auto placement = [](int key, int student, const QString& title, const QString& column,
                                   const QString& value) {
+            const bool start = column == QLatin1String("Start date");
+            const bool own = column.isEmpty() || start;   // a column the record names anyway
             return QStringLiteral("insert into [Placements] ([ID], [Student ID], [Employer ID], [Title], [Area of Study], "
                                   "[Start date], [End date], [Pathway], [Outcome-Employment]%4) values (%1, %2, 1, "
-                                  "'%3', 'Retail Trade', '01/03/2016', '30/06/2016', 'Service Industries', '%3'%5);")
+                                  "'%3', 'Retail Trade', %6, '30/06/2016', 'Service Industries', '%3'%5);")
                 .arg(key)
                 .arg(student)
-                .arg(title, column.isEmpty() ? QString() : QStringLiteral(", [%1]").arg(column),
-                     column.isEmpty() ? QString() : QStringLiteral(", ") + value);
+                .arg(title, own ? QString() : QStringLiteral(", [%1]").arg(column),
+                     own ? QString() : QStringLiteral(", ") + value, start ? value : QStringLiteral("'01/03/2016'"));
         };
         const auto student = [](int key, const QString& first, const QString& column, const QString& value) {
             const bool family = column == QLatin1String("Family name");
+            const bool year = column == QLatin1String("Year");
+            const bool dob = column == QLatin1String("DoB");
+            const bool own = column.isEmpty() || family || year || dob;   // a column the record names anyway
             return QStringLiteral("insert into [Students] ([ID], [Family name], [First names], [Year], [NSN], [DoB]%4) "
-                                  "values (%1, %2, '%3', '12', '%5', '01/02/2000'%6);")
+                                  "values (%1, %2, '%3', %7, '%5', %8%6);")
                 .arg(key)
                 .arg(family ? value : QStringLiteral("'Reader'"), first,
-                     column.isEmpty() || family ? QString() : QStringLiteral(", [%1]").arg(column))
+                     own ? QString() : QStringLiteral(", [%1]").arg(column))
                 .arg(1000 + key)
-                .arg(column.isEmpty() || family ? QString() : QStringLiteral(", ") + value);
+                .arg(own ? QString() : QStringLiteral(", ") + value, year ? value : QStringLiteral("'12'"),
+                     dob ? value : QStringLiteral("'01/02/2000'"));
         };
         const QString column = QString::fromUtf8(r.column);
         if (r.records == Records::Placements)
             s += student(1, QStringLiteral("Aroha"), {}, {});
+        if (r.records == Records::CourseUnits)
+            s += QStringLiteral("insert into [Courses] ([ID], [Course]) values (1, 'Barista');");
         seed(s);
         // Each record written on its own: a value the file refuses (a
         // column's size or its need of a value) is no value a file holds.
@@ -170,6 +190,37 @@ public:
                 record = student(100 + i, case_name(i), column, value) + placement(100 + i, 100 + i, case_name(i), {}, {});
                 break;
             case Records::Placements: record = placement(100 + i, 1, case_name(i), column, value); break;
+            case Records::PlacementUnits:
+            case Records::CourseUnits: {
+                // A level 2 standard of 4 credits, achieved, on the student's
+                // placement or course, but for the column of the row.
+                const bool course = r.records == Records::CourseUnits;
+                QStringList names, values;
+                for (const auto& [name, fixed] :
+                     {std::pair{"Unit", course ? "'24200'" : "'24100'"}, std::pair{"Version", "'1'"},
+                      std::pair{"Title", "'Reading'"}, std::pair{"Level", "'2'"}, std::pair{"Credits", "'4'"},
+                      std::pair{"Result", "'A'"}})
+                    if (column != QLatin1String(name)) {
+                        names << QStringLiteral("[%1]").arg(QLatin1String(name));
+                        values << QLatin1String(fixed);
+                    }
+                names << QStringLiteral("[%1]").arg(column);
+                values << value;
+                record = student(100 + i, case_name(i), {}, {}) + placement(100 + i, 100 + i, case_name(i), {}, {});
+                if (course)
+                    record += QStringLiteral("insert into [Student courses] ([ID], [Student ID], [Course ID], "
+                                             "[Start date]) values (%1, %1, 1, '01/03/2016');")
+                                  .arg(100 + i);
+                // The course is course 1; the placement is the student's own.
+                record += QStringLiteral("insert into [%1] ([ID], [Student ID], %2, %3) values (%4, %4, %5, %6);")
+                              .arg(course ? QStringLiteral("Student course units") : QStringLiteral("Placement units"),
+                                   course ? QStringLiteral("[Course ID]") : QStringLiteral("[Placement ID]"),
+                                   names.join(QStringLiteral(", ")))
+                              .arg(100 + i)
+                              .arg(course ? 1 : 100 + i)
+                              .arg(values.join(QStringLiteral(", ")));
+                break;
+            }
             case Records::Employers:
                 record = QStringLiteral("insert into [Employers] ([ID], [Employer], [Email], [%1]) values (%2, '%3', "
                                         "'case%2@example.com', %4);")
@@ -313,8 +364,10 @@ public:
     // What a printed list shows of each record: the list walked in the order
     // it prints, a text naming "Case i" starting that record's part, and
     // `cell` taking the value from a table row of it (nullopt: not this row).
+    // With `first`, a record's first such row stands (a list's closing
+    // totals after its last record are not that record's).
     QStringList printed(int count, const print::Document& doc,
-                        const std::function<std::optional<QString>(const QStringList&)>& cell)
+                        const std::function<std::optional<QString>(const QStringList&)>& cell, bool first = false)
     {
         std::map<QString, QString> byCase;
         QString current;
@@ -330,7 +383,7 @@ public:
                 if (const auto* r = std::get_if<print::TableRowOp>(&op); r && !r->continued) {
                     const QStringList cells(r->cells.begin(), r->cells.end());
                     names(cells.join(QLatin1Char('\n')));
-                    if (const auto v = cell(cells); v && !current.isEmpty())
+                    if (const auto v = cell(cells); v && !current.isEmpty() && !(first && byCase.count(current)))
                         byCase[current] = *v;
                 }
             }
@@ -341,16 +394,18 @@ public:
         }
         return out;
     }
-    // The students' details list, basic information only.
-    QStringList student_details(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
+    // The students' details list, basic information only or with another
+    // of its choices.
+    QStringList student_details(int count, const std::function<std::optional<QString>(const QStringList&)>& cell,
+                                int state = lists::sdPersonal)
     {
         lists::Report r;
         lists::start_report(r);
         lists::StudentDetailsOptions options{r.sTableformat, r.sTablehead, r.bDocstarted, QStringLiteral("2016"), {}};
         basCV::DbJob job(QStringLiteral("Readers"));
-        lists::print_student_details(r.vsp1, job.db(), lists::sdPersonal, options);
+        lists::print_student_details(r.vsp1, job.db(), state, options);
         r.vsp1.EndDoc();
-        return printed(count, r.vsp1, cell);
+        return printed(count, r.vsp1, cell, state != lists::sdPersonal);
     }
     // The medical contacts and details list.
     QStringList medical_list(int count, const std::function<std::optional<QString>(const QStringList&)>& cell)
@@ -385,9 +440,11 @@ public:
     QString stored(int i) const
     {
         const ColumnRow& r = row();
-        const char* table = r.records == Records::Students ? "Students"
-                            : r.records == Records::Placements ? "Placements"
-                                                               : "Employers";
+        const char* table = r.records == Records::Students         ? "Students"
+                            : r.records == Records::Placements     ? "Placements"
+                            : r.records == Records::PlacementUnits ? "Placement units"
+                            : r.records == Records::CourseUnits    ? "Student course units"
+                                                                   : "Employers";
         return read(QStringLiteral("select [%1] from [%2] where ID = %3")
                         .arg(QString::fromUtf8(r.column), QString::fromLatin1(table))
                         .arg(100 + i));
@@ -431,8 +488,182 @@ std::optional<QString> after(const QStringList& cells, const QString& label)
     return std::nullopt;
 }
 
+// Every text a document prints, one piece a line.
+QString document_text(const print::Document& doc)
+{
+    QStringList out;
+    for (const print::Page& p : doc.pages())
+        for (const print::Op& op : p.ops) {
+            if (const auto* t = std::get_if<print::TextOp>(&op))
+                out << t->text;
+            else if (const auto* c = std::get_if<print::CaptionOp>(&op))
+                out << c->text;
+            else if (const auto* r = std::get_if<print::TableRowOp>(&op))
+                out << QStringList(r->cells.begin(), r->cells.end());
+        }
+    return out.join(QLatin1Char('\n'));
+}
+
 const QString kMale = QStringLiteral("Male");
 const QString kFemale = QStringLiteral("Female");
+
+// Readers of a student's standards that several rows share.
+// The student's standards block: the figure after `label`, or whether it is above 0.
+Reader standards_block(const char* name, const char* label, bool yesNo)
+{
+    return {name, [label = QString::fromLatin1(label), yesNo](ReadersTable&, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    print::Document doc;
+                    doc.StartDoc();
+                    basPrints::print_all_standards(100 + i, doc, false);
+                    doc.EndDoc();
+                    const auto m = QRegularExpression(label + QStringLiteral(" : (\\S+)")).match(document_text(doc));
+                    out << (!m.hasMatch() ? QStringLiteral("<not printed>")
+                            : yesNo       ? yes_no(basCV::val(m.captured(1)) > 0)
+                                          : m.captured(1));
+                }
+                return out;
+            }};
+}
+// The list of achieved standards: whether it lists the standard `unit`.
+Reader achieved_block(const char* unit)
+{
+    return {"achieved standards block: standard listed", [unit = QString::fromLatin1(unit)](ReadersTable&, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    print::Document doc;
+                    doc.StartDoc();
+                    basPrints::print_achieved_standards(100 + i, doc, false);
+                    doc.EndDoc();
+                    out << yes_no(document_text(doc).contains(unit));
+                }
+                return out;
+            }};
+}
+// The progress figures, each student's standard of `table` alone (the
+// others belong to no student while it is read).
+Reader progress(const char* name, const char* table, std::function<QString(const lists::ProgressFigures&)> figure)
+{
+    return {name, [table = QString::fromLatin1(table), figure](ReadersTable& t, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    t.seed(QStringLiteral("update [%1] set [Student ID] = case when [ID] = %2 then [ID] else -[ID] end;")
+                               .arg(table)
+                               .arg(100 + i));
+                    basCV::DbJob job(QStringLiteral("Readers"));
+                    out << figure(lists::progress_figures(job.db()));
+                }
+                t.seed(QStringLiteral("update [%1] set [Student ID] = [ID];").arg(table));
+                return out;
+            }};
+}
+// A designed list's student column `code`: as printed, or whether above 0.
+Reader designed_list(const char* name, int code, bool yesNo)
+{
+    return {name, [code, yesNo](ReadersTable& t, int n) {
+                QStringList out;
+                for (int i = 0; i < n; ++i) {
+                    basCV::DbJob job(QStringLiteral("Readers"));
+                    lists::cvList l(job.db());
+                    l.settype(QStringLiteral("S"));
+                    l.setrec(100 + i);
+                    const QString shown = l.Listdata(std::int16_t(code));
+                    out << (t.refused(i) ? QString() : yesNo ? yes_no(basCV::val(shown) > 0) : shown);
+                }
+                return out;
+            }};
+}
+
+// Whether a standard of a placement or of a course counts as taken ("X":
+// withdrawn from it), by its result.
+ColumnRow taken_row(Records records, const char* table)
+{
+    using T = ReadersTable;
+    return {std::string(table) + ".Result: taken",
+         records,
+         "Result",
+         {{db::Value("A"), kYes},  {db::Value("N"), kYes},   {db::Value("X"), kNo},  {db::Value("x"), kYes},
+          {db::Value("X "), kYes}, {db::Value("NYA"), kYes}, {db::Value(""), kYes},  {db::Value(), kYes}},
+         // The student's achievement summary: credits taken at level 2.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 return g ? yes_no(basCV::val(g->TextMatrix(1, 2)) > 0) : QStringLiteral("<no vsfCreds>");
+             });
+         },
+         {standards_block("student's standards block: available credits", "Available credits", true),
+          progress("progress figures: standards taken", table, [](const lists::ProgressFigures& f) { return yes_no(f.standardsTaken > 0); }),
+          designed_list("designed list: standards taken", 149, true)}};
+}
+
+// A standard's credits and its level, of a placement or of a course: read
+// alike through the same readers.
+ColumnRow credits_row(Records records, const char* table)
+{
+    using T = ReadersTable;
+    return {std::string(table) + ".Credits",
+         records,
+         "Credits",
+         {{db::Value("4"), QStringLiteral("4")},    {db::Value(" 4"), QStringLiteral("4")},
+          {db::Value("4 "), QStringLiteral("4")},   {db::Value("04"), QStringLiteral("4")},
+          {db::Value("12"), QStringLiteral("12")},  {db::Value("2.5"), QStringLiteral("2.5")},
+          {db::Value("4 credits"), QStringLiteral("4")}, {db::Value("abc"), QStringLiteral("0")},
+          {db::Value(""), QStringLiteral("0")},     {db::Value(), QStringLiteral("0")}},
+         // The student's achievement summary: the credits taken at level 2.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 return g ? g->TextMatrix(1, 2) : QStringLiteral("<no vsfCreds>");
+             });
+         },
+         {standards_block("student's standards block: available credits", "Available credits", false),
+          progress("progress figures: credits taken", table, [](const lists::ProgressFigures& f) { return lists::progress_texts(f).value(5); }),
+          designed_list("designed list: credits taken", 152, false)}};
+}
+
+ColumnRow level_row(Records records, const char* table)
+{
+    using T = ReadersTable;
+    return {std::string(table) + ".Level",
+         records,
+         "Level",
+         {{db::Value("2"), QStringLiteral("2")},   {db::Value(" 2"), QStringLiteral("2")},
+          {db::Value("2 "), QStringLiteral("2")},  {db::Value("02"), QStringLiteral("2")},
+          {db::Value("2.0"), QStringLiteral("2")}, {db::Value("3"), QStringLiteral("3")},
+          {db::Value("5"), QStringLiteral("5")},   {db::Value("2.5"), QString()},
+          {db::Value("Level 2"), QString()},       {db::Value("6"), QString()},
+          {db::Value("0"), QString()},             {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The student's achievement summary: the level whose credits taken count the standard's 4.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfCreds"));
+                 if (!g)
+                     return QStringLiteral("<no vsfCreds>");
+                 QString level;
+                 for (int l = 1; l <= 5; ++l)
+                     if (basCV::val(g->TextMatrix(1, 2 * (l - 1))) > 0)
+                         level += QString::number(l);
+                 return level;
+             });
+         },
+         {{"students' details list: credits attempted by level", [](T& t, int n) {
+               QStringList out = t.student_details(
+                   n,
+                   [](const QStringList& c) -> std::optional<QString> {
+                       if (c.value(0) != QLatin1String("Credits attempted/gained"))
+                           return std::nullopt;
+                       QString level;
+                       for (int l = 1; l <= 5; ++l)
+                           if (basCV::val(c.value(3 * l - 1).section(QLatin1Char('\r'), 1)) > 0)
+                               level += QString::number(l);
+                       return level;
+                   },
+                   lists::sdUnitStandards);
+               return out;
+           }}}};
+}
 
 std::vector<ColumnRow> rows()
 {
@@ -451,6 +682,33 @@ std::vector<ColumnRow> rows()
          [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkTPF")); }); },
          {{"TEC report: teen parent funding",
            [](T& t, int n) { return t.tec_field(n, 17, [](const QString& f) { return f == kYes ? kYes : f.isEmpty() ? kNo : f; }); }}}},
+        {"Placements.Start date",
+         Records::Placements,
+         "Start date",
+         {{db::Value("01/03/2016"), QStringLiteral("01/03/2016")},
+          {db::Value("1/3/2016"), QStringLiteral("01/03/2016")},
+          {db::Value("01.03.2016"), QStringLiteral("01/03/2016")},
+          {db::Value("2016-03-01"), QStringLiteral("01/03/2016")},
+          {db::Value("1/3/16"), QStringLiteral("01/03/2016")},
+          {db::Value("1 Mar 2016"), QStringLiteral("01/03/2016")},
+          {db::Value(" 1/3/2016 "), QStringLiteral("01/03/2016")},
+          {db::Value("31/02/2016"), QString()},
+          {db::Value("next week"), QString()},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The date the window reads from the placement's box, as it reads a date typed there.
+         [](T& t, int n) {
+             return t.through_students_window(
+                 n, [](QWidget* w) { return students::tidy_date(box_text(w, QStringLiteral("txtStartdate"))); });
+         },
+         {{"TEC report: start date", [](T& t, int n) {
+               // A placement the report leaves out for want of a start date has none.
+               QStringList out = t.tec_field(n, 3, [](const QString& f) { return f; });
+               for (QString& o : out)
+                   if (o == QLatin1String("<no row>"))
+                       o.clear();
+               return out;
+           }}}},
         {"Placements.Withdrawn",
          Records::Placements,
          "Withdrawn",
@@ -519,6 +777,8 @@ std::vector<ColumnRow> rows()
           {db::Value("Cook Island Maori"), QStringLiteral("Cook Island Maori")},
           {db::Value("Pasifika"), QStringLiteral("Other Pacific Peoples")},
           {db::Value("Asian"), QStringLiteral("Other Asian")},
+          {db::Value("Polynesian"), QStringLiteral("Other Pacific Peoples")},
+          {db::Value("Indian"), QStringLiteral("Indian")},
           {db::Value("Other"), QStringLiteral("Other Ethnicity")},
           {db::Value("British/Irish"), QStringLiteral("British/Irish")},
           {db::Value("Chinese"), QStringLiteral("Chinese")},
@@ -536,11 +796,20 @@ std::vector<ColumnRow> rows()
                                                                      : f;
                });
            }},
+          {"TEC forms: ethnicity square",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   // The form's caption, in the window's words.
+                   const QString square = basPrints::ethnicity_square(t.row().values[size_t(i)].value.text());
+                   out << (square == QLatin1String("Cook Islands Maori") ? QStringLiteral("Cook Island Maori") : square);
+               }
+               return out;
+           }},
           {"students' details list: ethnicity",
            [](T& t, int n) {
                return t.student_details(n, [](const QStringList& c) { return after(c, QStringLiteral("Ethnicity : ")); });
-           },
-           true},
+           }},
           {"data export: ethnicity", [](T& t, int n) { return t.exported(n, false, 2, 16); }, true},
           {"merge field: ethnicity",
            [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 16, {}); }); },
@@ -664,6 +933,254 @@ std::vector<ColumnRow> rows()
           {db::Value(), QString()}},
          [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbIwi")); }); },
          {{"TEC report: iwi", [](T& t, int n) { return t.tec_field(n, 11, [](const QString& f) { return f; }); }}}},
+        {"Students.DoB",
+         Records::Students,
+         "DoB",
+         {{db::Value("01/02/2000"), QStringLiteral("01/02/2000")},
+          {db::Value("1/2/2000"), QStringLiteral("01/02/2000")},
+          {db::Value("01.02.2000"), QStringLiteral("01/02/2000")},
+          {db::Value("1/2/00"), QStringLiteral("01/02/2000")},
+          {db::Value("1 Feb 2000"), QStringLiteral("01/02/2000")},
+          {db::Value("2000-02-01"), QStringLiteral("01/02/2000")},
+          {db::Value("29/02/2000"), QStringLiteral("29/02/2000")},
+          {db::Value("31/02/2000"), QString()},
+          {db::Value("29/02/2001"), QString()},
+          {db::Value("unknown"), QString()},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The date the window reads from its box, as it reads a date typed there.
+         [](T& t, int n) {
+             return t.through_students_window(
+                 n, [](QWidget* w) { return students::tidy_date(box_text(w, QStringLiteral("txtDoB"))); });
+         },
+         {{"TEC report: date of birth",
+           [](T& t, int n) {
+               // A student the report leaves out for want of a date of birth has none.
+               QStringList out = t.tec_field(n, 5, [](const QString& f) { return f; });
+               for (QString& o : out)
+                   if (o == QLatin1String("<no row>"))
+                       o.clear();
+               return out;
+           }},
+          {"merge field: date of birth",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::student_field(r, 20, {}); }); },
+           true}}},
+        {"Students.VPathway",
+         Records::Students,
+         "VPathway",
+         yes_no_values(),
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return ticked(w, QStringLiteral("chkVP")); }); },
+         {{"pathway summaries: just vocational pathways students", [](T&, int n) {
+               basCV::DbJob job(QStringLiteral("Readers"));
+               const auto kids = lists::corvale_kids(job.db(), true, lists::pathway_year_filter({true, true, true, true, true}));
+               QStringList out;
+               for (int i = 0; i < n; ++i)
+                   out << yes_no(std::any_of(kids.begin(), kids.end(), [&](const lists::PathwayKid& k) {
+                              return k.student.endsWith(case_name(i));
+                          }));
+               return out;
+           }}}},
+        {"Students.Year",
+         Records::Students,
+         "Year",
+         {{db::Value("11"), QStringLiteral("11")},
+          {db::Value("12"), QStringLiteral("12")},
+          {db::Value("13"), QStringLiteral("13")},
+          {db::Value("12 "), QStringLiteral("12")},
+          {db::Value(" 12"), QStringLiteral("12")},
+          {db::Value("13 "), QStringLiteral("13")},
+          {db::Value(" 11 "), QStringLiteral("11")},
+          {db::Value(""), QString()},
+          {db::Value(), QString()}},
+         // The year box: blanks around the year are not seen.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("txtYear")).trimmed(); });
+         },
+         {{"pathway summaries: year ticks",
+           [](T&, int n) {
+               // The year whose tick alone offers the student.
+               QStringList out;
+               for (int i = 0; i < n; ++i)
+                   out << QString();
+               basCV::DbJob job(QStringLiteral("Readers"));
+               for (int y = 0; y < 5; ++y) {
+                   std::array<bool, 5> only{};
+                   only[size_t(y)] = true;
+                   for (const lists::PathwayKid& k : lists::corvale_kids(job.db(), false, lists::pathway_year_filter(only)))
+                       for (int i = 0; i < n; ++i)
+                           if (k.student.endsWith(case_name(i)))
+                               out[i] = QString::number(10 + y);
+               }
+               return out;
+           }},
+          {"gender by ethnicity analysis: year block",
+           [](T& t, int n) {
+               // Each student alone counted male: the block that counts a male is hers.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Students] set [Gender] = case when [ID] = %1 then 'Male' else 'Female' end;")
+                              .arg(100 + i));
+                   basCV::DbJob job(QStringLiteral("Readers"));
+                   const lists::EthnicityTally tally = lists::tally_gender_by_ethnicity(job.db());
+                   QString block;
+                   for (int b = 0; b < 3; ++b)
+                       if (basCV::val(tally.cells[size_t(27 * b + 2)].value(16)) > 0)
+                           block = QString::number(11 + b);
+                   out << block;
+               }
+               return out;
+           }},
+          {"vocational pathways analysis: year block",
+           [](T& t, int n) {
+               // Each student alone counted male: the year whose totals count a male is hers.
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   t.seed(QStringLiteral("update [Students] set [Gender] = case when [ID] = %1 then 'Male' else 'Female' end;")
+                              .arg(100 + i));
+                   lists::Report r;
+                   lists::start_report(r);
+                   {
+                       basCV::DbJob job(QStringLiteral("Readers"));
+                       lists::vocation_pathways(r, job.db(), false, QStringLiteral("Retail Trade|"));
+                   }
+                   r.vsp1.EndDoc();
+                   QString block, year;
+                   for (const print::Page& p : r.vsp1.pages())
+                       for (const print::Op& op : p.ops) {
+                           if (const auto* text = std::get_if<print::TextOp>(&op)) {
+                               const auto m = QRegularExpression(QStringLiteral("Year (1[123])")).match(text->text);
+                               if (m.hasMatch())
+                                   block = m.captured(1);
+                               else if (text->text.contains(QLatin1String("All years")))
+                                   block.clear();
+                           }
+                           if (const auto* row = std::get_if<print::TableRowOp>(&op))
+                               if (!block.isEmpty() && row->cells.size() > 16 && row->cells[0] == QLatin1String("Totals") &&
+                                   basCV::val(row->cells[16]) > 0)
+                                   year = block;
+                       }
+                   out << year;
+               }
+               return out;
+           }},
+          {"students panel: year ticks", [](T& t, int n) {
+               // The year whose tick alone shows the student in the panel's list.
+               QStringList out;
+               for (int i = 0; i < n; ++i)
+                   out << QString();
+               QWidget* w = t.students_window();
+               auto* g = w ? w->findChild<ui::FlexGrid*>(QStringLiteral("vsfpickkids")) : nullptr;
+               if (!g)
+                   return out;
+               const auto tick = [w](int box, bool on) {
+                   auto* b = w->findChild<QAbstractButton*>(QStringLiteral("chkYears_%1").arg(box));
+                   if (b && b->isChecked() != on)
+                       b->click();
+                   QApplication::processEvents();
+               };
+               tick(5, false);
+               const char* const years[] = {"9", "10", "11", "12", "13"};
+               for (int y = 0; y < 5; ++y) {
+                   for (int box = 0; box < 5; ++box)
+                       tick(box, box == y);
+                   for (int r = g->FixedRows(); r < g->Rows(); ++r)
+                       for (int i = 0; i < n; ++i)
+                           if (g->TextMatrix(r, 2) == case_name(i) && g->RowHeight(r) > 0)
+                               out[i] = QString::fromLatin1(years[y]);
+               }
+               tick(5, true);
+               return out;
+           }}}},
+        {"Students.Doctor ID",
+         Records::Students,
+         "Doctor ID",
+         {{db::Value(qint64(1)), QStringLiteral("Dr Aperahama")},
+          {db::Value(qint64(4294967297)), QStringLiteral("Dr Big Key")},
+          {db::Value(qint64(3000000000)), QStringLiteral("Dr Three Billion")},
+          {db::Value("4294967297"), QStringLiteral("Dr Big Key")},
+          {db::Value(qint64(0)), QString()},
+          {db::Value(qint64(999)), QString()},
+          {db::Value(), QString()}},
+         [](T& t, int n) { return t.through_students_window(n, [](QWidget* w) { return box_text(w, QStringLiteral("cmbDoctors")); }); },
+         {{"medical contacts list: doctor",
+           [](T& t, int n) {
+               QStringList out = t.medical_list(n, [](const QStringList& c) { return after(c, QStringLiteral("Doctor : ")); });
+               // A student with no doctor found has no doctor's cells.
+               for (QString& o : out)
+                   if (o == QLatin1String("<not printed>"))
+                       o.clear();
+               return out;
+           }},
+          {"merge field: doctor name",
+           [](T& t, int n) { return t.merge_fields(n, [](auto& r) { return documents::fields::medical_field(r, 305, {}); }); }}},
+         QStringLiteral("insert into [Doctors] ([ID], [Name]) values (1, 'Dr Aperahama'), (4294967297, 'Dr Big Key'), "
+                        "(3000000000, 'Dr Three Billion');")},
+        {"Placement units.Result",
+         Records::PlacementUnits,
+         "Result",
+         {{db::Value("A"), kYes},   {db::Value("M"), kYes},   {db::Value("E"), kYes},   {db::Value("N"), kNo},
+          {db::Value("AM"), kNo},   {db::Value("ME"), kNo},   {db::Value("AME"), kNo},  {db::Value("a"), kNo},
+          {db::Value("X"), kNo},    {db::Value(""), kNo},     {db::Value(), kNo}},
+         // The student's achievement summary: credits gained beside an achieved standard.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfSummary"));
+                 for (int r = g ? g->FixedRows() : 0; g && r < g->Rows(); ++r)
+                     if (g->TextMatrix(r, 0).trimmed() == QLatin1String("24100"))
+                         return yes_no(!g->TextMatrix(r, 7).isEmpty());
+                 return QStringLiteral("<no row>");
+             });
+         },
+         {achieved_block("24100"),
+          {"unit results form: standard listed",
+           [](T& t, int n) {
+               QStringList out;
+               for (int i = 0; i < n; ++i) {
+                   print::Document doc;
+                   doc.StartDoc();
+                   basPrints::print_Unit_Results(100 + i, doc, 0, 100 + i, QImage(), QImage(), 0, case_name(i));
+                   doc.EndDoc();
+                   out << yes_no(document_text(doc).contains(QStringLiteral("24100")));
+               }
+               return out;
+           }},
+          standards_block("student's standards block: credits gained", "Total credits gained", true),
+          progress("progress figures: standards passed", "Placement units", [](const lists::ProgressFigures& f) { return yes_no(f.standardsPassed > 0); }),
+          {"merge field: placement standards achieved", [](T& t, int n) {
+               QStringList out = t.merge_fields(n, [](documents::fields::Rows& r) {
+                   qint64 employer = 0;
+                   return documents::fields::placement_field(r, 123, employer);
+               });
+               for (QString& o : out)
+                   o = yes_no(o.toInt() > 0);
+               return out;
+           }}}},
+        credits_row(Records::PlacementUnits, "Placement units"),
+        level_row(Records::PlacementUnits, "Placement units"),
+        credits_row(Records::CourseUnits, "Student course units"),
+        level_row(Records::CourseUnits, "Student course units"),
+        taken_row(Records::PlacementUnits, "Placement units"),
+        taken_row(Records::CourseUnits, "Student course units"),
+        {"Student course units.Result",
+         Records::CourseUnits,
+         "Result",
+         {{db::Value("A"), kYes},   {db::Value("M"), kYes},   {db::Value("E"), kYes},   {db::Value("N"), kNo},
+          {db::Value("AM"), kNo},   {db::Value("ME"), kNo},   {db::Value("a"), kNo},    {db::Value("A "), kNo},
+          {db::Value("X"), kNo},    {db::Value(""), kNo},     {db::Value(), kNo}},
+         // The student's achievement summary: credits gained beside an achieved standard.
+         [](T& t, int n) {
+             return t.through_students_window(n, [](QWidget* w) {
+                 auto* g = w->findChild<ui::FlexGrid*>(QStringLiteral("vsfSummary"));
+                 for (int r = g ? g->FixedRows() : 0; g && r < g->Rows(); ++r)
+                     if (g->TextMatrix(r, 0).trimmed() == QLatin1String("24200"))
+                         return yes_no(!g->TextMatrix(r, 7).isEmpty());
+                 return QStringLiteral("<no row>");
+             });
+         },
+         {achieved_block("24200"),
+          standards_block("student's standards block: credits gained", "Total credits gained", true),
+          progress("progress figures: standards passed", "Student course units", [](const lists::ProgressFigures& f) { return yes_no(f.standardsPassed > 0); }),
+          designed_list("designed list: standards passed", 150, true)}},
         {"Employers.Current",
          Records::Employers,
          "Current",
@@ -745,6 +1262,117 @@ TEST_P(ReadersTable, EveryReaderReadsAsTheWindowShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, ReadersTable, ::testing::ValuesIn(rows()), row_name);
+
+// ---------------------------------------------------------------- the columns the program reads
+
+struct ColumnPending {
+    const char* column;   // a regular expression over "Table.Column"
+    const char* why;
+};
+const ColumnPending kColumnsPending[] = {
+#include "readers_table_pending.inc"
+};
+
+// Every column of the year file's layout, as "Table.Column", with the places
+// in the program's source that name it: each line of a source file that
+// names the column in brackets ("[Year]"), in a file that names its table
+// (in brackets or as a quoted name). A line naming columns of two tables
+// counts for each.
+std::map<QString, QStringList> columns_named()
+{
+    std::map<QString, QStringList> tables;   // table -> its columns
+    for (const schema::Table& t : schema::template_tables())
+        for (const db::Column& c : t.columns)
+            tables[t.name] << c.name;
+    for (const schema::StepLayout& step : schema::step_layouts())
+        for (const db::Column& c : step.columns)
+            if (!tables[step.table].contains(c.name))
+                tables[step.table] << c.name;
+
+    std::map<QString, QStringList> places;
+    const QDir src(QStringLiteral(CORVALE_SOURCE_DIR "/src"));
+    QDirIterator it(src.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString name = src.relativeFilePath(file);
+        // The layout itself, the upgrade that builds it and the templates it
+        // seeds name columns to make them, not to read a stored value.
+        static const QStringList layout{QStringLiteral("store/schema.cpp"), QStringLiteral("store/schema.h"),
+                                        QStringLiteral("store/structure_tests.cpp"),
+                                        QStringLiteral("store/seeded_templates.h")};
+        if (layout.contains(name))
+            continue;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        const QString folded = text.toCaseFolded();
+        const QStringList lines = folded.split(QLatin1Char('\n'));
+        for (const auto& [table, columns] : tables) {
+            const QString t = table.toCaseFolded();
+            if (!folded.contains(QLatin1Char('[') + t + QLatin1Char(']')) &&
+                !folded.contains(QLatin1Char('"') + t + QLatin1Char('"')))
+                continue;
+            for (const QString& column : columns) {
+                const QString named = QLatin1Char('[') + column.toCaseFolded() + QLatin1Char(']');
+                for (qsizetype l = 0; l < lines.size(); ++l)
+                    if (lines[l].contains(named))
+                        places[table + QLatin1Char('.') + column] << QStringLiteral("%1:%2").arg(name).arg(l + 1);
+            }
+        }
+    }
+    return places;
+}
+
+// Each column the program names in two places or more has a row of the
+// table above, or is listed as pending with the reason; a pending column
+// that now has a row, or that the program names in one place only, fails too.
+TEST(ReadersTableColumns, EveryColumnReadInTwoPlacesHasARow)
+{
+    std::set<QString> covered;
+    size_t values = 0, readers = 0;
+    for (const ColumnRow& r : rows()) {
+        covered.insert(QString::fromStdString(r.name));
+        values += r.values.size();
+        readers += r.readers.size() + 1;   // the window too
+    }
+    const std::map<QString, QStringList> places = columns_named();
+    ASSERT_FALSE(places.empty()) << "no source read at " CORVALE_SOURCE_DIR "/src";
+    QStringList missing, stale;
+    std::set<const ColumnPending*> used;
+    int twice = 0, pending = 0;
+    for (const auto& [column, at] : places) {
+        if (at.size() < 2)
+            continue;
+        ++twice;
+        if (covered.count(column))
+            continue;
+        const ColumnPending* listed = nullptr;
+        for (const ColumnPending& p : kColumnsPending)
+            if (app_tables::matches_whole(p.column, column))
+                listed = &p;
+        if (listed) {
+            used.insert(listed);
+            ++pending;
+            continue;
+        }
+        missing << QStringLiteral("%1 (%2 places: %3)")
+                       .arg(column)
+                       .arg(at.size())
+                       .arg(at.mid(0, 4).join(QStringLiteral(", ")));
+    }
+    for (const ColumnPending& p : kColumnsPending)
+        if (!used.count(&p))
+            stale << QString::fromUtf8(p.column);
+    std::cout << "[ columns  ] " << places.size() << " columns named, " << twice << " in two places or more; the table's "
+              << covered.size() << " rows hold " << values << " values read by " << readers << " readers; " << pending
+              << " columns pending" << std::endl;
+    EXPECT_TRUE(missing.isEmpty()) << "columns read in two places without a row of the table:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(stale.isEmpty()) << "pending rows that have a row now or name no column read twice:\n"
+                                 << stale.join(QLatin1Char('\n')).toStdString();
+}
 
 }  // namespace
 }  // namespace readers_table

@@ -283,7 +283,7 @@ TEST_F(TecFormsTest, EthnicityTicks)
     const double squareLeft[] = {2840, 4780, 6660, 9140, 10980};
     for (const Case& c : {Case{"NZ European", 1, 1}, Case{"European", 1, 1}, Case{"NZ European/Pakeha", 1, 1},
                           Case{"NZ Maori", 2, 1}, Case{"Maori", 2, 1}, Case{"maori", 0, 0},
-                          Case{"Samoan, Maori", 0, 0}, Case{"Other", 0, 0}, Case{" Samoan ", 3, 1},
+                          Case{"Samoan, Maori", 0, 0}, Case{"Other", 2, 7}, Case{" Samoan ", 3, 1},
                           Case{"", 0, 0}, Case{"Cook Island Maori", 4, 1}, Case{"Cook Isl Maori", 4, 1},
                           Case{"Cook Islands Maori", 4, 1}, Case{"cook island maori", 0, 0},
                           Case{"Latin American", 5, 6}, Case{"Not Stated", 3, 7}, Case{"Māori", 2, 1},

@@ -57,18 +57,19 @@ TEST_F(Blocks, RowsOfEveryBlock)
         {"a missing placement", [&](print::Document& d) { print_list_of_standards(kate_, d, false, nowhere, 133); },
          {k6 + "Unit¦Version¦Title¦Level¦Credits¦Result bold 10"}},
         {"a missing student", [&](print::Document& d) { print_list_of_standards(nobody, d, false, 0, 146); }, {}},
-        {"all standards but X and x, NYA for none; the size kept",
+        {"all standards but X (a result by its letter: \"x\" is listed), NYA for none; the size kept",
          [&](print::Document& d) {
              d.setFontSize(12);
              print_all_standards(kate_, d, false);
          },
          {kAll + "Code¦Title¦Level¦Credits¦Result bold 12", kAll + "10000¦Standard 10000¦3¦2.5¦M 12",
-          kAll + "10003¦Standard 10003¦3¦2¦a 12", kAll + "10004¦Standard 10004¦3¦¦NYA 12",
+          kAll + "10002¦Standard 10002¦3¦3¦x 12", kAll + "10003¦Standard 10003¦3¦2¦a 12",
+          kAll + "10004¦Standard 10004¦3¦¦NYA 12",
           kAll + "30000¦Make espresso | latte¦3¦4¦A 12", kAll + "30001¦Standard 30001¦3¦¦N 12",
           kAll + "777¦Standard 777¦3¦5¦AM 12", kAll + "9999¦Standard 9999¦3¦2.5¦E 12",
           kAll + "20000¦Course standard 20000¦2¦3¦E 12",
-          // "AM" lies within "AME": gained 2, 6, 11, 13.5 -> 14, 17.
-          "^10200;\rAvailable credits : 19     Total credits gained : 17\r 12",
+          // "AM" is no achievement: gained 2, 6, 8.5 -> 8, 11.
+          "^10200;\rAvailable credits : 21     Total credits gained : 11\r 12",
           "^10200;\rNYA = Not yet Assessed   N = Not acheived  A = Achieved   M = Merit   E = Excellence\r 12"}},
         {"all standards of a missing student", [&](print::Document& d) { print_all_standards(nobody, d, false); }, {}},
         {"visits: new, old, empty; the unterminated one left out",
@@ -120,10 +121,10 @@ TEST_F(Blocks, RowsOfEveryBlock)
          {"10200;Assessor: Jo | on site 12"}},
         {"arrangements of another student's placement", [&](print::Document& d) { print_arrangements(nobody, d, cafe_); },
          {}},
-        {"achieved standards: placements by unit as text, then courses",
+        {"achieved standards: placements by unit as text, then courses; a result by its letter (not \"a\")",
          [&](print::Document& d) { print_achieved_standards(kate_, d, false); },
          {kAll + "Code¦Title¦Level¦Credits¦Result bold 10", kAll + "10000¦Standard 10000¦3¦2.5¦M 10",
-          kAll + "10003¦Standard 10003¦3¦2¦a 10", kAll + "30000¦Make espresso | latte¦3¦4¦A 10",
+          kAll + "30000¦Make espresso | latte¦3¦4¦A 10",
           kAll + "9999¦Standard 9999¦3¦2.5¦E 10", kAll + "20000¦Course standard 20000¦2¦3¦E 10",
           "^10200;\rA = Achieved   M = Merit   E = Excellence\r 10"}},
         {"achieved standards of a missing student", [&](print::Document& d) { print_achieved_standards(nobody, d, false); },

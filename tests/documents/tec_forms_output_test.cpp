@@ -149,6 +149,9 @@ TEST_F(TecFormsOutputTest, EveryFormTicksTheSameGroupForEverySpelling)
         {"NZ Māori", 2, 1, 2940},       {"New Zealand Māori", 2, 1, 2940},
         {"Maori", 2, 1, 2940},              {"Cook Islands Maori", 4, 1, 7340},
         {"NZ European/Pākehā", 1, 1, 5340}, {"Khmer,Kamp/Cam", 2, 4, 8600},
+        // The groups the class import stores, as the students window shows them.
+        {"Asian", 5, 3, 8600},              {"Polynesian", 4, 2, 7340},
+        {"Other", 2, 7, 9800},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -194,6 +197,36 @@ TEST_F(TecFormsOutputTest, EveryFormTicksTheSameGroupForEverySpelling)
         }
         EXPECT_EQ(detailTicks, 1);
     }
+}
+
+// The unit results form lists a standard whose result is an achievement
+// ("A", "M" or "E"), as every other reader of a result takes it; a result of
+// two letters, or none, is not listed.
+TEST_F(TecFormsOutputTest, UnitResultsListTheStandardsAchievedByTheirLetter)
+{
+    const struct {
+        const char* unit;
+        const char* result;
+        bool listed;
+    } cases[] = {{"24101", "A", true},   {"24102", "M", true},   {"24103", "E", true},  {"24104", "AM", false},
+                 {"24105", "ME", false}, {"24106", "AME", false}, {"24107", "N", false}, {"24108", "", false},
+                 {"24109", "a", false}};
+    for (const auto& c : cases)
+        placement_unit(aroha_, yard_, QString::fromLatin1(c.unit), QStringLiteral("Title"), QString::fromLatin1(c.result));
+    print::Document doc;
+    draw([&](print::Document& d) {
+        basPrints::print_Unit_Results(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
+                                      basPrints::programme_logo(), 0, QStringLiteral("Builders' Yard"));
+    }, &doc);
+    EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n').toStdString();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("results.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc, pdf));
+    QStringList printed;
+    for (const FormWord& w : words(pdf))
+        printed << w.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(printed.contains(QString::fromLatin1(c.unit)), c.listed) << c.unit << " with result \"" << c.result << '"';
 }
 
 TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)

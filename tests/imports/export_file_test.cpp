@@ -86,7 +86,7 @@ TEST_F(ExportFileTest, StudentRecordRules)
         const char* what;
         QString line;
         QString school;
-        QStringList expect;   // family, preferred, first names, gender, ethnicity, dob, caregiver 1, a1..a4
+        QStringList expect;   // family, preferred, first names, gender ("" for none), ethnicity, dob, caregiver 1, a1..a4
     };
     const QString te = QStringLiteral("Te Kura");
     const QString qc = QStringLiteral("Quillmere College");
@@ -94,34 +94,34 @@ TEST_F(ExportFileTest, StudentRecordRules)
         {"second forms of the names", s_line({{4, "Smith"}, {6, "Jo"}, {14, "M"}, {15, "Samoan"}}), te,
          {"Smith", "Jo", "Jo", "Male", "Polynesian", "", "", "", "", "", ""}},
         {"first forms win", s_line({{4, "X"}, {5, "Ngāta"}, {6, "Y"}, {7, "Hēmi"}, {8, "Z"}, {9, "Hēmi Wiremu"}}), te,
-         {"Ngāta", "Hēmi", "Hēmi Wiremu", "Female", "Other", "", "", "", "", "", ""}},
+         {"Ngāta", "Hēmi", "Hēmi Wiremu", "", "Other", "", "", "", "", "", ""}},
         {"first names from field 8", s_line({{5, "A"}, {7, "B"}, {8, "C D"}, {14, "m"}}), te,
-         {"A", "B", "C D", "Female", "Other", "", "", "", "", "", ""}},
+         {"A", "B", "C D", "Male", "Other", "", "", "", "", "", ""}},
         {"field 8 alone: first names and preferred name", s_line({{5, "A"}, {8, "Aroha"}}), te,
-         {"A", "Aroha", "Aroha", "Female", "Other", "", "", "", "", "", ""}},
+         {"A", "Aroha", "Aroha", "", "Other", "", "", "", "", "", ""}},
         {"field 8 the preferred name beside field 9", s_line({{5, "A"}, {8, "Mere"}, {9, "Meretini Ana"}}), te,
-         {"A", "Mere", "Meretini Ana", "Female", "Other", "", "", "", "", "", ""}},
-        {"Male only for M", s_line({{14, "Male"}}), te, {"", "", "", "Female", "Other", "", "", "", "", "", ""}},
+         {"A", "Mere", "Meretini Ana", "", "Other", "", "", "", "", "", ""}},
+        {"a gender by its letter", s_line({{14, "Male"}}), te, {"", "", "", "Male", "Other", "", "", "", "", "", ""}},
         {"one school reads field 16", s_line({{15, "Samoan"}, {16, "NZ European/Pakeha"}}), qc,
-         {"", "", "", "Female", "European", "", "", "", "", "", ""}},
+         {"", "", "", "", "European", "", "", "", "", "", ""}},
         {"field 16 empty gives Other", s_line({{15, "Samoan"}}), qc,
-         {"", "", "", "Female", "Other", "", "", "", "", "", ""}},
+         {"", "", "", "", "Other", "", "", "", "", "", ""}},
         {"dates rewritten", s_line({{17, "3/7/2008"}, {19, "1-2-2001"}}), te,
-         {"", "", "", "Female", "Other", "03/07/2008", "01/02/2001", "", "", "", ""}},
+         {"", "", "", "", "Other", "03/07/2008", "01/02/2001", "", "", "", ""}},
         {"a date that is no date stays", s_line({{17, "not known"}, {19, "Huia Ngāta"}}), te,
-         {"", "", "", "Female", "Other", "not known", "Huia Ngāta", "", "", "", ""}},
+         {"", "", "", "", "Other", "not known", "Huia Ngāta", "", "", "", ""}},
         {"addresses as given", s_line({{25, "1"}, {26, "2"}, {27, "3"}, {28, "4"}}), te,
-         {"", "", "", "Female", "Other", "", "", "1", "2", "3", "4"}},
+         {"", "", "", "", "Other", "", "", "1", "2", "3", "4"}},
         {"address 2 empty", s_line({{25, "1"}, {27, "3"}, {28, "4"}}), te,
-         {"", "", "", "Female", "Other", "", "", "1", "3", "4", ""}},
+         {"", "", "", "", "Other", "", "", "1", "3", "4", ""}},
         {"address 3 empty", s_line({{25, "1"}, {26, "2"}, {28, "4"}}), te,
-         {"", "", "", "Female", "Other", "", "", "1", "2", "4", ""}},
+         {"", "", "", "", "Other", "", "", "1", "2", "4", ""}},
         {"addresses 2 and 3 empty", s_line({{25, "1"}, {28, "Ōtorohanga"}}), te,
-         {"", "", "", "Female", "Other", "", "", "1", "", "Ōtorohanga", ""}},
+         {"", "", "", "", "Other", "", "", "1", "", "Ōtorohanga", ""}},
         {"a short line: no rule for fields it lacks", QStringLiteral("S,1,123,Smith,,Jo"), te,
          {"Smith", "Jo", "Jo", "", "", "", "", "", "", "", ""}},
         {"a short line at one school", QStringLiteral("S,1,2,3,4,5,6,7,8,9,10,11,12,13,Samoan"), qc,
-         {"4", "6", "8", "Female", "", "", "", "", "", "", ""}},
+         {"4", "6", "8", "", "", "", "", "", "", "", ""}},
     };
     for (const Case& c : cases) {
         const ExportFile f = read(c.line.toUtf8());

@@ -6,6 +6,7 @@
 
 #include "imports/progress_list.h"
 #include "imports_fixture.h"
+#include "support/sqlite3_tool.h"
 
 #include <QDir>
 
@@ -97,6 +98,7 @@ TEST_F(StudentDetailsTest, ExportFileUpdatesMatchedStudents)
                                 "   Changed ethnicity from  to Maori",
                                 "Checking Mere Te Rangi-Walker",
                                 "   Changed first names from Mere to Mere Ana",
+                                "   Gender left as Female: the file gives no gender",
                                 "   Changed ethnicity from  to Other",
                                 "Checking Known Nobody",
                                 "    ... unable to match student in Corvale",
@@ -115,7 +117,8 @@ TEST_F(StudentDetailsTest, ExportFileUpdatesMatchedStudents)
 
     // The second run finds everything as the file has it.
     EXPECT_EQ(run_export(), QStringList({"Checking Hēmi Ngāta", "Checking Aroha Ngāta", "Checking Mere Te Rangi-Walker",
-                                         "Checking Known Nobody", "    ... unable to match student in Corvale"}));
+                                         "   Gender left as Female: the file gives no gender", "Checking Known Nobody",
+                                         "    ... unable to match student in Corvale"}));
 }
 
 TEST_F(StudentDetailsTest, ExportFileNameMatchAndOneSchoolsEthnicity)
@@ -137,6 +140,45 @@ TEST_F(StudentDetailsTest, ExportFileNameMatchAndOneSchoolsEthnicity)
     EXPECT_EQ(row(QStringLiteral("Select [Ethnicity], [Home phone] from [Students] where [ID] = ?"), {byName}),
               QStringLiteral("Other| 09 555 0305 0306 03"));
     EXPECT_EQ(row(QStringLiteral("Select [Ethnicity] from [Students] where [ID] = ?"), {otherDob}), kNull);
+}
+
+// The gender as the school systems write it: by its letter in either case;
+// a field left blank or naming no gender the program knows leaves the
+// stored gender, and the progress list tells the school so.
+TEST_F(StudentDetailsTest, ExportFileGenderByItsLetterAndABlankLeavesTheStoredOne)
+{
+    const struct {
+        const char* stored;
+        const char* written;    // field 14
+        const char* afterwards; // as the sqlite3 tool quotes it
+        const char* told;       // the student's line in the progress list, "" for none
+    } cases[] = {
+        {"Male", "m", "'Male'", ""},
+        {"Male", "", "'Male'", "   Gender left as Male: the file gives no gender"},
+        {"Male", " ", "'Male'", "   Gender left as Male: the file gives no gender"},
+        {"Male", "U", "'Male'", "   Gender left as Male: the file gives \"U\""},
+        {"Female", "Male", "'Male'", "   Changed gender from Female to Male"},
+        {"Male", "f", "'Female'", "   Changed gender from Male to Female"},
+        {"Female", "F", "'Female'", ""},
+        {"", "", "''", "   Gender left as none: the file gives no gender"},
+    };
+    const auto id = add_student({{"Family name", "Hohaia"}, {"Preferred", "Tama"}, {"NSN", "888"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / \"%2\"").arg(QString::fromLatin1(c.stored), QString::fromLatin1(c.written)).toStdString());
+        sql(QStringLiteral("Update [Students] set [Gender] = ? where [ID] = ?"),
+            {QString::fromLatin1(c.stored), db::Value(qint64(id))});
+        write_export({s_line({{2, "H1"}, {3, "888"}, {5, "Hohaia"}, {7, "Tama"}, {14, QString::fromLatin1(c.written)},
+                              {15, "Maori"}})});
+        const QStringList lines = run_export();
+        QStringList gender;
+        for (const QString& line : lines)
+            if (line.contains(QLatin1String("ender")))
+                gender << line;
+        EXPECT_EQ(gender.join(QLatin1Char('\n')), QString::fromLatin1(c.told));
+        EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath,
+                                                  QStringLiteral("select [Gender] from Students where ID = %1").arg(id)),
+                  QString::fromLatin1(c.afterwards));
+    }
 }
 
 TEST_F(StudentDetailsTest, AShortLineLeavesTheDetailsOfItsMissingFields)
@@ -242,7 +284,7 @@ TEST_F(StudentDetailsTest, ProgressListKeepsItsNewestLinesInView)
                      {"Year", "12"}, {"Gender", "Female"}, {"Ethnicity", "Other"}, {"NSN", QString::number(100 + i)}});
     QStringList lines;
     for (int i = 0; i < 30; ++i)
-        lines << s_line({{3, QString::number(100 + i)}, {5, QStringLiteral("F%1").arg(i)}, {7, "P"}, {13, "12"}});
+        lines << s_line({{3, QString::number(100 + i)}, {5, QStringLiteral("F%1").arg(i)}, {7, "P"}, {13, "12"}, {14, "F"}});
     write_export(lines);
     const QStringList out = run_export();
     // One line a student; the top line follows the count once it passes 20.

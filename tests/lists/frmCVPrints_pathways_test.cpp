@@ -103,13 +103,13 @@ TEST_F(PathwaysPanelTest, TheYearsStudentsSortedAndFilteredByYear)
     some_students();
     set_default(QStringLiteral("Summary kids"), QStringLiteral("1"));
     lists::PathwaySummariesPanel& p = open();
-    EXPECT_EQ(rows(*p.vsfKids), (QStringList{"adams, Bo|11|", "Lee, Sam|10|", "Zane, Ari|12|77"}));
+    EXPECT_EQ(rows(*p.vsfKids), (QStringList{"adams, Bo|11|", "Lee, Sam|10|", "Moana, Kiri|11|", "Zane, Ari|12|77"}));
     p.optKids[2]->setChecked(true);
     EXPECT_EQ(rows(*p.vsfKids), (QStringList{"Lee, Sam|10|", "Zane, Ari|12|77"}));
     p.optKids[1]->setChecked(true);
     p.chkYear[0]->setChecked(false);
     p.chkYear[2]->setChecked(false);
-    EXPECT_EQ(rows(*p.vsfKids), QStringList{"adams, Bo|11|"}) << "\" 11\" never passes";
+    EXPECT_EQ(rows(*p.vsfKids), (QStringList{"adams, Bo|11|", "Moana, Kiri|11|"})) << "\" 11\" is year 11";
     for (QCheckBox* y : p.chkYear)
         y->setChecked(false);
     EXPECT_TRUE(rows(*p.vsfKids).isEmpty());
@@ -173,9 +173,9 @@ TEST_F(PathwaysPanelTest, SelectAndDeselectAllAroundAReload)
     some_students();
     set_default(QStringLiteral("Summary kids"), QStringLiteral("1"));
     lists::PathwaySummariesPanel& p = open();
-    ASSERT_EQ(p.vsfKids->Rows(), 4);
+    ASSERT_EQ(p.vsfKids->Rows(), 5);
     p.cmdWhichkids->click();
-    EXPECT_EQ(p.vsfKids->SelectedRows(), 3);
+    EXPECT_EQ(p.vsfKids->SelectedRows(), 4);
     EXPECT_EQ(p.cmdWhichkids->text(), QStringLiteral("Deselect all students"));
     p.chkYear[4]->setChecked(false);   // a reload
     EXPECT_EQ(p.vsfKids->SelectedRows(), 0);
@@ -184,7 +184,7 @@ TEST_F(PathwaysPanelTest, SelectAndDeselectAllAroundAReload)
     EXPECT_EQ(p.vsfKids->SelectedRows(), 0);
     EXPECT_EQ(p.cmdWhichkids->text(), QStringLiteral("Select all students"));
     p.cmdWhichkids->click();
-    EXPECT_EQ(p.vsfKids->SelectedRows(), 3);
+    EXPECT_EQ(p.vsfKids->SelectedRows(), 4);
 }
 
 TEST_F(PathwaysPanelTest, GenerateStoresTheOptionsAndPrintsTheSelected)
@@ -339,7 +339,7 @@ TEST_F(PathwaysPanelTest, ThePageThatCannotReadTheYearFileIsNotBroughtForward)
     using testing_support::Gone;
     some_students();
     set_default(QStringLiteral("Summary kids"), QStringLiteral("1"));
-    const QStringList all{"adams, Bo|11|", "Lee, Sam|10|", "Zane, Ari|12|77"};
+    const QStringList all{"adams, Bo|11|", "Lee, Sam|10|", "Moana, Kiri|11|", "Zane, Ari|12|77"};
     for (const bool visited : {false, true}) {
         for (Gone gone : {Gone::Missing, Gone::Held}) {
             SCOPED_TRACE(visited ? "after a visit" : "a fresh window");
@@ -383,7 +383,7 @@ TEST_F(PathwaysPanelTest, AReloadThatCannotReadTheYearFileKeepsTheGridAndItsChoi
     using testing_support::Gone;
     some_students();
     set_default(QStringLiteral("Summary kids"), QStringLiteral("1"));
-    const QStringList all{"adams, Bo|11|", "Lee, Sam|10|", "Zane, Ari|12|77"};
+    const QStringList all{"adams, Bo|11|", "Lee, Sam|10|", "Moana, Kiri|11|", "Zane, Ari|12|77"};
     struct Choice {
         const char* what;
         std::function<void(lists::PathwaySummariesPanel&)> make;
@@ -391,7 +391,7 @@ TEST_F(PathwaysPanelTest, AReloadThatCannotReadTheYearFileKeepsTheGridAndItsChoi
     };
     const Choice choices[] = {
         {"year 12 ticked off", [](lists::PathwaySummariesPanel& p) { p.chkYear[2]->setChecked(false); },
-         {"adams, Bo|11|", "Lee, Sam|10|"}},
+         {"adams, Bo|11|", "Lee, Sam|10|", "Moana, Kiri|11|"}},
         {"vocational pathways students", [](lists::PathwaySummariesPanel& p) { p.optKids[2]->setChecked(true); },
          {"Lee, Sam|10|", "Zane, Ari|12|77"}},
     };

@@ -212,9 +212,12 @@ TEST_F(PathwaySummariesTest, TheYearsStudentsAllOrVocationalPathwaysOnly)
     sql(QStringLiteral("Update [Students] set [VPathway] = 'Y' where [ID] = ?"), {c});
 
     const QString all = lists::pathway_year_filter({true, true, true, true, true});
+    // " 12" is year 12, as the students window shows it.
     EXPECT_EQ(lists::corvale_kids(year(), false, all),
-              (std::vector<PathwayKid>{{"Adams, Bo", "11", ""}, {"Lee, Sam", "10", ""}, {"Zane, Ari", "12", "0123"}}));
-    EXPECT_EQ(lists::corvale_kids(year(), true, all), (std::vector<PathwayKid>{{"Zane, Ari", "12", "0123"}}));
+              (std::vector<PathwayKid>{{"Adams, Bo", "11", ""}, {"Lee, Sam", "10", ""}, {"Moana, Kiri", "12", ""},
+                                       {"Zane, Ari", "12", "0123"}}));
+    EXPECT_EQ(lists::corvale_kids(year(), true, all),
+              (std::vector<PathwayKid>{{"Moana, Kiri", "12", ""}, {"Zane, Ari", "12", "0123"}}));
     EXPECT_EQ(lists::corvale_kids(year(), false, lists::pathway_year_filter({true, false, false, false, false})),
               (std::vector<PathwayKid>{{"Lee, Sam", "10", ""}}));
     EXPECT_TRUE(lists::corvale_kids(year(), false, QStringLiteral("|")).empty());

@@ -153,7 +153,8 @@ TEST_F(AnalysesTest, GenderByEthnicityYearsGendersLevelsAndRounding)
         {db::Value(a), db::Value(a)});
 
     const lists::EthnicityTally t = lists::tally_gender_by_ethnicity(*d_);
-    EXPECT_EQ(t.omittedStudents, 5);
+    // " 11" is year 11, as the students window shows it; the other four are omitted.
+    EXPECT_EQ(t.omittedStudents, 4);
     EXPECT_EQ(t.omittedUnits, 2);
     // "male" in lower case is male, as the students window shows him; an
     // unknown ethnicity is Other: column 13.
@@ -162,11 +163,13 @@ TEST_F(AnalysesTest, GenderByEthnicityYearsGendersLevelsAndRounding)
         {10, ""}, {22, "9"}, {23, "5"}, {24, "56%"}, {25, "3"}, {26, "1"}, {27, "33%"}};
     for (const auto& w : want) {
         EXPECT_EQ(t.cells[item(2, w.item)][13], QString::fromUtf8(w.value)) << w.item;
-        EXPECT_EQ(t.cells[item(3, w.item)][18], QString::fromUtf8(w.value)) << w.item;
+        // All years count the year 11 student too.
+        EXPECT_EQ(t.cells[item(3, w.item)][18], w.item == 1 ? QStringLiteral("2") : QString::fromUtf8(w.value)) << w.item;
         EXPECT_EQ(t.cells[item(2, w.item)][14], QString()) << w.item;
     }
+    // The year 11 student: a European male.
     for (int c = 1; c <= 18; ++c)
-        EXPECT_EQ(t.cells[item(0, 1)][c], QString()) << c;
+        EXPECT_EQ(t.cells[item(0, 1)][c], c == 1 || c == 3 || c == 16 || c == 18 ? QStringLiteral("1") : QString()) << c;
 }
 
 TEST_F(AnalysesTest, GenderByEthnicityPrintsFourPagesAndTheOmittedOnce)

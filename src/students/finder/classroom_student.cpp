@@ -15,7 +15,7 @@ QStringList classroom_student_tables()
             QStringLiteral("Doctors"),    QStringLiteral("Caregivers")};
 }
 
-bool classroom_male(const QString& genderText) { return genderText.startsWith(QLatin1Char('M')); }
+bool classroom_male(const QString& genderText) { return basCV::gender_letter(genderText) == QLatin1Char('M'); }
 
 ClassroomStudent read_classroom_student(ClassroomManager& cm, int row, bool withNames)
 {

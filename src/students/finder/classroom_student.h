@@ -56,7 +56,8 @@ QStringList classroom_student_tables();
 // cells that hold a whole number; any other text counts as none.
 ClassroomStudent read_classroom_student(imports::ClassroomManager& cm, int row, bool withNames);
 
-// Male when the gender text begins with the capital "M".
+// Male when the gender text begins with the letter "M" in either case, as
+// the update of the students' details from Classroom Manager reads it.
 bool classroom_male(const QString& genderText);
 
 // The text columns' widths of a table, to store a value as the column can

@@ -314,7 +314,7 @@ void frmCVStudents::chkYears_Click(int Index)
     } else {
         static const char* const years[] = {"9", "10", "11", "12", "13"};
         for (int r = 1; r <= last; ++r) {
-            const QString year = vsfpickkids->TextMatrix(r, 3);
+            const QString year = basCV::year_level(vsfpickkids->TextMatrix(r, 3));
             bool shown = false;
             for (int i = 0; i < 5; ++i)
                 if (year == QLatin1String(years[i]))
@@ -516,7 +516,10 @@ void frmCVStudents::load_external_student(int iRow)
         txtHomephone->setText(cell(15));
         txtRelat[3]->setText(cell(15));
         txtEmail->setText(cell(17));
-        optGender[cell(4).startsWith(QLatin1Char('M')) ? 0 : 1]->setChecked(true);
+        // A student the file gives no gender keeps the one a new student
+        // begins with, as a Classroom Manager student without one does.
+        if (!cell(4).isEmpty())
+            optGender[cell(4) == QLatin1String("Male") ? 0 : 1]->setChecked(true);
         set_combo(cmbEthnicity, cell(5));
         txtDoB->setText(cell(16).isEmpty() ? QString() : imports::date_text(cell(16)));
         txtRelat[0]->setText(cell(18));
@@ -565,12 +568,12 @@ void frmCVStudents::load_external_student(int iRow)
             const students::DoctorFound doctor = students::find_or_add_doctor(year_db(), *s.doctor);
             // The doctor's entry in the list, added when the list lacks it (a
             // new doctor, or one another copy of the program added).
-            int entry = cmbDoctors->findData(QVariant::fromValue(int(doctor.key)));
+            int entry = cmbDoctors->findData(QVariant::fromValue<qlonglong>(doctor.key));
             if (entry < 0) {
                 entry = 0;
                 while (entry < cmbDoctors->count() && text::compare(cmbDoctors->itemText(entry), doctor.name) <= 0)
                     ++entry;
-                cmbDoctors->insertItem(entry, doctor.name, QVariant::fromValue(int(doctor.key)));
+                cmbDoctors->insertItem(entry, doctor.name, QVariant::fromValue<qlonglong>(doctor.key));
             }
             cmbDoctors->setCurrentIndex(entry);
             // Chosen as by the user: the doctor's address and phone are

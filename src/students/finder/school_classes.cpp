@@ -380,7 +380,7 @@ ExportSlots export_slots(const imports::ExportRecord& r, const QString& schoolNa
         case 2: case 3: case 13: case 18: case 19: case 20: case 23: case 24: case 25: case 26: case 29:
             v[size_t(n)] = f;
             break;
-        case 14: v[14] = f == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female"); break;
+        case 14: v[14] = imports::export_gender(f); break;
         case 15: v[15] = basCV::ethnic_group(f); break;
         case 16:
             if (schoolName == QLatin1String("Quillmere College"))

@@ -37,13 +37,6 @@ const std::vector<ListColumn>& classroom_list_layout()
     return layout;
 }
 
-namespace {
-
-// Only "M" is male; every other text, the empty one included, is female.
-QString gender(const QString& field) { return field == QLatin1String("M") ? QStringLiteral("Male") : QStringLiteral("Female"); }
-
-}  // namespace
-
 std::optional<QStringList> export_list_row(const imports::ExportRecord& line, const QString& schoolName)
 {
     using imports::RecordType;
@@ -59,7 +52,7 @@ std::optional<QStringList> export_list_row(const imports::ExportRecord& line, co
             case 2: c[1] = v; break;
             case 5: c[2] = v; break;
             case 9: c[3] = v; break;
-            case 10: c[4] = gender(v); break;
+            case 10: c[4] = imports::export_gender(v); break;
             case 11: c[5] = v; break;
             case 14: c[8] = v; break;
             default: break;
@@ -80,7 +73,7 @@ std::optional<QStringList> export_list_row(const imports::ExportRecord& line, co
         case 2: c[0] = v; break;
         case 3: c[9] = v; break;
         case 13: c[3] = v; break;
-        case 14: c[4] = gender(v); break;
+        case 14: c[4] = imports::export_gender(v); break;
         case 15: c[5] = v; break;
         case 16:
             if (schoolName == QLatin1String("Quillmere College"))

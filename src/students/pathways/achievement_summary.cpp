@@ -1,6 +1,7 @@
 #include "students/pathways/achievement_summary.h"
 
 #include "store/basCV.h"
+#include "students/pathways/pathways.h"
 
 #include <cmath>
 
@@ -95,7 +96,7 @@ void read_standards(db::Database& d, std::int64_t student, bool tidy, const QStr
         row[4] = rs->field(7).text();
         row[5] = found->field(nameCol).text();
         row[6] = rs->field(resultCol).text();
-        if (!row[6].isEmpty() && QStringLiteral("AME").contains(row[6]))
+        if (pathways::achieved(row[6]))
             row[7] = row[4];
         row[8] = prefix + rs->field(0).text();
         out.push_back(std::move(row));

@@ -370,7 +370,7 @@ QString default_ethnicity(const QString& setting)
 {
     if (setting == QLatin1String("European"))
         return QStringLiteral("NZ European/Pakeha");
-    if (setting == QLatin1String("Pasifika"))
+    if (setting == QLatin1String("Pasifika") || setting == QLatin1String("Polynesian"))
         return QStringLiteral("Other Pacific Peoples");
     if (setting == QLatin1String("Asian"))
         return QStringLiteral("Other Asian");

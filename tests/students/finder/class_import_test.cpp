@@ -254,7 +254,7 @@ TEST_F(ClassImportTest, ExportStudentsOfExactlyTheChosenClasses)
                   "100|1000000001|Aroha|Ana||12|1 Street|Town|||3200|07 555|a@example.com|Male|Polynesian|1/2/2003|"
                   "05/06/2007|Bob Aroha|Mr Aroha",
                   // Positions of a student record on a line of the older format.
-                  "103||Dee|Dot|Dot||1 Road||City|||||Female|Other||||",
+                  "103||Dee|Dot|Dot||1 Road||City||||||Other||||",
                   "old||Oldform|Ollie|Ollie|11||||||||Female|Other||||",
               }));
     // 10A|... takes no 0A, and 10a is not 10A.

@@ -78,7 +78,7 @@ TEST_F(ClassroomStudentTest, PersonalDetailsAsTheCellsHoldThem)
     EXPECT_FALSE(read(307).genderEthnicity);   // no ethnicity cell
     EXPECT_FALSE(read(310).genderEthnicity);   // an ethnicity code without its entry
     ASSERT_TRUE(read(308).genderEthnicity);
-    EXPECT_FALSE(students::classroom_male(read(308).genderEthnicity->first));   // "male"
+    EXPECT_TRUE(students::classroom_male(read(308).genderEthnicity->first));   // "male", by its letter
     EXPECT_TRUE(students::classroom_male(QStringLiteral("Male")));
     EXPECT_FALSE(students::classroom_male(QString()));
 }

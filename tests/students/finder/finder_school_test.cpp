@@ -92,6 +92,17 @@ protected:
         });
         timer->start();
     }
+    // The students window with Classroom Manager linked, the student of
+    // that family name chosen from its list as a new student (told nothing).
+    HookedStudents* add_from_classroom(const QString& family)
+    {
+        link(0, kSchoolClassroom);
+        HookedStudents* w = open_students();
+        click(w->cmdWhich[1]);
+        pick(w, family);
+        EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+        return w;
+    }
     static int row_of(HookedStudents* w, const QString& family)
     {
         for (int r = 1; r < w->vsfpickkids->Rows(); ++r)
@@ -384,6 +395,61 @@ TEST_F(SchoolSystemTest, AStudentFromClassroomManagerWithContactsAndDoctor)
     EXPECT_EQ(w->cmbDoctors->currentIndex(), -1);
     EXPECT_EQ(sqlite3(QStringLiteral("select [Doctor ID] from Students where ID = %1").arg(w->lCurrstudent)),
               QStringLiteral("NULL"));
+    EXPECT_TRUE(reports_.isEmpty());
+}
+
+// The export file's gender by its letter in either case; a student it gives
+// no gender begins with the gender a new student begins with.
+TEST_F(SchoolSystemTest, AnExportStudentsGenderByItsLetterOrTheOneANewStudentBeginsWith)
+{
+    save_global_detail(QStringLiteral("Gender"), QStringLiteral("Male"));
+    write_export({
+        s_record({{2, "K8"}, {5, "Small"}, {9, "Sam"}, {13, "12"}, {14, "m"}}, QStringLiteral("12ENG")),
+        s_record({{2, "K9"}, {5, "Blank"}, {9, "Bo"}, {13, "12"}, {14, ""}}, QStringLiteral("12ENG")),
+        s_record({{2, "K10"}, {5, "Fem"}, {9, "Fi"}, {13, "12"}, {14, "f"}}, QStringLiteral("12ENG")),
+    });
+    link(-1, QString());
+    HookedStudents* w = open_students();
+    click(w->cmdWhich[1]);
+    for (const char* family : {"Small", "Blank", "Fem"}) {
+        pick(w, QString::fromLatin1(family));
+        ASSERT_TRUE(message_boxes().isEmpty()) << message_boxes().join(QLatin1Char('\n')).toStdString();
+        ASSERT_GT(w->lCurrstudent, 0) << family;
+        w->Picture1_Click();
+    }
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Family name], [Gender] from Students order by [LocalID]")),
+              QStringLiteral("'Fem','Female'\n'Small','Male'\n'Blank','Male'"));
+}
+
+// Classroom Manager's gender "male" is Male, by its letter, as the update of
+// the students' details from Classroom Manager reads it.
+TEST_F(SchoolSystemTest, AClassroomStudentsGenderByItsLetter)
+{
+    HookedStudents* w = add_from_classroom(QStringLiteral("MacDonald"));
+    ASSERT_GT(w->lCurrstudent, 0);
+    EXPECT_TRUE(w->optGender[0]->isChecked());
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Gender] from Students where ID = %1").arg(w->lCurrstudent)),
+              QStringLiteral("'Male'"));
+    EXPECT_TRUE(reports_.isEmpty());
+}
+
+// A year file another program wrote holds a doctor keyed above 2^31: the
+// doctor Classroom Manager names for a new student is added after it, and
+// the student stored names that doctor by the full key.
+TEST_F(SchoolSystemTest, AClassroomStudentsNewDoctorKeyedAboveTwoToTheThirtyOne)
+{
+    sql(QStringLiteral("insert into [Doctors] ([ID], [Name], [Address], [Phone]) values (4294967296, 'Dr Ana Wells', "
+                       "'2 Rata Street', '07 555 0299')"));
+    HookedStudents* w = add_from_classroom(QStringLiteral("Taufa"));
+    ASSERT_GT(w->lCurrstudent, 0);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Rāhera Kūpenga"));
+    EXPECT_EQ(sqlite3(QStringLiteral("select [Doctor ID], (select [Name] from Doctors where Doctors.ID = "
+                                     "Students.[Doctor ID]) from Students where ID = %1")
+                          .arg(w->lCurrstudent)),
+              QStringLiteral("4294967297,'Dr Rāhera Kūpenga'"));
+    // Shown again from the year file, the student's doctor is the one chosen.
+    w->display_student(w->lCurrstudent);
+    EXPECT_EQ(w->cmbDoctors->currentText(), QStringLiteral("Dr Rāhera Kūpenga"));
     EXPECT_TRUE(reports_.isEmpty());
 }
 

@@ -146,9 +146,9 @@ TEST_F(FinderTest, YearFiltersShowExactYearsAndCountThem)
     w->Picture1_Click();
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 10"));
 
-    tick(w->chkYears[3]);   // 12 alone
-    EXPECT_EQ(shown_rows(w), QStringList({"Family04", "Family06"}));
-    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 2"));
+    tick(w->chkYears[3]);   // 12 alone: "12 " is year 12, as the year box shows it
+    EXPECT_EQ(shown_rows(w), QStringList({"Family04", "Family05", "Family06"}));
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 3"));
 
     tick(w->chkYears[5]);   // All years: ticks the five, then shows every row
     for (int i = 0; i < 5; ++i)
@@ -158,12 +158,12 @@ TEST_F(FinderTest, YearFiltersShowExactYearsAndCountThem)
 
     tick(w->chkYears[1]);   // 10 off while All years stays ticked
     EXPECT_TRUE(w->chkYears[5]->isChecked());
-    EXPECT_EQ(shown_rows(w), QStringList({"Family01", "Family03", "Family04", "Family06", "Family08"}));
-    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
+    EXPECT_EQ(shown_rows(w), QStringList({"Family01", "Family03", "Family04", "Family05", "Family06", "Family08"}));
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 6"));
 
     tick(w->chkYears[5]);   // unticked: no row changes
-    EXPECT_EQ(shown_rows(w).size(), 5);
-    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
+    EXPECT_EQ(shown_rows(w).size(), 6);
+    EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 6"));
 
     // A refill shows every row again; the boxes keep their ticks.
     click(w->cmdWhich[0]);

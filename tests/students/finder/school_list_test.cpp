@@ -72,32 +72,34 @@ TEST_F(SchoolListTest, NamesGenderEthnicityAndAddressFollowTheirRules)
         QStringList cells;   // of the columns 1 to 19 (the record's ID left out)
     } cases[] = {
         {"preferred name from field 6, the first names too", {{5, "Ngata"}, {6, "Hemi"}}, "Te Kura",
-         {"1=Ngata", "2=Hemi", "4=Female", "6=Hemi"}},
+         {"1=Ngata", "2=Hemi", "6=Hemi"}},
         {"first names only as the preferred name", {{5, "Ngata"}, {7, "Hemi"}}, "Te Kura",
-         {"1=Ngata", "2=Hemi", "4=Female", "6=Hemi"}},
-        {"family name only in field 4", {{4, "Smith"}, {6, "Jo"}}, "Te Kura", {"1=Smith", "2=Jo", "4=Female", "6=Jo"}},
-        {"field 5 before field 4", {{4, "Smyth"}, {5, "Smith"}}, "Te Kura", {"1=Smith", "4=Female"}},
+         {"1=Ngata", "2=Hemi", "6=Hemi"}},
+        {"family name only in field 4", {{4, "Smith"}, {6, "Jo"}}, "Te Kura", {"1=Smith", "2=Jo", "6=Jo"}},
+        {"field 5 before field 4", {{4, "Smyth"}, {5, "Smith"}}, "Te Kura", {"1=Smith"}},
         {"field 8 alone gives the first names and the preferred name", {{5, "Ngata"}, {8, "Hemi"}}, "Te Kura",
-         {"1=Ngata", "2=Hemi", "4=Female", "6=Hemi"}},
+         {"1=Ngata", "2=Hemi", "6=Hemi"}},
         {"field 9 first names, field 8 the preferred name", {{5, "Ngata"}, {8, "Hemi"}, {9, "Hemi Wiremu"}},
-         "Te Kura", {"1=Ngata", "2=Hemi Wiremu", "4=Female", "6=Hemi"}},
+         "Te Kura", {"1=Ngata", "2=Hemi Wiremu", "6=Hemi"}},
         {"field 6 before field 8", {{5, "Ngata"}, {6, "Hemi"}, {8, "Wiremu"}}, "Te Kura",
-         {"1=Ngata", "2=Wiremu", "4=Female", "6=Hemi"}},
+         {"1=Ngata", "2=Wiremu", "6=Hemi"}},
         {"field 7 before field 8", {{5, "Ngata"}, {7, "Hemi"}, {8, "Wiremu"}, {9, "Wiremu Hemi"}}, "Te Kura",
-         {"1=Ngata", "2=Wiremu Hemi", "4=Female", "6=Hemi"}},
+         {"1=Ngata", "2=Wiremu Hemi", "6=Hemi"}},
         {"capital F", {{14, "F"}}, "Te Kura", {"4=Female"}},
-        {"small m", {{14, "m"}}, "Te Kura", {"4=Female"}},
-        {"the word Male", {{14, "Male"}}, "Te Kura", {"4=Female"}},
-        {"empty gender", {{14, ""}}, "Te Kura", {"4=Female"}},
-        {"Quillmere: field 16 even when empty", {{15, "Samoan"}}, "Quillmere College", {"4=Female"}},
-        {"Quillmere: field 16", {{15, "Samoan"}, {16, "Tongan"}}, "Quillmere College", {"4=Female", "5=Tongan"}},
+        {"small m", {{14, "m"}}, "Te Kura", {"4=Male"}},
+        {"the word Male", {{14, "Male"}}, "Te Kura", {"4=Male"}},
+        {"small f", {{14, "f"}}, "Te Kura", {"4=Female"}},
+        {"empty gender: none", {{14, ""}}, "Te Kura", {}},
+        {"no gender the program knows: none", {{14, "X"}}, "Te Kura", {}},
+        {"Quillmere: field 16 even when empty", {{15, "Samoan"}}, "Quillmere College", {}},
+        {"Quillmere: field 16", {{15, "Samoan"}, {16, "Tongan"}}, "Quillmere College", {"5=Tongan"}},
         {"quillmere in small letters", {{15, "Samoan"}, {16, "Tongan"}}, "quillmere college",
-         {"4=Female", "5=Samoan"}},
+         {"5=Samoan"}},
         {"four address lines", {{25, "a1"}, {26, "a2"}, {27, "a3"}, {28, "a4"}}, "Te Kura",
-         {"4=Female", "10=a1", "11=a2", "12=a3", "13=a4"}},
-        {"line 2 empty", {{25, "a1"}, {27, "a3"}, {28, "a4"}}, "Te Kura", {"4=Female", "10=a1", "11=a3", "12=a4"}},
-        {"line 3 empty", {{25, "a1"}, {26, "a2"}, {28, "a4"}}, "Te Kura", {"4=Female", "10=a1", "11=a2", "12=a4"}},
-        {"lines 2 and 3 empty", {{25, "a1"}, {28, "a4"}}, "Te Kura", {"4=Female", "10=a1", "12=a4"}},
+         {"10=a1", "11=a2", "12=a3", "13=a4"}},
+        {"line 2 empty", {{25, "a1"}, {27, "a3"}, {28, "a4"}}, "Te Kura", {"10=a1", "11=a3", "12=a4"}},
+        {"line 3 empty", {{25, "a1"}, {26, "a2"}, {28, "a4"}}, "Te Kura", {"10=a1", "11=a2", "12=a4"}},
+        {"lines 2 and 3 empty", {{25, "a1"}, {28, "a4"}}, "Te Kura", {"10=a1", "12=a4"}},
     };
     for (const auto& c : cases) {
         QStringList f(29);
@@ -125,12 +127,12 @@ TEST_F(SchoolListTest, OnlyStudentAndOldFormatLinesAreListedInFileOrder)
         s_line({{2, "2"}, {5, "Last"}}, QStringLiteral("12ENG")),
     });
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(filled(rows[0]), QStringList({"0=1", "1=First", "4=Female"}));
+    EXPECT_EQ(filled(rows[0]), QStringList({"0=1", "1=First"}));
     EXPECT_EQ(filled(rows[1]), QStringList({"0=O77", "1=Oldform", "2=Olive", "3=11", "4=Male", "5=Maori",
                                             "8=Mr and Mrs Oldform"}));
     EXPECT_EQ(filled(rows[2]), QStringList({"0=s", "1=small"}));
     EXPECT_EQ(filled(rows[3]), QStringList({"0=S"}));
-    EXPECT_EQ(filled(rows[4]), QStringList({"0=2", "1=Last", "4=Female"}));
+    EXPECT_EQ(filled(rows[4]), QStringList({"0=2", "1=Last"}));
 }
 
 TEST_F(SchoolListTest, QuotedFieldsShortLinesAndTheFilesCharacterSets)
@@ -139,7 +141,7 @@ TEST_F(SchoolListTest, QuotedFieldsShortLinesAndTheFilesCharacterSets)
     EXPECT_EQ(one_row(s_line({{2, "9"}, {5, "Quote"}, {25, "\"12, Main Road\""}, {26, "\"Flat 2, 12, Hill St\""},
                               {29, "3216"}},
                              QStringLiteral("12ENG"))),
-              QStringList({"0=9", "1=Quote", "4=Female", "10=12  Main Road", "11=Flat 2  12  Hill St", "14=3216"}));
+              QStringList({"0=9", "1=Quote", "10=12  Main Road", "11=Flat 2  12  Hill St", "14=3216"}));
     // A line that ends early leaves the rest empty (no gender either).
     EXPECT_EQ(one_row(QStringLiteral("S,77,123,,Short")), QStringList({"0=77", "1=Short", "9=123"}));
 

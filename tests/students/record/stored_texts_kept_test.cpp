@@ -148,3 +148,32 @@ TEST_F(StoredTextsTest, TypingStopsAtTheBoxsLimit)
 }
 
 }  // namespace
+
+// A gender shown with neither option (another letter, empty, none at all),
+// on a student chosen after one shown as male: a save that changes another
+// box, and the next, write the gender back as stored, NULL as NULL.
+TEST_F(StoredTextsTest, AGenderShownWithNeitherOptionIsKeptWhenAnotherBoxIsSaved)
+{
+    const std::int64_t id = add_ngata();
+    add_student(QStringLiteral("Aperahama"), QStringLiteral("Rua"), {{"Gender", QStringLiteral("Male")}});
+    const QString query = QStringLiteral("select quote([Gender]) from Students where ID = %1").arg(id);
+    for (const db::Value& g : {db::Value("X"), db::Value(""), db::Value()}) {
+        SCOPED_TRACE(g.isNull() ? "NULL" : g.text().toStdString());
+        sql(QStringLiteral("update [Students] set [Gender] = ? where ID = ?"), {g, id});
+        const QString before = sqlite3(query);
+        HookedStudents* w = show_student(QStringLiteral("Aperahama"), kMedicalContacts);
+        ASSERT_TRUE(w);
+        pick(w, QStringLiteral("Ngata"));
+        ASSERT_FALSE(w->optGender[0]->isChecked() || w->optGender[1]->isChecked());
+        for (const QString year : {QStringLiteral("13"), QStringLiteral("12")}) {
+            focus(w->txtYear);
+            w->txtYear->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), year);
+            click(w->cmdSave);
+            EXPECT_EQ(sqlite3(QStringLiteral("select [Year] from Students where ID = %1").arg(id)), "'" + year + "'");
+            EXPECT_EQ(sqlite3(query), before);
+        }
+        delete frmCVMain::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
