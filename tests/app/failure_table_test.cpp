@@ -1831,20 +1831,21 @@ std::vector<Row> rows()
         r.push_back(import);
     }
 
-    // A cost centre's items on the expenditure management page: the item
-    // editor reads the year's settings as it opens from a click on the
-    // centre's items; it is closed as a user closes it.
+    // A cost centre's items on the expenditure overheads page (the
+    // management page's centres are the students' costs, shown, not typed):
+    // the item editor reads the year's settings as it opens from a click on
+    // the centre's items; it is closed as a user closes it.
     {
         Row editor{"expenditure_item_editor",
                    [](FailureTable& t) -> QWidget* {
                        auto* w = new frmCVConfig;
                        w->Form_Load();
                        t.keep(w);
-                       click_tab(w->vsiConfig, 3);
+                       click_tab(w->vsiConfig, 2);
                        return w;
                    },
                    [](QWidget* w) {
-                       QLineEdit* items = costs::ExpenditurePages::of(static_cast<frmCVConfig*>(w))->txtDetails[3];
+                       QLineEdit* items = costs::ExpenditurePages::of(static_cast<frmCVConfig*>(w))->txtDetails[15];
                        EXPECT_TRUE(items->isVisible()) << "the centre's items are on a page not shown";
                        QTest::mouseClick(items, Qt::LeftButton);
                    }};
