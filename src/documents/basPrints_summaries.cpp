@@ -115,7 +115,7 @@ void figure_row(print::Document& vsp, const QString& format, const QStringList& 
 // the costs summary shows.
 
 // The cost items of a placement or a student's course: a heading row, then
-// one row per record ended by "~", each record's cost added to the total.
+// one row per item, each item's cost added to the total.
 void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal& total)
 {
     if (text.isEmpty())
@@ -127,28 +127,9 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
     }
     vsp->Text(QStringLiteral("Student costs") + cr());
     vsp->TableRow(kItemFormat, {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Cost")});
-    const std::vector<QString> costs = students::cost_item_costs(text);
-    std::size_t next = 0;
-    const QStringList records = text.split(QLatin1Char('~'));
-    for (int r = 0; r + 1 < records.size(); ++r) {
-        const QString& record = records[r];
-        const int bar1 = record.indexOf(QLatin1Char('|'));
-        if (bar1 < 0) {
-            vsp->TableRow(kItemFormat, {});
-            continue;
-        }
-        const QString date = record.left(bar1);
-        const int bar2 = record.indexOf(QLatin1Char('|'), bar1 + 1);
-        if (bar2 < 0) {
-            vsp->TableRow(kItemFormat, {date});
-            continue;
-        }
-        const QString detail = record.mid(bar1 + 1, bar2 - bar1 - 1);
-        const int bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
-        const QString cost = bar3 < 0 ? record.mid(bar2 + 1) : record.mid(bar2 + 1, bar3 - bar2 - 1);
-        figure_row(*vsp, kItemFormat, {date, detail, basCV::counted_amount(cost)});
-        if (next < costs.size())
-            total.add(costs[next++]);
+    for (const students::CostItem& item : students::read_cost_items(text)) {
+        figure_row(*vsp, kItemFormat, {item[0], item[1], basCV::counted_amount(item[2])});
+        total.add(item[2]);
     }
 }
 

@@ -336,17 +336,18 @@ Corvale Costs Summary for Aroha Ngata
 Placement : Kate's café
 
 Student costs
-Date            Detail                    Cost
-01/03/2026      Uniform                  12.25
-02/03/2026      Bus                       0.00
-03/03/2026      Gloves                    0.00
-04/03/2026
-
+Date          Detail                      Cost
+01/03/2026    Uniform                    12.25
+02/03/2026    Bus                         0.00
+03/03/2026    Gloves                      0.00
+04/03/2026    Apron                       0.00
+              Tea towels                  0.00
+05/03/2026 Hat                            3.00
 Unit Standard costs
 U/S 30000 Ver 1                          10.00
 U/S 10000 Ver 1                           0.00
 U/S 9999 Ver 1                            0.00
-Placement total                          22.25
+Placement total                          25.25
 
 Placement : Farm
 
@@ -394,7 +395,7 @@ U/S 20001 Ver 2                        0.00
 Course total                           0.00
 
 
-Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
+Total cost for Aroha Ngata : $168.25)")) << text.toStdString();
 }
 
 // The costs summary as a reader adds it up: each placement's or course's
@@ -652,7 +653,7 @@ Placement : Kate's café
               Riverside
               Tarnwick
               4322
-  Total placement cost : $22.25
+  Total placement cost : $25.25
 
   Standards
 
@@ -720,7 +721,7 @@ Course : Forklift
 
 
 
-Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
+Total cost for Aroha Ngata : $168.25)")) << text.toStdString();
 }
 
 // Leading blanks as the labels carry them (the PDF's layout text cannot show
@@ -748,11 +749,11 @@ TEST_F(Summaries, LabelsKeepTheirLeadingBlanks)
           QStringLiteral("    Placement Area : Hospitality"), QStringLiteral("    Vocational Pathway : Service Industries"),
           QStringLiteral("    Postal address   : PO Box 12"), blanks24 + QStringLiteral("Main Road"),
           blanks24 + QStringLiteral("4322"), QStringLiteral("    Physical address : 12 Mill Lane"),
-          QStringLiteral("    Total placement cost : $22.25"), QStringLiteral("        Number of standards studied : 3"),
+          QStringLiteral("    Total placement cost : $25.25"), QStringLiteral("        Number of standards studied : 3"),
           QStringLiteral("        Number of credits sought : 8"), QStringLiteral("    Cell  : 021 555 0201"),
           QStringLiteral("Cell  : 021 555 0102"), QStringLiteral("    Other outcome : Food safety"),
           QStringLiteral("Passed : No"), QStringLiteral("Area : Hospitality           Vocational Pathway : Service Industries"),
-          QStringLiteral("Total cost for Aroha Ngata : $165.25"), QStringLiteral("    Total course cost : $97.75")})
+          QStringLiteral("Total cost for Aroha Ngata : $168.25"), QStringLiteral("    Total course cost : $97.75")})
         EXPECT_TRUE(drawn.contains(line)) << line.toStdString();
 }
 
