@@ -432,11 +432,9 @@ CostList cost_list(const QString& items)
             c.lines += QLatin1Char('\r');
         c.lines += text::left(item[0] + QString(14, QLatin1Char(' ')), 14);
         c.lines += text::left(item[1] + QString(16, QLatin1Char(' ')), 16);
-        // The line prints the figure the total counts; an item without a
-        // cost prints none.
+        // The line prints the figure the total counts.
         c.total += basCV::cent_amount(item[2]).scaled;
-        if (!item[2].isEmpty())
-            c.lines += basCV::counted_amount(item[2]);
+        c.lines += basCV::counted_amount(item[2]);
     }
     return c;
 }
