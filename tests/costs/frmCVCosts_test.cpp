@@ -152,6 +152,19 @@ TEST_F(EditorTest, TypedAmountsAndDatesAreTidiedAndTotalled)
     type(*e, 5, 1, QStringLiteral("2.675"));
     EXPECT_EQ(e->vsfCosts->TextMatrix(5, 1), QStringLiteral("2.68"));
     EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1250.68"));
+    // An amount that is none is refused aloud, as every amount box refuses
+    // it, and the cell holds again what it held.
+    for (const char* typed : {"12.5 dollars", "about 20"}) {
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        type(*e, 5, 1, QString::fromLatin1(typed));
+        QStringList told;
+        for (const ui::Shown& shown : ui::script::shown())
+            told << shown.prompt;
+        EXPECT_EQ(told, QStringList{QStringLiteral("Invalid amount - please re-enter")}) << typed;
+        EXPECT_EQ(e->vsfCosts->TextMatrix(5, 1), QStringLiteral("2.68")) << typed;
+    }
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1250.68"));
     e->Command1[0]->click();
     EXPECT_EQ(details.text(),
               QStringLiteral("d^5^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~^0.00^^^^~^2.68^^^^~"));
