@@ -40,8 +40,9 @@ constexpr int kCourseCostsWidth = 7220;
 constexpr int kWidenTwips = 200;
 constexpr int kWidenPixels = 200;
 
-// A cost grid row's origin, kept with the row: the cost it was read with
-// and the date the grid filled in (students::CostRowOrigin).
+// A cost grid row's origin, kept with the row: the cost it was read with,
+// the date the grid filled in and the record it was read from, with whether
+// that record ended with "~" (students::CostRowOrigin).
 students::CostRowOrigin cost_row_origin(const ui::FlexGrid* g, int row)
 {
     const QStringList kept = g->RowData(row).toStringList();
