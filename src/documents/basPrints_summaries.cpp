@@ -115,7 +115,9 @@ void figure_row(print::Document& vsp, const QString& format, const QStringList& 
 // the costs summary shows.
 
 // The cost items of a placement or a student's course: a heading row, then
-// one row per item, each item's cost added to the total.
+// one row per item, each item's cost added to the total. Every cost prints
+// as the students window's summary shows it: an amount the figure it
+// counts, any other text (an empty one included) as stored, counting 0.
 void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal& total)
 {
     if (text.isEmpty())
@@ -128,7 +130,7 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
     vsp->Text(QStringLiteral("Student costs") + cr());
     vsp->TableRow(kItemFormat, {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Cost")});
     for (const students::CostItem& item : students::read_cost_items(text)) {
-        figure_row(*vsp, kItemFormat, {item[0], item[1], basCV::counted_amount(item[2])});
+        figure_row(*vsp, kItemFormat, {item[0], item[1], basCV::listed_amount(item[2])});
         total.add(item[2]);
     }
 }
@@ -148,7 +150,7 @@ void draw_standard_costs(print::Document* vsp, db::Recordset& rs, int costColumn
     for (; !rs.eof(); rs.moveNext()) {
         const QString cost = rs.field(costColumn).text();
         amount_row(vsp, QStringLiteral("U/S ") + rs.field(3).text() + QStringLiteral(" Ver ") + rs.field(4).text(),
-                   basCV::counted_amount(cost));
+                   basCV::listed_amount(cost));
         total.add(cost);
     }
 }
@@ -174,7 +176,7 @@ basCV::CostTotal course_costs(db::Database& d, qint64 lrec, const db::Value& stu
     basCV::CostTotal total;
     const db::Value courseKey = studentCourse.field(2);
     const QString fee = studentCourse.field(8).text();
-    amount_row(vsp, QStringLiteral("Course cost"), basCV::counted_amount(fee));
+    amount_row(vsp, QStringLiteral("Course cost"), basCV::listed_amount(fee));
     total.add(fee);
     draw_cost_items(vsp, studentCourse.field(3).text(), total);
     auto units = d.openRecordset(QStringLiteral("Select * from [Student course units] where "
@@ -188,7 +190,7 @@ basCV::CostTotal course_costs(db::Database& d, qint64 lrec, const db::Value& stu
         amount_row(vsp, QStringLiteral("Other outcome"), QString());
         for (; !others->eof(); others->moveNext()) {
             const QString cost = others->field(6).text();
-            amount_row(vsp, others->field(3).text(), basCV::counted_amount(cost));
+            amount_row(vsp, others->field(3).text(), basCV::listed_amount(cost));
             total.add(cost);
         }
     }

@@ -432,9 +432,10 @@ CostList cost_list(const QString& items)
             c.lines += QLatin1Char('\r');
         c.lines += text::left(item[0] + QString(14, QLatin1Char(' ')), 14);
         c.lines += text::left(item[1] + QString(16, QLatin1Char(' ')), 16);
-        // The line prints the figure the total counts.
+        // The line prints the figure the total counts, or a cost that is no
+        // amount as stored (it counts 0), as the costs summary prints it.
         c.total += basCV::cent_amount(item[2]).scaled;
-        c.lines += basCV::counted_amount(item[2]);
+        c.lines += basCV::listed_amount(item[2]);
     }
     return c;
 }

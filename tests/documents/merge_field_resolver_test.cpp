@@ -226,7 +226,7 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         {111, S, P, 0, 0, QStringLiteral("20/03/2016"), 0},
         {112, S, P, 0, 0,
          QStringLiteral("10/03/2016    Bus pass        12.50") + cr + QStringLiteral("11/03/2016    Boots           40.00") +
-             cr + QStringLiteral("13/03/2016    ") + QString(16, QLatin1Char(' ')) + QStringLiteral("0.00"),
+             cr + QStringLiteral("13/03/2016    ") + QString(16, QLatin1Char(' ')),
          0},
         {113, S, P, 0, 0, QStringLiteral("52.5"), 0},
         {127, S, P, 0, 0, QStringLiteral("72.5"), 0},
@@ -304,7 +304,7 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         // Every item the cost grid shows: a record it cannot split, whole as
         // its description, and the one after the last "~".
         {213, S, 0, kitchen_, 0,
-         QStringLiteral("01/03/2016    Bus             12.50") + cr + QStringLiteral("              nothing         0.00") + cr +
+         QStringLiteral("01/03/2016    Bus             12.50") + cr + QStringLiteral("              nothing         ") + cr +
              QStringLiteral("05/03/2016    Tail            99.00"),
          0},
         {214, S, 0, kitchen_, 0, QStringLiteral("111.5"), 0},
