@@ -80,7 +80,7 @@ std::optional<QString> edited_amount(const QString& typed)
     return amount->scaled >= 0 ? basCV::format_amount(*amount) : typed;
 }
 
-QString printed_amount(const QString& cell) { return basCV::counted_amount(cell); }
+QString printed_amount(const QString& cell) { return basCV::listed_amount(cell); }
 
 QString edited_date(const QString& typed)
 {

@@ -51,8 +51,9 @@ bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b
 // dollars"), which the editor refuses.
 std::optional<QString> edited_amount(const QString& typed);
 // An Amount as the printed list shows it: the figure it counts, "####0.00"
-// ("1,200.00" 1200.00, "12.5 dollars" 12.50, "abc" 0.00), so that the
-// printed total is the sum of the printed lines.
+// ("1,200.00" 1200.00, "12.5 dollars" 12.50), a text that holds no amount
+// as the grid shows it ("abc", counting 0), so that the printed total is the
+// sum of the printed figures.
 QString printed_amount(const QString& cell);
 // A Date cell once left: "dd/mm/yyyy" for a date (dots read as slashes),
 // "" for anything else.

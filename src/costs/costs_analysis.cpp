@@ -69,8 +69,10 @@ std::vector<AnalysisRow> analysis_rows(const QString& details, bool overhead)
         if (fields.size() < 2)
             continue;
         AnalysisRow row;
+        // The Cost cell prints the figure the totals count, or a text that
+        // holds no amount as stored (it counts 0).
         row.amount = basCV::cent_amount(fields[1]);
-        fields[1] = basCV::counted_amount(fields[1]);
+        fields[1] = basCV::listed_amount(fields[1]);
         if (fields.size() >= 5) {
             const QString& order = fields[3];
             row.orderKey = order.size() >= 20 ? order.right(20) : QString(20 - order.size(), QLatin1Char(' ')) + order;

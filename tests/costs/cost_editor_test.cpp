@@ -85,7 +85,7 @@ TEST(EditorItems, AmountsShowAsStored)
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         EXPECT_EQ(items.rows[size_t(n)][colAmount], testing_support::stored_of(a)) << a.stored;
-        EXPECT_EQ(printed_amount(items.rows[size_t(n++)][colAmount]), testing_support::counted_of(a)) << a.stored;
+        EXPECT_EQ(printed_amount(items.rows[size_t(n++)][colAmount]), testing_support::listed_of(a)) << a.stored;
     }
     const QString sum = testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures()));
     EXPECT_EQ(sum, QStringLiteral("2063.71"));
