@@ -204,7 +204,11 @@ void frmCVSetcourses::txtCoursedef_LostFocus(int Index)
         cost = basCV::typed_cost(t->text());
         if (!cost) {
             ui::MsgBox(QStringLiteral("Invalid cost - please re-enter"));
+            // Given back, the box holds nothing the typing has not marked.
+            const std::int16_t loading = bLoading;
+            bLoading = -1;
             t->setText(ui::entered_text(t));
+            bLoading = loading;
             return;
         }
     }
