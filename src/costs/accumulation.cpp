@@ -1,6 +1,7 @@
 #include "costs/accumulation.h"
 
 #include "store/basCV.h"
+#include "students/courses/cost_items.h"
 
 #include <cstdint>
 #include <map>
@@ -49,47 +50,19 @@ QString item_field(const QString& text)
 
 void add_cost_items(CategoryTexts& texts, const QString& itemsText, const QString& displayName)
 {
-    const QChar bar = QLatin1Char('|');
-    qsizetype from = 0;
-    for (qsizetype end = itemsText.indexOf(QLatin1Char('~')); end >= 0;
-         end = itemsText.indexOf(QLatin1Char('~'), from)) {
-        const QString record = itemsText.mid(from, end - from);
-        from = end + 1;
-        const qsizetype b1 = record.indexOf(bar);
-        if (b1 < 0)
+    for (const students::CostRecord& r : students::read_cost_records(itemsText)) {
+        // A record that cannot be split names no centre and holds no cost.
+        if (!r.record.contains(QLatin1Char('|')))
             continue;
-        const qsizetype b2 = record.indexOf(bar, b1 + 1);
-        if (b2 < 0)
-            continue;
-        const QString date = record.left(b1);
-        const QString description = record.mid(b1 + 1, b2 - b1 - 1);
-        QString cost, centre, rest;
-        const qsizetype b3 = record.indexOf(bar, b2 + 1);
-        if (b3 < 0) {
-            cost = record.mid(b2 + 1);
-            rest = QStringLiteral("^^");
-        } else {
-            cost = record.mid(b2 + 1, b3 - b2 - 1);
-            const qsizetype b4 = record.indexOf(bar, b3 + 1);
-            if (b4 < 0) {
-                centre = record.mid(b3 + 1);
-                rest = QStringLiteral("^^");
-            } else {
-                centre = record.mid(b3 + 1, b4 - b3 - 1);
-                QStringList fields = record.mid(b4 + 1).split(bar);
-                for (QString& f : fields)
-                    f = item_field(f);
-                rest = fields.join(QLatin1Char('^'));
-            }
-        }
-        if (centre.isEmpty())
-            centre = QStringLiteral("Equipment");
+        const students::CostItem& item = r.item;
+        const QString centre = item[3].isEmpty() ? QStringLiteral("Equipment") : item[3];
         const int category = basCV::iWhichlist(centre);
         if (category < 0)
             continue;
-        add_to(texts[category], item_field(date) + QLatin1Char('^') + item_field(cost) + QLatin1Char('^') +
-                                    item_field(description) + QStringLiteral(" (") + displayName +
-                                    QStringLiteral(")^") + rest);
+        add_to(texts[category], item_field(item[0]) + QLatin1Char('^') + item_field(item[2]) + QLatin1Char('^') +
+                                    item_field(item[1]) + QStringLiteral(" (") + displayName +
+                                    QStringLiteral(")^") + item_field(item[4]) + QLatin1Char('^') +
+                                    item_field(item[5]) + QLatin1Char('^') + item_field(item[6]));
     }
 }
 

@@ -15,10 +15,10 @@ using CategoryTexts = std::array<QString, kCategories>;
 // its first run.
 extern CategoryTexts sCostdetails;
 
-// Adds the items of a cost items text ("date|description|cost|centre|
-// order|paid|invoice" records, each closed by "~") to the categories they
-// name; the detail gets the display name in brackets. Short records, records
-// after the last "~" and unknown centres are left out.
+// Adds the items of a cost items text, read as the cost grids read it
+// (students::read_cost_records), to the categories they name, an empty
+// centre as "Equipment"; the detail gets the display name in brackets.
+// Records that cannot be split and unknown centres are left out.
 void add_cost_items(CategoryTexts& texts, const QString& itemsText, const QString& displayName);
 // A field copied into an item: "^" and "~" would split the item or shift its
 // amount, so each becomes "-".

@@ -59,11 +59,23 @@ std::vector<QStringList> details_items(const QString& details)
     for (qsizetype at = text.indexOf(QLatin1Char('~')); at >= 0; at = text.indexOf(QLatin1Char('~'), from)) {
         const QString item = text.mid(from, at - from);
         from = at + 1;
-        if (item.contains(QLatin1Char('^')))
-            items.push_back(item.split(QLatin1Char('^')));
+        if (!item.contains(QLatin1Char('^'))) {
+            if (!item.trimmed().isEmpty())
+                items.push_back({item});
+            continue;
+        }
+        QStringList fields = item.split(QLatin1Char('^'));
+        if (fields.size() > 6) {
+            const QString rest = fields.mid(5).join(QLatin1Char('^'));
+            fields = fields.mid(0, 5);
+            fields << rest;
+        }
+        items.push_back(fields);
     }
     return items;
 }
+
+QString item_amount(const QStringList& item) { return item.size() >= 2 ? item[1] : QString(); }
 
 db::Currency clamp_money(__int128 v)
 {
@@ -75,8 +87,7 @@ db::Currency details_sum(const QString& details)
 {
     __int128 sum = 0;
     for (const QStringList& item : details_items(details))
-        if (item.size() >= 3)   // the Amount stands between the first and the second "^"
-            sum += basCV::cent_amount(item[1]).scaled;
+        sum += basCV::cent_amount(item_amount(item)).scaled;
     return clamp_money(sum);
 }
 

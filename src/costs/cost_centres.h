@@ -23,9 +23,17 @@ QString centre_type(int centre);
 // The caption of a centre's line on its page (and the item editor's heading).
 QString centre_label(int centre);
 
-// The items of a details text, in order, each split into its fields at "^";
-// pieces without "^" (empty ones included) are not items.
+// The items of a details text, in order, as every reader takes them (the
+// item editor, the page's totals, the TEC return and the costs analysis):
+// records end with "~" (the text after the last one is a record too), each
+// split into its fields at "^", date, amount, detail, order number, paid
+// and invoice number, the last holding all that follows the fifth "^". A
+// record holding text but no "^" (never written by the program) is an item
+// of that one field, with no amount; an empty one is no item.
 std::vector<QStringList> details_items(const QString& details);
+// An item's amount as stored: its second field ("date^100" holds 100), ""
+// when it has none.
+QString item_amount(const QStringList& item);
 // The sum of the items' amounts, each counted as basCV::cent_amount counts it.
 db::Currency details_sum(const QString& details);
 // The centre total as the page shows it for a stored text: the sum, or

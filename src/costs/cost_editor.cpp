@@ -8,64 +8,21 @@
 
 namespace costs {
 
-namespace {
-
-// The text before the next "^" of rest (rest keeps what follows it), or the
-// whole of rest when none is left (rest then empty).
-QString take_field(QString& rest)
-{
-    const qsizetype at = rest.indexOf(QLatin1Char('^'));
-    if (at < 0) {
-        QString all = rest;
-        rest.clear();
-        return all;
-    }
-    QString field = rest.left(at);
-    rest = rest.mid(at + 1);
-    return field;
-}
-
-}  // namespace
-
 EditorItems read_editor_items(const QString& details)
 {
     EditorItems out;
     __int128 sum = 0;
-    QString text = details;
-    if (!text.endsWith(QLatin1Char('~')))
-        text += QLatin1Char('~');
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(QLatin1Char('~')); at >= 0; at = text.indexOf(QLatin1Char('~'), from)) {
-        const QString record = text.mid(from, at - from);
-        from = at + 1;
+    for (const QStringList& item : details_items(details)) {
         EditorRow row;
-        if (!record.contains(QLatin1Char('^'))) {
-            if (record.trimmed().isEmpty())
-                continue;
-            row[colDetail] = record;
-            out.rows.push_back(row);
-            out.storedAmounts.emplace_back();
-            continue;
+        if (item.size() < 2) {
+            // Free text the editor never wrote: kept as the Detail of an item.
+            row[colDetail] = item.value(0);
+        } else {
+            for (int col = 0; col < item.size() && col < kEditorCols; ++col)
+                row[size_t(col)] = item[col];
+            sum += basCV::cent_amount(item_amount(item)).scaled;
         }
-        QString rest = record;
-        row[colDate] = take_field(rest);
-        QString amount;
-        if (rest.contains(QLatin1Char('^'))) {
-            amount = take_field(rest);
-            sum += basCV::cent_amount(amount).scaled;
-            row[colAmount] = amount;
-        }
-        out.storedAmounts.push_back(amount);
-        bool more = !rest.isEmpty();
-        for (int col : {int(colDetail), int(colOrder), int(colPaid)}) {
-            if (!more)
-                break;
-            const bool last = !rest.contains(QLatin1Char('^'));
-            row[size_t(col)] = take_field(rest);
-            more = !last && !rest.isEmpty();
-        }
-        if (more)
-            row[colInvoice] = rest;
+        out.storedAmounts.push_back(item_amount(item));
         out.rows.push_back(row);
     }
     for (EditorRow& row : out.rows)
@@ -113,15 +70,17 @@ bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b
     return rebuild_items(a).details == rebuild_items(b).details;
 }
 
-QString edited_amount(const QString& typed)
+std::optional<QString> edited_amount(const QString& typed)
 {
-    const auto amount = basCV::nz_amount(typed);
-    if (amount && amount->scaled >= 0)
-        return basCV::format_amount(*amount);
-    return typed;
+    if (typed.trimmed().isEmpty())
+        return typed;
+    const auto amount = basCV::typed_amount(typed);
+    if (!amount)
+        return std::nullopt;
+    return amount->scaled >= 0 ? basCV::format_amount(*amount) : typed;
 }
 
-QString printed_amount(const QString& cell) { return basCV::counted_amount(cell); }
+QString printed_amount(const QString& cell) { return basCV::listed_amount(cell); }
 
 QString edited_date(const QString& typed)
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace costs {
@@ -21,12 +22,11 @@ struct EditorItems {
     QString totalText;      // the total box: "####0.00" when above zero, else ""
 };
 
-// Reads an items text: each piece before a "~" is one row, every field as
-// stored (an Amount "12.5" as it stands). A piece without
-// "^" that holds text (never written by the editor) becomes the Detail of
-// one item, so that it survives a Proceed; an empty piece is no row. A
-// record of a date and one more field puts that field into Detail. An order
-// number holding "," moves into the Detail in brackets.
+// Reads an items text: each item of details_items is one row, every field
+// as stored (an Amount "12.5" as it stands; "date^100" an Amount of 100). A
+// piece without "^" that holds text (never written by the editor) becomes
+// the Detail of one item, so that it survives a Proceed. An order number
+// holding "," moves into the Detail in brackets.
 EditorItems read_editor_items(const QString& details);
 
 struct RebuiltItems {
@@ -45,12 +45,15 @@ QString items_not_kept(const std::vector<EditorRow>& rows);
 // the user left as it was read writes nothing back.
 bool same_items(const std::vector<EditorRow>& a, const std::vector<EditorRow>& b);
 
-// An Amount cell once left: zero or more written the New Zealand way
-// ("7", "1,250", "$20") becomes "####0.00"; anything else stays as typed.
-QString edited_amount(const QString& typed);
+// An Amount cell once left: a typed amount (basCV::typed_amount) of zero or
+// more ("7", "1,250", "$20") becomes "####0.00"; a negative one or blanks
+// stay as typed; none for a text that is no amount ("abc", "12.5
+// dollars"), which the editor refuses.
+std::optional<QString> edited_amount(const QString& typed);
 // An Amount as the printed list shows it: the figure it counts, "####0.00"
-// ("1,200.00" 1200.00, "12.5 dollars" 12.50, "abc" 0.00), so that the
-// printed total is the sum of the printed lines.
+// ("1,200.00" 1200.00, "12.5 dollars" 12.50), a text that holds no amount
+// as the grid shows it ("abc", counting 0), so that the printed total is the
+// sum of the printed figures.
 QString printed_amount(const QString& cell);
 // A Date cell once left: "dd/mm/yyyy" for a date (dots read as slashes),
 // "" for anything else.

@@ -64,24 +64,15 @@ QString analysis_money(db::Currency amount)
 std::vector<AnalysisRow> analysis_rows(const QString& details, bool overhead)
 {
     std::vector<AnalysisRow> rows;
-    QString text = details;
-    if (!text.endsWith(QLatin1Char('~')))
-        text += QLatin1Char('~');
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(QLatin1Char('~')); at >= 0; at = text.indexOf(QLatin1Char('~'), from)) {
-        const QString item = text.mid(from, at - from);
-        from = at + 1;
-        if (!item.contains(QLatin1Char('^')))
+    for (QStringList fields : details_items(details)) {
+        // Free text without "^" holds no amount and is no row.
+        if (fields.size() < 2)
             continue;
-        QStringList fields = item.split(QLatin1Char('^'));
-        if (fields.size() > 6) {
-            const QString rest = fields.mid(5).join(QLatin1Char('^'));
-            fields = fields.mid(0, 5);
-            fields << rest;
-        }
         AnalysisRow row;
+        // The Cost cell prints the figure the totals count, or a text that
+        // holds no amount as stored (it counts 0).
         row.amount = basCV::cent_amount(fields[1]);
-        fields[1] = basCV::counted_amount(fields[1]);
+        fields[1] = basCV::listed_amount(fields[1]);
         if (fields.size() >= 5) {
             const QString& order = fields[3];
             row.orderKey = order.size() >= 20 ? order.right(20) : QString(20 - order.size(), QLatin1Char(' ')) + order;

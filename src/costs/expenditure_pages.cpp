@@ -402,6 +402,9 @@ void ExpenditurePages::txtDetails_Click(int index)
         if (!editor.loaded())
             return;
         editor.which = std::int16_t(index);
+        // The students' costs are rebuilt from their records: shown, not typed.
+        if (index < kCategories)
+            editor.set_view_only();
         editor.lblCentre->setText(Label8[size_t(index)]->text());
         editor.sDetails = box->text();
         editor.targetDetails = box;

@@ -82,6 +82,15 @@ int frmCVCosts::show_modal()
     return exec();
 }
 
+void frmCVCosts::set_view_only()
+{
+    viewOnly_ = true;
+    vsfCosts->setEditable(false);
+    lblNote->setText(QStringLiteral("From the students' records: view only"));
+    lblNote->setToolTip(QStringLiteral("These items are gathered from the cost items of the students' placements and "
+                                       "courses each time the costs are accumulated. Change them in the students window."));
+}
+
 void frmCVCosts::Form_Load()
 {
     loaded_ = errors::guard(kCostsModule, "Form_Load", [&] {
@@ -149,8 +158,13 @@ void frmCVCosts::accumulate()
 
 void frmCVCosts::ensure_enough_rows() { add_empty_rows(spare_rows_needed(grid_rows())); }
 
-void frmCVCosts::vsfCosts_BeforeEdit(int row, int col, bool&)
+void frmCVCosts::vsfCosts_BeforeEdit(int row, int col, bool& cancel)
 {
+    if (viewOnly_) {
+        cancel = true;
+        return;
+    }
+    amountBefore_ = row >= 1 && col == colAmount ? vsfCosts->TextMatrix(row, col) : QString();
     if (row >= 1 && col == colDate && vsfCosts->TextMatrix(row, col).isEmpty())
         vsfCosts->setTextMatrix(row, col, basCV::today().toString(QStringLiteral("dd/MM/yyyy")));
 }
@@ -164,7 +178,14 @@ void frmCVCosts::vsfCosts_AfterEdit(int row, int col)
         if (col == colDate) {
             vsfCosts->setTextMatrix(row, col, edited_date(text));
         } else if (col == colAmount) {
-            vsfCosts->setTextMatrix(row, col, edited_amount(text));
+            const auto amount = edited_amount(text);
+            if (!amount) {
+                // Refused: the cell shows again what it held before the edit.
+                ui::MsgBox(QStringLiteral("Invalid amount - please re-enter"));
+                vsfCosts->setTextMatrix(row, col, amountBefore_);
+                return;
+            }
+            vsfCosts->setTextMatrix(row, col, *amount);
             vsfCosts->setRowData(row, vsfCosts->TextMatrix(row, col));   // typed: written as typed
             accumulate();
             lblTotal->setText(sBudget);
@@ -177,7 +198,7 @@ void frmCVCosts::vsfCosts_AfterEdit(int row, int col)
 
 void frmCVCosts::vsfCosts_EnterCell()
 {
-    if (vsfCosts->MouseRow() >= 1 && vsfCosts->MouseCol() >= 0 && vsfCosts->MouseCol() != colPaid &&
+    if (!viewOnly_ && vsfCosts->MouseRow() >= 1 && vsfCosts->MouseCol() >= 0 && vsfCosts->MouseCol() != colPaid &&
         vsfCosts->Row() >= 1)
         vsfCosts->EditCell();
 }
@@ -187,7 +208,7 @@ void frmCVCosts::vsfCosts_MouseDown(int button)
     errors::guard(kCostsModule, "vsfCosts_MouseDown", [&] {
         const int row = vsfCosts->MouseRow();
         const int col = vsfCosts->MouseCol();
-        if (row < 1 || row >= vsfCosts->Rows())
+        if (viewOnly_ || row < 1 || row >= vsfCosts->Rows())
             return;
         if (button == 2) {
             if (ui::MsgBox(QStringLiteral("Delete this item from costs?"), ui::vbYesNo) != ui::vbYes)
@@ -266,6 +287,8 @@ void frmCVCosts::Command1_Click(int index)
                 return;
             }
         }
+        if (viewOnly_)
+            return;
         accumulate();
         // A grid left as it was read writes nothing: the stored text stays
         // as it stands, also where the rebuilt one would read otherwise.

@@ -29,6 +29,12 @@ public:
     QLineEdit* targetDetails = nullptr;
     QLabel* targetTotal = nullptr;
 
+    // Shows the items without taking any change: for a student-related
+    // centre, which the accumulation of the students' costs rebuilds from
+    // their records whatever it held.
+    void set_view_only();
+    bool view_only() const { return viewOnly_; }
+
     // Reads sDetails into the grid and waits until the editor is closed.
     int show_modal();
 
@@ -64,5 +70,7 @@ private:
     void add_empty_rows(int count);
 
     std::vector<costs::EditorRow> read_;   // the rows as Form_Activate read them
+    bool viewOnly_ = false;
+    QString amountBefore_;                 // an Amount cell's text when its edit began
     bool loaded_ = false;
 };

@@ -1,5 +1,6 @@
 #include "costs/tec_return.h"
 
+#include "costs/cost_centres.h"
 #include "platform/text/length.h"
 #include "store/basCV.h"
 
@@ -7,20 +8,11 @@ namespace costs {
 
 void add_item_list(const QString& details, db::Currency& amount, QString* otherNote)
 {
-    QString text = details;
-    if (!text.endsWith(QLatin1Char('~')))
-        text += QLatin1Char('~');
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(QLatin1Char('~')); at >= 0; at = text.indexOf(QLatin1Char('~'), from)) {
-        const QString record = text.mid(from, at - from);
-        from = at + 1;
-        const qsizetype first = record.indexOf(QLatin1Char('^'));
-        if (first < 0)
+    for (const QStringList& item : details_items(details)) {
+        if (item.size() < 2)
             continue;
-        const QString rest = record.mid(first + 1);
-        const qsizetype second = rest.indexOf(QLatin1Char('^'));
-        if (second >= 0)
-            amount.scaled += basCV::cent_amount(rest.left(second)).scaled;
+        amount.scaled += basCV::cent_amount(item_amount(item)).scaled;
+        const QString rest = item.mid(1).join(QLatin1Char('^'));
         if (otherNote) {
             if (!otherNote->isEmpty())
                 *otherNote += QStringLiteral(", ");

@@ -1,6 +1,7 @@
 #include "courses/courses.h"
 
 #include "platform/text/length.h"
+#include "store/basCV.h"
 
 namespace courses {
 
@@ -19,6 +20,8 @@ CourseCheck check_course(const CourseEntry& e)
         return CourseCheck::NoDates;
     if (e.provider.isEmpty() || e.provider == QLatin1String("Select"))
         return CourseCheck::NoProvider;
+    if (!e.keep[6] && !basCV::typed_cost(e.def[5]))
+        return CourseCheck::BadCost;
     return CourseCheck::Ok;
 }
 

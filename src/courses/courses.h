@@ -27,8 +27,10 @@ struct CourseEntry {
     std::array<bool, 10> keep{};
 };
 
-// The checks before a course is stored, in the order they are made.
-enum class CourseCheck { Ok, NoTitle, NoDates, NoProvider };
+// The checks before a course is stored, in the order they are made: a cost
+// per student the user changed must read as a typed amount (one left as
+// shown is kept as stored).
+enum class CourseCheck { Ok, NoTitle, NoDates, NoProvider, BadCost };
 CourseCheck check_course(const CourseEntry& entry);
 
 // The result of storing a course: its key, or 0 when another course

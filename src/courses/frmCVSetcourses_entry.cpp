@@ -190,16 +190,32 @@ void frmCVSetcourses::clear_course_entry()
 
 void frmCVSetcourses::txtCoursedef_LostFocus(int Index)
 {
-    if (Index != 1 && Index != 2)
+    if (Index != 1 && Index != 2 && Index != 5)
         return;
     QLineEdit* t = txtCoursedef[size_t(Index)];
-    // Only a typed date is checked: a box entered and left keeps its text.
+    // Only a typed date or cost is checked: a box entered and left keeps its
+    // text.
     if (ui::left_as_entered(t))
         return;
-    const QString tidy = basCV::check_date(t->text());
+    // A cost that is no amount is refused and the box given back what it
+    // held when it was entered; an amount is put in its shown form.
+    std::optional<QString> cost;
+    if (Index == 5) {
+        cost = basCV::typed_cost(t->text());
+        if (!cost) {
+            ui::MsgBox(QStringLiteral("Invalid cost - please re-enter"));
+            // Given back, the box holds nothing the typing has not marked.
+            const std::int16_t loading = bLoading;
+            bLoading = -1;
+            t->setText(ui::entered_text(t));
+            bLoading = loading;
+            return;
+        }
+    }
+    const QString tidy = cost ? *cost : basCV::check_date(t->text());
     if (tidy == t->text())
         return;
-    // The date put in its shown form is no change of the user's: the typing
+    // The date or cost put in its shown form is no change of the user's: the typing
     // before it marked the costs already (or told once why it could not).
     const std::int16_t loading = bLoading;
     bLoading = -1;
@@ -232,20 +248,6 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
     e.code = Label36[0]->text();
     e.location = Label36[1]->text();
 
-    switch (courses::check_course(e)) {
-    case courses::CourseCheck::NoTitle:
-        ui::MsgBox(QStringLiteral("No course title specified"));
-        return;
-    case courses::CourseCheck::NoDates:
-        ui::MsgBox(QStringLiteral("Specify both start and end dates"));
-        return;
-    case courses::CourseCheck::NoProvider:
-        ui::MsgBox(QStringLiteral("No provider specified"));
-        return;
-    case courses::CourseCheck::Ok:
-        break;
-    }
-
     // A value left as its box showed it is stored, and carried to the
     // students, as the file holds it: a duration longer than the box's
     // fifteen characters, a cost "2.675" shown "2.68".
@@ -255,6 +257,23 @@ void frmCVSetcourses::cmdSavecoursechanges_Click()
         if (c >= 1 && c <= 6)
             kept.def[size_t(c - 1)] = shownCourse_.kept(c)->text();
     }
+    switch (courses::check_course(kept)) {
+    case courses::CourseCheck::NoTitle:
+        ui::MsgBox(QStringLiteral("No course title specified"));
+        return;
+    case courses::CourseCheck::NoDates:
+        ui::MsgBox(QStringLiteral("Specify both start and end dates"));
+        return;
+    case courses::CourseCheck::NoProvider:
+        ui::MsgBox(QStringLiteral("No provider specified"));
+        return;
+    case courses::CourseCheck::BadCost:
+        ui::MsgBox(QStringLiteral("Invalid cost - please re-enter"));
+        return;
+    case courses::CourseCheck::Ok:
+        break;
+    }
+
     courses::Stored stored;
     // The costs' mark the typing owes and the course are one transaction: a
     // refusal of either leaves neither, and the mark stays owed.

@@ -115,7 +115,9 @@ void figure_row(print::Document& vsp, const QString& format, const QStringList& 
 // the costs summary shows.
 
 // The cost items of a placement or a student's course: a heading row, then
-// one row per record ended by "~", each record's cost added to the total.
+// one row per item, each item's cost added to the total. Every cost prints
+// as the students window's summary shows it: an amount the figure it
+// counts, any other text (an empty one included) as stored, counting 0.
 void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal& total)
 {
     if (text.isEmpty())
@@ -127,28 +129,9 @@ void draw_cost_items(print::Document* vsp, const QString& text, basCV::CostTotal
     }
     vsp->Text(QStringLiteral("Student costs") + cr());
     vsp->TableRow(kItemFormat, {QStringLiteral("Date"), QStringLiteral("Detail"), QStringLiteral("Cost")});
-    const std::vector<QString> costs = students::cost_item_costs(text);
-    std::size_t next = 0;
-    const QStringList records = text.split(QLatin1Char('~'));
-    for (int r = 0; r + 1 < records.size(); ++r) {
-        const QString& record = records[r];
-        const int bar1 = record.indexOf(QLatin1Char('|'));
-        if (bar1 < 0) {
-            vsp->TableRow(kItemFormat, {});
-            continue;
-        }
-        const QString date = record.left(bar1);
-        const int bar2 = record.indexOf(QLatin1Char('|'), bar1 + 1);
-        if (bar2 < 0) {
-            vsp->TableRow(kItemFormat, {date});
-            continue;
-        }
-        const QString detail = record.mid(bar1 + 1, bar2 - bar1 - 1);
-        const int bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
-        const QString cost = bar3 < 0 ? record.mid(bar2 + 1) : record.mid(bar2 + 1, bar3 - bar2 - 1);
-        figure_row(*vsp, kItemFormat, {date, detail, basCV::counted_amount(cost)});
-        if (next < costs.size())
-            total.add(costs[next++]);
+    for (const students::CostItem& item : students::read_cost_items(text)) {
+        figure_row(*vsp, kItemFormat, {item[0], item[1], basCV::listed_amount(item[2])});
+        total.add(item[2]);
     }
 }
 
@@ -167,7 +150,7 @@ void draw_standard_costs(print::Document* vsp, db::Recordset& rs, int costColumn
     for (; !rs.eof(); rs.moveNext()) {
         const QString cost = rs.field(costColumn).text();
         amount_row(vsp, QStringLiteral("U/S ") + rs.field(3).text() + QStringLiteral(" Ver ") + rs.field(4).text(),
-                   basCV::counted_amount(cost));
+                   basCV::listed_amount(cost));
         total.add(cost);
     }
 }
@@ -193,7 +176,7 @@ basCV::CostTotal course_costs(db::Database& d, qint64 lrec, const db::Value& stu
     basCV::CostTotal total;
     const db::Value courseKey = studentCourse.field(2);
     const QString fee = studentCourse.field(8).text();
-    amount_row(vsp, QStringLiteral("Course cost"), basCV::counted_amount(fee));
+    amount_row(vsp, QStringLiteral("Course cost"), basCV::listed_amount(fee));
     total.add(fee);
     draw_cost_items(vsp, studentCourse.field(3).text(), total);
     auto units = d.openRecordset(QStringLiteral("Select * from [Student course units] where "
@@ -207,7 +190,7 @@ basCV::CostTotal course_costs(db::Database& d, qint64 lrec, const db::Value& stu
         amount_row(vsp, QStringLiteral("Other outcome"), QString());
         for (; !others->eof(); others->moveNext()) {
             const QString cost = others->field(6).text();
-            amount_row(vsp, others->field(3).text(), basCV::counted_amount(cost));
+            amount_row(vsp, others->field(3).text(), basCV::listed_amount(cost));
             total.add(cost);
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/text/length.h"
 #include "store/basCV.h"
 #include "students/pathways/pathways.h"
+#include "students/courses/cost_items.h"
 
 #include <algorithm>
 #include <limits>
@@ -426,30 +427,15 @@ QString rtbtext(const QString& sRichtext, const RichEscape& rich_escape)
 CostList cost_list(const QString& items)
 {
     CostList c;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype end = items.indexOf(QLatin1Char('~'), from);
-        if (end < 0)
-            break;
-        const QString record = items.mid(from, end - from);
-        from = end + 1;
-        const qsizetype first = record.indexOf(QLatin1Char('|'));
-        if (first < 0)
-            continue;
+    for (const students::CostItem& item : students::read_cost_items(items)) {
         if (!c.lines.isEmpty())
             c.lines += QLatin1Char('\r');
-        c.lines += text::left(record.left(first) + QString(14, QLatin1Char(' ')), 14);
-        const qsizetype second = record.indexOf(QLatin1Char('|'), first + 1);
-        if (second < 0)
-            continue;
-        c.lines += text::left(record.mid(first + 1, second - first - 1) + QString(16, QLatin1Char(' ')), 16);
-        // The cost leads the rest of the record; the line prints the figure
-        // the total counts.
-        const QString rest = record.mid(second + 1);
-        const qsizetype third = rest.indexOf(QLatin1Char('|'));
-        const QString cost = third < 0 ? rest : rest.left(third);
-        c.total += basCV::cent_amount(cost).scaled;
-        c.lines += basCV::counted_amount(cost);
+        c.lines += text::left(item[0] + QString(14, QLatin1Char(' ')), 14);
+        c.lines += text::left(item[1] + QString(16, QLatin1Char(' ')), 16);
+        // The line prints the figure the total counts, or a cost that is no
+        // amount as stored (it counts 0), as the costs summary prints it.
+        c.total += basCV::cent_amount(item[2]).scaled;
+        c.lines += basCV::listed_amount(item[2]);
     }
     return c;
 }

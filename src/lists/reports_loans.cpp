@@ -50,7 +50,9 @@ void loaned_items(Report& r, db::Database& dbYear)
             cells << take_field(record) << take_field(record) << take_field(record);
             if (take_field(record).trimmed().isEmpty() && record.contains(QLatin1Char('~'))) {
                 const QString value = take_field(record);
-                cells << basCV::counted_amount(value);
+                // A value that reads as an amount prints the figure it counts;
+                // any other text (an empty one included) prints as stored.
+                cells << basCV::listed_amount(value);
                 const db::Currency amount = basCV::cent_amount(value);
                 total.add(amount);
                 sum += amount.scaled;

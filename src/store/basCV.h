@@ -193,11 +193,12 @@ int iWhichlist(const QString& sWhich);
 // The amount of a text that is wholly a number (blanks around it allowed)
 // within the money range; none for any other text, the empty one included.
 std::optional<db::Currency> whole_amount(const QString& text);
-// A cost as the user types it into a cost cell or box: a leading "$"
-// dropped, then blanks alone (no cost) or a text whole_amount reads; none
-// for anything else ("1,500", "abc", "1e30"). typed_cost gives it as it is
-// then shown ("" for no cost, else "####0.00"), typed_amount its amount (0
-// for no cost).
+// An amount as the user types it into any box or cell that takes one (a
+// cost, a value, an amount): blanks alone (no amount) or a text nz_amount
+// reads ("1,500", "$20", "-5"); none for anything else ("about 20", "12abc",
+// "1e3"), which the box or cell refuses with a message and leaves for the
+// user to put right. typed_cost gives it as it is then shown ("" for no
+// amount, else "####0.00"), typed_amount its amount (0 for no amount).
 std::optional<QString> typed_cost(const QString& typed);
 std::optional<db::Currency> typed_amount(const QString& typed);
 // An amount shown "####0.00", or with one decimal "###0.0" (rounded half

@@ -238,8 +238,14 @@ std::optional<db::Currency> nz_amount(const QString& typed)
         negative = true;
         s = s.mid(1).trimmed();
     }
-    if (s.startsWith(QLatin1Char('$')))
+    if (s.startsWith(QLatin1Char('$'))) {
         s = s.mid(1).trimmed();
+        // "$-5" as well as "-$5".
+        if (!negative && s.startsWith(QLatin1Char('-'))) {
+            negative = true;
+            s = s.mid(1).trimmed();
+        }
+    }
     if (s.isEmpty())
         return std::nullopt;
     // Thousands commas only between groups of three digits before the point.
@@ -283,28 +289,21 @@ std::optional<db::Currency> whole_amount(const QString& text)
     return to_currency(n);
 }
 
-namespace {
-
-QString without_dollar(const QString& typed) { return typed.startsWith(QLatin1Char('$')) ? typed.mid(1) : typed; }
-
-}  // namespace
-
 std::optional<db::Currency> typed_amount(const QString& typed)
 {
-    const QString s = without_dollar(typed);
-    if (s.trimmed().isEmpty())
+    if (typed.trimmed().isEmpty())
         return db::Currency{0};
-    return whole_amount(s);
+    return nz_amount(typed);
 }
 
 std::optional<QString> typed_cost(const QString& typed)
 {
-    if (!typed_amount(typed))
-        return std::nullopt;
-    const QString s = without_dollar(typed);
-    if (s.trimmed().isEmpty())
+    if (typed.trimmed().isEmpty())
         return QString();
-    return format_cost(s);
+    const auto amount = nz_amount(typed);
+    if (!amount)
+        return std::nullopt;
+    return format_amount(*amount);
 }
 
 QString format_amount(db::Currency amount) { return format_cost(scaled_text(amount.scaled)); }

@@ -1228,6 +1228,7 @@ private:
     // And for the student's course shown ([Student courses] columns).
     ui::ShownValues shownCourse_;
     std::array<QString, 2> costOld_;   // a cost cell's text when its editor opened
+    QString loanBefore_;               // a loans cell's text when its editor opened
     std::array<QString, 2> costShown_; // each cost grid's items as the file holds them
     QString courseCostStored_;         // the shown course's cost as the file holds it
     // The student's own forms-signed ticks (boxes 0 to 11), as stored or as

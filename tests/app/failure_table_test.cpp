@@ -1608,9 +1608,9 @@ std::vector<Row> rows()
 
     // The course's boxes below its title, each typed into and left as a user
     // does (a digit changed, a letter added): each change marks the costs
-    // to be counted again. The course given its dates first, written as
-    // the boxes write them, so that the date boxes keep a date and a date
-    // typed is kept as typed.
+    // to be counted again. The course given its dates and cost first,
+    // written as the boxes write them, so that the date boxes keep a date
+    // and the cost box an amount, each kept as typed.
     {
         static const char* const kBoxes[] = {"courses_box_1_typed", "courses_box_2_typed", "courses_box_3_typed",
                                              "courses_box_4_typed", "courses_box_5_typed"};
@@ -1621,7 +1621,8 @@ std::vector<Row> rows()
                 testing_support::press(*c);
             });
             box = after_sql(box, {QStringLiteral("Update [Courses] set [Start date] = '01/03/2016', [End date] = "
-                                                 "'02/03/2016', [Duration] = '4 weeks', [Times note] = 'Mondays'")});
+                                                 "'02/03/2016', [Duration] = '4 weeks', [Times note] = 'Mondays', "
+                                                 "[Course cost] = '40.00'")});
             r.push_back(box);
         }
     }
@@ -1831,20 +1832,21 @@ std::vector<Row> rows()
         r.push_back(import);
     }
 
-    // A cost centre's items on the expenditure management page: the item
-    // editor reads the year's settings as it opens from a click on the
-    // centre's items; it is closed as a user closes it.
+    // A cost centre's items on the expenditure overheads page (the
+    // management page's centres are the students' costs, shown, not typed):
+    // the item editor reads the year's settings as it opens from a click on
+    // the centre's items; it is closed as a user closes it.
     {
         Row editor{"expenditure_item_editor",
                    [](FailureTable& t) -> QWidget* {
                        auto* w = new frmCVConfig;
                        w->Form_Load();
                        t.keep(w);
-                       click_tab(w->vsiConfig, 3);
+                       click_tab(w->vsiConfig, 2);
                        return w;
                    },
                    [](QWidget* w) {
-                       QLineEdit* items = costs::ExpenditurePages::of(static_cast<frmCVConfig*>(w))->txtDetails[3];
+                       QLineEdit* items = costs::ExpenditurePages::of(static_cast<frmCVConfig*>(w))->txtDetails[15];
                        EXPECT_TRUE(items->isVisible()) << "the centre's items are on a page not shown";
                        QTest::mouseClick(items, Qt::LeftButton);
                    }};

@@ -2,6 +2,10 @@
 // year database made from the template.
 #include "costs/accumulation.h"
 #include "costs/cost_centres.h"
+#include "costs/costs_analysis.h"
+#include "costs/tec_return.h"
+#include "documents/merge_field_values.h"
+#include "students/courses/student_courses.h"
 
 #include "store/basCV.h"
 #include "support/program_folder.h"
@@ -30,8 +34,10 @@ TEST(CostItems, RecordsAsTheAccumulationReadsThem)
         int category;        // -1: nothing added anywhere
         const char* item;
     } cases[] = {
-        {"a|b~", -1, ""},
-        {"a|b|c|Transport|A1|Yes|9", -1, ""},   // after the last "~": not read
+        // Every item the cost grid shows: one without a cost too, and the
+        // text after the last "~".
+        {"a|b~", 6, "a^^b (Family, First)^^^"},
+        {"a|b|c|Transport|A1|Yes|9", 3, "a^c^b (Family, First)^A1^Yes^9"},
         {"01/02/2016|Taxi|10.00~", 6, "01/02/2016^10.00^Taxi (Family, First)^^^"},
         {"01/02/2016|Taxi|10.00|Transport~", 3, "01/02/2016^10.00^Taxi (Family, First)^^^"},
         {"01/02/2016|Taxi|10.00||A1|No|~", 6, "01/02/2016^10.00^Taxi (Family, First)^A1^No^"},
@@ -40,9 +46,11 @@ TEST(CostItems, RecordsAsTheAccumulationReadsThem)
         {"01/02/2016|Taxi|10.00|Transport ~", -1, ""},
         {"01/02/2016|Taxi|10.00|WTransport~", -1, ""},
         {"01/02/2016|Taxi|7.5|Other~", 11, "01/02/2016^7.5^Taxi (Family, First)^^^"},
+        // A record the grid cannot split names no centre and holds no cost.
         {"no bars~", -1, ""},
+        {"01/05/2026^40^Fee~", -1, ""},
         // A "^" copied from a description would split the item.
-        {"01/02/2016|Bus^return|3|Other|O^1~", 11, "01/02/2016^3^Bus-return (Family, First)^O-1"},
+        {"01/02/2016|Bus^return|3|Other|O^1~", 11, "01/02/2016^3^Bus-return (Family, First)^O-1^^"},
         {"12/03/2016^75|Fee|20|Other~", 11, "12/03/2016-75^20^Fee (Family, First)^^^"},
     };
     for (const auto& c : cases) {
@@ -144,6 +152,42 @@ TEST_F(AccumulationTest, NoStudentsDeletesEveryStudentRelatedRow)
     EXPECT_EQ(row(QStringLiteral("Income")), QStringLiteral("5000"));
     for (const QString& t : sCostdetails)
         EXPECT_EQ(t, QString());
+}
+
+// One stored cost-items text, counted alike by every reader of it: the costs
+// summary, the merge fields' list and total, the accumulation into the
+// student-related centres, their page total, the TEC return and the full
+// costs analysis: the short record's cost and the record after the last
+// "~" included.
+TEST_F(AccumulationTest, OneItemsTextIsCountedAlikeByEveryReader)
+{
+    const QString items = QStringLiteral("01/03/2026|Boots|$1,000.00|Equipment|PO1|Y|INV1~02/03/2026|Bus fare|100~"
+                                         "03/03/2026|Gloves| 25 |Equipment|||~04/03/2026|Helmet|40|Equipment|||");
+    const auto s = student(QStringLiteral("Family"), QStringLiteral("First"));
+    placement(s, QStringLiteral("Garage"), items);
+    student_course(s, course(QStringLiteral("Safety")), db::Value(), items);
+    const QString each = QStringLiteral("1165.00");
+
+    basCV::DbJob job(QStringLiteral("test"));
+    const auto summary = students::costs_summary(job.db(), s);
+    QStringList subtotals;
+    for (const auto& line : summary)
+        if (!line[4].isEmpty())
+            subtotals << line[4];
+    EXPECT_EQ(subtotals, (QStringList{each, each, QStringLiteral("2330.00")}));
+    const documents::fields::CostList list = documents::fields::cost_list(items);
+    EXPECT_TRUE(list.total == __int128(11650000));
+    EXPECT_EQ(list.lines.count(QLatin1Char('\r')), 3);
+    EXPECT_TRUE(list.lines.contains(QStringLiteral("100.00"))) << list.lines.toStdString();
+
+    const CategoryTexts texts = gather_student_costs(job.db());
+    EXPECT_EQ(centre_total_text(texts[6]), QStringLiteral("2330.00"));   // each an Equipment item
+    write_student_rows(job.db(), texts);
+    EXPECT_EQ(basCV::format_amount(tec_return_figures(job.db()).total), QStringLiteral("2330.00"));
+    __int128 analysed = 0;
+    for (const AnalysisRow& r : analysis_rows(texts[6], false))
+        analysed += r.amount.scaled;
+    EXPECT_TRUE(analysed == __int128(23300000));
 }
 
 TEST_F(AccumulationTest, CourseFeeThenStandardsBlock)

@@ -66,10 +66,11 @@ TEST(DetailsText, CentreTotals)
         int items;
     } cases[] = {
         {"01/02/2015^10^Taxi^^^", "10.00", 1},
-        {"Opening balance~", "0.00", 0},
+        // free text without "^": an item of that one field, no amount
+        {"Opening balance~", "0.00", 1},
         {"01/02/2015^12.50^a^^^~01/02/2015^7.5^b^^^~", "20.00", 2},
         {"01/02/2015^-20.00^refund^^^~", "0.00", 1},
-        {"a^5~~b^7^x~", "7.00", 2},   // one "^" only: no amount
+        {"a^5~~b^7^x~", "12.00", 2},   // one "^" only: the amount all the same
         {"", "0.00", 0},
         {"d^1,200.00^x~d^$20^y~d^12.5 dollars^z~d^1e3^w~", "2232.50", 4},
         {"No date^4.50^Bus (Ngāta, Mere)^A1^Yes^77", "4.50", 1},

@@ -31,13 +31,15 @@ TEST(EditorItems, ReadingAnItemsText)
         {"d^5^Taxi~", {"d|5|Taxi|||"}, "5.00"},
         // the invoice number is whatever follows the paid flag
         {"d^5^Taxi^O1^No^I1^extra~", {"d|5|Taxi|O1|No|I1^extra"}, "5.00"},
-        // a date and one more field: that field is the detail
-        {"d^Taxi~", {"d||Taxi|||"}, ""},
+        // a date and one more field: that field is the amount, as every
+        // other reader of the text takes it
+        {"d^Taxi~", {"d|Taxi||||"}, ""},
+        {"12/03/2016^75", {"12/03/2016|75||||"}, "75.00"},
         // empty pieces and pieces between "~~" are no items
         {"~~d^1^a~~", {"d|1|a|||"}, "1.00"},
         // text the editor never wrote is kept as the detail of one item
         {"Paid the bus company", {"||Paid the bus company|||"}, ""},
-        {"-20.00^x~d^-20^y~", {"-20.00||x|||", "d|-20|y|||"}, ""},
+        {"-20.00^x~d^-20^y~", {"-20.00|x||||", "d|-20|y|||"}, ""},
         {"d^1,200.00^a~d^$20^b~d^12.5 dollars^c~d^1e3^e~", {"d|1,200.00|a|||", "d|$20|b|||", "d|12.5 dollars|c|||", "d|1e3|e|||"}, "2232.50"},
     };
     for (const auto& c : cases) {
@@ -83,7 +85,7 @@ TEST(EditorItems, AmountsShowAsStored)
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         EXPECT_EQ(items.rows[size_t(n)][colAmount], testing_support::stored_of(a)) << a.stored;
-        EXPECT_EQ(printed_amount(items.rows[size_t(n++)][colAmount]), testing_support::counted_of(a)) << a.stored;
+        EXPECT_EQ(printed_amount(items.rows[size_t(n++)][colAmount]), testing_support::listed_of(a)) << a.stored;
     }
     const QString sum = testing_support::cents_text(testing_support::sum_cents(testing_support::counted_figures()));
     EXPECT_EQ(sum, QStringLiteral("2063.71"));
@@ -120,13 +122,18 @@ TEST(EditorCells, TypedDatesAmountsAndPaidClicks)
     for (const auto& c : dates)
         EXPECT_EQ(edited_date(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
 
+    // A text that is no amount is refused (none).
     const struct {
         const char* typed;
-        const char* shown;
-    } amounts[] = {{"7", "7.00"},     {"1,250", "1250.00"}, {"$20", "20.00"}, {"-7", "-7"},
-                   {"abc", "abc"},    {"0", "0.00"},        {"12.5 dollars", "12.5 dollars"}};
-    for (const auto& c : amounts)
-        EXPECT_EQ(edited_amount(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
+        std::optional<const char*> shown;
+    } amounts[] = {{"7", "7.00"},        {"1,250", "1250.00"}, {"$20", "20.00"}, {"-7", "-7"},
+                   {"abc", std::nullopt}, {"0", "0.00"},        {"12.5 dollars", std::nullopt}};
+    for (const auto& c : amounts) {
+        const auto shown = edited_amount(QString::fromUtf8(c.typed));
+        ASSERT_EQ(shown.has_value(), c.shown.has_value()) << c.typed;
+        if (shown)
+            EXPECT_EQ(*shown, QString::fromUtf8(*c.shown)) << c.typed;
+    }
 
     const struct {
         const char* paid;

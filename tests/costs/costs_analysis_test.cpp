@@ -59,14 +59,18 @@ TEST(AnalysisRows, AmountsAndTheirMoneyText)
     const struct {
         const char* amount;
         const char* shown;
-    } cases[] = {{"12.5", "$12.50"}, {"$20", "$20.00"}, {"-20.00", "-$20.00"}, {"1,200.00", "$1200.00"},
-                 {"12.5 dollars", "$12.50"}, {"1e3", "$1000.00"}, {"abc", "$0.00"}};
+        const char* cell;
+    } cases[] = {{"12.5", "$12.50", "12.50"},       {"$20", "$20.00", "20.00"},
+                 {"-20.00", "-$20.00", "-20.00"},   {"1,200.00", "$1200.00", "1200.00"},
+                 {"12.5 dollars", "$12.50", "12.50"}, {"1e3", "$1000.00", "1000.00"},
+                 {"abc", "$0.00", "abc"}};
     for (const auto& c : cases) {
         const auto rows = analysis_rows(QStringLiteral("d^") + QString::fromUtf8(c.amount) + QStringLiteral("^x~"), false);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(analysis_money(rows[0].amount), QString::fromUtf8(c.shown)) << c.amount;
-        // The Cost cell prints the figure the totals count, without the "$".
-        EXPECT_EQ(rows[0].cells[1], QString::fromUtf8(c.shown).remove(u'$')) << c.amount;
+        // The Cost cell prints the figure the totals count, without the "$";
+        // a text that holds no amount as stored.
+        EXPECT_EQ(rows[0].cells[1], QString::fromUtf8(c.cell)) << c.amount;
     }
     // Past $131,072 a single-precision total would lose the cents.
     QString many;
@@ -347,8 +351,9 @@ TEST_F(AnalysisRunTest, BothFormatsWrittenAndReadBack)
 }
 
 // Each stored amount is printed, and written to "Cost details.csv", as the
-// figure it counts; each total is the sum of the figures printed above it,
-// on paper and in the file.
+// figure it counts, a text that holds no amount ("abc", "") as stored; each
+// total is the sum of the figures printed above it, on paper and in the
+// file.
 TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportAsTheFiguresTheyCount)
 {
     cost(QStringLiteral("Promotion"), testing_support::centre_items());
@@ -363,20 +368,19 @@ TEST_F(AnalysisRunTest, StoredAmountsPrintAndExportAsTheFiguresTheyCount)
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1 (O/H)").arg(++n);
-        const QString row = QStringLiteral("d¦") + testing_support::counted_of(a) + u'¦' + item + QStringLiteral("¦¦¦");
+        const QString listed = testing_support::listed_of(a);
+        const QString row = QStringLiteral("d¦") + listed + u'¦' + item + QStringLiteral("¦¦¦");
         EXPECT_TRUE(rows.contains(row)) << a.stored << "\n" << rows.join(u'\n').toStdString();
         if (rows.contains(row))
-            fileLines << testing_support::counted_of(a);
+            fileLines << listed;
         const auto printed = QRegularExpression(QStringLiteral("(?m)^\\s*d\\s+(\\S*)\\s*") +
                                                 QRegularExpression::escape(item))
                                  .match(text);
         ASSERT_TRUE(printed.hasMatch()) << item.toStdString() << "\n" << text.toStdString();
-        EXPECT_EQ(printed.captured(1), testing_support::counted_of(a)) << a.stored;
+        EXPECT_EQ(printed.captured(1), listed) << a.stored;
         printedLines << printed.captured(1);
     }
-    bool ok = true;
-    const QString sum = QLatin1Char('$') + testing_support::cents_text(testing_support::sum_cents(printedLines, &ok));
-    EXPECT_TRUE(ok) << printedLines.join(u' ').toStdString();
+    const QString sum = QLatin1Char('$') + testing_support::cents_text(testing_support::sum_cents(printedLines));
     EXPECT_EQ(sum, QStringLiteral("$2063.71"));
     EXPECT_EQ(testing_support::sum_cents(fileLines), testing_support::sum_cents(printedLines));
     EXPECT_TRUE(rows.contains(QStringLiteral("Total¦") + sum)) << rows.join(u'\n').toStdString();

@@ -73,8 +73,8 @@ protected:
     void sql_costs_reset()
     {
         basCV::DbJob job(QStringLiteral("test"));
-        job->execute(QStringLiteral("delete from [Costs] where [Type] = 'WTransport'"));
-        job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WTransport', 'd^10^Taxi~')"));
+        job->execute(QStringLiteral("delete from [Costs] where [Type] = 'Transport'"));
+        job->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Transport', 'd^10^Taxi~')"));
     }
     // Types into an item editor's cell as the user does and leaves it: the
     // cell's editor opened, the text typed over what it holds.
@@ -137,15 +137,15 @@ TEST_F(ExpenditurePagesTest, StoredRowsShowWithTheirTotals)
     ExpenditurePages* p = pages();
     choose_tab(3);
     EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("0.00"));       // -10 shows as nought
-    EXPECT_EQ(p->lblCosts[11]->text(), QStringLiteral("2232.50"));   // 1200 + 20 + 12.5 + 1000; "12/03/2016^75" has no amount
+    EXPECT_EQ(p->lblCosts[11]->text(), QStringLiteral("2307.50"));   // 1200 + 20 + 12.5 + 1000 + 75 ("12/03/2016^75")
     EXPECT_EQ(p->lblCosts[24 + 2]->text(), QStringLiteral("100.00"));
     EXPECT_EQ(p->lblOHTotal->text(), QStringLiteral("100.00"));
     EXPECT_EQ(p->txtIncome[0]->text(), QStringLiteral("5000.00"));
     EXPECT_EQ(p->txtIncome[1]->text(), QStringLiteral("250.50"));
-    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("2232.50"));
+    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("2307.50"));
     EXPECT_EQ(p->lblTotals[2]->text(), QStringLiteral("5250.50"));
-    EXPECT_EQ(p->lblTotals[3]->text(), QStringLiteral("2332.50"));
-    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("2918.00"));
+    EXPECT_EQ(p->lblTotals[3]->text(), QStringLiteral("2407.50"));
+    EXPECT_EQ(p->lblTotals[4]->text(), QStringLiteral("2843.00"));
     choose_tab(2);
     EXPECT_EQ(p->txtDetails[14]->text(), QStringLiteral("d^100^Paper~"));
     EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("100.00"));
@@ -217,34 +217,34 @@ TEST_F(ExpenditurePagesTest, EmptyingCarriedForwardDeletesItsRow)
 
 TEST_F(ExpenditurePagesTest, TheEditorsProceedIsStoredAndItsCancelRewritesNothing)
 {
-    cost(QStringLiteral("WTransport"), QStringLiteral("d^10^Taxi~"));
+    cost(QStringLiteral("Transport"), QStringLiteral("d^10^Taxi~"));
     ExpenditurePages* p = pages();
-    choose_tab(3);
+    choose_tab(2);
     // Another copy of the program changes a centre this page also shows.
     {
         auto other = db::Database::open(year_);
-        other->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('WAdmin', 'x^3^by the other copy~')"));
+        other->execute(QStringLiteral("insert into [Costs] ([Type], [Details]) values ('Admin', 'x^3^by the other copy~')"));
     }
     ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
-        EXPECT_EQ(e.lblCentre->text(), QStringLiteral("Transport costs"));
-        EXPECT_EQ(e.which, 3);
+        EXPECT_EQ(e.lblCentre->text(), QStringLiteral("Overheads : Transport costs"));
+        EXPECT_EQ(e.which, 15);
         e.vsfCosts->setTextMatrix(2, 1, QStringLiteral("-20.00"));
         e.vsfCosts->setTextMatrix(2, 2, QStringLiteral("Refund"));
         e.Command1[0]->click();
     });
-    QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
-    EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
-    EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("-10.00"));
-    EXPECT_EQ(p->lblTotCosts[0]->text(), QStringLiteral("-10.00"));
-    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
-    EXPECT_EQ(cost_row(QStringLiteral("WAdmin")), QStringLiteral("x^3^by the other copy~"));
+    QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
+    EXPECT_EQ(p->txtDetails[15]->text(), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
+    EXPECT_EQ(p->lblCosts[15]->text(), QStringLiteral("-10.00"));
+    EXPECT_EQ(p->lblTotCosts[1]->text(), QStringLiteral("-10.00"));
+    EXPECT_EQ(cost_row(QStringLiteral("Transport")), QStringLiteral("d^10^Taxi^^^~^-20.00^Refund^^^~"));
+    EXPECT_EQ(cost_row(QStringLiteral("Admin")), QStringLiteral("x^3^by the other copy~"));
 
     const QStringList before = cost_rows();
     ExpenditurePages::set_editor_hook([](frmCVCosts& e) {
         e.vsfCosts->setTextMatrix(1, 1, QStringLiteral("99"));
         e.Command1[1]->click();
     });
-    QTest::mouseClick(p->lblCosts[3], Qt::LeftButton);
+    QTest::mouseClick(p->lblCosts[15], Qt::LeftButton);
     EXPECT_EQ(cost_rows(), before);
     EXPECT_FALSE(p->busy());
 }
@@ -258,7 +258,7 @@ TEST_F(ExpenditurePagesTest, AnItemWithoutAmountOrDetailIsToldAndStaysToComplete
     const QString told = QStringLiteral("Row 2 of the items is not stored: an item needs an Amount or a Detail.\r\r"
                                         "What is not stored stays on the screen, to be completed or emptied.");
     const auto details = [&] {
-        return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Details] from [Costs] where [Type] = 'WTransport'"));
+        return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Details] from [Costs] where [Type] = 'Transport'"));
     };
     const struct {
         const char* what;
@@ -276,7 +276,7 @@ TEST_F(ExpenditurePagesTest, AnItemWithoutAmountOrDetailIsToldAndStaysToComplete
         SCOPED_TRACE(c.what);
         sql_costs_reset();
         ExpenditurePages* p = pages();
-        choose_tab(3);
+        choose_tab(2);
         bool toldAndStayed = false;
         ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
             e.resize(ui::px(10635), ui::px(5385));
@@ -298,7 +298,7 @@ TEST_F(ExpenditurePagesTest, AnItemWithoutAmountOrDetailIsToldAndStaysToComplete
             EXPECT_EQ(message_boxes(), QStringList{told});
             toldAndStayed = e.isVisible() && e.result() == 0 &&
                             e.vsfCosts->TextMatrix(2, c.col) == QString::fromLatin1(c.typed);
-            EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi~")) << "nothing written back";
+            EXPECT_EQ(p->txtDetails[15]->text(), QStringLiteral("d^10^Taxi~")) << "nothing written back";
             ui::script::clear_shown();
             if (c.complete) {
                 type(e, 2, costs::colDetail, QStringLiteral("Bus hire"));
@@ -309,7 +309,7 @@ TEST_F(ExpenditurePagesTest, AnItemWithoutAmountOrDetailIsToldAndStaysToComplete
             QCoreApplication::processEvents();
             EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
         });
-        QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+        QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
         EXPECT_TRUE(toldAndStayed);
         EXPECT_EQ(details(), QString::fromLatin1(c.stored));
     }
@@ -597,9 +597,9 @@ TEST_F(ExpenditurePagesTest, TheYearFileOutOfReachIsToldOnceAndNoEditorComes)
 {
     using testing_support::Gone;
     using testing_support::YearOutOfReach;
-    cost(QStringLiteral("WTransport"), QStringLiteral("d^10^Taxi~"));
+    cost(QStringLiteral("Transport"), QStringLiteral("d^10^Taxi~"));
     ExpenditurePages* p = pages();
-    choose_tab(3);
+    choose_tab(2);
     const QStringList before = cost_rows();
     for (Gone gone : {Gone::Missing, Gone::Held}) {
         SCOPED_TRACE(testing_support::gone_name(gone));
@@ -611,12 +611,12 @@ TEST_F(ExpenditurePagesTest, TheYearFileOutOfReachIsToldOnceAndNoEditorComes)
         {
             YearOutOfReach away(year_, gone);
             ASSERT_TRUE(away.ready());
-            QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+            QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
             EXPECT_FALSE(opened) << "the editor came up after the failure";
             away.told_once(config_window());
         }
         EXPECT_EQ(cost_rows(), before);
-        EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi~"));
+        EXPECT_EQ(p->txtDetails[15]->text(), QStringLiteral("d^10^Taxi~"));
         EXPECT_FALSE(p->busy());
 
         // The file goes while the editor is up.
@@ -626,7 +626,7 @@ TEST_F(ExpenditurePagesTest, TheYearFileOutOfReachIsToldOnceAndNoEditorComes)
                 away.emplace(year_, gone);
                 e.Command1[size_t(button)]->click();
             });
-            QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+            QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
             ASSERT_TRUE(away && away->ready());
             SCOPED_TRACE(button ? "Cancel" : "Proceed");
             away->told_nothing();
@@ -637,9 +637,9 @@ TEST_F(ExpenditurePagesTest, TheYearFileOutOfReachIsToldOnceAndNoEditorComes)
         e.vsfCosts->setTextMatrix(1, 1, QStringLiteral("12"));
         e.Command1[0]->click();
     });
-    QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
-    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("d^12^Taxi^^^~"));
-    EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("12.00"));
+    QTest::mouseClick(p->txtDetails[15], Qt::LeftButton);
+    EXPECT_EQ(cost_row(QStringLiteral("Transport")), QStringLiteral("d^12^Taxi^^^~"));
+    EXPECT_EQ(p->lblCosts[15]->text(), QStringLiteral("12.00"));
 }
 
 // An expenditure tab clicked while the year file is out of reach (missing, or
@@ -682,7 +682,7 @@ TEST_F(ExpenditurePagesTest, ATabWhoseCostsCannotBeReadIsNotBroughtForward)
 
 // The file goes while the editor is up and Proceed is clicked on an item
 // added: the save is told once, nothing is stored, and the centre and the
-// page's totals show again what the file holds, on either page; once the
+// page's totals show again what the file holds; once the
 // file is back the same edit is stored and shown.
 TEST_F(ExpenditurePagesTest, AnEditThatCannotBeStoredLeavesThePageShowingWhatTheFileHolds)
 {
@@ -695,7 +695,7 @@ TEST_F(ExpenditurePagesTest, AnEditThatCannotBeStoredLeavesThePageShowingWhatThe
         int tab;
         int centre;
         int total;   // lblTotCosts
-    } kPages[] = {{"management", 3, 3, 0}, {"overheads", 2, 12, 1}};
+    } kPages[] = {{"overheads", 2, 12, 1}};   // the management page's centres take no edit
     const auto add_item = [](frmCVCosts& e) {
         int free = 1;
         while (!e.vsfCosts->TextMatrix(free, 1).isEmpty())
@@ -810,6 +810,60 @@ TEST_F(ExpenditurePagesTest, TheSettingsAreTickedAsThePagesReadThem)
         choose_tab(3);
         EXPECT_EQ(cost_row(QStringLiteral("WTransport")) != QStringLiteral("<none>"), c.on);
     }
+}
+
+// A student-related centre, which every accumulation of the students' costs
+// rebuilds from their records, opens in the editor to be read, not typed
+// in: a click on a cell opens no editor and keys change nothing, a right
+// click deletes nothing, Proceed stores nothing, and the editor says where
+// the items come from.
+TEST_F(ExpenditurePagesTest, AStudentCentreIsShownNotTyped)
+{
+    cost(QStringLiteral("WTransport"), QStringLiteral("d^10^Taxi~"));
+    ExpenditurePages* p = pages();
+    choose_tab(3);
+    QString rowAfter, note;
+    bool editorOpened = false;
+    ExpenditurePages::set_editor_hook([&](frmCVCosts& e) {
+        e.resize(ui::px(10635), ui::px(5385));
+        e.show();
+        QCoreApplication::processEvents();
+        note = e.lblNote->text();
+        for (int col : {int(costs::colAmount), int(costs::colDetail), int(costs::colPaid)}) {
+            const auto cell = e.vsfCosts->target(1, col);
+            ASSERT_TRUE(cell.widget);
+            QTest::mouseClick(cell.widget, Qt::LeftButton, Qt::NoModifier, cell.pos);
+            QCoreApplication::processEvents();
+            if (QWidget* ed = e.vsfCosts->editor()) {
+                editorOpened = true;
+                QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(ed, QStringLiteral("80"));
+                QTest::keyClick(ed, Qt::Key_Return);
+            } else {
+                QTest::keyClicks(e.vsfCosts, QStringLiteral("80"));
+            }
+            QCoreApplication::processEvents();
+        }
+        // No question comes: one would find no answer and fail the test.
+        ui::script::clear_shown();
+        const auto first = e.vsfCosts->target(1, costs::colDetail);
+        QTest::mouseClick(first.widget, Qt::RightButton, Qt::NoModifier, first.pos);
+        QCoreApplication::processEvents();
+        QStringList cells;
+        for (int c = 0; c < costs::kEditorCols; ++c)
+            cells << e.vsfCosts->TextMatrix(1, c);
+        rowAfter = cells.join(u'^');
+        e.Command1[0]->click();
+    });
+    QTest::mouseClick(p->txtDetails[3], Qt::LeftButton);
+    EXPECT_FALSE(editorOpened);
+    EXPECT_EQ(rowAfter, QStringLiteral("d^10^Taxi^^^"));
+    EXPECT_TRUE(message_boxes().isEmpty()) << message_boxes().join(u'\n').toStdString();
+    EXPECT_EQ(cost_row(QStringLiteral("WTransport")), QStringLiteral("d^10^Taxi~"));
+    EXPECT_EQ(p->txtDetails[3]->text(), QStringLiteral("d^10^Taxi~"));
+    EXPECT_EQ(p->lblCosts[3]->text(), QStringLiteral("10.00"));
+    EXPECT_TRUE(note.contains(QStringLiteral("view only"))) << note.toStdString();
+    EXPECT_FALSE(p->busy());
 }
 
 // An income stored as "1e3" is the 1000.00 the page shows, in its totals

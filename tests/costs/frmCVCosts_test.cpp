@@ -152,6 +152,19 @@ TEST_F(EditorTest, TypedAmountsAndDatesAreTidiedAndTotalled)
     type(*e, 5, 1, QStringLiteral("2.675"));
     EXPECT_EQ(e->vsfCosts->TextMatrix(5, 1), QStringLiteral("2.68"));
     EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1250.68"));
+    // An amount that is none is refused aloud, as every amount box refuses
+    // it, and the cell holds again what it held.
+    for (const char* typed : {"12.5 dollars", "about 20"}) {
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        type(*e, 5, 1, QString::fromLatin1(typed));
+        QStringList told;
+        for (const ui::Shown& shown : ui::script::shown())
+            told << shown.prompt;
+        EXPECT_EQ(told, QStringList{QStringLiteral("Invalid amount - please re-enter")}) << typed;
+        EXPECT_EQ(e->vsfCosts->TextMatrix(5, 1), QStringLiteral("2.68")) << typed;
+    }
+    EXPECT_EQ(e->lblTotal->text(), QStringLiteral("1250.68"));
     e->Command1[0]->click();
     EXPECT_EQ(details.text(),
               QStringLiteral("d^5^Taxi^^^~03/02/2016^1250.00^Bushirex^^^~^-7^^^^~^0.00^^^^~^2.68^^^^~"));
@@ -298,7 +311,7 @@ TEST_F(EditorTest, ThePrintedListPrintsOrderNumbersWholeOnOneLine)
 }
 
 // The grid shows each stored amount as stored; the printout prints the
-// figure each counts, and
+// figure each counts (a text that holds no amount as the grid shows it), and
 // its total, like the total box, is the sum of the figures printed above it.
 TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
 {
@@ -315,7 +328,7 @@ TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
     int n = 0;
     for (const auto& a : testing_support::kStoredAmounts)
         lines.push_back({testing_support::stored_of(a), QStringLiteral("Item%1").arg(++n), testing_support::stored_of(a),
-                         testing_support::counted_of(a)});
+                         testing_support::listed_of(a)});
     QString text;
     for (const Line& l : lines)
         text += QStringLiteral("d^") + l.stored + u'^' + l.detail + QStringLiteral("^^^~");
@@ -345,9 +358,9 @@ TEST_F(EditorTest, ThePrintedTotalIsTheSumOfThePrintedAmounts)
         EXPECT_EQ(m.captured(1), l.printed) << l.stored.toStdString();
         figures << m.captured(1);
     }
-    bool ok = true;
-    const QString sum = testing_support::cents_text(testing_support::sum_cents(figures, &ok));
-    EXPECT_TRUE(ok) << figures.join(u' ').toStdString();
+    // A text that holds no amount ("abc") prints as the grid shows it and
+    // adds nothing.
+    const QString sum = testing_support::cents_text(testing_support::sum_cents(figures));
     const auto total = QRegularExpression(QStringLiteral("Total\\s+(-?\\d+\\.\\d\\d)")).match(printed);
     ASSERT_TRUE(total.hasMatch()) << printed.toStdString();
     EXPECT_EQ(total.captured(1), sum) << printed.toStdString();

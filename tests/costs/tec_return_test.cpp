@@ -21,7 +21,7 @@ TEST(ReturnItems, RecordsAndAmounts)
         const char* details;
         const char* amount;
     } cases[] = {
-        {"12/03/2016^75", "0.00"},          {"12/03/2016^75^Bus hire", "75.00"},
+        {"12/03/2016^75", "75.00"},         {"12/03/2016^75^Bus hire", "75.00"},
         {"d^abc^x~", "0.00"},               {"d^12.5 dollars^x~", "12.50"},
         {"d^1,200.00^x~d^$20^y~", "1220.00"}, {"d^1e3^x~", "1000.00"},
         {"d^-20.00^x~d^5^y", "-15.00"},     {"no item~~", "0.00"},
@@ -176,7 +176,7 @@ for t in ["Coordadmin","Coord","Admin","Transport","Resources","Assessment","Equ
         text = rows.get(r, "")
         for rec in (text if text.endswith("~") else text + "~").split("~")[:-1]:
             f = rec.split("^")
-            if len(f) >= 3:
+            if len(f) >= 2:
                 total += cent(amount(f[1]))
 funds = cent(amount(rows.get("Income", ""))) + cent(amount(rows.get("Carried forward", "")))
 q = lambda v: str(v.quantize(Decimal("0.01"), ROUND_HALF_UP))
@@ -213,7 +213,7 @@ TEST_F(TecReturnTest, ThePrintedReturnAgreesWithAnIndependentReading)
         QLatin1Char(' '));
     ASSERT_EQ(oracle.size(), 2);
     const QString total = oracle[0].trimmed(), balance = oracle[1].trimmed();
-    EXPECT_EQ(total, QStringLiteral("133397.51"));
+    EXPECT_EQ(total, QStringLiteral("133472.51"));
 
     const QString layout = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_EQ(layout.count(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(total) +

@@ -754,8 +754,9 @@ TEST_F(CourseStandards, ATitleOrANameEditedLeavesEveryCostAsStored)
     EXPECT_EQ(count(QStringLiteral("Select count(*) from [Defaults] where [Description] = 'Costs changed'")), 0);
 }
 
-// A typed cost is an amount or nothing: anything else is refused and the
-// cell given back what it held; "$" is dropped. Both grids read the same way.
+// A typed cost is an amount (as New Zealand English writes it: "$", thousands
+// commas) or nothing: anything else is refused and the cell given back what
+// it held. Both grids read the same way.
 TEST_F(CourseStandards, TypedCostsAreExactAmounts)
 {
     courses::bUnitcostasked = true;
@@ -772,7 +773,8 @@ TEST_F(CourseStandards, TypedCostsAreExactAmounts)
     const struct {
         const char* typed;
         bool refused;
-    } cases[] = {{"1e30", true}, {"1,500", true}, {"abc", true}, {"$25", false}};
+        const char* stored;
+    } cases[] = {{"1e30", true, "5"}, {"1,500", false, "1500"}, {"abc", true, "1500"}, {"$25", false, "25"}};
     for (const auto& grid : grids) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(grid.table) + " " + c.typed);
@@ -786,17 +788,18 @@ TEST_F(CourseStandards, TypedCostsAreExactAmounts)
             if (c.refused)
                 EXPECT_EQ(grid.grid->TextMatrix(1, grid.col), before);
             EXPECT_EQ(sqlite3_reads(QStringLiteral("select Cost from [%1]").arg(QString::fromLatin1(grid.table))),
-                      c.refused ? QStringLiteral("5") : QStringLiteral("25"));
+                      QString::fromLatin1(c.stored));
         }
     }
     // A standard's cost stays as typed; an assessment's is shown as money.
     EXPECT_EQ(w()->vsfCourseunits->TextMatrix(1, 7), QStringLiteral("$25"));
     EXPECT_EQ(w()->vsfCourseother->TextMatrix(1, 3), QStringLiteral("25.00"));
-    // A student without a cost of her own is given the course's.
+    // A student without a cost of her own is given the course's: the first
+    // one taken, 1,500.
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select Cost from [Student course units] where [Student ID] = %1").arg(kids[2])),
-              QStringLiteral("25"));
+              QStringLiteral("1500"));
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select Cost from [Student course others] where [Student ID] = %1").arg(kids[2])),
-              QStringLiteral("25"));
+              QStringLiteral("1500"));
 }
 
 // ================================================================ other assessments

@@ -480,6 +480,64 @@ TEST_F(CourseWindow, DateBoxesAreCheckedWhenLeft)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// The cost per student takes an amount as every amount box does, shown in
+// its stored form when the box is left; any other text is refused with a
+// message, the box given back what it held, and a save refuses it too:
+// neither the course nor its students get it.
+TEST_F(CourseWindow, ACostTypedIsAnAmountOrRefused)
+{
+    takes(student(QStringLiteral("Ngata")), barista);
+    struct Case {
+        const char* typed;
+        const char* left;   // nullptr: refused
+    };
+    const Case cases[] = {
+        {"1,000.50", "1000.50"}, {"  25 ", "25.00"}, {"$20", "20.00"}, {"-5", "-5.00"}, {"$-5", "-5.00"},
+        {"1.005", "1.01"},       {"", ""},           {"ninety", nullptr}, {"12abc", nullptr}, {"1e3", nullptr},
+        {"about 20", nullptr},   {"1,00", nullptr},
+    };
+    open_window();
+    choose_course(QStringLiteral("Barista"));
+    QLineEdit* cost = w()->txtCoursedef[5];
+    const QString stored = QStringLiteral("select [Course cost] from Courses where ID = %1").arg(barista);
+    const QString carried = QStringLiteral("select [Course cost] from [Student courses] where [Course ID] = %1").arg(barista);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = cost->text();
+        focus(cost);
+        cost->selectAll();
+        QTest::keyClick(cost, Qt::Key_Delete);
+        type(QString::fromLatin1(c.typed));
+        if (!c.left)
+            ui::script::answer(ui::vbOK);
+        focus(w()->txtCoursedef[4]);
+        EXPECT_EQ(messages(), c.left ? QStringList{} : QStringList{QStringLiteral("Invalid cost - please re-enter")});
+        EXPECT_EQ(cost->text(), c.left ? QString::fromLatin1(c.left) : before);
+    }
+
+    // Saved and carried as shown.
+    focus(cost);
+    cost->selectAll();
+    type(QStringLiteral("$1,200"));
+    focus(w()->txtCoursedef[4]);
+    ui::script::answer(ui::vbYes);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("1200.00"));
+    EXPECT_EQ(sqlite3_reads(carried), QStringLiteral("1200.00"));
+
+    // Put in the box without its being left, then saved: refused, the text
+    // kept for the user to put right, nothing stored.
+    cost->setText(QStringLiteral("ninety"));
+    ui::script::answer(ui::vbOK);
+    w()->cmdSavecoursechanges->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid cost - please re-enter")});
+    EXPECT_EQ(cost->text(), QStringLiteral("ninety"));
+    EXPECT_EQ(sqlite3_reads(stored), QStringLiteral("1200.00"));
+    EXPECT_EQ(sqlite3_reads(carried), QStringLiteral("1200.00"));
+    EXPECT_EQ(ui::back_colour(w()->cmdSavecoursechanges), ui::kLightRed) << "the edit is still unsaved";
+}
+
 // A stored date that is no date (or not in the shown form), its box
 // clicked into and out of with nothing typed: no message, the text kept,
 // and the course saved with it as stored.
@@ -743,19 +801,19 @@ TEST_F(CourseWindow, YesCarriesTheChangedValuesToThatCoursesStudentsOnly)
     // Yes after a change of the duration alone: all five columns, the
     // duration with its blanks.
     w()->txtCoursedef[3]->setText(QStringLiteral(" 6 weeks "));
-    w()->txtCoursedef[5]->setText(QStringLiteral("ninety"));
+    w()->txtCoursedef[5]->setText(QStringLiteral("90"));
     ui::script::answer(ui::vbYes);
     w()->cmdSavecoursechanges->click();
     EXPECT_EQ(messages().size(), 1);
     const QString q = QStringLiteral("select ID, [Start date], [End date], Duration, [Times note], [Course cost] "
                                      "from [Student courses] order by ID");
-    const QString carried = QStringLiteral("|01/02/2026|30/06/2026| 6 weeks |Mondays|ninety");
+    const QString carried = QStringLiteral("|01/02/2026|30/06/2026| 6 weeks |Mondays|90");
     EXPECT_EQ(sqlite3_reads(q), QString::number(s1) + carried + QStringLiteral(" / ") + QString::number(s2) + carried +
                                     QStringLiteral(" / ") + QString::number(s3) + carried + QStringLiteral(" / ") +
                                     QString::number(other) +
                                     QStringLiteral("|old start|old end|old duration|old times|old cost"));
     EXPECT_EQ(sqlite3_reads(QStringLiteral("select Course, Duration, [Course cost] from Courses where ID = %1").arg(barista)),
-              QStringLiteral("Barista Level 2|6 weeks|ninety"));
+              QStringLiteral("Barista Level 2|6 weeks|90"));
 }
 
 // A cost left as its box shows it is saved, and carried to the students, as

@@ -193,7 +193,9 @@ TEST(MergeCheck, TellsWhichRecordsATemplateNeeds)
 class Merge : public MergeTest {};
 
 // The placement's cost items merge with each cost as the figure the total
-// counts; the total, to one decimal, is the sum of the lines printed.
+// counts, a cost that holds no amount ("abc", "") as stored, as the costs
+// summary prints it; the total, to one decimal, is the sum of the figures
+// printed.
 TEST_F(Merge, CostItemsMergeAsTheFiguresTheTotalCounts)
 {
     QString items;
@@ -210,13 +212,11 @@ TEST_F(Merge, CostItemsMergeAsTheFiguresTheTotalCounts)
     for (const auto& a : testing_support::kStoredAmounts) {
         const QString item = QStringLiteral("Item%1").arg(++n);
         EXPECT_EQ(lines[n - 1], QStringLiteral("12/03/2016    ") + item + QString(16 - item.size(), u' ') +
-                                    testing_support::counted_of(a))
+                                    testing_support::listed_of(a))
             << a.stored;
         figures << lines[n - 1].mid(30);
     }
-    bool ok = true;
-    EXPECT_EQ(testing_support::sum_cents(figures, &ok), 206371);
-    EXPECT_TRUE(ok) << figures.join(u' ').toStdString();
+    EXPECT_EQ(testing_support::sum_cents(figures), 206371);
     EXPECT_EQ(value(113), QStringLiteral("2063.7"));
 
     // Lines of 0.01, 0.02, 2.68, 0.00 and 0.04 add to 2.75, shown 2.8.

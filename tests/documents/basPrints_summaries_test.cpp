@@ -336,17 +336,18 @@ Corvale Costs Summary for Aroha Ngata
 Placement : Kate's café
 
 Student costs
-Date            Detail                    Cost
-01/03/2026      Uniform                  12.25
-02/03/2026      Bus                       0.00
-03/03/2026      Gloves                    0.00
-04/03/2026
-
+Date          Detail                      Cost
+01/03/2026    Uniform                    12.25
+02/03/2026    Bus                          abc
+03/03/2026    Gloves
+04/03/2026    Apron
+              Tea towels
+05/03/2026 Hat                            3.00
 Unit Standard costs
 U/S 30000 Ver 1                          10.00
-U/S 10000 Ver 1                           0.00
-U/S 9999 Ver 1                            0.00
-Placement total                          22.25
+U/S 10000 Ver 1                            abc
+U/S 9999 Ver 1
+Placement total                          25.25
 
 Placement : Farm
 
@@ -355,9 +356,9 @@ Date          Detail                      Cost
 10/05/2026 Boots                         40.25
 Unit Standard costs
 U/S 30001 Ver 1                           5.00
-U/S 30002 Ver 1                           0.00
-U/S 30003 Ver 1                           0.00
-U/S 30004 Ver 1                           0.00
+U/S 30002 Ver 1
+U/S 30003 Ver 1
+U/S 30004 Ver 1
 Placement total                          45.25
 
 Course : Barista | Basics
@@ -370,7 +371,7 @@ Unit Standard costs
 U/S 20000 Ver 2                          15.00
 Other outcome
 Barista | certificate                    20.00
-Latte art                                 0.00
+Latte art
 Food safety                               5.50
 Course total                             97.75
 
@@ -378,7 +379,7 @@ Course total                              0.00
 
 Course : Forklift
 
-Course cost                               0.00
+Course cost
 Unit Standard costs
 U/S 20001 Ver 2                           0.00
 Course total                              0.00
@@ -388,13 +389,13 @@ Tarnwick College                              Date 14/03/2026
 
 Course : Forklift
 
-Course cost                            0.00
+Course cost
 Unit Standard costs
 U/S 20001 Ver 2                        0.00
 Course total                           0.00
 
 
-Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
+Total cost for Aroha Ngata : $168.25)")) << text.toStdString();
 }
 
 // The costs summary as a reader adds it up: each placement's or course's
@@ -441,11 +442,12 @@ CostBlocks cost_blocks(const QString& text)
     return out;
 }
 
-// Every cost the costs summary prints is the figure it counts: an empty or
-// unreadable amount prints 0.00, "20c" 20.00; each total is the sum of the
-// figures above it and the student's total the sum of those totals. The
-// personal summary prints the same totals. Each stored amount as a cost item,
-// a standard's cost, a course's fee and an other outcome's cost.
+// Every cost the costs summary prints is the figure it counts, "20c" 20.00,
+// and a text that holds no amount ("abc", "") prints as stored, as the
+// students window's summary shows it, counting nothing; each total is the
+// sum of the figures above it and the student's total the sum of those
+// totals. The personal summary prints the same totals. Each stored amount as
+// a cost item, a standard's cost, a course's fee and an other outcome's cost.
 TEST_F(Summaries, StoredAmountsPrintAsTheFiguresTheyCount)
 {
     const qint64 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));
@@ -466,18 +468,30 @@ TEST_F(Summaries, StoredAmountsPrintAsTheFiguresTheyCount)
     }
     const QString text = layout_text(pdf_of([&](print::Document& d) { costs(st, d); }, QStringLiteral("costs")));
     const CostBlocks blocks = cost_blocks(text);
-    QStringList counted;
+    // The figures among the printed costs (a text printed as stored is none).
+    const auto figures = [](QStringList printed) {
+        printed.removeIf([](const QString& p) {
+            std::int64_t cents = 0;
+            return !testing_support::figure_cents(p, cents);
+        });
+        return printed;
+    };
+    QStringList listed;
     n = 0;
     for (const auto& a : testing_support::kStoredAmounts) {
-        const QString c = testing_support::counted_of(a);
-        counted << c;
+        const QString l = testing_support::listed_of(a);
+        listed << l;
         // The fee, then the other outcome's cost, a money column of the file.
         EXPECT_EQ(blocks.lines.at(QStringLiteral("Course : Course%1").arg(++n)),
-                  (QStringList{c, testing_support::money_counted_of(a)}))
+                  figures({l, a.inMoneyColumn ? testing_support::money_counted_of(a) : l}))
             << a.stored;
+        // The item's line ends with the cost as the summary tab lists it.
+        const auto item = QRegularExpression(QStringLiteral("(?m)^01/04/2026\\s+Item%1\\b(.*)$").arg(n)).match(text);
+        ASSERT_TRUE(item.hasMatch()) << n << "\n" << text.toStdString();
+        EXPECT_EQ(item.captured(1).trimmed(), l) << a.stored;
     }
-    EXPECT_EQ(blocks.lines.at(QStringLiteral("Placement : Job")), counted + counted) << text.toStdString();
-    EXPECT_EQ(testing_support::sum_cents(counted), 206371);
+    EXPECT_EQ(blocks.lines.at(QStringLiteral("Placement : Job")), figures(listed + listed)) << text.toStdString();
+    EXPECT_EQ(testing_support::sum_cents(figures(listed)), 206371);
     // Four times the table's figures, and the 0.01 an other outcome's money
     // column holds for 0.00499.
     EXPECT_EQ(blocks.grand, QStringLiteral("$8254.85")) << text.toStdString();
@@ -652,7 +666,7 @@ Placement : Kate's café
               Riverside
               Tarnwick
               4322
-  Total placement cost : $22.25
+  Total placement cost : $25.25
 
   Standards
 
@@ -720,7 +734,7 @@ Course : Forklift
 
 
 
-Total cost for Aroha Ngata : $165.25)")) << text.toStdString();
+Total cost for Aroha Ngata : $168.25)")) << text.toStdString();
 }
 
 // Leading blanks as the labels carry them (the PDF's layout text cannot show
@@ -748,11 +762,11 @@ TEST_F(Summaries, LabelsKeepTheirLeadingBlanks)
           QStringLiteral("    Placement Area : Hospitality"), QStringLiteral("    Vocational Pathway : Service Industries"),
           QStringLiteral("    Postal address   : PO Box 12"), blanks24 + QStringLiteral("Main Road"),
           blanks24 + QStringLiteral("4322"), QStringLiteral("    Physical address : 12 Mill Lane"),
-          QStringLiteral("    Total placement cost : $22.25"), QStringLiteral("        Number of standards studied : 3"),
+          QStringLiteral("    Total placement cost : $25.25"), QStringLiteral("        Number of standards studied : 3"),
           QStringLiteral("        Number of credits sought : 8"), QStringLiteral("    Cell  : 021 555 0201"),
           QStringLiteral("Cell  : 021 555 0102"), QStringLiteral("    Other outcome : Food safety"),
           QStringLiteral("Passed : No"), QStringLiteral("Area : Hospitality           Vocational Pathway : Service Industries"),
-          QStringLiteral("Total cost for Aroha Ngata : $165.25"), QStringLiteral("    Total course cost : $97.75")})
+          QStringLiteral("Total cost for Aroha Ngata : $168.25"), QStringLiteral("    Total course cost : $97.75")})
         EXPECT_TRUE(drawn.contains(line)) << line.toStdString();
 }
 

@@ -226,7 +226,7 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         {111, S, P, 0, 0, QStringLiteral("20/03/2016"), 0},
         {112, S, P, 0, 0,
          QStringLiteral("10/03/2016    Bus pass        12.50") + cr + QStringLiteral("11/03/2016    Boots           40.00") +
-             cr + QStringLiteral("13/03/2016    "),
+             cr + QStringLiteral("13/03/2016    ") + QString(16, QLatin1Char(' ')),
          0},
         {113, S, P, 0, 0, QStringLiteral("52.5"), 0},
         {127, S, P, 0, 0, QStringLiteral("72.5"), 0},
@@ -301,9 +301,14 @@ TEST_F(CvSpecTest, EveryRuleFamilyGivesItsText)
         {213, S, 0, C, 0, QStringLiteral("02/02/2016    Course book     35.00"), 0},
         {214, S, 0, C, 0, QStringLiteral("35.0"), 0},
         {222, S, 0, C, 0, QStringLiteral("45.0"), 0},
-        {213, S, 0, kitchen_, 0, QStringLiteral("01/03/2016    Bus             12.50"), 0},
-        {214, S, 0, kitchen_, 0, QStringLiteral("12.5"), 0},
-        {222, S, 0, kitchen_, 0, QStringLiteral("22.5"), 0},
+        // Every item the cost grid shows: a record it cannot split, whole as
+        // its description, and the one after the last "~".
+        {213, S, 0, kitchen_, 0,
+         QStringLiteral("01/03/2016    Bus             12.50") + cr + QStringLiteral("              nothing         ") + cr +
+             QStringLiteral("05/03/2016    Tail            99.00"),
+         0},
+        {214, S, 0, kitchen_, 0, QStringLiteral("111.5"), 0},
+        {222, S, 0, kitchen_, 0, QStringLiteral("121.5"), 0},
         {213, S, 0, unused_, 0, QString(), 0},
         {222, S, 0, unused_, 0, QString(), 0},
         {215, S, 0, C, 0, QStringLiteral("2"), 0},

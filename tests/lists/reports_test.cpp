@@ -215,8 +215,11 @@ TEST_F(ReportsTest, LoanedItemsRowsAndTotals)
         {"Brown", "Laptop~01/02/2016~IT~~1500|", {"Brown, Jo ; Laptop ; 01/02/2016 ; IT ; 1500.00"}},
         {"Clark", "Pen~d~c~~$20|Ruler~d~c~~1,200|",
          {"Clark, Jo ; Pen ; d ; c ; 20.00", " ; Ruler ; d ; c ; 1200.00", " ; Total value ;  ;  ; 1220.00"}},
-        // An empty or unreadable value prints the nought the total counts.
-        {"Davis", "Cap~d~c~~|Hat~d~c~~abc|", {"Davis, Jo ; Cap ; d ; c ; 0.00", " ; Hat ; d ; c ; 0.00"}},
+        // A value that is no amount prints as stored (an empty one empty),
+        // as the students window shows it, and counts nothing.
+        {"Davis", "Cap~d~c~~|Hat~d~c~~abc|Rake~d~c~~approx 50|Hoe~d~c~~tbc|Axe~d~c~~$20|Adze~d~c~~5|",
+         {"Davis, Jo ; Cap ; d ; c", " ; Hat ; d ; c ; abc", " ; Rake ; d ; c ; approx 50", " ; Hoe ; d ; c ; tbc",
+          " ; Axe ; d ; c ; 20.00", " ; Adze ; d ; c ; 5.00", " ; Total value ;  ;  ; 25.00"}},
         {"Evans", "Item alone|", {"Evans, Jo ; Item alone"}},
         {"Fox", "x~d~c~~-5|y~d~c~~2|", {"Fox, Jo ; x ; d ; c ; -5.00", " ; y ; d ; c ; 2.00"}},
         {"Gray", "no end mark", {}},
@@ -264,8 +267,9 @@ TEST_F(ReportsTest, LoanedItemsInThePdf)
     }
 }
 
-// Each stored value prints as the figure the total counts, read back from
-// the PDF, and the total is the sum of the figures printed above it.
+// Each stored value that reads as an amount prints as the figure the total
+// counts, any other as stored, read back from the PDF; the total is the sum
+// of the figures printed above it.
 TEST_F(ReportsTest, LoanValuesPrintTheFiguresTheTotalCounts)
 {
     QString loaned;
@@ -283,8 +287,10 @@ TEST_F(ReportsTest, LoanValuesPrintTheFiguresTheTotalCounts)
         const QRegularExpression row(QStringLiteral("\\b") + item + QStringLiteral("\\s+d\\s+c(.*)$"));
         const QStringList line = lines.filter(row);
         ASSERT_EQ(line.size(), 1) << item.toStdString();
-        printed << row.match(line[0]).captured(1).trimmed();
-        EXPECT_EQ(printed.last(), testing_support::counted_of(a)) << a.stored;
+        const QString cell = row.match(line[0]).captured(1).trimmed();
+        EXPECT_EQ(cell, testing_support::listed_of(a).trimmed()) << a.stored;
+        if (testing_support::listed_of(a) == testing_support::counted_of(a))
+            printed << cell;
     }
     bool ok = true;
     const QString sum = testing_support::cents_text(testing_support::sum_cents(printed, &ok));

@@ -435,9 +435,10 @@ TEST_F(StudentDetailsTest, CostsOfPlacementsAndCourses)
     EXPECT_EQ(rows.filter(QRegularExpression("^(Placement|Course|Total costs)")),
               (QStringList{
                   "Total costs for , Kiri|>_0.00",
-                  // A record without "~" adds nothing; a "$5" cost adds the 5.00 it shows.
-                  "Placement : Mechanic|Total student costs|>_12.50|Total standard costs|>_5.00|Combined total|>_17.50",
-                  "Total costs for Ngāta, Aroha|>_17.50",
+                  // The record after the last "~" counts, as the students window's grid shows it; a "$5"
+                  // cost adds the 5.00 it shows.
+                  "Placement : Mechanic|Total student costs|>_21.50|Total standard costs|>_5.00|Combined total|>_26.50",
+                  "Total costs for Ngāta, Aroha|>_26.50",
                   "Placement : Gone employer|Total student costs|>_0.00|Total standard costs|>_0.00|Combined total|>_0.00",
                   "Placement : No employer|Total student costs|>_0.00|Total standard costs|>_0.00|Combined total|>_0.00",
                   "Total costs for O'Brien, Liam|>_0.00",

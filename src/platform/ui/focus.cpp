@@ -134,6 +134,12 @@ bool left_as_entered(const QLineEdit* box)
     return !entered.isValid() || entered.toString() == box->text();
 }
 
+QString entered_text(const QLineEdit* box)
+{
+    const QVariant entered = box->property(kEnteredText);
+    return entered.isValid() ? entered.toString() : box->text();
+}
+
 void on_focus_leaves(QWidget* w, std::function<void()> handler) { new LeaveWatcher(w, std::move(handler)); }
 
 void walk_keys(QWidget* w, QWidget* up, QWidget* down, bool upPassesOn) { new KeyWalker(w, up, down, upPassesOn); }

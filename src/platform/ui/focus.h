@@ -3,6 +3,7 @@
 // the arrow keys and Enter walk from one box to the next.
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class QLineEdit;
@@ -26,8 +27,10 @@ void on_got_focus(QWidget* w, std::function<void()> handler);
 // on_got_focus), so that the box's leaving can tell what the user typed from
 // a box only entered and left: left_as_entered is true while the box holds
 // the text it was entered with (and for a box never entered).
+// entered_text gives that text (the box's own text for a box never entered).
 void remember_entered_text(QLineEdit* box);
 bool left_as_entered(const QLineEdit* box);
+QString entered_text(const QLineEdit* box);
 
 // Calls handler each time the focus moves from w, or a control within it,
 // to another control of the same window outside w: a panel of several boxes

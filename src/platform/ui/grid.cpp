@@ -728,8 +728,13 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new Model(this)
     // LostFocus: the focus leaves the grid and its editors for another
     // control of the same window (a dialog in front takes nothing away).
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-        if (from && within(from) && to && !within(to) && to->window() == window())
+        if (from && within(from) && to && !within(to) && to->window() == window()) {
+            if (fitHeld_) {
+                fitHeld_ = false;
+                texts_changed();
+            }
             Q_EMIT LostFocus();
+        }
     });
 
     // The shape of a new grid: two rows (a heading and one more), two columns.
@@ -957,6 +962,14 @@ void FlexGrid::texts_changed()
         this,
         [this] {
             fitQueued_ = false;
+            // While the user works in an editable grid its columns stay
+            // where they are, so that a click lands in the column the user
+            // saw; they are fitted once the focus leaves the grid.
+            const QWidget* focus = QApplication::focusWidget();
+            if (editable_ && focus && within(focus)) {
+                fitHeld_ = true;
+                return;
+            }
             fit_last_col();
         },
         Qt::QueuedConnection);

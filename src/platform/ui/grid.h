@@ -405,6 +405,7 @@ private:
     bool fitting_ = false;
     bool measured_ = false;
     bool fitQueued_ = false;
+    bool fitHeld_ = false;   // a fit waiting for the focus to leave the grid
     std::vector<int> headNeeds_;           // pixels, per column
     std::vector<int> needs_;
     std::vector<bool> dragged_;            // the user dragged the column's width

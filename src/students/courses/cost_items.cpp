@@ -18,95 +18,82 @@ bool next_field(QString& rest, QString& field)
     return true;
 }
 
+// The field before the next "|" of rest, or all of rest when no "|" is
+// left; rest keeps what follows. `ended` tells whether a "|" ended it.
+QString take_field(QString& rest, bool* ended = nullptr)
+{
+    QString field;
+    const bool bar = next_field(rest, field);
+    if (!bar) {
+        field = rest;
+        rest.clear();
+    }
+    if (ended)
+        *ended = bar;
+    return field;
+}
+
+CostItem split_record(const QString& record)
+{
+    CostItem item;
+    if (!record.contains(QLatin1Char('|'))) {
+        item[1] = record;
+        return item;
+    }
+    QString rest = record;
+    for (size_t f = 0; f < 3; ++f)
+        item[f] = take_field(rest);
+    bool centreEnded = false;
+    item[3] = take_field(rest, &centreEnded);
+    if (centreEnded && item[3].isEmpty())
+        item[3] = QStringLiteral("Equipment");
+    item[4] = take_field(rest);
+    item[5] = take_field(rest);
+    item[6] = rest;
+    return item;
+}
+
 }  // namespace
+
+std::vector<CostRecord> read_cost_records(const QString& text)
+{
+    std::vector<CostRecord> records;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('~'), from);
+        const bool closed = end >= 0;
+        if (!closed)
+            end = text.size();
+        const QString record = text.mid(from, end - from);
+        from = end + 1;
+        if (record.trimmed().isEmpty())
+            continue;
+        records.push_back({split_record(record), record, closed});
+    }
+    return records;
+}
+
+std::vector<CostItem> read_cost_items(const QString& text)
+{
+    std::vector<CostItem> items;
+    for (const CostRecord& r : read_cost_records(text))
+        items.push_back(r.item);
+    return items;
+}
 
 std::vector<QString> cost_item_costs(const QString& text)
 {
     std::vector<QString> costs;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype end = text.indexOf(QLatin1Char('~'), from);
-        if (end < 0)
-            break;
-        const QString record = text.mid(from, end - from);
-        from = end + 1;
-        const qsizetype first = record.indexOf(QLatin1Char('|'));
-        if (first < 0)
-            continue;
-        const qsizetype second = record.indexOf(QLatin1Char('|'), first + 1);
-        if (second < 0)
-            continue;
-        costs.push_back(record.mid(second + 1));
-    }
-    return costs;
-}
-
-namespace {
-
-// The items of a text; `open` (when given) is set to the text after the
-// last "~" when that text gives an item (the last one), else emptied.
-std::vector<CostItem> read_items(const QString& text, QString* open = nullptr)
-{
-    std::vector<CostItem> items;
-    if (open)
-        open->clear();
-    qsizetype from = 0;
-    for (bool last = false; !last;) {
-        qsizetype end = text.indexOf(QLatin1Char('~'), from);
-        // The text after the last "~" is an item whose "~" was lost.
-        if (end < 0) {
-            if (from >= text.size())
-                break;
-            end = text.size();
-            last = true;
-        }
-        QString rest = text.mid(from, end - from);
-        if (last && open && rest.contains(QLatin1Char('|')))
-            *open = rest;
-        from = end + 1;
-        CostItem item;
-        if (!next_field(rest, item[0]))
-            continue;
-        // Description and cost only when a "|" ends each.
-        if (next_field(rest, item[1]) && next_field(rest, item[2])) {
-            if (!next_field(rest, item[3])) {
-                item[3] = rest;
-            } else {
-                if (item[3].isEmpty())
-                    item[3] = QStringLiteral("Equipment");
-                if (next_field(rest, item[4])) {
-                    if (!next_field(rest, item[5]))
-                        item[5] = rest;
-                    else
-                        item[6] = rest;
-                }
-            }
-        }
-        items.push_back(item);
-    }
-    return items;
-}
-
-}  // namespace
-
-std::vector<CostItem> read_cost_items(const QString& text) { return read_items(text); }
-
-std::vector<QString> stored_item_costs(const QString& text)
-{
-    std::vector<QString> costs;
-    for (const CostItem& item : read_items(text))
-        costs.push_back(item[2]);
+    for (const CostRecord& r : read_cost_records(text))
+        costs.push_back(r.item[2]);
     return costs;
 }
 
 std::vector<CostRowOrigin> cost_item_origins(const QString& text)
 {
-    QString open;
     std::vector<CostRowOrigin> origins;
-    for (const CostItem& item : read_items(text, &open))
-        origins.push_back({item[2], QString(), QString()});
-    if (!origins.empty())
-        origins.back().open = open;
+    for (const CostRecord& r : read_cost_records(text))
+        origins.push_back({r.item[2], QString(), r.record, r.closed});
     return origins;
 }
 
@@ -118,17 +105,13 @@ QString write_cost_items(std::vector<CostItem>& rows, const QString& today, cons
     for (size_t i = 0; i < rows.size(); ++i) {
         CostItem& row = rows[i];
         const CostRowOrigin origin = i < origins.size() ? origins[i] : CostRowOrigin{};
-        // The item read from the text after the last "~", still as it was
-        // read, is written back as it was stored.
-        if (!origin.open.isEmpty()) {
-            const std::vector<CostItem> read = read_items(origin.open + QLatin1Char('~'));
-            if (read.size() == 1 && read.front() == row) {
-                out += origin.open + QLatin1Char('~');
-                openLast = true;
-                if (!row[0].isEmpty())
-                    carried = row[0];
-                continue;
-            }
+        // A row still as it was read is written back as it was stored.
+        if (!origin.record.isEmpty() && split_record(origin.record) == row) {
+            out += origin.record + QLatin1Char('~');
+            openLast = !origin.closed;
+            if (!row[0].isEmpty())
+                carried = row[0];
+            continue;
         }
         if (row[0].isEmpty() && row[1].isEmpty() && row[2].isEmpty())
             continue;
@@ -145,8 +128,8 @@ QString write_cost_items(std::vector<CostItem>& rows, const QString& today, cons
         carried = row[0];
         openLast = false;
     }
-    // With no item written after it, that item ends without its "~" as it
-    // was stored.
+    // With no item written after it, a record stored without its "~" ends
+    // without it still.
     if (openLast)
         out.chop(1);
     return out;

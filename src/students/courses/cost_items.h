@@ -13,41 +13,47 @@ namespace students {
 
 using CostItem = std::array<QString, 7>;
 
-// The items of a stored text as the cost grid shows them, every field as
-// stored (a cost "120.5" or "$20" as it stands). Text after the last "~" is
-// read as one more item (its "~" lost); a record without "|" gives no item. A field is read
-// only up to a "|" that ends it: a record of three fields keeps its date and
-// description; one of four keeps its last field as the centre, as written;
-// from five fields on an empty centre reads "Equipment"; a record of more
-// than seven fields keeps everything after the sixth "|" as the invoice
-// number.
+// One record of a stored text as every reader reads it: the grid, its
+// total, the costs summary, the lists, the documents and the accumulation.
+// Records end with "~"; the text after the last "~", when it holds more
+// than blanks, is one more record (its "~" lost). A record holding a "|" is
+// split into the seven fields, each up to the next "|" or, where none
+// follows, the rest of the record (so "date|description|cost" keeps its
+// cost); the invoice number is all that follows the sixth "|". A centre
+// ended by a "|" that is empty reads "Equipment". A record without "|"
+// (another program's "01/05/2026^40^Fee") cannot be split: it is read
+// whole as the description, with no cost.
+struct CostRecord {
+    CostItem item;
+    QString record;        // the record as stored, without its "~"
+    bool closed = true;    // ended by "~" (false for the text after the last "~")
+};
+std::vector<CostRecord> read_cost_records(const QString& text);
+
+// The items of a stored text as the cost grid shows them (read_cost_records),
+// every field as stored (a cost "120.5" or "$20" as it stands).
 std::vector<CostItem> read_cost_items(const QString& text);
 
 // The cost of each item of a stored text as it is stored, in the order of
-// read_cost_items (the text behind each shown cost).
-std::vector<QString> stored_item_costs(const QString& text);
+// read_cost_items (the text behind each shown cost and each counted one; its
+// amount is basCV::cent_amount's).
+std::vector<QString> cost_item_costs(const QString& text);
 
 // Where a grid row came from, for writing it back: the cost it was read
-// with ("" for a row begun in the grid), and the date the grid filled in
-// when the row's Date was entered empty ("" when none was filled in).
-// `open` is the text after the last "~" the row was read from ("" for
-// any other row).
+// with ("" for a row begun in the grid), the date the grid filled in
+// when the row's Date was entered empty ("" when none was filled in), and
+// the record it was read from ("" for a row begun in the grid), with
+// whether that record ended with "~".
 struct CostRowOrigin {
     QString storedCost;
     QString filledDate;
-    QString open;
+    QString record;
+    bool closed = true;
 };
 
 // The origin of each item of a stored text, in the order of
-// read_cost_items: its stored cost, and for an item read from the text after
-// the last "~", that text.
+// read_cost_items.
 std::vector<CostRowOrigin> cost_item_origins(const QString& text);
-
-// The cost of each record as the printouts count it: for every record ended
-// by "~" that holds at least two "|", the text after the second "|" (the
-// third field and whatever follows it, so a record of three fields keeps its
-// cost). Text after the last "~" is not read. Its amount is cent_amount's.
-std::vector<QString> cost_item_costs(const QString& text);
 
 // The stored text of the grid's rows: one record for each row in which the
 // date, the description or the cost is filled (the others are left out,
@@ -57,8 +63,9 @@ std::vector<QString> cost_item_costs(const QString& text);
 // date is written into the row itself. With the rows' origins (same order):
 // a row holding nothing but the date the grid filled in is no item, a
 // cost is written as basCV::written_amount writes what it was read from, and
-// a row read from the text after the last "~" that still reads as it did is
-// written back as that text, without a "~" when no item follows it.
+// a row that still reads as the record it was read from is written back as
+// that record, so that a save keeps what the user did not change (the text
+// after the last "~" without a "~" when no item follows it).
 QString write_cost_items(std::vector<CostItem>& rows, const QString& today,
                          const std::vector<CostRowOrigin>& origins = {});
 

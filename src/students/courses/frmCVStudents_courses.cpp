@@ -40,17 +40,19 @@ constexpr int kCourseCostsWidth = 7220;
 constexpr int kWidenTwips = 200;
 constexpr int kWidenPixels = 200;
 
-// A cost grid row's origin, kept with the row: the cost it was read with
-// and the date the grid filled in (students::CostRowOrigin).
+// A cost grid row's origin, kept with the row: the cost it was read with,
+// the date the grid filled in and the record it was read from, with whether
+// that record ended with "~" (students::CostRowOrigin).
 students::CostRowOrigin cost_row_origin(const ui::FlexGrid* g, int row)
 {
     const QStringList kept = g->RowData(row).toStringList();
-    return {kept.value(0), kept.value(1), kept.value(2)};
+    return {kept.value(0), kept.value(1), kept.value(2), kept.value(3) != QLatin1String("open")};
 }
 
 void set_cost_row_origin(ui::FlexGrid* g, int row, const students::CostRowOrigin& origin)
 {
-    g->setRowData(row, QStringList{origin.storedCost, origin.filledDate, origin.open});
+    g->setRowData(row, QStringList{origin.storedCost, origin.filledDate, origin.record,
+                                   origin.closed ? QString() : QStringLiteral("open")});
 }
 
 // A cost grid's rows under its headings, each with its origin.
@@ -1342,7 +1344,7 @@ void frmCVStudents::vsfStudentcosts_AfterEdit(int Index, int Row, int Col)
         else
             g->setTextMatrix(Row, Col, date);
     } else if (Col == 2) {
-        const auto cost = students::typed_item_cost(typed);
+        const auto cost = students::typed_cost(typed);
         if (!cost) {
             ui::MsgBox(QStringLiteral("Invalid cost - please re-enter"));
             g->setTextMatrix(Row, Col, costOld_[size_t(Index)]);

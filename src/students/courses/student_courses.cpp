@@ -4,6 +4,7 @@
 
 #include "store/basCV.h"
 #include "students/record/student_record.h"
+#include "students/courses/cost_items.h"
 
 namespace students {
 
@@ -93,19 +94,6 @@ void fill_from_course(CourseGridRow& row, const db::Recordset& course)
     row[6] = text_of(course[10]);
     row[7] = text_of(course[11]);
     row[8] = text_of(course[12]);
-}
-
-// Whether a text, blanks set aside, begins with a number.
-bool begins_with_number(const QString& text)
-{
-    QString s = text;
-    s.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    qsizetype i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-        ++i;
-    if (i < s.size() && s[i] == QLatin1Char('.'))
-        ++i;
-    return i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9');
 }
 
 }  // namespace
@@ -401,17 +389,6 @@ int delete_course_other(db::Database& d, std::int64_t student, std::int64_t cour
 
 std::optional<QString> typed_cost(const QString& typed) { return basCV::typed_cost(typed); }
 
-std::optional<QString> typed_item_cost(const QString& typed)
-{
-    if (auto cost = typed_cost(typed))
-        return cost;
-    QString s = typed;
-    if (s.startsWith(QLatin1Char('$')))
-        s.remove(0, 1);
-    if (begins_with_number(s))
-        return std::nullopt;
-    return typed;
-}
 
 std::optional<QString> typed_unit_result(const QString& unit, const QString& typed)
 {
@@ -456,30 +433,20 @@ using CostRow = std::array<QString, 5>;
 
 const QString kIndent = QStringLiteral("     ");
 
-// A block's cost items: date, description and cost of each record; the
+// A block's cost items: date, description and cost of each item; the
 // first row headed "Student costs".
-void summary_items(std::vector<CostRow>& rows, QString text, basCV::CostTotal& subtotal)
+void summary_items(std::vector<CostRow>& rows, const QString& text, basCV::CostTotal& subtotal)
 {
     bool first = true;
-    for (qsizetype end; (end = text.indexOf(QLatin1Char('~'))) >= 0;) {
-        const QString record = text.left(end);
-        text = text.mid(end + 1);
-        const qsizetype bar1 = record.indexOf(QLatin1Char('|'));
-        if (bar1 < 0)
-            continue;
+    for (const CostItem& item : read_cost_items(text)) {
         CostRow row;
         if (first)
             row[0] = kIndent + QStringLiteral("Student costs");
         first = false;
-        row[1] = record.left(bar1);
-        const qsizetype bar2 = record.indexOf(QLatin1Char('|'), bar1 + 1);
-        if (bar2 >= 0) {
-            row[2] = record.mid(bar1 + 1, bar2 - bar1 - 1);
-            const qsizetype bar3 = record.indexOf(QLatin1Char('|'), bar2 + 1);
-            const QString cost = bar3 >= 0 ? record.mid(bar2 + 1, bar3 - bar2 - 1) : record.mid(bar2 + 1);
-            row[3] = basCV::listed_amount(cost);
-            subtotal.add(row[3]);
-        }
+        row[1] = item[0];
+        row[2] = item[1];
+        row[3] = basCV::listed_amount(item[2]);
+        subtotal.add(row[3]);
         rows.push_back(row);
     }
 }

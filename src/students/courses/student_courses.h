@@ -129,14 +129,9 @@ int delete_course_other(db::Database& d, std::int64_t student, std::int64_t cour
 
 // ---------------------------------------------------------------- typed values
 
-// A typed cost as stored: a leading "$" dropped, then a whole number within
-// the money range shown "####0.00"; "" stays ""; none for anything else
-// ("1,500", "abc", "1e30").
+// A typed cost as stored (basCV::typed_cost): "" stays ""; an amount
+// ("1,500", "$20") is shown "####0.00"; none for anything else.
 std::optional<QString> typed_cost(const QString& typed);
-// A cost item's typed cost: as typed_cost, but a text that does not begin
-// with a number ("n/a") stays as typed. None for a text that begins with a
-// number and goes on with something else ("1,200", "12abc").
-std::optional<QString> typed_item_cost(const QString& typed);
 // A course standard's typed result: upper case, one letter of "NAXMY" (and
 // "E" from standard 90000 on), or empty; none otherwise.
 std::optional<QString> typed_unit_result(const QString& unit, const QString& typed);

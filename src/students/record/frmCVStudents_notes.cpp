@@ -277,6 +277,7 @@ void frmCVStudents::vsfLoaned_MouseDown(int Button, int, float, float)
 
 void frmCVStudents::vsfLoaned_BeforeEdit(int Row, int Col, bool&)
 {
+    loanBefore_ = Row >= 1 && Col >= 0 ? vsfLoaned->TextMatrix(Row, Col) : QString();
     switch (Col) {
     case 1:
     case 3:
@@ -304,8 +305,16 @@ void frmCVStudents::vsfLoaned_AfterEdit(int Row, int Col)
     QString text = students::storable_cell(vsfLoaned->TextMatrix(Row, Col));
     if (Col == 1 || Col == 3)
         text = students::loan_date(text);
-    else if (Col == 4 && !vsfLoaned->TextMatrix(Row, 1).isEmpty())
-        text = students::loan_value(text);
+    else if (Col == 4 && !vsfLoaned->TextMatrix(Row, 1).isEmpty()) {
+        const auto value = students::loan_value(text);
+        if (!value) {
+            // Refused: the cell shows again what it held before the edit.
+            ui::MsgBox(QStringLiteral("Invalid value - please re-enter"));
+            vsfLoaned->setTextMatrix(Row, Col, loanBefore_);
+            return;
+        }
+        text = *value;
+    }
     if (text != vsfLoaned->TextMatrix(Row, Col))
         vsfLoaned->setTextMatrix(Row, Col, text);
     if (Col == 4)

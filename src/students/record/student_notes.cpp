@@ -153,10 +153,7 @@ QString loan_date(const QString& typed)
     return date.isEmpty() ? text : date;
 }
 
-QString loan_value(const QString& typed)
-{
-    return basCV::counted_amount(typed);
-}
+std::optional<QString> loan_value(const QString& typed) { return basCV::typed_cost(typed); }
 
 QString course_or_placement_list(const QStringList& placementTitles, const QStringList& courseTitles)
 {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace print {
@@ -70,10 +71,11 @@ QString storable_cell(QString text);
 // A loans date cell after an edit: trimmed, and a date written "dd/mm/yyyy";
 // a text that is no date stays as typed (trimmed).
 QString loan_date(const QString& typed);
-// A loans Value cell after an edit, on a row with a Date loaned: the figure
-// the text counts (basCV::counted_amount), "####0.00" ("12.5" gives "12.50",
-// "$20" "20.00", "0.00499" "0.00"; no number at the start gives "0.00").
-QString loan_value(const QString& typed);
+// A loans Value cell after an edit, on a row with a Date loaned: a typed
+// amount (basCV::typed_cost) "####0.00" ("12.5" gives "12.50", "$20"
+// "20.00"), an empty cell empty; none for a text that is no amount ("about
+// 30"), which the grid refuses.
+std::optional<QString> loan_value(const QString& typed);
 // The "Course or placement" list: "Not applicable", then the placements'
 // titles and the courses' titles that are not empty, each followed by "|".
 QString course_or_placement_list(const QStringList& placementTitles, const QStringList& courseTitles);

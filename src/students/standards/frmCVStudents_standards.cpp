@@ -449,7 +449,13 @@ void frmCVStudents::vsfStudentunits_AfterEdit(int Row, int Col)
         return;
     }
     if (Col == cCost) {
-        g->setTextMatrix(Row, Col, students::typed_standard_cost(text));
+        const auto cost = basCV::typed_cost(text);
+        if (!cost) {
+            ui::MsgBox(QStringLiteral("Invalid cost - please re-enter"));
+            g->setTextMatrix(Row, Col, sBeforeedit);
+            return;
+        }
+        g->setTextMatrix(Row, Col, *cost);
         // Not stored: the cell shows again what the file holds.
         if (!save_placement_units(true))
             g->setTextMatrix(Row, Col, sBeforeedit);

@@ -43,13 +43,6 @@ std::optional<QString> typed_date(QString typed)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString typed_standard_cost(const QString& typed)
-{
-    if (auto cost = typed_cost(typed))
-        return *cost;
-    return typed.startsWith(QLatin1Char('$')) ? typed.mid(1) : typed;
-}
-
 bool fits_stored_text(const QString& text)
 {
     return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('~'));

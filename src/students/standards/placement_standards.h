@@ -44,10 +44,6 @@ QString assessor_choices(const QString& list, const QString& cell);
 // "dd/mm/yyyy"; nothing when the text is no date.
 std::optional<QString> typed_date(QString typed);
 
-// A standard's typed cost: a leading "$" dropped, then an amount written
-// "###0.00" (student_courses' typed_cost); a text that is no amount stays as
-// it stands.
-QString typed_standard_cost(const QString& typed);
 
 // Whether a typed text goes into a learning-plan or visits cell: "|" and
 // "~" divide those stored texts and cannot be held in a cell.

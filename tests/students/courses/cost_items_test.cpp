@@ -61,18 +61,22 @@ TEST(CostItems, RecordsOfEveryLength)
         const char* stored;
         QStringList items;
     } cases[] = {
-        // a record without "|" gives nothing; text after the last "~" is one
-        // more record, whose "~" was lost
-        {"no bars~03/05/2016|Bus~tail|x|y", {QStringLiteral("03/05/2016//////"), QStringLiteral("tail/x/////")}},
-        {"03/05/2016|Bus~no bars", {QStringLiteral("03/05/2016//////")}},
-        {"03/05/2016|Bus fare|15~", {QStringLiteral("03/05/2016/Bus fare/////")}},
+        // a record without "|" is read whole as the description; text after
+        // the last "~" is one more record, whose "~" was lost
+        {"no bars~03/05/2016|Bus~tail|x|y",
+         {QStringLiteral("/no bars/////"), QStringLiteral("03/05/2016/Bus/////"), QStringLiteral("tail/x/y////")}},
+        {"03/05/2016|Bus~01/05/2026^40^Fee", {QStringLiteral("03/05/2016/Bus/////"), QStringLiteral("/01/05/2026^40^Fee/////")}},
+        // three fields keep their cost
+        {"03/05/2016|Bus fare|15~", {QStringLiteral("03/05/2016/Bus fare/15////")}},
+        // nothing but blanks between two "~" is no record
+        {"~ ~03/05/2016|Bus fare|15~", {QStringLiteral("03/05/2016/Bus fare/15////")}},
         // four fields: the centre as written, even when empty
         {"03/05/2016|Bus fare|15|~", {QStringLiteral("03/05/2016/Bus fare/15////")}},
         {"03/05/2016|Bus fare|15|Transport~", {QStringLiteral("03/05/2016/Bus fare/15/Transport///")}},
         // from five fields on an empty centre reads "Equipment"
         {"03/05/2016|Bus fare|15||~", {QStringLiteral("03/05/2016/Bus fare/15/Equipment///")}},
         {"03/05/2016|Bus fare|15|||~", {QStringLiteral("03/05/2016/Bus fare/15/Equipment///")}},
-        {"03/05/2016|Bus fare|15|Transport|PO 1~", {QStringLiteral("03/05/2016/Bus fare/15/Transport///")}},
+        {"03/05/2016|Bus fare|15|Transport|PO 1~", {QStringLiteral("03/05/2016/Bus fare/15/Transport/PO 1//")}},
         {"03/05/2016|Bus fare|15|Transport|PO 1|Yes~",
          {QStringLiteral("03/05/2016/Bus fare/15/Transport/PO 1/Yes/")}},
         {"03/05/2016|Bus fare|15|Transport|PO 1|Yes|88~",
@@ -140,13 +144,18 @@ TEST(CostItems, TheReservedCharacters)
     EXPECT_FALSE(holds_cost_separator(QStringLiteral("St John's - 1,200 $")));
 }
 
-TEST(CostItems, CostsAsThePrintoutsCountThem)
+// Every reader (the grid's total, the summaries, the lists, the documents,
+// the accumulation) counts the cost of each item the grid shows.
+TEST(CostItems, TheCostOfEveryItemTheGridShows)
 {
     const struct { const char* text; std::vector<const char*> costs; } cases[] = {
-        {"10/03/2016|Bus pass|12.5|Transport|||~11/03/2016|Boots|40|~", {"12.5|Transport|||", "40|"}},
+        {"10/03/2016|Bus pass|12.5|Transport|||~11/03/2016|Boots|40|~", {"12.5", "40"}},
         {"1/3/2016|Bus|12.5~", {"12.5"}},        // three fields: the cost kept
-        {"1/3/2016|Bus~2/3/2016~", {}},          // fewer than two "|": nothing
-        {"1/3/2016|Bus|12.5", {}},               // not ended: not read
+        {"1/3/2016|Bus~2/3/2016~", {"", ""}},    // no cost field: nothing to count
+        {"1/3/2016|Bus|12.5", {"12.5"}},         // not ended: read all the same
+        {"01/03/2026|Boots|$1,000.00|Equipment|PO1|Y|INV1~02/03/2026|Bus fare|100~03/03/2026|Gloves| 25 "
+         "|Equipment|||~04/03/2026|Helmet|40|Equipment|||",
+         {"$1,000.00", "100", " 25 ", "40"}},
         {"", {}},
     };
     for (const auto& c : cases) {
@@ -154,6 +163,44 @@ TEST(CostItems, CostsAsThePrintoutsCountThem)
         for (const char* t : c.costs)
             want.push_back(QString::fromLatin1(t));
         EXPECT_EQ(students::cost_item_costs(QString::fromLatin1(c.text)), want) << c.text;
+        std::vector<QString> shown;
+        for (const CostItem& item : read_cost_items(QString::fromLatin1(c.text)))
+            shown.push_back(item[2]);
+        EXPECT_EQ(shown, want) << c.text;
+    }
+}
+
+// A save keeps every record the user did not change exactly as it was
+// stored: a short record, one that cannot be split, an empty centre that
+// reads "Equipment", a record without its "~".
+TEST(CostItems, ASaveKeepsWhatWasNotChanged)
+{
+    const QString stored = QStringLiteral("01/03/2026|Boots|$1,000.00|Equipment|PO1|Y|INV1~02/03/2026|Bus fare|100~"
+                                          "01/05/2026^40^Fee~03/03/2026|Gloves| 25 ||||~04/03/2026|Helmet|40|Equipment|||");
+    const struct {
+        const char* what;
+        std::function<void(std::vector<CostItem>&)> change;
+        QString written;
+    } cases[] = {
+        {"nothing", {}, stored},
+        {"the gloves' cost", [](std::vector<CostItem>& r) { r[3][2] = QStringLiteral("30.00"); },
+         QStringLiteral("01/03/2026|Boots|$1,000.00|Equipment|PO1|Y|INV1~02/03/2026|Bus fare|100~01/05/2026^40^Fee~"
+                        "03/03/2026|Gloves|30.00|Equipment|||~04/03/2026|Helmet|40|Equipment|||")},
+        {"an item added", [](std::vector<CostItem>& r) { r.push_back(item({"", "Taxi", "8.00"})); },
+         stored + QStringLiteral("~04/03/2026|Taxi|8.00||||~")},
+        // Dated in the grid, it is an item of that date and that description.
+        {"the unsplit record's date cell filled in by the grid",
+         [](std::vector<CostItem>& r) { r[2][0] = QStringLiteral("12/12/2026"); },
+         QStringLiteral("01/03/2026|Boots|$1,000.00|Equipment|PO1|Y|INV1~02/03/2026|Bus fare|100~"
+                        "12/12/2026|01/05/2026^40^Fee|||||~03/03/2026|Gloves| 25 ||||~04/03/2026|Helmet|40|Equipment|||")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CostItem> rows = read_cost_items(stored);
+        std::vector<CostRowOrigin> origins = cost_item_origins(stored);
+        if (c.change)
+            c.change(rows);
+        EXPECT_EQ(write_cost_items(rows, QStringLiteral("12/12/2026"), origins), c.written);
     }
 }
 

@@ -610,9 +610,10 @@ TEST_F(CoursesPageTest, DetailBoxesCheckAndStoreWhatIsTyped)
         {1, "31/02/2016", "03/05/2016", "Invalid date"},
         {4, "12", "12.00", ""},
         {4, "$20", "20.00", ""},
+        {4, "1,500", "1500.00", ""},   // as New Zealand English writes it
         {4, "-5", "-5.00", ""},
-        {4, "1,500", "-5.00", "Invalid cost - please re-enter"},
         {4, "abc", "-5.00", "Invalid cost - please re-enter"},
+        {4, "about 20", "-5.00", "Invalid cost - please re-enter"},
         {4, "1e30", "-5.00", "Invalid cost - please re-enter"},
         {3, "Tuesdays, 9 o'clock", "Tuesdays, 9 o'clock", ""},
         {0, "", "", ""},
@@ -968,8 +969,9 @@ TEST_F(CoursesPageTest, StandardsGridEdits)
         {us, 5, "NA", "A", "Invalid result. Select from  N / A / M / X / Y"},
         {as, 5, "e", "E", ""},
         {as, 5, "q", "E", "Invalid result. Select from  N / A / M / E / X / Y"},
+        {us, 7, "1,500", "1500.00", ""},
         {us, 7, "$12.5", "12.50", ""},
-        {us, 7, "1,500", "12.50", "Invalid cost - please re-enter"},
+        {us, 7, "about 20", "12.50", "Invalid cost - please re-enter"},
         {us, 7, "1e30", "12.50", "Invalid cost - please re-enter"},
         {as, 7, "", "", ""},
         {us, 11, "1.2.2016", "01/02/2016", ""},
@@ -1312,8 +1314,9 @@ TEST_F(CoursesPageTest, CourseCostItems)
     const CellEdit cases[] = {
         {2, 2, "15", "15.00", ""},
         {2, 1, "Bus fare", "Bus fare", ""},
-        {3, 2, "n/a", "n/a", ""},
-        {3, 2, "1,200", "n/a", "Invalid cost - please re-enter"},
+        {3, 2, "1,200", "1200.00", ""},
+        {3, 2, "n/a", "1200.00", "Invalid cost - please re-enter"},
+        {3, 2, "12abc", "1200.00", "Invalid cost - please re-enter"},
         {4, 2, "$2.5", "2.50", ""},
         {4, 1, "Boots | laces", "", "A cost item cannot hold the characters | and ~ - please re-enter"},
         {4, 1, "Boots~", "", "A cost item cannot hold the characters | and ~ - please re-enter"},
@@ -1323,8 +1326,8 @@ TEST_F(CoursesPageTest, CourseCostItems)
     expect_edits(g, cases);
     // Row 1 stays empty; row 5 holds only an order number and is not stored.
     EXPECT_EQ(sqlite3(QStringLiteral("select [Student costs] from [Student courses]")),
-              QStringLiteral("'%1|Bus fare|15.00||||~%1||n/a||||~31/02/2016||2.50||||~'").arg(today()));
-    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("147.50"));
+              QStringLiteral("'%1|Bus fare|15.00||||~%1||1200.00||||~31/02/2016||2.50||||~'").arg(today()));
+    EXPECT_EQ(w->lblStudentCosts[1]->text(), QStringLiteral("1347.50"));
 
     // The Paid toggle, then deleting an item; the total waits.
     click_cell(g, 2, 5);
@@ -1872,7 +1875,7 @@ TEST_F(CoursesPageTest, TheCostsSummaryPage)
     EXPECT_EQ(rows, (QStringList{
                         QStringLiteral("Cafe////"),
                         QStringLiteral("     Student costs/03/05/2016/Bus fare/15.00/"),
-                        QStringLiteral("/04/05/2016///"),
+                        QStringLiteral("/04/05/2016/Boots//"),
                         QStringLiteral("     Standard costs////"),
                         QStringLiteral("     U/S 12345 v 2///30.00/45.00"),
                         QStringLiteral("////"),

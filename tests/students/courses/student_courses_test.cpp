@@ -280,26 +280,21 @@ TEST_F(StudentCourses, ShownCourseAndSingleWrites)
 
 TEST(TypedValues, CostsResultsAndTheirRefusals)
 {
-    // typed, as a fee or a standard's cost (nullptr: refused), as a cost item's cost
+    // typed, as every cost box and cell takes it (nullptr: refused)
     const struct {
         const char* typed;
         const char* cost;
-        const char* item;
     } costs[] = {
-        {"12", "12.00", "12.00"},     {"$12.5", "12.50", "12.50"}, {"-5", "-5.00", "-5.00"}, {"", "", ""},
-        {"1.005", "1.01", "1.01"},    {"1,500", nullptr, nullptr}, {"abc", nullptr, "abc"},  {"n/a", nullptr, "n/a"},
-        {"12abc", nullptr, nullptr},  {"1e30", nullptr, nullptr},  {"1 200", nullptr, nullptr},
-        {"$", "", ""},                {"$$5", nullptr, "$$5"},
+        {"12", "12.00"},     {"$12.5", "12.50"}, {"-5", "-5.00"},      {"", ""},         {"1.005", "1.01"},
+        {"1,500", "1500.00"}, {"$1,000", "1000.00"}, {"-$5", "-5.00"}, {"$-5", "-5.00"}, {" 7 ", "7.00"},
+        {"abc", nullptr},    {"n/a", nullptr},   {"about 20", nullptr}, {"12abc", nullptr}, {"1e30", nullptr},
+        {"1 200", nullptr},  {"1,20", nullptr},  {"$", nullptr},       {"$$5", nullptr},
     };
     for (const auto& c : costs) {
         const auto cost = students::typed_cost(QString::fromLatin1(c.typed));
         EXPECT_EQ(cost.has_value(), c.cost != nullptr) << c.typed;
         if (cost && c.cost)
             EXPECT_EQ(*cost, QString::fromLatin1(c.cost)) << c.typed;
-        const auto item = typed_item_cost(QString::fromLatin1(c.typed));
-        EXPECT_EQ(item.has_value(), c.item != nullptr) << c.typed;
-        if (item && c.item)
-            EXPECT_EQ(*item, QString::fromLatin1(c.item)) << c.typed;
     }
 
     // unit, typed, stored (nullptr: refused)
@@ -361,8 +356,9 @@ TEST_F(StudentCourses, CostsSummaryBlocks)
         {QStringLiteral("Garage")},
         {I + QStringLiteral("Student costs"), QStringLiteral("03/05/2016"), QStringLiteral("Bus fare"),
          QStringLiteral("15.00")},
-        {QString(), QStringLiteral("04/05/2016")},
-        {QString(), QStringLiteral("05/05/2016")},
+        // Each item as the cost grid shows it, a record without a cost too.
+        {QString(), QStringLiteral("04/05/2016"), QStringLiteral("Only a date")},
+        {QString(), QStringLiteral("05/05/2016"), QStringLiteral("Boots")},
         // Costs show the figures they count; n/a, no number, shows as
         // stored and counts nothing.
         {QString(), QStringLiteral("06/05/2016"), QStringLiteral("Gloves"), QStringLiteral("n/a")},

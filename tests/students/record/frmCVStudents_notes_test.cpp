@@ -268,15 +268,24 @@ TEST_F(NotesTest, EditingTheLoanedItems)
     EXPECT_EQ(list->itemText(0), QStringLiteral("Not applicable"));
     g->FinishEditing(true);
 
-    // The Value after a date loaned: "####0.00".
+    // The Value after a date loaned: an amount "####0.00"; a text that is
+    // no amount is refused aloud and the value before it stays.
+    const QString refused = QStringLiteral("Invalid value - please re-enter");
     const struct {
         const char *typed, *kept;
-    } values[] = {{"12.5", "12.50"}, {"$12", "12.00"}, {"7 each", "7.00"}};
+        bool told;
+    } values[] = {{"12.5", "12.50", false},    {"$12", "12.00", false},     {"1,200", "1200.00", false},
+                  {"about 30", "1200.00", true}, {"7 each", "1200.00", true}, {"tbc", "1200.00", true}};
     for (const auto& v : values) {
+        ui::script::clear_shown();
+        if (v.told)
+            ui::script::answer(ui::vbOK);
         click_cell(g, 1, 4);
         type_cell(g, QString::fromUtf8(v.typed));
         EXPECT_EQ(g->TextMatrix(1, 4), QString::fromUtf8(v.kept)) << v.typed;
+        EXPECT_EQ(message_boxes(), v.told ? QStringList{refused} : QStringList()) << v.typed;
     }
+    ui::script::clear_shown();
     // Entering "Date returned" does not open it; typing does.
     click_cell(g, 1, 3);
     EXPECT_FALSE(g->isEditing());
@@ -323,7 +332,7 @@ TEST_F(NotesTest, LoanValuesEnteredAndLeftAreSavedAsStored)
 
     // A value typed is tidied as before.
     click_cell(g, 4, 4);
-    type_cell(g, QStringLiteral("20c"));
+    type_cell(g, QStringLiteral("$20"));
     EXPECT_EQ(g->TextMatrix(4, 4), QStringLiteral("20.00"));
 }
 

@@ -165,13 +165,19 @@ TEST(StudentNotes, CellsTidied)
     for (const auto& d : dates)
         EXPECT_EQ(loan_date(QString::fromUtf8(d.typed)), QString::fromUtf8(d.date)) << d.typed;
 
+    // A value that is no amount is refused (none).
     const struct {
-        const char *typed, *value;
-    } values[] = {{"12.5", "12.50"}, {"12", "12.00"},     {"2.675", "2.68"}, {"$12", "12.00"}, {"", "0.00"},
-                  {"12.5 each", "12.50"}, {" 0.125", "0.13"}, {"-3", "-3.00"}, {"1e3", "1000.00"},
-                  {"1,000", "1000.00"}, {"abc", "0.00"}};
-    for (const auto& v : values)
-        EXPECT_EQ(loan_value(QString::fromUtf8(v.typed)), QString::fromUtf8(v.value)) << v.typed;
+        const char* typed;
+        std::optional<const char*> value;
+    } values[] = {{"12.5", "12.50"},         {"12", "12.00"},          {"2.675", "2.68"}, {"$12", "12.00"},
+                  {"", ""},                   {"12.5 each", std::nullopt}, {" 0.125", "0.13"}, {"-3", "-3.00"},
+                  {"1e3", std::nullopt},     {"1,000", "1000.00"},      {"abc", std::nullopt}, {"about 30", std::nullopt}};
+    for (const auto& v : values) {
+        const auto value = loan_value(QString::fromUtf8(v.typed));
+        ASSERT_EQ(value.has_value(), v.value.has_value()) << v.typed;
+        if (value)
+            EXPECT_EQ(*value, QString::fromUtf8(*v.value)) << v.typed;
+    }
 }
 
 TEST(StudentNotes, CourseOrPlacementList)

@@ -119,11 +119,8 @@ TEST(TypedValues, DatesCostsNumbersAndBarredCharacters)
     EXPECT_FALSE(typed_date(QString()).has_value());
     EXPECT_FALSE(typed_date(QStringLiteral("soon")).has_value());
 
-    EXPECT_EQ(typed_standard_cost(QStringLiteral("$15")), QStringLiteral("15.00"));
-    EXPECT_EQ(typed_standard_cost(QStringLiteral("12.5")), QStringLiteral("12.50"));
-    EXPECT_EQ(typed_standard_cost(QStringLiteral("abc")), QStringLiteral("abc"));
-    EXPECT_EQ(typed_standard_cost(QString()), QString());
-    EXPECT_EQ(typed_standard_cost(QStringLiteral("$1,500")), QStringLiteral("1,500"));
+    // A standard's cost is read as every cost box reads a typed amount
+    // (basCV::typed_cost; its table is with the student's courses).
 
     EXPECT_EQ(standard_number(QStringLiteral("123456")), QStringLiteral("23456"));
     EXPECT_EQ(standard_number(QStringLiteral("497")), QStringLiteral("  497"));

@@ -345,7 +345,10 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
         {3, 5, "Excellent", "E", nullptr},
         {2, 5, "Excellent", "A", "refusal"},
         {1, 9, "$15", "15.00", nullptr},
-        {1, 9, "abc", "abc", nullptr},
+        {1, 9, "1,000", "1000.00", nullptr},
+        // A cost that is no amount is refused aloud; the cost before it stays.
+        {1, 9, "about 20", "1000.00", "Invalid cost - please re-enter"},
+        {1, 9, "abc", "1000.00", "Invalid cost - please re-enter"},
         {1, 13, "3.4.2016", "03/04/2016", nullptr},
         {1, 14, "31/02/2016", "", "Invalid date"},
     };
@@ -368,7 +371,7 @@ TEST_F(StandardsWindow, ResultsCostsAndDatesAsTyped)
     EXPECT_EQ(table(QStringLiteral("select [Unit], [Result], [Cost], [Date given], [Due for completion] from "
                                    "[Placement units] order by [Unit]")),
               (QStringList{QStringLiteral("'12345','A',NULL,'',''"), QStringLiteral("'90001','E',NULL,'',''"),
-                           QStringLiteral("'9876','','abc','03/04/2016',''")}));
+                           QStringLiteral("'9876','','1000.00','03/04/2016',''")}));
 
     // A right-click puts the memorised date into an empty date cell only.
     click_cell(g, 2, 15, Qt::RightButton);
