@@ -1157,6 +1157,12 @@ private:
     // Notes: the grids' rows as stored, and the notes box placed for an
     // earlier year's document shown over the dated notes.
     std::vector<std::array<QString, 3>> note_rows() const;
+    // The record each row of the notes grid was read from (a null text for a
+    // row begun in the grid).
+    std::vector<QString> note_records() const;
+    // An earlier year's document shown above the notes grid made its first
+    // row, a note of its own, no longer shown apart.
+    void carry_earlier_notes();
     std::vector<std::array<QString, 5>> loan_rows() const;
     void place_notes_grid();
     bool notesDated_ = false;          // the notes shown as dated notes
@@ -1203,6 +1209,9 @@ private:
     void build_plan_panel();
     // The learning-plan text of the plan grid, as the save stores it.
     QString plan_text() const;
+    // What the user is told of the rows of the plan grid that its text
+    // leaves out although something was typed in them; empty for none.
+    QString plan_rows_not_kept() const;
 
     // The student fields as save_student writes them.
     students::StudentFields collect_student();

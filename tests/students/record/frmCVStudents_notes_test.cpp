@@ -228,13 +228,15 @@ TEST_F(NotesTest, AnEarlierDocumentIsKeptUntilCarriedIntoANote)
     focus(w->txtTec);
     EXPECT_EQ(columns(id)[18], kOldNotes);
 
-    // Carried into a dated note, it goes.
+    // A dated note kept: the document's text is kept too, as a note of its
+    // own before it.
     click_cell(w->vsfNotes, 1, 0);
     EXPECT_EQ(w->vsfNotes->TextMatrix(1, 0), today());
     answer_comment(QStringLiteral("Phoned whānau in March; broke her arm at netball"));
     click_cell(w->vsfNotes, 1, 2);
     click(w->cmdSave);
-    EXPECT_EQ(columns(id)[18], today() + QStringLiteral("~~Phoned whānau in March; broke her arm at netball|"));
+    EXPECT_EQ(columns(id)[18], QStringLiteral("Phoned whānau in March\r\nBroke her arm at netball|") + today() +
+                                   QStringLiteral("~~Phoned whānau in March; broke her arm at netball|"));
 }
 
 // ================================================================ editing the grids
