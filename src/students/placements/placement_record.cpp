@@ -151,28 +151,44 @@ std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QS
     return rows;
 }
 
+namespace {
+
+// The record write_plan writes for row i, or nothing when it leaves the row
+// out; `asOpen` tells whether it is the untouched text that followed the
+// plan's last "~".
+std::optional<QString> plan_record(const std::vector<PlanRow>& rows, size_t i, const std::vector<bool>& whole,
+                                   const QString& open, int openRow, bool* asOpen)
+{
+    *asOpen = false;
+    const PlanRow& r = rows[i];
+    if (!open.isEmpty() && int(i) == openRow) {
+        bool w = false;
+        if (r == plan_row(open, &w)) {
+            *asOpen = true;
+            return open;
+        }
+    }
+    if (!r[0].isEmpty())
+        return r[0] + QLatin1Char('|') + r[1];
+    if (i < whole.size() && whole[i] && !r[1].isEmpty())
+        return r[1];
+    return std::nullopt;
+}
+
+}  // namespace
+
 QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole, const QString& open,
                    int openRow)
 {
     QStringList records;
     bool openLast = false;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const PlanRow& r = rows[i];
-        if (!open.isEmpty() && int(i) == openRow) {
-            bool w = false;
-            if (r == plan_row(open, &w)) {
-                records << open;
-                openLast = true;
-                continue;
-            }
-        }
-        if (!r[0].isEmpty())
-            records << r[0] + QLatin1Char('|') + r[1];
-        else if (i < whole.size() && whole[i] && !r[1].isEmpty())
-            records << r[1];
-        else
+        bool asOpen = false;
+        const std::optional<QString> record = plan_record(rows, i, whole, open, openRow, &asOpen);
+        if (!record)
             continue;
-        openLast = false;
+        records << *record;
+        openLast = asOpen;
     }
     QString out;
     for (const QString& r : records)
@@ -182,6 +198,17 @@ QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& wh
     if (openLast)
         out.chop(1);
     return out;
+}
+
+QString plan_not_kept(const std::vector<PlanRow>& rows, const std::vector<bool>& whole, const QString& open,
+                      int openRow)
+{
+    const auto kept = [&](std::size_t i, const PlanRow&) {
+        bool asOpen = false;
+        return plan_record(rows, i, whole, open, openRow, &asOpen).has_value();
+    };
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(rows, kept), QStringLiteral("the learning plan"),
+                                        QStringLiteral("a date completed needs its goal or task"));
 }
 
 std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older, QString* open)

@@ -58,6 +58,11 @@ std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole = n
 // ends without a "~", as it was stored.
 QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole = {}, const QString& open = {},
                    int openRow = -1);
+// What the user is told of the rows write_plan leaves out although
+// something was typed in them: a date completed in a row without its goal
+// or task. Empty when there are none.
+QString plan_not_kept(const std::vector<PlanRow>& rows, const std::vector<bool>& whole = {}, const QString& open = {},
+                      int openRow = -1);
 
 // The visits ([Placements] "Visits"): records ended by "~"; a record that
 // begins with "*" holds who, date, visited and comment joined by "|"; an
