@@ -142,6 +142,54 @@ TEST(StudentNotes, ANoteStoredWithoutADateIsWrittenBackAsItWas)
     }
 }
 
+// Each record the file holds is written back as it stands while its row
+// shows it, whatever it lacks (a text, a date, a Who); a row changed, or
+// begun in the grid, goes by the rule for typed notes, and the rows that
+// rule leaves out are the ones not written.
+TEST(StudentNotes, AStoredRecordStaysAsItStandsUntilItsRowIsChanged)
+{
+    const struct {
+        const char* stored;
+        int row;              // the row changed (0: none)
+        NoteRow to;           // what it is changed to
+        const char* written;
+        std::vector<bool> notWritten;
+    } cases[] = {
+        {"01/02/2026~rang home~|", 0, {}, "01/02/2026~rang home~|", {false}},
+        {"~JB~Rang|dated~01/02/2026|", 0, {}, "~JB~Rang|dated~01/02/2026|", {false, false}},
+        {"01/02/2026~rang home~|", 2, {"", "", "second note"}, "01/02/2026~rang home~|17/12/2026~~second note|",
+         {false, false}},
+        {"01/02/2026~rang home~|", 1, {"01/02/2026", "rang mum", ""}, "", {true}},
+        {"01/02/2026~rang home~|seen|", 1, {"", "", ""}, "seen|", {false, false}},
+        {"note alone|", 1, {"", "", "note changed"}, "note changed|", {false}},
+        {"01/02/2026~~Rang|", 1, {"01/02/2026", "", "Rang back"}, "01/02/2026~~Rang back|", {false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QString> records;
+        std::vector<NoteRow> rows = read_dated_notes(QString::fromUtf8(c.stored), nullptr, &records);
+        if (c.row > 0) {
+            rows.resize(std::max(rows.size(), size_t(c.row)));
+            rows[size_t(c.row - 1)] = c.to;
+        }
+        date_new_notes(rows, {}, QStringLiteral("17/12/2026"), records);
+        EXPECT_EQ(dated_notes_text(rows, {}, records), QString::fromUtf8(c.written)) << c.stored << " row " << c.row;
+        std::vector<bool> notWritten;
+        for (size_t i = 0; i < rows.size(); ++i)
+            notWritten.push_back(!note_written(rows[i], i < records.size() ? records[i] : QString()) &&
+                                 !(rows[i][0].isEmpty() && rows[i][1].isEmpty() && rows[i][2].isEmpty()));
+        EXPECT_EQ(notWritten, c.notWritten) << c.stored << " row " << c.row;
+    }
+}
+
+// An earlier year's document, once a note is kept, is kept as the first
+// note: its text alone.
+TEST(StudentNotes, AnEarlierDocumentBecomesANoteOfItsOwn)
+{
+    EXPECT_EQ(earlier_notes_record(QStringLiteral("{\\rtf1\\ansi\\deff0 Broke his arm | in March~\\par }")),
+              QStringLiteral("Broke his arm / in March-"));
+    EXPECT_EQ(earlier_notes_record(QStringLiteral("01/04/2021~~Dated|")), QString());
+}
+
 // An older rich-text document stays in the column until a note is kept.
 TEST(StudentNotes, OldDocumentKeptUntilANoteIsKept)
 {
