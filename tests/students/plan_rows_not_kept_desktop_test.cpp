@@ -140,4 +140,28 @@ TEST_F(PlanRowsDesktopTest, AGoalEmptiedUnderItsDateIsToldAndLeavingAsks)
     EXPECT_EQ(tasks(), QStringLiteral("''"));
 }
 
+// Records the file holds in each form another program may have written: a
+// date completed without its goal, a further "|", a goal over two lines, a
+// character beyond the basic plane, another separator, an empty record and
+// a last one without its "~". Shown as stored; a goal typed in the row
+// after them and "Save and close" store it, nothing said, each record kept
+// as it stands.
+TEST_F(PlanRowsDesktopTest, StoredRecordsOfEveryFormAreKeptByASaveBesideThem)
+{
+    const QString stored = QStringLiteral("|01/03/2026~sweep|02/03/2026|extra~line one\r\nline two|~") +
+                           QString::fromUtf8("\xF0\x9F\x9A\x9C tractor|03/03/2026~") +
+                           QStringLiteral("wash;04/03/2026~~mop|05/03/2026");
+    frmCVStudents* s = plan_shown(stored);
+    ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
+    EXPECT_EQ(s->vsfPlan->TextMatrix(1, 0), QString());
+    EXPECT_EQ(s->vsfPlan->TextMatrix(1, 1), QStringLiteral("01/03/2026"));
+    EXPECT_EQ(s->vsfPlan->TextMatrix(7, 0), QStringLiteral("mop"));
+
+    ASSERT_TRUE(type_in(s, 8, 0, QStringLiteral("dust")));
+    click_save_unasked(s->Command6);
+    EXPECT_TRUE(wait_for([&] { return !s->bPlanopen; }));
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select hex([Tasks]) from [Placements]")).toStdString(),
+              "'" + (stored + QStringLiteral("~dust|~")).toUtf8().toHex().toUpper().toStdString() + "'");
+}
+
 }  // namespace

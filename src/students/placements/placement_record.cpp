@@ -130,11 +130,14 @@ PlanRow plan_row(const QString& r, bool* whole)
 
 }  // namespace
 
-std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QString* open)
+std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QString* open,
+                               std::vector<QString>* stored)
 {
     std::vector<PlanRow> rows;
     if (whole)
         whole->clear();
+    if (stored)
+        stored->clear();
     QStringList all = text.split(QLatin1Char('~'));
     const QString last = all.takeLast();
     if (open)
@@ -147,6 +150,8 @@ std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QS
         rows.push_back(plan_row(r, &w));
         if (whole)
             whole->push_back(w);
+        if (stored)
+            stored->push_back(r.isNull() ? QStringLiteral("") : r);
     }
     return rows;
 }
@@ -157,15 +162,20 @@ namespace {
 // out; `asOpen` tells whether it is the untouched text that followed the
 // plan's last "~".
 std::optional<QString> plan_record(const std::vector<PlanRow>& rows, size_t i, const std::vector<bool>& whole,
-                                   const QString& open, int openRow, bool* asOpen)
+                                   const QString& open, int openRow, const std::vector<QString>& stored,
+                                   bool* asOpen)
 {
     *asOpen = false;
     const PlanRow& r = rows[i];
-    if (!open.isEmpty() && int(i) == openRow) {
+    // A record the file holds, shown as it was read, is written back as it
+    // stands, whatever it lacks (a date without its goal stored elsewhere).
+    const bool isOpen = !open.isEmpty() && int(i) == openRow;
+    const QString record = isOpen ? open : (i < stored.size() ? stored[i] : QString());
+    if (!record.isNull()) {
         bool w = false;
-        if (r == plan_row(open, &w)) {
-            *asOpen = true;
-            return open;
+        if (r == plan_row(record, &w)) {
+            *asOpen = isOpen;
+            return record;
         }
     }
     if (!r[0].isEmpty())
@@ -178,13 +188,13 @@ std::optional<QString> plan_record(const std::vector<PlanRow>& rows, size_t i, c
 }  // namespace
 
 QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole, const QString& open,
-                   int openRow)
+                   int openRow, const std::vector<QString>& stored)
 {
     QStringList records;
     bool openLast = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         bool asOpen = false;
-        const std::optional<QString> record = plan_record(rows, i, whole, open, openRow, &asOpen);
+        const std::optional<QString> record = plan_record(rows, i, whole, open, openRow, stored, &asOpen);
         if (!record)
             continue;
         records << *record;
@@ -201,11 +211,11 @@ QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& wh
 }
 
 QString plan_not_kept(const std::vector<PlanRow>& rows, const std::vector<bool>& whole, const QString& open,
-                      int openRow)
+                      int openRow, const std::vector<QString>& stored)
 {
     const auto kept = [&](std::size_t i, const PlanRow&) {
         bool asOpen = false;
-        return plan_record(rows, i, whole, open, openRow, &asOpen).has_value();
+        return plan_record(rows, i, whole, open, openRow, stored, &asOpen).has_value();
     };
     return basCV::rows_not_kept_message(basCV::rows_not_kept(rows, kept), QStringLiteral("the learning plan"),
                                         QStringLiteral("a date completed needs its goal or task"));

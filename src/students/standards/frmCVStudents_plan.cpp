@@ -162,11 +162,13 @@ bool frmCVStudents::settle_plan()
 namespace {
 
 // The plan grid's rows under its headings as the save reads them: each
-// row, whether it holds a record without "|", and the text that followed
-// the plan's last "~" with its row.
+// row, the record it was read from (null for a row begun in the grid),
+// whether that record holds no "|", and the text that followed the plan's
+// last "~" with its row.
 struct PlanGrid {
     std::vector<students::PlanRow> rows;
     std::vector<bool> whole;
+    std::vector<QString> stored;
     QString open;
     int openRow = -1;
 };
@@ -175,16 +177,19 @@ PlanGrid plan_grid(const ui::FlexGrid* g)
     PlanGrid out;
     for (int r = 1; r < g->Rows(); ++r) {
         out.rows.push_back({g->TextMatrix(r, 0), g->TextMatrix(r, 1)});
-        // A row holds true for a record without "|", or the text that
+        // A row holds its stored record in a list, or as a text the one that
         // followed the plan's last "~".
         const QVariant data = g->RowData(r);
+        QString record;
         if (data.typeId() == QMetaType::QString) {
             out.open = data.toString();
             out.openRow = r - 1;
-            out.whole.push_back(!out.open.contains(QLatin1Char('|')));
-        } else {
-            out.whole.push_back(data.toBool());
+            record = out.open;
+        } else if (data.typeId() == QMetaType::QStringList) {
+            record = data.toStringList().value(0, QStringLiteral(""));
         }
+        out.stored.push_back(record);
+        out.whole.push_back(!record.isNull() && !record.contains(QLatin1Char('|')));
     }
     return out;
 }
@@ -194,7 +199,7 @@ PlanGrid plan_grid(const ui::FlexGrid* g)
 QString frmCVStudents::plan_text() const
 {
     const PlanGrid p = plan_grid(vsfPlan);
-    return students::write_plan(p.rows, p.whole, p.open, p.openRow);
+    return students::write_plan(p.rows, p.whole, p.open, p.openRow, p.stored);
 }
 
 QString frmCVStudents::plan_rows_not_kept() const
@@ -202,7 +207,7 @@ QString frmCVStudents::plan_rows_not_kept() const
     if (view_only() || lCurrplacement <= 0)
         return QString();
     const PlanGrid p = plan_grid(vsfPlan);
-    return students::plan_not_kept(p.rows, p.whole, p.open, p.openRow);
+    return students::plan_not_kept(p.rows, p.whole, p.open, p.openRow, p.stored);
 }
 
 void frmCVStudents::Picture9_Click()
