@@ -710,6 +710,7 @@ public:
     QString sVisitbefore;              // a visits cell's text when its edit began
     QString sPlanbefore;               // a plan cell's text when its edit began
     std::vector<bool> bOldervisit;     // visits rows read from a record of the older form
+    std::vector<QString> visitsStored_;  // the record each row of vsfVisits under its heading was read from
     QString visitsOpen_;               // the visits' text after their last "~", kept by its row
     int visitsOpenRow_ = -1;           // that row of vsfVisits (-1: none)
     QString visitsShown_;              // the visits as the file holds them
@@ -1164,6 +1165,9 @@ private:
     // row, a note of its own, no longer shown apart.
     void carry_earlier_notes();
     std::vector<std::array<QString, 5>> loan_rows() const;
+    // The record each row of the loaned items grid was read from (a null
+    // text for a row begun in the grid).
+    std::vector<QString> loan_records() const;
     void place_notes_grid();
     bool notesDated_ = false;          // the notes shown as dated notes
     bool oldNotesShown_ = false;       // an earlier year's document above them

@@ -164,4 +164,39 @@ TEST_F(PlanRowsDesktopTest, StoredRecordsOfEveryFormAreKeptByASaveBesideThem)
               "'" + (stored + QStringLiteral("~dust|~")).toUtf8().toHex().toUpper().toStdString() + "'");
 }
 
+// Visits the file holds in each form another program may have written: one
+// without its Who, one of fewer fields, one of more, an older one, a Who
+// over two lines, a character beyond the basic plane, an empty record and a
+// last one without its "~". A comment typed into one of them and "Save and
+// close" store it, nothing said, every other record kept as it stands.
+TEST_F(PlanRowsDesktopTest, StoredVisitsOfEveryFormAreKeptByASaveBesideThem)
+{
+    const QString before = QStringLiteral("*|01/03/2026|Yes|no Who~");
+    const QString after = QStringLiteral("*Ana|03/03/2026|Yes|ok|extra~03/03/2026|No~*line one\r\nline two|||~") +
+                          QString::fromUtf8("*\xF0\x9F\x9A\x9C|||~~") + QStringLiteral("*Hone|04/03/2026");
+    {
+        auto d = db::Database::open(year_);
+        d->execute(QStringLiteral("Update [Placements] set [Visits] = ?"),
+                   {before + QStringLiteral("*Kim|02/03/2026~") + after});
+    }
+    frmCVStudents* s = plan_shown(QStringLiteral("sweep|~"));
+    ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
+    ui::FlexGrid* g = s->vsfVisits;
+    EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("no Who"));
+    EXPECT_EQ(g->TextMatrix(8, 0), QStringLiteral("Hone"));
+
+    const auto cell = g->target(2, 3);
+    ASSERT_TRUE(cell.widget);
+    desktop::click(cell.widget, cell.pos);
+    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
+    for (const QChar c : QStringLiteral("seen"))
+        desktop::key(QString(c));
+    desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && g->TextMatrix(2, 3) == QLatin1String("seen"); }));
+    click_save_unasked(s->Command6);
+    EXPECT_TRUE(wait_for([&] { return !s->bPlanopen; }));
+    EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select hex([Visits]) from [Placements]")).toStdString(),
+              "'" + (before + QStringLiteral("*Kim|02/03/2026||seen~") + after).toUtf8().toHex().toUpper().toStdString() + "'");
+}
+
 }  // namespace

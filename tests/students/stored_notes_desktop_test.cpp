@@ -119,4 +119,39 @@ TEST_F(StoredNotesDesktopTest, AnEarlierYearsDocumentIsKeptAsANoteWhenTheFirstNo
     EXPECT_EQ(notes(), QStringLiteral("'Needs a ride on Fridays|17/12/2026~~rang home|17/12/2026~~bus pass|'"));
 }
 
+// Loans the file holds in each form another program may have written: one
+// without its Item, one of fewer fields, one of more, an Item over two
+// lines, a character beyond the basic plane and a last one without its
+// "|". An Item typed in the row after them and "Save changes" store it,
+// nothing said, each record kept as it stands.
+TEST_F(StoredNotesDesktopTest, StoredLoansOfEveryFormAreKeptByASaveBesideThem)
+{
+    const QString stored = QStringLiteral("~01/02/2026~Retail~~5|pen~01/02/2026|saw~03/02/2026~Retail~~20~extra|"
+                                          "line one\r\nline two~~~~|") +
+                           QString::fromUtf8("\xF0\x9F\x9A\x9C~~~~|") + QStringLiteral("hammer~04/02/2026");
+    {
+        auto d = db::Database::open(year_);
+        d->execute(QStringLiteral("Update [Students] set [Loaned] = ? where [Family name] = 'Baker'"), {stored});
+    }
+    frmCVStudents* s = notes_page();
+    ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
+    ui::FlexGrid* g = s->vsfLoaned;
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("01/02/2026"));
+    EXPECT_EQ(g->TextMatrix(6, 0), QStringLiteral("hammer"));
+
+    const auto cell = g->target(7, 0);
+    ASSERT_TRUE(cell.widget);
+    desktop::click(cell.widget, cell.pos);
+    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
+    for (const QChar c : QStringLiteral("dust"))
+        desktop::key(QString(c));
+    desktop::key(QStringLiteral("Return"));
+    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && g->TextMatrix(7, 0) == QLatin1String("dust"); }));
+    click_save_unasked(s->cmdSave);
+    EXPECT_EQ(testing_support::sqlite3_quoted(
+                  year_, QStringLiteral("select hex([Loaned]) from Students where [Family name] = 'Baker'"))
+                  .toStdString(),
+              "'" + (stored + QStringLiteral("|dust~~~~|")).toUtf8().toHex().toUpper().toStdString() + "'");
+}
+
 }  // namespace

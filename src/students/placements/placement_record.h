@@ -75,23 +75,30 @@ QString plan_not_kept(const std::vector<PlanRow>& rows, const std::vector<bool>&
 // Fields beyond a record's last are not read. `older` (when given) tells
 // for each row whether it came from a record of the older form. Text after
 // the last "~" is read as one more record (its "~" lost), and `open` (when
-// given) is set to that text (empty when the text ends with "~").
+// given) is set to that text (empty when the text ends with "~"). `stored`
+// (when given) is set to the record each row was read from.
 using VisitRow = std::array<QString, 4>;
-std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older = nullptr, QString* open = nullptr);
-// Writing: one record for each row whose "Who" is filled; a row without a
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older = nullptr, QString* open = nullptr,
+                                  std::vector<QString>* stored = nullptr);
+// Writing: a row that still shows the record it was read from (stored[i],
+// null for a row begun in the grid) is written back as that record, whatever
+// it lacks or holds beyond the grid's cells; another row, one record when
+// its "Who" is filled; a row without a
 // visitor that came from an older record (older[i]) is written back in the
 // older form, so that visits recorded before visitors were kept stay. The
 // row openRow, read from the text `open` after the last "~", is written
 // back as that text while it still reads as it did; with no record written
 // after it, it ends without a "~", as it was stored.
 QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {}, const QString& open = {},
-                     int openRow = -1);
+                     int openRow = -1, const std::vector<QString>& stored = {});
 
 // What the user is told of the rows write_visits leaves out although
 // something was typed in them: a Visited or Comment in a row without a Who
 // that did not come from an older record (a Date alone is the one entering
-// its cell filled in). Empty when there are none.
-QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {});
+// its cell filled in); a record the file holds, shown as read, is never one
+// of them. Empty when there are none.
+QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {},
+                        const std::vector<QString>& stored = {});
 
 // An employer's address from its four lines as the frame shows it: line 1,
 // then ", " and line 2, then a carriage return, ", " and line 3, then ", "

@@ -123,14 +123,17 @@ void frmCVStudents::display_loaned_items(const QString& sTemp)
 {
     setup_vsfloaned();
     vsfLoaned->setRows(1);
-    // Each row keeps the Value it was read with, written back unless typed.
+    // Each row keeps the Value it was read with, written back unless typed,
+    // and the record it was read from, written back as it stands while the
+    // row shows it.
     const std::vector<QString> values = students::stored_loan_values(sTemp);
-    size_t i = 0;
-    for (const students::LoanRow& row : students::read_loans(sTemp)) {
+    std::vector<QString> stored;
+    const std::vector<students::LoanRow> rows = students::read_loans(sTemp, &stored);
+    for (size_t i = 0; i < rows.size(); ++i) {
         const int r = vsfLoaned->AddItem();
         for (int c = 0; c < 5; ++c)
-            vsfLoaned->setTextMatrix(r, c, row[size_t(c)]);
-        vsfLoaned->setRowData(r, values[i++]);
+            vsfLoaned->setTextMatrix(r, c, rows[i][size_t(c)]);
+        vsfLoaned->setRowData(r, QStringList{values[i], stored[i]});
     }
     vsfLoaned->setRows(vsfLoaned->Rows() + kEmptyRows);
 }
@@ -264,17 +267,31 @@ QString frmCVStudents::loaned_text()
     vsfLoaned->FinishEditing();
     std::vector<QString> values;
     for (int r = 1; r < vsfLoaned->Rows(); ++r)
-        values.push_back(vsfLoaned->RowData(r).toString());
-    return students::loans_text(loan_rows(), values);
+        values.push_back(vsfLoaned->RowData(r).toStringList().value(0));
+    return students::loans_text(loan_rows(), values, loan_records());
+}
+
+std::vector<QString> frmCVStudents::loan_records() const
+{
+    // A row begun in the grid holds no record: a null text.
+    std::vector<QString> stored;
+    for (int r = 1; r < vsfLoaned->Rows(); ++r) {
+        const QStringList data = vsfLoaned->RowData(r).toStringList();
+        stored.push_back(data.size() > 1 ? data[1] : QString());
+    }
+    return stored;
 }
 
 QString frmCVStudents::record_rows_not_kept()
 {
     vsfLoaned->FinishEditing();
     QStringList told;
-    // A loan is stored with its Item (loans_text's rule); the dates open
-    // empty on a row without one.
-    const auto loanKept = [](std::size_t, const students::LoanRow& row) { return !row[0].trimmed().isEmpty(); };
+    // A loan is stored with its Item (loans_text's rule), and a record the
+    // file holds as it stands; the dates open empty on a row without one.
+    const std::vector<QString> loansStored = loan_records();
+    const auto loanKept = [&loansStored](std::size_t i, const students::LoanRow& row) {
+        return students::loan_written(row, i < loansStored.size() ? loansStored[i] : QString());
+    };
     told << basCV::rows_not_kept_message(basCV::rows_not_kept(loan_rows(), loanKept),
                                          QStringLiteral("the loaned items"), QStringLiteral("a loan needs its Item"));
     // A note is stored with its text (a note without a date is dated), and a
@@ -345,8 +362,14 @@ void frmCVStudents::vsfLoaned_AfterEdit(int Row, int Col)
         text = students::loan_value(text);
     if (text != vsfLoaned->TextMatrix(Row, Col))
         vsfLoaned->setTextMatrix(Row, Col, text);
-    if (Col == 4)
-        vsfLoaned->setRowData(Row, text);   // a typed Value is written as typed
+    if (Col == 4) {
+        // A typed Value is written as typed; the row keeps its record.
+        QStringList data = vsfLoaned->RowData(Row).toStringList();
+        if (data.isEmpty())
+            data << QString();
+        data[0] = text;
+        vsfLoaned->setRowData(Row, data);
+    }
     mark_student_changed();
 }
 

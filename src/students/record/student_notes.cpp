@@ -41,24 +41,51 @@ std::vector<QString> stored_loan_values(const QString& text)
     return values;
 }
 
-std::vector<LoanRow> read_loans(const QString& text)
+namespace {
+
+// One record of the loaned items as a row: its first five fields.
+LoanRow loan_row(const QString& record)
+{
+    const QStringList fields = record.split(kFieldSep);
+    LoanRow row;
+    for (int c = 0; c < 5 && c < fields.size(); ++c)
+        row[size_t(c)] = fields[c];
+    return row;
+}
+
+}  // namespace
+
+std::vector<LoanRow> read_loans(const QString& text, std::vector<QString>* stored)
 {
     std::vector<LoanRow> rows;
+    if (stored)
+        stored->clear();
     for (const QString& record : loan_records(text)) {
-        const QStringList fields = record.split(kFieldSep);
-        LoanRow row;
-        for (int c = 0; c < 5 && c < fields.size(); ++c)
-            row[size_t(c)] = fields[c];
-        rows.push_back(row);
+        rows.push_back(loan_row(record));
+        if (stored)
+            stored->push_back(record.isNull() ? QStringLiteral("") : record);
     }
     return rows;
 }
 
-QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues)
+bool loan_written(const LoanRow& row, const QString& stored)
+{
+    return (!stored.isNull() && loan_row(stored) == row) || !row[0].trimmed().isEmpty();
+}
+
+QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues,
+                   const std::vector<QString>& stored)
 {
     QString out;
     for (size_t i = 0; i < rows.size(); ++i) {
         LoanRow row = rows[i];
+        // A record the file holds, shown as it was read, is written back as
+        // it stands, whatever it lacks or holds beyond the grid's cells.
+        const QString record = i < stored.size() ? stored[i] : QString();
+        if (!record.isNull() && loan_row(record) == row) {
+            out += record + kRecordEnd;
+            continue;
+        }
         if (row[0].trimmed().isEmpty())
             continue;
         row[4] = basCV::written_amount(row[4], i < storedValues.size() ? storedValues[i] : QString());

@@ -33,13 +33,21 @@ bool dated_notes_year(const QString& year);
 // a record of fewer than five fields leaves the last cells empty, fields past
 // the fifth are dropped, and text after the last "|" is ignored. Every cell,
 // the Value among them, shows its field as stored.
-std::vector<LoanRow> read_loans(const QString& text);
+// `stored` (when given) is set to the record each row was read from.
+std::vector<LoanRow> read_loans(const QString& text, std::vector<QString>* stored = nullptr);
 // The Value of each loan as stored, in the order of read_loans.
 std::vector<QString> stored_loan_values(const QString& text);
-// The loaned items text of the rows whose Item (trimmed) is not empty; with
-// the Value each row was read with (same order, "" for a row begun in the
-// grid), a Value is written as basCV::written_amount writes it.
-QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues = {});
+// Whether the save writes the row: one that still shows the record it was
+// read from (`stored`; null for a row begun in the grid), whatever that
+// record lacks or holds beyond the grid's cells, or one with its Item.
+bool loan_written(const LoanRow& row, const QString& stored);
+// The loaned items text of the rows loan_written keeps: a row that still
+// shows the record it was read from (stored[i]) as that record; another by
+// its cells, the Value, with the one the row was read with (storedValues,
+// same order, "" for a row begun in the grid), as basCV::written_amount
+// writes it.
+QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues = {},
+                   const std::vector<QString>& stored = {});
 
 // The dated notes read back: Date, Who, then everything else (further "~"
 // included) as the note; a record of one "~" is Date and Notes; a record

@@ -310,6 +310,7 @@ void frmCVStudents::setup_vsfvisits()
     lay_out_grid(vsfVisits, {{"Who", 1200}, {"Date", 1200}, {"Visited", 800}, {"Comment", 400}}, 12);
     vsfVisits->setExtendLastCol(true);
     bOldervisit.assign(12, false);
+    visitsStored_.clear();
     visitsOpen_.clear();
     visitsOpenRow_ = -1;
     visitsShown_ = visits_text();
@@ -322,8 +323,11 @@ void frmCVStudents::display_visits(const QString& sVisits)
     g->setRows(1);
     std::vector<bool> older;
     QString open;
-    const auto rows = students::read_visits(sVisits, &older, &open);
+    std::vector<QString> stored;
+    const auto rows = students::read_visits(sVisits, &older, &open, &stored);
     bOldervisit.assign(1, false);
+    // Each row's record, written back as it stands while the row shows it.
+    visitsStored_ = stored;
     // The text after the last "~" is held for its row, the last visit, to be
     // written back as it is while the row is untouched.
     visitsOpen_ = open;
@@ -343,7 +347,7 @@ void frmCVStudents::display_visits(const QString& sVisits)
 QString frmCVStudents::visits_text() const
 {
     const VisitRows read = visit_rows(vsfVisits, bOldervisit);
-    return students::write_visits(read.rows, read.older, visitsOpen_, visitsOpenRow_ - 1);
+    return students::write_visits(read.rows, read.older, visitsOpen_, visitsOpenRow_ - 1, visitsStored_);
 }
 
 QString frmCVStudents::visit_rows_not_kept() const
@@ -351,7 +355,7 @@ QString frmCVStudents::visit_rows_not_kept() const
     if (view_only() || lCurrplacement <= 0)
         return QString();
     const VisitRows read = visit_rows(vsfVisits, bOldervisit);
-    return students::visits_not_kept(read.rows, read.older);
+    return students::visits_not_kept(read.rows, read.older, visitsStored_);
 }
 
 void frmCVStudents::save_visits(bool leaving)

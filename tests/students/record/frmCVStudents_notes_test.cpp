@@ -157,7 +157,8 @@ TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
     ASSERT_EQ(message_boxes().size(), 1);
     EXPECT_TRUE(message_boxes()[0].startsWith(QStringLiteral("Row 2 of the notes is not stored")));
     EXPECT_EQ(columns(id)[18], today() + QStringLiteral("~JB~Rang about the placement|"));
-    EXPECT_EQ(columns(id)[30], QStringLiteral("Laptop~03/02/2011~~~|"));
+    // The loan left alone stays as it is stored, its fields too few.
+    EXPECT_EQ(columns(id)[30], QStringLiteral("Laptop~03/02/2011|"));
 }
 
 TEST_F(NotesTest, Before2011TheNotesAreOneRichTextDocument)

@@ -2,9 +2,13 @@
 // written, the tidying of edited cells and the "Course or placement" list.
 #include "students/record/student_notes.h"
 
+#include "platform/richtext/richtext.h"
+
 #include "support/qt_print.h"
 #include "support/stored_amounts.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace students;
@@ -188,6 +192,15 @@ TEST(StudentNotes, AnEarlierDocumentBecomesANoteOfItsOwn)
     EXPECT_EQ(earlier_notes_record(QStringLiteral("{\\rtf1\\ansi\\deff0 Broke his arm | in March~\\par }")),
               QStringLiteral("Broke his arm / in March-"));
     EXPECT_EQ(earlier_notes_record(QStringLiteral("01/04/2021~~Dated|")), QString());
+    // A document of several paragraphs, macrons, another script and a
+    // character beyond the basic plane, as the program writes one: every
+    // letter kept, the paragraphs on lines of their own (CR LF).
+    const QString text = QStringLiteral("Kia ora M\u0101ui, t\u0113n\u0101 koe\n\nSecond paragraph \u65E5\u672C") +
+                         QString::fromUtf8(" \xF0\x9F\x9A\x9C tractor");
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(text);
+    EXPECT_EQ(earlier_notes_record(richtext::write_rtf(&doc)).toStdString(),
+              QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString());
 }
 
 // An older rich-text document stays in the column until a note is kept.
