@@ -7,6 +7,7 @@
 #include "store/basCV.h"
 #include "students/pathways/achievement_summary.h"
 #include "students/pathways/pathways.h"
+#include "students/placements/placement_record.h"
 
 #include <QStringList>
 
@@ -212,17 +213,12 @@ void print_visits(qint64 /*lStudent*/, print::Document& vsp, bool /*bPrintstarte
         heading_row(vsp, format,
                     {QStringLiteral("Visit by"), QStringLiteral("Date"), QStringLiteral("Visited"),
                      QStringLiteral("Comment")});
+        // Each record as the placement's visits grid reads it: an older one
+        // (no "*") has no visitor, and the text after the last "~" is the
+        // last visit.
         const QString visits = placement_text(QStringLiteral("Visits"), lPlacement).text;
-        for (QString record : records(visits)) {
-            // A visit by the students window: "*" who|date|visited|comment;
-            // an older one: date|visited|comment.
-            const bool withVisitor = record.startsWith(QLatin1Char('*'));
-            if (withVisitor)
-                record.remove(0, 1);
-            const QStringList fields = (record + QStringLiteral("|||")).split(QLatin1Char('|'));
-            vsp.TableRow(format, withVisitor ? QStringList{fields[0], fields[1], fields[2], fields[3]}
-                                             : QStringList{QString(), fields[0], fields[1], fields[2]});
-        }
+        for (const students::VisitRow& v : students::read_visits(visits))
+            vsp.TableRow(format, QStringList(v.begin(), v.end()));
     });
 }
 

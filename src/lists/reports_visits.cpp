@@ -3,26 +3,11 @@
 #include "lists/frmCVPrints.h"
 #include "lists/frmCVPrints_report.h"
 #include "platform/db/db.h"
+#include "students/placements/placement_record.h"
 
 #include <vector>
 
 namespace lists {
-
-std::vector<QStringList> visit_records(const QString& visits)
-{
-    std::vector<QStringList> out;
-    QStringList records = visits.split(QLatin1Char('~'));
-    records.removeLast();   // what follows the last "~" (all of it when none)
-    for (QString record : records) {
-        if (record.startsWith(QLatin1Char('*')))
-            record.remove(0, 1);
-        QStringList fields = record.split(QLatin1Char('|'));
-        while (fields.size() < 4)
-            fields << QString();
-        out.push_back(fields.mid(0, 4));
-    }
-    return out;
-}
 
 void placement_visits(Report& r, db::Database& dbYear, bool everyVisit, double days)
 {
@@ -39,7 +24,10 @@ void placement_visits(Report& r, db::Database& dbYear, bool everyVisit, double d
             {students->field(0)});
         for (; !placements->eof(); placements->moveNext()) {
             const QString title = placements->field(3).text();
-            for (const QStringList& f : visit_records(placements->field(31).text())) {
+            // Each record as the placement's visits grid reads it: an older
+            // one (no "*") has no visitor, and the text after the last "~"
+            // is the last visit.
+            for (const students::VisitRow& f : students::read_visits(placements->field(31).text())) {
                 bool listed = everyVisit;
                 testdate(f[1], listed, days);
                 if (!listed)

@@ -327,7 +327,7 @@ void frmCVStudents::set_view_only()
         "chkForms_5", "chkForms_6", "chkForms_7", "chkForms_8", "rtbPlan", "cmbEmployers", "cmdEmployers",
         "cmbTransport_0", "cmbTransport_1", "txtTransport", "cmdTransport", "txtOutcome", "vsfStudentcosts_0",
         "vsfStudentunits", "cmdAddplacement", "cmdDeleteplacement", "cmdMemorise", "cmdSaveplacement",
-        "cmdSelectunit_0",
+        "cmdSelectunit_0", "cmbPathways", "txtTimes", "Command7_0", "Command7_1",
         // courses
         "cmbCourses", "cmdSetupcourses", "cmdDeletecourse", "cmbAttachment", "Command13", "txtCourse_0", "txtCourse_1", "txtCourse_2",
         "txtCourse_3", "txtCourse_4", "vsfStudentcosts_1", "vsfStudentcourseunits", "vsfStudentcourseothers",
@@ -340,6 +340,10 @@ void frmCVStudents::set_view_only()
     // dated notes, which stay to be scrolled and read.
     vsfDoctors->setEditable(false);
     vsfNotes->setEditable(false);
+    // The learning plan's goals and the visits are read there too: nothing
+    // she types in them could be stored.
+    vsfPlan->setEditable(false);
+    vsfVisits->setEditable(false);
     // The withdrawal panel: read-only and empty.
     ucWithdrawn1->disable();
     empty_withdrawal();

@@ -710,6 +710,7 @@ public:
     QString sVisitbefore;              // a visits cell's text when its edit began
     QString sPlanbefore;               // a plan cell's text when its edit began
     std::vector<bool> bOldervisit;     // visits rows read from a record of the older form
+    std::vector<QString> visitsStored_;  // the record each row of vsfVisits under its heading was read from
     QString visitsOpen_;               // the visits' text after their last "~", kept by its row
     int visitsOpenRow_ = -1;           // that row of vsfVisits (-1: none)
     QString visitsShown_;              // the visits as the file holds them
@@ -1157,7 +1158,16 @@ private:
     // Notes: the grids' rows as stored, and the notes box placed for an
     // earlier year's document shown over the dated notes.
     std::vector<std::array<QString, 3>> note_rows() const;
+    // The record each row of the notes grid was read from (a null text for a
+    // row begun in the grid).
+    std::vector<QString> note_records() const;
+    // An earlier year's document shown above the notes grid made its first
+    // row, a note of its own, no longer shown apart.
+    void carry_earlier_notes();
     std::vector<std::array<QString, 5>> loan_rows() const;
+    // The record each row of the loaned items grid was read from (a null
+    // text for a row begun in the grid).
+    std::vector<QString> loan_records() const;
     void place_notes_grid();
     bool notesDated_ = false;          // the notes shown as dated notes
     bool oldNotesShown_ = false;       // an earlier year's document above them
@@ -1203,6 +1213,9 @@ private:
     void build_plan_panel();
     // The learning-plan text of the plan grid, as the save stores it.
     QString plan_text() const;
+    // What the user is told of the rows of the plan grid that its text
+    // leaves out although something was typed in them; empty for none.
+    QString plan_rows_not_kept() const;
 
     // The student fields as save_student writes them.
     students::StudentFields collect_student();

@@ -145,6 +145,27 @@ void NotesPage::vsfNotes_AfterEdit(int Row, int Col)
 {
     (void)Row;
     (void)Col;
+    // A stored note keeps its date and its text: one emptied shows the note
+    // as it is stored again, and the user is told how a note goes.
+    QStringList emptied;
+    for (int row = 1; row < vsfNotes->Rows(); ++row) {
+        if (vsfNotes->TextMatrix(row, 0).isEmpty())
+            continue;
+        const QStringList was = vsfNotes->RowData(row).toStringList();
+        for (const int c : {1, 2})
+            if (vsfNotes->TextMatrix(row, c).isEmpty() && !vsfNotes->CellKept(row, c) && was.size() == 3) {
+                vsfNotes->setStoredText(row, c, was[c - 1]);
+                emptied << QStringLiteral("The note in row ") + QString::number(row) +
+                               (c == 1 ? QStringLiteral(" needs its date") : QStringLiteral(" needs its text")) +
+                               QStringLiteral(", so it keeps the one it is stored with.");
+            }
+    }
+    if (!emptied.isEmpty()) {
+        vsfNotes->AutoSize(0, 3);
+        ui::MsgBox(emptied.join(QLatin1Char('\r')) + QLatin1Char('\r') +
+                       QStringLiteral("To delete a note, right-click on it."),
+                   ui::vbExclamation);
+    }
     // A failure is told once the transaction has been undone.
     ui::MessagesAfter after;
     std::vector<int> goneRows;

@@ -303,20 +303,52 @@ TEST_F(ReportsTest, LoanValuesPrintTheFiguresTheTotalCounts)
 
 // ---------------------------------------------------------------- placement visits
 
-TEST_F(ReportsTest, VisitRecordsAsTheListReadsThem)
+// Each stored form of the visits text, listed as the placement's visits
+// grid shows it: an older record (no "*") has no visitor and its date under
+// "Visit date", the text after the last "~" is the last visit, fields past
+// the record's last are left out.
+TEST_F(ReportsTest, VisitsListReadsEachRecordAsTheGridDoes)
 {
+    const auto s = student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
     const struct {
-        const char* text;
-        std::vector<QStringList> want;
+        const char* stored;
+        QStringList rows;   // Visit date ; Visitor ; Visited? ; Comment
     } cases[] = {
+        {"*Ms A|10/03/2016|Yes|Went well~*Mr T|11/03/2016",
+         {"10/03/2016 ; Ms A ; Yes ; Went well", "11/03/2016 ; Mr T ;  ; "}},
+        {"09/03/2016|Yes|First visit~", {"09/03/2016 ;  ; Yes ; First visit"}},
+        {"08/03/2016|No~*Jo|12/03/2016|Yes|Second|extra~", {"08/03/2016 ;  ; No ; ", "12/03/2016 ; Jo ; Yes ; Second"}},
+        {"*Kim", {" ; Kim ;  ; "}},
+        {"~", {" ;  ;  ; "}},
         {"", {}},
-        {"no end mark", {}},
-        {"*Ms A|10/03/2016|Yes|Went well~tail", {{"Ms A", "10/03/2016", "Yes", "Went well"}}},
-        {"Mr B|11/03/2016~~", {{"Mr B", "11/03/2016", "", ""}, {"", "", "", ""}}},
-        {"a|b|c|d|e~", {{"a", "b", "c", "d"}}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(lists::visit_records(QString::fromUtf8(c.text)), c.want) << c.text;
+    for (const auto& c : cases) {
+        sql(QStringLiteral("Delete from [Placements]"));
+        placement(s, QStringLiteral("Garage"), {}, QString::fromUtf8(c.stored));
+        lists::start_report(report_);
+        lists::placement_visits(report_, *d_, true, 0);
+        report_.vsp1.EndDoc();
+        QStringList rows;
+        const std::vector<Row> printed = lists_testing::rows_of(report_.vsp1, false);
+        for (std::size_t i = 1; i < printed.size(); ++i)
+            rows << printed[i].cells.mid(1, 4).join(QStringLiteral(" ; "));
+        EXPECT_EQ(rows, c.rows) << c.stored;
+    }
+
+    // The older record as a reader finds it in the PDF: its date under
+    // "Visit date", no visitor.
+    sql(QStringLiteral("Delete from [Placements]"));
+    placement(s, QStringLiteral("Garage"), {}, QStringLiteral("09/03/2016|Yes|First visit~*Mr T|11/03/2016"));
+    lists::start_report(report_);
+    lists::placement_visits(report_, *d_, true, 0);
+    const QString text = run_reports_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), save_pdf(), QStringLiteral("-")});
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList older = lines.filter(QStringLiteral("First visit"));
+    ASSERT_EQ(older.size(), 1) << text.toStdString();
+    EXPECT_TRUE(older[0].simplified() == QStringLiteral("Garage 09/03/2016 Yes First visit")) << older[0].toStdString();
+    const QStringList tail = lines.filter(QStringLiteral("Mr T"));
+    ASSERT_EQ(tail.size(), 1) << text.toStdString();
+    EXPECT_TRUE(tail[0].simplified() == QStringLiteral("Garage 11/03/2016 Mr T")) << tail[0].toStdString();
 }
 
 TEST_F(ReportsTest, VisitsWindowRunsForwardFromToday)
@@ -325,7 +357,7 @@ TEST_F(ReportsTest, VisitsWindowRunsForwardFromToday)
     auto d = [&](int days) { return t.addDays(days).toString(QStringLiteral("dd/MM/yyyy")); };
     const auto s = student(QStringLiteral("Ngata"), QStringLiteral("Aroha"));
     placement(s, QStringLiteral("Garage"), {},
-              QStringLiteral("*V0|%1|Yes|today~V7|%2~V8|%3~Vy|%4~Vs|soon~~short").arg(d(0), d(7), d(8), d(-1)));
+              QStringLiteral("*V0|%1|Yes|today~*V7|%2~*V8|%3~*Vy|%4~*Vs|soon~~*Vt|%5").arg(d(0), d(7), d(8), d(-1), d(2)));
     placement(s, QStringLiteral("Gone"), {}, QStringLiteral("W|%1~").arg(d(0)), true);
     student(QStringLiteral("Other"), QStringLiteral("Nobody"));   // no visits: no heading
 
@@ -334,12 +366,12 @@ TEST_F(ReportsTest, VisitsWindowRunsForwardFromToday)
         const char* days;
         QStringList visitors;
     } cases[] = {
-        {true, "", {"V0", "V7", "V8", "Vy", "Vs", ""}},
-        {false, "7", {"V0", "V7"}},
+        {true, "", {"V0", "V7", "V8", "Vy", "Vs", "", "Vt"}},
+        {false, "7", {"V0", "V7", "Vt"}},
         {false, "", {"V0"}},
         {false, "letters", {"V0"}},
         {false, "-1", {}},
-        {false, "8.5", {"V0", "V7", "V8"}},
+        {false, "8.5", {"V0", "V7", "V8", "Vt"}},
     };
     for (const auto& c : cases) {
         lists::start_report(report_);

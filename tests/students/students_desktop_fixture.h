@@ -302,6 +302,24 @@ protected:
         EXPECT_TRUE(wait_for([&] { return ui::back_colour(button) == ui::kButtonFace; }));
     }
 
+    // Baker's placement "Cafe", for her Placements page and its learning
+    // plan's drawer.
+    void add_cafe_placement()
+    {
+        auto d = db::Database::open(year_);
+        auto rs = d->openRecordset(QStringLiteral("Select [ID] from [Students] where [Family name] = 'Baker'"));
+        ASSERT_FALSE(rs->eof());
+        d->execute(QStringLiteral("Insert into [Placements] ([Student ID], [Title], [Area of Study]) "
+                                  "values (?, 'Cafe', 'Retail Trade and Accommodation')"),
+                   {rs->field(0).longOr(0)});
+    }
+    // The learning plan stored with the placements, as the sqlite3 tool
+    // reads it.
+    QString tasks() const
+    {
+        return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Tasks] from [Placements]"));
+    }
+
     QString phones() const
     {
         return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Cell phone] from Students order by ID"));

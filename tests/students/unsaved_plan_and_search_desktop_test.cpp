@@ -20,17 +20,7 @@ protected:
     {
         StudentsDesktopTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(use_window_manager());
-        auto d = db::Database::open(year_);
-        auto rs = d->openRecordset(QStringLiteral("Select [ID] from [Students] where [Family name] = 'Baker'"));
-        ASSERT_FALSE(rs->eof());
-        d->execute(QStringLiteral("Insert into [Placements] ([Student ID], [Title], [Area of Study]) "
-                                  "values (?, 'Cafe', 'Retail Trade and Accommodation')"),
-                   {rs->field(0).longOr(0)});
-    }
-
-    QString tasks() const
-    {
-        return testing_support::sqlite3_quoted(year_, QStringLiteral("select [Tasks] from [Placements]"));
+        ASSERT_NO_FATAL_FAILURE(add_cafe_placement());
     }
 
     // The students window on Baker's placement, its drawer slid out by a

@@ -5,6 +5,7 @@
 // leaving the page for another, or closing the main window, asks nothing and
 // loses nothing. A stored note's detail rewritten there is stored alike.
 #include "imports/frmCVUtilities.h"
+#include "platform/db/db.h"
 #include "platform/ui/grid.h"
 #include "shell/frmCVComment.h"
 #include "shell/frmCVMain.h"
@@ -229,6 +230,79 @@ TEST_F(NotesDesktopTest, TheCommentDialogsCloseBoxKeepsTheDetailTyped)
         desktop::key(QStringLiteral("Escape"));
     EXPECT_TRUE(wait_for([&] { return g->TextMatrix(1, 2) == QLatin1String("zed"); }));
     EXPECT_EQ(stored(), QStringLiteral("'20/05/2016','zed'"));
+}
+
+}  // namespace
+
+namespace {
+
+// A stored note's text emptied in the comment dialog (its text selected and
+// deleted, Proceed), and a stored note's date emptied in its cell by real
+// keys: each tells in plain words that the note keeps what it is stored
+// with, and how a note goes; the row shows the stored note again, and the
+// year file still holds it. No error report comes.
+TEST_F(NotesDesktopTest, AStoredNoteEmptiedKeepsItsTextAndDateAndSaysSo)
+{
+    {
+        auto d = db::Database::open(year_);
+        d->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('01/05/2016', 'order folders')"));
+        d->execute(QStringLiteral("Insert into [Notes] ([Date], [Detail]) values ('02/05/2016', 'book the hall')"));
+    }
+    const QString before = stored();
+    frmCVMain* m = testing_support::main_window_on_screen();
+    ASSERT_TRUE(m) << desktop::describe_screen().toStdString();
+    utilities::NotesPage* p = open_notes(m);
+    ASSERT_TRUE(p) << desktop::describe_screen().toStdString();
+    ui::FlexGrid* g = p->vsfNotes;
+    ASSERT_EQ(g->TextMatrix(1, 2), QStringLiteral("order folders"));
+
+    const auto dialog = [] { return qobject_cast<frmCVComment*>(QApplication::activeModalWidget()); };
+    const QString text = QStringLiteral("The note in row 1 needs its text");
+    {
+        desktop::DialogsSeen seen;
+        desktop::User user;
+        user.until(
+            QStringLiteral("the text selected and deleted"),
+            [dialog] { return dialog() && desktop::on_screen(dialog()->txtComment) && desktop::has_keyboard(dialog()); },
+            [] {
+                desktop::key(QStringLiteral("ctrl+a"));
+                desktop::key(QStringLiteral("Delete"));
+            },
+            [dialog] { return dialog() && dialog()->txtComment->toPlainText().isEmpty(); });
+        user.until(
+            QStringLiteral("Proceed clicked"), [dialog] { return dialog() != nullptr; },
+            [dialog] { desktop::click(dialog()->Command1[1]); }, [dialog] { return !dialog(); });
+        user.clicks(text, QStringLiteral("OK"));
+        user.sees_nothing_more(500);
+        ASSERT_NO_FATAL_FAILURE(click_cell(g, 1, 2));
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString() << desktop::describe_screen().toStdString();
+        // The message, and no error report.
+        EXPECT_EQ(seen.texts.filter(QStringLiteral("To delete a note, right-click on it.")).size(), 1)
+            << seen.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(seen.texts.filter(QStringLiteral("3315")).isEmpty()) << seen.texts.join(u'\n').toStdString();
+    }
+    if (g->isEditing())
+        desktop::key(QStringLiteral("Escape"));
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("order folders"));
+    EXPECT_EQ(stored(), before);
+
+    // The second note's date: the cell entered, its text deleted, Enter.
+    {
+        desktop::DialogsSeen seen;
+        desktop::User user;
+        user.clicks(QStringLiteral("The note in row 2 needs its date"), QStringLiteral("OK"));
+        user.sees_nothing_more(500);
+        ASSERT_NO_FATAL_FAILURE(click_cell(g, 2, 1));
+        ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
+        desktop::key(QStringLiteral("ctrl+a"));
+        desktop::key(QStringLiteral("Delete"));
+        desktop::key(QStringLiteral("Return"));
+        EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString() << desktop::describe_screen().toStdString();
+        EXPECT_EQ(seen.texts.size(), 1) << seen.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(seen.texts.filter(QStringLiteral("3315")).isEmpty()) << seen.texts.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("02/05/2016"));
+    EXPECT_EQ(stored(), before);
 }
 
 }  // namespace

@@ -267,6 +267,14 @@ bool frmCVStudents::save_placement()
         ui::set_back_colour(Command6, ui::kButtonFace);
     // The plan as stored now is the one its dropped edits go back to.
     shownPlan_ = {title, plan_text(), rtbPlan->toPlainText()};
+    // A row of the plan the save left out (a date without its goal) is told,
+    // and stays on the screen as an edit not yet stored: leaving the
+    // placement still asks about it.
+    const QString planNotKept = plan_rows_not_kept();
+    if (!planNotKept.isEmpty()) {
+        ui::set_back_colour(Command6, ui::kLightRed);
+        ui::MsgBox(basCV::rows_not_kept_told({planNotKept}, false), ui::vbExclamation);
+    }
     return true;
 }
 

@@ -818,18 +818,18 @@ void frmCVStudents::show_plan(const QString& title, const QString& tasks, const 
     Label44->setText(QStringLiteral("Learning Plan Details for ") + title);
     setup_vsfplan();
     if (!tasks.isEmpty()) {
-        std::vector<bool> whole;
         QString open;
-        const auto rows = students::read_plan(tasks, &whole, &open);
+        std::vector<QString> stored;
+        const auto rows = students::read_plan(tasks, nullptr, &open, &stored);
         // A plan of more records than rows gets rows for the rest.
         if (int(rows.size()) >= vsfPlan->Rows())
             vsfPlan->setRows(int(rows.size()) + 1);
         for (size_t j = 0; j < rows.size(); ++j) {
             vsfPlan->setTextMatrix(int(j) + 1, 0, rows[j][0]);
             vsfPlan->setTextMatrix(int(j) + 1, 1, rows[j][1]);
-            // A record without "|" is marked, to be written back as it is.
-            if (whole[j])
-                vsfPlan->setRowData(int(j) + 1, true);
+            // Each row keeps the record it was read from, to be written back
+            // as it stands while the row shows it.
+            vsfPlan->setRowData(int(j) + 1, QStringList{stored[j]});
         }
         // The text after the last "~" is held by its row, to be written
         // back as it is while the row is untouched.

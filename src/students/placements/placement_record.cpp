@@ -130,11 +130,14 @@ PlanRow plan_row(const QString& r, bool* whole)
 
 }  // namespace
 
-std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QString* open)
+std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QString* open,
+                               std::vector<QString>* stored)
 {
     std::vector<PlanRow> rows;
     if (whole)
         whole->clear();
+    if (stored)
+        stored->clear();
     QStringList all = text.split(QLatin1Char('~'));
     const QString last = all.takeLast();
     if (open)
@@ -147,32 +150,55 @@ std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QS
         rows.push_back(plan_row(r, &w));
         if (whole)
             whole->push_back(w);
+        if (stored)
+            stored->push_back(r.isNull() ? QStringLiteral("") : r);
     }
     return rows;
 }
 
+namespace {
+
+// The record write_plan writes for row i, or nothing when it leaves the row
+// out; `asOpen` tells whether it is the untouched text that followed the
+// plan's last "~".
+std::optional<QString> plan_record(const std::vector<PlanRow>& rows, size_t i, const std::vector<bool>& whole,
+                                   const QString& open, int openRow, const std::vector<QString>& stored,
+                                   bool* asOpen)
+{
+    *asOpen = false;
+    const PlanRow& r = rows[i];
+    // A record the file holds, shown as it was read, is written back as it
+    // stands, whatever it lacks (a date without its goal stored elsewhere).
+    const bool isOpen = !open.isEmpty() && int(i) == openRow;
+    const QString record = isOpen ? open : (i < stored.size() ? stored[i] : QString());
+    if (!record.isNull()) {
+        bool w = false;
+        if (r == plan_row(record, &w)) {
+            *asOpen = isOpen;
+            return record;
+        }
+    }
+    if (!r[0].isEmpty())
+        return r[0] + QLatin1Char('|') + r[1];
+    if (i < whole.size() && whole[i] && !r[1].isEmpty())
+        return r[1];
+    return std::nullopt;
+}
+
+}  // namespace
+
 QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole, const QString& open,
-                   int openRow)
+                   int openRow, const std::vector<QString>& stored)
 {
     QStringList records;
     bool openLast = false;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const PlanRow& r = rows[i];
-        if (!open.isEmpty() && int(i) == openRow) {
-            bool w = false;
-            if (r == plan_row(open, &w)) {
-                records << open;
-                openLast = true;
-                continue;
-            }
-        }
-        if (!r[0].isEmpty())
-            records << r[0] + QLatin1Char('|') + r[1];
-        else if (i < whole.size() && whole[i] && !r[1].isEmpty())
-            records << r[1];
-        else
+        bool asOpen = false;
+        const std::optional<QString> record = plan_record(rows, i, whole, open, openRow, stored, &asOpen);
+        if (!record)
             continue;
-        openLast = false;
+        records << *record;
+        openLast = asOpen;
     }
     QString out;
     for (const QString& r : records)
@@ -184,11 +210,71 @@ QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& wh
     return out;
 }
 
-std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older, QString* open)
+QString plan_not_kept(const std::vector<PlanRow>& rows, const std::vector<bool>& whole, const QString& open,
+                      int openRow, const std::vector<QString>& stored)
+{
+    const auto kept = [&](std::size_t i, const PlanRow&) {
+        bool asOpen = false;
+        return plan_record(rows, i, whole, open, openRow, stored, &asOpen).has_value();
+    };
+    return basCV::rows_not_kept_message(basCV::rows_not_kept(rows, kept), QStringLiteral("the learning plan"),
+                                        QStringLiteral("a date completed needs its goal or task"));
+}
+
+namespace {
+
+// One record of the visits as a row: who, date, visited and comment after a
+// "*"; date, visited and comment in an older record (`older`).
+VisitRow visit_row(const QString& r, bool* older)
+{
+    VisitRow row;
+    const bool current = r.startsWith(QLatin1Char('*'));
+    *older = !current;
+    // Fields beyond the record's last column are not read.
+    const QStringList f = (current ? r.mid(1) : r).split(QLatin1Char('|'));
+    const int first = current ? 0 : 1;
+    for (int i = 0; i < f.size() && first + i < 4; ++i)
+        row[size_t(first + i)] = f.at(i);
+    return row;
+}
+
+// The record write_visits writes for row i, or nothing when it leaves the
+// row out; `asOpen` tells whether it is the untouched text that followed the
+// visits' last "~".
+std::optional<QString> visit_record(const std::vector<VisitRow>& rows, size_t i, const std::vector<bool>& older,
+                                    const QString& open, int openRow, const std::vector<QString>& stored,
+                                    bool* asOpen)
+{
+    *asOpen = false;
+    const VisitRow& r = rows[i];
+    // A record the file holds, shown as it was read, is written back as it
+    // stands, whatever it lacks or holds beyond the grid's cells.
+    const bool isOpen = !open.isEmpty() && int(i) == openRow;
+    const QString record = isOpen ? open : (i < stored.size() ? stored[i] : QString());
+    if (!record.isNull()) {
+        bool o = false;
+        if (visit_row(record, &o) == r) {
+            *asOpen = isOpen;
+            return record;
+        }
+    }
+    if (!r[0].isEmpty())
+        return QLatin1Char('*') + r[0] + QLatin1Char('|') + r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') + r[3];
+    if (i < older.size() && older[i] && !(r[1].isEmpty() && r[2].isEmpty() && r[3].isEmpty()))
+        return r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') + r[3];
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older, QString* open,
+                                  std::vector<QString>* stored)
 {
     std::vector<VisitRow> rows;
     if (older)
         older->clear();
+    if (stored)
+        stored->clear();
     QStringList records = tilde_records(text);
     // Text after the last "~" is read as one more record.
     const QString last = text.mid(text.lastIndexOf(QLatin1Char('~')) + 1);
@@ -197,43 +283,28 @@ std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older,
     if (!last.isEmpty())
         records << last;
     for (const QString& r : records) {
-        VisitRow row;
-        const bool current = r.startsWith(QLatin1Char('*'));
-        // Fields beyond the record's last column are not read.
-        const QStringList f = (current ? r.mid(1) : r).split(QLatin1Char('|'));
-        const int first = current ? 0 : 1;
-        for (int i = 0; i < f.size() && first + i < 4; ++i)
-            row[size_t(first + i)] = f.at(i);
-        rows.push_back(row);
+        bool o = false;
+        rows.push_back(visit_row(r, &o));
         if (older)
-            older->push_back(!current);
+            older->push_back(o);
+        if (stored)
+            stored->push_back(r.isNull() ? QStringLiteral("") : r);
     }
     return rows;
 }
 
 QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older, const QString& open,
-                     int openRow)
+                     int openRow, const std::vector<QString>& stored)
 {
     QString out;
     bool openLast = false;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const VisitRow& r = rows[i];
-        if (!open.isEmpty() && int(i) == openRow) {
-            const std::vector<VisitRow> read = read_visits(open + QLatin1Char('~'));
-            if (read.size() == 1 && read.front() == r) {
-                out += open + QLatin1Char('~');
-                openLast = true;
-                continue;
-            }
-        }
-        if (!r[0].isEmpty())
-            out += QLatin1Char('*') + r[0] + QLatin1Char('|') + r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') +
-                   r[3] + QLatin1Char('~');
-        else if (i < older.size() && older[i] && !(r[1].isEmpty() && r[2].isEmpty() && r[3].isEmpty()))
-            out += r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') + r[3] + QLatin1Char('~');
-        else
+        bool asOpen = false;
+        const std::optional<QString> record = visit_record(rows, i, older, open, openRow, stored, &asOpen);
+        if (!record)
             continue;
-        openLast = false;
+        out += *record + QLatin1Char('~');
+        openLast = asOpen;
     }
     // The record that followed the last "~", untouched and still last, ends
     // as it was stored: without one.
@@ -242,11 +313,16 @@ QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>&
     return out;
 }
 
-QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older)
+QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older,
+                        const std::vector<QString>& stored)
 {
-    // write_visits's rule: a Who, or a row read from an older record.
-    const auto kept = [&older](std::size_t i, const VisitRow& row) {
-        return !row[0].isEmpty() || (i < older.size() && older[i]);
+    // write_visits's rule: a record the file holds as it stands, a Who, or a
+    // row read from an older record.
+    const auto kept = [&](std::size_t i, const VisitRow& row) {
+        if (!row[0].isEmpty() || (i < older.size() && older[i]))
+            return true;
+        bool asOpen = false;
+        return visit_record(rows, i, older, QString(), -1, stored, &asOpen).has_value();
     };
     return basCV::rows_not_kept_message(basCV::rows_not_kept(rows, kept, {1}), QStringLiteral("the visits"),
                                         QStringLiteral("a visit needs its Who"));

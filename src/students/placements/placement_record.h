@@ -47,17 +47,27 @@ QString weekday_name(const QString& date);
 // "~" is read as one more record, and `open` (when given) is set to that
 // text (empty when the plan ends with "~"); a record without "|" gives a row
 // with an empty goal and the whole record as its date, and `whole` (when
-// given) tells for each row whether it came from such a record.
+// given) tells for each row whether it came from such a record; `stored`
+// (when given) is set to the record each row was read from.
 using PlanRow = std::array<QString, 2>;
-std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole = nullptr, QString* open = nullptr);
-// Writing: one record for each row whose goal is filled; a row without a
+std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole = nullptr, QString* open = nullptr,
+                               std::vector<QString>* stored = nullptr);
+// Writing: a row that still shows the record it was read from (stored[i],
+// null for a row begun in the grid) is written back as that record, whatever
+// it lacks; another row, one record when its goal is filled; a row without a
 // goal that came from a record without "|" (whole[i]) is written back as
-// that record, so that nothing stored is lost to a save. The row openRow,
+// its date alone, so that nothing stored is lost to a save. The row openRow,
 // read from the text `open` after the last "~", is written back as that
 // text while it still reads as it did; with no record written after it, it
 // ends without a "~", as it was stored.
 QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& whole = {}, const QString& open = {},
-                   int openRow = -1);
+                   int openRow = -1, const std::vector<QString>& stored = {});
+// What the user is told of the rows write_plan leaves out although
+// something was typed in them: a date completed in a row without its goal
+// or task. A record the file holds, shown as read, is never one of them.
+// Empty when there are none.
+QString plan_not_kept(const std::vector<PlanRow>& rows, const std::vector<bool>& whole = {}, const QString& open = {},
+                      int openRow = -1, const std::vector<QString>& stored = {});
 
 // The visits ([Placements] "Visits"): records ended by "~"; a record that
 // begins with "*" holds who, date, visited and comment joined by "|"; an
@@ -65,23 +75,30 @@ QString write_plan(const std::vector<PlanRow>& rows, const std::vector<bool>& wh
 // Fields beyond a record's last are not read. `older` (when given) tells
 // for each row whether it came from a record of the older form. Text after
 // the last "~" is read as one more record (its "~" lost), and `open` (when
-// given) is set to that text (empty when the text ends with "~").
+// given) is set to that text (empty when the text ends with "~"). `stored`
+// (when given) is set to the record each row was read from.
 using VisitRow = std::array<QString, 4>;
-std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older = nullptr, QString* open = nullptr);
-// Writing: one record for each row whose "Who" is filled; a row without a
+std::vector<VisitRow> read_visits(const QString& text, std::vector<bool>* older = nullptr, QString* open = nullptr,
+                                  std::vector<QString>* stored = nullptr);
+// Writing: a row that still shows the record it was read from (stored[i],
+// null for a row begun in the grid) is written back as that record, whatever
+// it lacks or holds beyond the grid's cells; another row, one record when
+// its "Who" is filled; a row without a
 // visitor that came from an older record (older[i]) is written back in the
 // older form, so that visits recorded before visitors were kept stay. The
 // row openRow, read from the text `open` after the last "~", is written
 // back as that text while it still reads as it did; with no record written
 // after it, it ends without a "~", as it was stored.
 QString write_visits(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {}, const QString& open = {},
-                     int openRow = -1);
+                     int openRow = -1, const std::vector<QString>& stored = {});
 
 // What the user is told of the rows write_visits leaves out although
 // something was typed in them: a Visited or Comment in a row without a Who
 // that did not come from an older record (a Date alone is the one entering
-// its cell filled in). Empty when there are none.
-QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {});
+// its cell filled in); a record the file holds, shown as read, is never one
+// of them. Empty when there are none.
+QString visits_not_kept(const std::vector<VisitRow>& rows, const std::vector<bool>& older = {},
+                        const std::vector<QString>& stored = {});
 
 // An employer's address from its four lines as the frame shows it: line 1,
 // then ", " and line 2, then a carriage return, ", " and line 3, then ", "

@@ -123,14 +123,17 @@ void frmCVStudents::display_loaned_items(const QString& sTemp)
 {
     setup_vsfloaned();
     vsfLoaned->setRows(1);
-    // Each row keeps the Value it was read with, written back unless typed.
+    // Each row keeps the Value it was read with, written back unless typed,
+    // and the record it was read from, written back as it stands while the
+    // row shows it.
     const std::vector<QString> values = students::stored_loan_values(sTemp);
-    size_t i = 0;
-    for (const students::LoanRow& row : students::read_loans(sTemp)) {
+    std::vector<QString> stored;
+    const std::vector<students::LoanRow> rows = students::read_loans(sTemp, &stored);
+    for (size_t i = 0; i < rows.size(); ++i) {
         const int r = vsfLoaned->AddItem();
         for (int c = 0; c < 5; ++c)
-            vsfLoaned->setTextMatrix(r, c, row[size_t(c)]);
-        vsfLoaned->setRowData(r, values[i++]);
+            vsfLoaned->setTextMatrix(r, c, rows[i][size_t(c)]);
+        vsfLoaned->setRowData(r, QStringList{values[i], stored[i]});
     }
     vsfLoaned->setRows(vsfLoaned->Rows() + kEmptyRows);
 }
@@ -143,14 +146,15 @@ void frmCVStudents::display_notes(const QString& sTemp)
     if (notesDated_) {
         vsfNotes->setVisible(true);
         vsfNotes->setRows(1);
-        // A record without "~" (a note alone) is marked, to be kept as it is.
-        std::vector<bool> whole;
-        const std::vector<students::NoteRow> rows = students::read_dated_notes(sTemp, &whole);
+        // Each row keeps the record it was read from: written back as it
+        // stands while the row shows it, whatever it lacks.
+        std::vector<QString> stored;
+        const std::vector<students::NoteRow> rows = students::read_dated_notes(sTemp, nullptr, &stored);
         for (size_t i = 0; i < rows.size(); ++i) {
             const int r = vsfNotes->AddItem();
             for (int c = 0; c < 3; ++c)
                 vsfNotes->setTextMatrix(r, c, rows[i][size_t(c)]);
-            vsfNotes->setRowData(r, bool(whole[i]));
+            vsfNotes->setRowData(r, stored[i]);
         }
         vsfNotes->AutoSize(2);
         // An earlier year's document stays in the column until a dated note
@@ -207,21 +211,53 @@ std::vector<students::LoanRow> frmCVStudents::loan_rows() const
     return rows;
 }
 
+std::vector<QString> frmCVStudents::note_records() const
+{
+    // A row begun in the grid holds no record: a null text.
+    std::vector<QString> stored;
+    for (int r = 1; r < vsfNotes->Rows(); ++r)
+        stored.push_back(vsfNotes->RowData(r).toString());
+    return stored;
+}
+
+void frmCVStudents::carry_earlier_notes()
+{
+    // The earlier year's document becomes the first note, its text alone,
+    // so that the dated notes taking its place in the file keep it.
+    const QString earlier = students::earlier_notes_record(sStorednotes);
+    if (!earlier.isEmpty()) {
+        const int r = vsfNotes->AddItem(QString(), 1);
+        vsfNotes->setTextMatrix(r, 2, earlier);
+        vsfNotes->setRowData(r, earlier);
+        vsfNotes->AutoSize(2);
+    }
+    sStorednotes.clear();
+    oldNotesShown_ = false;
+    txtOldnotes->clear();
+    place_notes_grid();
+}
+
 QString frmCVStudents::notes_text()
 {
     vsfNotes->FinishEditing();
     if (notesDated_) {
-        std::vector<bool> whole;
-        for (int r = 1; r < vsfNotes->Rows(); ++r)
-            whole.push_back(vsfNotes->RowData(r).toBool());
-        // A note typed without its date is kept, dated today; the grid shows
-        // the date it is stored with.
+        // A note typed without its date is kept, dated today.
+        std::vector<QString> stored = note_records();
         std::vector<students::NoteRow> rows = note_rows();
-        if (students::date_new_notes(rows, whole, basCV::today_text()))
-            for (int r = 1; r < vsfNotes->Rows(); ++r)
-                if (vsfNotes->TextMatrix(r, 0) != rows[size_t(r - 1)][0])
-                    vsfNotes->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);
-        return students::notes_column(sStorednotes, rows, whole);
+        students::date_new_notes(rows, {}, basCV::today_text(), stored);
+        // The first note kept takes an earlier year's document's place in
+        // the file: the document is carried into the notes first.
+        if (oldNotesShown_ && !students::dated_notes_text(rows, {}, stored).isEmpty()) {
+            carry_earlier_notes();
+            stored = note_records();
+            rows = note_rows();
+            students::date_new_notes(rows, {}, basCV::today_text(), stored);
+        }
+        // The grid shows the date each note is stored with.
+        for (int r = 1; r < vsfNotes->Rows(); ++r)
+            if (vsfNotes->TextMatrix(r, 0) != rows[size_t(r - 1)][0])
+                vsfNotes->setTextMatrix(r, 0, rows[size_t(r - 1)][0]);
+        return students::notes_column(sStorednotes, rows, {}, stored);
     }
     return richtext::plain_text(rtb1->document()).isEmpty() ? QString() : richtext::write_rtf(rtb1->document());
 }
@@ -231,24 +267,42 @@ QString frmCVStudents::loaned_text()
     vsfLoaned->FinishEditing();
     std::vector<QString> values;
     for (int r = 1; r < vsfLoaned->Rows(); ++r)
-        values.push_back(vsfLoaned->RowData(r).toString());
-    return students::loans_text(loan_rows(), values);
+        values.push_back(vsfLoaned->RowData(r).toStringList().value(0));
+    return students::loans_text(loan_rows(), values, loan_records());
+}
+
+std::vector<QString> frmCVStudents::loan_records() const
+{
+    // A row begun in the grid holds no record: a null text.
+    std::vector<QString> stored;
+    for (int r = 1; r < vsfLoaned->Rows(); ++r) {
+        const QStringList data = vsfLoaned->RowData(r).toStringList();
+        stored.push_back(data.size() > 1 ? data[1] : QString());
+    }
+    return stored;
 }
 
 QString frmCVStudents::record_rows_not_kept()
 {
     vsfLoaned->FinishEditing();
     QStringList told;
-    // A loan is stored with its Item (loans_text's rule); the dates open
-    // empty on a row without one.
-    const auto loanKept = [](std::size_t, const students::LoanRow& row) { return !row[0].trimmed().isEmpty(); };
+    // A loan is stored with its Item (loans_text's rule), and a record the
+    // file holds as it stands; the dates open empty on a row without one.
+    const std::vector<QString> loansStored = loan_records();
+    const auto loanKept = [&loansStored](std::size_t i, const students::LoanRow& row) {
+        return students::loan_written(row, i < loansStored.size() ? loansStored[i] : QString());
+    };
     told << basCV::rows_not_kept_message(basCV::rows_not_kept(loan_rows(), loanKept),
                                          QStringLiteral("the loaned items"), QStringLiteral("a loan needs its Item"));
-    // A note is stored with its text (a note without a date is dated); a
-    // Date alone is the one entering the cell filled in.
+    // A note is stored with its text (a note without a date is dated), and a
+    // record the file holds as it stands; a Date alone is the one entering
+    // the cell filled in.
     if (notesDated_) {
         vsfNotes->FinishEditing();
-        const auto noteKept = [](std::size_t, const students::NoteRow& row) { return !row[2].isEmpty(); };
+        const std::vector<QString> stored = note_records();
+        const auto noteKept = [&stored](std::size_t i, const students::NoteRow& row) {
+            return students::note_written(row, i < stored.size() ? stored[i] : QString());
+        };
         told << basCV::rows_not_kept_message(basCV::rows_not_kept(note_rows(), noteKept, {0}),
                                              QStringLiteral("the notes"),
                                              QStringLiteral("a note needs its text"));
@@ -317,8 +371,14 @@ void frmCVStudents::vsfLoaned_AfterEdit(int Row, int Col)
     }
     if (text != vsfLoaned->TextMatrix(Row, Col))
         vsfLoaned->setTextMatrix(Row, Col, text);
-    if (Col == 4)
-        vsfLoaned->setRowData(Row, text);   // a typed Value is written as typed
+    if (Col == 4) {
+        // A typed Value is written as typed; the row keeps its record.
+        QStringList data = vsfLoaned->RowData(Row).toStringList();
+        if (data.isEmpty())
+            data << QString();
+        data[0] = text;
+        vsfLoaned->setRowData(Row, data);
+    }
     mark_student_changed();
 }
 

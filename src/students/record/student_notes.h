@@ -34,36 +34,62 @@ bool dated_notes_year(const QString& year);
 // a record of fewer than five fields leaves the last cells empty, fields past
 // the fifth are dropped, and text after the last "|" is ignored. Every cell,
 // the Value among them, shows its field as stored.
-std::vector<LoanRow> read_loans(const QString& text);
+// `stored` (when given) is set to the record each row was read from.
+std::vector<LoanRow> read_loans(const QString& text, std::vector<QString>* stored = nullptr);
 // The Value of each loan as stored, in the order of read_loans.
 std::vector<QString> stored_loan_values(const QString& text);
-// The loaned items text of the rows whose Item (trimmed) is not empty; with
-// the Value each row was read with (same order, "" for a row begun in the
-// grid), a Value is written as basCV::written_amount writes it.
-QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues = {});
+// Whether the save writes the row: one that still shows the record it was
+// read from (`stored`; null for a row begun in the grid), whatever that
+// record lacks or holds beyond the grid's cells, or one with its Item.
+bool loan_written(const LoanRow& row, const QString& stored);
+// The loaned items text of the rows loan_written keeps: a row that still
+// shows the record it was read from (stored[i]) as that record; another by
+// its cells, the Value, with the one the row was read with (storedValues,
+// same order, "" for a row begun in the grid), as basCV::written_amount
+// writes it.
+QString loans_text(const std::vector<LoanRow>& rows, const std::vector<QString>& storedValues = {},
+                   const std::vector<QString>& stored = {});
 
 // The dated notes read back: Date, Who, then everything else (further "~"
 // included) as the note; a record of one "~" is Date and Notes; a record
 // without one is a note alone, and `whole` (when given) tells for each row
-// whether it came from such a record. A rich-text document (an earlier
-// year's notes) gives no rows.
-std::vector<NoteRow> read_dated_notes(const QString& text, std::vector<bool>* whole = nullptr);
-// Whether a row is a note the save keeps: a Date (trimmed) and a note.
+// whether it came from such a record. `stored` (when given) is set to the
+// record each row was read from. A rich-text document (an earlier year's
+// notes) gives no rows.
+std::vector<NoteRow> read_dated_notes(const QString& text, std::vector<bool>* whole = nullptr,
+                                      std::vector<QString>* stored = nullptr);
+// Whether a row is a dated note: a Date (trimmed) and a note.
 bool kept_note(const NoteRow& row);
+// Whether the save writes the row: one that still shows the record it was
+// read from (`stored`; null for a row begun in the grid), whatever that
+// record lacks, or one with a note (dated by date_new_notes when it has no
+// date).
+bool note_written(const NoteRow& row, const QString& stored);
 // A note typed without its date is dated `today` ("dd/mm/yyyy"), as
 // entering its Date cell would have dated it, so that the save keeps it: a
 // row with a note and a blank Date, other than one read from a record
-// without "~" (whole[i]), which stays a note alone. Returns whether any row
-// was dated.
-bool date_new_notes(std::vector<NoteRow>& rows, const std::vector<bool>& whole, const QString& today);
-// The dated notes text of the kept rows. A row without a Date that came from
-// a record without "~" (whole[i]) is written back as that record, its note
-// alone, so that nothing stored is lost to a save; emptied, it goes.
-QString dated_notes_text(const std::vector<NoteRow>& rows, const std::vector<bool>& whole = {});
+// without "~" (whole[i]), which stays a note alone, and one that still
+// shows the record it was read from (stored[i]), which stays as stored.
+// Returns whether any row was dated.
+bool date_new_notes(std::vector<NoteRow>& rows, const std::vector<bool>& whole, const QString& today,
+                    const std::vector<QString>& stored = {});
+// The dated notes text of the rows the save writes. A row that still shows
+// the record it was read from (stored[i]) is written back as that record,
+// whatever it lacks; another row with a Date and a note as Date~Who~Notes.
+// A row without a Date that came from a record without "~" (whole[i], or a
+// stored[i] without "~") is written back as its note alone, so that nothing
+// stored is lost to a save; emptied, it goes.
+QString dated_notes_text(const std::vector<NoteRow>& rows, const std::vector<bool>& whole = {},
+                         const std::vector<QString>& stored = {});
 // What column 18 holds after a save from 2011: the dated notes text, except
 // that a rich-text document stored before is kept as it is while no note is
 // kept, so that notes never carried into the grid are not lost.
-QString notes_column(const QString& stored, const std::vector<NoteRow>& rows, const std::vector<bool>& whole = {});
+QString notes_column(const QString& storedColumn, const std::vector<NoteRow>& rows,
+                     const std::vector<bool>& whole = {}, const std::vector<QString>& stored = {});
+// An earlier year's rich-text document as a record of the dated notes: its
+// plain text, trimmed, as a note alone (storable_cell). Empty for a column
+// that holds no such document.
+QString earlier_notes_record(const QString& storedColumn);
 
 // A cell's text as it can be stored: "~" becomes "-" and "|" becomes "/".
 QString storable_cell(QString text);

@@ -127,7 +127,11 @@ void frmCVStudents::setup_vsfplan()
         ui::set_back_colour(Command6, ui::kButtonFace);
 }
 
-bool frmCVStudents::plan_unsaved() const { return Command6 && ui::back_colour(Command6) == ui::kLightRed; }
+// A user who may only view students has no plan she could store.
+bool frmCVStudents::plan_unsaved() const
+{
+    return Command6 && !view_only() && ui::back_colour(Command6) == ui::kLightRed;
+}
 
 bool frmCVStudents::settle_plan()
 {
@@ -155,26 +159,55 @@ bool frmCVStudents::settle_plan()
         ui::vbQuestion);
 }
 
-QString frmCVStudents::plan_text() const
-{
+namespace {
+
+// The plan grid's rows under its headings as the save reads them: each
+// row, the record it was read from (null for a row begun in the grid),
+// whether that record holds no "|", and the text that followed the plan's
+// last "~" with its row.
+struct PlanGrid {
     std::vector<students::PlanRow> rows;
     std::vector<bool> whole;
+    std::vector<QString> stored;
     QString open;
     int openRow = -1;
-    for (int r = 1; r < vsfPlan->Rows(); ++r) {
-        rows.push_back({vsfPlan->TextMatrix(r, 0), vsfPlan->TextMatrix(r, 1)});
-        // A row holds true for a record without "|", or the text that
+};
+PlanGrid plan_grid(const ui::FlexGrid* g)
+{
+    PlanGrid out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        out.rows.push_back({g->TextMatrix(r, 0), g->TextMatrix(r, 1)});
+        // A row holds its stored record in a list, or as a text the one that
         // followed the plan's last "~".
-        const QVariant data = vsfPlan->RowData(r);
+        const QVariant data = g->RowData(r);
+        QString record;
         if (data.typeId() == QMetaType::QString) {
-            open = data.toString();
-            openRow = r - 1;
-            whole.push_back(!open.contains(QLatin1Char('|')));
-        } else {
-            whole.push_back(data.toBool());
+            out.open = data.toString();
+            out.openRow = r - 1;
+            record = out.open;
+        } else if (data.typeId() == QMetaType::QStringList) {
+            record = data.toStringList().value(0, QStringLiteral(""));
         }
+        out.stored.push_back(record);
+        out.whole.push_back(!record.isNull() && !record.contains(QLatin1Char('|')));
     }
-    return students::write_plan(rows, whole, open, openRow);
+    return out;
+}
+
+}  // namespace
+
+QString frmCVStudents::plan_text() const
+{
+    const PlanGrid p = plan_grid(vsfPlan);
+    return students::write_plan(p.rows, p.whole, p.open, p.openRow, p.stored);
+}
+
+QString frmCVStudents::plan_rows_not_kept() const
+{
+    if (view_only() || lCurrplacement <= 0)
+        return QString();
+    const PlanGrid p = plan_grid(vsfPlan);
+    return students::plan_not_kept(p.rows, p.whole, p.open, p.openRow, p.stored);
 }
 
 void frmCVStudents::Picture9_Click()
@@ -208,7 +241,10 @@ void frmCVStudents::Picture9_Click()
 
 void frmCVStudents::Command6_Click()
 {
-    cmdSaveplacement_Click();
+    // A save that stored the placement but left out a row of the plan (told)
+    // keeps the drawer open on that row, to be completed or emptied.
+    if (cmdSaveplacement_Click() && plan_unsaved())
+        return;
     // The panel closes, asking again when the save did not take place. The
     // save that stores the placement returns the button to its face; one
     // that failed or was refused leaves it light red: the edits are still
@@ -239,7 +275,8 @@ void frmCVStudents::Command7_Click(int Index)
 
 void frmCVStudents::vsfPlan_EnterCell()
 {
-    if (!bLoadingplacement && vsfPlan->Row() > 0)
+    // A user who may only view students reads the plan: no editor opens.
+    if (!bLoadingplacement && vsfPlan->Row() > 0 && !view_only())
         vsfPlan->EditCell();
 }
 
@@ -258,12 +295,11 @@ void frmCVStudents::vsfPlan_AfterEdit(int Row, int Col)
     // stays as stored, unchecked.
     if (g->TextMatrix(Row, Col) == sPlanbefore)
         return;
-    if (Col == 1 && !g->TextMatrix(Row, 1).isEmpty()) {
-        if (g->TextMatrix(Row, 0).isEmpty())
-            g->setTextMatrix(Row, 1, QString());
-        else if (const auto date = students::typed_date(g->TextMatrix(Row, 1)))
+    // A date typed in a row without its goal stays in its cell: the save
+    // tells that the row is not stored, so that it is completed or emptied.
+    if (Col == 1 && !g->TextMatrix(Row, 1).isEmpty())
+        if (const auto date = students::typed_date(g->TextMatrix(Row, 1)))
             g->setTextMatrix(Row, 1, *date);
-    }
     ui::set_back_colour(Command6, ui::kLightRed);
 }
 
@@ -274,6 +310,7 @@ void frmCVStudents::setup_vsfvisits()
     lay_out_grid(vsfVisits, {{"Who", 1200}, {"Date", 1200}, {"Visited", 800}, {"Comment", 400}}, 12);
     vsfVisits->setExtendLastCol(true);
     bOldervisit.assign(12, false);
+    visitsStored_.clear();
     visitsOpen_.clear();
     visitsOpenRow_ = -1;
     visitsShown_ = visits_text();
@@ -286,8 +323,11 @@ void frmCVStudents::display_visits(const QString& sVisits)
     g->setRows(1);
     std::vector<bool> older;
     QString open;
-    const auto rows = students::read_visits(sVisits, &older, &open);
+    std::vector<QString> stored;
+    const auto rows = students::read_visits(sVisits, &older, &open, &stored);
     bOldervisit.assign(1, false);
+    // Each row's record, written back as it stands while the row shows it.
+    visitsStored_ = stored;
     // The text after the last "~" is held for its row, the last visit, to be
     // written back as it is while the row is untouched.
     visitsOpen_ = open;
@@ -307,7 +347,7 @@ void frmCVStudents::display_visits(const QString& sVisits)
 QString frmCVStudents::visits_text() const
 {
     const VisitRows read = visit_rows(vsfVisits, bOldervisit);
-    return students::write_visits(read.rows, read.older, visitsOpen_, visitsOpenRow_ - 1);
+    return students::write_visits(read.rows, read.older, visitsOpen_, visitsOpenRow_ - 1, visitsStored_);
 }
 
 QString frmCVStudents::visit_rows_not_kept() const
@@ -315,7 +355,7 @@ QString frmCVStudents::visit_rows_not_kept() const
     if (view_only() || lCurrplacement <= 0)
         return QString();
     const VisitRows read = visit_rows(vsfVisits, bOldervisit);
-    return students::visits_not_kept(read.rows, read.older);
+    return students::visits_not_kept(read.rows, read.older, visitsStored_);
 }
 
 void frmCVStudents::save_visits(bool leaving)
@@ -353,7 +393,8 @@ void frmCVStudents::vsfVisits_EnterCell()
 {
     ui::FlexGrid* g = vsfVisits;
     const int r = g->Row();
-    if (r < 1)
+    // A user who may only view students reads the visits: no editor opens.
+    if (r < 1 || view_only())
         return;
     // An empty date cell is offered today's date as its editor opens.
     g->EditCell();

@@ -420,7 +420,7 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
     w->vsfStudentcosts[0]->setTextMatrix(1, 2, QStringLiteral("55.50"));
     w->vsfPlan->setTextMatrix(1, 0, QStringLiteral("Knife skills"));
     w->vsfPlan->setTextMatrix(1, 1, QStringLiteral("20/04/2026"));
-    w->vsfPlan->setTextMatrix(2, 1, QStringLiteral("01/05/2026"));   // no goal: not stored
+    w->vsfPlan->setTextMatrix(2, 1, QStringLiteral("01/05/2026"));   // no goal: not stored, told
     w->rtbPlan->setPlainText(QStringLiteral("Hygiene unit"));
     w->vsfVisits->setTextMatrix(1, 0, QStringLiteral("Ms Reed"));
     w->vsfVisits->setTextMatrix(1, 1, QStringLiteral("15/04/2026"));
@@ -445,7 +445,12 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
     w->ucTEC1->OCEducation = QStringLiteral("Polytechnic");
     w->ucTEC1->TPF = QStringLiteral("1");
     const std::int64_t trail = count(QStringLiteral("Audit Trail"));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
     save(w);
+    EXPECT_EQ(message_boxes(), QStringList{QStringLiteral("Row 2 of the learning plan is not stored: a date completed "
+                                                          "needs its goal or task.\r\rWhat is not stored stays on the "
+                                                          "screen, to be completed or emptied.")});
 
     const std::int64_t key = w->lCurrplacement;
     ASSERT_GT(key, 0);
@@ -475,7 +480,9 @@ TEST_F(PlacementEdit, EveryColumnOfANewPlacementThenItsEdit)
                                   QStringLiteral("01/04/2026|Knives|55.50||||~")}));
     for (int c = 0; c <= 12; ++c)
         EXPECT_EQ(w->vsfPlacementsO->TextMatrix(r, c), cells.at(c)) << "Overview column " << c;
-    EXPECT_FALSE(red(w->Command6));
+    // The plan's row without its goal is still to be completed or emptied.
+    EXPECT_TRUE(red(w->Command6));
+    w->vsfPlan->setTextMatrix(2, 1, QString());
 
     // Saved again: the same row, edited, with no audit line; a "Select"
     // pathway and outcome keep what is stored.

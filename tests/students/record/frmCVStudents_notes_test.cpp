@@ -157,7 +157,8 @@ TEST_F(NotesTest, From2011DatedNotesAndLoansShownAndStoredBack)
     ASSERT_EQ(message_boxes().size(), 1);
     EXPECT_TRUE(message_boxes()[0].startsWith(QStringLiteral("Row 2 of the notes is not stored")));
     EXPECT_EQ(columns(id)[18], today() + QStringLiteral("~JB~Rang about the placement|"));
-    EXPECT_EQ(columns(id)[30], QStringLiteral("Laptop~03/02/2011~~~|"));
+    // The loan left alone stays as it is stored, its fields too few.
+    EXPECT_EQ(columns(id)[30], QStringLiteral("Laptop~03/02/2011|"));
 }
 
 TEST_F(NotesTest, Before2011TheNotesAreOneRichTextDocument)
@@ -228,13 +229,15 @@ TEST_F(NotesTest, AnEarlierDocumentIsKeptUntilCarriedIntoANote)
     focus(w->txtTec);
     EXPECT_EQ(columns(id)[18], kOldNotes);
 
-    // Carried into a dated note, it goes.
+    // A dated note kept: the document's text is kept too, as a note of its
+    // own before it.
     click_cell(w->vsfNotes, 1, 0);
     EXPECT_EQ(w->vsfNotes->TextMatrix(1, 0), today());
     answer_comment(QStringLiteral("Phoned whānau in March; broke her arm at netball"));
     click_cell(w->vsfNotes, 1, 2);
     click(w->cmdSave);
-    EXPECT_EQ(columns(id)[18], today() + QStringLiteral("~~Phoned whānau in March; broke her arm at netball|"));
+    EXPECT_EQ(columns(id)[18], QStringLiteral("Phoned whānau in March\r\nBroke her arm at netball|") + today() +
+                                   QStringLiteral("~~Phoned whānau in March; broke her arm at netball|"));
 }
 
 // ================================================================ editing the grids

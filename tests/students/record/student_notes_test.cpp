@@ -2,9 +2,13 @@
 // written, the tidying of edited cells and the "Course or placement" list.
 #include "students/record/student_notes.h"
 
+#include "platform/richtext/richtext.h"
+
 #include "support/qt_print.h"
 #include "support/stored_amounts.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace students;
@@ -140,6 +144,63 @@ TEST(StudentNotes, ANoteStoredWithoutADateIsWrittenBackAsItWas)
         // Without the marks (a row typed in the grid), a note without a date goes.
         EXPECT_FALSE(dated_notes_text(rows).contains(QStringLiteral("note alone"))) << c.stored;
     }
+}
+
+// Each record the file holds is written back as it stands while its row
+// shows it, whatever it lacks (a text, a date, a Who); a row changed, or
+// begun in the grid, goes by the rule for typed notes, and the rows that
+// rule leaves out are the ones not written.
+TEST(StudentNotes, AStoredRecordStaysAsItStandsUntilItsRowIsChanged)
+{
+    const struct {
+        const char* stored;
+        int row;              // the row changed (0: none)
+        NoteRow to;           // what it is changed to
+        const char* written;
+        std::vector<bool> notWritten;
+    } cases[] = {
+        {"01/02/2026~rang home~|", 0, {}, "01/02/2026~rang home~|", {false}},
+        {"~JB~Rang|dated~01/02/2026|", 0, {}, "~JB~Rang|dated~01/02/2026|", {false, false}},
+        {"01/02/2026~rang home~|", 2, {"", "", "second note"}, "01/02/2026~rang home~|17/12/2026~~second note|",
+         {false, false}},
+        {"01/02/2026~rang home~|", 1, {"01/02/2026", "rang mum", ""}, "", {true}},
+        {"01/02/2026~rang home~|seen|", 1, {"", "", ""}, "seen|", {false, false}},
+        {"note alone|", 1, {"", "", "note changed"}, "note changed|", {false}},
+        {"01/02/2026~~Rang|", 1, {"01/02/2026", "", "Rang back"}, "01/02/2026~~Rang back|", {false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QString> records;
+        std::vector<NoteRow> rows = read_dated_notes(QString::fromUtf8(c.stored), nullptr, &records);
+        if (c.row > 0) {
+            rows.resize(std::max(rows.size(), size_t(c.row)));
+            rows[size_t(c.row - 1)] = c.to;
+        }
+        date_new_notes(rows, {}, QStringLiteral("17/12/2026"), records);
+        EXPECT_EQ(dated_notes_text(rows, {}, records), QString::fromUtf8(c.written)) << c.stored << " row " << c.row;
+        std::vector<bool> notWritten;
+        for (size_t i = 0; i < rows.size(); ++i)
+            notWritten.push_back(!note_written(rows[i], i < records.size() ? records[i] : QString()) &&
+                                 !(rows[i][0].isEmpty() && rows[i][1].isEmpty() && rows[i][2].isEmpty()));
+        EXPECT_EQ(notWritten, c.notWritten) << c.stored << " row " << c.row;
+    }
+}
+
+// An earlier year's document, once a note is kept, is kept as the first
+// note: its text alone.
+TEST(StudentNotes, AnEarlierDocumentBecomesANoteOfItsOwn)
+{
+    EXPECT_EQ(earlier_notes_record(QStringLiteral("{\\rtf1\\ansi\\deff0 Broke his arm | in March~\\par }")),
+              QStringLiteral("Broke his arm / in March-"));
+    EXPECT_EQ(earlier_notes_record(QStringLiteral("01/04/2021~~Dated|")), QString());
+    // A document of several paragraphs, macrons, another script and a
+    // character beyond the basic plane, as the program writes one: every
+    // letter kept, the paragraphs on lines of their own (CR LF).
+    const QString text = QStringLiteral("Kia ora M\u0101ui, t\u0113n\u0101 koe\n\nSecond paragraph \u65E5\u672C") +
+                         QString::fromUtf8(" \xF0\x9F\x9A\x9C tractor");
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(text);
+    EXPECT_EQ(earlier_notes_record(richtext::write_rtf(&doc)).toStdString(),
+              QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString());
 }
 
 // An older rich-text document stays in the column until a note is kept.

@@ -1514,7 +1514,7 @@ TEST_F(StandardsWindow, PlanAndVisitsTextsComeBackAsStored)
         {QStringLiteral("a|b|c~no bar~x|~"), QStringLiteral("a|b|c~x|~"),
          QStringLiteral("03/05/2009|Yes|First visit~*Kim|||~"), QStringLiteral("03/05/2009|Yes|First visit~*Kim|||~")},
         {QStringLiteral("g|d~tail"), QStringLiteral("g|d~"), QStringLiteral("*Kim|1|2|3|4~~~"),
-         QStringLiteral("*Kim|1|2|3~")},
+         QStringLiteral("*Kim|1|2|3|4~~~")},
     };
     for (const Case& c : cases) {
         sql(QStringLiteral("update [Placements] set [Tasks] = ?, [Visits] = ? where [ID] = ?"), {c.plan, c.visits, cafe_});
