@@ -22,11 +22,10 @@ namespace testing_support {
 struct ScriptName {
     QString script;   // what a failure names
     QString name;
-    // pdftotext puts these letters in an order of its own: N'Ko it takes
-    // for left to right, and a marked cluster of letters and points in a
-    // right-to-left line it reverses. Each letter is still to be read,
-    // none in another form.
-    bool readerOrders = false;
+    // pdftotext takes N'Ko letters for left-to-right ones and reads them as
+    // they stand on the page, from the left: the name is read back the other
+    // way round.
+    bool readAsTheyStand = false;
 };
 
 inline const std::vector<ScriptName>& script_names()
@@ -38,9 +37,12 @@ inline const std::vector<ScriptName>& script_names()
             {QChar::Script_Cyrillic, {QStringLiteral("Cyrillic"), QStringLiteral("Наталья")}},
             {QChar::Script_Armenian, {QStringLiteral("Armenian"), QStringLiteral("Արամ")}},
             {QChar::Script_Georgian, {QStringLiteral("Georgian"), QStringLiteral("გიორგი")}},
-            {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed"), QStringLiteral("דָּוִד"), true}},
+            {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed"), QStringLiteral("דָּוִד")}},
+            {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed, two words"), QStringLiteral("דָּוִד כֹּהֵן")}},
             {QChar::Script_Hebrew, {QStringLiteral("Hebrew"), QStringLiteral("יעל כהן")}},
             {QChar::Script_Arabic, {QStringLiteral("Arabic"), QStringLiteral("محمد")}},
+            {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef"), QStringLiteral("بلال الأمين")}},
+            {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef in a word"), QStringLiteral("صلاح")}},
             {QChar::Script_Syriac, {QStringLiteral("Syriac"), QStringLiteral("ܡܪܝܡ")}},
             {QChar::Script_Thaana, {QStringLiteral("Thaana"), QStringLiteral("އަހުމަދު")}},
             {QChar::Script_Nko, {QStringLiteral("N'Ko"), QStringLiteral("ߒߞߏ"), true}},
@@ -135,22 +137,13 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
         if (std::any_of(told.begin(), told.end(),
                         [&](const print::UnprintableText& u) { return u.text.contains(n.name) && ours(u); }))
             continue;
-        const QString stored = n.name.normalized(QString::NormalizationForm_C);
-        bool read = text.contains(stored);
-        if (!read && n.readerOrders) {
-            // A line's characters that are the name's, in any order.
-            const auto letters = [&stored](const QString& s) {
-                QString kept;
-                for (const QChar c : s)
-                    if (stored.contains(c) && !c.isSpace())
-                        kept += c;
-                std::sort(kept.begin(), kept.end());
-                return kept;
-            };
-            for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\n\f]"))))
-                read = read || letters(line) == letters(stored);
+        QString stored = n.name.normalized(QString::NormalizationForm_C);
+        if (n.readAsTheyStand) {
+            QList<uint> codes = stored.toUcs4();
+            std::reverse(codes.begin(), codes.end());
+            stored = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
         }
-        if (!read) {
+        if (!text.contains(stored)) {
             QString codes;
             for (const char32_t c : stored.toUcs4())
                 codes += QStringLiteral(" %1").arg(uint(c), 4, 16, QLatin1Char('0'));
