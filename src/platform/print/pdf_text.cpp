@@ -606,11 +606,11 @@ std::optional<QByteArray> marked(const QByteArray& content, const std::vector<Pi
             }
             boxes = boxes || !drawn;
             const QString own = std::size_t(c) < shape->letters.size() ? shape->letters[std::size_t(c)] : QString();
-            // A reader puts the glyphs of a right-to-left line in order by
-            // where they stand, and a mark stands over its letter, not
-            // beside it: a right-to-left cluster of more than one glyph is
-            // marked whatever its glyphs' characters.
-            const bool misread = read != own || (piece->rightToLeft && j - k > 1);
+            // A reader puts glyphs in order by where they stand, and takes a
+            // glyph that stands back over the one before it (a mark over its
+            // letter) or well past it for the start of a word: a cluster of
+            // more than one glyph is marked whatever its glyphs' characters.
+            const bool misread = read != own || j - k > 1;
             if (drawn && misread && !own.trimmed().isEmpty()) {
                 clusters.emplace_back(k, j - 1);
                 letters.push_back(own);
