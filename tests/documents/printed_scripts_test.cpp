@@ -43,7 +43,7 @@ TEST_F(DesignedScriptsTest, EveryScriptReadsBackFromADesignedDocument)
     EXPECT_EQ(ui::script::messages().size(), 1) << ui::script::messages().join(QLatin1Char('\n')).toStdString();
     const QString pdf = path(QStringLiteral("scripts.pdf"));
     ASSERT_TRUE(print::save_pdf(doc_, pdf));
-    const QStringList faults = testing_support::script_faults(pdf, doc_.pages(), script_names());
+    const QStringList faults = testing_support::script_faults(pdf, doc_.pages(), script_names(), true);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     const QStringList merged = testing_support::script_faults(
         pdf, doc_.pages(), {{QStringLiteral("merged"), QStringLiteral("Dear प्रिया")}});

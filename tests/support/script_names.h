@@ -112,9 +112,11 @@ inline const std::vector<ScriptName>& script_names()
 
 // What a PDF of the names got wrong: each name whose letters a font on this
 // computer has, not read back from the file by pdftotext as it is stored
-// (in Unicode's composed form, as a reader copies it); each other, not among
-// the document's texts told as unprintable.
-inline QStringList script_faults(const QString& pdf, const print::Pages& pages, const std::vector<ScriptName>& names)
+// (in Unicode's composed form, as a reader copies it), or, inOrder, read back
+// only before the name printed before it; each other, not among the
+// document's texts told as unprintable.
+inline QStringList script_faults(const QString& pdf, const print::Pages& pages, const std::vector<ScriptName>& names,
+                                 bool inOrder = false)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
@@ -126,6 +128,7 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
                              .normalized(QString::NormalizationForm_C);
     const std::vector<print::UnprintableText> told = print::unprintable_texts(pages);
     QStringList out;
+    qsizetype from = 0;   // where the name printed before ends in the text
     for (const ScriptName& n : names) {
         // Told: a text told of holds the name, and the characters no font
         // has are the name's own.
@@ -143,12 +146,18 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
             std::reverse(codes.begin(), codes.end());
             stored = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
         }
-        if (!text.contains(stored)) {
-            QString codes;
-            for (const char32_t c : stored.toUcs4())
-                codes += QStringLiteral(" %1").arg(uint(c), 4, 16, QLatin1Char('0'));
-            out << QStringLiteral("%1 \"%2\" (%3) not read back").arg(n.script, n.name, codes.trimmed());
+        const qsizetype at = text.indexOf(stored, inOrder ? from : 0);
+        if (at >= 0) {
+            from = at + stored.size();
+            continue;
         }
+        QString codes;
+        for (const char32_t c : stored.toUcs4())
+            codes += QStringLiteral(" %1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        out << QStringLiteral("%1 \"%2\" (%3) %4")
+                   .arg(n.script, n.name, codes.trimmed(),
+                        text.contains(stored) ? QStringLiteral("read back before the name printed before it")
+                                              : QStringLiteral("not read back"));
     }
     return out;
 }

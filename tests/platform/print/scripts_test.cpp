@@ -205,11 +205,14 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
             d.NewPage();
         }
     };
+    // Each name on a line of its own is read in the order printed; a
+    // header's three names on one line a reader takes in its own order.
     const struct {
         const char* what;
         std::function<void(Document&)> print;
-    } paths[] = {{"flowing text", flowing}, {"a table", table}, {"a bold caption", caption}, {"a header", header},
-                 {"rich text", rich}};
+        bool inOrder;
+    } paths[] = {{"flowing text", flowing, true}, {"a table", table, true}, {"a bold caption", caption, true},
+                 {"a header", header, false},     {"rich text", rich, true}};
     QTemporaryDir dir;
     for (const auto& path : paths) {
         SCOPED_TRACE(path.what);
@@ -223,7 +226,7 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
         ui::script::end();
         const QString pdf = dir.filePath(QString::fromLatin1(path.what) + QStringLiteral(".pdf"));
         ASSERT_TRUE(print::save_pdf(d, pdf));
-        const QStringList faults = testing_support::script_faults(pdf, d.pages(), names);
+        const QStringList faults = testing_support::script_faults(pdf, d.pages(), names, path.inOrder);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << names.size() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
     }
 }
