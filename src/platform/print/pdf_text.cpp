@@ -5,8 +5,11 @@
 // reader would take "प्रिया" as "ि या". An Arabic letter's joined form
 // leads back to a presentation form (U+FEE3 for م), not the stored letter,
 // and لا is one glyph of two letters. Each cluster of glyphs whose
-// characters are not its letters in their order is marked in the page with
-// the letters it stands for (ActualText), which a reader takes instead.
+// characters are not its letters in their order, or that is more than one
+// glyph (a reader orders glyphs by where they stand, and a mark stands over
+// its letter), is marked in the page with the letters it stands for
+// (ActualText), which a reader takes instead. A right-to-left run that
+// needs a mark is marked whole, its letters as they stand on the page.
 //
 // The letters come from where the glyphs were drawn. The painter hands the
 // writer each text in pieces (a run of one direction and one font), which
@@ -548,6 +551,28 @@ std::vector<QByteArray> left_to_right(const QList<QByteArray>& lines, qsizetype 
     return out;
 }
 
+// A text without the marks that steer its direction (those that set a name
+// apart in a sentence among them): they order the letters on the page and
+// are drawn as nothing a reader is to take.
+QString visible(QString text)
+{
+    text.removeIf([](QChar c) {
+        switch (c.direction()) {
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI: return true;
+        default: return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);
+        }
+    });
+    return text;
+}
+
 // Letters as they stand on the page, left to right. A reader lays the
 // letters of a marked cluster out across its glyphs from left to right, as
 // if they stood there, and reads a right-to-left line from its right end:
@@ -605,7 +630,7 @@ std::optional<QByteArray> marked(const QByteArray& content, const std::vector<Pi
                 ++j;
             }
             boxes = boxes || !drawn;
-            const QString own = std::size_t(c) < shape->letters.size() ? shape->letters[std::size_t(c)] : QString();
+            const QString own = std::size_t(c) < shape->letters.size() ? visible(shape->letters[std::size_t(c)]) : QString();
             // A reader puts glyphs in order by where they stand, and takes a
             // glyph that stands back over the one before it (a mark over its
             // letter) or well past it for the start of a word: a cluster of
@@ -626,7 +651,7 @@ std::optional<QByteArray> marked(const QByteArray& content, const std::vector<Pi
         // the glyphs are drawn from left to right, where they were.
         if (piece->rightToLeft && !clusters.empty() && !boxes) {
             clusters.assign(1, {0, object.numbers.size() - 1});
-            letters.assign(1, piece->text);
+            letters.assign(1, visible(piece->text));
             const qsizetype first = object.lines.front(), last = object.lines.back();
             if (last - first + 1 == qsizetype(object.lines.size()))
                 if (const std::vector<QByteArray> drawn = left_to_right(lines, first, last); !drawn.empty())

@@ -166,6 +166,8 @@ TEST(ClusterLetters, EachNameReadsBackInOrderFromItsOwnGlyphs)
         // two Hindi names, one in a sentence with figures
         {QStringLiteral("राहुल"), QStringLiteral("राहुल")},
         {QStringLiteral("Total cost for प्रिया शर्मा: $120.50"), QStringLiteral("Total cost for प्रिया शर्मा: $120.50")},
+        // a right-to-left name set apart in its direction in a sentence
+        {QStringLiteral("Total cost for \u2068بلال الأمين\u2069: $0.00"), QStringLiteral("Total cost for بلال الأمين: $0.00")},
     };
     const auto flowing = [&](Document& d) {
         for (const Line& l : lines)
