@@ -47,6 +47,7 @@ inline const std::vector<ScriptName>& script_names()
             {QChar::Script_Thaana, {QStringLiteral("Thaana"), QStringLiteral("އަހުމަދު")}},
             {QChar::Script_Nko, {QStringLiteral("N'Ko"), QStringLiteral("ߒߞߏ"), true}},
             {QChar::Script_Devanagari, {QStringLiteral("Devanagari"), QStringLiteral("प्रिया शर्मा")}},
+            {QChar::Script_Devanagari, {QStringLiteral("Devanagari, a vowel sign below"), QStringLiteral("राहुल")}},
             {QChar::Script_Bengali, {QStringLiteral("Bengali"), QStringLiteral("সুমন")}},
             {QChar::Script_Gurmukhi, {QStringLiteral("Gurmukhi"), QStringLiteral("ਹਰਪ੍ਰੀਤ")}},
             {QChar::Script_Gujarati, {QStringLiteral("Gujarati"), QStringLiteral("ભાવેશ")}},
@@ -57,6 +58,9 @@ inline const std::vector<ScriptName>& script_names()
             {QChar::Script_Malayalam, {QStringLiteral("Malayalam"), QStringLiteral("അനിൽ")}},
             {QChar::Script_Sinhala, {QStringLiteral("Sinhala"), QStringLiteral("නිමල්")}},
             {QChar::Script_Thai, {QStringLiteral("Thai"), QStringLiteral("สมชาย")}},
+            {QChar::Script_Thai, {QStringLiteral("Thai, a family name"), QStringLiteral("ศรีสุข")}},
+            {QChar::Script_Thai, {QStringLiteral("Thai, as many letters as another"), QStringLiteral("สมศรี")}},
+            {QChar::Script_Thai, {QStringLiteral("Thai, the end of another"), QStringLiteral("ชาย")}},
             {QChar::Script_Lao, {QStringLiteral("Lao"), QStringLiteral("ສົມພອນ")}},
             {QChar::Script_Tibetan, {QStringLiteral("Tibetan"), QStringLiteral("བཀྲ་ཤིས")}},
             {QChar::Script_Myanmar, {QStringLiteral("Myanmar"), QStringLiteral("အောင်")}},
@@ -137,10 +141,21 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
             const QList<uint> missing = u.characters.toUcs4();
             return std::any_of(missing.begin(), missing.end(), [&own](uint c) { return own.contains(c); });
         };
-        if (std::any_of(told.begin(), told.end(),
-                        [&](const print::UnprintableText& u) { return u.text.contains(n.name) && ours(u); }))
+        // A name told of reads as nothing where no font has its letters:
+        // none of them is in the text.
+        const auto it = std::find_if(told.begin(), told.end(),
+                                     [&](const print::UnprintableText& u) { return u.text.contains(n.name) && ours(u); });
+        if (it != told.end()) {
+            for (const char32_t c : it->characters.toUcs4())
+                if (own.contains(uint(c)) && text.contains(QString::fromUcs4(&c, 1)))
+                    out << QStringLiteral("%1 \"%2\": U+%3, which no font has, read back")
+                               .arg(n.script, n.name)
+                               .arg(uint(c), 4, 16, QLatin1Char('0'));
             continue;
-        QString stored = n.name.normalized(QString::NormalizationForm_C);
+        }
+        // The marks that set a name apart in its direction are no letters.
+        QString stored = QString(n.name).remove(QRegularExpression(QStringLiteral("[\u2066-\u2069]")))
+                             .normalized(QString::NormalizationForm_C);
         if (n.readAsTheyStand) {
             QList<uint> codes = stored.toUcs4();
             std::reverse(codes.begin(), codes.end());

@@ -3,7 +3,6 @@
 // writer makes it is left as it was made.
 #include "platform/print/print.h"
 #include "platform/print/print_private.h"
-#include "platform/ui/ui.h"
 #include "support/pdf_overlap.h"
 
 #include <QBuffer>
@@ -11,11 +10,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,19 +61,6 @@ QStringList misplaced_objects(const QByteArray& pdf)
             out << QStringLiteral("object %1").arg(n);
     }
     return out;
-}
-
-// The text pdftotext reads from a PDF, without the embedding marks it sets
-// round right-to-left text, in Unicode's composed form.
-QString text_read_from(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("pdftotext could not read ") + pdf;
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")))
-        .normalized(QString::NormalizationForm_C);
 }
 
 QString read_stderr(const QString& program, const QStringList& args)
@@ -132,109 +116,6 @@ TEST(ClusterLetters, EachJoinedWordReadsBackWhereItIsPrintedAndOnce)
     EXPECT_EQ(read_stderr(QStringLiteral("pdftotext"), {pdf, QStringLiteral("/dev/null")}).toStdString(), "");
     // Saved again, a file already marked is not marked twice.
     EXPECT_EQ(print::detail::with_cluster_letters(bytes, d.pages()), bytes);
-}
-
-// Names whose glyphs are not their letters one for one, several in one
-// document, printed by each kind of text: each reads back whole, as it is
-// stored, in the order printed, from its own glyphs. A name of boxes (Thai,
-// where no font draws it) reads as nothing, never as another name's
-// letters, though names of as many boxes stand near it.
-TEST(ClusterLetters, EachNameReadsBackInOrderFromItsOwnGlyphs)
-{
-    const bool thaiDrawn = print::printable_character(U'\u0E2A');
-    const auto thai = [thaiDrawn](const char* name) { return thaiDrawn ? QString::fromUtf8(name) : QString(); };
-    struct Line {
-        QString printed, read;
-    };
-    const std::vector<Line> lines{
-        {QStringLiteral("Family ศรีสุข"), QStringLiteral("Family ") + thai("ศรีสุข")},
-        {QStringLiteral("First สมชาย"), QStringLiteral("First ") + thai("สมชาย")},
-        {QStringLiteral("Preferred ชาย"), QStringLiteral("Preferred ") + thai("ชาย")},
-        {QStringLiteral("Known as สมศรี"), QStringLiteral("Known as ") + thai("สมศรี")},
-        // lam-alef: two letters in one glyph, right to left
-        {QStringLiteral("بلال"), QStringLiteral("بلال")},
-        {QStringLiteral("الأمين"), QStringLiteral("الأمين")},
-        {QStringLiteral("مطعم الأرز"), QStringLiteral("مطعم الأرز")},
-        {QStringLiteral("صلاح"), QStringLiteral("صلاح")},
-        {QStringLiteral("محمد"), QStringLiteral("محمد")},
-        // points on Hebrew letters, N'Ko
-        {QStringLiteral("דָּוִד"), QStringLiteral("דָּוִד")},
-        {QStringLiteral("כֹּהֵן"), QStringLiteral("כֹּהֵן")},
-        // pdftotext takes N'Ko letters for left-to-right ones: it reads them
-        // as they stand on the page, from the left.
-        {QStringLiteral("ߒߞߏ"), QStringLiteral("ߏߞߒ")},
-        // two Hindi names, one in a sentence with figures
-        {QStringLiteral("राहुल"), QStringLiteral("राहुल")},
-        {QStringLiteral("Total cost for प्रिया शर्मा: $120.50"), QStringLiteral("Total cost for प्रिया शर्मा: $120.50")},
-        // a right-to-left name set apart in its direction in a sentence
-        {QStringLiteral("Total cost for \u2068بلال الأمين\u2069: $0.00"), QStringLiteral("Total cost for بلال الأمين: $0.00")},
-    };
-    const auto flowing = [&](Document& d) {
-        for (const Line& l : lines)
-            d.Paragraph(l.printed);
-    };
-    const auto bold = [&](Document& d) {
-        d.setFontBold(true);
-        flowing(d);
-    };
-    const auto cells = [&](Document& d) {
-        for (const Line& l : lines)
-            d.TableRow(QStringLiteral("<5000|<2000;"), {l.printed, QStringLiteral("(09) 636 1234")});
-    };
-    const auto caption = [&](Document& d) {
-        int top = 200;
-        for (const Line& l : lines) {
-            d.Canvas().DrawText(l.printed, QRect(200, top, 6000, 240), print::CanvasFont{QStringLiteral("Arial"), 200, 700, false},
-                                print::DT_LEFT);
-            top += 400;
-        }
-    };
-    const auto rich = [&](Document& d) {
-        QTextDocument doc;
-        QTextCursor cur(&doc);
-        QTextCharFormat f;
-        f.setFontFamilies({QStringLiteral("Arial")});
-        f.setFontPointSize(11);
-        f.setFontWeight(QFont::Bold);
-        for (const Line& l : lines) {
-            if (&l != &lines.front())
-                cur.insertBlock();
-            cur.insertText(l.printed, f);
-        }
-        d.Canvas().DrawRichText(doc, 0, QRectF(1440, 1440, 9000, 12000));
-    };
-    const struct {
-        const char* what;
-        std::function<void(Document&)> print;
-        bool withPhone;
-    } ways[] = {{"flowing text", flowing, false},   {"bold flowing text", bold, false}, {"a table's cells", cells, true},
-                {"a bold caption", caption, false}, {"bold rich text", rich, false}};
-    QTemporaryDir dir;
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.what);
-        ui::script::begin([](const QString&) {});
-        ui::script::answer(ui::vbOK);
-        Document d;
-        d.StartDoc();
-        way.print(d);
-        d.EndDoc();
-        ui::script::end();
-        const QString pdf = dir.filePath(QString::fromLatin1(way.what) + QStringLiteral(".pdf"));
-        ASSERT_TRUE(print::save_pdf(d, pdf));
-        QStringList read = text_read_from(pdf).split(QRegularExpression(QStringLiteral("[\n\f]")));
-        for (QString& r : read)
-            r = r.trimmed();
-        read.removeAll(QString());
-        // A reader takes a table's columns one after the other.
-        QStringList wanted;
-        for (const Line& l : lines)
-            if (!l.read.trimmed().isEmpty())
-                wanted << l.read.normalized(QString::NormalizationForm_C).trimmed();
-        if (way.withPhone)
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                wanted << QStringLiteral("(09) 636 1234");
-        EXPECT_EQ(read.join(QLatin1Char('\n')).toStdString(), wanted.join(QLatin1Char('\n')).toStdString());
-    }
 }
 
 TEST(ClusterLetters, AFileNotAsQtWritesItIsLeftAsItWasMade)

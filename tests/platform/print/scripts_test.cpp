@@ -151,13 +151,23 @@ TEST(PrintedScripts, ACharacterNoFontHasIsToldOncePerDocument)
 
 // A name in every script, each kind of text to a PDF of its own: the file is
 // written, every name a font has reads back from that file as it is stored,
-// and the document tells, once, of the names no font has.
+// in the order printed, and the document tells, once, of the names no font
+// has, whose letters the file leaves out.
 TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
 {
-    const std::vector<testing_support::ScriptName>& names = testing_support::script_names();
+    // Beside them, names in sentences with figures, one set apart in its
+    // direction as a sentence composed round a name sets it.
+    std::vector<testing_support::ScriptName> names = testing_support::script_names();
+    names.push_back({QStringLiteral("Devanagari, in a sentence with figures"), QStringLiteral("Total cost for प्रिया शर्मा: $120.50")});
+    names.push_back(
+        {QStringLiteral("Arabic, set apart in a sentence"), QStringLiteral("Total cost for \u2068مطعم الأرز\u2069: $0.00")});
     const auto flowing = [&](Document& d) {
         for (const auto& n : names)
             d.Paragraph(n.name);
+    };
+    const auto bold = [&](Document& d) {
+        d.setFontBold(true);
+        flowing(d);
     };
     const auto table = [&](Document& d) {
         for (const auto& n : names)
@@ -186,12 +196,13 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
                 d.NewPage();
         }
     };
-    const auto rich = [&](Document& d) {
+    const auto rich = [&](Document& d, bool inBold) {
         QTextDocument doc;
         QTextCursor cur(&doc);
         QTextCharFormat f;
         f.setFontFamilies({QStringLiteral("Arial")});
         f.setFontPointSize(11);
+        f.setFontWeight(inBold ? QFont::Bold : QFont::Normal);
         QStringList all;
         for (const auto& n : names)
             all << n.name;
@@ -211,8 +222,13 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
         const char* what;
         std::function<void(Document&)> print;
         bool inOrder;
-    } paths[] = {{"flowing text", flowing, true}, {"a table", table, true}, {"a bold caption", caption, true},
-                 {"a header", header, false},     {"rich text", rich, true}};
+    } paths[] = {{"flowing text", flowing, true},
+                 {"bold flowing text", bold, true},
+                 {"a table", table, true},
+                 {"a bold caption", caption, true},
+                 {"a header", header, false},
+                 {"rich text", [&](Document& d) { rich(d, false); }, true},
+                 {"bold rich text", [&](Document& d) { rich(d, true); }, true}};
     QTemporaryDir dir;
     for (const auto& path : paths) {
         SCOPED_TRACE(path.what);
