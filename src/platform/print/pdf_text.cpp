@@ -462,6 +462,7 @@ struct TextObject {
     QByteArray font;
     std::vector<int> numbers;
     std::vector<qsizetype> lines;
+    bool glyphs = false;   // any glyph drawn, marked or not
 };
 
 std::vector<TextObject> text_objects(const QList<QByteArray>& lines)
@@ -486,6 +487,7 @@ std::vector<TextObject> text_objects(const QList<QByteArray>& lines)
         } else if (line == "EMC") {
             spans = std::max(0, spans - 1);
         } else if (const auto g = glyph.match(QString::fromLatin1(line)); g.hasMatch()) {
+            out.back().glyphs = true;
             if (spans == 0) {
                 out.back().numbers.push_back(int(g.captured(1).toUInt(nullptr, 16)));
                 out.back().lines.push_back(i);
@@ -599,6 +601,9 @@ std::optional<QByteArray> marked(const QByteArray& content, const std::vector<Pi
     std::map<qsizetype, QByteArray> redrawn;  // by line: the line in its place
     std::size_t next = 0;
     for (const TextObject& object : text_objects(lines)) {
+        // A piece of no glyphs is drawn as a text object of none.
+        if (!object.glyphs)
+            continue;
         // The next piece the writer wrote as text.
         const Shaped* shape = nullptr;
         const Piece* piece = nullptr;
