@@ -43,6 +43,7 @@ inline const std::vector<ScriptName>& script_names()
             {QChar::Script_Arabic, {QStringLiteral("Arabic"), QStringLiteral("محمد")}},
             {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef"), QStringLiteral("بلال الأمين")}},
             {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef in a word"), QStringLiteral("صلاح")}},
+            {QChar::Script_Arabic, {QStringLiteral("Arabic, a point on its last letter"), QStringLiteral("عَلِيّ")}},
             {QChar::Script_Syriac, {QStringLiteral("Syriac"), QStringLiteral("ܡܪܝܡ")}},
             {QChar::Script_Thaana, {QStringLiteral("Thaana"), QStringLiteral("އަހުމަދު")}},
             {QChar::Script_Nko, {QStringLiteral("N'Ko"), QStringLiteral("ߒߞߏ"), true}},
@@ -126,9 +127,11 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {QStringLiteral("pdftotext could not read %1").arg(pdf)};
-    // pdftotext sets a line of right-to-left text between embedding marks.
+    // pdftotext sets a line of right-to-left text between embedding marks;
+    // a right-to-left name whose last letter carries a point is given a
+    // right-to-left mark after it, which holds the point to its letter.
     const QString text = QString::fromUtf8(p.readAllStandardOutput())
-                             .remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")))
+                             .remove(QRegularExpression(QStringLiteral("[\u200F\u202A-\u202E]")))
                              .normalized(QString::NormalizationForm_C);
     const std::vector<print::UnprintableText> told = print::unprintable_texts(pages);
     QStringList out;

@@ -579,13 +579,21 @@ QString visible(QString text)
 // letters of a marked cluster out across its glyphs from left to right, as
 // if they stood there, and reads a right-to-left line from its right end:
 // the letters of a right-to-left piece are given it the other way round.
+// A reader puts the characters before the first right-to-left letter of a
+// line with the left-to-right text before it, a point that ends the piece
+// (the shadda of عَلِيّ), first the other way round, among them, so the
+// point is set apart from its letter: a right-to-left mark before it holds
+// it to the piece.
 QString as_they_stand(const QString& letters, bool rightToLeft)
 {
     if (!rightToLeft)
         return letters;
     QList<uint> codes = letters.toUcs4();
     std::reverse(codes.begin(), codes.end());
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+    QString out = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+    if (!out.isEmpty() && out.front().isMark())
+        out.prepend(QChar(0x200F));
+    return out;
 }
 
 // A page's content with each cluster marked whose glyphs' characters are not

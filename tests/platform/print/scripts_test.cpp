@@ -185,16 +185,32 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
             top += 300;
         }
     };
+    // Three names to a header; a sentence, which a third of the line would
+    // cut short, heads its page alone.
     const auto header = [&](Document& d) {
-        for (std::size_t i = 0; i < names.size(); i += 3) {
-            QStringList three;
-            for (std::size_t k = i; k < i + 3; ++k)
-                three << (k < names.size() ? names[k].name : QString());
+        QStringList three;
+        bool first = true;
+        const auto page = [&] {
+            if (three.isEmpty())
+                return;
+            while (three.size() < 3)
+                three << QString();
+            if (!first)
+                d.NewPage();
+            first = false;
             d.setHeader(three.join(QLatin1Char('|')));
             d.Paragraph(QStringLiteral("Page"));
-            if (i + 3 < names.size())
-                d.NewPage();
+            three.clear();
+        };
+        for (const auto& n : names) {
+            const bool sentence = n.name.size() > 24;
+            if (sentence)
+                page();
+            three << n.name;
+            if (sentence || three.size() == 3)
+                page();
         }
+        page();
     };
     const auto rich = [&](Document& d, bool inBold) {
         QTextDocument doc;
