@@ -40,6 +40,8 @@ inline const std::vector<ScriptName>& script_names()
             {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed"), QStringLiteral("דָּוִד")}},
             {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed, two words"), QStringLiteral("דָּוִד כֹּהֵן")}},
             {QChar::Script_Hebrew, {QStringLiteral("Hebrew"), QStringLiteral("יעל כהן")}},
+            {QChar::Script_Hebrew,
+             {QStringLiteral("Hebrew, pointed, with a letter no font has"), QStringLiteral("אֱלִי\u05EFשֶׁבַע")}},
             {QChar::Script_Arabic, {QStringLiteral("Arabic"), QStringLiteral("محمد")}},
             {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef"), QStringLiteral("بلال الأمين")}},
             {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef in a word"), QStringLiteral("صلاح")}},
@@ -145,15 +147,28 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
             return std::any_of(missing.begin(), missing.end(), [&own](uint c) { return own.contains(c); });
         };
         // A name told of reads as nothing where no font has its letters:
-        // none of them is in the text.
+        // none of them is in the text, and the rest reads back whole on
+        // either side of each (where a box stands on the paper).
         const auto it = std::find_if(told.begin(), told.end(),
                                      [&](const print::UnprintableText& u) { return u.text.contains(n.name) && ours(u); });
         if (it != told.end()) {
-            for (const char32_t c : it->characters.toUcs4())
-                if (own.contains(uint(c)) && text.contains(QString::fromUcs4(&c, 1)))
+            const QList<uint> missing = it->characters.toUcs4();
+            for (const uint c : missing)
+                if (own.contains(c) && text.contains(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1)))
                     out << QStringLiteral("%1 \"%2\": U+%3, which no font has, read back")
                                .arg(n.script, n.name)
-                               .arg(uint(c), 4, 16, QLatin1Char('0'));
+                               .arg(c, 4, 16, QLatin1Char('0'));
+            QStringList parts{QString()};
+            for (const uint c : own) {
+                if (missing.contains(c) || QChar::isSpace(c))
+                    parts << QString();
+                else
+                    parts.back() += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            }
+            for (const QString& part : parts)
+                if (!part.isEmpty() && !text.contains(part.normalized(QString::NormalizationForm_C)))
+                    out << QStringLiteral("%1 \"%2\": \"%3\", which the fonts have, not read back whole")
+                               .arg(n.script, n.name, part);
             continue;
         }
         // The marks that set a name apart in its direction are no letters.

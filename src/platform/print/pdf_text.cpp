@@ -632,6 +632,7 @@ std::optional<QByteArray> marked(const QByteArray& content, const std::vector<Pi
         std::vector<std::pair<std::size_t, std::size_t>> clusters;   // first and last glyph
         std::vector<QString> letters;
         bool boxes = false;   // a glyph of the piece a box
+        QString drawnLetters;  // the letters of the piece's clusters of no box, in order
         for (std::size_t k = 0; k < object.numbers.size();) {
             const int c = shape->cluster[k];
             std::size_t j = k;
@@ -644,6 +645,8 @@ std::optional<QByteArray> marked(const QByteArray& content, const std::vector<Pi
             }
             boxes = boxes || !drawn;
             const QString own = std::size_t(c) < shape->letters.size() ? visible(shape->letters[std::size_t(c)]) : QString();
+            if (drawn)
+                drawnLetters += own;
             // A reader puts glyphs in order by where they stand, and takes a
             // glyph that stands back over the one before it (a mark over its
             // letter) or well past it for the start of a word: a cluster of
@@ -662,9 +665,11 @@ std::optional<QByteArray> marked(const QByteArray& content, const std::vector<Pi
         // A reader takes a mark's place from its first glyph to the end of
         // its last, which in a right-to-left piece stands left of the first:
         // the glyphs are drawn from left to right, where they were.
-        if (piece->rightToLeft && !clusters.empty() && !boxes) {
+        // A box's letters are left out: the piece stands for the letters of
+        // its other clusters.
+        if (piece->rightToLeft && !clusters.empty()) {
             clusters.assign(1, {0, object.numbers.size() - 1});
-            letters.assign(1, visible(piece->text));
+            letters.assign(1, boxes ? drawnLetters : visible(piece->text));
             const qsizetype first = object.lines.front(), last = object.lines.back();
             if (last - first + 1 == qsizetype(object.lines.size()))
                 if (const std::vector<QByteArray> drawn = left_to_right(lines, first, last); !drawn.empty())
