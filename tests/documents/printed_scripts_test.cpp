@@ -7,8 +7,11 @@
 #include "tec_forms_fixture.h"
 
 #include "documents/designed_document.h"
+#include "store/seeded_templates.h"
 #include "support/script_names.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -40,11 +43,46 @@ TEST_F(DesignedScriptsTest, EveryScriptReadsBackFromADesignedDocument)
     EXPECT_EQ(ui::script::messages().size(), 1) << ui::script::messages().join(QLatin1Char('\n')).toStdString();
     const QString pdf = path(QStringLiteral("scripts.pdf"));
     ASSERT_TRUE(print::save_pdf(doc_, pdf));
-    const QStringList faults = testing_support::script_faults(pdf, doc_.pages(), script_names());
+    const QStringList faults = testing_support::script_faults(pdf, doc_.pages(), script_names(), true);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     const QStringList merged = testing_support::script_faults(
         pdf, doc_.pages(), {{QStringLiteral("merged"), QStringLiteral("Dear प्रिया")}});
     EXPECT_TRUE(merged.isEmpty()) << merged.join(QLatin1Char('\n')).toStdString();
+}
+
+// The sample standards report names its student in bold: the bold name, a
+// Hindi one among them, reads back whole after "Student:", each on its own
+// page of one document, as the students window composes it for one student
+// and batch printing for several.
+TEST_F(DesignedScriptsTest, TheBoldNameOfTheStandardsReportReadsBackWhole)
+{
+    const store::SeededTemplate* seed = store::seeded_template(QStringLiteral("Sample Standards Report"));
+    ASSERT_NE(seed, nullptr);
+    const QStringList names[] = {{QStringLiteral("शर्मा"), QStringLiteral("प्रिया")},
+                                 {QStringLiteral("الأمين"), QStringLiteral("بلال")},
+                                 {QStringLiteral("כֹּהֵן"), QStringLiteral("דָּוִד")}};
+    documents::DesignedTemplate t;
+    t.details = seed->details;
+    QStringList wanted;
+    for (const QStringList& n : names) {
+        const qint64 id = insert("Students", {{"Family name", n[0]}, {"First names", n[1]}});
+        ASSERT_TRUE(documents::compose_designed(doc_, t, {id, 0, 0}, &n != &names[0], {}));
+        wanted << QStringLiteral("Student: %1 %2").arg(n[1], n[0]).normalized(QString::NormalizationForm_C);
+    }
+    doc_.EndDoc();
+    const QString pdf = path(QStringLiteral("standards.pdf"));
+    ASSERT_TRUE(print::save_pdf(doc_, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QStringList read;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput())
+                                   .remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")))
+                                   .normalized(QString::NormalizationForm_C)
+                                   .split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Student:")))
+            read << line.simplified();
+    EXPECT_EQ(read.join(QLatin1Char('\n')).toStdString(), wanted.join(QLatin1Char('\n')).toStdString());
 }
 
 class TecScriptsTest : public tec_testing::TecFormsTest {};

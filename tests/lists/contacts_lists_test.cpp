@@ -191,6 +191,35 @@ TEST_F(EmployersTest, AddressLinesCategoryAndPlacements)
     EXPECT_EQ(report_.vsp1.pages().front().orientation, print::orPortrait);
 }
 
+// A contact's name in a script whose letters join reads back from the
+// list's PDF whole, as it is stored, beside the student names in the same
+// script the list of placements prints.
+TEST_F(EmployersTest, AContactsJoinedLettersReadBackWholeFromThePdf)
+{
+    const QStringList contacts{QStringLiteral("राहुल"), QStringLiteral("प्रिया शर्मा"), QStringLiteral("बलराम")};
+    for (int i = 0; i < contacts.size(); ++i) {
+        const auto e = employer(QStringLiteral("Employer %1").arg(i + 1), db::Value(-1));
+        d_->execute(QStringLiteral("Update [Employers] set [Contact] = ? where [ID] = ?"), {contacts[i], db::Value(e)});
+        placement(student(QStringLiteral("राहुल"), QStringLiteral("Student %1").arg(i + 1)), QStringLiteral("Yard"),
+                  QStringLiteral("Retail"), e);
+    }
+    lists::print_employers(report_, *d_, true, false);
+    report_.vsp1.EndDoc();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("employers.pdf"));
+    ASSERT_TRUE(print::save_pdf(report_.vsp1, pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+    for (const QString& c : contacts)
+        EXPECT_TRUE(text.contains(QStringLiteral("\n%1\n").arg(c).normalized(QString::NormalizationForm_C)))
+            << c.toStdString() << " in\n" << text.toStdString();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("राहुल, Student %1").arg(i).normalized(QString::NormalizationForm_C)))
+            << text.toStdString();
+}
+
 TEST_F(EmployersTest, AnEmptyRegisterPrintsNoHead)
 {
     lists::print_employers(report_, *d_, false, true);

@@ -22,11 +22,10 @@ namespace testing_support {
 struct ScriptName {
     QString script;   // what a failure names
     QString name;
-    // pdftotext puts these letters in an order of its own: N'Ko it takes
-    // for left to right, and a marked cluster of letters and points in a
-    // right-to-left line it reverses. Each letter is still to be read,
-    // none in another form.
-    bool readerOrders = false;
+    // pdftotext takes N'Ko letters for left-to-right ones and reads them as
+    // they stand on the page, from the left: the name is read back the other
+    // way round.
+    bool readAsTheyStand = false;
 };
 
 inline const std::vector<ScriptName>& script_names()
@@ -38,13 +37,20 @@ inline const std::vector<ScriptName>& script_names()
             {QChar::Script_Cyrillic, {QStringLiteral("Cyrillic"), QStringLiteral("Наталья")}},
             {QChar::Script_Armenian, {QStringLiteral("Armenian"), QStringLiteral("Արամ")}},
             {QChar::Script_Georgian, {QStringLiteral("Georgian"), QStringLiteral("გიორგი")}},
-            {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed"), QStringLiteral("דָּוִד"), true}},
+            {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed"), QStringLiteral("דָּוִד")}},
+            {QChar::Script_Hebrew, {QStringLiteral("Hebrew, pointed, two words"), QStringLiteral("דָּוִד כֹּהֵן")}},
             {QChar::Script_Hebrew, {QStringLiteral("Hebrew"), QStringLiteral("יעל כהן")}},
+            {QChar::Script_Hebrew,
+             {QStringLiteral("Hebrew, pointed, with a letter no font has"), QStringLiteral("אֱלִי\u05EFשֶׁבַע")}},
             {QChar::Script_Arabic, {QStringLiteral("Arabic"), QStringLiteral("محمد")}},
+            {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef"), QStringLiteral("بلال الأمين")}},
+            {QChar::Script_Arabic, {QStringLiteral("Arabic, lam-alef in a word"), QStringLiteral("صلاح")}},
+            {QChar::Script_Arabic, {QStringLiteral("Arabic, a point on its last letter"), QStringLiteral("عَلِيّ")}},
             {QChar::Script_Syriac, {QStringLiteral("Syriac"), QStringLiteral("ܡܪܝܡ")}},
             {QChar::Script_Thaana, {QStringLiteral("Thaana"), QStringLiteral("އަހުމަދު")}},
             {QChar::Script_Nko, {QStringLiteral("N'Ko"), QStringLiteral("ߒߞߏ"), true}},
             {QChar::Script_Devanagari, {QStringLiteral("Devanagari"), QStringLiteral("प्रिया शर्मा")}},
+            {QChar::Script_Devanagari, {QStringLiteral("Devanagari, a vowel sign below"), QStringLiteral("राहुल")}},
             {QChar::Script_Bengali, {QStringLiteral("Bengali"), QStringLiteral("সুমন")}},
             {QChar::Script_Gurmukhi, {QStringLiteral("Gurmukhi"), QStringLiteral("ਹਰਪ੍ਰੀਤ")}},
             {QChar::Script_Gujarati, {QStringLiteral("Gujarati"), QStringLiteral("ભાવેશ")}},
@@ -55,6 +61,9 @@ inline const std::vector<ScriptName>& script_names()
             {QChar::Script_Malayalam, {QStringLiteral("Malayalam"), QStringLiteral("അനിൽ")}},
             {QChar::Script_Sinhala, {QStringLiteral("Sinhala"), QStringLiteral("නිමල්")}},
             {QChar::Script_Thai, {QStringLiteral("Thai"), QStringLiteral("สมชาย")}},
+            {QChar::Script_Thai, {QStringLiteral("Thai, a family name"), QStringLiteral("ศรีสุข")}},
+            {QChar::Script_Thai, {QStringLiteral("Thai, as many letters as another"), QStringLiteral("สมศรี")}},
+            {QChar::Script_Thai, {QStringLiteral("Thai, the end of another"), QStringLiteral("ชาย")}},
             {QChar::Script_Lao, {QStringLiteral("Lao"), QStringLiteral("ສົມພອນ")}},
             {QChar::Script_Tibetan, {QStringLiteral("Tibetan"), QStringLiteral("བཀྲ་ཤིས")}},
             {QChar::Script_Myanmar, {QStringLiteral("Myanmar"), QStringLiteral("အောင်")}},
@@ -110,20 +119,25 @@ inline const std::vector<ScriptName>& script_names()
 
 // What a PDF of the names got wrong: each name whose letters a font on this
 // computer has, not read back from the file by pdftotext as it is stored
-// (in Unicode's composed form, as a reader copies it); each other, not among
-// the document's texts told as unprintable.
-inline QStringList script_faults(const QString& pdf, const print::Pages& pages, const std::vector<ScriptName>& names)
+// (in Unicode's composed form, as a reader copies it), or, inOrder, read back
+// only before the name printed before it; each other, not among the
+// document's texts told as unprintable.
+inline QStringList script_faults(const QString& pdf, const print::Pages& pages, const std::vector<ScriptName>& names,
+                                 bool inOrder = false)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {QStringLiteral("pdftotext could not read %1").arg(pdf)};
-    // pdftotext sets a line of right-to-left text between embedding marks.
+    // pdftotext sets a line of right-to-left text between embedding marks;
+    // a right-to-left name whose last letter carries a point is given a
+    // right-to-left mark after it, which holds the point to its letter.
     const QString text = QString::fromUtf8(p.readAllStandardOutput())
-                             .remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")))
+                             .remove(QRegularExpression(QStringLiteral("[\u200F\u202A-\u202E]")))
                              .normalized(QString::NormalizationForm_C);
     const std::vector<print::UnprintableText> told = print::unprintable_texts(pages);
     QStringList out;
+    qsizetype from = 0;   // where the name printed before ends in the text
     for (const ScriptName& n : names) {
         // Told: a text told of holds the name, and the characters no font
         // has are the name's own.
@@ -132,30 +146,51 @@ inline QStringList script_faults(const QString& pdf, const print::Pages& pages, 
             const QList<uint> missing = u.characters.toUcs4();
             return std::any_of(missing.begin(), missing.end(), [&own](uint c) { return own.contains(c); });
         };
-        if (std::any_of(told.begin(), told.end(),
-                        [&](const print::UnprintableText& u) { return u.text.contains(n.name) && ours(u); }))
+        // A name told of reads as nothing where no font has its letters:
+        // none of them is in the text, and the rest reads back whole on
+        // either side of each (where a box stands on the paper).
+        const auto it = std::find_if(told.begin(), told.end(),
+                                     [&](const print::UnprintableText& u) { return u.text.contains(n.name) && ours(u); });
+        if (it != told.end()) {
+            const QList<uint> missing = it->characters.toUcs4();
+            for (const uint c : missing)
+                if (own.contains(c) && text.contains(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1)))
+                    out << QStringLiteral("%1 \"%2\": U+%3, which no font has, read back")
+                               .arg(n.script, n.name)
+                               .arg(c, 4, 16, QLatin1Char('0'));
+            QStringList parts{QString()};
+            for (const uint c : own) {
+                if (missing.contains(c) || QChar::isSpace(c))
+                    parts << QString();
+                else
+                    parts.back() += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            }
+            for (const QString& part : parts)
+                if (!part.isEmpty() && !text.contains(part.normalized(QString::NormalizationForm_C)))
+                    out << QStringLiteral("%1 \"%2\": \"%3\", which the fonts have, not read back whole")
+                               .arg(n.script, n.name, part);
             continue;
-        const QString stored = n.name.normalized(QString::NormalizationForm_C);
-        bool read = text.contains(stored);
-        if (!read && n.readerOrders) {
-            // A line's characters that are the name's, in any order.
-            const auto letters = [&stored](const QString& s) {
-                QString kept;
-                for (const QChar c : s)
-                    if (stored.contains(c) && !c.isSpace())
-                        kept += c;
-                std::sort(kept.begin(), kept.end());
-                return kept;
-            };
-            for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\n\f]"))))
-                read = read || letters(line) == letters(stored);
         }
-        if (!read) {
-            QString codes;
-            for (const char32_t c : stored.toUcs4())
-                codes += QStringLiteral(" %1").arg(uint(c), 4, 16, QLatin1Char('0'));
-            out << QStringLiteral("%1 \"%2\" (%3) not read back").arg(n.script, n.name, codes.trimmed());
+        // The marks that set a name apart in its direction are no letters.
+        QString stored = QString(n.name).remove(QRegularExpression(QStringLiteral("[\u2066-\u2069]")))
+                             .normalized(QString::NormalizationForm_C);
+        if (n.readAsTheyStand) {
+            QList<uint> codes = stored.toUcs4();
+            std::reverse(codes.begin(), codes.end());
+            stored = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
         }
+        const qsizetype at = text.indexOf(stored, inOrder ? from : 0);
+        if (at >= 0) {
+            from = at + stored.size();
+            continue;
+        }
+        QString codes;
+        for (const char32_t c : stored.toUcs4())
+            codes += QStringLiteral(" %1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        out << QStringLiteral("%1 \"%2\" (%3) %4")
+                   .arg(n.script, n.name, codes.trimmed(),
+                        text.contains(stored) ? QStringLiteral("read back before the name printed before it")
+                                              : QStringLiteral("not read back"));
     }
     return out;
 }

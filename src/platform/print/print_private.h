@@ -72,8 +72,10 @@ void tell_unprintable(const Pages& pages);
 
 // A saved PDF file whose text a reader takes as it was written: each cluster
 // of glyphs in a script whose letters join (प्रि), where the glyphs' own
-// characters are not its letters in their order, is marked with its letters.
-// The file as it was made where no text needs it.
+// characters are not its letters in their order, is marked with its letters,
+// taken from the text drawn in its place (the pages drawn again, their
+// pieces of text taken with the file's text objects in order). The file as
+// it was made where no text needs it.
 QByteArray with_cluster_letters(const QByteArray& pdf, const Pages& pages);
 
 // The print font whose cell height (ascent plus descent) is `cellTwips`.

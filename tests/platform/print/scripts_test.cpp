@@ -151,13 +151,23 @@ TEST(PrintedScripts, ACharacterNoFontHasIsToldOncePerDocument)
 
 // A name in every script, each kind of text to a PDF of its own: the file is
 // written, every name a font has reads back from that file as it is stored,
-// and the document tells, once, of the names no font has.
+// in the order printed, and the document tells, once, of the names no font
+// has, whose letters the file leaves out.
 TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
 {
-    const std::vector<testing_support::ScriptName>& names = testing_support::script_names();
+    // Beside them, names in sentences with figures, one set apart in its
+    // direction as a sentence composed round a name sets it.
+    std::vector<testing_support::ScriptName> names = testing_support::script_names();
+    names.push_back({QStringLiteral("Devanagari, in a sentence with figures"), QStringLiteral("Total cost for प्रिया शर्मा: $120.50")});
+    names.push_back(
+        {QStringLiteral("Arabic, set apart in a sentence"), QStringLiteral("Total cost for \u2068مطعم الأرز\u2069: $0.00")});
     const auto flowing = [&](Document& d) {
         for (const auto& n : names)
             d.Paragraph(n.name);
+    };
+    const auto bold = [&](Document& d) {
+        d.setFontBold(true);
+        flowing(d);
     };
     const auto table = [&](Document& d) {
         for (const auto& n : names)
@@ -175,23 +185,40 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
             top += 300;
         }
     };
+    // Three names to a header; a sentence, which a third of the line would
+    // cut short, heads its page alone.
     const auto header = [&](Document& d) {
-        for (std::size_t i = 0; i < names.size(); i += 3) {
-            QStringList three;
-            for (std::size_t k = i; k < i + 3; ++k)
-                three << (k < names.size() ? names[k].name : QString());
+        QStringList three;
+        bool first = true;
+        const auto page = [&] {
+            if (three.isEmpty())
+                return;
+            while (three.size() < 3)
+                three << QString();
+            if (!first)
+                d.NewPage();
+            first = false;
             d.setHeader(three.join(QLatin1Char('|')));
             d.Paragraph(QStringLiteral("Page"));
-            if (i + 3 < names.size())
-                d.NewPage();
+            three.clear();
+        };
+        for (const auto& n : names) {
+            const bool sentence = n.name.size() > 24;
+            if (sentence)
+                page();
+            three << n.name;
+            if (sentence || three.size() == 3)
+                page();
         }
+        page();
     };
-    const auto rich = [&](Document& d) {
+    const auto rich = [&](Document& d, bool inBold) {
         QTextDocument doc;
         QTextCursor cur(&doc);
         QTextCharFormat f;
         f.setFontFamilies({QStringLiteral("Arial")});
         f.setFontPointSize(11);
+        f.setFontWeight(inBold ? QFont::Bold : QFont::Normal);
         QStringList all;
         for (const auto& n : names)
             all << n.name;
@@ -205,11 +232,19 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
             d.NewPage();
         }
     };
+    // Each name on a line of its own is read in the order printed; a
+    // header's three names on one line a reader takes in its own order.
     const struct {
         const char* what;
         std::function<void(Document&)> print;
-    } paths[] = {{"flowing text", flowing}, {"a table", table}, {"a bold caption", caption}, {"a header", header},
-                 {"rich text", rich}};
+        bool inOrder;
+    } paths[] = {{"flowing text", flowing, true},
+                 {"bold flowing text", bold, true},
+                 {"a table", table, true},
+                 {"a bold caption", caption, true},
+                 {"a header", header, false},
+                 {"rich text", [&](Document& d) { rich(d, false); }, true},
+                 {"bold rich text", [&](Document& d) { rich(d, true); }, true}};
     QTemporaryDir dir;
     for (const auto& path : paths) {
         SCOPED_TRACE(path.what);
@@ -223,7 +258,7 @@ TEST(PrintedScripts, EveryScriptThroughEveryKindOfText)
         ui::script::end();
         const QString pdf = dir.filePath(QString::fromLatin1(path.what) + QStringLiteral(".pdf"));
         ASSERT_TRUE(print::save_pdf(d, pdf));
-        const QStringList faults = testing_support::script_faults(pdf, d.pages(), names);
+        const QStringList faults = testing_support::script_faults(pdf, d.pages(), names, path.inOrder);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << names.size() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
     }
 }
