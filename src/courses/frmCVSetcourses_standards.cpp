@@ -92,31 +92,28 @@ void frmCVSetcourses::wire_standards()
     // assessment once its row names it: what is typed in a row without them
     // stays on the screen, and the user is told as the row is left. A way
     // out of the course asks about the row itself (settle_rows_not_kept).
+    // A stored row lost what makes it a record; a new one never had it.
+    const auto told = [](int row, const QString& what, const QString& keep) {
+        return QStringLiteral("Row ") + QString::number(row) + QStringLiteral(" of ") + what +
+               QStringLiteral(", so what is typed in it is not stored.") + QLatin1Char('\r') + keep;
+    };
     unitsWatch_ = new ui::UnkeptRowWatch(
         u, [this](int row) { return unit_row_unkept(row); },
-        [this](int row) {
-            if (!vsfCourseunits->TextMatrix(row, cID).isEmpty())
-                return QStringLiteral("Row ") + QString::number(row) +
-                       QStringLiteral(" of the course's standards lacks the standard's number or version, so what is "
-                                      "changed in it is not stored.") +
-                       QLatin1Char('\r') + QStringLiteral("Type the standard's number and version to keep it.");
-            return QStringLiteral("Row ") + QString::number(row) +
-                   QStringLiteral(" of the course's standards holds no standard yet (its number and version), so "
-                                  "what is typed in it is not stored.") +
-                   QLatin1Char('\r') + QStringLiteral("Type the standard's number and version to keep it.");
+        [this, told](int row) {
+            return told(row,
+                        vsfCourseunits->TextMatrix(row, cID).isEmpty()
+                            ? QStringLiteral("the course's standards holds no standard yet (its number and version)")
+                            : QStringLiteral("the course's standards lacks the standard's number or version"),
+                        QStringLiteral("Type the standard's number and version to keep it."));
         });
     otherWatch_ = new ui::UnkeptRowWatch(
         o, [this](int row) { return other_row_unkept(row); },
-        [this](int row) {
-            if (!vsfCourseother->TextMatrix(row, oID).isEmpty())
-                return QStringLiteral("Row ") + QString::number(row) +
-                       QStringLiteral(" of the other assessments lacks the assessment's name, so what is changed in "
-                                      "it is not stored.") +
-                       QLatin1Char('\r') + QStringLiteral("Type the assessment to keep it.");
-            return QStringLiteral("Row ") + QString::number(row) +
-                   QStringLiteral(" of the other assessments names no assessment yet, so what is typed in it is not "
-                                  "stored.") +
-                   QLatin1Char('\r') + QStringLiteral("Type the assessment to keep it.");
+        [this, told](int row) {
+            return told(row,
+                        vsfCourseother->TextMatrix(row, oID).isEmpty()
+                            ? QStringLiteral("the other assessments names no assessment yet")
+                            : QStringLiteral("the other assessments lacks the assessment's name"),
+                        QStringLiteral("Type the assessment to keep it."));
         });
     for (ui::UnkeptRowWatch* watch : {unitsWatch_, otherWatch_})
         for (QWidget* wayOut : {static_cast<QWidget*>(vsfCurrentcourses), static_cast<QWidget*>(cmdAddnewcourse),

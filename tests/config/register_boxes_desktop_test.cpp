@@ -88,6 +88,15 @@ protected:
         EXPECT_EQ(seen.texts, QStringList{});
     }
 
+    // Types over the box and leaves it by Tab, nothing said: the year file
+    // then gives `expected` for the query.
+    void stored_by_tab(QLineEdit* box, const QString& typed, const QString& query, const QString& expected)
+    {
+        ASSERT_TRUE(desktop::type_over(box, typed)) << box->text().toStdString();
+        quiet([] { desktop::key(QStringLiteral("Tab")); });
+        EXPECT_TRUE(desktop::wait_until([&] { return read(query) == expected; })) << read(query).toStdString();
+    }
+
     // desktop::type_over, with the at sign of an e-mail address.
     static bool type_over(QLineEdit* box, const QString& typed)
     {
@@ -137,12 +146,9 @@ TEST_F(RegisterBoxesDesktopTest, AProviderNumberWithALetterIsToldAndKeptAndOnlyI
 
     // Only the contact typed: the provider is stored, and no standard's code
     // is touched, the namesake's 301 included.
-    ASSERT_TRUE(desktop::type_over(p->txtProvider[3], QStringLiteral("Kim")));
-    quiet([] { desktop::key(QStringLiteral("Tab")); });
-    EXPECT_TRUE(desktop::wait_until([&] {
-        return read(QStringLiteral("select [Contact] from [Providers] where [Provider] = 'Acme Training'")) ==
-               QLatin1String("'Kim'");
-    }));
+    stored_by_tab(p->txtProvider[3], QStringLiteral("Kim"),
+                  QStringLiteral("select [Contact] from [Providers] where [Provider] = 'Acme Training'"),
+                  QStringLiteral("'Kim'"));
     EXPECT_EQ(read(standards), asSeeded);
 
     // "3O1", with a letter O: told, nothing stored, the box keeps it (while
@@ -173,12 +179,9 @@ TEST_F(RegisterBoxesDesktopTest, AProviderNumberWithALetterIsToldAndKeptAndOnlyI
 
     // The number put right: stored, and carried to Acme's own standard only.
     ASSERT_NO_FATAL_FAILURE(choose_acme());
-    ASSERT_TRUE(desktop::type_over(p->txtProvider[1], QStringLiteral("302")));
-    quiet([] { desktop::key(QStringLiteral("Tab")); });
-    EXPECT_TRUE(desktop::wait_until([&] {
-        return read(QStringLiteral("select [Provider code] from [Providers] where [Provider] = 'Acme Training'")) ==
-               QLatin1String("302");
-    }));
+    stored_by_tab(p->txtProvider[1], QStringLiteral("302"),
+                  QStringLiteral("select [Provider code] from [Providers] where [Provider] = 'Acme Training'"),
+                  QStringLiteral("302"));
     EXPECT_EQ(read(standards), QStringLiteral("'Acme Training','302','1'\n'ACME TRAINING','301','2'\n'Other','300','1'"));
 }
 
@@ -247,12 +250,9 @@ TEST_F(RegisterBoxesDesktopTest, AnAssessorsDetailsWithoutANameAndANumberWithALe
     // The number put right is stored.
     click_row(p->vsfAssessors, QStringLiteral("Hemi Walker"));
     ASSERT_TRUE(desktop::wait_until([&] { return p->txtAssessor[0]->text() == QLatin1String("Hemi Walker"); }));
-    ASSERT_TRUE(desktop::type_over(p->txtAssessor[1], QStringLiteral("3391")));
-    quiet([] { desktop::key(QStringLiteral("Tab")); });
-    EXPECT_TRUE(desktop::wait_until([&] {
-        return read(QStringLiteral("select [Number] from [Assessors] where [Name] = 'Hemi Walker'")) ==
-               QLatin1String("'3391'");
-    }));
+    stored_by_tab(p->txtAssessor[1], QStringLiteral("3391"),
+                  QStringLiteral("select [Number] from [Assessors] where [Name] = 'Hemi Walker'"),
+                  QStringLiteral("'3391'"));
 }
 
 }  // namespace
