@@ -5,8 +5,6 @@
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
-#include <QRegularExpressionValidator>
-
 using namespace basCV;
 
 namespace config {
@@ -42,11 +40,6 @@ AssessorsPage::AssessorsPage(QWidget* parent) : GridRegisterPage(parent)
                              {5, "Email"},
                              {6, "Postal Address"},
                              {10, "Physical Address"}}});
-
-    // The number is stored as a number: the box takes only what can be one
-    // (digits, a sign, a point, an exponent), so no typed letter turns it into 0.
-    txtAssessor[1]->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(R"(\s*[-+]?[\d ]*\.?[\d ]*([eE][-+]?\d*)?)")), txtAssessor[1]));
 
     connect(vsfAssessors, &ui::FlexGrid::Click, this, [this] { vsfAssessors_Click(); });
     connect(cmdAddassessor, &QPushButton::clicked, this, [this] { cmdAddassessor_Click(); });
@@ -88,8 +81,25 @@ void AssessorsPage::vsfAssessors_Click()
 void AssessorsPage::txtAssessor_LostFocus(int)
 {
     const QString name = txtAssessor[0]->text();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        // Nothing is stored without a name; what is typed beside it is not
+        // passed over in silence.
+        for (const QLineEdit* box : txtAssessor)
+            if (!box->text().isEmpty()) {
+                ui::MsgBox(QStringLiteral("This assessor does not yet have a name"));
+                return;
+            }
         return;
+    }
+    // A number typed with anything but digits ("A-3391") is not stored as
+    // the number it holds: the user is told, and the box keeps what was
+    // typed to be put right. One left as the chosen row showed it stays as
+    // stored.
+    if (const QString number = txtAssessor[1]->text();
+        box_changed(1) && !number.isEmpty() && !digits_only(number)) {
+        ui::MsgBox(QStringLiteral("The assessor number must be in digits only, so the assessor has not been saved."));
+        return;
+    }
     errors::guard("frmCVConfig", "txtAssessor_LostFocus", [&] {
         DbJob job(QStringLiteral("Save assessor"));
         const bool isNew = lCurrassessor == 0;

@@ -2,7 +2,8 @@
 // grid of every assessor, fourteen boxes for the one chosen, and buttons to
 // begin a new assessor and to delete the chosen one. The assessor is stored
 // each time one of its boxes loses the focus; a new assessor whose name is
-// already in the register (letter case aside) is refused.
+// already in the register (letter case aside) is refused, and details without
+// a name, or a number typed with anything but digits, are told and not stored.
 #pragma once
 
 #include "config/GridRegisterPage.h"

@@ -31,9 +31,13 @@ void setup_vsfdoctors(ui::FlexGrid* g)
     g->setFixedRows(1);
     const char* heads[] = {"ID", "Name", "Address", "Phone"};
     const int widths[] = {0, 2500, 4500, 1500};
+    // Typing stops at the widths of the [Doctors] columns, so that what is
+    // typed is what is stored.
+    const int limits[] = {0, 50, 100, 30};
     for (int c = 0; c < 4; ++c) {
         g->setTextMatrix(0, c, QString::fromLatin1(heads[c]));
         g->setColWidth(c, widths[c]);
+        g->setColMaxLength(c, limits[c]);
     }
 }
 

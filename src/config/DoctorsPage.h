@@ -15,7 +15,8 @@ namespace config {
 
 // The doctors grid's layout (shared with the students window's doctors
 // panel): empties the grid and gives it the columns "ID" (hidden), "Name",
-// "Address" and "Phone" under one heading row.
+// "Address" and "Phone" under one heading row, each taking no more typing
+// than its column holds.
 void setup_vsfdoctors(ui::FlexGrid* grid);
 
 class DoctorsPage : public RegisterPage {

@@ -95,12 +95,24 @@ void ProvidersPage::txtProvider_LostFocus(int)
             ui::MsgBox(no_number_message());
         return;
     }
+    // A number or location typed with anything but digits ("3O1" with a
+    // letter O) is not read as the number it begins with: the provider is
+    // not stored, the user is told, and the box keeps what was typed to be
+    // put right. One left as the chosen row showed it stays as stored.
+    if (box_changed(1) && !digits_only(code)) {
+        ui::MsgBox(number_refused_message());
+        return;
+    }
+    if (box_changed(2) && !txtProvider[2]->text().isEmpty() && !digits_only(txtProvider[2]->text())) {
+        ui::MsgBox(location_refused_message());
+        return;
+    }
     save_provider();
 }
 
 void ProvidersPage::save_provider()
 {
-    // A number or location typed is stored as the number it begins with,
+    // A number or location typed (digits alone) is stored as its number,
     // and the box shows that once it is stored (a number not yet typed is
     // no number: the provider waits for it); one left as the chosen row
     // showed it stays as stored.
@@ -120,6 +132,7 @@ void ProvidersPage::save_provider()
             // stored together or not at all.
             db::Transaction tx(d);
             auto rs = open_row(d, QStringLiteral("Providers"), isNew, lCurrprovider);
+            const QString oldCode = isNew ? QString() : rs->field(2).text();
             for (int i = 0; i < 15; ++i) {
                 const QString text = txtProvider[size_t(i)]->text();
                 if (i == 1 || i == 2)
@@ -127,17 +140,12 @@ void ProvidersPage::save_provider()
                 else
                     store_box(*rs, i, text);
             }
-            if (!isNew) {
-                auto units =
-                    d.openRecordset(QStringLiteral("Select * from [Placement units] where [Provider] = ?"), {name});
-                while (!units->eof()) {
-                    recordset_action(*units, rsEdit);
-                    units->set(9, code);
-                    recordset_action(*units, rsUpdate);
-                    units->moveNext();
-                }
-                units->close();
-            }
+            // A number typed is carried to the placement standards of this
+            // name that held the provider's old number; a namesake of
+            // another number is another provider, and a save that leaves
+            // the number as shown rewrites no standard.
+            if (!isNew && box_changed(1))
+                carry_provider_number(d, name, oldCode, code);
             rs->update();
             tx.commit();
             for (const int i : {1, 2})

@@ -1,7 +1,8 @@
 // The providers page: the register of course and standard providers in
 // [Providers] — a grid of every provider, fifteen boxes for the one chosen,
 // and buttons to begin a new provider and to delete the chosen one. The
-// provider is stored each time one of its boxes loses the focus.
+// provider is stored each time one of its boxes loses the focus; a number or
+// location typed with anything but digits is told and not stored.
 #pragma once
 
 #include "config/GridRegisterPage.h"

@@ -53,6 +53,16 @@ bool same_code(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
+bool digits_only(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 void show_in_box(QLineEdit* box, const QString& text, int limit)
 {
     ui::limit_length(box, limit);

@@ -39,6 +39,11 @@ QPushButton* page_button(QWidget* page, const QString& caption, const char* name
 // wholly as numbers ("0225" and "225"), else as texts without regard to case.
 bool same_code(const QString& a, const QString& b);
 
+// Whether a typed number is digits alone ("0225"), as a register's number
+// box must hold it: no sign, point, blank or letter ("3O1" with a letter O
+// is not 301). The empty text is none.
+bool digits_only(const QString& text);
+
 // Shows a text in a box that limits typing to `limit` characters (0: no
 // limit) without cutting a longer stored text: the box then takes that text
 // whole, and the limit applies again once the page empties the box.

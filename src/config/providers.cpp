@@ -5,6 +5,7 @@
 #include "store/basCV.h"
 
 #include <QRegularExpression>
+#include <functional>
 
 namespace config {
 
@@ -29,11 +30,43 @@ StoredProvider stored_of(const db::Recordset& rs)
     return {true, rs.field(1).text(), rs.field(2).text(), rs.field(3).text()};
 }
 
+// Rewrites, through `write`, each [Placement units] row of the provider
+// of that name and number: a namesake of another number is another
+// provider, and keeps its rows. Returns the rows rewritten.
+int rewrite_standards_of(db::Database& d, const QString& name, const QString& code,
+                         const std::function<void(db::Recordset&)>& write)
+{
+    int n = 0;
+    auto units = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Provider] = ?"), {name});
+    for (; !units->eof(); units->moveNext()) {
+        if (!config::same_code(units->field(9).text(), code))
+            continue;
+        basCV::recordset_action(*units, basCV::rsEdit);
+        write(*units);
+        basCV::recordset_action(*units, basCV::rsUpdate);
+        ++n;
+    }
+    units->close();
+    return n;
+}
+
 }  // namespace
 
 QString no_number_message()
 {
     return QStringLiteral("This provider does not yet have a number, so it has not been saved.");
+}
+
+QString number_refused_message()
+{
+    return QStringLiteral("The provider number must be in digits only, for example 225, so the provider has not been "
+                          "saved.");
+}
+
+QString location_refused_message()
+{
+    return QStringLiteral("The location code must be in digits only, for example 5, so the provider has not been "
+                          "saved.");
 }
 
 QString stored_number_text(const QString& typed)
@@ -96,18 +129,10 @@ Carried carry_provider_change(db::Database& d, const QString& oldName, const QSt
 {
     Carried n;
     db::Transaction tx(d);
-    auto units = d.openRecordset(QStringLiteral("Select * from [Placement units] where [Provider] = ?"), {oldName});
-    for (; !units->eof(); units->moveNext()) {
-        // A namesake of another number is another provider.
-        if (!config::same_code(units->field(9).text(), oldCode))
-            continue;
-        basCV::recordset_action(*units, basCV::rsEdit);
-        units->set(8, newName);
-        units->set(9, newCode);
-        basCV::recordset_action(*units, basCV::rsUpdate);
-        ++n.standards;
-    }
-    units->close();
+    n.standards = rewrite_standards_of(d, oldName, oldCode, [&](db::Recordset& unit) {
+        unit.set(8, newName);
+        unit.set(9, newCode);
+    });
     auto courses = d.openRecordset(QStringLiteral("Select * from [Courses] where [Provider] = ?"), {oldName});
     for (; !courses->eof(); courses->moveNext()) {
         if (!config::same_code(courses->field(QStringLiteral("Code")).text(), oldCode))
@@ -119,6 +144,14 @@ Carried carry_provider_change(db::Database& d, const QString& oldName, const QSt
         ++n.courses;
     }
     courses->close();
+    tx.commit();
+    return n;
+}
+
+int carry_provider_number(db::Database& d, const QString& name, const QString& oldCode, const QString& newCode)
+{
+    db::Transaction tx(d);
+    const int n = rewrite_standards_of(d, name, oldCode, [&](db::Recordset& unit) { unit.set(9, newCode); });
     tx.commit();
     return n;
 }

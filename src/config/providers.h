@@ -32,6 +32,12 @@ struct StoredProvider {
 // or saved: it is not stored until it has a number.
 QString no_number_message();
 
+// What the user is told of a provider's number, or location code, typed
+// with anything but digits ("3O1" with a letter O): the provider is not
+// stored until it is put right.
+QString number_refused_message();
+QString location_refused_message();
+
 // What a provider's number or location box holds once the provider is
 // stored: [Providers] keeps the number the typed text begins with ("abc" is
 // 0, "12b" is 12), so that is what the box shows and what the placement
@@ -77,6 +83,13 @@ struct Carried {
 };
 Carried carry_provider_change(db::Database& d, const QString& oldName, const QString& oldCode,
                               const QString& newName, const QString& newCode);
+
+// Carries a provider's new number to the placement standards that held its
+// old one: every [Placement units] row of that name (same_provider_name)
+// whose code is the old number (by value) takes the new number's text as
+// typed ("0225"); a namesake of another number keeps its code, and nothing
+// else of a row changes. Returns the standards rewritten.
+int carry_provider_number(db::Database& d, const QString& name, const QString& oldCode, const QString& newCode);
 
 // A provider's save with its carry, in one transaction: the row of that key
 // is rewritten from the boxes and, with `carry`, the name and number it held

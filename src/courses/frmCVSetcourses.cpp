@@ -430,9 +430,9 @@ void frmCVSetcourses::cmdClosesetupcourses_Click()
         unload();
         return;
     }
-    // The provider's and the course's typed edits are offered before the
-    // window goes.
-    if (!settle_provider() || !settle_course())
+    // The provider's and the course's typed edits, and the rows of its
+    // grids that are not stored, are offered before the window goes.
+    if (!settle_provider() || !settle_rows_not_kept() || !settle_course())
         return;
     bLoading = -1;
     cross_check_students();
@@ -472,11 +472,14 @@ void frmCVSetcourses::unload()
 
 void frmCVSetcourses::closeEvent(QCloseEvent* event)
 {
-    // Only "Close" ends the window.
-    if (!unloaded_)
-        event->ignore();
-    else
+    if (unloaded_) {
         QDialog::closeEvent(event);
+        return;
+    }
+    // The window's close box is "Close": what is typed and not stored is
+    // asked about, and the window ends only as "Close" ends it.
+    event->ignore();
+    cmdClosesetupcourses_Click();
 }
 
 void frmCVSetcourses::reject()

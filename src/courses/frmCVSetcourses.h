@@ -53,6 +53,10 @@ public:
 
 }  // namespace courses
 
+namespace ui {
+class UnkeptRowWatch;
+}
+
 class frmCVSetcourses : public QDialog {
     Q_OBJECT
 public:
@@ -93,6 +97,12 @@ public:
     bool settle_course();
     // Marks the course shown as holding an edit not saved: the save button light red.
     void mark_course_typed();
+    // Before the course's grids are left (another course, a new one, the
+    // closing): rows that hold typing their saves leave out (a standard
+    // without its number or version, an assessment without its name) are
+    // named, and the user asked whether to go on without them. False when
+    // the answer is not Yes: the course stays shown with the rows.
+    bool settle_rows_not_kept();
     void cmdDeletethiscourse_Click();
     void Command12_Click();
 
@@ -239,6 +249,10 @@ private:
     bool reach_year(const char* procedure);
     // The provider editor's controls, for the editor's one code.
     courses::ProviderEditor provider_editor();
+    // Whether a row of the standards grid, or of the other assessments',
+    // holds typing that the grid's save leaves out.
+    bool unit_row_unkept(int row) const;
+    bool other_row_unkept(int row) const;
 
     // The [Units] row of each picker row (row i + 1).
     std::vector<std::int64_t> pickerKeys_;
@@ -252,6 +266,8 @@ private:
     int pendingFill_ = -1;       // a pathway asked for meanwhile
     int listedVps_ = 0;          // the pathway whose standards the picker lists
 
+    ui::UnkeptRowWatch* unitsWatch_ = nullptr;   // tells of a standards row left not stored
+    ui::UnkeptRowWatch* otherWatch_ = nullptr;   // and of an other-assessments row
     courses::CourseWindowCaller* caller_;
     bool unloaded_ = false;
     bool yearLost_ = false;

@@ -41,7 +41,8 @@ std::vector<QStringList> course_grid_rows(db::Recordset& rs, std::initializer_li
 }
 
 // Fills a course grid below its heading with the rows, then 20 empty rows
-// for new entries and no current cell. No rows leave the grid as it was set
+// for new entries and no current cell. Each cell keeps what it shows, so
+// that a cell changed since is known. No rows leave the grid as it was set
 // up.
 void fill_course_grid(ui::FlexGrid* g, const std::vector<QStringList>& rows)
 {
@@ -51,7 +52,7 @@ void fill_course_grid(ui::FlexGrid* g, const std::vector<QStringList>& rows)
     for (const QStringList& row : rows) {
         const int r = g->AddItem();
         for (int c = 0; c < row.size(); ++c)
-            g->setTextMatrix(r, c, row[c]);
+            g->setStoredText(r, c, row[c]);
     }
     g->setRows(g->Rows() + 20);
     g->setRow(-1);
@@ -75,7 +76,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
                 shown = r;
         vsfCurrentcourses->setRow(shown);
     };
-    if (!settle_course()) {
+    if (!settle_rows_not_kept() || !settle_course()) {
         back_to_shown();
         return;
     }
@@ -159,7 +160,7 @@ void frmCVSetcourses::vsfCurrentcourses_Click()
 
 void frmCVSetcourses::cmdAddnewcourse_Click()
 {
-    if (!settle_course())
+    if (!settle_rows_not_kept() || !settle_course())
         return;
     clear_course_entry();
     txtCoursedef[0]->setFocus(Qt::OtherFocusReason);

@@ -90,39 +90,35 @@ void frmCVSetcourses::wire_standards()
             [this](int b, int s, float x, float y) { vsfCourseother_MouseDown(b, s, x, y); });
     // A standard is stored once its row has a number and a version, an
     // assessment once its row names it: what is typed in a row without them
-    // stays on the screen, and the user is told as the row is left.
-    const auto holds_text = [](ui::FlexGrid* g, int row) {
-        for (int c = 1; c < g->Cols(); ++c)
-            if (!g->TextMatrix(row, c).trimmed().isEmpty())
-                return true;
-        return false;
+    // stays on the screen, and the user is told as the row is left. A way
+    // out of the course asks about the row itself (settle_rows_not_kept).
+    // A stored row lost what makes it a record; a new one never had it.
+    const auto told = [](int row, const QString& what, const QString& keep) {
+        return QStringLiteral("Row ") + QString::number(row) + QStringLiteral(" of ") + what +
+               QStringLiteral(", so what is typed in it is not stored.") + QLatin1Char('\r') + keep;
     };
-    new ui::UnkeptRowWatch(
-        u,
-        [this, holds_text](int row) {
-            ui::FlexGrid* g = vsfCourseunits;
-            return !no_course(lCourseid) && row >= 1 && row < g->Rows() && g->TextMatrix(row, cID).isEmpty() &&
-                   (g->TextMatrix(row, cUnit).isEmpty() || g->TextMatrix(row, cVer).isEmpty()) && holds_text(g, row);
-        },
-        [](int row) {
-            return QStringLiteral("Row ") + QString::number(row) +
-                   QStringLiteral(" of the course's standards holds no standard yet (its number and version), so "
-                                  "what is typed in it is not stored.") +
-                   QLatin1Char('\r') + QStringLiteral("Type the standard's number and version to keep it.");
+    unitsWatch_ = new ui::UnkeptRowWatch(
+        u, [this](int row) { return unit_row_unkept(row); },
+        [this, told](int row) {
+            return told(row,
+                        vsfCourseunits->TextMatrix(row, cID).isEmpty()
+                            ? QStringLiteral("the course's standards holds no standard yet (its number and version)")
+                            : QStringLiteral("the course's standards lacks the standard's number or version"),
+                        QStringLiteral("Type the standard's number and version to keep it."));
         });
-    new ui::UnkeptRowWatch(
-        o,
-        [this, holds_text](int row) {
-            ui::FlexGrid* g = vsfCourseother;
-            return !no_course(lCourseid) && row >= 1 && row < g->Rows() && g->TextMatrix(row, oID).isEmpty() &&
-                   g->TextMatrix(row, oObjective).trimmed().isEmpty() && holds_text(g, row);
-        },
-        [](int row) {
-            return QStringLiteral("Row ") + QString::number(row) +
-                   QStringLiteral(" of the other assessments names no assessment yet, so what is typed in it is not "
-                                  "stored.") +
-                   QLatin1Char('\r') + QStringLiteral("Type the assessment to keep it.");
+    otherWatch_ = new ui::UnkeptRowWatch(
+        o, [this](int row) { return other_row_unkept(row); },
+        [this, told](int row) {
+            return told(row,
+                        vsfCourseother->TextMatrix(row, oID).isEmpty()
+                            ? QStringLiteral("the other assessments names no assessment yet")
+                            : QStringLiteral("the other assessments lacks the assessment's name"),
+                        QStringLiteral("Type the assessment to keep it."));
         });
+    for (ui::UnkeptRowWatch* watch : {unitsWatch_, otherWatch_})
+        for (QWidget* wayOut : {static_cast<QWidget*>(vsfCurrentcourses), static_cast<QWidget*>(cmdAddnewcourse),
+                                static_cast<QWidget*>(cmdClosesetupcourses)})
+            watch->asked_by(wayOut);
 
     connect(cmbVps, &QComboBox::activated, this, [this] { cmbVps_Click(); });
     connect(txtUs, &QLineEdit::textChanged, this, [this] { txtUs_Change(); });
@@ -167,6 +163,66 @@ void frmCVSetcourses::tell_no_course_for_others()
     otherToldNoCourse_ = true;
     ui::MsgBox(QStringLiteral("Please either select a course or enter the basic course details and save them "
                               "before attempting to attach other assessments to the course."));
+}
+
+namespace {
+
+// Whether a row the save leaves out holds something it would lose: a new
+// row anything but blanks beside its key, a stored row a cell changed since
+// the course was shown (a stored row as the file holds it, whatever it
+// lacks, loses nothing).
+bool loses_typing(const ui::FlexGrid* g, int row)
+{
+    const bool stored = !g->TextMatrix(row, 0).isEmpty();
+    for (int c = 1; c < g->Cols(); ++c)
+        if (stored ? !g->CellKept(row, c) : !g->TextMatrix(row, c).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool frmCVSetcourses::unit_row_unkept(int row) const
+{
+    const ui::FlexGrid* g = vsfCourseunits;
+    return !no_course(lCourseid) && row >= 1 && row < g->Rows() &&
+           (g->TextMatrix(row, cUnit).isEmpty() || g->TextMatrix(row, cVer).isEmpty()) && loses_typing(g, row);
+}
+
+bool frmCVSetcourses::other_row_unkept(int row) const
+{
+    const ui::FlexGrid* g = vsfCourseother;
+    return !no_course(lCourseid) && row >= 1 && row < g->Rows() &&
+           g->TextMatrix(row, oObjective).trimmed().isEmpty() && loses_typing(g, row);
+}
+
+bool frmCVSetcourses::settle_rows_not_kept()
+{
+    // A cell still in its editor is typed: its edit is finished (and stored,
+    // where it can be) first.
+    vsfCourseunits->FinishEditing();
+    vsfCourseother->FinishEditing();
+    std::vector<int> units, others;
+    for (int r = 1; r < vsfCourseunits->Rows(); ++r)
+        if (unit_row_unkept(r))
+            units.push_back(r);
+    for (int r = 1; r < vsfCourseother->Rows(); ++r)
+        if (other_row_unkept(r))
+            others.push_back(r);
+    const QString told = basCV::rows_not_kept_told(
+        {basCV::rows_not_kept_message(units, QStringLiteral("the course's standards"),
+                                      QStringLiteral("a standard needs its number and version")),
+         basCV::rows_not_kept_message(others, QStringLiteral("the other assessments"),
+                                      QStringLiteral("an assessment needs its name"))},
+        true);
+    if (told.isEmpty())
+        return true;
+    if (ui::MsgBox(told, ui::vbYesNo | ui::vbExclamation) != ui::vbYes)
+        return false;
+    // Gone with the course: nothing is left to tell of.
+    unitsWatch_->forget();
+    otherWatch_->forget();
+    return true;
 }
 
 // Typing on the standards grid, or the other assessments', of a course not
@@ -286,7 +342,14 @@ void frmCVSetcourses::vsfCourseunits_AfterEdit(int Row, int Col)
             } else {
                 ui::MsgBox(QStringLiteral("Standard ") + code.trimmed() + QStringLiteral(" (Version ") +
                            version.trimmed() + QStringLiteral(") not found in list of standards"));
-                g->setTextMatrix(Row, cVer, QString());
+                // A stored standard keeps its number and version: the cell
+                // shows again what the file holds, and the row stays stored
+                // for what is typed in it next. A new row loses its version,
+                // and is not stored until it has one that is found.
+                if (!g->TextMatrix(Row, cID).isEmpty())
+                    g->setTextMatrix(Row, Col, unitsBefore_);
+                else
+                    g->setTextMatrix(Row, cVer, QString());
             }
         });
         if (!looked)

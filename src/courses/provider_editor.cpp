@@ -1,12 +1,13 @@
 #include "courses/provider_editor.h"
 
+#include "config/RegisterFields.h"
+
 #include "platform/errors/errors.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <vector>
 
@@ -53,9 +54,8 @@ const std::array<ProviderBox, 15>& provider_boxes()
 
 void prepare_provider_boxes(const std::array<QLineEdit*, 15>& boxes)
 {
-    // The number and the location are stored as numbers: digits only.
-    boxes[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), boxes[1]));
-    boxes[2]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), boxes[2]));
+    // The number and the location take every key: what is no number is
+    // refused aloud at the save, not dropped from the box unseen.
     for (int i = 0; i < 15; ++i)
         ui::limit_length(boxes[size_t(i)], provider_boxes()[size_t(i)].limit);
     for (int i = 0; i < 15; ++i)
@@ -191,6 +191,18 @@ bool ProviderEditor::may_close(config::ProviderBoxes& refused) const
 ProviderEditor::Saved ProviderEditor::save(
     const std::function<void(const config::StoredProvider&, bool)>& rewritten) const
 {
+    // A number or location typed with anything but digits ("3O1" with a
+    // letter O) is not stored as the number it begins with: the user is
+    // told, and the box keeps it to be put right. One shown as the list
+    // holds it stays as stored.
+    const int row = shown_row();
+    for (const int i : {1, 2}) {
+        const QString typed = boxes[size_t(i)]->text();
+        if (!typed.isEmpty() && !config::digits_only(typed) && !(row > 0 && typed == list->TextMatrix(row, i + 1))) {
+            ui::MsgBox(i == 1 ? config::number_refused_message() : config::location_refused_message());
+            return Saved::Nothing;
+        }
+    }
     // The number and location as they are stored, and carried to the rows
     // that copy them.
     config::ProviderBoxes v = values();

@@ -25,7 +25,7 @@ struct ProviderBox {
 };
 const std::array<ProviderBox, 15>& provider_boxes();
 
-// Gives the boxes their limits (the number takes up to four digits, the
+// Gives the boxes their limits (the number takes up to four characters, the
 // location one) and the key walk between them: Up to the box above, Down
 // or Enter to the box below.
 void prepare_provider_boxes(const std::array<QLineEdit*, 15>& boxes);
@@ -80,7 +80,9 @@ struct ProviderEditor {
     // true, the boxes keeping what they hold.
     bool may_close(config::ProviderBoxes& refused) const;
 
-    // "Save changes". A new provider needs a name and a number: without
+    // "Save changes". A number or location typed with anything but digits
+    // is refused with config::number_refused_message() (or the location's)
+    // and nothing is written. A new provider needs a name and a number: without
     // them nothing is written, and a name without a number is answered with
     // config::no_number_message(). A shown provider is rewritten; when
     // its name, number or location changed the user is asked "Make this

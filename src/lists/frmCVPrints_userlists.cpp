@@ -5,6 +5,7 @@
 #include "platform/shell/shell.h"
 #include "platform/text/length.h"
 #include "platform/ui/busy.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/sorted_list.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
@@ -145,6 +146,9 @@ UserListsPanel::UserListsPanel(frmCVPrints& window) : w_(window)
     lblListtitle = ui::placed(new QLabel(QStringLiteral("List name"), fmeUserlists), QStringLiteral("lblListtitle"),
                               120, 810, 900, 255);
     txtListname = ui::placed(new QLineEdit(fmeUserlists), QStringLiteral("txtListname"), 1080, 780, 4200, 315);
+    // The name takes what [User lists] keeps of it, so that the list is
+    // stored, listed and printed under the name typed.
+    ui::limit_length(txtListname, kListNameLength);
     cmdListsave = ui::placed(new QPushButton(QStringLiteral("Save this list"), fmeUserlists),
                              QStringLiteral("cmdListsave"), 120, 1230, 1560, 375);
     cmdListdelete = ui::placed(new QPushButton(QStringLiteral("Delete this list"), fmeUserlists),
@@ -381,7 +385,7 @@ bool UserListsPanel::save_list()
             return;
         }
         const QString details = write_list_design(design());
-        const QString stored = text::left(txtListname->text(), 20).trimmed();
+        const QString stored = text::left(txtListname->text(), kListNameLength).trimmed();
         const QString select = QStringLiteral("Select * from [User lists] where [Title] = ?");
         DbJob job(QStringLiteral("Saving list"));
         QListWidgetItem* added = nullptr;

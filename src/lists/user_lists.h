@@ -63,6 +63,8 @@ ListDesign read_list_design(const QString& details);
 
 // The characters a design cannot hold: they separate its saved text.
 inline const QString kListSeparators = QStringLiteral("~|");
+// The most characters of a list's name [User lists] keeps (its Title).
+inline constexpr int kListNameLength = 20;
 
 // ---------------------------------------------------------------- catalogues
 

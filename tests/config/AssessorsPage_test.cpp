@@ -67,26 +67,42 @@ TEST_F(AssessorsTest, TheGridListsAssessorsByNameAndRemembersWhatWasStored)
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(AssessorsTest, TheNumberIsStoredAsTheNumberTheTextBeginsWith)
+// A number typed in digits is stored as its number; any other text is
+// refused with a word, kept in the box to be put right, and nothing stored.
+TEST_F(AssessorsTest, ANumberInDigitsIsStoredAsItsNumberAndAnyOtherTextIsRefused)
 {
     const qint64 adam = assessor(QStringLiteral("Adam Smith"));
     auto p = page();
     choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
-    const std::pair<const char*, const char*> cases[] = {
-        {"0123", "123"}, {"1.50", "1.5"}, {"12B", "12"}, {"B12", "0"}, {"", "0"}, {" 4 5", "45"}, {"-3", "-3"},
-        // Written within the column's ten characters.
-        {".123456789", ".123456789"}, {"-.12345678", "-.12345678"}, {"1234567e99", "1.235e+105"},
-        {"1e-9", "1e-09"}, {"9999999999", "9999999999"},
+    const QString refused =
+        QStringLiteral("The assessor number must be in digits only, so the assessor has not been saved.");
+    const struct {
+        const char* typed;
+        const char* kept;   // nullptr: refused
+    } cases[] = {
+        {"0123", "123"}, {"9999999999", "9999999999"}, {"", "0"},
+        {"1.50", nullptr}, {"12B", nullptr}, {"B12", nullptr}, {" 4 5", nullptr}, {"-3", nullptr}, {"1e-9", nullptr},
     };
     EXPECT_EQ(ui::length_limit(p->txtAssessor[1]), 10);
-    for (const auto& [typed, kept] : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = testing_support::sqlite3_dump(year_);
         focus(p->txtAssessor[1]);
-        p->txtAssessor[1]->setText(QString::fromLatin1(typed));
+        p->txtAssessor[1]->setText(QString::fromLatin1(c.typed));
+        if (!c.kept)
+            ui::script::answer(ui::vbOK);
         focus(p->txtAssessor[2]);
+        if (!c.kept) {
+            EXPECT_EQ(messages(), QStringList{refused});
+            EXPECT_EQ(p->txtAssessor[1]->text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+            p->txtAssessor[1]->setText(p->vsfAssessors->TextMatrix(p->iCurrassessorrow, 2));
+            continue;
+        }
+        EXPECT_TRUE(messages().isEmpty());
         EXPECT_EQ(value(QStringLiteral("Select [Number] from [Assessors] where [ID] = ?"), {adam}),
-                  QString::fromLatin1(kept))
-            << "typed " << typed;
-        EXPECT_EQ(p->vsfAssessors->TextMatrix(p->iCurrassessorrow, 2), QString::fromLatin1(kept));
+                  QString::fromLatin1(c.kept));
+        EXPECT_EQ(p->vsfAssessors->TextMatrix(p->iCurrassessorrow, 2), QString::fromLatin1(c.kept));
     }
 }
 
@@ -126,22 +142,27 @@ TEST_F(AssessorsTest, ANumberNobodyTypedIsKeptAsStored)
     EXPECT_EQ(number(adam), QStringLiteral("'70'"));
 }
 
-// Typed key by key, the number box takes only what a number can hold: the
-// letters of "A-4471" are refused, not stored as 0.
-TEST_F(AssessorsTest, TheNumberBoxTakesOnlyANumber)
+// Typed key by key, the number box takes every key: a letter in "A-4471"
+// is not dropped in silence (which stored -4471), the number is refused.
+TEST_F(AssessorsTest, TheNumberBoxTakesEveryKeyAndRefusesWhatIsNoNumber)
 {
-    const qint64 adam = assessor(QStringLiteral("Adam Smith"));
+    const qint64 adam = assessor(QStringLiteral("Adam Smith"), QStringLiteral("12"));
     auto p = page();
     choose(p->vsfAssessors, QStringLiteral("Adam Smith"));
-    const std::pair<const char*, const char*> cases[] = {{"A-4471", "-4471"}, {"44x71", "4471"}, {"1.5e3", "1500"}};
-    for (const auto& [typed, kept] : cases) {
+    for (const char* typed : {"A-4471", "44x71", "1.5e3"}) {
+        SCOPED_TRACE(typed);
         focus(p->txtAssessor[1]);
         p->txtAssessor[1]->clear();
         QTest::keyClicks(p->txtAssessor[1], QString::fromLatin1(typed));
+        EXPECT_EQ(p->txtAssessor[1]->text(), QString::fromLatin1(typed));
+        ui::script::answer(ui::vbOK);
         focus(p->txtAssessor[2]);
+        EXPECT_EQ(messages().size(), 1);
+        EXPECT_EQ(p->txtAssessor[1]->text(), QString::fromLatin1(typed));
         EXPECT_EQ(value(QStringLiteral("Select [Number] from [Assessors] where [ID] = ?"), {adam}),
-                  QString::fromLatin1(kept))
-            << "typed " << typed;
+                  QStringLiteral("12"));
+        // Back as stored, for the next number.
+        p->txtAssessor[1]->setText(QStringLiteral("12"));
     }
 }
 
@@ -167,14 +188,19 @@ TEST_F(AssessorsTest, ANewNameAlreadyInTheRegisterIsRefusedWhateverItsCase)
         EXPECT_EQ(grid_column(p->vsfAssessors, 1), grid);
     }
 
-    // Without a name nothing is written, whatever else is typed.
+    // Without a name nothing is written, whatever else is typed, and the
+    // user is told.
     focus(p->txtAssessor[2]);
     type(QStringLiteral("555 0199"));
+    ui::script::answer(ui::vbOK);
     focus(p->txtAssessor[3]);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This assessor does not yet have a name")});
     EXPECT_EQ(table(), before);
 
     // A new name is added at the bottom, and sorted in at the next fill.
+    ui::script::answer(ui::vbOK);
     focus(p->txtAssessor[0]);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This assessor does not yet have a name")});
     type(QStringLiteral("Aroha Te Whata"));
     focus(p->txtAssessor[3]);
     EXPECT_EQ(grid_column(p->vsfAssessors, 1), (QStringList{"Adam Smith", "Sean O'Neil", "Aroha Te Whata"}));

@@ -146,6 +146,32 @@ TEST_F(DoctorsTest, ARowIsStoredWholeAfterEachEditOnceItHasAName)
     EXPECT_EQ(names(*p), QStringList{"Dr Tui O'Brien"});
 }
 
+// Typing stops at what each column holds: a name typed past 50 characters
+// (an address past 100, a phone past 30) is stored as the box took it, and
+// the row shows what the file holds, with no error report.
+TEST_F(DoctorsTest, TypingStopsAtWhatEachColumnHolds)
+{
+    doctor(QStringLiteral("Dr Ngata"));
+    auto p = page();
+    ui::FlexGrid* g = p->vsfDoctors;
+    const struct {
+        int col;
+        const char* column;
+        int holds;
+    } cases[] = {{1, "Name", 50}, {2, "Address", 100}, {3, "Phone", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString typed = QStringLiteral("Dr Aroha Ngata-Whaanga of the Hauraki Medical Centre, Paeroa, "
+                                             "Thames-Coromandel District, by the Waihou River bridge, New Zealand");
+        ASSERT_GT(typed.size(), c.holds + 5);
+        type_cell(*p, 1, c.col, typed);
+        EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select [%1] from Doctors").arg(c.column)),
+                  QLatin1Char('\'') + typed.left(c.holds) + QLatin1Char('\''));
+        EXPECT_EQ(g->TextMatrix(1, c.col), typed.left(c.holds));
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 // A doctor stored without a name (by an import, or by another program) is
 // a stored record: an edit of its row is stored, the name still empty. A
 // new row is stored only once it has a name, the user told while it has

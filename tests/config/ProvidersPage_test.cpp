@@ -3,6 +3,7 @@
 // name warning), adding, the key walk, and deleting with the use counts.
 #include "config/AssessorsPage.h"
 #include "config/ProvidersPage.h"
+#include "config/providers.h"
 #include "register_fixture.h"
 #include "support/answers.h"
 #include "support/caption_fit.h"
@@ -98,12 +99,14 @@ TEST_F(ProvidersTest, TheGridListsProvidersByNameAndAChoiceFillsEveryBox)
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(ProvidersTest, ACodeTypedAs0225IsStoredAsANumberAndGoesToTheStandardsAsTyped)
+TEST_F(ProvidersTest, ACodeTypedAs0225IsStoredAsANumberAndGoesToItsOwnStandardsAsTyped)
 {
     const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
     standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("1"));
+    // A namesake of another number, and another provider of the same number.
     standard(QStringLiteral("nz army"), QStringLiteral("999"), QStringLiteral("3"));
     standard(QStringLiteral("Army Reserve"), QStringLiteral("225"), QStringLiteral("1"));
+    const QString standards = QStringLiteral("Select [Provider], [Code], [Location] from [Placement units] order by [Id]");
     auto p = page();
     choose(p->vsfProviders, QStringLiteral("NZ Army"));
 
@@ -112,39 +115,66 @@ TEST_F(ProvidersTest, ACodeTypedAs0225IsStoredAsANumberAndGoesToTheStandardsAsTy
     focus(p->txtProvider[2]);
     EXPECT_EQ(stored(army), QStringList{QStringLiteral("%1|NZ Army|225|1||||||||||||").arg(army)});
     EXPECT_EQ(p->vsfProviders->TextMatrix(1, 2), QStringLiteral("225"));
-    EXPECT_EQ(rows(QStringLiteral("Select [Provider], [Code], [Location] from [Placement units] order by [Id]")),
-              (QStringList{"NZ Army|0225|1", "nz army|0225|3", "Army Reserve|225|1"}))
-        << "every standard under the name (case aside) takes the code as typed; nothing else changes";
+    EXPECT_EQ(rows(standards), (QStringList{"NZ Army|0225|1", "nz army|999|3", "Army Reserve|225|1"}))
+        << "the standards of the name that held the provider's number take the code as typed; nothing else changes";
 
-    // Letters in the code give 0; an emptied location gives 0: the boxes
-    // then show the 0 stored, and the standards take it.
-    p->txtProvider[1]->setText(QStringLiteral("AB"));
+    // Another box typed, the number left as shown: no standard is rewritten.
+    p->txtProvider[3]->setText(QStringLiteral("Kim"));
+    focus(p->txtProvider[4]);
+    EXPECT_EQ(value(QStringLiteral("Select [Contact] from [Providers] where [ID] = ?"), {army}), QStringLiteral("Kim"));
+    EXPECT_EQ(rows(standards), (QStringList{"NZ Army|0225|1", "nz army|999|3", "Army Reserve|225|1"}));
+
+    // An emptied location gives 0: the box then shows the 0 stored.
     p->txtProvider[2]->clear();
     focus(p->txtProvider[3]);
-    EXPECT_EQ(value(QStringLiteral("Select [Provider code] || '/' || [Location] from [Providers] where [ID] = ?"),
-                    {army}),
-              QStringLiteral("0/0"));
-    EXPECT_EQ(p->txtProvider[1]->text(), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("Select [Location] from [Providers] where [ID] = ?"), {army}), QStringLiteral("0"));
     EXPECT_EQ(p->txtProvider[2]->text(), QStringLiteral("0"));
-    EXPECT_EQ(rows(QStringLiteral("Select [Code] from [Placement units] order by [Id]")),
-              (QStringList{"0", "0", "225"}));
-    // A number that begins a text is the number stored and shown.
-    p->txtProvider[1]->setText(QStringLiteral("12b"));
-    focus(p->txtProvider[2]);
-    EXPECT_EQ(p->txtProvider[1]->text(), QStringLiteral("12"));
-    EXPECT_EQ(value(QStringLiteral("Select [Provider code] from [Providers] where [ID] = ?"), {army}),
-              QStringLiteral("12"));
-    p->txtProvider[1]->setText(QStringLiteral("AB"));
-    focus(p->txtProvider[3]);
 
     // Renaming: the standards under the old name keep it; those already under
-    // the new name take the provider's code.
+    // the new name that held the provider's number take its new number.
     p->txtProvider[0]->setText(QStringLiteral("Army Reserve"));
     p->txtProvider[1]->setText(QStringLiteral("77"));
     focus(p->txtProvider[4]);
-    EXPECT_EQ(rows(QStringLiteral("Select [Provider], [Code] from [Placement units] order by [Id]")),
-              (QStringList{"NZ Army|0", "nz army|0", "Army Reserve|77"}));
+    EXPECT_EQ(rows(standards), (QStringList{"NZ Army|0225|1", "nz army|999|3", "Army Reserve|77|1"}));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A number or location typed with anything but digits is not read as the
+// number it begins with: the user is told, the box keeps the text to be put
+// right, and nothing is stored.
+TEST_F(ProvidersTest, ANumberOrLocationWithAnythingButDigitsIsRefusedAndKeptInItsBox)
+{
+    const qint64 army = provider(QStringLiteral("NZ Army"), 225, 1);
+    standard(QStringLiteral("NZ Army"), QStringLiteral("225"), QStringLiteral("1"));
+    const struct {
+        int box;
+        const char* typed;
+    } cases[] = {{1, "AB"}, {1, "12b"}, {1, "3O1"}, {1, "-3"}, {1, "2.5"}, {1, " 22"}, {2, "x"}};
+    auto p = page();
+    choose(p->vsfProviders, QStringLiteral("NZ Army"));
+    const QString before = testing_support::sqlite3_dump(year_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* box = p->txtProvider[size_t(c.box)];
+        const QString shown = box->text();
+        focus(box);
+        box->setText(QString::fromLatin1(c.typed));
+        ui::script::answer(ui::vbOK);
+        focus(p->txtProvider[3]);
+        EXPECT_EQ(messages(), QStringList{c.box == 1 ? config::number_refused_message()
+                                                     : config::location_refused_message()});
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(testing_support::sqlite3_dump(year_), before);
+        box->setText(shown);
+    }
+    // Put right, the provider is stored.
+    focus(p->txtProvider[1]);
+    p->txtProvider[1]->setText(QStringLiteral("301"));
+    focus(p->txtProvider[2]);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("Select [Provider code] from [Providers] where [ID] = ?"), {army}),
+              QStringLiteral("301"));
+    EXPECT_EQ(value(QStringLiteral("Select [Code] from [Placement units]")), QStringLiteral("301"));
 }
 
 TEST_F(ProvidersTest, ANewProviderNeedsANameAndACodeAndIsAddedAtTheBottom)

@@ -276,9 +276,15 @@ TEST_F(CourseStandards, ARowWithoutItsStandardOrAssessmentIsToldOfAsItIsLeft)
         {"an assessment, then its cost", true, {{3, "15"}, {1, "First aid certificate"}}, "", 1},
     };
     open_window();
+    bool leftUnkept = false;
     for (const auto& c : cases) {
         sql(QStringLiteral("Delete from [Course units]"));
         sql(QStringLiteral("Delete from [Course others]"));
+        // The row the last case left not stored is asked about as the
+        // course is left: Yes goes on without it.
+        if (leftUnkept)
+            ui::script::answer(ui::vbYes);
+        leftUnkept = *c.told;
         choose_course(QStringLiteral("Welding"));
         choose_course(QStringLiteral("First Aid"));
         ui::FlexGrid* g = c.others ? w()->vsfCourseother : w()->vsfCourseunits;
@@ -595,8 +601,40 @@ TEST_F(CourseStandards, ClosingPassesOverARowWithoutAVersion)
     choose_course(QStringLiteral("First Aid"));
     edit_cell(w()->vsfCourseunits, 1, 2, QString());
     ASSERT_TRUE(w()->vsfCourseunits->TextMatrix(1, 2).isEmpty());
+    // The row is not stored without its version: closing asks first.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbYes);
     w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Row 1 of the course's standards is not stored: a standard needs "
+                                                     "its number and version.\r\rGo on, and lose what is not stored?")});
+    EXPECT_TRUE(w()->unloaded());
     EXPECT_EQ(copies(QStringLiteral("Version, Result")), QStringLiteral("2| / 2|A / 2|"));
+}
+
+// A standard the file holds without a version is no typing to lose: closing
+// goes without a question. A cost typed in its row is not stored (the row
+// needs its version), and closing asks before it goes.
+TEST_F(CourseStandards, AStoredRowWithoutAVersionIsAskedAboutOnlyOnceChanged)
+{
+    courses::bUnitcostasked = true;
+    course_unit(first_aid, QStringLiteral("28101"), QString(), db::Currency::fromDouble(0));
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    ui::script::clear_shown();
+    w()->cmdClosesetupcourses->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(w()->unloaded());
+
+    open_window();
+    choose_course(QStringLiteral("First Aid"));
+    edit_cell(w()->vsfCourseunits, 1, 7, QStringLiteral("20"));
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbNo);
+    w()->cmdClosesetupcourses->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Row 1 of the course's standards is not stored: a standard needs "
+                                                     "its number and version.\r\rGo on, and lose what is not stored?")});
+    EXPECT_FALSE(w()->unloaded());
+    EXPECT_EQ(sqlite3_reads(QStringLiteral("select Cost from [Course units]")), QStringLiteral("0"));
 }
 
 TEST_F(CourseStandards, ClosingKeepsOneCopyOfTheCourseVersionAndNoResultIsLost)

@@ -382,3 +382,113 @@ TEST_F(CourseLeaveDesktopTest, TabInTheOtherAssessmentsGoesToTheNextCellAndItsTy
 }
 
 }  // namespace
+
+namespace {
+
+// A stored standard's version typed as one the list of standards lacks is
+// refused, and the cell shows the stored version again, so that the cost
+// typed next in the row is stored. A row typed without its standard is asked
+// about by every way out of the course (Close, the window's close box,
+// another course, "Add a new course"), and only Yes goes on without it.
+TEST_F(CourseLeaveDesktopTest, ARefusedVersionShowsTheStoredOneAndEveryWayOutAsksAboutARowNotStored)
+{
+    {
+        auto d = db::Database::open(year_);
+        d->execute(QStringLiteral("Insert into [Units] ([Code], [Version], [Level], [Credits], [Title], [Domain]) "
+                                  "values ('4321', 1, 2, 3, 'Safe food handling', 'Core')"));
+        d->execute(QStringLiteral("Insert into [Course units] ([Course ID], [Unit], [Version], [Title], [Level], "
+                                  "[Credits], [Cost]) select ID, '4321', '1', 'Safe food handling', '2', '3', 0 "
+                                  "from [Courses] where [Course] = 'Barista'"));
+    }
+    const auto units = [&] {
+        return testing_support::sqlite3_quoted(
+            year_, QStringLiteral("select [Unit], [Version], [Title], [Cost] from [Course units] order by ID"));
+    };
+    frmCVSetcourses* w = open_window();
+    ASSERT_TRUE(w) << desktop::describe_screen().toStdString();
+    click_course(QStringLiteral("Barista"));
+    ASSERT_TRUE(wait_for([&] { return shows(QStringLiteral("Barista")); }));
+    ui::FlexGrid* g = w->vsfCourseunits;
+    ASSERT_EQ(g->TextMatrix(1, 1), QStringLiteral("4321"));
+    // A cell clicked and typed over, the edit ended with Enter.
+    const auto type_in = [&](int row, int col, const QString& text) {
+        const auto cell = g->target(row, col);
+        ASSERT_TRUE(cell.widget);
+        desktop::click(cell.widget, cell.pos);
+        ASSERT_TRUE(wait_for([&] { return g->isEditing() && g->editor() && g->editor()->hasFocus(); }))
+            << desktop::describe_focus().toStdString();
+        desktop::key(QStringLiteral("ctrl+a"));
+        for (const QChar c : text)
+            desktop::key(c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
+    };
+
+    const QString notFound = QStringLiteral("Standard 4321 (Version 2) not found in list of standards");
+    meet({notFound}, [&](desktop::User& u) { u.presses(notFound, QStringLiteral("Return")); },
+         [&] {
+             type_in(1, 2, QStringLiteral("2"));
+             desktop::key(QStringLiteral("Return"));
+         });
+    EXPECT_TRUE(wait_for([&] { return !g->isEditing(); }));
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("1"));
+    meet({}, [](desktop::User&) {},
+         [&] {
+             type_in(1, 7, QStringLiteral("45"));
+             desktop::key(QStringLiteral("Return"));
+             ASSERT_TRUE(wait_for([&] { return !g->isEditing(); }));
+         });
+    EXPECT_EQ(units(), QStringLiteral("'4321','1','Safe food handling',45"));
+
+    // A title typed in the next row, which has no standard.
+    meet({}, [](desktop::User&) {},
+         [&] {
+             type_in(2, 3, QStringLiteral("Safe lifting"));
+             desktop::key(QStringLiteral("Return"));
+             ASSERT_TRUE(wait_for([&] { return !g->isEditing(); }));
+         });
+    const QString stored = units();
+    const QString asked = QStringLiteral("Row 2 of the course's standards is not stored: a standard needs its number "
+                                         "and version.\n\nGo on, and lose what is not stored?");
+    const struct {
+        const char* way;
+        std::function<void()> step;
+    } ways[] = {
+        {"Close", [&] { desktop::click(w->cmdClosesetupcourses); }},
+        {"the window's close box", [&] { desktop::close_through_window_manager(w); }},
+        {"another course", [&] { click_course(QStringLiteral("Welding")); }},
+        {"Add a new course", [&] { desktop::click(w->cmdAddnewcourse); }},
+    };
+    const struct {
+        const char* answer;
+        std::function<void(desktop::User&)> reply;
+    } answers[] = {
+        {"No", [&](desktop::User& u) { u.clicks(asked, QStringLiteral("No")); }},
+        {"Escape", [&](desktop::User& u) { u.presses(asked, QStringLiteral("Escape")); }},
+        {"the question's close box", [&](desktop::User& u) { u.closes(asked); }},
+    };
+    for (const auto& way : ways)
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(way.way) + ", " + answer.answer);
+            meet({asked}, answer.reply, way.step);
+            EXPECT_FALSE(w->unloaded());
+            EXPECT_TRUE(desktop::on_screen(w));
+            EXPECT_TRUE(shows(QStringLiteral("Barista")));
+            EXPECT_EQ(g->TextMatrix(2, 3), QStringLiteral("Safe lifting"));
+            EXPECT_EQ(units(), stored);
+        }
+
+    // Yes goes on: the window closes, the row not stored.
+    {
+        desktop::DialogsSeen seen;
+        {
+            desktop::User user;
+            user.clicks(asked, QStringLiteral("Yes"));
+            desktop::close_through_window_manager(w);
+            EXPECT_TRUE(user.finish()) << user.failures().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(seen.texts, QStringList{asked});
+    }
+    EXPECT_TRUE(wait_for([&] { return w->unloaded() && !w->isVisible(); }));
+    EXPECT_EQ(units(), stored);
+}
+
+}  // namespace

@@ -1427,15 +1427,20 @@ TEST_F(CourseWindow, ClosingWithoutTheCourseOrTheStudent)
     }
 }
 
-TEST_F(CourseWindow, EscapeAndTheTitleBarDoNotCloseTheWindow)
+// Escape does not close the window; its close box closes it as "Close"
+// does, calling the students window back.
+TEST_F(CourseWindow, EscapeDoesNotCloseTheWindowAndItsCloseBoxClosesItAsCloseDoes)
 {
-    open_window();
+    caller_.calls.clear();
+    open_window(5, 0);
     focus(w()->txtCoursedef[0]);
     key(Qt::Key_Escape);
     EXPECT_TRUE(w()->isVisible());
-    w()->close();
-    EXPECT_TRUE(w()->isVisible());
     EXPECT_FALSE(w()->unloaded());
+    w()->close();
+    EXPECT_TRUE(w()->unloaded());
+    EXPECT_FALSE(w()->isVisible());
+    EXPECT_EQ(caller_.calls, (QStringList{"display_student 5", "display_courses", "tab 2"}));
 }
 
 }  // namespace

@@ -49,19 +49,40 @@ protected:
     qint64 stjohns = 0, acme225 = 0, acme226 = 0;
 };
 
-TEST_F(ProviderEditor, TheNumberTakesFourDigitsAndTheLocationOne)
+// The number takes four characters and the location one, every key typed
+// kept: a number or location with a letter in it ("2a2x", "b") is refused
+// at the save, told, and kept in its box; nothing is stored.
+TEST_F(ProviderEditor, TheNumberTakesFourCharactersTheLocationOneAndWhatIsNoNumberIsRefused)
 {
     open_window();
     w()->cmdSetupProv->click();
+    w()->cmdAddone->click();
+    focus(w()->txtProvider[0]);
+    type(QStringLiteral("Kea Tours"));
     focus(w()->txtProvider[1]);
     type(QStringLiteral("2a2x5"));
-    EXPECT_EQ(w()->txtProvider[1]->text(), QStringLiteral("225"));
-    type(QStringLiteral("99"));
-    EXPECT_EQ(w()->txtProvider[1]->text(), QStringLiteral("2259"));
+    EXPECT_EQ(w()->txtProvider[1]->text(), QStringLiteral("2a2x"));
     focus(w()->txtProvider[2]);
     w()->txtProvider[2]->clear();
     type(QStringLiteral("b37"));
-    EXPECT_EQ(w()->txtProvider[2]->text(), QStringLiteral("3"));
+    EXPECT_EQ(w()->txtProvider[2]->text(), QStringLiteral("b"));
+    const QString before = sqlite3_reads(QStringLiteral("select count(*) from [Providers]"));
+    const struct {
+        const char* number;
+        const char* location;
+        QString told;
+    } cases[] = {{"2a2x", "b", config::number_refused_message()}, {"2259", "b", config::location_refused_message()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        w()->txtProvider[1]->setText(QString::fromLatin1(c.number));
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
+        w()->cmdProvider->click();
+        EXPECT_EQ(messages(), QStringList{c.told});
+        EXPECT_EQ(w()->txtProvider[1]->text(), QString::fromLatin1(c.number));
+        EXPECT_EQ(w()->txtProvider[2]->text(), QString::fromLatin1(c.location));
+        EXPECT_EQ(sqlite3_reads(QStringLiteral("select count(*) from [Providers]")), before);
+    }
 }
 
 TEST_F(ProviderEditor, ANewProviderNeedsANameAndANumber)

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -555,6 +556,29 @@ TEST_F(UserListsPageTest, SavesLoadsReplacesAndDeletes)
 // Replacing a list and deleting one each ask first; every answer but Yes
 // (No, Escape, the close box) leaves the year file as it was and the list
 // still offered.
+// A name typed stops at what a list's title holds (20 characters, a
+// macronised letter one of them), so that the list is stored, listed and
+// shown under the name the box shows.
+TEST_F(UserListsPageTest, ANameTypedStopsAtWhatTheTitleHolds)
+{
+    w_->show();
+    click(0, 0);
+    page_->txtListname->setFocus();
+    // Key by key, as a keyboard with the macron and the dash types them.
+    for (const QChar c : QStringLiteral("Wh\u0101nau contacts \u2013 12VOC")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(page_->txtListname, &press);
+    }
+    const QString kept = QStringLiteral("Wh\u0101nau contacts \u2013 12");
+    EXPECT_EQ(page_->txtListname->text(), kept);
+    page_->cmdListsave_Click();
+    EXPECT_EQ(testing_support::sqlite3_quoted(basCV::sDbpath, QStringLiteral("select [Title] from [User lists]")),
+              QLatin1Char('\'') + kept + QLatin1Char('\''));
+    ASSERT_EQ(page_->lstUserlists->count(), 1);
+    EXPECT_EQ(page_->lstUserlists->item(0)->text(), kept);
+    EXPECT_EQ(page_->txtListname->text(), kept);
+}
+
 TEST_F(UserListsPageTest, EveryAnswerButYesToReplacingOrDeletingAListWritesNothing)
 {
     click(0, 0);

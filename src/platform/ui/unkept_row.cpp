@@ -3,6 +3,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 
+#include <QApplication>
+
 namespace ui {
 
 UnkeptRowWatch::UnkeptRowWatch(FlexGrid* grid, std::function<bool(int)> unkept, std::function<QString(int)> message)
@@ -18,8 +20,17 @@ UnkeptRowWatch::UnkeptRowWatch(FlexGrid* grid, std::function<bool(int)> unkept, 
         if (row_ > 0 && grid_->Row() != row_)
             leave();
     });
-    connect(grid, &FlexGrid::LostFocus, this, [this] { leave(); });
+    connect(grid, &FlexGrid::LostFocus, this, [this] {
+        // The focus is already with the control that takes it.
+        const QWidget* to = QApplication::focusWidget();
+        for (const QPointer<QWidget>& asker : askers_)
+            if (asker && to && (asker == to || asker->isAncestorOf(to)))
+                return;
+        leave();
+    });
 }
+
+void UnkeptRowWatch::asked_by(QWidget* control) { askers_.emplace_back(control); }
 
 void UnkeptRowWatch::leave()
 {

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace ui {
 
@@ -24,6 +27,13 @@ public:
     // an edit is judged after the window has stored what it stores.
     UnkeptRowWatch(FlexGrid* grid, std::function<bool(int)> unkept, std::function<QString(int)> message);
 
+    // A control whose press puts the question about the rows not kept
+    // itself (a way out of the record or the window that asks before it
+    // goes): the focus going from the grid to it tells nothing, so that the
+    // user is not told of a row and asked about it at once. The row is told
+    // of at its next leaving, when the press comes to nothing.
+    void asked_by(QWidget* control);
+
     // Tells of the row last left unkept by an edit, if it still is.
     void leave();
     // Forgets it (the grid filled afresh).
@@ -35,6 +45,7 @@ private:
     FlexGrid* grid_;
     std::function<bool(int)> unkept_;
     std::function<QString(int)> message_;
+    std::vector<QPointer<QWidget>> askers_;
     int row_ = 0;
 };
 
