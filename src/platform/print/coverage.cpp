@@ -15,6 +15,10 @@ bool printable_character(char32_t c)
 {
     switch (QChar::category(c)) {
     case QChar::Other_Control:
+        // A tab is set as a blank and line ends break the line; any other
+        // control (a bell, an escape, a null kept in a stored name) no font
+        // draws: it prints as an empty box, as a letter no font has.
+        return c == U'\t' || c == U'\n' || c == U'\r';
     case QChar::Other_Format:
     case QChar::Separator_Space:
     case QChar::Separator_Line:
@@ -43,7 +47,7 @@ QString lacking(const QString& text)
 {
     QString out;
     for (const char32_t c : text.toUcs4()) {
-        if (c < 0x7F || printable_character(c))
+        if ((c >= 0x20 && c < 0x7F) || printable_character(c))
             continue;
         const QString ch = QString::fromUcs4(&c, 1);
         if (!out.contains(ch))

@@ -280,7 +280,7 @@ std::vector<BandPart> band_layout(const Font& font, const QString& text, double 
     while (parts.size() < 3)
         parts << QString();
     for (QString& p : parts)
-        p.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        p = detail::blank_tabs(p.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
     const QString& l = parts[0];
     const QString& c = parts[1];
     const QString& r = parts[2];

@@ -78,11 +78,16 @@ QStringList split_lines(const QString& text)
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
         } else {
-            cur += c;
+            cur += c == QLatin1Char('\t') ? QLatin1Char(' ') : c;
         }
     }
     out << cur;
     return out;
+}
+
+QString blank_tabs(QString line)
+{
+    return line.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 QStringList wrap_line(const Font& font, const QString& line, double firstWidth, double width)

@@ -82,6 +82,9 @@
 //                 next page begins only when more is printed: CurrentY then
 //                 reads below the margin. Afterwards CurrentX is where the
 //                 text ended and CurrentY the top of its last line.
+//   A tab, in any text the surface prints (a line, a cell, a caption, a
+//   header), is set as one blank: nothing steps on to a tab stop past the
+//   room the text was measured for.
 //   TextRun(s)    prints s as one run at the current position: no wrapping,
 //                 no page break (line ends start the next line at the same
 //                 left edge). CurrentX ends after the text.
@@ -686,8 +689,9 @@ struct UnprintableText {
 };
 std::vector<UnprintableText> unprintable_texts(const Pages& pages);
 // Whether some font on this computer (the print fonts, their fallback
-// families, any other installed) draws the character. Blanks, controls and
-// the invisible marks that join or part letters need no font.
+// families, any other installed) draws the character. Blanks, the tab and
+// line ends, and the invisible marks that join or part letters or set a
+// name's direction need no font; no font draws another control character.
 bool printable_character(char32_t c);
 // The document's name, as the messages about it give it: its own title
 // (Document::setTitle); without one, its first words as a reader names it:
