@@ -326,6 +326,56 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
     EXPECT_GT(changes, 100);
 }
 
+// The telephone lines of the enrolment form as a reader finds them: a number
+// that carries its area code follows its caption alone, never after a blank
+// "(0   )" that asks for the area code again; a number without one, or none,
+// leaves the blank for the area code to be written in.
+TEST_F(TecFormsOutputTest, EnrolmentTelephonesGiveTheAreaCodeOnce)
+{
+    struct Case {
+        const char* home;
+        const char* employer;
+        bool blank;   // the caption's "(0   )" is printed
+    };
+    const Case cases[] = {
+        {"(09) 636 1234", "(09) 377 1000", false},
+        {"09 636 1234", "+64 9 377 1000", false},
+        {"636 1234", "377 1000", true},
+        {"", "", true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        sql(QStringLiteral("Update [Students] set [Home phone] = ?, [Cell phone] = ? where [ID] = ?"),
+            {QString::fromUtf8(c.home), QString::fromUtf8(c.home), db::Value(static_cast<long long>(aroha_))});
+        sql(QStringLiteral("Update [Employers] set [Phone] = ?, [Cell phone] = '' where [ID] = ?"),
+            {QString::fromUtf8(c.employer), db::Value(static_cast<long long>(builder_))});
+        print::Document doc;
+        draw([&](print::Document& d) {
+            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
+                                               basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
+        }, &doc);
+        const QString pdf = dir.filePath("enrolment.pdf");
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        const std::vector<FormWord> all = words(pdf);
+        // The words of a line of page 1 (its box's top in twips) from a left edge up to a right one.
+        const auto line = [&](double top, double left, double right) {
+            QStringList out;
+            for (const FormWord& w : all)
+                if (w.page == 1 && std::abs(w.middle() - (top + 400) / 20) < 4 && w.xMin >= left / 20 - 1 &&
+                    w.xMin < right / 20)
+                    out << w.text;
+            return out.join(' ');
+        };
+        const QString home = QString::fromUtf8(c.home), employer = QString::fromUtf8(c.employer);
+        const QString blank = c.blank ? QStringLiteral(" (0 )") : QString();
+        EXPECT_EQ(line(6000, 900, 5500), (QStringLiteral("Contact telephone") + blank + ' ' + home).trimmed());
+        EXPECT_EQ(line(6000, 5500, 11200), (QStringLiteral("Other telephone") + blank + ' ' + home).trimmed());
+        EXPECT_EQ(line(13700, 900, 11200),
+                  (QStringLiteral("Contact telephone number") + blank + ' ' + employer).trimmed());
+    }
+}
+
 TEST_F(TecFormsOutputTest, GoldenPages)
 {
     print::Document doc;
