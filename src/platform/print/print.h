@@ -300,6 +300,7 @@ struct TextOp {               // one line of text
     Font font;
     std::uint32_t colour = 0;
     int angle = 0;            // tenths of a degree, anticlockwise
+    bool rightToLeft = false; // a name set apart in its own direction that reads from the right
 };
 struct LineOp { double x1, y1, x2, y2; Pen pen; };
 struct RectOp { double x1, y1, x2, y2; Pen pen; Brush brush; };
