@@ -4,6 +4,7 @@
 #include "lists/credit_blocks.h"
 #include "platform/db/db.h"
 #include "platform/print/print.h"
+#include "platform/text/direction.h"
 #include "store/basCV.h"
 #include "students/courses/cost_items.h"
 #include "students/pathways/pathways.h"
@@ -156,8 +157,8 @@ void StudentDetails::run()
             course_rows(studentId);
             if (state_ == sdCosts)
                 print_row(vsp1_, Row{{11700, 3000}, {2}},
-                          {QStringLiteral("Total costs for ") + text(*students, 1) + QStringLiteral(", ")
-                               + text(*students, 2),
+                          {QStringLiteral("Total costs for ") + text::isolated(text(*students, 1)) +
+                               QStringLiteral(", ") + text::isolated(text(*students, 2)),
                            studentCost_.text()});
         }
         if (state_ == sdUnitStandards)
