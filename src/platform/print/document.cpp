@@ -4,6 +4,7 @@
 #include "platform/print/print_private.h"
 
 #include "platform/errors/errors.h"
+#include "platform/text/direction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,10 +299,7 @@ std::vector<BandPart> band_layout(const Font& font, const QString& text, double 
 
 namespace {
 
-bool isolate_mark(QChar c)
-{
-    return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;   // LRI, RLI, FSI, PDI
-}
+using text::isolate_mark;
 
 // A line that holds a name set apart in its own direction (text::isolated)
 // is kept as its pieces, side by side: the line's own words, and each name
@@ -331,7 +329,7 @@ std::vector<TextOp> parted(const TextOp& t)
         piece.clear();
     };
     for (const QChar c : t.text) {
-        if (c.unicode() == 0x2069) {
+        if (c == text::kPopDirectionalIsolate) {
             if (depth > 0 && --depth == 0)
                 flush(true);
         } else if (isolate_mark(c)) {

@@ -16,6 +16,13 @@ namespace text {
 inline constexpr QChar kFirstStrongIsolate = QChar(0x2068);
 inline constexpr QChar kPopDirectionalIsolate = QChar(0x2069);
 
+// Whether the character is one of the marks that open or close an isolated
+// stretch of text (LRI, RLI, FSI, PDI).
+inline bool isolate_mark(QChar c)
+{
+    return c.unicode() >= 0x2066 && c.unicode() <= 0x2069;
+}
+
 // Whether a text could turn the line it stands in: it holds a right-to-left
 // letter or figure, or a mark that sets a direction.
 bool turns_line(QStringView s);
