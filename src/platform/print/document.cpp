@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace print {
 
@@ -295,10 +296,6 @@ std::vector<BandPart> band_layout(const Font& font, const QString& text, double 
     return two;
 }
 
-}  // namespace
-
-namespace {
-
 using text::isolate_mark;
 
 // A line that holds a name set apart in its own direction (text::isolated)
@@ -312,7 +309,7 @@ std::vector<TextOp> parted(const TextOp& t)
     if (std::none_of(t.text.begin(), t.text.end(), isolate_mark))
         return {t};
     std::vector<TextOp> out;
-    const double turn = t.angle / 10.0 * M_PI / 180.0;
+    const double turn = t.angle / 10.0 * std::numbers::pi / 180.0;
     double along = 0;
     QString piece;
     int depth = 0;

@@ -662,3 +662,53 @@ TEST(PrintOutput, ControlCharactersStayInTheirRoom)
 }
 
 }  // namespace
+
+namespace {
+
+// A name set apart in its own direction, wherever the surface prints it (a
+// line, a table's cell, a caption, a header): nothing is told as unprintable,
+// the PDF's text holds no mark of the setting apart, and the line's own
+// words stand before and after the name, in their order.
+TEST(PrintOutput, AnIsolatedNameIsDrawnWithoutItsMarks)
+{
+    const QString name = QStringLiteral("\u2068בלאל כהן\u2069");
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> draw;
+    };
+    const Case cases[] = {
+        {"line", [&](Document& d) { d.Text("Before " + name + " after 2"); }},
+        {"cell", [&](Document& d) { d.TableRow("<6000;", {"Before " + name + " after 2"}); }},
+        {"caption", [&](Document& d) {
+             d.Canvas().DrawText("Before " + name + " after 2", QRect(1440, 3000, 6000, 400),
+                                 print::CanvasFont{"Arial", 230, 400, false}, 0);
+         }},
+        {"header", [&](Document& d) { d.setHeader("Before " + name + " after 2||"); }},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::script::begin([](const QString& why) { ADD_FAILURE() << "nothing is to be told: " << why.toStdString(); });
+        Document d;
+        d.StartDoc();
+        d.setCurrentY(3000);
+        c.draw(d);
+        d.EndDoc();
+        ui::script::end();
+        const QString pdf = dir.filePath("isolated.pdf");
+        ASSERT_TRUE(print::save_pdf(d, pdf));
+        const QString text = run("pdftotext", {pdf, "-"});
+        for (const QChar mark : {QChar(0x2066), QChar(0x2067), QChar(0x2068), QChar(0x2069)})
+            EXPECT_FALSE(text.contains(mark)) << "a mark in the PDF's text: " << text.toStdString();
+        const Word before = word(pdf, "Before"), after = word(pdf, "after"), figure = word(pdf, "2");
+        EXPECT_LT(before.xMax, after.xMin);
+        EXPECT_LT(after.xMax, figure.xMin);
+        int between = 0;
+        for (const auto& [w, box] : words(pdf))
+            if (std::abs(box.yMax - before.yMax) < 3 && box.xMin > before.xMax && box.xMax < after.xMin)
+                ++between;
+        EXPECT_GE(between, 2) << "the name's words between the line's own";
+    }
+}
+
+}  // namespace
