@@ -614,6 +614,9 @@ TEST(PrintOutput, ControlCharactersStayInTheirRoom)
         {"tabs", QStringLiteral("Aroha\t\t\t\tMere"), ""},
         {"bell escape null", QStringLiteral("Aroha") + QChar(7) + QChar(27) + QChar(0) + QStringLiteral("Mere Ngata"),
          "U+0007, U+001B, U+0000"},
+        {"line separator", QStringLiteral("Aroha") + QChar(0x2028) + QStringLiteral("Mere Ngata"), ""},
+        {"paragraph separator", QStringLiteral("Aroha") + QChar(0x2029) + QStringLiteral("Mere Ngata"), ""},
+        {"vertical tab and form feed", QStringLiteral("Aroha\v\fMere Ngata"), "U+000B, U+000C"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
