@@ -300,6 +300,7 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
         {"blocks of half a page", 6, longNotes},
         {"one block more", 7, longNotes},
         {"a block taller than a page", 2, tallNotes},
+        {"a block taller than two pages", 2, tallNotes + tallNotes + tallNotes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +309,10 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
             d_->execute(QStringLiteral("Insert into [Students] ([Family name], [First names], [Medical conditions], "
                                        "[Medications], [Emergency name 1], [Emergency relationship 1]) values (?, 'Sam', ?, "
                                        "'Inhaler', 'Pat', 'Mother')"),
-                        {QStringLiteral("Kiddo%1").arg(i, 2, 10, QLatin1Char('0')), c.conditions});
+                        {QStringLiteral("Kiddo%1").arg(i, 2, 10, QLatin1Char('0')),
+                         // Each line of her notes says whose it is.
+                         QString(c.conditions).replace(QStringLiteral("\r"),
+                                                      QStringLiteral(" ofKd%1\r").arg(i, 2, 10, QLatin1Char('0')))});
         lists::start_report(report_);
         lists::print_medical_contacts(report_, *d_, true);
         report_.vsp1.EndDoc();
@@ -317,6 +321,7 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
         const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
         ASSERT_GE(read.pages, 2) << "the case runs over a page";
+        int tagged = 0;   // lines of notes found
         // Each page's words top to bottom: the names ("KiddoNN,") and the
         // blocks' first words.
         for (int page = 1; page <= read.pages; ++page) {
@@ -333,7 +338,23 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
                 << "page " << page << " begins with " << words.front().text.toStdString() << ", naming nobody";
             EXPECT_FALSE(words.back().text.startsWith(QStringLiteral("Kiddo")))
                 << "page " << page << " ends with the name " << words.back().text.toStdString() << " alone";
+            // Each line of notes stands under its own student's name: the
+            // nearest name above it on its page.
+            for (const testing_support::PdfWord& w : read.words) {
+                if (w.page != page || !w.text.startsWith(QStringLiteral("ofKd")))
+                    continue;
+                const testing_support::PdfWord* above = nullptr;
+                for (const testing_support::PdfWord& n : read.words)
+                    if (n.page == page && n.text.startsWith(QStringLiteral("Kiddo")) && n.yMin < w.yMin &&
+                        (!above || n.yMin > above->yMin))
+                        above = &n;
+                ++tagged;
+                ASSERT_NE(above, nullptr) << "page " << page << ": notes " << w.text.toStdString() << " under no name";
+                EXPECT_EQ(above->text.mid(5, 2), w.text.mid(4, 2))
+                    << "page " << page << ": notes " << w.text.toStdString() << " under " << above->text.toStdString();
+            }
         }
+        EXPECT_GE(tagged, c.students) << "the notes are read";
     }
 }
 
