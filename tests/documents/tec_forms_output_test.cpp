@@ -376,6 +376,40 @@ TEST_F(TecFormsOutputTest, EnrolmentTelephonesGiveTheAreaCodeOnce)
     }
 }
 
+// An employer's name that holds a line break (pasted from a letter) or a
+// tab, on the enrolment form: its words stay on the Employer line, within
+// the room before the Contact caption, and none falls on the address line
+// below.
+TEST_F(TecFormsOutputTest, AnEmployerNameWithALineBreakStaysOnItsLine)
+{
+    const char* const names[] = {"Builders\r\nYard Ltd", "Builders\nYard Ltd", "Builders\rYard Ltd",
+                                 "Builders\tYard Ltd", "Builders\xe2\x80\xa8Yard Ltd"};
+    QTemporaryDir dir;
+    for (const char* name : names) {
+        SCOPED_TRACE(QString::fromUtf8(name).toUtf8().toPercentEncoding().toStdString());
+        sql(QStringLiteral("Update [Employers] set [Employer] = ? where [ID] = ?"),
+            {QString::fromUtf8(name), db::Value(static_cast<long long>(builder_))});
+        print::Document doc;
+        draw([&](print::Document& d) {
+            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
+                                               basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
+        }, &doc);
+        const QString pdf = dir.filePath("enrolment.pdf");
+        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        int found = 0;
+        for (const FormWord& w : words(pdf)) {
+            if (w.page != 1 || (w.text != "Builders" && w.text != "Yard" && w.text != "Ltd"))
+                continue;
+            if (w.yMin < 11000 / 20.0)
+                continue;   // the placement's name, higher up the page
+            ++found;
+            EXPECT_NEAR(w.middle(), (11700 + 400) / 20.0, 4) << w.text.toStdString() << " is off the Employer line";
+            EXPECT_LE(w.xMax, 7000 / 20.0) << w.text.toStdString() << " runs into the Contact caption";
+        }
+        EXPECT_EQ(found, 3) << "the name's three words are printed";
+    }
+}
+
 TEST_F(TecFormsOutputTest, GoldenPages)
 {
     print::Document doc;

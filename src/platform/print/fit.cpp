@@ -38,7 +38,7 @@ Font at_size(Font font, int twentieths)
 
 FittedText fit_text(const QString& given, const Font& font, double room, const FitRule& rule)
 {
-    const QString text = detail::blank_tabs(given);
+    const QString text = detail::one_line(given);
     FittedText out;
     out.font = font;
     if (text.isEmpty())

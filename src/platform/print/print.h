@@ -142,8 +142,9 @@
 //   A value given the room it has on its line (up to the next label or value,
 //   within the printable area) is set smaller, down to a readable floor
 //   (kReadableFloor), and only then cut, with a mark; a figure may be refused
-//   instead of cut. What comes back is exactly what is drawn, so a PDF's
-//   text holds what the page shows.
+//   instead of cut. It stays on its one line: a line break or a tab in it
+//   (an employer's name pasted from a letter) is set as a blank. What comes
+//   back is exactly what is drawn, so a PDF's text holds what the page shows.
 //
 // Output
 //   save_pdf() writes every page (1440 dpi, no margins, fonts embedded);
