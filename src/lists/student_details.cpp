@@ -335,7 +335,7 @@ void StudentDetails::course_row(const db::Value& courseId)
     auto c = db_.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {courseId});
     if (!c->eof()) {
         cells = {QStringLiteral("Course : ") + text(*c, 1),
-                 QStringLiteral("Provider : ") + kCR + text(*c, 7) + QStringLiteral(" (") + text(*c, 8)
+                 QStringLiteral("Provider : ") + kCR + text::isolated(text(*c, 7)) + QStringLiteral(" (") + text(*c, 8)
                      + QLatin1Char(')'),
                  QStringLiteral("Contact : ") + text(*c, 10) + kCR + QStringLiteral("Ph : ") + text(*c, 11) + kCR
                      + QStringLiteral("Cell : ") + text(*c, 12),

@@ -608,6 +608,48 @@ TEST_F(StudentDetailsTest, LongCostFiguresPrintWholeAtTheirColumnsRightEdge)
     }
 }
 
+// A course whose provider is named from right to left, as the list of
+// placements and courses prints it: the provider's name, then its code in
+// brackets after it, as for any provider.
+TEST_F(StudentDetailsTest, ARightToLeftProviderIsFollowedByItsCode)
+{
+    const QString providers[] = {QStringLiteral("كلية الميناء"), QStringLiteral("מכללה 2")};
+    const qint64 s = student(QStringLiteral("Ngāta"), QStringLiteral("Aroha"));
+    int code = 8120;
+    for (const QString& provider : providers) {
+        const qint64 c = insert(QStringLiteral("Courses"), {{"Course", QStringLiteral("Carpentry")},
+                                                           {"Provider", provider},
+                                                           {"Code", QString::number(++code)}});
+        insert(QStringLiteral("Student courses"), {{"Student ID", s}, {"Course ID", c}});
+    }
+    const QString pdf = path(QStringLiteral("providers.pdf"));
+    {
+        print::Document vsp1;
+        run_list(lists::sdPlacementsCourses, &vsp1);
+        ASSERT_TRUE(print::save_pdf(vsp1, pdf));
+    }
+    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error;
+    code = 8120;
+    for (const QString& provider : providers) {
+        SCOPED_TRACE(provider.toStdString());
+        const QString figures = QString::number(++code);
+        const auto coded = std::find_if(read.words.begin(), read.words.end(),
+                                        [&](const testing_support::PdfWord& w) { return w.text.contains(figures); });
+        ASSERT_NE(coded, read.words.end()) << "the code is printed";
+        QStringList line;
+        for (const testing_support::PdfWord& w : read.words) {
+            if (w.page != coded->page || std::abs(w.yMax - coded->yMax) > 2 || &w == &*coded)
+                continue;
+            if (std::any_of(w.text.begin(), w.text.end(), [&](QChar ch) { return provider.contains(ch) && ch.isLetter(); })) {
+                line << w.text;
+                EXPECT_LT(w.xMax, coded->xMin) << w.text.toStdString() << " of the name stands right of the code " << coded->text.toStdString();
+            }
+        }
+        EXPECT_FALSE(line.isEmpty()) << "the provider's name is on the code's line";
+    }
+}
+
 TEST_F(StudentDetailsTest, HeadOnEveryPageOfThePersonalListOnly)
 {
     seed();
