@@ -97,6 +97,16 @@ double difference(const QImage& a, const QImage& b)
 
 class TecFormsOutputTest : public TecFormsTest {
 protected:
+    // Aroha's enrolment form for her Builders' Yard placement, as a PDF.
+    bool save_enrolment(const QString& pdf)
+    {
+        print::Document doc;
+        draw([&](print::Document& d) {
+            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
+                                               basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
+        }, &doc);
+        return print::save_pdf(doc, pdf);
+    }
     // All four forms, one after the other, in one document: enrolment pages 1
     // and 2, amendment 3 and 4, withdrawal 5, unit results 6.
     void compose(print::Document& doc)
@@ -350,13 +360,8 @@ TEST_F(TecFormsOutputTest, EnrolmentTelephonesGiveTheAreaCodeOnce)
             {QString::fromUtf8(c.home), QString::fromUtf8(c.home), db::Value(static_cast<long long>(aroha_))});
         sql(QStringLiteral("Update [Employers] set [Phone] = ?, [Cell phone] = '' where [ID] = ?"),
             {QString::fromUtf8(c.employer), db::Value(static_cast<long long>(builder_))});
-        print::Document doc;
-        draw([&](print::Document& d) {
-            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
-                                               basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
-        }, &doc);
         const QString pdf = dir.filePath("enrolment.pdf");
-        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        ASSERT_TRUE(save_enrolment(pdf));
         const std::vector<FormWord> all = words(pdf);
         // The words of a line of page 1 (its box's top in twips) from a left edge up to a right one.
         const auto line = [&](double top, double left, double right) {
@@ -389,13 +394,8 @@ TEST_F(TecFormsOutputTest, AnEmployerNameWithALineBreakStaysOnItsLine)
         SCOPED_TRACE(QString::fromUtf8(name).toUtf8().toPercentEncoding().toStdString());
         sql(QStringLiteral("Update [Employers] set [Employer] = ? where [ID] = ?"),
             {QString::fromUtf8(name), db::Value(static_cast<long long>(builder_))});
-        print::Document doc;
-        draw([&](print::Document& d) {
-            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
-                                               basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
-        }, &doc);
         const QString pdf = dir.filePath("enrolment.pdf");
-        ASSERT_TRUE(print::save_pdf(doc, pdf));
+        ASSERT_TRUE(save_enrolment(pdf));
         int found = 0;
         for (const FormWord& w : words(pdf)) {
             if (w.page != 1 || (w.text != "Builders" && w.text != "Yard" && w.text != "Ltd"))

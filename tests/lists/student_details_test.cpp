@@ -251,6 +251,18 @@ protected:
         int yields = 0;
     };
 
+    // The list in a list state as a PDF (named in the test's folder), read
+    // by poppler.
+    testing_support::PdfWords pdf_of_list(int state, const QString& name)
+    {
+        const QString pdf = path(name);
+        print::Document vsp1;
+        run_list(state, &vsp1);
+        testing_support::PdfWords unsaved;
+        unsaved.error = QStringLiteral("the list was not saved as ") + pdf;
+        return print::save_pdf(vsp1, pdf) ? testing_support::read_pdf_words(pdf) : unsaved;
+    }
+
     // The list as the generator runs it: the report's set-up, the head
     // repeated on new pages in list states 1 and 22, the list, the end.
     Run run_list(int state, print::Document* keep = nullptr)
@@ -573,13 +585,7 @@ TEST_F(StudentDetailsTest, LongCostFiguresPrintWholeAtTheirColumnsRightEdge)
         insert(QStringLiteral("Student course others"),
                {{"Student ID", s}, {"Course ID", c}, {"Certificate", QStringLiteral("Other")}, {"Cost", amount}});
     }
-    const QString pdf = path(QStringLiteral("long costs.pdf"));
-    {
-        print::Document vsp1;
-        run_list(lists::sdCosts, &vsp1);
-        ASSERT_TRUE(print::save_pdf(vsp1, pdf));
-    }
-    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    const testing_support::PdfWords read = pdf_of_list(lists::sdCosts, QStringLiteral("long costs.pdf"));
     ASSERT_TRUE(read.error.isEmpty()) << read.error;
     const QStringList overlaps = testing_support::describe_overlaps(read.words);
     EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; "));
@@ -622,13 +628,7 @@ TEST_F(StudentDetailsTest, ARightToLeftProviderIsFollowedByItsCode)
                                                            {"Code", QString::number(++code)}});
         insert(QStringLiteral("Student courses"), {{"Student ID", s}, {"Course ID", c}});
     }
-    const QString pdf = path(QStringLiteral("providers.pdf"));
-    {
-        print::Document vsp1;
-        run_list(lists::sdPlacementsCourses, &vsp1);
-        ASSERT_TRUE(print::save_pdf(vsp1, pdf));
-    }
-    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    const testing_support::PdfWords read = pdf_of_list(lists::sdPlacementsCourses, QStringLiteral("providers.pdf"));
     ASSERT_TRUE(read.error.isEmpty()) << read.error;
     code = 8120;
     for (const QString& provider : providers) {
