@@ -569,6 +569,9 @@ TEST(PrintOutput, PdfPropertiesNameTheDocument)
          "Medical contacts and details"},
         {"header", "", "Tarnwick High School||Whānau contacts", "Aroha Ngata", "Tarnwick High School Whānau contacts"},
         {"first line", "", "", "Total cost for Aroha Ngata : $12.50", "Total cost for Aroha Ngata : $12.50"},
+        // A name set apart and cut is closed after the mark.
+        {"cut in a right-to-left name", "Achievement summary for \u2068" + QString(40, QChar(0x0628)) + "\u2069", "", "",
+         "Achievement summary for \u2068" + QString(34, QChar(0x0628)) + "\u2026\u2069"},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
