@@ -294,6 +294,7 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
         const char* what;
         int students;
         QString conditions;
+        bool details = true;   // "Medical contacts and details"; else "Student medical contacts"
     };
     const Case cases[] = {
         {"short blocks", 8, QStringLiteral("Asthma\rHay fever")},
@@ -301,6 +302,7 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
         {"one block more", 7, longNotes},
         {"a block taller than a page", 2, tallNotes},
         {"a block taller than two pages", 2, tallNotes + tallNotes + tallNotes},
+        {"contacts alone", 40, QString(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,7 +316,7 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
                          QString(c.conditions).replace(QStringLiteral("\r"),
                                                       QStringLiteral(" ofKd%1\r").arg(i, 2, 10, QLatin1Char('0')))});
         lists::start_report(report_);
-        lists::print_medical_contacts(report_, *d_, true);
+        lists::print_medical_contacts(report_, *d_, c.details);
         report_.vsp1.EndDoc();
         const QString pdf = path(QStringLiteral("medical.pdf"));
         ASSERT_TRUE(print::save_pdf(report_.vsp1.pages(), pdf));
@@ -354,7 +356,8 @@ TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
                     << "page " << page << ": notes " << w.text.toStdString() << " under " << above->text.toStdString();
             }
         }
-        EXPECT_GE(tagged, c.students) << "the notes are read";
+        if (c.details)
+            EXPECT_GE(tagged, c.students) << "the notes are read";
     }
 }
 
