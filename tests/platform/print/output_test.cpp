@@ -5,6 +5,7 @@
 #include "platform/print/preview.h"
 #include "platform/print/print.h"
 #include "platform/ui/ui.h"
+#include "support/pdf_overlap.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -572,6 +573,10 @@ TEST(PrintOutput, PdfPropertiesNameTheDocument)
         // A name set apart and cut is closed after the mark.
         {"cut in a right-to-left name", "Achievement summary for \u2068" + QString(40, QChar(0x0628)) + "\u2069", "", "",
          "Achievement summary for \u2068" + QString(34, QChar(0x0628)) + "\u2026\u2069"},
+        // A character beyond the Basic Multilingual Plane in the title: the
+        // properties hold it whole, and the page's words are still read.
+        {"emoji", QStringLiteral("Summary for Aroha \U0001F629 Ng\u0101ta"), "", "Aroha Ngata",
+         QStringLiteral("Summary for Aroha \U0001F629 Ng\u0101ta")},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -586,6 +591,9 @@ TEST(PrintOutput, PdfPropertiesNameTheDocument)
         ASSERT_TRUE(print::save_pdf(d, pdf));
         static const QRegularExpression titleLine(R"(^Title:[ \t]*(.*)$)", QRegularExpression::MultilineOption);
         EXPECT_EQ(titleLine.match(run("pdfinfo", {pdf})).captured(1).trimmed(), c.expected);
+        const testing_support::PdfWords words = testing_support::read_pdf_words(pdf);
+        EXPECT_TRUE(words.error.isEmpty()) << words.error.toStdString();
+        EXPECT_EQ(words.words.empty(), c.first.isEmpty());
 
         print::set_print_capture(dir.path());
         ASSERT_TRUE(print::send_to_printer(*d.endedPages()));
