@@ -6,6 +6,7 @@
 
 #include "documents/merge_field_resolver.h"
 #include "platform/errors/errors.h"
+#include "platform/text/direction.h"
 #include "store/basCV.h"
 #include "students/courses/cost_items.h"
 #include "students/pathways/pathways.h"
@@ -72,9 +73,11 @@ QString identity_line(const db::Recordset& student, const QString& programme)
            QStringLiteral("       Programme Number : ") + programme;
 }
 
+// The student's name as a summary's lines name her: set apart in its own
+// direction, so that a right-to-left name leaves the line's figures in place.
 QString full_name(const db::Recordset& student)
 {
-    return student.field(2).text() + QLatin1Char(' ') + student.field(1).text();
+    return text::isolated(student.field(2).text() + QLatin1Char(' ') + student.field(1).text());
 }
 
 // A money text as the totals show it: "$" and "####0.00", the sign before

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -43,6 +44,22 @@ constexpr double kFooterTop = 16000;
 constexpr double kFormRight = 11200;
 // The space a value leaves before the next label, value or box on its line.
 constexpr double kGap = 100;
+
+// A telephone caption leaves "(0   )" for the area code to be written in by
+// hand. Numbers that carry their own ("09 636 1234", "(09) 636 1234",
+// "+64 9 636 1234", a mobile's "021 ...") follow the caption without that
+// blank, so the form does not ask for the area code beside the one printed.
+QString phone_caption(const QString& caption, const QStringList& numbers)
+{
+    const auto ownCode = [](const QString& number) {
+        const QString n = number.trimmed();
+        return !n.isEmpty() && (n.front() == QLatin1Char('(') || n.front() == QLatin1Char('0') || n.front() == QLatin1Char('+'));
+    };
+    if (numbers.isEmpty() || !std::all_of(numbers.begin(), numbers.end(), ownCode))
+        return caption;
+    const int blank = caption.indexOf(QStringLiteral(" (0"));
+    return blank < 0 ? caption : caption.left(blank);
+}
 
 // One form's drawing: the document, the page resolution of its captions and
 // the resolver made for the call.
@@ -317,10 +334,11 @@ void enrolment_student_details(Sheet& s)
     s.val(suburb, 2600, 5600, 5500);
     s.cap(QStringLiteral("Street Address"), 900, 5200, 12);
     s.val(joined(street), 2600, 5200, kFormRight);
-    s.cap(QStringLiteral("Contact telephone (0   ) "), 900, 6000, 12);
-    s.val(s.field(12), 3400, 6000, 5500);
-    s.cap(QStringLiteral("Other telephone (0   ) "), 5500, 6000, 12);
-    s.val(s.field(13), 7800, 6000, kFormRight);
+    const QString home = s.field(12), cell = s.field(13);
+    s.cap(phone_caption(QStringLiteral("Contact telephone (0   ) "), {home}), 900, 6000, 12);
+    s.val(home, 3400, 6000, 5500);
+    s.cap(phone_caption(QStringLiteral("Other telephone (0   ) "), {cell}), 5500, 6000, 12);
+    s.val(cell, 7800, 6000, kFormRight);
     s.cap(QStringLiteral("School Year"), 900, 6400, 12);
     s.val(s.field(4), 2600, 6400, kFormRight);
 
@@ -390,7 +408,11 @@ void enrolment_placement(Sheet& s)
     s.cap(QStringLiteral("Employer Address"), 900, 12200, 12);
     s.cap(QStringLiteral("Suburb"), 900, 13200, 12);
     s.cap(QStringLiteral("Town/City"), 5500, 13200, 12);
-    s.cap(QStringLiteral("Contact telephone number (0   )"), 900, 13700, 12);
+    QStringList phones;
+    for (const QString& phone : {s.field(119), s.field(120)})
+        if (!phone.isEmpty())
+            phones << phone;
+    s.cap(phone_caption(QStringLiteral("Contact telephone number (0   )"), phones), 900, 13700, 12);
     s.val(s.field(103), 6200, 11200, kFormRight);
     s.val(s.field(104), 2000, 11700, 7000);
     s.val(s.field(114), 8000, 11700, kFormRight);
@@ -414,10 +436,6 @@ void enrolment_placement(Sheet& s)
     for (int k = 1; k < t; ++k)
         street << a[k];
     s.val(joined(street), 3000, 12200, kFormRight);
-    QStringList phones;
-    for (const QString& phone : {s.field(119), s.field(120)})
-        if (!phone.isEmpty())
-            phones << phone;
     s.val(phones.join(QStringLiteral(" or ")), 4200, 13700, kFormRight);
 
     s.cap(QStringLiteral("Start Date"), 900, 14700, 12);

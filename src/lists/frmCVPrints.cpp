@@ -8,6 +8,7 @@
 
 #include "platform/errors/errors.h"
 #include "platform/print/preview.h"
+#include "platform/text/direction.h"
 #include "platform/ui/richtextbox.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -577,7 +578,9 @@ bool frmCVPrints::list_students()
             DbJob job(QStringLiteral("list printing"));
             auto rs = job->openRecordset(QStringLiteral("Select * from [Students] order by [Family Name], [First names]"));
             for (; !rs->eof(); rs->moveNext())
-                listed.emplace_back(rs->field(1).text() + QStringLiteral(", ") + rs->field(2).text() +
+                // The name set apart in its own direction: a right-to-left
+                // name leaves the year after it, in its brackets.
+                listed.emplace_back(text::isolated(rs->field(1).text() + QStringLiteral(", ") + rs->field(2).text()) +
                                         QStringLiteral(" (") + rs->field(4).text() + QLatin1Char(')'),
                                     rs->field(0).toLong());
         }))

@@ -3,9 +3,11 @@
 #include "lists/frmCVPrints_report.h"
 #include "platform/db/db.h"
 #include "platform/richtext/richtext.h"
+#include "platform/text/direction.h"
 #include "store/basCV.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace lists {
@@ -23,6 +25,15 @@ void one_row_table(print::Document& vsp, const std::vector<double>& widths, cons
         vsp.setTableCellText(1, c + 1, cells.value(c));
     }
     vsp.EndTable();
+}
+
+// The format of a row of those column widths, to measure it by.
+QString row_format(const std::vector<double>& widths)
+{
+    std::vector<print::Column> columns;
+    for (const double w : widths)
+        columns.push_back({w, print::LeftTop});
+    return print::format_text(columns);
 }
 
 // The doctor's key: the number the stored text begins with, as a whole
@@ -44,11 +55,7 @@ void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
         dbYear.openRecordset(QStringLiteral("Select * from [Students] order by [Family name], [First names]"));
     for (; !students->eof(); students->moveNext()) {
         const auto text = [&](int c) { return students->field(c).text(); };
-        vsp.setFontSize(10);
-        vsp.setFontBold(true);
-        vsp.Paragraph(text(1) + QStringLiteral(", ") + text(2) + basCV::kCr + basCV::kCr);
-        vsp.setFontSize(8);
-        vsp.setFontBold(false);
+        const QString name = text(1) + QStringLiteral(", ") + text(2);
 
         QString contacts, phones;
         for (const int first : {19, 31}) {
@@ -71,20 +78,55 @@ void print_medical_contacts(Report& r, db::Database& dbYear, bool withDetails)
                                QStringLiteral("Doctor address : ") + basCV::kCr + doctor->field(2).text(),
                                QStringLiteral("Doctor phone : ") + doctor->field(3).text()};
         }
-        one_row_table(vsp, {2300, 2200, 2200, 2300, 3000, 2800},
-                      QStringList{QStringLiteral("Emergency contacts"), contacts, phones} + doctorCells);
-
+        const std::vector<double> contactWidths{2300, 2200, 2200, 2300, 3000, 2800};
+        const QStringList contactCells = QStringList{QStringLiteral("Emergency contacts"), contacts, phones} + doctorCells;
+        const std::vector<double> detailWidths{4200, 4200, 1000, 1200, 4200};
+        QStringList detailCells;
         if (withDetails) {
             // Notes kept as rich text print as their words.
             const auto plain = [&](int c) { return richtext::rtf_to_plain(text(c)); };
-            one_row_table(vsp, {4200, 4200, 1000, 1200, 4200},
-                          {QStringLiteral("Medical conditions : ") + basCV::kCr + plain(24),
+            detailCells = {QStringLiteral("Medical conditions : ") + basCV::kCr + plain(24),
                            QStringLiteral("Medications :") + basCV::kCr + plain(25),
-                           students->field(26).yes() ? QStringLiteral("Tetanus? : Yes")
-                                                        : QStringLiteral("Tetanus? : No"),
+                           students->field(26).yes() ? QStringLiteral("Tetanus? : Yes") : QStringLiteral("Tetanus? : No"),
                            QStringLiteral("Tetanus date : ") + basCV::kCr + text(27),
-                           QStringLiteral("Other notes : ") + basCV::kCr + plain(28)});
+                           QStringLiteral("Other notes : ") + basCV::kCr + plain(28)};
         }
+
+        // The student's name is never left at a page's foot without her
+        // block: the name and the block go on together, on the next page
+        // when this one has not room for them (for a block taller than a
+        // page, the name with the block's first row).
+        vsp.setFontSize(8);
+        vsp.setFontBold(false);
+        const double contactsHeight = vsp.TableRowHeight(row_format(contactWidths), contactCells);
+        const double detailsHeight = withDetails ? vsp.TableRowHeight(row_format(detailWidths), detailCells) : 0;
+        vsp.setFontSize(10);
+        vsp.setFontBold(true);
+        const double nameHeight = vsp.ParagraphHeight(name + basCV::kCr + basCV::kCr);
+        const double page = vsp.PageHeight() - vsp.MarginTop() - vsp.MarginBottom();
+        const double whole = nameHeight + contactsHeight + detailsHeight;
+        vsp.KeepTogether(whole <= page ? whole : nameHeight + contactsHeight);
+        vsp.Paragraph(name + basCV::kCr + basCV::kCr);
+        vsp.setFontSize(8);
+        vsp.setFontBold(false);
+
+        // A block that runs on to the next page names its student there
+        // again: a page of medical details always says whose they are.
+        const std::function<void(print::Document&)> listHead = vsp.NewPageHandler();
+        vsp.SetNewPageHandler([&listHead, &name](print::Document& d) {
+            if (listHead)
+                listHead(d);
+            const print::Font font = d.CurrentFont();
+            d.setFontSize(10);
+            d.setFontBold(true);
+            d.Paragraph(text::isolated(name) + QStringLiteral(" (continued)") + basCV::kCr);
+            d.setFontSize(font.size);
+            d.setFontBold(font.bold);
+        });
+        one_row_table(vsp, contactWidths, contactCells);
+        if (withDetails)
+            one_row_table(vsp, detailWidths, detailCells);
+        vsp.SetNewPageHandler(listHead);
         vsp.Paragraph(QString(basCV::kCr));
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/db/db.h"
 #include "platform/print/print.h"
 #include "platform/shell/shell.h"
+#include "platform/text/direction.h"
 #include "platform/ui/grid.h"
 #include "store/basCV.h"
 #include "students/finder/school_list.h"
@@ -29,8 +30,8 @@ QString no_printer_message()
 
 QString refused_message(const BatchStudent& st, const QString& why)
 {
-    return QStringLiteral("The printer did not take the pages of ") + st.familyName + QStringLiteral(", ") +
-           st.firstNames + QStringLiteral(", so the batch stopped there.") + QLatin1Char('\r') + why;
+    return QStringLiteral("The printer did not take the pages of ") + text::isolated(st.familyName) +
+           QStringLiteral(", ") + text::isolated(st.firstNames) + QStringLiteral(", so the batch stopped there.") + QLatin1Char('\r') + why;
 }
 
 QString classroom_unreadable_message(const QString& folder, const QString& why)
@@ -377,7 +378,8 @@ int print_pathway_summaries(Report& r, db::Database& d, ui::FlexGrid& vsfsds,
     int printed = 0;
     for (size_t i = 0; i < students.size(); ++i) {
         const BatchStudent& st = students[i];
-        progress(QStringLiteral("Printing ") + st.familyName + QStringLiteral(", ") + st.firstNames);
+        progress(QStringLiteral("Printing ") + text::isolated(st.familyName) + QStringLiteral(", ") +
+                 text::isolated(st.firstNames));
         if (src.oldFormat[i]) {
             say(imports::old_format_message());
             continue;

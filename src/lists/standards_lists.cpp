@@ -5,6 +5,7 @@
 #include "lists/frmCVPrints.h"
 #include "lists/frmCVPrints_report.h"
 #include "platform/db/db.h"
+#include "platform/text/direction.h"
 #include "store/basCV.h"
 #include "students/pathways/pathways.h"
 
@@ -147,8 +148,9 @@ void StandardsRun::run()
         "Select [ID], [Family name], [First names], [NSN] from [Students] order by [Family name], [First names], [ID]"));
     for (; !students->eof(); students->moveNext()) {
         studentId_ = students->field(0);
-        family_ = students->field(1).text();
-        first_ = students->field(2).text();
+        // The names as the headings' lines hold them, each in its own direction.
+        family_ = text::isolated(students->field(1).text());
+        first_ = text::isolated(students->field(2).text());
         headed_ = false;
         student_ = CreditTally();
         if (summary())

@@ -4,6 +4,7 @@
 #include "lists/credit_blocks.h"
 #include "platform/db/db.h"
 #include "platform/print/print.h"
+#include "platform/text/direction.h"
 #include "store/basCV.h"
 #include "students/courses/cost_items.h"
 #include "students/pathways/pathways.h"
@@ -157,8 +158,8 @@ void StudentDetails::run()
             course_rows(studentId);
             if (state_ == sdCosts)
                 print_row(vsp1_, Row{{11700, 3000}, {2}},
-                          {QStringLiteral("Total costs for ") + text(*students, 1) + QStringLiteral(", ")
-                               + text(*students, 2),
+                          {QStringLiteral("Total costs for ") + text::isolated(text(*students, 1)) +
+                               QStringLiteral(", ") + text::isolated(text(*students, 2)),
                            studentCost_.text()});
         }
         if (state_ == sdUnitStandards)
@@ -335,7 +336,7 @@ void StudentDetails::course_row(const db::Value& courseId)
     auto c = db_.openRecordset(QStringLiteral("Select * from [Courses] where [ID] = ?"), {courseId});
     if (!c->eof()) {
         cells = {QStringLiteral("Course : ") + text(*c, 1),
-                 QStringLiteral("Provider : ") + kCR + text(*c, 7) + QStringLiteral(" (") + text(*c, 8)
+                 QStringLiteral("Provider : ") + kCR + text::isolated(text(*c, 7)) + QStringLiteral(" (") + text(*c, 8)
                      + QLatin1Char(')'),
                  QStringLiteral("Contact : ") + text(*c, 10) + kCR + QStringLiteral("Ph : ") + text(*c, 11) + kCR
                      + QStringLiteral("Cell : ") + text(*c, 12),

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/print/print.h"
+#include "platform/text/direction.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
@@ -26,7 +27,7 @@ bool no_pathway(const QString& pathway) { return pathway.isEmpty() || pathway ==
 
 QString student_line(const QString& family, const QString& first, const QString& nsn)
 {
-    return family + QStringLiteral(", ") + first + QStringLiteral("   NSN : ") + nsn;
+    return text::isolated(family) + QStringLiteral(", ") + text::isolated(first) + QStringLiteral("   NSN : ") + nsn;
 }
 
 // The gender as the students window reads it: "Male" and the letter "M"

@@ -2,10 +2,13 @@
 
 #include "store/basCV.h"
 
+#include <QRegularExpression>
+
 namespace utilities {
 
 EmailList gather_emails(int index)
 {
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     static const char* const queries[6] = {
         "Select [Email] from [Students]",
         "Select [Email] from [Employers]",
@@ -26,11 +29,14 @@ EmailList gather_emails(int index)
             if (index == 2 && !rs->field(1).yes())
                 continue;
             for (int c = 0; c < columns; ++c) {
-                const QString address = rs->field(c).text();
-                if (address.isEmpty())
-                    continue;
-                ++out.addresses;
-                out.list += address + QLatin1Char(';');
+                // No address holds a blank: a tab, a line break or a blank
+                // kept in the field (pasted with the address, or between two
+                // addresses) parts addresses, and a field of blanks alone
+                // gives none, so the list a mail program takes is whole.
+                for (const QString& address : rs->field(c).text().split(kBlanks, Qt::SkipEmptyParts)) {
+                    ++out.addresses;
+                    out.list += address + QLatin1Char(';');
+                }
             }
             ++out.records;
         }

@@ -526,6 +526,59 @@ TEST_F(Summaries, StoredAmountsPrintAsTheFiguresTheyCount)
 
 // The students' own example: cost items of 0.005, 0.015, 2.675 and 0.00499
 // print 0.01, 0.02, 2.68 and 0.00, and both summaries total 2.71.
+// A name written from right to left in a summary's total: the line reads
+// in its own order, "Total cost for", the name, ":", then the amount with
+// its dollar sign before the figures, as a Latin name's line reads; the name
+// is drawn with its own letters in its own order between them.
+TEST_F(Summaries, ARightToLeftNameLeavesTheTotalLineInOrder)
+{
+    struct Case {
+        const char* what;
+        QString first, family;
+    };
+    const Case cases[] = {
+        {"Latin", QStringLiteral("Tama"), QStringLiteral("Rewi")},
+        {"Arabic", s("بلال"), s("الأمين")},
+        {"Hebrew with a figure", s("דוד 2"), s("כהן")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 st = student(c.first, c.family);
+        insert("Placements", {"Student ID", "Title", "Student costs"},
+               {st, QStringLiteral("Job"), QStringLiteral("01/04/2026|Boots|12.50~")});
+        for (const auto& [which, draw] : std::vector<std::pair<QString, std::function<void(print::Document&)>>>{
+                 {QStringLiteral("costs"), [&](print::Document& d) { costs(st, d); }},
+                 {QStringLiteral("personal"), [&](print::Document& d) { personal(st, d); }}}) {
+            SCOPED_TRACE(which.toStdString());
+            const std::vector<SummaryWord> words = summary_words(pdf_of(draw, which));
+            // The words of the total's line (the last that starts "Total"), left to right.
+            std::vector<SummaryWord> line;
+            const auto last = std::find_if(words.rbegin(), words.rend(), [](const SummaryWord& w) { return w.text == "Total"; });
+            ASSERT_NE(last, words.rend());
+            for (const SummaryWord& w : words)
+                if (w.page == last->page && std::abs(w.yMin - last->yMin) < 4)
+                    line.push_back(w);
+            std::sort(line.begin(), line.end(), [](const SummaryWord& a, const SummaryWord& b) { return a.xMin < b.xMin; });
+            QStringList texts;
+            for (const SummaryWord& w : line)
+                texts << w.text;
+            ASSERT_GE(texts.size(), 6) << texts.join(' ').toStdString();
+            EXPECT_EQ(texts.mid(0, 3), (QStringList{"Total", "cost", "for"})) << texts.join(' ').toStdString();
+            EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{":", "$12.50"})) << texts.join(' ').toStdString();
+            // Between them the name's words, and nothing else.
+            QString name;
+            for (const QString& t : texts.mid(3, texts.size() - 5))
+                name += t;
+            QString stored = c.first + c.family;
+            stored.remove(' ');
+            QString drawn = name;
+            std::sort(stored.begin(), stored.end());
+            std::sort(drawn.begin(), drawn.end());
+            EXPECT_EQ(drawn, stored) << texts.join(' ').toStdString();
+        }
+    }
+}
+
 TEST_F(Summaries, HalfCentItemsTotalAsTheirPrintedCents)
 {
     const qint64 st = student(QStringLiteral("Tama"), QStringLiteral("Rewi"));

@@ -97,6 +97,16 @@ double difference(const QImage& a, const QImage& b)
 
 class TecFormsOutputTest : public TecFormsTest {
 protected:
+    // Aroha's enrolment form for her Builders' Yard placement, as a PDF.
+    bool save_enrolment(const QString& pdf)
+    {
+        print::Document doc;
+        draw([&](print::Document& d) {
+            basPrints::print_Corvale_Enrolment(qint64(aroha_), d, 0, qint64(yard_), basPrints::tec_logo(),
+                                               basPrints::programme_logo(), QStringLiteral("Builders' Yard"));
+        }, &doc);
+        return print::save_pdf(doc, pdf);
+    }
     // All four forms, one after the other, in one document: enrolment pages 1
     // and 2, amendment 3 and 4, withdrawal 5, unit results 6.
     void compose(print::Document& doc)
@@ -357,6 +367,80 @@ TEST_F(TecFormsOutputTest, WordsPagesFontsAndColoursInThePdf)
     EXPECT_GT(dark, 100);
     EXPECT_GT(light, 100);
     EXPECT_GT(changes, 100);
+}
+
+// The telephone lines of the enrolment form as a reader finds them: a number
+// that carries its area code follows its caption alone, never after a blank
+// "(0   )" that asks for the area code again; a number without one, or none,
+// leaves the blank for the area code to be written in.
+TEST_F(TecFormsOutputTest, EnrolmentTelephonesGiveTheAreaCodeOnce)
+{
+    struct Case {
+        const char* home;
+        const char* employer;
+        bool blank;   // the caption's "(0   )" is printed
+    };
+    const Case cases[] = {
+        {"(09) 636 1234", "(09) 377 1000", false},
+        {"09 636 1234", "+64 9 377 1000", false},
+        {"636 1234", "377 1000", true},
+        {"", "", true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        sql(QStringLiteral("Update [Students] set [Home phone] = ?, [Cell phone] = ? where [ID] = ?"),
+            {QString::fromUtf8(c.home), QString::fromUtf8(c.home), db::Value(static_cast<long long>(aroha_))});
+        sql(QStringLiteral("Update [Employers] set [Phone] = ?, [Cell phone] = '' where [ID] = ?"),
+            {QString::fromUtf8(c.employer), db::Value(static_cast<long long>(builder_))});
+        const QString pdf = dir.filePath("enrolment.pdf");
+        ASSERT_TRUE(save_enrolment(pdf));
+        const std::vector<FormWord> all = words(pdf);
+        // The words of a line of page 1 (its box's top in twips) from a left edge up to a right one.
+        const auto line = [&](double top, double left, double right) {
+            QStringList out;
+            for (const FormWord& w : all)
+                if (w.page == 1 && std::abs(w.middle() - (top + 400) / 20) < 4 && w.xMin >= left / 20 - 1 &&
+                    w.xMin < right / 20)
+                    out << w.text;
+            return out.join(' ');
+        };
+        const QString home = QString::fromUtf8(c.home), employer = QString::fromUtf8(c.employer);
+        const QString blank = c.blank ? QStringLiteral(" (0 )") : QString();
+        EXPECT_EQ(line(6000, 900, 5500), (QStringLiteral("Contact telephone") + blank + ' ' + home).trimmed());
+        EXPECT_EQ(line(6000, 5500, 11200), (QStringLiteral("Other telephone") + blank + ' ' + home).trimmed());
+        EXPECT_EQ(line(13700, 900, 11200),
+                  (QStringLiteral("Contact telephone number") + blank + ' ' + employer).trimmed());
+    }
+}
+
+// An employer's name that holds a line break (pasted from a letter) or a
+// tab, on the enrolment form: its words stay on the Employer line, within
+// the room before the Contact caption, and none falls on the address line
+// below.
+TEST_F(TecFormsOutputTest, AnEmployerNameWithALineBreakStaysOnItsLine)
+{
+    const char* const names[] = {"Builders\r\nYard Ltd", "Builders\nYard Ltd", "Builders\rYard Ltd",
+                                 "Builders\tYard Ltd", "Builders\xe2\x80\xa8Yard Ltd"};
+    QTemporaryDir dir;
+    for (const char* name : names) {
+        SCOPED_TRACE(QString::fromUtf8(name).toUtf8().toPercentEncoding().toStdString());
+        sql(QStringLiteral("Update [Employers] set [Employer] = ? where [ID] = ?"),
+            {QString::fromUtf8(name), db::Value(static_cast<long long>(builder_))});
+        const QString pdf = dir.filePath("enrolment.pdf");
+        ASSERT_TRUE(save_enrolment(pdf));
+        int found = 0;
+        for (const FormWord& w : words(pdf)) {
+            if (w.page != 1 || (w.text != "Builders" && w.text != "Yard" && w.text != "Ltd"))
+                continue;
+            if (w.yMin < 11000 / 20.0)
+                continue;   // the placement's name, higher up the page
+            ++found;
+            EXPECT_NEAR(w.middle(), (11700 + 400) / 20.0, 4) << w.text.toStdString() << " is off the Employer line";
+            EXPECT_LE(w.xMax, 7000 / 20.0) << w.text.toStdString() << " runs into the Contact caption";
+        }
+        EXPECT_EQ(found, 3) << "the name's three words are printed";
+    }
 }
 
 TEST_F(TecFormsOutputTest, GoldenPages)

@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/print/print.h"
 #include "store/basCV.h"
+#include "support/pdf_overlap.h"
 #include "support/program_folder.h"
 #include "support/qt_print.h"
 #include "printed_rows.h"
@@ -306,6 +307,89 @@ TEST_F(ContactsListsTest, MedicalDetailsOnlyWhenAskedAndRichNotesPlain)
 
 // The three lists as PDF files: orientation, the school and the title in the
 // page header, today in the footer.
+// "Medical contacts and details" as a teacher on a trip reads it: however
+// the students fall on the pages, a name never ends a page without its
+// block, and every page's medical details name their student above them (a
+// block run on from the page before repeats the name).
+TEST_F(ContactsListsTest, MedicalDetailsAreNeverPartedFromTheirName)
+{
+    QString longNotes;   // notes that fill about half a landscape page
+    for (int i = 1; i <= 14; ++i)
+        longNotes += QStringLiteral("Note line %1\r").arg(i);
+    QString tallNotes;   // notes taller than a page
+    for (int i = 1; i <= 60; ++i)
+        tallNotes += QStringLiteral("Line %1\r").arg(i);
+    struct Case {
+        const char* what;
+        int students;
+        QString conditions;
+        bool details = true;   // "Medical contacts and details"; else "Student medical contacts"
+    };
+    const Case cases[] = {
+        {"short blocks", 8, QStringLiteral("Asthma\rHay fever")},
+        {"blocks of half a page", 6, longNotes},
+        {"one block more", 7, longNotes},
+        {"a block taller than a page", 2, tallNotes},
+        {"a block taller than two pages", 2, tallNotes + tallNotes + tallNotes},
+        {"contacts alone", 40, QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d_->execute(QStringLiteral("Delete from [Students]"));
+        for (int i = 0; i < c.students; ++i)
+            d_->execute(QStringLiteral("Insert into [Students] ([Family name], [First names], [Medical conditions], "
+                                       "[Medications], [Emergency name 1], [Emergency relationship 1]) values (?, 'Sam', ?, "
+                                       "'Inhaler', 'Pat', 'Mother')"),
+                        {QStringLiteral("Kiddo%1").arg(i, 2, 10, QLatin1Char('0')),
+                         // Each line of her notes says whose it is.
+                         QString(c.conditions).replace(QStringLiteral("\r"),
+                                                      QStringLiteral(" ofKd%1\r").arg(i, 2, 10, QLatin1Char('0')))});
+        lists::start_report(report_);
+        lists::print_medical_contacts(report_, *d_, c.details);
+        report_.vsp1.EndDoc();
+        const QString pdf = path(QStringLiteral("medical.pdf"));
+        ASSERT_TRUE(print::save_pdf(report_.vsp1.pages(), pdf));
+        const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        ASSERT_GE(read.pages, 2) << "the case runs over a page";
+        int tagged = 0;   // lines of notes found
+        // Each page's words top to bottom: the names ("KiddoNN,") and the
+        // blocks' first words.
+        for (int page = 1; page <= read.pages; ++page) {
+            std::vector<testing_support::PdfWord> words;
+            for (const testing_support::PdfWord& w : read.words)
+                if (w.page == page && (w.text.startsWith(QStringLiteral("Kiddo")) || w.text == QStringLiteral("Emergency") ||
+                                       w.text == QStringLiteral("Medications") || w.text.startsWith(QStringLiteral("Line")) ||
+                                       w.text == QStringLiteral("Note")))
+                    words.push_back(w);
+            std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.yMin < b.yMin; });
+            if (words.empty())
+                continue;
+            EXPECT_TRUE(words.front().text.startsWith(QStringLiteral("Kiddo")))
+                << "page " << page << " begins with " << words.front().text.toStdString() << ", naming nobody";
+            EXPECT_FALSE(words.back().text.startsWith(QStringLiteral("Kiddo")))
+                << "page " << page << " ends with the name " << words.back().text.toStdString() << " alone";
+            // Each line of notes stands under its own student's name: the
+            // nearest name above it on its page.
+            for (const testing_support::PdfWord& w : read.words) {
+                if (w.page != page || !w.text.startsWith(QStringLiteral("ofKd")))
+                    continue;
+                const testing_support::PdfWord* above = nullptr;
+                for (const testing_support::PdfWord& n : read.words)
+                    if (n.page == page && n.text.startsWith(QStringLiteral("Kiddo")) && n.yMin < w.yMin &&
+                        (!above || n.yMin > above->yMin))
+                        above = &n;
+                ++tagged;
+                ASSERT_NE(above, nullptr) << "page " << page << ": notes " << w.text.toStdString() << " under no name";
+                EXPECT_EQ(above->text.mid(5, 2), w.text.mid(4, 2))
+                    << "page " << page << ": notes " << w.text.toStdString() << " under " << above->text.toStdString();
+            }
+        }
+        if (c.details)
+            EXPECT_GE(tagged, c.students) << "the notes are read";
+    }
+}
+
 TEST_F(ContactsListsTest, RealOutput)
 {
     d_->execute(QStringLiteral("Insert into [Employers] ([Employer], [Current]) values ('Smith & Sons | Ltd', -1)"));

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace basCV;
 
@@ -225,6 +226,46 @@ TEST_F(PrintsWindowTest, StudentListsHoldEveryStudentWithTheirKeys)
     w->list_students();
     EXPECT_EQ(entries(w->lstStudents[1]), expected);
     EXPECT_EQ(basCV::iDbusers, 0);
+}
+
+// A student whose name is written from right to left, as the students lists
+// lay out her line left to right: the name first, then her year in its
+// brackets, the figures in their order; the line holds her name whole.
+TEST_F(PrintsWindowTest, StudentListsShowARightToLeftNameBeforeItsYear)
+{
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("الأمين"), QStringLiteral("بلال")},
+        {QStringLiteral("כהן 2"), QStringLiteral("דוד")},
+    };
+    for (const auto& [family, first] : names)
+        add_student(family, first, QStringLiteral("12"));
+    auto w = open_window();
+    w->cmdKids->click();
+    for (QListWidget* list : w->lstStudents) {
+        ASSERT_EQ(list->count(), 2);
+        for (int i = 0; i < list->count(); ++i) {
+            const QString line = list->item(i)->text();
+            SCOPED_TRACE(line.toStdString());
+            const auto& [family, first] = names[1 - i];   // in order of family name
+            EXPECT_TRUE(line.contains(family)) << "the family name whole";
+            EXPECT_TRUE(line.contains(first)) << "the first names whole";
+            QTextLayout layout(line, list->font());
+            QTextOption option;
+            option.setTextDirection(list->layoutDirection());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine laid = layout.createLine();
+            layout.endLayout();
+            const qsizetype open = line.lastIndexOf(QLatin1Char('('));
+            ASSERT_GT(open, 0);
+            double nameRight = 0;
+            for (qsizetype k = 0; k < open; ++k)
+                nameRight = std::max({nameRight, laid.cursorToX(int(k)), laid.cursorToX(int(k + 1))});
+            EXPECT_GE(laid.cursorToX(int(open)) + 0.5, nameRight) << "the year stands after the name";
+            EXPECT_LT(laid.cursorToX(int(open)), laid.cursorToX(int(open + 1))) << "the bracket opens the year";
+            EXPECT_LT(laid.cursorToX(int(open + 1)), laid.cursorToX(int(open + 2))) << "the year's figures in order";
+        }
+    }
 }
 
 // A page button pressed while the year file is out of reach (missing, or held

@@ -251,6 +251,18 @@ protected:
         int yields = 0;
     };
 
+    // The list in a list state as a PDF (named in the test's folder), read
+    // by poppler.
+    testing_support::PdfWords pdf_of_list(int state, const QString& name)
+    {
+        const QString pdf = path(name);
+        print::Document vsp1;
+        run_list(state, &vsp1);
+        testing_support::PdfWords unsaved;
+        unsaved.error = QStringLiteral("the list was not saved as ") + pdf;
+        return print::save_pdf(vsp1, pdf) ? testing_support::read_pdf_words(pdf) : unsaved;
+    }
+
     // The list as the generator runs it: the report's set-up, the head
     // repeated on new pages in list states 1 and 22, the list, the end.
     Run run_list(int state, print::Document* keep = nullptr)
@@ -574,13 +586,7 @@ TEST_F(StudentDetailsTest, LongCostFiguresPrintWholeAtTheirColumnsRightEdge)
         insert(QStringLiteral("Student course others"),
                {{"Student ID", s}, {"Course ID", c}, {"Certificate", QStringLiteral("Other")}, {"Cost", amount}});
     }
-    const QString pdf = path(QStringLiteral("long costs.pdf"));
-    {
-        print::Document vsp1;
-        run_list(lists::sdCosts, &vsp1);
-        ASSERT_TRUE(print::save_pdf(vsp1, pdf));
-    }
-    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    const testing_support::PdfWords read = pdf_of_list(lists::sdCosts, QStringLiteral("long costs.pdf"));
     ASSERT_TRUE(read.error.isEmpty()) << read.error;
     const QStringList overlaps = testing_support::describe_overlaps(read.words);
     EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(QStringLiteral("; "));
@@ -606,6 +612,42 @@ TEST_F(StudentDetailsTest, LongCostFiguresPrintWholeAtTheirColumnsRightEdge)
         for (const auto& [times, count] : {std::pair{1, 6}, std::pair{2, 1}, std::pair{4, 1}, std::pair{6, 1}})
             EXPECT_EQ(words.count(testing_support::cents_text(cents * times)), count)
                 << testing_support::cents_text(cents * times) << " whole in " << words.join(' ');
+    }
+}
+
+// A course whose provider is named from right to left, as the list of
+// placements and courses prints it: the provider's name, then its code in
+// brackets after it, as for any provider.
+TEST_F(StudentDetailsTest, ARightToLeftProviderIsFollowedByItsCode)
+{
+    const QString providers[] = {QStringLiteral("كلية الميناء"), QStringLiteral("מכללה 2")};
+    const qint64 s = student(QStringLiteral("Ngāta"), QStringLiteral("Aroha"));
+    int code = 8120;
+    for (const QString& provider : providers) {
+        const qint64 c = insert(QStringLiteral("Courses"), {{"Course", QStringLiteral("Carpentry")},
+                                                           {"Provider", provider},
+                                                           {"Code", QString::number(++code)}});
+        insert(QStringLiteral("Student courses"), {{"Student ID", s}, {"Course ID", c}});
+    }
+    const testing_support::PdfWords read = pdf_of_list(lists::sdPlacementsCourses, QStringLiteral("providers.pdf"));
+    ASSERT_TRUE(read.error.isEmpty()) << read.error;
+    code = 8120;
+    for (const QString& provider : providers) {
+        SCOPED_TRACE(provider.toStdString());
+        const QString figures = QString::number(++code);
+        const auto coded = std::find_if(read.words.begin(), read.words.end(),
+                                        [&](const testing_support::PdfWord& w) { return w.text.contains(figures); });
+        ASSERT_NE(coded, read.words.end()) << "the code is printed";
+        QStringList line;
+        for (const testing_support::PdfWord& w : read.words) {
+            if (w.page != coded->page || std::abs(w.yMax - coded->yMax) > 2 || &w == &*coded)
+                continue;
+            if (std::any_of(w.text.begin(), w.text.end(), [&](QChar ch) { return provider.contains(ch) && ch.isLetter(); })) {
+                line << w.text;
+                EXPECT_LT(w.xMax, coded->xMin) << w.text.toStdString() << " of the name stands right of the code " << coded->text.toStdString();
+            }
+        }
+        EXPECT_FALSE(line.isEmpty()) << "the provider's name is on the code's line";
     }
 }
 

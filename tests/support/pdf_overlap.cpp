@@ -54,7 +54,24 @@ PdfWords read_pdf_words(const QString& pdf)
         out.error = QStringLiteral("pdftotext failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
         return out;
     }
-    QXmlStreamReader xml(p.readAllStandardOutput());
+    // pdftotext writes a control character of the text (a bell or a null a
+    // name held) as it is, which no XML may hold: it is read as the
+    // replacement character, so the file's other words are still read.
+    QByteArray page = p.readAllStandardOutput();
+    for (int i = 0; i < page.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(page.at(i));
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            page.replace(i, 1, "\xEF\xBF\xBD");
+    }
+    // The head gives the PDF's title, which pdftotext writes with a character
+    // beyond the Basic Multilingual Plane (an emoji in a name) as two halves
+    // that are no UTF-8; pdfinfo reads the title itself. The words are in
+    // the body.
+    const qsizetype titleAt = page.indexOf("<title>");
+    const qsizetype titleEnd = titleAt < 0 ? -1 : page.indexOf("</title>", titleAt);
+    if (titleEnd > titleAt)
+        page.remove(titleAt + 7, titleEnd - titleAt - 7);
+    QXmlStreamReader xml(page);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;

@@ -52,6 +52,27 @@ TEST_F(EmailsTest, EachButtonsListAndWording)
     EXPECT_EQ(basCV::iDbusers, 0);
 }
 
+// Addresses kept with a tab, a line break or blanks round them (pasted from
+// a letter), two in one field on two lines, a field of blanks alone: the
+// list holds each address alone, parted by semicolons, and counts those.
+TEST_F(EmailsTest, BlanksAndLineBreaksInAnAddressFieldPartAddresses)
+{
+    sql(QStringLiteral("Insert into [Students] ([Family name], [Email]) values (?, ?)"),
+        {QStringLiteral("A"), QStringLiteral(" a@x\r\n")});
+    sql(QStringLiteral("Insert into [Students] ([Family name], [Email]) values (?, ?)"),
+        {QStringLiteral("B"), QStringLiteral("\tb@y\t")});
+    sql(QStringLiteral("Insert into [Students] ([Family name], [Email]) values (?, ?)"),
+        {QStringLiteral("C"), QStringLiteral("c@x\r\nd@y")});
+    sql(QStringLiteral("Insert into [Students] ([Family name], [Email]) values (?, ?)"),
+        {QStringLiteral("D"), QStringLiteral(" \r\n\t")});
+    sql(QStringLiteral("Insert into [Students] ([Family name], [Email]) values (?, ?)"),
+        {QStringLiteral("E"), QStringLiteral("e@x") + QChar(0x2028)});
+    EmailsPage page;
+    page.cmdGather_Click(0);
+    EXPECT_EQ(ui::clipboard_text(), QStringLiteral("a@x;b@y;c@x;d@y;e@x;"));
+    EXPECT_EQ(page.Label7->text(), QStringLiteral("5 student emails found (from 5 students) and copied to the clipboard"));
+}
+
 TEST_F(EmailsTest, NoStudentsGiveAnEmptyListAndClipboard)
 {
     ui::set_clipboard_text(QStringLiteral("left from before"));

@@ -2,9 +2,12 @@
 // text and told to the user once.
 #include "platform/print/print_private.h"
 
+#include "platform/text/direction.h"
+#include "platform/text/length.h"
 #include "platform/ui/ui.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -15,6 +18,10 @@ bool printable_character(char32_t c)
 {
     switch (QChar::category(c)) {
     case QChar::Other_Control:
+        // A tab is set as a blank and line ends break the line; any other
+        // control (a bell, an escape, a null kept in a stored name) no font
+        // draws: it prints as an empty box, as a letter no font has.
+        return c == U'\t' || c == U'\n' || c == U'\r';
     case QChar::Other_Format:
     case QChar::Separator_Space:
     case QChar::Separator_Line:
@@ -43,7 +50,7 @@ QString lacking(const QString& text)
 {
     QString out;
     for (const char32_t c : text.toUcs4()) {
-        if (c < 0x7F || printable_character(c))
+        if ((c >= 0x20 && c < 0x7F) || printable_character(c))
             continue;
         const QString ch = QString::fromUcs4(&c, 1);
         if (!out.contains(ch))
@@ -86,13 +93,37 @@ std::vector<UnprintableText> unprintable_texts(const Pages& pages)
     return out;
 }
 
+namespace {
+
+// A text of more than `most` characters cut to its first `most` - 1 and the
+// mark: never half of a character, and a name set apart in its own direction
+// (text::isolated) and cut is closed after the mark, so that the cut leaves
+// the rest of the line its order.
+QString shortened(const QString& s, qsizetype most)
+{
+    if (text::length(s) <= most)
+        return s;
+    QString out = text::left(s, most - 1) + kElisionMark;
+    int open = 0;
+    for (const QChar c : out)
+        if (c == text::kPopDirectionalIsolate)
+            open = std::max(0, open - 1);
+        else if (text::isolate_mark(c))
+            ++open;
+    for (; open > 0; --open)
+        out += text::kPopDirectionalIsolate;
+    return out;
+}
+
+}  // namespace
+
 QString document_title(const Pages& pages)
 {
     if (pages.empty())
         return {};
     const QString own = pages.front().title.simplified();
     if (!own.isEmpty())
-        return own.size() > 60 ? own.left(59) + kElisionMark : own;
+        return shortened(own, 60);
     QString header, first;
     for (const Op& op : pages.front().ops) {
         QString text;
@@ -114,7 +145,7 @@ QString document_title(const Pages& pages)
         first = text.simplified();
     }
     const QString title = header.isEmpty() ? first : header;
-    return title.size() > 60 ? title.left(59) + kElisionMark : title;
+    return shortened(title, 60);
 }
 
 namespace detail {
@@ -151,9 +182,7 @@ void tell_unprintable(const Pages& pages)
     constexpr std::size_t kShown = 8;
     QStringList lines;
     for (std::size_t i = 0; i < found.size() && i < kShown; ++i) {
-        QString text = found[i].text.simplified();
-        if (text.size() > 70)
-            text = text.left(69) + kElisionMark;
+        const QString text = shortened(found[i].text.simplified(), 70);
         lines << QStringLiteral("\u201C%1\u201D on page %2 (%3)").arg(text).arg(found[i].page).arg(code_points(found[i].characters));
     }
     if (found.size() > kShown)

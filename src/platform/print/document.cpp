@@ -4,9 +4,11 @@
 #include "platform/print/print_private.h"
 
 #include "platform/errors/errors.h"
+#include "platform/text/direction.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace print {
 
@@ -280,7 +282,7 @@ std::vector<BandPart> band_layout(const Font& font, const QString& text, double 
     while (parts.size() < 3)
         parts << QString();
     for (QString& p : parts)
-        p.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        p = detail::blank_tabs(p.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
     const QString& l = parts[0];
     const QString& c = parts[1];
     const QString& r = parts[2];
@@ -292,6 +294,62 @@ std::vector<BandPart> band_layout(const Font& font, const QString& text, double 
     for (BandPart& b : band_line(font, QString(), c, r, left, right, 1))
         two.push_back(std::move(b));
     return two;
+}
+
+using text::isolate_mark;
+
+// A line that holds a name set apart in its own direction (text::isolated)
+// is kept as its pieces, side by side: the line's own words, and each name
+// as a piece of its own that reads in the direction its first letter gives.
+// The line reads as the marks ask on every device, and the marks, which no
+// one sees, are nowhere in what is drawn: a PDF's text, which a search or a
+// copy takes, holds the name's letters and nothing else.
+std::vector<TextOp> parted(const TextOp& t)
+{
+    if (std::none_of(t.text.begin(), t.text.end(), isolate_mark))
+        return {t};
+    std::vector<TextOp> out;
+    const double turn = t.angle / 10.0 * std::numbers::pi / 180.0;
+    double along = 0;
+    QString piece;
+    int depth = 0;
+    const auto flush = [&](bool isolated) {
+        if (piece.isEmpty())
+            return;
+        TextOp p = t;
+        p.text = piece;
+        p.x = t.x + along * std::cos(turn);
+        p.y = t.y - along * std::sin(turn);
+        p.rightToLeft = isolated ? piece.isRightToLeft() : t.rightToLeft;
+        out.push_back(std::move(p));
+        along += text_width(t.font, piece);
+        piece.clear();
+    };
+    for (const QChar c : t.text) {
+        if (c == text::kPopDirectionalIsolate) {
+            if (depth > 0 && --depth == 0)
+                flush(true);
+        } else if (isolate_mark(c)) {
+            if (depth++ == 0)
+                flush(false);
+        } else {
+            piece += c;
+        }
+    }
+    flush(depth > 0);
+    return out;
+}
+
+void part_lines(std::vector<TextOp>& lines)
+{
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const TextOp& t) { return std::any_of(t.text.begin(), t.text.end(), isolate_mark); }))
+        return;
+    std::vector<TextOp> out;
+    for (const TextOp& t : lines)
+        for (TextOp& p : parted(t))
+            out.push_back(std::move(p));
+    lines = std::move(out);
 }
 
 }  // namespace
@@ -328,6 +386,7 @@ void Document::finish_page()
             top = std::max(top, kUnprintable);
         for (const BandPart& b : parts)
             op.lines.push_back(TextOp{b.x, top + b.line * lh, b.text, hdrFont_, 0, 0});
+        part_lines(op.lines);
         page.ops.emplace_back(std::move(op));
     };
     band(false);
@@ -339,6 +398,15 @@ void Document::record(Op op)
     ensure_page();
     if (!inHandler_)
         untouched_ = false;   // what the new-page event prints leaves page 1 unused
+    if (const auto* t = std::get_if<TextOp>(&op)) {
+        for (TextOp& p : parted(*t))
+            pages_.back().ops.emplace_back(std::move(p));
+        return;
+    }
+    if (auto* c = std::get_if<CaptionOp>(&op))
+        part_lines(c->lines);
+    else if (auto* r = std::get_if<TableRowOp>(&op))
+        part_lines(r->lines);
     pages_.back().ops.push_back(std::move(op));
 }
 

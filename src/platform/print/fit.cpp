@@ -36,8 +36,9 @@ Font at_size(Font font, int twentieths)
 
 }  // namespace
 
-FittedText fit_text(const QString& text, const Font& font, double room, const FitRule& rule)
+FittedText fit_text(const QString& given, const Font& font, double room, const FitRule& rule)
 {
+    const QString text = detail::one_line(given);
     FittedText out;
     out.font = font;
     if (text.isEmpty())

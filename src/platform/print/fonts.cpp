@@ -78,10 +78,30 @@ QStringList split_lines(const QString& text)
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
         } else {
-            cur += c;
+            cur += c == QLatin1Char('\t') ? QLatin1Char(' ') : c;
         }
     }
     out << cur;
+    return out;
+}
+
+QString blank_tabs(QString line)
+{
+    return line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QString one_line(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            continue;   // CR LF: one blank, for the LF
+        const bool blank = c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+                           c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        out += blank ? QChar(QLatin1Char(' ')) : c;
+    }
     return out;
 }
 

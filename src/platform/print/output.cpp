@@ -107,6 +107,9 @@ bool save_pdf(const Pages& pages, const QString& path, QString* error)
         QPdfWriter writer(&made);
         writer.setResolution(1440);
         writer.setCreator(QStringLiteral("Corvale"));
+        // The file's properties name the document as the program's messages
+        // do, so a reader's window, a search or a print queue shows it.
+        writer.setTitle(document_title(pages));
         writer.setPageLayout(layout_of(pages.front()));
         QPainter painter;
         if (!painter.begin(&writer)) {
@@ -176,6 +179,7 @@ bool print_document(const Pages& pages, QPrinter& printer, int page, QString* er
     const std::size_t first = page == 0 ? 0 : std::size_t(page - 1);
     const std::size_t last = page == 0 ? pages.size() : std::size_t(page);
     printer.setFullPage(true);
+    printer.setDocName(document_title(pages));
     printer.setPageLayout(layout_of(pages[first]));
     QPainter painter;
     if (!painter.begin(&printer)) {

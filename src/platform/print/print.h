@@ -82,6 +82,9 @@
 //                 next page begins only when more is printed: CurrentY then
 //                 reads below the margin. Afterwards CurrentX is where the
 //                 text ended and CurrentY the top of its last line.
+//   A tab, in any text the surface prints (a line, a cell, a caption, a
+//   header), is set as one blank: nothing steps on to a tab stop past the
+//   room the text was measured for.
 //   TextRun(s)    prints s as one run at the current position: no wrapping,
 //                 no page break (line ends start the next line at the same
 //                 left edge). CurrentX ends after the text.
@@ -139,8 +142,9 @@
 //   A value given the room it has on its line (up to the next label or value,
 //   within the printable area) is set smaller, down to a readable floor
 //   (kReadableFloor), and only then cut, with a mark; a figure may be refused
-//   instead of cut. What comes back is exactly what is drawn, so a PDF's
-//   text holds what the page shows.
+//   instead of cut. It stays on its one line: a line break or a tab in it
+//   (an employer's name pasted from a letter) is set as a blank. What comes
+//   back is exactly what is drawn, so a PDF's text holds what the page shows.
 //
 // Output
 //   save_pdf() writes every page (1440 dpi, no margins, fonts embedded);
@@ -297,6 +301,7 @@ struct TextOp {               // one line of text
     Font font;
     std::uint32_t colour = 0;
     int angle = 0;            // tenths of a degree, anticlockwise
+    bool rightToLeft = false; // a name set apart in its own direction that reads from the right
 };
 struct LineOp { double x1, y1, x2, y2; Pen pen; };
 struct RectOp { double x1, y1, x2, y2; Pen pen; Brush brush; };
@@ -686,8 +691,9 @@ struct UnprintableText {
 };
 std::vector<UnprintableText> unprintable_texts(const Pages& pages);
 // Whether some font on this computer (the print fonts, their fallback
-// families, any other installed) draws the character. Blanks, controls and
-// the invisible marks that join or part letters need no font.
+// families, any other installed) draws the character. Blanks, the tab and
+// line ends, and the invisible marks that join or part letters or set a
+// name's direction need no font; no font draws another control character.
 bool printable_character(char32_t c);
 // The document's name, as the messages about it give it: its own title
 // (Document::setTitle); without one, its first words as a reader names it:

@@ -48,8 +48,16 @@ QFont qfont(const Font& font);
 const QFontMetricsF& metrics(const Font& font);
 double ascent(const Font& font);
 
-// Lines of a text: CR, LF and CR LF each end one line.
+// Lines of a text: CR, LF and CR LF each end one line. A tab is set as one
+// blank (blank_tabs): a line has no tab stops, and a tab measured as one
+// width and drawn as another would carry the rest of a name out of its cell.
 QStringList split_lines(const QString& text);
+QString blank_tabs(QString line);
+// A text that is to stand on one line (a form's fitted value, an elided
+// line): each line end (CR LF, CR, LF, a line or paragraph separator) and
+// each tab set as one blank, so that a name holding one neither breaks on
+// to the line below nor runs past its room.
+QString one_line(const QString& text);
 // One line broken between words so that each piece fits `width` (the first
 // piece `firstWidth`); a word wider than a line is cut. Never empty.
 QStringList wrap_line(const Font& font, const QString& line, double firstWidth, double width);

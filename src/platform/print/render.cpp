@@ -72,15 +72,18 @@ void draw_text(QPainter& p, const TextOp& t, FontInUse& fonts)
     fonts.use(p, t.font);
     p.setPen(qcolour(t.colour));
     const double a = fonts.ascent();
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    p.setLayoutDirection(t.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     if (t.angle == 0) {
         p.drawText(QPointF(t.x, t.y + a), t.text);
-        return;
+    } else {
+        p.save();
+        p.translate(t.x, t.y);
+        p.rotate(-t.angle / 10.0);
+        p.drawText(QPointF(0, a), t.text);
+        p.restore();
     }
-    p.save();
-    p.translate(t.x, t.y);
-    p.rotate(-t.angle / 10.0);
-    p.drawText(QPointF(0, a), t.text);
-    p.restore();
+    p.setLayoutDirection(direction);
 }
 
 }  // namespace

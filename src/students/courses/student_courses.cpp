@@ -1,5 +1,6 @@
 #include "students/courses/student_courses.h"
 
+#include "platform/text/direction.h"
 #include "students/pathways/achievement_summary.h"
 
 #include "store/basCV.h"
@@ -424,7 +425,7 @@ QString costs_summary_label(const QString& preferred, const QString& familyName)
 {
     if (familyName.isEmpty())
         return QStringLiteral("The student has incurred the following costs.");
-    return preferred + QLatin1Char(' ') + familyName + QStringLiteral(" has incurred the following costs.");
+    return text::isolated(preferred + QLatin1Char(' ') + familyName) + QStringLiteral(" has incurred the following costs.");
 }
 
 namespace {

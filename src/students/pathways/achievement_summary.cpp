@@ -1,5 +1,6 @@
 #include "students/pathways/achievement_summary.h"
 
+#include "platform/text/direction.h"
 #include "store/basCV.h"
 #include "students/pathways/pathways.h"
 
@@ -180,7 +181,7 @@ QString summary_heading(const QString& preferred, const QString& familyName)
 {
     if (familyName.isEmpty())
         return QStringLiteral("The student is pursuing the following units standards and other outcomes.");
-    return preferred + QLatin1Char(' ') + familyName +
+    return text::isolated(preferred + QLatin1Char(' ') + familyName) +
            QStringLiteral(" is pursuing the following units standards and other outcomes.");
 }
 
@@ -231,13 +232,14 @@ void compose_achievements(print::Document& v, const AchievementsPage& in)
     v.setFontBold(false);
     v.Clear();
     v.StartDoc();
-    v.setTitle(QStringLiteral("Achievement summary for ") + (in.preferred + QLatin1Char(' ') + in.familyName).simplified());
+    v.setTitle(QStringLiteral("Achievement summary for ") +
+               text::isolated((in.preferred + QLatin1Char(' ') + in.familyName).simplified()));
     v.setHeader(in.school + QStringLiteral("||Date ") + in.today.toString(QStringLiteral("dd/MM/yyyy")));
     v.setFooter(QString());
 
     const QString breaks = QStringLiteral("\r\r");
     v.setFontBold(true);
-    v.Paragraph(in.preferred + QLatin1Char(' ') + in.familyName +
+    v.Paragraph(text::isolated(in.preferred + QLatin1Char(' ') + in.familyName) +
                 QStringLiteral(" is pursuing the following units standards and other outcomes.") + breaks);
     v.TableRow(standardsFormat, QStringLiteral("Unit|Ver|Title|Level|Creds|Placement/Course|Result|Gained").split(QLatin1Char('|')));
     v.setFontBold(false);

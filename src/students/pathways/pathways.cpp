@@ -5,6 +5,7 @@
 #include "imports/missing_standards.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "platform/text/direction.h"
 #include "platform/ui/grid.h"
 #include "store/basCV.h"
 #include "store/text_file.h"
@@ -482,7 +483,7 @@ QString pathways_heading(const QString& preferred, const QString& familyName)
 {
     if (familyName.isEmpty())
         return QStringLiteral("The student has made the following progress in Vocational Pathwaysv");
-    return preferred + QLatin1Char(' ') + familyName +
+    return text::isolated(preferred + QLatin1Char(' ') + familyName) +
            QStringLiteral(" has made the following progress in Vocational Pathways");
 }
 

@@ -1,5 +1,6 @@
 #include "students/pathways/pathways_pages.h"
 
+#include "platform/text/direction.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
@@ -329,7 +330,7 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
     v.Clear();
     v.setFontBold(true);
     v.Action(3);
-    v.setTitle((in.preferred + QLatin1Char(' ') + in.familyName).simplified() +
+    v.setTitle(text::isolated((in.preferred + QLatin1Char(' ') + in.familyName).simplified()) +
                QStringLiteral(": Summary of Vocational Pathways Progress"));
     v.setFontSize(16);
     v.setHeader(QString());
@@ -343,7 +344,7 @@ void generate_pathways(print::Document& v, const SummaryPage& in)
     draw_heading(v, in.school, 400, 440, W - 5000, 16);
     text(v, QStringLiteral("Date ") + in.today.toString(QStringLiteral("dd/MM/yyyy")), W - 5000, 440, 1600, 400, 16);
     draw_heading(v,
-                 in.preferred + QLatin1Char(' ') + in.familyName +
+                 text::isolated(in.preferred + QLatin1Char(' ') + in.familyName) +
                      QStringLiteral("  :  Summary of Vocational Pathways Progress"),
                  400, 1000, logo_left(W, in.logo), 18);
 
@@ -508,7 +509,7 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     v.setOrientation(print::orPortrait);
     v.setFontBold(true);
     v.StartDoc();
-    v.setTitle((in.preferred + QLatin1Char(' ') + in.familyName).simplified() +
+    v.setTitle(text::isolated((in.preferred + QLatin1Char(' ') + in.familyName).simplified()) +
                QStringLiteral(": Explanation of your Vocational Pathways Summary"));
     v.setFontSize(12);
     v.setHeader(QString());
@@ -521,7 +522,7 @@ bool display_explanation(print::Document& v, const ExplanationPage& in, bool bPr
     text(v, QStringLiteral("Date ") + in.today.toString(QStringLiteral("dd/MM/yyyy")), v.PageWidth() - 4000, 440, 1600,
          400, 12);
     draw_heading(v,
-                 in.preferred + QLatin1Char(' ') + in.familyName +
+                 text::isolated(in.preferred + QLatin1Char(' ') + in.familyName) +
                      QStringLiteral("  :  Explanation of your Vocational Pathways Summary"),
                  400, 1000, v.PageWidth() - v.MarginRight() + kHeadingGap, 12);
 

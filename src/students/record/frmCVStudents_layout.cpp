@@ -14,6 +14,7 @@
 #include "platform/print/preview.h"
 #include "platform/print/print.h"
 #include "students/frmCVStudents_parts.h"
+#include "students/pathways/pathways.h"
 
 #include <cmath>
 
@@ -241,8 +242,7 @@ void frmCVStudents::layout_contacts_page(int W, int)
 // landscape.
 void frmCVStudents::layout_pathways_page(int W, int H)
 {
-    lbl14_9->setText(txtPreferred->text() + QLatin1Char(' ') + txtName->text() +
-                     QStringLiteral(" has made the following progress in Vocational Pathways"));
+    lbl14_9->setText(pathways::pathways_heading(txtPreferred->text(), txtName->text()));
     if (!sized_twips(vsfsds, ui::twips(vsfsds->width()), H - ui::twips(vsfsds->y()) - 30))
         return;
     if (!sized_twips(vsp2Preview, W - left_twips(vsp2Preview) - 20, H - ui::twips(vsp2Preview->y()) - 20))

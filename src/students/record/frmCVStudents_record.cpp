@@ -5,6 +5,7 @@
 #include "students/frmCVStudents.h"
 
 #include "platform/richtext/richtext.h"
+#include "platform/text/direction.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
@@ -381,10 +382,9 @@ void frmCVStudents::show_notes_captions()
 {
     // The names as the boxes show them: a student not yet named (or not
     // found) leaves the comma alone after the caption.
-    Label28_0->setText(QStringLiteral("Use this area to enter any notes concening ") + txtName->text() +
-                       QStringLiteral(", ") + txtFirstnames->text());
-    Label28_1->setText(QStringLiteral("Items loaned to ") + txtName->text() + QStringLiteral(", ") +
-                       txtFirstnames->text());
+    const QString family = text::isolated(txtName->text()), first = text::isolated(txtFirstnames->text());
+    Label28_0->setText(QStringLiteral("Use this area to enter any notes concening ") + family + QStringLiteral(", ") + first);
+    Label28_1->setText(QStringLiteral("Items loaned to ") + family + QStringLiteral(", ") + first);
 }
 
 // ================================================================ clearing the form
@@ -638,7 +638,7 @@ void frmCVStudents::cmdDelete_Click()
         return;
     }
     if (ui::MsgBox(QStringLiteral("Are you SURE that you wish to delete ") + QString::number(lCurrstudent) +
-                       QLatin1Char(' ') + txtFirstnames->text() + QLatin1Char(' ') + txtName->text() +
+                       QLatin1Char(' ') + text::isolated(txtFirstnames->text() + QLatin1Char(' ') + txtName->text()) +
                        QStringLiteral(" along with all of their placments and courses and standards?"),
                    ui::vbYesNo | ui::vbCritical) != ui::vbYes)
         return;

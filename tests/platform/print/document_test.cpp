@@ -260,6 +260,8 @@ TEST(PrintDocument, EveryLineOfATextWrapsFromTheLeftMargin)
         return s;
     };
     const QString row = QStringLiteral("    \"012345678\"\t\"03/07/2016\"\t\"12345\"");
+    // Its tabs print as blanks: a line has no tab stops.
+    const QString printedRow = QString(row).replace(QLatin1Char('\t'), QLatin1Char(' '));
     QString wide;   // a row of words that is wider than one line
     for (int i = 0; i < 14; ++i)
         wide += QStringLiteral(" standard%1").arg(i);
@@ -272,7 +274,7 @@ TEST(PrintDocument, EveryLineOfATextWrapsFromTheLeftMargin)
     };
     const std::vector<Case> cases = {
         {"a full line, then an indented row", 1000, nearly_full("abc") + "\n" + row + "\n" + row,
-         {nearly_full("abc"), row, row}},
+         {nearly_full("abc"), printedRow, printedRow}},
         {"a row that wraps, then the next row", 1000, wide + "\r\n" + row, {}},
         {"from the middle of the page, then a line nearly as wide as the page", 6000,
          "a\r" + nearly_full("xy"), {"a", nearly_full("xy")}},
@@ -301,7 +303,7 @@ TEST(PrintDocument, EveryLineOfATextWrapsFromTheLeftMargin)
         } else {
             // The wrapped row takes two lines, the next row one, indent and all.
             ASSERT_EQ(printed.size(), 3);
-            EXPECT_EQ(printed.last(), row);
+            EXPECT_EQ(printed.last(), printedRow);
         }
     }
 }

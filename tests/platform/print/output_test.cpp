@@ -4,6 +4,8 @@
 // and golden pictures of a form-like page and a list page.
 #include "platform/print/preview.h"
 #include "platform/print/print.h"
+#include "platform/ui/ui.h"
+#include "support/pdf_overlap.h"
 #include "support/qt_print.h"
 
 #include <QDir>
@@ -547,6 +549,179 @@ TEST(PrintOutput, PreviewBarAtEitherEnd)
             EXPECT_LT(left, 12);
             EXPECT_LT(end, p.width() / 2);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A PDF's properties carry the document's name as the messages about it give
+// it: its own title, or without one its header, or its first line; the same
+// for a job captured from the printer.
+TEST(PrintOutput, PdfPropertiesNameTheDocument)
+{
+    struct Case {
+        const char* what;
+        QString title, header, first, expected;
+    };
+    const Case cases[] = {
+        {"own title", "Medical contacts and details", "Tarnwick High School||Medical", "Aroha Ngata",
+         "Medical contacts and details"},
+        {"header", "", "Tarnwick High School||Whānau contacts", "Aroha Ngata", "Tarnwick High School Whānau contacts"},
+        {"first line", "", "", "Total cost for Aroha Ngata : $12.50", "Total cost for Aroha Ngata : $12.50"},
+        // A name set apart and cut is closed after the mark.
+        {"cut in a right-to-left name", "Achievement summary for \u2068" + QString(40, QChar(0x0628)) + "\u2069", "", "",
+         "Achievement summary for \u2068" + QString(34, QChar(0x0628)) + "\u2026\u2069"},
+        // A character beyond the Basic Multilingual Plane in the title: the
+        // properties hold it whole, and the page's words are still read.
+        {"emoji", QStringLiteral("Summary for Aroha \U0001F629 Ng\u0101ta"), "", "Aroha Ngata",
+         QStringLiteral("Summary for Aroha \U0001F629 Ng\u0101ta")},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d;
+        d.setHeader(c.header);
+        d.StartDoc();
+        d.setTitle(c.title);
+        d.Paragraph(c.first);
+        d.EndDoc();
+        const QString pdf = dir.filePath("titled.pdf");
+        ASSERT_TRUE(print::save_pdf(d, pdf));
+        static const QRegularExpression titleLine(R"(^Title:[ \t]*(.*)$)", QRegularExpression::MultilineOption);
+        EXPECT_EQ(titleLine.match(run("pdfinfo", {pdf})).captured(1).trimmed(), c.expected);
+        const testing_support::PdfWords words = testing_support::read_pdf_words(pdf);
+        EXPECT_TRUE(words.error.isEmpty()) << words.error.toStdString();
+        EXPECT_EQ(words.words.empty(), c.first.isEmpty());
+
+        print::set_print_capture(dir.path());
+        ASSERT_TRUE(print::send_to_printer(*d.endedPages()));
+        ASSERT_EQ(print::captured_files().size(), 1);
+        EXPECT_EQ(titleLine.match(run("pdfinfo", {print::captured_files().front()})).captured(1).trimmed(), c.expected);
+        print::set_print_capture(QString());
+        QFile::remove(dir.filePath("print-0001.pdf"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored name holding a tab or another control character: whatever holds
+// it (a table's cell, a caption's box, a line of text before a figure), its
+// words end within their room, clear of what stands after it; the characters
+// no one can print (a bell, an escape, a null) are told with the others no
+// font has, a tab (set as a blank) is not.
+TEST(PrintOutput, ControlCharactersStayInTheirRoom)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        QString told;   // the characters the user is told cannot be printed
+    };
+    const Case cases[] = {
+        {"tab", QStringLiteral("Aroha\tMere Ngata"), ""},
+        {"tabs", QStringLiteral("Aroha\t\t\t\tMere"), ""},
+        {"bell escape null", QStringLiteral("Aroha") + QChar(7) + QChar(27) + QChar(0) + QStringLiteral("Mere Ngata"),
+         "U+0007, U+001B, U+0000"},
+        {"line separator", QStringLiteral("Aroha") + QChar(0x2028) + QStringLiteral("Mere Ngata"), ""},
+        {"paragraph separator", QStringLiteral("Aroha") + QChar(0x2029) + QStringLiteral("Mere Ngata"), ""},
+        {"vertical tab and form feed", QStringLiteral("Aroha\v\fMere Ngata"), "U+000B, U+000C"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+        if (!c.told.isEmpty())
+            ui::script::answer(ui::vbOK);
+        Document d;
+        d.StartDoc();
+        // A table row: the name's cell 2000 wide from the left margin, then the next column.
+        d.setCurrentY(2000);
+        d.TableRow("<2000|<2000;", {c.name, "Nextcell"});
+        // A caption in a box 2000 wide, then a word after it.
+        d.Canvas().DrawText(c.name, QRect(1440, 4000, 2000, 400), print::CanvasFont{"Arial", 230, 400, false}, 0);
+        d.Canvas().DrawText("Nextbox", QRect(3440, 4000, 2000, 400), print::CanvasFont{"Arial", 230, 400, false}, 0);
+        // Flowing text: the name then a figure, as a total's line.
+        d.setCurrentY(6000);
+        d.Text(c.name + " : $12.50");
+        const double flowEnd = d.CurrentX();
+        d.EndDoc();
+        const QStringList told = ui::script::messages();
+        ui::script::end();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.front().contains("cannot be printed")) << told.front().toStdString();
+            EXPECT_TRUE(told.front().contains(c.told)) << told.front().toStdString();
+        }
+        const QString pdf = dir.filePath("controls.pdf");
+        ASSERT_TRUE(print::save_pdf(d, pdf));
+        const auto all = words(pdf);
+        for (const auto& [text, box] : all) {
+            const double middle = (box.yMin + box.yMax) / 2 * 20;   // twips
+            if (text == "Nextcell" || text == "Nextbox" || text == "$12.50")
+                continue;
+            if (std::abs(middle - 2000) < 400)
+                EXPECT_LE(box.xMax * 20, 1440 + 2000 - print::kCellPadX + 20) << text << " runs out of its cell";
+            else if (std::abs(middle - 4200) < 400)
+                EXPECT_LE(box.xMax * 20, 3440 + 20) << text << " runs out of its box";
+        }
+        // The figure after the name stands where the line's measure put it.
+        const Word figure = word(pdf, "$12.50");
+        EXPECT_NEAR(figure.xMax * 20, flowEnd, 60);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A name set apart in its own direction, wherever the surface prints it (a
+// line, a table's cell, a caption, a header): nothing is told as unprintable,
+// the PDF's text holds no mark of the setting apart, and the line's own
+// words stand before and after the name, in their order.
+TEST(PrintOutput, AnIsolatedNameIsDrawnWithoutItsMarks)
+{
+    const QString name = QStringLiteral("\u2068בלאל כהן\u2069");
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> draw;
+    };
+    const Case cases[] = {
+        {"line", [&](Document& d) { d.Text("Before " + name + " after 2"); }},
+        {"cell", [&](Document& d) { d.TableRow("<6000;", {"Before " + name + " after 2"}); }},
+        {"caption", [&](Document& d) {
+             d.Canvas().DrawText("Before " + name + " after 2", QRect(1440, 3000, 6000, 400),
+                                 print::CanvasFont{"Arial", 230, 400, false}, 0);
+         }},
+        {"header", [&](Document& d) { d.setHeader("Before " + name + " after 2||"); }},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::script::begin([](const QString& why) { ADD_FAILURE() << "nothing is to be told: " << why.toStdString(); });
+        Document d;
+        d.StartDoc();
+        d.setCurrentY(3000);
+        c.draw(d);
+        d.EndDoc();
+        ui::script::end();
+        const QString pdf = dir.filePath("isolated.pdf");
+        ASSERT_TRUE(print::save_pdf(d, pdf));
+        const QString text = run("pdftotext", {pdf, "-"});
+        for (const QChar mark : {QChar(0x2066), QChar(0x2067), QChar(0x2068), QChar(0x2069)})
+            EXPECT_FALSE(text.contains(mark)) << "a mark in the PDF's text: " << text.toStdString();
+        const Word before = word(pdf, "Before"), after = word(pdf, "after"), figure = word(pdf, "2");
+        EXPECT_LT(before.xMax, after.xMin);
+        EXPECT_LT(after.xMax, figure.xMin);
+        int between = 0;
+        for (const auto& [w, box] : words(pdf))
+            if (std::abs(box.yMax - before.yMax) < 3 && box.xMin > before.xMax && box.xMax < after.xMin)
+                ++between;
+        EXPECT_GE(between, 2) << "the name's words between the line's own";
     }
 }
 

@@ -7,7 +7,10 @@
 
 #include "platform/errors/errors.h"
 #include "platform/print/print.h"
+#include "students/courses/student_courses.h"
 #include "students/pathways/achievement_summary.h"
+#include "students/pathways/pathways.h"
+#include "support/pdf_overlap.h"
 #include "support/year_out_of_reach.h"
 
 #include <QDir>
@@ -451,6 +454,31 @@ TEST(AchievementsFileName, LettersOnlyAndAPdfEnding)
         EXPECT_EQ(students::pdf_path(QString::fromLatin1(chosen)), QString::fromLatin1(written));
 }
 
+// The students window's captions that name the student, each with a name
+// written from right to left: the caption takes its direction from its own
+// words (so it stands at the left and reads from the left, as the others),
+// and holds the name whole.
+TEST(NamingCaptions, ARightToLeftNameLeavesTheCaptionInItsOwnDirection)
+{
+    const std::pair<const char*, QString> names[] = {
+        {"Arabic", QString::fromUtf8("الأمين")},
+        {"Hebrew with a figure", QString::fromUtf8("כהן 2")},
+    };
+    const QString first = QString::fromUtf8("بلال");
+    const std::pair<const char*, std::function<QString(const QString&, const QString&)>> captions[] = {
+        {"pathways", pathways::pathways_heading},
+        {"achievements", students::summary_heading},
+        {"costs", students::costs_summary_label},
+    };
+    for (const auto& [script, family] : names)
+        for (const auto& [which, caption] : captions) {
+            SCOPED_TRACE(std::string(script) + ", " + which);
+            const QString line = caption(first, family);
+            EXPECT_FALSE(line.isRightToLeft()) << line.toStdString();
+            EXPECT_TRUE(line.contains(first + QLatin1Char(' ') + family)) << line.toStdString();
+        }
+}
+
 // ================================================================ the pathways page
 
 class PathwaysPageTest : public SummaryPagesTest {
@@ -537,6 +565,63 @@ TEST_F(PathwaysPageTest, OpeningThePageGathersAndDrawsTheSummary)
 
 // The form emptied for a new student keeps none of the student's gathered
 // standards or summary page: nothing of hers is there to save or print.
+// A student whose name is written from right to left: the page's caption
+// stands at its left edge as every caption does and reads in its own order,
+// the name first; the printed page's heading reads the name, then ":" and
+// the page's title, left to right.
+TEST_F(PathwaysPageTest, ARightToLeftNameLeavesTheCaptionAndHeadingInOrder)
+{
+    const QString family = QString::fromUtf8("الأمين"), first = QString::fromUtf8("بلال");
+    add_student(family, first, {{"Preferred", first}});
+    HookedStudents* w = open_students();
+    w->show_tab(5);
+    pick(w, family);
+    ASSERT_EQ(w->txtName->text(), family);
+
+    // The caption on the screen: its ink begins at its left edge.
+    QLabel* caption = w->lbl14_9;
+    ASSERT_TRUE(caption->isVisible());
+    EXPECT_TRUE(caption->text().contains(first + QLatin1Char(' ') + family)) << "the stored name is shown whole";
+    const QImage shot = caption->grab().toImage();
+    int left = shot.width();
+    for (int x = 0; x < shot.width() && left == shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (qGray(shot.pixel(x, y)) < 128) {
+                left = x;
+                break;
+            }
+    EXPECT_LE(left, caption->contentsRect().left() + caption->margin() + 6)
+        << "the caption's text begins " << left << " pixels in, of " << shot.width();
+    if (qEnvironmentVariableIsSet("CORVALE_KEEP_PICTURES"))
+        w->window()->grab().save(QStringLiteral("/tmp/pathways-tab-rtl.png"));
+
+    // The page's heading in the PDF: the name's words, then ":" and the title.
+    const QString pdf = path(QStringLiteral("pathways-rtl.pdf"));
+    ASSERT_TRUE(print::save_pdf(*w->vsp2, pdf));
+    const testing_support::PdfWords read = testing_support::read_pdf_words(pdf);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    const auto summary = std::find_if(read.words.begin(), read.words.end(),
+                                      [](const testing_support::PdfWord& word) { return word.text == "Summary"; });
+    ASSERT_NE(summary, read.words.end());
+    std::vector<testing_support::PdfWord> line;
+    for (const testing_support::PdfWord& word : read.words)
+        if (word.page == summary->page && std::abs(word.yMax - summary->yMax) < 3)
+            line.push_back(word);
+    std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+    QStringList texts;
+    for (const auto& word : line)
+        texts << word.text;
+    ASSERT_GE(texts.size(), 7) << texts.join(' ').toStdString();
+    EXPECT_EQ(texts.mid(texts.size() - 6),
+              (QStringList{":", "Summary", "of", "Vocational", "Pathways", "Progress"}))
+        << texts.join(' ').toStdString();
+    // Before the colon the name's letters, and nothing else.
+    const QString before = texts.mid(0, texts.size() - 6).join(QString());
+    EXPECT_FALSE(before.isEmpty());
+    for (const QChar letter : before)
+        EXPECT_TRUE((first + family).contains(letter)) << texts.join(' ').toStdString();
+}
+
 TEST_F(PathwaysPageTest, AnEmptiedFormShowsNoSummaryOfTheStudentBefore)
 {
     HookedStudents* w = open_on_ngata(5);
