@@ -61,7 +61,7 @@
 // or the pending list names its mend. A fault found is listed in the
 // pending list as the first round's are, one row per place. Each box with
 // a length limit (its own, or Qt's) is also pasted past it (its text
-// selected, Ctrl+V) and the page saved ("<record>/<box>/paste"): the save
+// selected, Ctrl+V) and the page saved ("<record>/<box>/paste/change"): the save
 // is judged as the box's change, and a paste the box cut without telling
 // the user fails.
 #include "app/table_findings.h"
@@ -1421,7 +1421,8 @@ void UntouchedSave::one_at_a_time(const Case& c)
 // changes); what the save stores is judged as a change of the box alone.
 void UntouchedSave::paste_past(const Case& c, const QString& record, const QString& id, const QString& name)
 {
-    const QString where = QStringLiteral("%1/%2/paste").arg(record, id);
+    // A change as another (the by-design rows of a change name it too).
+    const QString where = QStringLiteral("%1/%2/paste/change").arg(record, id);
     for (const Pending& p : kPending)
         if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
             pendingItems_.insert(app_tables::pending_item(p.item, p.what));
