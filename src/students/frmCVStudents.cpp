@@ -4,6 +4,8 @@
 // closing, the tab strip and the Overview page.
 #include "students/frmCVStudents.h"
 
+#include "platform/ui/length_limit.h"
+
 #include "platform/ui/focus.h"
 #include "students/frmCVStudents_parts.h"
 #include "students/record/student_record.h"
@@ -273,6 +275,11 @@ void frmCVStudents::limit_typing()
     for (const auto& [box, column] : student_boxes)
         if (box)
             limit_to_column(box, students, QString::fromLatin1(column));
+    // The save keeps two characters of the year level and five of the post
+    // code, fewer than their columns hold: the boxes take no more, so that
+    // typing stops where the save would cut, and a paste cut is told.
+    ui::limit_length(txtYear, 2);
+    ui::limit_length(txtPostcode, 5);
     const std::pair<QLineEdit*, const char*> placement_boxes[] = {
         {txtPlacement, "Title"}, {cmbPathways->lineEdit(), "Pathway"},
         {txtStartdate, "Start date"}, {txtEndDate, "End date"}, {txtDuration, "Duration"},

@@ -59,7 +59,11 @@
 // that stores nothing and tells nothing fails, unless the by-design list
 // says why nothing typed is lost there (a filter, a command's own setting)
 // or the pending list names its mend. A fault found is listed in the
-// pending list as the first round's are, one row per place.
+// pending list as the first round's are, one row per place. Each box with
+// a length limit (its own, or Qt's) is also pasted past it (its text
+// selected, Ctrl+V) and the page saved ("<record>/<box>/paste/change"): the save
+// is judged as the box's change, and a paste the box cut without telling
+// the user fails.
 #include "app/table_findings.h"
 #include "app/windows.h"
 #include "platform/db/db.h"
@@ -68,6 +72,7 @@
 #include "platform/richtext/richtext.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/length_limit.h"
 #include "platform/ui/ui.h"
 #include "shell/frmCVMain.h"
 #include "store/basCV.h"
@@ -84,6 +89,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -883,6 +889,7 @@ protected:
                const std::vector<Change>& found, const Edit* edit = nullptr);
     void settle(const Case& c, const QString& where, Outcome outcome, const Edit& edit);
     bool listed_drop(const Case& c, const QString& where, const Edit& edit);
+    void paste_past(const Case& c, const QString& record, const QString& id, const QString& name);
 
     QString year_;
     std::unique_ptr<QWidget> main_;
@@ -917,6 +924,7 @@ protected:
     std::vector<Change>* collecting_ = nullptr;
     std::map<Control::Kind, int> changedKinds_;
     int storedNothing_ = 0;
+    int pastedBoxes_ = 0;   // the boxes pasted past their limit
     std::map<Outcome, int> outcomes_;   // each change, by what came of it
     // The file as seeded, put back before each visit: each control is
     // changed on the values the seed holds, not on what a visit before
@@ -1184,6 +1192,20 @@ void UntouchedSave::visit(const Case& c, const QString& record,
     target_.clear();
 }
 
+// The length limit of a box's typing in characters (a limit of its own,
+// else Qt's), 0 for none.
+int typing_limit(const QWidget* w)
+{
+    const auto* box = qobject_cast<const QLineEdit*>(w);
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        box = combo->lineEdit();
+    if (!box || box->isReadOnly())
+        return 0;
+    if (const int own = ui::length_limit(box); own > 0)
+        return own;
+    return box->maxLength() < 32767 ? box->maxLength() : 0;
+}
+
 // Passes through the box as a user does: clicked into (a combo box that
 // opens its list on a click reached by Tab), then left with Tab (a box
 // that types a tab left by a click into another box).
@@ -1222,6 +1244,9 @@ void UntouchedSave::one_at_a_time(const Case& c)
         // Its row: the grid's first that takes an edit (-1), or the first
         // empty row after it where that one holds a record.
         int row = -1;
+        // A box's length limit in characters (0: none): it is also pasted
+        // past it.
+        int limit = 0;
     };
     // The records picked, and what each shows, as a first visit finds them.
     std::vector<std::pair<QString, std::vector<Entry>>> found;
@@ -1256,7 +1281,7 @@ void UntouchedSave::one_at_a_time(const Case& c)
                 continue;
             auto* g = qobject_cast<ui::FlexGrid*>(e.widget.data());
             if (e.kind != Kind::Cell || !g) {
-                entries.push_back({e.id, e.kind});
+                entries.push_back({e.id, e.kind, -1, -1, e.kind == Kind::Box ? typing_limit(e.widget) : 0});
                 continue;
             }
             // A record's row, and the empty row a new record is typed into.
@@ -1384,7 +1409,76 @@ void UntouchedSave::one_at_a_time(const Case& c)
                 }
                 settle(c, where, outcome, edit);
             }
+        for (const Entry& e : entries)
+            if (e.limit > 0)
+                paste_past(c, record, e.id, name);
     }
+}
+
+// A box with a length limit pasted past it as a user pastes (its text
+// selected, Ctrl+V), the page saved: the user is told that the text was
+// cut (or the box's own rule refuses the paste whole, and nothing
+// changes); what the save stores is judged as a change of the box alone.
+void UntouchedSave::paste_past(const Case& c, const QString& record, const QString& id, const QString& name)
+{
+    // A change as another (the by-design rows of a change name it too).
+    const QString where = QStringLiteral("%1/%2/paste/change").arg(record, id);
+    for (const Pending& p : kPending)
+        if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
+            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+            pendingUsed_.insert(&p);
+            return;
+        }
+    std::vector<Change> got;
+    put_back_seeded();
+    const Snapshot before = last_;
+    bool reached = false;
+    qsizetype pasted = 0;
+    Edit edit;
+    qsizetype toldBefore = told_.size();
+    collecting_ = &got;
+    visit(c, record, [&](QWidget* root, const QString& at) {
+        const auto entry = testing_support::find_control(root, id);
+        QLineEdit* box = entry && entry->widget ? qobject_cast<QLineEdit*>(entry->widget.data()) : nullptr;
+        if (auto* combo = entry && entry->widget ? qobject_cast<QComboBox*>(entry->widget.data()) : nullptr)
+            box = combo->lineEdit();
+        if (!box)
+            return;
+        reached = true;
+        edit.shown = box->text();
+        // Digits, which a number's, a date's and a name's box all take.
+        QString text;
+        for (int i = 0; text.size() < std::max<qsizetype>(typing_limit(entry->widget), edit.shown.size()) + 26; ++i)
+            text += QChar(u'0' + i % 10);
+        pasted = text.size();
+        QApplication::clipboard()->setText(text);
+        toldBefore = told_.size();
+        box->window()->activateWindow();
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, box->width() / 2), box->height() / 2));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        edit.typed = box->text();
+        edit.told = told_.mid(toldBefore);
+        ++pressed_;
+        saves(c, root, at);
+    });
+    collecting_ = nullptr;
+    if (!reached) {
+        failed_ << QStringLiteral("one box at a time, %1: the box is not shown again").arg(where);
+        return;
+    }
+    ++pastedBoxes_;
+    judge(c, where, true, before, got, &edit);
+    // A paste cut without a word: the box holds less than was pasted, and
+    // nothing it said tells so.
+    static const QRegularExpression cut(QStringLiteral("holds no more than \\d+ characters"));
+    const bool toldCut = std::any_of(edit.told.begin(), edit.told.end(), [](const QString& t) { return cut.match(t).hasMatch(); });
+    if (edit.typed != edit.shown && edit.typed.size() < pasted && !toldCut)
+        failed_ << QStringLiteral("one box at a time, %1: %2 characters pasted, the box kept %3, and nothing was told")
+                       .arg(where)
+                       .arg(pasted)
+                       .arg(edit.typed.size());
 }
 
 // What a visit changed: only the changed control's column of its row
@@ -1668,7 +1762,8 @@ TEST_P(UntouchedSave, EachBoxChangedAloneChangesItsOwnColumnAlone)
     const int boxes = changedKinds_[Kind::Box] + changedKinds_[Kind::Combo];
     std::cout << "[ table    ] " << c.name << ": " << boxes << " boxes, " << changedKinds_[Kind::Tick] << " ticks, "
               << changedKinds_[Kind::Cell] << " grid cells changed one at a time (" << storedNothing_
-              << " of them stored nothing), " << pressed_ << " presses" << std::endl;
+              << " of them stored nothing), " << pastedBoxes_ << " boxes pasted past their limit, " << pressed_
+              << " presses" << std::endl;
     std::cout << "[ table    ] " << c.name << ":";
     for (const Outcome o : {Outcome::Stored, Outcome::Refused, Outcome::NoEdit, Outcome::Equal, Outcome::Listed, Outcome::Dropped})
         std::cout << " " << outcomes_[o] << " " << outcome_name(o) << ",";

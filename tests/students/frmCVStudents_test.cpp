@@ -399,7 +399,8 @@ TEST_F(StudentsWindowTest, SavingANewStudent)
     EXPECT_EQ(w->lblKids->text(), QStringLiteral("Students : 5"));
     const int row = int(pick_names(w).indexOf(QStringLiteral("Ngata"))) + 1;
     EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 0), QString::number(key));
-    EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 3), QStringLiteral("2013"));
+    // The year level as stored: the box took no more than the save keeps.
+    EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 3), QStringLiteral("20"));
     EXPECT_EQ(w->vsfpickkids->TextMatrix(row, 4), QStringLiteral("F"));
 
     // While the list shows the school system's students it gains no row.

@@ -1,10 +1,12 @@
 #include "platform/ui/length_limit.h"
 
 #include "platform/text/length.h"
+#include "platform/ui/ui.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 
@@ -12,12 +14,52 @@ namespace ui {
 
 namespace {
 
+// The characters an edit put in: what stands between the text's beginning
+// and end that the edit left as they were.
+qsizetype put_in(const QString& before, const QString& after)
+{
+    qsizetype start = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (start < shorter && before[start] == after[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    return text::length(QStringView(after).mid(start, after.size() - start - end));
+}
+
+// Tells the user what of a paste the box could not take, once the edit is
+// through (a message opened inside the box's own edit would run the
+// program's events with the edit half made).
+void tell_cut(QLineEdit* box, qsizetype room, qsizetype left_out, bool nothing_taken)
+{
+    QString prompt;
+    if (nothing_taken)
+        prompt = QStringLiteral("This box is full (it holds no more than %1 characters): the %2 characters pasted "
+                                "were not added.")
+                     .arg(room)
+                     .arg(left_out);
+    else if (left_out == 1)
+        prompt = QStringLiteral("This box holds no more than %1 characters: the text pasted was cut to fit, and its "
+                                "last character was left out.")
+                     .arg(room);
+    else
+        prompt = QStringLiteral("This box holds no more than %1 characters: the text pasted was cut to fit, and its "
+                                "last %2 characters were left out.")
+                     .arg(room)
+                     .arg(left_out);
+    QTimer::singleShot(0, box, [prompt] { MsgBox(prompt, vbExclamation); });
+}
+
 // Checks each edit of one box against its room, before the box tells
 // anyone of a change. What an edit puts in beyond the room is taken out
 // again just before the cursor, as Qt's own limit cuts a paste; an edit of
 // which nothing is left (a key typed at the limit) is Invalid, which the
-// box undoes without a word. A text the program put in the box (setText
-// empties the box's undo history, an edit fills it) sets the room instead.
+// box undoes. A key typed at the limit shows its refusal (nothing appears);
+// a paste or drop of more than one character that is cut, or refused
+// whole, is told, with how much of it was left out. A text the program put
+// in the box (setText empties the box's undo history, an edit fills it)
+// sets the room instead.
 class LengthValidator : public QValidator {
 public:
     LengthValidator(QLineEdit* box, const QValidator* inner) : QValidator(box), box_(box), inner_(inner) {}
@@ -52,8 +94,16 @@ public:
                 kept = text::left(input, room);
                 at = int(kept.size());
             }
-            if (kept == before_)
+            // More than one character put in: a paste or a drop, whose
+            // loss the user would not see.
+            const bool pasted = put_in(before_, input) > 1;
+            if (kept == before_) {
+                if (pasted)
+                    tell_cut(box_, room, excess, true);
                 return Invalid;
+            }
+            if (pasted)
+                tell_cut(box_, room, excess, false);
             input = kept;
             pos = at;
         }

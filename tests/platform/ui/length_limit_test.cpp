@@ -3,6 +3,7 @@
 // room left, never halving a character, and a text the program shows stays
 // whole.
 #include "platform/ui/length_limit.h"
+#include "platform/ui/ui.h"
 #include "support/qt_print.h"
 
 #include <QApplication>
@@ -89,6 +90,77 @@ TEST(LengthLimit, TypingStopsAtTheLimitInCharacters)
         EXPECT_EQ(ui::length_limit(&box), 5);
         EXPECT_EQ(box.maxLength(), 32767) << "Qt's limit in units is left open";
     }
+}
+
+// A paste or a drop the box cannot take whole is told, with the limit and
+// what was left out, once the edit is through; a key typed at the limit,
+// whose refusal the user sees, and a paste that fits are not.
+TEST(LengthLimit, APasteCutOrRefusedIsToldAndAKeyIsNot)
+{
+    struct Case {
+        const char* what;
+        QString shown;
+        std::function<void(QLineEdit*)> typing;
+        QString left;
+        QString told;   // the message, "" for none
+    };
+    const Case cases[] = {
+        {"a paste too long", QStringLiteral("ab"), [](QLineEdit* box) { paste(box, QStringLiteral("cdefgh") + kSmile); },
+         QStringLiteral("abcde"),
+         QStringLiteral("This box holds no more than 5 characters: the text pasted was cut to fit, and its last 4 "
+                        "characters were left out.")},
+        {"a paste over a selection, too long", QStringLiteral("abcd"),
+         [](QLineEdit* box) {
+             box->setSelection(1, 2);
+             paste(box, QStringLiteral("xyzw"));
+         },
+         QStringLiteral("axyzd"),
+         QStringLiteral("This box holds no more than 5 characters: the text pasted was cut to fit, and its last "
+                        "character was left out.")},
+        {"a paste into a full box", QStringLiteral("abcde"), [](QLineEdit* box) { paste(box, QStringLiteral("xy")); },
+         QStringLiteral("abcde"),
+         QStringLiteral("This box is full (it holds no more than 5 characters): the 2 characters pasted were not "
+                        "added.")},
+        {"a key typed at the limit", QStringLiteral("abcde"), [](QLineEdit* box) { type_text(box, QStringLiteral("x")); },
+         QStringLiteral("abcde"), QString()},
+        {"an emoji typed at the limit", QStringLiteral("abcd"),
+         [](QLineEdit* box) {
+             type_text(box, QStringLiteral("x"));
+             type_text(box, kSmile);
+         },
+         QStringLiteral("abcdx"), QString()},
+        {"a paste that fits exactly", QStringLiteral("ab"), [](QLineEdit* box) { paste(box, QStringLiteral("c") + kSmile + QStringLiteral("d")); },
+         QStringLiteral("abc") + kSmile + QStringLiteral("d"), QString()},
+    };
+    ui::script::begin([](const QString& why) { ADD_FAILURE() << why.toStdString(); });
+    for (const Case& c : cases) {
+        ui::script::clear_shown();
+        if (!c.told.isEmpty())
+            ui::script::answer(ui::vbOK);
+        QLineEdit box;
+        ui::limit_length(&box, 5);
+        box.setText(c.shown);
+        box.setFocus();
+        box.end(false);
+        c.typing(&box);
+        EXPECT_TRUE(ui::script::messages().isEmpty()) << c.what << ": nothing is told inside the edit";
+        QApplication::processEvents();
+        EXPECT_EQ(box.text(), c.left) << c.what;
+        EXPECT_EQ(ui::script::messages(), c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.what;
+    }
+    // A combo box that takes typing tells alike.
+    ui::script::clear_shown();
+    ui::script::answer(ui::vbOK);
+    QComboBox combo;
+    combo.setEditable(true);
+    ui::limit_length(&combo, 4);
+    paste(combo.lineEdit(), QStringLiteral("Te Pūkenga"));
+    QApplication::processEvents();
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Te P"));
+    EXPECT_EQ(ui::script::messages(),
+              QStringList{QStringLiteral("This box holds no more than 4 characters: the text pasted was cut to fit, and "
+                                         "its last 6 characters were left out.")});
+    ui::script::end();
 }
 
 TEST(LengthLimit, TheBoxsOwnValidatorStillChecksAndALaterTextResetsTheRoom)
