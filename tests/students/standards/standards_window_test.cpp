@@ -707,8 +707,14 @@ TEST_F(StandardsWindow, TypedCellsTakeWhatTheirColumnsHold)
     ui::FlexGrid* g = w->vsfStudentunits;
     const std::pair<int, const char*> cells[] = {{10, "Order No"}, {12, "Inv No"}};
     for (const auto& [col, column] : cells) {
+        // The text goes into the editor at once, as a paste does: cut to
+        // what the column holds, and the user told of what was left out.
+        ui::script::clear_shown();
+        ui::script::answer(ui::vbOK);
         type_cell(g, 1, col, QStringLiteral("PO-2026-000123-A"));
         EXPECT_EQ(g->TextMatrix(1, col), QStringLiteral("PO-2026-00")) << column;
+        ASSERT_FALSE(message_boxes().isEmpty()) << column;
+        EXPECT_TRUE(message_boxes().last().contains(QStringLiteral("no more than 10 characters"))) << column;
     }
     w->save_placement_units();
     EXPECT_EQ(table(QStringLiteral("select [Order No], [Inv No] from [Placement units] where [Unit] = '%1'")
