@@ -139,14 +139,7 @@ TEST_F(StoredNotesDesktopTest, StoredLoansOfEveryFormAreKeptByASaveBesideThem)
     EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("01/02/2026"));
     EXPECT_EQ(g->TextMatrix(6, 0), QStringLiteral("hammer"));
 
-    const auto cell = g->target(7, 0);
-    ASSERT_TRUE(cell.widget);
-    desktop::click(cell.widget, cell.pos);
-    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
-    for (const QChar c : QStringLiteral("dust"))
-        desktop::key(QString(c));
-    desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && g->TextMatrix(7, 0) == QLatin1String("dust"); }));
+    ASSERT_TRUE(type_in_cell(g, 7, 0, QStringLiteral("dust")));
     click_save_unasked(s->cmdSave);
     EXPECT_EQ(testing_support::sqlite3_quoted(
                   year_, QStringLiteral("select hex([Loaned]) from Students where [Family name] = 'Baker'"))
