@@ -185,14 +185,7 @@ TEST_F(PlanRowsDesktopTest, StoredVisitsOfEveryFormAreKeptByASaveBesideThem)
     EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("no Who"));
     EXPECT_EQ(g->TextMatrix(8, 0), QStringLiteral("Hone"));
 
-    const auto cell = g->target(2, 3);
-    ASSERT_TRUE(cell.widget);
-    desktop::click(cell.widget, cell.pos);
-    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
-    for (const QChar c : QStringLiteral("seen"))
-        desktop::key(QString(c));
-    desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && g->TextMatrix(2, 3) == QLatin1String("seen"); }));
+    ASSERT_TRUE(type_in_cell(g, 2, 3, QStringLiteral("seen")));
     click_save_unasked(s->Command6);
     EXPECT_TRUE(wait_for([&] { return !s->bPlanopen; }));
     EXPECT_EQ(testing_support::sqlite3_quoted(year_, QStringLiteral("select hex([Visits]) from [Placements]")).toStdString(),

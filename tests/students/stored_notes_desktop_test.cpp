@@ -139,19 +139,36 @@ TEST_F(StoredNotesDesktopTest, StoredLoansOfEveryFormAreKeptByASaveBesideThem)
     EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("01/02/2026"));
     EXPECT_EQ(g->TextMatrix(6, 0), QStringLiteral("hammer"));
 
-    const auto cell = g->target(7, 0);
-    ASSERT_TRUE(cell.widget);
-    desktop::click(cell.widget, cell.pos);
-    ASSERT_TRUE(wait_for([&] { return g->isEditing(); }));
-    for (const QChar c : QStringLiteral("dust"))
-        desktop::key(QString(c));
-    desktop::key(QStringLiteral("Return"));
-    ASSERT_TRUE(wait_for([&] { return !g->isEditing() && g->TextMatrix(7, 0) == QLatin1String("dust"); }));
+    ASSERT_TRUE(type_in_cell(g, 7, 0, QStringLiteral("dust")));
     click_save_unasked(s->cmdSave);
     EXPECT_EQ(testing_support::sqlite3_quoted(
                   year_, QStringLiteral("select hex([Loaned]) from Students where [Family name] = 'Baker'"))
                   .toStdString(),
               "'" + (stored + QStringLiteral("|dust~~~~|")).toUtf8().toHex().toUpper().toStdString() + "'");
+}
+
+// Notes the file holds in each form another program may have written: one
+// without its text, one of fewer fields, one with another separator, a note
+// over two lines, a character beyond the basic plane, an empty record and a
+// last one without its "|". A note typed in the row after them and "Save
+// changes" store it, nothing said, each record kept as it stands.
+TEST_F(StoredNotesDesktopTest, StoredNotesOfEveryFormAreKeptByASaveBesideThem)
+{
+    const QString stored = QStringLiteral("01/02/2026~rang home~|02/02/2026~no Who|03/02/2026;Kim;seen|"
+                                          "04/02/2026~Kim~line one\r\nline two|") +
+                           QString::fromUtf8("05/02/2026~~\xF0\x9F\x9A\x9C tractor||") +
+                           QStringLiteral("06/02/2026~Ana~last");
+    store_notes(stored);
+    frmCVStudents* s = notes_page();
+    ASSERT_TRUE(s) << desktop::describe_screen().toStdString();
+    EXPECT_EQ(s->vsfNotes->TextMatrix(7, 2), QStringLiteral("last"));
+
+    ASSERT_TRUE(type_note(s, 8, QStringLiteral("dust")));
+    click_save_unasked(s->cmdSave);
+    EXPECT_EQ(testing_support::sqlite3_quoted(
+                  year_, QStringLiteral("select hex([Student notes]) from Students where [Family name] = 'Baker'"))
+                  .toStdString(),
+              "'" + (stored + QStringLiteral("|17/12/2026~~dust|")).toUtf8().toHex().toUpper().toStdString() + "'");
 }
 
 }  // namespace

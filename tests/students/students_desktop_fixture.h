@@ -290,6 +290,25 @@ protected:
         ASSERT_EQ(m->work_window(QStringLiteral("frmCVStudents")), s);
         EXPECT_TRUE(desktop::on_screen(s));
     }
+    // Letters typed into an empty cell of a grid, by a click on it, a key
+    // for each and Enter; true once the cell holds them.
+    static bool type_in_cell(ui::FlexGrid* g, int row, int col, const QString& letters)
+    {
+        const auto cell = g->target(row, col);
+        if (!cell.widget) {
+            ADD_FAILURE() << "no cell " << row << "," << col;
+            return false;
+        }
+        desktop::click(cell.widget, cell.pos);
+        if (!wait_for([&] { return g->isEditing(); })) {
+            ADD_FAILURE() << "no editor on cell " << row << "," << col;
+            return false;
+        }
+        for (const QChar c : letters)
+            desktop::key(QString(c));
+        desktop::key(QStringLiteral("Return"));
+        return wait_for([&] { return !g->isEditing() && g->TextMatrix(row, col) == letters; });
+    }
     // A click on the save button, nothing asked: its light goes back.
     static void click_save_unasked(QWidget* button)
     {

@@ -158,6 +158,25 @@ std::vector<PlanRow> read_plan(const QString& text, std::vector<bool>* whole, QS
 
 namespace {
 
+// The record the file holds for row i when the row still shows it as
+// `read_row` reads it: written back as it stands, whatever it lacks or holds
+// beyond the grid's cells. Row openRow's record is `open`, the text that
+// followed the last "~" (`asOpen` then set). Nothing for a row begun in the
+// grid or changed.
+template <class Row, class ReadRow>
+std::optional<QString> record_as_shown(const Row& row, size_t i, const QString& open, int openRow,
+                                       const std::vector<QString>& stored, ReadRow read_row, bool* asOpen)
+{
+    *asOpen = false;
+    const bool isOpen = !open.isEmpty() && int(i) == openRow;
+    const QString record = isOpen ? open : (i < stored.size() ? stored[i] : QString());
+    bool form = false;
+    if (record.isNull() || read_row(record, &form) != row)
+        return std::nullopt;
+    *asOpen = isOpen;
+    return record;
+}
+
 // The record write_plan writes for row i, or nothing when it leaves the row
 // out; `asOpen` tells whether it is the untouched text that followed the
 // plan's last "~".
@@ -165,19 +184,10 @@ std::optional<QString> plan_record(const std::vector<PlanRow>& rows, size_t i, c
                                    const QString& open, int openRow, const std::vector<QString>& stored,
                                    bool* asOpen)
 {
-    *asOpen = false;
     const PlanRow& r = rows[i];
-    // A record the file holds, shown as it was read, is written back as it
-    // stands, whatever it lacks (a date without its goal stored elsewhere).
-    const bool isOpen = !open.isEmpty() && int(i) == openRow;
-    const QString record = isOpen ? open : (i < stored.size() ? stored[i] : QString());
-    if (!record.isNull()) {
-        bool w = false;
-        if (r == plan_row(record, &w)) {
-            *asOpen = isOpen;
-            return record;
-        }
-    }
+    // A record the file holds, a date without its goal among them.
+    if (auto record = record_as_shown(r, i, open, openRow, stored, plan_row, asOpen))
+        return record;
     if (!r[0].isEmpty())
         return r[0] + QLatin1Char('|') + r[1];
     if (i < whole.size() && whole[i] && !r[1].isEmpty())
@@ -245,19 +255,10 @@ std::optional<QString> visit_record(const std::vector<VisitRow>& rows, size_t i,
                                     const QString& open, int openRow, const std::vector<QString>& stored,
                                     bool* asOpen)
 {
-    *asOpen = false;
     const VisitRow& r = rows[i];
-    // A record the file holds, shown as it was read, is written back as it
-    // stands, whatever it lacks or holds beyond the grid's cells.
-    const bool isOpen = !open.isEmpty() && int(i) == openRow;
-    const QString record = isOpen ? open : (i < stored.size() ? stored[i] : QString());
-    if (!record.isNull()) {
-        bool o = false;
-        if (visit_row(record, &o) == r) {
-            *asOpen = isOpen;
-            return record;
-        }
-    }
+    // A record the file holds, a visit without its Who among them.
+    if (auto record = record_as_shown(r, i, open, openRow, stored, visit_row, asOpen))
+        return record;
     if (!r[0].isEmpty())
         return QLatin1Char('*') + r[0] + QLatin1Char('|') + r[1] + QLatin1Char('|') + r[2] + QLatin1Char('|') + r[3];
     if (i < older.size() && older[i] && !(r[1].isEmpty() && r[2].isEmpty() && r[3].isEmpty()))
