@@ -1246,13 +1246,15 @@ QString column_kind(const QString& file, const QString& column)
     return k == known.end() ? QString() : k->second;
 }
 
-// The kind of a box that showed `shown` and whose change stored `got`:
-// what the program showed in it, a date (day/month/year), an amount (two
-// places after the point) or a whole number; else the kind of the columns
+// The kind of a box that showed `shown` and whose change stored `got`
+// (or was refused, the window telling `told`): what the program showed in
+// it, a date (day/month/year), an amount (two places after the point) or a
+// whole number; else what its refusal named (a date, an amount, a
+// number); else the kind of the columns
 // the change stored where each holds a date, an amount or a number (an
 // amount before a number before a date, a date stamped beside a save being
 // the least); "" where it changed a text.
-QString typed_kind(const QString& file, const std::vector<Change>& got, const QString& shown)
+QString typed_kind(const QString& file, const std::vector<Change>& got, const QString& shown, const QStringList& told)
 {
     static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{2,4}$"));
     static const QRegularExpression amount(QStringLiteral("^-?\\$?-?[\\d,]*\\.\\d\\d$"));
@@ -1264,6 +1266,10 @@ QString typed_kind(const QString& file, const std::vector<Change>& got, const QS
         return QStringLiteral("amount");
     if (number.match(t).hasMatch())
         return QStringLiteral("number");
+    const QString refusal = told.join(QLatin1Char(' '));
+    for (const char* kind : {"date", "amount", "number"})
+        if (refusal.contains(QLatin1String(kind), Qt::CaseInsensitive))
+            return QString::fromLatin1(kind);
     static const QStringList rank{QStringLiteral("date"), QStringLiteral("number"), QStringLiteral("amount")};
     QString kind;
     for (const Change& ch : got) {
@@ -1458,7 +1464,7 @@ void UntouchedSave::one_at_a_time(const Case& c)
                 else if (change)
                     ++changedKinds_[e.kind];
                 if (reached && change && e.kind == Kind::Box)
-                    if (const QString kind = typed_kind(year_, got, edit.shown); !kind.isEmpty())
+                    if (const QString kind = typed_kind(year_, got, edit.shown, edit.told); !kind.isEmpty())
                         typedBoxes.emplace_back(e.id, kind);
                 if (!judge(c, where, change, before, got, reached && change ? &edit : nullptr))
                     continue;
