@@ -63,7 +63,13 @@
 // a length limit (its own, or Qt's) is also pasted past it (its text
 // selected, Ctrl+V) and the page saved ("<record>/<box>/paste/change"): the save
 // is judged as the box's change, and a paste the box cut without telling
-// the user fails.
+// the user fails. Each box that is a date, amount or number box (what the
+// program shows in it, what its refusal of a change names, what the change
+// stored, or the column's declared type) is also given a text that is none
+// ("31/02/2026", "about 20", "3O1") and the page saved
+// ("<record>/<box>/not a date/change"): the user is told, or the text is
+// stored as typed; a value stored changed, or the text dropped, without a
+// word fails.
 #include "app/table_findings.h"
 #include "app/windows.h"
 #include "platform/db/db.h"
@@ -1250,7 +1256,8 @@ QString column_kind(const QString& file, const QString& column)
 // (or was refused, the window telling `told`): what the program showed in
 // it, a date (day/month/year), an amount (two places after the point) or a
 // whole number; else what its refusal named (a date, an amount, a
-// number); else the kind of the columns
+// number); else what its change stored, in the form of a date or an
+// amount; else the kind of the columns
 // the change stored where each holds a date, an amount or a number (an
 // amount before a number before a date, a date stamped beside a save being
 // the least); "" where it changed a text.
@@ -1270,6 +1277,15 @@ QString typed_kind(const QString& file, const std::vector<Change>& got, const QS
     for (const char* kind : {"date", "amount", "number"})
         if (refusal.contains(QLatin1String(kind), Qt::CaseInsensitive))
             return QString::fromLatin1(kind);
+    for (const Change& ch : got) {
+        if (ch.column.isEmpty() || !ch.now.startsWith(QLatin1Char('\'')))
+            continue;
+        const QString now = ch.now.mid(1).chopped(1).trimmed();
+        if (date.match(now).hasMatch())
+            return QStringLiteral("date");
+        if (amount.match(now).hasMatch())
+            return QStringLiteral("amount");
+    }
     static const QStringList rank{QStringLiteral("date"), QStringLiteral("number"), QStringLiteral("amount")};
     QString kind;
     for (const Change& ch : got) {
