@@ -898,6 +898,7 @@ protected:
     bool listed_drop(const Case& c, const QString& where, const Edit& edit);
     void paste_past(const Case& c, const QString& record, const QString& id, const QString& name);
     void typed_none(const Case& c, const QString& record, const QString& id, const QString& kind, const QString& name);
+    bool held_back(const QString& name, const QString& where);
 
     QString year_;
     std::unique_ptr<QWidget> main_;
@@ -1518,6 +1519,19 @@ void UntouchedSave::one_at_a_time(const Case& c)
     }
 }
 
+// A press of the round that a pending row holds back (its column ""): its
+// item noted.
+bool UntouchedSave::held_back(const QString& name, const QString& where)
+{
+    for (const Pending& p : kPending)
+        if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
+            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+            pendingUsed_.insert(&p);
+            return true;
+        }
+    return false;
+}
+
 // A date, amount or number box given a text that is none, typed as a user
 // types it (its text selected, the keys), the page saved: the user is told
 // (and what is stored stays), or the text is stored as typed; a value
@@ -1532,12 +1546,8 @@ void UntouchedSave::typed_none(const Case& c, const QString& record, const QStri
     };
     const auto& [called, text] = texts.at(kind);
     const QString where = QStringLiteral("%1/%2/%3/change").arg(record, id, called);
-    for (const Pending& p : kPending)
-        if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
-            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
-            pendingUsed_.insert(&p);
-            return;
-        }
+    if (held_back(name, where))
+        return;
     std::vector<Change> got;
     put_back_seeded();
     const Snapshot before = last_;
@@ -1592,12 +1602,8 @@ void UntouchedSave::paste_past(const Case& c, const QString& record, const QStri
 {
     // A change as another (the by-design rows of a change name it too).
     const QString where = QStringLiteral("%1/%2/paste/change").arg(record, id);
-    for (const Pending& p : kPending)
-        if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
-            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
-            pendingUsed_.insert(&p);
-            return;
-        }
+    if (held_back(name, where))
+        return;
     std::vector<Change> got;
     put_back_seeded();
     const Snapshot before = last_;
