@@ -63,7 +63,13 @@
 // a length limit (its own, or Qt's) is also pasted past it (its text
 // selected, Ctrl+V) and the page saved ("<record>/<box>/paste/change"): the save
 // is judged as the box's change, and a paste the box cut without telling
-// the user fails.
+// the user fails. Each box that is a date, amount or number box (what the
+// program shows in it, what its refusal of a change names, what the change
+// stored, or the column's declared type) is also given a text that is none
+// ("31/02/2026", "about 20", "3O1") and the page saved
+// ("<record>/<box>/not a date/change"): the user is told, or the text is
+// stored as typed; a value stored changed, or the text dropped, without a
+// word fails.
 #include "app/table_findings.h"
 #include "app/windows.h"
 #include "platform/db/db.h"
@@ -94,6 +100,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -890,6 +897,8 @@ protected:
     void settle(const Case& c, const QString& where, Outcome outcome, const Edit& edit);
     bool listed_drop(const Case& c, const QString& where, const Edit& edit);
     void paste_past(const Case& c, const QString& record, const QString& id, const QString& name);
+    void typed_none(const Case& c, const QString& record, const QString& id, const QString& kind, const QString& name);
+    bool held_back(const QString& name, const QString& where);
 
     QString year_;
     std::unique_ptr<QWidget> main_;
@@ -925,6 +934,7 @@ protected:
     std::map<Control::Kind, int> changedKinds_;
     int storedNothing_ = 0;
     int pastedBoxes_ = 0;   // the boxes pasted past their limit
+    std::map<QString, int> noneBoxes_;   // the boxes given a text that is none, by kind
     std::map<Outcome, int> outcomes_;   // each change, by what came of it
     // The file as seeded, put back before each visit: each control is
     // changed on the values the seed holds, not on what a visit before
@@ -1206,6 +1216,91 @@ int typing_limit(const QWidget* w)
     return box->maxLength() < 32767 ? box->maxLength() : 0;
 }
 
+// The kind of value a column of the year file holds, as the program reads
+// it by the column's declared type ("Table.Column"): "date", "amount",
+// "number", or "" (a text, a yes/no, a column not known).
+QString column_kind(const QString& file, const QString& column)
+{
+    static std::map<QString, std::map<QString, QString>> kinds;   // by file
+    auto& known = kinds[file];
+    if (known.empty()) {
+        known[QString()] = QString();
+        const QString listed = testing_support::sqlite3_quoted(
+            file, QStringLiteral("SELECT m.name, json_group_object(p.name, p.type) FROM sqlite_master m, "
+                                 "pragma_table_info(m.name) p WHERE m.type = 'table' GROUP BY m.name"));
+        for (const QString& l : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const auto m = pair(l);
+            if (!m)
+                continue;
+            const QJsonObject types = QJsonDocument::fromJson(m->second.toUtf8()).object();
+            for (auto t = types.begin(); t != types.end(); ++t) {
+                const QString d = t.value().toString().toUpper();
+                static const QRegularExpression number(QStringLiteral("INT|LONG|SHORT|BYTE|DOUBLE|SINGLE|REAL|FLOAT|NUMERIC|DECIMAL"));
+                QString kind;
+                if (d.contains(QLatin1String("CURRENCY")) || d.contains(QLatin1String("MONEY")))
+                    kind = QStringLiteral("amount");
+                else if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
+                    kind = QStringLiteral("date");
+                else if (!d.contains(QLatin1String("BIT")) && !d.contains(QLatin1String("BOOL")) && !d.contains(QLatin1String("YESNO")) &&
+                         !d.contains(QLatin1String("TEXT")) && !d.contains(QLatin1String("CHAR")) && !d.contains(QLatin1String("CLOB")) &&
+                         !d.contains(QLatin1String("MEMO")) && number.match(d).hasMatch())
+                    kind = QStringLiteral("number");
+                known[m->first + QLatin1Char('.') + t.key()] = kind;
+            }
+        }
+    }
+    const auto k = known.find(column);
+    return k == known.end() ? QString() : k->second;
+}
+
+// The kind of a box that showed `shown` and whose change stored `got`
+// (or was refused, the window telling `told`): what the program showed in
+// it, a date (day/month/year), an amount (two places after the point) or a
+// whole number; else what its refusal named (a date, an amount, a
+// number); else what its change stored, in the form of a date or an
+// amount; else the kind of the columns
+// the change stored where each holds a date, an amount or a number (an
+// amount before a number before a date, a date stamped beside a save being
+// the least); "" where it changed a text.
+QString typed_kind(const QString& file, const std::vector<Change>& got, const QString& shown, const QStringList& told)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{2,4}$"));
+    static const QRegularExpression amount(QStringLiteral("^-?\\$?-?[\\d,]*\\.\\d\\d$"));
+    static const QRegularExpression number(QStringLiteral("^-?\\d+$"));
+    const QString t = shown.trimmed();
+    if (date.match(t).hasMatch())
+        return QStringLiteral("date");
+    if (amount.match(t).hasMatch())
+        return QStringLiteral("amount");
+    if (number.match(t).hasMatch())
+        return QStringLiteral("number");
+    const QString refusal = told.join(QLatin1Char(' '));
+    for (const char* kind : {"date", "amount", "number"})
+        if (refusal.contains(QLatin1String(kind), Qt::CaseInsensitive))
+            return QString::fromLatin1(kind);
+    for (const Change& ch : got) {
+        if (ch.column.isEmpty() || !ch.now.startsWith(QLatin1Char('\'')))
+            continue;
+        const QString now = ch.now.mid(1).chopped(1).trimmed();
+        if (date.match(now).hasMatch())
+            return QStringLiteral("date");
+        if (amount.match(now).hasMatch())
+            return QStringLiteral("amount");
+    }
+    static const QStringList rank{QStringLiteral("date"), QStringLiteral("number"), QStringLiteral("amount")};
+    QString kind;
+    for (const Change& ch : got) {
+        if (ch.column.isEmpty() || ch.table == QLatin1String("(error)"))
+            continue;
+        const QString k = column_kind(file, ch.column_name());
+        if (k.isEmpty())
+            return QString();
+        if (rank.indexOf(k) > rank.indexOf(kind))
+            kind = k;
+    }
+    return kind;
+}
+
 // Passes through the box as a user does: clicked into (a combo box that
 // opens its list on a click reached by Tab), then left with Tab (a box
 // that types a tab left by a click into another box).
@@ -1250,6 +1345,9 @@ void UntouchedSave::one_at_a_time(const Case& c)
     };
     // The records picked, and what each shows, as a first visit finds them.
     std::vector<std::pair<QString, std::vector<Entry>>> found;
+    // The boxes of a record whose change stored a date, an amount or a
+    // number, and that kind.
+    std::vector<std::pair<QString, QString>> typedBoxes;
     std::vector<Change> seen;
     seeded_ = year_ + QStringLiteral(".seeded");
     QFile::remove(seeded_);
@@ -1328,6 +1426,7 @@ void UntouchedSave::one_at_a_time(const Case& c)
             if (!held)
                 failed_ << QStringLiteral("one box at a time, %1: the record shows nothing to change").arg(record);
         }
+        typedBoxes.clear();
         for (const Entry& e : entries)
             for (const bool change : {false, true}) {
                 if (!change && e.kind != Kind::Box && e.kind != Kind::Combo)
@@ -1381,6 +1480,9 @@ void UntouchedSave::one_at_a_time(const Case& c)
                     failed_ << QStringLiteral("one box at a time, %1: the control is not shown again").arg(where);
                 else if (change)
                     ++changedKinds_[e.kind];
+                if (reached && change && e.kind == Kind::Box)
+                    if (const QString kind = typed_kind(year_, got, edit.shown, edit.told); !kind.isEmpty())
+                        typedBoxes.emplace_back(e.id, kind);
                 if (!judge(c, where, change, before, got, reached && change ? &edit : nullptr))
                     continue;
                 // Nothing stored: the window said why, the control took no
@@ -1412,7 +1514,84 @@ void UntouchedSave::one_at_a_time(const Case& c)
         for (const Entry& e : entries)
             if (e.limit > 0)
                 paste_past(c, record, e.id, name);
+        for (const auto& [id, kind] : typedBoxes)
+            typed_none(c, record, id, kind, name);
     }
+}
+
+// A press of the round that a pending row holds back (its column ""): its
+// item noted.
+bool UntouchedSave::held_back(const QString& name, const QString& where)
+{
+    for (const Pending& p : kPending)
+        if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
+            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
+            pendingUsed_.insert(&p);
+            return true;
+        }
+    return false;
+}
+
+// A date, amount or number box given a text that is none, typed as a user
+// types it (its text selected, the keys), the page saved: the user is told
+// (and what is stored stays), or the text is stored as typed; a value
+// stored changed, or the text dropped, without a word fails. Keys the box
+// refuses as they are typed are seen refused: what it then holds is judged.
+void UntouchedSave::typed_none(const Case& c, const QString& record, const QString& id, const QString& kind, const QString& name)
+{
+    static const std::map<QString, std::pair<QString, QString>> texts{
+        {QStringLiteral("date"), {QStringLiteral("not a date"), QStringLiteral("31/02/2026")}},
+        {QStringLiteral("amount"), {QStringLiteral("not an amount"), QStringLiteral("about 20")}},
+        {QStringLiteral("number"), {QStringLiteral("not a number"), QStringLiteral("3O1")}},
+    };
+    const auto& [called, text] = texts.at(kind);
+    const QString where = QStringLiteral("%1/%2/%3/change").arg(record, id, called);
+    if (held_back(name, where))
+        return;
+    std::vector<Change> got;
+    put_back_seeded();
+    const Snapshot before = last_;
+    bool reached = false;
+    Edit edit;
+    QString after;   // the box as the page is saved
+    qsizetype toldBefore = told_.size();
+    collecting_ = &got;
+    visit(c, record, [&](QWidget* root, const QString& at) {
+        const auto entry = testing_support::find_control(root, id);
+        auto* box = entry && entry->widget ? qobject_cast<QLineEdit*>(entry->widget.data()) : nullptr;
+        if (!box)
+            return;
+        reached = true;
+        edit.shown = box->text();
+        toldBefore = told_.size();
+        box->window()->activateWindow();
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, box->width() / 2), box->height() / 2));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+        QApplication::processEvents();
+        edit.typed = box->text();
+        ++pressed_;
+        saves(c, root, at);
+        if (box)
+            after = box->text();
+    });
+    collecting_ = nullptr;
+    edit.told = told_.mid(toldBefore);
+    if (!reached) {
+        failed_ << QStringLiteral("one box at a time, %1: the box is not shown again").arg(where);
+        return;
+    }
+    ++noneBoxes_[kind];
+    std::cout << "[ not a value ] " << c.name << ", " << where.toStdString() << ": " << shown_text(edit.shown).toStdString()
+              << " -> " << shown_text(edit.typed).toStdString() << ", the box then " << shown_text(after).toStdString()
+              << (edit.told.isEmpty() ? QString() : QStringLiteral("; told: ") + edit.told.join(QStringLiteral(" | "))).toStdString()
+              << std::endl;
+    // A value stored other than the box's text fails here, named.
+    if (!judge(c, where, true, before, got, &edit) || !edit.told.isEmpty())
+        return;
+    if (edit.typed != edit.shown)
+        failed_ << QStringLiteral("one box at a time, %1: %2 was typed (it showed %3), and nothing was stored nor told")
+                       .arg(where, shown_text(edit.typed), shown_text(edit.shown));
 }
 
 // A box with a length limit pasted past it as a user pastes (its text
@@ -1423,12 +1602,8 @@ void UntouchedSave::paste_past(const Case& c, const QString& record, const QStri
 {
     // A change as another (the by-design rows of a change name it too).
     const QString where = QStringLiteral("%1/%2/paste/change").arg(record, id);
-    for (const Pending& p : kPending)
-        if (*p.cases && !*p.column && matches_whole(p.cases, name) && matches_whole(p.where, where)) {
-            pendingItems_.insert(app_tables::pending_item(p.item, p.what));
-            pendingUsed_.insert(&p);
-            return;
-        }
+    if (held_back(name, where))
+        return;
     std::vector<Change> got;
     put_back_seeded();
     const Snapshot before = last_;
@@ -1762,7 +1937,9 @@ TEST_P(UntouchedSave, EachBoxChangedAloneChangesItsOwnColumnAlone)
     const int boxes = changedKinds_[Kind::Box] + changedKinds_[Kind::Combo];
     std::cout << "[ table    ] " << c.name << ": " << boxes << " boxes, " << changedKinds_[Kind::Tick] << " ticks, "
               << changedKinds_[Kind::Cell] << " grid cells changed one at a time (" << storedNothing_
-              << " of them stored nothing), " << pastedBoxes_ << " boxes pasted past their limit, " << pressed_
+              << " of them stored nothing), " << pastedBoxes_ << " boxes pasted past their limit, " << noneBoxes_["date"]
+              << " date, " << noneBoxes_["amount"] << " amount and " << noneBoxes_["number"]
+              << " number boxes given a text that is none, " << pressed_
               << " presses" << std::endl;
     std::cout << "[ table    ] " << c.name << ":";
     for (const Outcome o : {Outcome::Stored, Outcome::Refused, Outcome::NoEdit, Outcome::Equal, Outcome::Listed, Outcome::Dropped})
