@@ -22,6 +22,7 @@
 #include "support/control_walk.h"
 #include "support/desktop.h"
 #include "support/keys_of_their_own.h"
+#include "support/qt_print.h"
 #include "support/work_windows.h"
 
 #include <QAbstractButton>
