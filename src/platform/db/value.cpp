@@ -38,8 +38,13 @@ bool parse_day_first(const QString& s, QDate& date, QTime& time)
         bool plain = true;
         for (int k = 0; k < 3 && plain; ++k) {
             const qsizetype from = i;
-            while (i < n && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'))
-                parts[k] = parts[k] * 10 + (c[i++].unicode() - '0');
+            // A run of more digits than any part holds is counted, not read:
+            // it is no plain date, and its value would not fit.
+            while (i < n && c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9')) {
+                if (i - from < 4)
+                    parts[k] = parts[k] * 10 + (c[i].unicode() - '0');
+                ++i;
+            }
             const qsizetype digits = i - from;
             if (k < 2) {
                 plain = digits >= 1 && digits <= 2 && i < n &&

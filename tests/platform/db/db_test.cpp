@@ -1489,6 +1489,9 @@ TEST(DateText, TheDayOfATextWithoutATimeOrAtMidnight)
         {"31/04/2017", QDate()},                  {"1/2/0099", QDate(99, 2, 1)},
         {"1/2/17", QDate(2017, 2, 1)},            {"1//2017", QDate()},
         {"3 July 2008", QDate()},
+        // Digits pasted past what any part holds: no date, and nothing read past an int.
+        {"12345678901234567890", QDate()},        {"1/2/123456789012", QDate()},
+        {"12345678901/2/2017", QDate()},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromLatin1(c.text);
