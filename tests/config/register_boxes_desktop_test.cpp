@@ -50,18 +50,6 @@ protected:
         p->load();
         return p;
     }
-    // A click on the grid's row of that name, as the user chooses a row.
-    static void click_row(ui::FlexGrid* g, const QString& name)
-    {
-        int row = -1;
-        for (int r = 1; r < g->Rows(); ++r)
-            if (g->TextMatrix(r, 1) == name)
-                row = r;
-        ASSERT_GT(row, 0) << name.toStdString();
-        const auto cell = g->target(row, 1);
-        ASSERT_TRUE(cell.widget);
-        desktop::click(cell.widget, cell.pos);
-    }
     // The step brings the message, answered with Enter, and nothing more.
     static void told(const QString& message, const std::function<void()>& step)
     {
@@ -139,7 +127,7 @@ TEST_F(RegisterBoxesDesktopTest, AProviderNumberWithALetterIsToldAndKeptAndOnlyI
     ASSERT_TRUE(desktop::wait_until([&] { return desktop::on_screen(p->vsfProviders); }))
         << desktop::describe_screen().toStdString();
     const auto choose_acme = [&] {
-        click_row(p->vsfProviders, QStringLiteral("Acme Training"));
+        desktop::click_row(p->vsfProviders, 1, QStringLiteral("Acme Training"));
         ASSERT_TRUE(desktop::wait_until([&] { return p->txtProvider[0]->text() == QLatin1String("Acme Training"); }));
     };
     ASSERT_NO_FATAL_FAILURE(choose_acme());
@@ -157,7 +145,7 @@ TEST_F(RegisterBoxesDesktopTest, AProviderNumberWithALetterIsToldAndKeptAndOnlyI
     const Leaving ways[] = {
         {"Tab", [] { desktop::key(QStringLiteral("Tab")); }, true},
         {"a click in the next box", [&] { desktop::click(p->txtProvider[2]); }, true},
-        {"a click on another provider", [&] { click_row(p->vsfProviders, QStringLiteral("Kiwi Skills")); }, false},
+        {"a click on another provider", [&] { desktop::click_row(p->vsfProviders, 1, QStringLiteral("Kiwi Skills")); }, false},
         {"Add a new provider", [&] { desktop::click(p->cmdAddone); }, false},
     };
     for (const Leaving& way : ways) {
@@ -206,7 +194,7 @@ TEST_F(RegisterBoxesDesktopTest, AnAssessorsDetailsWithoutANameAndANumberWithALe
     for (const Typed& typed : {Typed{5, "kiri.rua@example.nz"}, Typed{3, "07 555 0199"}}) {
         const Leaving ways[] = {
             {"Tab", [] { desktop::key(QStringLiteral("Tab")); }, true},
-            {"a click on an assessor", [&] { click_row(p->vsfAssessors, QStringLiteral("Mere Kingi")); }, false},
+            {"a click on an assessor", [&] { desktop::click_row(p->vsfAssessors, 1, QStringLiteral("Mere Kingi")); }, false},
             {"Add a new assessor", [&] { desktop::click(p->cmdAddassessor); }, false},
         };
         for (const Leaving& way : ways) {
@@ -229,12 +217,12 @@ TEST_F(RegisterBoxesDesktopTest, AnAssessorsDetailsWithoutANameAndANumberWithALe
     const Leaving ways[] = {
         {"Tab", [] { desktop::key(QStringLiteral("Tab")); }, true},
         {"a click in the next box", [&] { desktop::click(p->txtAssessor[2]); }, true},
-        {"a click on another assessor", [&] { click_row(p->vsfAssessors, QStringLiteral("Mere Kingi")); }, false},
+        {"a click on another assessor", [&] { desktop::click_row(p->vsfAssessors, 1, QStringLiteral("Mere Kingi")); }, false},
     };
     for (const Leaving& way : ways) {
         SCOPED_TRACE(way.what);
         p->clear_assessors();
-        click_row(p->vsfAssessors, QStringLiteral("Hemi Walker"));
+        desktop::click_row(p->vsfAssessors, 1, QStringLiteral("Hemi Walker"));
         ASSERT_TRUE(desktop::wait_until([&] { return p->txtAssessor[0]->text() == QLatin1String("Hemi Walker"); }));
         ASSERT_TRUE(desktop::type_over(p->txtAssessor[1], QStringLiteral("A-3391")))
             << p->txtAssessor[1]->text().toStdString();
@@ -248,7 +236,7 @@ TEST_F(RegisterBoxesDesktopTest, AnAssessorsDetailsWithoutANameAndANumberWithALe
     }
 
     // The number put right is stored.
-    click_row(p->vsfAssessors, QStringLiteral("Hemi Walker"));
+    desktop::click_row(p->vsfAssessors, 1, QStringLiteral("Hemi Walker"));
     ASSERT_TRUE(desktop::wait_until([&] { return p->txtAssessor[0]->text() == QLatin1String("Hemi Walker"); }));
     stored_by_tab(p->txtAssessor[1], QStringLiteral("3391"),
                   QStringLiteral("select [Number] from [Assessors] where [Name] = 'Hemi Walker'"),

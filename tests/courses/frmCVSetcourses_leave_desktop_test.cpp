@@ -84,15 +84,7 @@ protected:
     // A click on the course's row of the list.
     void click_course(const QString& title)
     {
-        ui::FlexGrid* g = window_->vsfCurrentcourses;
-        int row = -1;
-        for (int r = 0; r < g->Rows(); ++r)
-            if (g->TextMatrix(r, 1) == title)
-                row = r;
-        ASSERT_GE(row, 0) << title.toStdString();
-        const auto cell = g->target(row, 1);
-        ASSERT_TRUE(cell.widget);
-        desktop::click(cell.widget, cell.pos);
+        desktop::click_row(window_->vsfCurrentcourses, 1, title, 0);
     }
     // The course shown, by its title box.
     bool shows(const QString& title) const

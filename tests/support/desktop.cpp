@@ -1,5 +1,6 @@
 #include "support/desktop.h"
 
+#include "platform/ui/grid.h"
 #include "platform/ui/ui.h"
 #include "store/basCV.h"
 #include "support/caption_fit.h"
@@ -100,6 +101,18 @@ void click_at(QPoint global)
              << QString::number(global.y());
     args << QStringLiteral("click") << QStringLiteral("1");
     xdotool(args);
+}
+
+void click_row(ui::FlexGrid* grid, int column, const QString& text, int first)
+{
+    int row = -1;
+    for (int r = first; r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, column) == text)
+            row = r;
+    ASSERT_GE(row, first) << text.toStdString();
+    const auto cell = grid->target(row, column);
+    ASSERT_TRUE(cell.widget);
+    click(cell.widget, cell.pos);
 }
 
 void click(QWidget* w, QPoint at)

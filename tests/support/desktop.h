@@ -29,6 +29,9 @@ class QMessageBox;
 class QProcess;
 class QTimer;
 class QWidget;
+namespace ui {
+class FlexGrid;
+}
 
 namespace desktop {
 
@@ -43,6 +46,9 @@ bool available();
 void click(QWidget* w, QPoint at = QPoint(-1, -1));
 // Clicks at a point of the screen.
 void click_at(QPoint global);
+// Clicks the grid's row whose cell in that column holds the text (the last
+// such row, from the first row on), as the user chooses a row.
+void click_row(ui::FlexGrid* grid, int column, const QString& text, int first = 1);
 // Presses and lets go of a key (an X key name: "Escape", "Return", "alt+y")
 // in the window that has the keyboard focus.
 void key(const QString& name);
